@@ -1,11 +1,15 @@
-// Motion-capture reads: a C3D file of 10,000 frames of 100 markers (real data, Intel form) and a
-// BVH file of a 100-joint chain over 10,000 frames, each imported into a scene through its reader,
-// next to the version-7 import of the same animation (each scene read once and written in binary),
-// in bytes of each file per second. The files are made once in a fresh mkdtemp folder and removed
-// with it afterwards.
+// Motion-capture reads: a C3D file of 10,000 frames of 100 markers (real data, Intel form), a
+// BVH file of a 100-joint chain over 10,000 frames, an HTR file of the same chain and frames and a
+// TRC file of the C3D's markers and frames, each imported into a scene through its reader (with the
+// SDK heap's peak during the read), next to the version-7 import of the same animation (each scene
+// read once and written in binary), in bytes of each file per second. The files are made once in
+// a fresh mkdtemp folder and removed with it afterwards.
+#include "BenchHeapCount.h"
 #include "platform/PlatformFileSystem.h"
 #include "sdk/formats/motion/QelBvhReader.h"
 #include "sdk/formats/motion/QelC3dFile.h"
+#include "sdk/formats/motion/QelMotionAnalysisReader.h"
+#include "sdk/formats/motion/QelTrcReader.h"
 #include "sdk/formats/native/QelNativeWriter7.h"
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/io/QelImporter.h"
@@ -15,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -137,6 +142,61 @@ int64_t MakeBvh(const std::string& path)
     return size;
 }
 
+int64_t MakeHtr(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    std::fprintf(f, "[Header]\nFileType htr\nDataType HTRS\nFileVersion 1\nNumSegments %d\nNumFrames %d\n"
+                    "DataFrameRate 120\nEulerRotationOrder XYZ\nCalibrationUnits mm\nRotationUnits Degrees\n"
+                    "GlobalAxisofGravity Y\nBoneLengthAxis Y\nScaleFactor 1.0\n[SegmentNames&Hierarchy]\n",
+                 kJoints, kFrames);
+    for (int j = 0; j < kJoints; ++j) {
+        if (j == 0)
+            std::fprintf(f, "J0\tGLOBAL\n");
+        else
+            std::fprintf(f, "J%d\tJ%d\n", j, j - 1);
+    }
+    std::fprintf(f, "[BasePosition]\n");
+    for (int j = 0; j < kJoints; ++j) std::fprintf(f, "J%d\t0\t%d\t0\t0\t0\t0\t25\n", j, j == 0 ? 0 : 25);
+    for (int j = 0; j < kJoints; ++j) {
+        std::fprintf(f, "[J%d]\n", j);
+        for (int frame = 0; frame < kFrames; ++frame) {
+            const double t = frame / 120.0;
+            std::fprintf(f, "%d\t%.4f\t%.4f\t%.4f\t%.4f\t%.4f\t%.4f\t1.0\n", frame + 1, j == 0 ? std::sin(t) * 10.0 : 0.0,
+                         0.0, j == 0 ? std::cos(t) * 10.0 : 0.0, 10.0 * std::sin(t + j), 5.0 * std::cos(t * 1.5 + j),
+                         2.0 * std::sin(t * 0.5));
+        }
+    }
+    std::fprintf(f, "[EndOfFile]\n");
+    const int64_t size = std::ftell(f);
+    std::fclose(f);
+    return size;
+}
+
+int64_t MakeTrc(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    std::fprintf(f, "PathFileType\t4\t(X/Y/Z)\tmarkers.trc\nDataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\t"
+                    "OrigDataRate\tOrigDataStartFrame\tOrigNumFrames\n120.00\t120.00\t%d\t%d\tmm\t120.00\t1\t%d\n"
+                    "Frame#\tTime",
+                 kFrames, kMarkers, kFrames);
+    for (int m = 0; m < kMarkers; ++m) std::fprintf(f, "\tM%03d\t\t", m);
+    std::fprintf(f, "\n\t");
+    for (int m = 1; m <= kMarkers; ++m) std::fprintf(f, "\tX%d\tY%d\tZ%d", m, m, m);
+    std::fprintf(f, "\n\n");
+    for (int frame = 0; frame < kFrames; ++frame) {
+        const double t = frame / 120.0;
+        std::fprintf(f, "%d\t%.3f", frame + 1, t);
+        for (int m = 0; m < kMarkers; ++m)
+            std::fprintf(f, "\t%.5f\t%.5f\t%.5f", 100.0 * std::sin(t + m), 50.0 * m, 1000.0 + 100.0 * std::cos(t * 2.0 + m));
+        std::fprintf(f, "\n");
+    }
+    const int64_t size = std::ftell(f);
+    std::fclose(f);
+    return size;
+}
+
 template <typename Reader> bool ReadInto(QelManager* manager, QelIOSettings* settings, QelScene* scene, const std::string& path)
 {
     QelStatus status;
@@ -161,8 +221,8 @@ template <typename Reader> void WriteNative(const std::string& from, const std::
 }
 
 struct Files {
-    std::string folder, c3d, bvh, c3dNative, bvhNative;
-    int64_t c3dBytes = 0, bvhBytes = 0, c3dNativeBytes = 0, bvhNativeBytes = 0;
+    std::string folder, c3d, bvh, htr, trc, c3dNative, bvhNative;
+    int64_t c3dBytes = 0, bvhBytes = 0, htrBytes = 0, trcBytes = 0, c3dNativeBytes = 0, bvhNativeBytes = 0;
 
     Files()
     {
@@ -173,6 +233,10 @@ struct Files {
         bvhNative = folder + "/chain.qel";
         c3dBytes = MakeC3d(c3d);
         bvhBytes = MakeBvh(bvh);
+        htr = folder + "/chain.htr";
+        trc = folder + "/markers.trc";
+        htrBytes = MakeHtr(htr);
+        trcBytes = MakeTrc(trc);
         WriteNative<QelC3dReader>(c3d, c3dNative);
         WriteNative<QelBvhReader>(bvh, bvhNative);
         c3dNativeBytes = FileSize(c3dNative);
@@ -183,23 +247,28 @@ struct Files {
 
 Files& TheFiles()
 {
+    HeapCount::Install();
     static Files files;
     return files;
 }
 
 template <typename Reader> void ReadMotion(benchmark::State& state, const std::string& path, int64_t bytes)
 {
+    int64_t peak = 0;
     for (auto _ : state) {
+        const int64_t before = HeapCount::StartPeak();
         QelManager* manager = QelManager::Create();
         QelIOSettings* settings = QelIOSettings::Create(manager, "IOSRoot");
         manager->FillIOSettings(settings, true);
         QelScene* scene = QelScene::Create(manager, "File");
         if (!ReadInto<Reader>(manager, settings, scene, path)) std::abort();
+        peak = std::max(peak, HeapCount::peak - before);
         state.PauseTiming();
         manager->Destroy();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * bytes);
+    ReportHeapPeak(state, peak, bytes);
 }
 
 void ImportNative(benchmark::State& state, const std::string& path, int64_t bytes)
@@ -229,6 +298,15 @@ BENCHMARK(BM_NativeImportSameMarkers)->Unit(benchmark::kMillisecond)->UseRealTim
 
 void BM_BvhRead(benchmark::State& state) { ReadMotion<QelBvhReader>(state, TheFiles().bvh, TheFiles().bvhBytes); }
 BENCHMARK(BM_BvhRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HtrRead(benchmark::State& state)
+{
+    ReadMotion<QelMotionAnalysisReader>(state, TheFiles().htr, TheFiles().htrBytes);
+}
+BENCHMARK(BM_HtrRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TrcRead(benchmark::State& state) { ReadMotion<QelTrcReader>(state, TheFiles().trc, TheFiles().trcBytes); }
+BENCHMARK(BM_TrcRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_NativeImportSameChain(benchmark::State& state)
 {

@@ -6,6 +6,7 @@
 // SDK's heap during the read, in MB and as a multiple of the file's size (counted through the
 // SDK's allocation handlers, so the figure is the SDK's own memory). The files are made once in a
 // fresh mkdtemp folder and removed with it afterwards.
+#include "BenchHeapCount.h"
 #include "platform/PlatformFileSystem.h"
 #include "sdk/core/QelFile.h"
 #include "sdk/core/QelMemory.h"
@@ -34,71 +35,6 @@ namespace {
 constexpr int kColumns = 875;
 constexpr int kRows = 874; // 875 x 874 quads, two triangles each: 1,529,500 triangles
 constexpr int kMaterials = 10000;
-
-// The SDK heap's live and peak bytes: every block carries its size in a header of its own.
-struct HeapCount {
-    static constexpr size_t kHeader = 16;
-    static inline int64_t live = 0;
-    static inline int64_t peak = 0;
-
-    static void* Malloc(size_t size)
-    {
-        char* block = static_cast<char*>(std::malloc(size + kHeader));
-        if (!block) return nullptr;
-        *reinterpret_cast<size_t*>(block) = size;
-        Count(int64_t(size));
-        return block + kHeader;
-    }
-    static void* Calloc(size_t count, size_t size)
-    {
-        if (size && count > (SIZE_MAX - kHeader) / size) return nullptr;
-        // calloc itself, so fresh pages are not written twice.
-        char* block = static_cast<char*>(std::calloc(1, count * size + kHeader));
-        if (!block) return nullptr;
-        *reinterpret_cast<size_t*>(block) = count * size;
-        Count(int64_t(count * size));
-        return block + kHeader;
-    }
-    static void* Realloc(void* block, size_t size)
-    {
-        if (!block) return Malloc(size);
-        char* base = static_cast<char*>(block) - kHeader;
-        const size_t old = *reinterpret_cast<size_t*>(base);
-        char* moved = static_cast<char*>(std::realloc(base, size + kHeader));
-        if (!moved) return nullptr;
-        *reinterpret_cast<size_t*>(moved) = size;
-        Count(int64_t(size) - int64_t(old));
-        return moved + kHeader;
-    }
-    static void Free(void* block)
-    {
-        if (!block) return;
-        char* base = static_cast<char*>(block) - kHeader;
-        Count(-int64_t(*reinterpret_cast<size_t*>(base)));
-        std::free(base);
-    }
-    static void Count(int64_t change)
-    {
-        live += change;
-        if (live > peak) peak = live;
-    }
-    static void Install()
-    {
-        static bool installed = false;
-        if (installed) return;
-        installed = true;
-        QelSetMallocHandler(Malloc);
-        QelSetCallocHandler(Calloc);
-        QelSetReallocHandler(Realloc);
-        QelSetFreeHandler(Free);
-    }
-    // The peak from here on, above what is live now.
-    static int64_t StartPeak()
-    {
-        peak = live;
-        return live;
-    }
-};
 
 struct ObjFile {
     std::string folder;
@@ -232,9 +168,7 @@ void ReportPeak(benchmark::State& state, int64_t peakBytes, int64_t residentByte
 {
     state.counters["rss_peak_MB"] = double(residentBytes) / (1 << 20);
     state.counters["rss_peak_per_file_byte"] = double(residentBytes) / double(fileBytes);
-    state.counters["peak_MB"] = double(peakBytes) / (1 << 20);
-    state.counters["peak_per_file_byte"] = double(peakBytes) / double(fileBytes);
-    state.counters["file_MB"] = double(fileBytes) / (1 << 20);
+    ReportHeapPeak(state, peakBytes, fileBytes);
 }
 
 // The whole read into a scene; with its material and texture (arg 1) the textures also move onto the

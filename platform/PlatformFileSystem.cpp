@@ -183,6 +183,23 @@ bool CreateTemporaryFile(const char* folder, const char* prefix, std::string& pa
     return true;
 }
 
+std::FILE* CreateOpenTemporaryFile(const char* folder, const char* prefix, const char* mode, std::string& path)
+{
+    path.clear();
+    if (!mode) return nullptr;
+    std::string text = TemplateIn(folder, prefix);
+    const int fd = mkostemp(text.data(), O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    std::FILE* file = fdopen(fd, mode);
+    if (!file) {
+        close(fd);
+        unlink(text.c_str());
+        return nullptr;
+    }
+    path = std::move(text);
+    return file;
+}
+
 bool CreateTemporaryFolder(const char* parent, const char* prefix, std::string& path)
 {
     std::string text = TemplateIn(parent, prefix);

@@ -50,6 +50,11 @@ bool RemoveFolderTree(const char* path);
 
 // Creates a new empty file "<folder>/<prefix>XXXXXX" with mkstemp (mode 0600) and returns its path.
 bool CreateTemporaryFile(const char* folder, const char* prefix, std::string& path);
+// The same, kept open: the file is created and opened in one step (O_CREAT | O_EXCL, which neither
+// follows nor replaces a link or anything else at the name) and handed over as a standard I/O
+// handle of the mode ("wb", "w+b" ...), so that nothing can take the name between the creation and
+// the writes. Null (path empty) on failure.
+std::FILE* CreateOpenTemporaryFile(const char* folder, const char* prefix, const char* mode, std::string& path);
 // Creates a new folder "<parent>/<prefix>XXXXXX" with mkdtemp (mode 0700) and returns its path.
 bool CreateTemporaryFolder(const char* parent, const char* prefix, std::string& path);
 

@@ -25,7 +25,21 @@ bool QelBufferedFile::Open(const char* path, int mode, bool binary)
     if (mBuffer) Close();
     const int used = mode <= 2 ? 1 : mode;
     if (!QelFile::Open(path, used, true)) return false;
+    return StartBuffer(used >= 3);
+}
 
+bool QelBufferedFile::CreateTemporaryBeside(const char* target, bool, QelString& temporary)
+{
+    if (mBuffer) Close();
+    if (!QelFile::CreateTemporaryBeside(target, true, temporary)) return false;
+    if (StartBuffer(true)) return true;
+    QelFileUtils::Delete(temporary);
+    temporary.Clear();
+    return false;
+}
+
+bool QelBufferedFile::StartBuffer(bool writing)
+{
     uint64_t size = mBufferSize;
     if (size == 0) size = kDefaultBufferSize;
     else if (size > kLargestPlainBuffer) size = kLargeBuffer;
@@ -35,7 +49,7 @@ bool QelBufferedFile::Open(const char* path, int mode, bool binary)
         return false;
     }
     mBufferSize = size;
-    mWriting = used >= 3;
+    mWriting = writing;
     Drop();
     mFilePosition = 0;
     return true;

@@ -29,6 +29,8 @@ public:
     using QelFile::Open;
     // The binary flag is ignored: the file is always binary. False when the buffer cannot be had.
     bool Open(const char* path, int mode, bool binary) override;
+    // The same buffering over the exclusive temporary file QelFile makes.
+    bool CreateTemporaryBeside(const char* target, bool binary, QelString& temporary) override;
     // Writes out pending bytes and closes the disk file; false when pending bytes were lost.
     bool Close() override;
     void Seek(int64_t offset, int origin) override;
@@ -65,6 +67,8 @@ public:
     int64_t GetSize() override;
 
 private:
+    // The buffer for the disk file just opened; false (file closed) when it cannot be had.
+    bool StartBuffer(bool writing);
     size_t ReadMore(void* buffer, size_t count);
     size_t WriteMore(const void* buffer, size_t count);
     void SeekReading(int64_t offset, int origin);

@@ -99,6 +99,22 @@ bool QelFile::CreateNew(const char* path, bool binary)
     return true;
 }
 
+bool QelFile::CreateTemporaryBeside(const char* target, bool binary, QelString& temporary)
+{
+    temporary.Clear();
+    if (mStreamMode) return false;
+    QelString made;
+    std::FILE* file = QelFileUtils::CreateTemporaryBeside(target, binary ? "w+b" : "w+", made);
+    if (!file) return false;
+    if (mOpen) Close();
+    mFile = file;
+    mOpen = true;
+    mMode = 4;
+    mPath = made;
+    temporary = made;
+    return true;
+}
+
 bool QelFile::OpenRegular(const char* path, bool binary, int64_t maxBytes)
 {
     if (!path || !*path || mStreamMode) return false;

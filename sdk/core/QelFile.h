@@ -29,6 +29,10 @@ public:
     // Opens a new file for writing (as mode 3), failing when anything is at the path already, a
     // link included: what someone else made is neither replaced nor written through.
     bool CreateNew(const char* path, bool binary);
+    // Opens (mode 4, "w+") the temporary file a writer fills before it takes the target's place,
+    // made by QelFileUtils::CreateTemporaryBeside; its path goes to temporary. False (nothing
+    // changed, temporary empty) when the target may not be replaced or the file cannot be made.
+    virtual bool CreateTemporaryBeside(const char* target, bool binary, QelString& temporary);
     // For a path named inside a file (a library, an image, a medium, a reference): opens it for
     // reading only when it is a regular file of at most maxBytes, without ever blocking on what it
     // turns out to be (see Platform::OpenRegularFile); anything else fails like a missing file.

@@ -72,10 +72,31 @@ bool Delete(const char* path) { return Platform::RemoveFile(path); }
 
 bool Rename(const char* from, const char* to) { return Platform::RenameFile(from, to); }
 
+bool MayReplace(const char* target)
+{
+    if (!target || !*target) return false;
+    if (Platform::IsFolder(target)) return false;
+    return !IsReadOnly(target);
+}
+
+std::FILE* CreateTemporaryBeside(const char* target, const char* mode, QelString& temporary)
+{
+    temporary.Clear();
+    if (!MayReplace(target)) return nullptr;
+    QelString folder = QelPathUtils::GetFolderName(target);
+    if (folder.IsEmpty()) folder = QelPathUtils::GetCurrentFolder();
+    // Beside the target, so that the rename stays on its file system.
+    const QelString prefix = QelString(".") + QelPathUtils::GetFileName(target, true) + ".";
+    std::string made;
+    std::FILE* file = Platform::CreateOpenTemporaryFile(folder, prefix, mode, made);
+    if (file) temporary = made.c_str();
+    return file;
+}
+
 bool CommitTemporary(const char* temporary, const char* target)
 {
     if (!temporary || !*temporary) return false;
-    bool ok = target && *target;
+    bool ok = MayReplace(target);
     if (ok) {
         Platform::FileStatus existing;
         const uint32_t mode = Platform::GetFileStatus(target, existing) ? existing.mode : Platform::GetDefaultFileMode();

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+class QelString;
+
 struct QelFileStatus {
     int64_t size = 0;
     int64_t accessTime = 0;
@@ -46,9 +48,18 @@ bool SetTimes(const char16_t* path, const QelFileTimes& times);
 // Removes a file (not a folder).
 bool Delete(const char* path);
 bool Rename(const char* from, const char* to);
+// The check every writer makes before it writes a file over a target, and again before the finished
+// file takes the target's place: false for an empty path, a folder or a read-only file.
+bool MayReplace(const char* target);
+// The temporary file a writer fills before it takes the target's place: beside the target (in
+// its folder, which must exist), named "." + the target's file name + "." + six random characters,
+// created and opened in one step (see Platform::CreateOpenTemporaryFile) with the standard I/O
+// mode given. Null (temporary empty) when MayReplace refuses the target or the file cannot be made.
+std::FILE* CreateTemporaryBeside(const char* target, const char* mode, QelString& temporary);
 // Puts a finished temporary file (made beside the target) in the target's place: it takes the
-// target's permissions, or those of a new file, and is renamed over it in one step. On failure the
-// temporary file is removed and the target left as it was.
+// target's permissions, or those of a new file, and is renamed over it in one step. A target that
+// MayReplace refuses (made read-only meanwhile) is left alone. On failure the temporary file is
+// removed and the target left as it was.
 bool CommitTemporary(const char* temporary, const char* target);
 // Copies in 1 MiB blocks. The source must be a regular file of at most maxBytes (it is opened
 // without blocking, so a FIFO or device named as a source fails at once); the bytes it held when

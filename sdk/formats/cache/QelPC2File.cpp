@@ -38,13 +38,9 @@ bool QelPC2File::Open(const char* path, bool forWrite)
     mFile = QelNew<QelFile>();
     if (!mFile) return false;
     if (forWrite) {
-        // Beside the target, so the finished file is renamed into place on the same file system.
-        QelString folder = QelPathUtils::GetFolderName(path);
-        if (folder.IsEmpty() && path[0] != '/') folder = ".";
-        mTemporary = QelPathUtils::GetTemporaryFileName(folder, ".pc2-");
-        if (mTemporary.IsEmpty() || !mFile->Open(mTemporary, 3, true)) {
-            if (!mTemporary.IsEmpty()) QelFileUtils::Delete(mTemporary);
-            mTemporary.Clear();
+        // Beside the target (the finished file is renamed into place on the same file system),
+        // after the shared check, made exclusively and never opened again by its name.
+        if (!mFile->CreateTemporaryBeside(path, true, mTemporary)) {
             QelDeleteAndClear(mFile);
             return false;
         }

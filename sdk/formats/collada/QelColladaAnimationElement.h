@@ -32,7 +32,9 @@ public:
 class QelColladaAnimationElement : public QelColladaElement {
 public:
     // Reads the sampler of the element's first channel (a null element keeps the one read before).
-    void Read(xmlNode* animation, const QelRedBlackTree<QelString, xmlNode*>& sources);
+    // Sources that claim more than they hold refuse the animation (count 0), with a warning to the
+    // manager when one is given.
+    void Read(xmlNode* animation, const QelRedBlackTree<QelString, xmlNode*>& sources, QelManager* manager = nullptr);
     int GetOutputStride() const { return outputStride; }
     // Keys of output channel `channel` on the curve, values times factor; warnings go to manager.
     void FillCurve(QelAnimCurve* curve, int channel, double factor, QelManager* manager) const;
@@ -41,9 +43,9 @@ public:
     // Writing side: the curve's keys (values divided by divisor), tangents as (time, value) pairs
     // when a key is cubic; strides 1.
     void FillFromCurve(QelAnimCurve* curve, double divisor);
-    // An <animation> under parent with the sampler's sources, its sampler (id nodeName + "-" +
-    // suffix) and a channel targeting nodeName + "/" + suffix.
-    xmlNode* Write(xmlNode* parent, const char* nodeName, const char* suffix) const;
+    // An <animation> under parent (id base + "-anim") with the sampler's sources, its sampler (id
+    // base = idPrefix + "-" + suffix) and a channel targeting nodeId + "/" + suffix.
+    xmlNode* Write(xmlNode* parent, const char* idPrefix, const char* nodeId, const char* suffix) const;
 
     int count = 0;
     std::vector<double> times;

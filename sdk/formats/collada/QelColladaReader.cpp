@@ -5,6 +5,7 @@
 // QelColladaReaderControllers.cpp, cameras and lights in QelColladaReaderCameras.cpp.
 #include "sdk/formats/collada/QelColladaReader.h"
 
+#include "sdk/animation/QelAnimCurveNode.h"
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelFile.h"
@@ -30,6 +31,7 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -190,7 +192,9 @@ bool QelColladaReader::AdoptDocument(xmlNode* root)
 
 void QelColladaReader::ReadClips(xmlNode* root)
 {
-    xmlNode* library = QelColladaFindChild(root, "library_animation_clips");
+    // A document may hold several libraries of one kind: every one is read, in document order.
+    for (xmlNode* library = QelColladaFindChild(root, "library_animation_clips"); library;
+         library = QelColladaFindChild(root, "library_animation_clips", library))
     for (xmlNode* clip = QelColladaFindChild(library, "animation_clip"); clip;
          clip = QelColladaFindChild(library, "animation_clip", clip)) {
         QelTakeInfo* take = QelNew<QelTakeInfo>();
@@ -203,9 +207,25 @@ void QelColladaReader::ReadClips(xmlNode* root)
         take->mName = QelColladaGetAttribute(clip, "id");
         take->mImportName = take->mName;
         record->id = take->mName;
+        // The clip's span in seconds, when it gives a whole and ordered one.
+        const QelString start = QelColladaGetAttribute(clip, "start");
+        const QelString end = QelColladaGetAttribute(clip, "end");
+        if (QelColladaParseDouble(record->start, start, nullptr) && QelColladaParseDouble(record->end, end, nullptr) &&
+            std::isfinite(record->start) && std::isfinite(record->end) && record->start <= record->end &&
+            std::fabs(record->start) < 1e9 && std::fabs(record->end) < 1e9) {
+            record->hasSpan = true;
+            QelTime from;
+            QelTime to;
+            from.SetSeconds(record->start);
+            to.SetSeconds(record->end);
+            take->mLocalTimeSpan.Set(from, to);
+            take->mReferenceTimeSpan.Set(from, to);
+        }
         for (xmlNode* instance = QelColladaFindChild(clip, "instance_animation"); instance;
-             instance = QelColladaFindChild(clip, "instance_animation", instance))
-            record->animations.Insert(QelColladaGetUrl(instance));
+             instance = QelColladaFindChild(clip, "instance_animation", instance)) {
+            const QelString url = QelColladaGetUrl(instance);
+            if (!url.IsEmpty() && !mClipOfAnimation.Find(url)) mClipOfAnimation.Insert(url, record);
+        }
         mClips.push_back(record);
         mTakes.Add(take);
     }
@@ -281,7 +301,7 @@ bool QelColladaReader::Read(QelDocument* document)
     }
     // A document is read once: a second read, or one after a failed parse, has nothing to read.
     bool ok = mRoot && ReadDocument(scene, mRoot);
-    if (!ok) {
+    if (!ok && (!mStatus || mStatus->IsSuccess())) {
         DaeSetFailure(mStatus, kDaeUnparsable);
         ReportError(QelString(kDaeUnparsable) + "\n");
     }
@@ -325,8 +345,24 @@ bool QelColladaReader::ReadDocument(QelScene* scene, xmlNode* root)
     QelColladaCollectDescendants(root, "node", nodes);
     QelColladaCollectDescendants(root, "instance_node", nodes);
     mInstanceBudget = std::max<int64_t>(kMinInstancedNodes, int64_t(nodes.size()) * kInstanceFactor);
-    ReadScene(root);
-    return true;
+    // Without its visual scene the document gives nothing: that is a failed read, not an empty scene.
+    const bool read = ReadScene(root);
+    DropUnusedDefaultTake();
+    return read;
+}
+
+void QelColladaReader::DropUnusedDefaultTake()
+{
+    // When the clips hold the animation, the default take left empty would be a take the document
+    // never had.
+    bool clipUsed = false;
+    for (QelColladaClip* clip : mClips) clipUsed = clipUsed || clip->layer;
+    if (!clipUsed || !mDefaultLayer) return;
+    if (mDefaultLayer->GetRootProperty().GetSourceObjectCount(QelAnimCurveNode::ClassId) > 0) return;
+    QelAnimStack* stack = mDefaultLayer->GetDestinationObject<QelAnimStack>(0);
+    mDefaultLayer->Destroy();
+    mDefaultLayer = nullptr;
+    if (stack) stack->Destroy();
 }
 
 bool QelColladaReader::CheckVersion(const char* version)
@@ -343,9 +379,9 @@ bool QelColladaReader::CheckVersion(const char* version)
 
 void QelColladaReader::IndexLibraries()
 {
-    for (const DaeLibraryRow& row : kDaeLibraries) {
-        xmlNode* library = QelColladaFindChild(mRoot, row.library);
-        if (!library) continue;
+    for (const DaeLibraryRow& row : kDaeLibraries)
+        for (xmlNode* library = QelColladaFindChild(mRoot, row.library); library;
+             library = QelColladaFindChild(mRoot, row.library, library)) {
         // Items nest (nodes in library nodes): an explicit stack keeps deep documents off the call stack.
         std::vector<xmlNode*> pending;
         QelColladaCollectChildren(library, row.item, pending);
@@ -374,7 +410,8 @@ QelObject* QelColladaReader::GetLibraryObject(Library entry, const QelString& id
 {
     auto* node = mElements.Find(id);
     if (!node) {
-        ReportError(QelString("No <") + kDaeLibraries[entry].item + "> element with ID \"" + id + "\" exists.");
+        // A reference that finds nothing is skipped; the rest of the document still reads.
+        ReportWarning(QelString("No <") + kDaeLibraries[entry].item + "> element with ID \"" + id + "\" exists.");
         return nullptr;
     }
     QelColladaLibraryEntry* item = node->value;
@@ -417,27 +454,23 @@ QelObject* QelColladaReader::CreateLibraryObject(Library entry, xmlNode* element
 
 bool QelColladaReader::ReadScene(xmlNode* root)
 {
+    auto fail = [this](const QelString& text) {
+        ReportError(text);
+        if (mStatus) mStatus->SetCodeAndMessage(kQelStatusFailure, text);
+        return false;
+    };
     xmlNode* scene = QelColladaFindChild(root, "scene");
-    if (!scene) {
-        ReportError("There is no <scene> element in this COLLADA file.");
-        return false;
-    }
+    if (!scene) return fail("There is no <scene> element in this COLLADA file.");
     xmlNode* instance = QelColladaFindChild(scene, "instance_visual_scene");
-    if (!instance) {
-        ReportError("There is no <instance_visual_scene> element in the <scene> element.");
-        return false;
-    }
+    if (!instance) return fail("There is no <instance_visual_scene> element in the <scene> element.");
     const QelString fragment = QelColladaGetUrl(instance);
     xmlNode* library = QelColladaFindChild(root, "library_visual_scenes");
-    if (!library) {
-        ReportError("There is no <library_visual_scene> element in this COLLADA file.");
-        return false;
-    }
-    xmlNode* visualScene = QelColladaFindChildByAttribute(library, "id", fragment);
-    if (!visualScene) {
-        ReportError("There is no <visual_scene> element with ID \"" + fragment + "\".");
-        return false;
-    }
+    if (!library) return fail("There is no <library_visual_scene> element in this COLLADA file.");
+    // The visual scene may sit in any of the document's visual-scene libraries.
+    xmlNode* visualScene = nullptr;
+    for (; library && !visualScene; library = QelColladaFindChild(root, "library_visual_scenes", library))
+        visualScene = QelColladaFindChildByAttribute(library, "id", fragment);
+    if (!visualScene) return fail("There is no <visual_scene> element with ID \"" + fragment + "\".");
     return ReadVisualScene(visualScene, mScene);
 }
 

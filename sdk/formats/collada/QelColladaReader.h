@@ -48,10 +48,12 @@ struct QelColladaLibraryEntry {
     QelArray<QelObject*> objects;
 };
 
-// One <animation_clip>: its id, the animations it names, and the layer made on first use.
+// One <animation_clip>: its id, its span when it gives one, and the layer made on first use.
 struct QelColladaClip {
     QelString id;
-    QelRedBlackTree<QelString> animations;
+    bool hasSpan = false;
+    double start = 0.0;
+    double end = 0.0;
     QelAnimLayer* layer = nullptr;
 };
 
@@ -146,7 +148,9 @@ public:
     void IndexAnimations(xmlNode* root);
     bool ReadPropertyAnimation(QelProperty& property, const QelString& target, const char* channel);
     void ReadMatrixAnimation(QelNode* node, const QelString& target);
-    QelAnimLayer* GetAnimationLayer(const QelString& animationId);
+    // The layer of the clip that names the animation or one of the animations holding it; the
+    // default layer when no clip does.
+    QelAnimLayer* GetAnimationLayer(xmlNode* animation);
 
     // Shading.
     bool BindMaterials(QelNode* node, xmlNode* instance, std::vector<QelString>& symbols);
@@ -174,6 +178,7 @@ private:
     bool AdoptDocument(xmlNode* root);
     void ReleaseDocument();
     void ReadClips(xmlNode* root);
+    void DropUnusedDefaultTake();
     QelObject* CreateLibraryObject(Library entry, xmlNode* element);
     QelSystemUnit SceneUnit() const;
     xmlNode* FindSource(xmlNode* parent, const char* semantic);
@@ -199,6 +204,8 @@ private:
     QelRedBlackTree<QelString, QelArray<xmlNode*>> mChannels;
     QelRedBlackTree<QelString, xmlNode*> mSources;
     std::vector<QelColladaClip*> mClips;
+    // Animation id -> the first clip naming it.
+    QelRedBlackTree<QelString, QelColladaClip*> mClipOfAnimation;
     QelRedBlackTree<QelString, xmlNode*> mPendingSkins;
     QelRedBlackTree<QelString, QelNode*> mNodeIds;
     QelRedBlackTree<QelString, QelNode*> mNodeSids;

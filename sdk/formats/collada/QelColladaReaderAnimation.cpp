@@ -9,6 +9,7 @@
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/core/QelTime.h"
+#include "sdk/core/QelTimeSpan.h"
 #include "sdk/formats/collada/QelColladaReader.h"
 #include "sdk/formats/collada/QelColladaUtils.h"
 #include "sdk/object/QelProperty.h"
@@ -48,7 +49,8 @@ bool QelColladaElement::GetUnit(QelSystemUnit& unit) const
     return true;
 }
 
-void QelColladaAnimationElement::Read(xmlNode* animation, const QelRedBlackTree<QelString, xmlNode*>& sources)
+void QelColladaAnimationElement::Read(xmlNode* animation, const QelRedBlackTree<QelString, xmlNode*>& sources,
+                                      QelManager* manager)
 {
     if (animation) element = animation;
     if (!element) return;
@@ -67,8 +69,15 @@ void QelColladaAnimationElement::Read(xmlNode* animation, const QelRedBlackTree<
     xmlNode* input = find("INPUT");
     xmlNode* output = find("OUTPUT");
     if (!input || !output) return;
-    const QelColladaSource inputSource(input);
-    const QelColladaSource outputSource(output);
+    const QelColladaSource inputSource(input, QelColladaSource::kFloat, manager);
+    const QelColladaSource outputSource(output, QelColladaSource::kFloat, manager);
+    // An output that holds fewer keys than the input gives would have its missing keys made up.
+    if (inputSource.countCut || outputSource.countCut || outputSource.count < inputSource.count) {
+        if (manager && !inputSource.countCut && !outputSource.countCut)
+            QelColladaReportWarning(manager, "The animation \"" + GetId() +
+                                                 "\" has fewer output values than keys; it is not read.");
+        return;
+    }
     count = inputSource.count;
     times = inputSource.ReadDoubles(1);
     outputStride = outputSource.stride;
@@ -79,7 +88,7 @@ void QelColladaAnimationElement::Read(xmlNode* animation, const QelRedBlackTree<
     QelColladaReadDoubleList(outputSource.text, values.data(), int64_t(values.size()), 0, outputStride, outputStride, 0,
                              outputStride, outputStride, 0.0);
     if (xmlNode* interpolation = find("INTERPOLATION")) {
-        const QelColladaSource names(interpolation, QelColladaSource::kName);
+        const QelColladaSource names(interpolation, QelColladaSource::kName, manager);
         interpolationStride = names.stride;
         if (interpolationStride > kDaeMaxTupleStride) interpolationStride = 1;
         interpolations.assign(size_t(count) * size_t(interpolationStride), QelString());
@@ -89,7 +98,7 @@ void QelColladaAnimationElement::Read(xmlNode* animation, const QelRedBlackTree<
     }
     auto readTangents = [&](xmlNode* sourceElement, std::vector<double>& out, int& stride) {
         if (!sourceElement) return;
-        const QelColladaSource source(sourceElement);
+        const QelColladaSource source(sourceElement, QelColladaSource::kFloat, manager);
         if (source.stride > kDaeMaxTupleStride) return;
         stride = source.stride;
         out.assign(size_t(count) * size_t(stride), 0.0);
@@ -235,11 +244,15 @@ void QelColladaReader::IndexAnimations(xmlNode* root)
 {
     std::vector<xmlNode*> animations;
     std::vector<xmlNode*> sources;
-    xmlNode* library = QelColladaFindChild(root, "library_animations");
-    QelColladaCollectDescendants(library, "animation", animations);
-    QelColladaCollectDescendants(library, "source", sources);
-    QelColladaCollectDescendants(QelColladaFindChild(root, "library_geometries"), "source", sources);
-    QelColladaCollectDescendants(QelColladaFindChild(root, "library_controllers"), "source", sources);
+    // Every library of each kind, in document order.
+    for (xmlNode* library = QelColladaFindChild(root, "library_animations"); library;
+         library = QelColladaFindChild(root, "library_animations", library)) {
+        QelColladaCollectDescendants(library, "animation", animations);
+        QelColladaCollectDescendants(library, "source", sources);
+    }
+    for (const char* kind : {"library_geometries", "library_controllers"})
+        for (xmlNode* library = QelColladaFindChild(root, kind); library; library = QelColladaFindChild(root, kind, library))
+            QelColladaCollectDescendants(library, "source", sources);
     for (xmlNode* source : sources) {
         const QelString id = QelColladaGetAttribute(source, "id");
         if (id.IsEmpty()) continue;
@@ -258,14 +271,26 @@ void QelColladaReader::IndexAnimations(xmlNode* root)
         }
 }
 
-QelAnimLayer* QelColladaReader::GetAnimationLayer(const QelString& animationId)
+QelAnimLayer* QelColladaReader::GetAnimationLayer(xmlNode* animation)
 {
-    for (QelColladaClip* clip : mClips) {
-        if (!clip->animations.Find(animationId)) continue;
+    // A clip names the animation that holds the channel or any animation it sits in.
+    QelColladaClip* clip = nullptr;
+    for (xmlNode* element = animation; element && !clip && QelColladaIsNamed(element, "animation");
+         element = element->parent)
+        if (auto* found = mClipOfAnimation.Find(QelColladaGetAttribute(element, "id"))) clip = found->value;
+    if (clip) {
         if (!clip->layer && mScene) {
             QelAnimStack* stack = QelAnimStack::CreateInContainer(mScene, clip->id);
             clip->layer = stack ? QelAnimLayer::CreateInContainer(mScene, "Layer0") : nullptr;
             if (stack && clip->layer) stack->AddMember(clip->layer);
+            if (stack && clip->hasSpan) {
+                QelTime start;
+                QelTime end;
+                start.SetSeconds(clip->start);
+                end.SetSeconds(clip->end);
+                stack->SetLocalTimeSpan(QelTimeSpan(start, end));
+                stack->SetReferenceTimeSpan(QelTimeSpan(start, end));
+            }
         }
         return clip->layer;
     }
@@ -289,8 +314,8 @@ bool QelColladaReader::ReadPropertyAnimation(QelProperty& property, const QelStr
     const QelString name = property.GetName();
     for (int i = 0; i < found->value.GetCount(); ++i) {
         QelColladaAnimationElement animation;
-        animation.Read(found->value[i], mSources);
-        QelAnimLayer* layer = GetAnimationLayer(animation.GetId());
+        animation.Read(found->value[i], mSources, mManager);
+        QelAnimLayer* layer = GetAnimationLayer(animation.element);
         const double factor = DaeAnimationFactor(animation, SceneUnit());
         if (animation.outputStride == 1) {
             animation.FillCurve(property.GetCurve(layer, name, channel, true), 0, factor, mManager);
@@ -311,8 +336,8 @@ void QelColladaReader::ReadMatrixAnimation(QelNode* node, const QelString& targe
     if (!found) return;
     for (int i = 0; i < found->value.GetCount(); ++i) {
         QelColladaAnimationElement animation;
-        animation.Read(found->value[i], mSources);
+        animation.Read(found->value[i], mSources, mManager);
         if (animation.outputStride != 16) continue;
-        animation.FillTransformCurves(node, GetAnimationLayer(animation.GetId()), DaeAnimationFactor(animation, SceneUnit()));
+        animation.FillTransformCurves(node, GetAnimationLayer(animation.element), DaeAnimationFactor(animation, SceneUnit()));
     }
 }

@@ -61,8 +61,8 @@ QelGeometry* QelColladaReader::ReadMorph(xmlNode* morph, const std::vector<QelSt
     if (!blendShape) return base;
     base->AddDeformer(blendShape);
     xmlNode* targets = QelColladaFindChild(morph, "targets");
-    const QelColladaSource names(FindSource(targets, "MORPH_TARGET"), QelColladaSource::kName);
-    const QelColladaSource weights(FindSource(targets, "MORPH_WEIGHT"));
+    const QelColladaSource names(FindSource(targets, "MORPH_TARGET"), QelColladaSource::kName, mManager);
+    const QelColladaSource weights(FindSource(targets, "MORPH_WEIGHT"), QelColladaSource::kFloat, mManager);
     const char* nameCursor = names.text;
     const char* weightCursor = weights.text;
     QelString targetId;
@@ -102,7 +102,7 @@ bool QelColladaReader::BuildSkin(xmlNode* skinElement)
     if (xmlNode* jointSource = FindSource(joints, "JOINT")) {
         const bool bySid = QelColladaFindChild(jointSource, "Name_array") != nullptr;
         const bool byId = QelColladaFindChild(jointSource, "IDREF_array") != nullptr;
-        const QelColladaSource names(jointSource, QelColladaSource::kName);
+        const QelColladaSource names(jointSource, QelColladaSource::kName, mManager);
         const char* cursor = names.text;
         QelString word;
         while ((bySid || byId) && QelColladaParseToken(word, cursor, &cursor)) {
@@ -127,7 +127,7 @@ bool QelColladaReader::BuildSkin(xmlNode* skinElement)
 
     xmlNode* vertexWeights = QelColladaFindChild(skinElement, "vertex_weights");
     const int vertexCount = QelColladaIntAttribute(vertexWeights, "count", 0);
-    const QelColladaSource weightSource(FindSource(vertexWeights, "WEIGHT"));
+    const QelColladaSource weightSource(FindSource(vertexWeights, "WEIGHT"), QelColladaSource::kFloat, mManager);
     const std::vector<double> weights = weightSource.ReadDoubles(1);
     const QelString vcountText = QelColladaGetText(QelColladaFindChild(vertexWeights, "vcount"));
     const QelString vText = QelColladaGetText(QelColladaFindChild(vertexWeights, "v"));
@@ -165,7 +165,7 @@ bool QelColladaReader::BuildSkin(xmlNode* skinElement)
         QelAffineMatrix parsed;
         if (QelColladaParseMatrix(parsed, QelColladaGetText(bindShapeElement))) bindShape = parsed;
     }
-    const QelColladaSource inverse(inverseSource);
+    const QelColladaSource inverse(inverseSource, QelColladaSource::kFloat, mManager);
     for (int n = 0; n < geometry->GetNodeCount(); ++n) {
         QelNode* node = geometry->GetNode(n);
         QelPose* pose = QelPose::CreateInContainer(mScene, "");

@@ -127,9 +127,7 @@ bool QelColladaReader::ReadVertices(xmlNode* vertices, QelGeometry* geometry, in
          input = QelColladaFindChild(vertices, "input", input)) {
         const QelString semantic = QelColladaGetAttribute(input, "semantic");
         xmlNode* sourceElement = FindSource(vertices, semantic);
-        const QelColladaSource source(sourceElement);
-        if (source.countCut) ReportError("The accessor of source \"" + QelColladaGetAttribute(sourceElement, "id") +
-                                         "\" claims more items than its array holds.");
+        const QelColladaSource source(sourceElement, QelColladaSource::kFloat, mManager);
         const bool uv = semantic == QelString("TEXCOORD");
         const std::vector<double> values = source.ReadDoubles(uv ? 2 : 3);
         const int count = source.count;
@@ -355,7 +353,7 @@ bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::v
                     Collected& c = collected[element];
                     auto known = c.sources.find(source);
                     if (known == c.sources.end()) {
-                        const int base = QelColladaAppendToElement(element, source, type, components);
+                        const int base = QelColladaAppendToElement(element, source, type, components, mManager);
                         const int count = base < 0 ? 0 : element->GetDirectArray()->GetCount() - base;
                         known = c.sources.emplace(source, std::make_pair(std::max(base, 0), count)).first;
                     }

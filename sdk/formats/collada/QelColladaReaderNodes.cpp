@@ -304,6 +304,12 @@ void QelColladaReader::AttachInstance(QelNode* holder, xmlNode* instance, const 
         std::vector<QelString> symbols;
         BindMaterials(holder, instance, symbols);
         const bool geometry = QelColladaIs(kind, "instance_geometry");
+        auto* known = mElements.Find(url);
+        if (!known || !QelColladaIsNamed(known->value->element, geometry ? "geometry" : "controller")) {
+            ReportWarning(QelString("No <") + (geometry ? "geometry" : "controller") + "> element with ID \"" + url +
+                          "\" exists.");
+            return;
+        }
         QelGeometry* result = geometry ? GetGeometry(url, symbols) : GetController(url, symbols);
         if (!result) return;
         holder->SetName(result->GetName());

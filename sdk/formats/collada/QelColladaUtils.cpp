@@ -463,10 +463,6 @@ QelString QelColladaDecodeUri(const char* text)
 
 // ---- Sources ---------------------------------------------------------------------------------------
 
-namespace {
-constexpr int64_t kDaeSourceSlack = 4096;
-} // namespace
-
 void QelColladaText::Take(xmlNode* element)
 {
     owned.Clear();
@@ -486,7 +482,7 @@ void QelColladaText::Take(xmlNode* element)
     cursor = text;
 }
 
-QelColladaSource::QelColladaSource(xmlNode* source, Kind kind)
+QelColladaSource::QelColladaSource(xmlNode* source, Kind kind, QelManager* manager)
 {
     if (!source) return;
     xmlNode* technique = QelColladaFindChild(source, "technique_common");
@@ -509,18 +505,33 @@ QelColladaSource::QelColladaSource(xmlNode* source, Kind kind)
     Take(array);
     hasText = true;
     if (count < 0) count = 0;
+    if (offset < 0) offset = 0;
     if (stride < 1) {
         // A stride below one addresses no item.
         count = 0;
         stride = 1;
     }
-    // Each value needs a byte and a separator: the text bounds what the accessor may claim, with a
-    // little slack for arrays a little short of their accessor (their missing items read as zeros).
-    const int64_t backed = int64_t(Length()) / 2 + 1 + kDaeSourceSlack;
-    if (int64_t(count) * stride > backed) {
-        count = int(backed / stride);
-        countCut = true;
+    if (count == 0) return;
+    // The values the accessor reaches must all be in the array; counting stops once they are.
+    const int64_t needed = int64_t(offset) + int64_t(count) * stride;
+    int64_t held = 0;
+    const char* p = text;
+    const char* end = text + Length();
+    while (held < needed) {
+        while (p < end && (*p == ' ' || *p == '\n' || *p == '\t' || *p == '\r')) ++p;
+        if (p == end) break;
+        ++held;
+        while (p < end && !(*p == ' ' || *p == '\n' || *p == '\t' || *p == '\r')) ++p;
     }
+    if (held >= needed) return;
+    // Refused: no item, and no text for a reader that walks the array itself.
+    count = 0;
+    countCut = true;
+    Take(nullptr);
+    hasText = false;
+    if (manager)
+        QelColladaReportWarning(manager, "The accessor of source \"" + QelColladaGetAttribute(source, "id") +
+                                             "\" claims more items than its array holds; the source is not read.");
 }
 
 std::vector<double> QelColladaSource::ReadDoubles(int components, double fill) const
@@ -535,10 +546,12 @@ std::vector<double> QelColladaSource::ReadDoubles(int components, double fill) c
 
 namespace {
 
-template <typename T> int DaeAppendElement(QelLayerElement* element, xmlNode* sourceElement, int components, int tuple)
+template <typename T>
+int DaeAppendElement(QelLayerElement* element, xmlNode* sourceElement, int components, int tuple,
+                     QelManager* manager = nullptr)
 {
     if (!element) return -1;
-    const QelColladaSource source(sourceElement);
+    const QelColladaSource source(sourceElement, QelColladaSource::kFloat, manager);
     element->SetMappingMode(QelMappingMode::ByPolygonVertex);
     element->SetReferenceMode(QelReferenceMode::IndexToDirect);
     QelLayerElementArray* direct = element->GetDirectArray();
@@ -590,11 +603,11 @@ int QelColladaFillColorElement(QelLayerElement* element, xmlNode* source, int co
     return DaeFillElement<QelColor>(element, source, components > 4 ? 4 : components, 4);
 }
 
-int QelColladaAppendToElement(QelLayerElement* element, xmlNode* source, int type, int components)
+int QelColladaAppendToElement(QelLayerElement* element, xmlNode* source, int type, int components, QelManager* manager)
 {
-    if (type == 6) return DaeAppendElement<QelVector2>(element, source, components > 2 ? 2 : components, 2);
-    if (type == 7) return DaeAppendElement<QelColor>(element, source, components > 4 ? 4 : components, 4);
-    return DaeAppendElement<QelVector4>(element, source, components > 4 ? 4 : components, 4);
+    if (type == 6) return DaeAppendElement<QelVector2>(element, source, components > 2 ? 2 : components, 2, manager);
+    if (type == 7) return DaeAppendElement<QelColor>(element, source, components > 4 ? 4 : components, 4, manager);
+    return DaeAppendElement<QelVector4>(element, source, components > 4 ? 4 : components, 4, manager);
 }
 
 void QelColladaGetLayerElementType(const char* semantic, int& type, int& components)

@@ -107,16 +107,18 @@ private:
 };
 
 // One source element prepared for reading: the accessor's count, stride and offset and the text
-// of its array. The count is cut to what the array text can hold, so a hostile accessor cannot
-// make a reader allocate what the document does not back.
+// of its array. An accessor that claims more items than its array holds refuses the whole source
+// (count 0, countCut set): nothing is read and nothing is made up, so a hostile accessor can make
+// a reader allocate nothing the document does not back. With a manager the refusal is a warning
+// of the file notification.
 struct QelColladaSource : QelColladaText {
     enum Kind { kFloat, kName };
-    explicit QelColladaSource(xmlNode* source, Kind kind = kFloat);
+    explicit QelColladaSource(xmlNode* source, Kind kind = kFloat, QelManager* manager = nullptr);
     int count = 0;
     int stride = 1;
     int offset = 0;
     bool hasText = false;
-    bool countCut = false; // the accessor claimed more than the array holds
+    bool countCut = false; // the accessor claimed more than the array holds: the source is refused
     // The source's items as doubles, count × components values (components of each item from the
     // first; fill where the text ends early).
     std::vector<double> ReadDoubles(int components, double fill = 0.0) const;
@@ -131,7 +133,8 @@ int QelColladaFillColorElement(QelLayerElement* element, xmlNode* source, int co
 // Appends the source's items to the element's direct array (mapping and reference modes as the
 // fills set them) for a layer element type of QelColladaGetLayerElementType; the index of the first
 // item appended, or -1 when nothing could be stored.
-int QelColladaAppendToElement(QelLayerElement* element, xmlNode* source, int type, int components);
+int QelColladaAppendToElement(QelLayerElement* element, xmlNode* source, int type, int components,
+                              QelManager* manager = nullptr);
 // (layer element type, components) of an input semantic; type 0 for unknown semantics.
 void QelColladaGetLayerElementType(const char* semantic, int& type, int& components);
 // Pads by-polygon-vertex UV index arrays shorter than the polygon-vertex total with index 0.

@@ -217,10 +217,23 @@ bool QelColladaWriter::PrepareScene(QelScene* scene)
         QelAnimLayer* layer = QelAnimLayer::CreateInContainer(scene, "dummyL");
         if (mAnimStack && layer) mAnimStack->AddMember(layer);
     }
-    const QelProperty* stackRoot = mAnimStack ? &mAnimStack->GetRootProperty() : nullptr;
-    mAnimLayer = stackRoot && stackRoot->GetSourceObjectCount(QelAnimLayer::ClassId) > 0
-                     ? static_cast<QelAnimLayer*>(stackRoot->GetSourceObject(QelAnimLayer::ClassId, 0))
-                     : nullptr;
+    auto firstLayer = [](QelAnimStack* stack) {
+        const QelProperty* stackRoot = stack ? &stack->GetRootProperty() : nullptr;
+        return stackRoot && stackRoot->GetSourceObjectCount(QelAnimLayer::ClassId) > 0
+                   ? static_cast<QelAnimLayer*>(stackRoot->GetSourceObject(QelAnimLayer::ClassId, 0))
+                   : nullptr;
+    };
+    mAnimLayer = firstLayer(mAnimStack);
+    // Every take is written, in scene order; a scene without takes has only the stand-in.
+    mTakes.clear();
+    mTakeLayers.clear();
+    for (int i = 0; i < stacks; ++i) {
+        QelAnimStack* stack = static_cast<QelAnimStack*>(members.GetSourceObject(QelAnimStack::ClassId, i));
+        if (QelAnimLayer* layer = firstLayer(stack)) {
+            mTakes.push_back(stack);
+            mTakeLayers.push_back(layer);
+        }
+    }
 
     if (QelString(scene->GetName()).IsEmpty()) {
         QelString name = "dummy";
@@ -328,8 +341,8 @@ void QelColladaWriter::ExportTimeSpanExtra(xmlNode* extra, QelScene* scene)
 std::vector<xmlNode*> QelColladaWriter::Libraries() const
 {
     std::vector<xmlNode*> libraries;
-    for (xmlNode* library : {mImages, mMaterials, mEffects, mGeometries, mControllers, mAnimations, mLights, mCameras,
-                             mVisualScenes})
+    for (xmlNode* library : {mImages, mMaterials, mEffects, mGeometries, mControllers, mAnimations, mClips, mLights,
+                             mCameras, mVisualScenes})
         if (library) libraries.push_back(library);
     return libraries;
 }
@@ -353,8 +366,8 @@ xmlNode*& QelColladaWriter::Library(xmlNode*& slot, const char* name)
 
 void QelColladaWriter::FreeDetachedLibraries()
 {
-    for (xmlNode** slot : {&mImages, &mMaterials, &mEffects, &mGeometries, &mControllers, &mAnimations, &mLights,
-                           &mCameras, &mVisualScenes}) {
+    for (xmlNode** slot : {&mImages, &mMaterials, &mEffects, &mGeometries, &mControllers, &mAnimations, &mClips,
+                           &mLights, &mCameras, &mVisualScenes}) {
         if (*slot && !(*slot)->parent) xmlFreeNode(*slot);
         *slot = nullptr;
     }

@@ -141,7 +141,14 @@ private:
     void FreeDetachedLibraries();
     // Serialises the document and puts it in the target's place; false when any of it failed.
     bool Save();
-    QelAnimCurve* ChannelCurve(QelProperty& property, const char* channel);
+    // The channel's curve in the layer (the one being written when none is given).
+    QelAnimCurve* ChannelCurve(QelProperty& property, const char* channel, QelAnimLayer* layer = nullptr);
+    // True when the channel has a key in any take written.
+    bool IsChannelAnimated(QelProperty& property, const char* channel);
+    // The id a node's element is written with, which animation channels target.
+    static QelString NodeId(QelNode* node);
+    // The animations of one take: those of the nodes below root, and their clip.
+    bool ExportTakeAnimations(QelNode* root);
 
     QelFile* mFile;
     QelString mTemporary;
@@ -150,6 +157,14 @@ private:
     QelScene* mScene = nullptr;
     QelAnimStack* mAnimStack = nullptr;
     QelAnimLayer* mAnimLayer = nullptr;
+    // The takes written, each as an animation clip, and the first layer of each.
+    std::vector<QelAnimStack*> mTakes;
+    std::vector<QelAnimLayer*> mTakeLayers;
+    // Appended to the ids of every take after the first, which would otherwise repeat them.
+    QelString mIdSuffix;
+    // The ids of the top-level animations of the take being written.
+    std::vector<QelString> mClipAnimations;
+    xmlNode* mClips = nullptr;
     // The node whose animation is being written.
     QelNode* mAnimatedNode = nullptr;
     xmlNode* mAnimations = nullptr;

@@ -109,11 +109,13 @@ void QelColladaAnimationElement::FillFromCurve(QelAnimCurve* curve, double divis
     }
 }
 
-xmlNode* QelColladaAnimationElement::Write(xmlNode* parent, const char* nodeName, const char* suffix) const
+xmlNode* QelColladaAnimationElement::Write(xmlNode* parent, const char* idPrefix, const char* nodeId,
+                                           const char* suffix) const
 {
     xmlNode* animation = QelColladaAddChild(parent, "animation");
     if (!animation) return nullptr;
-    const QelString base = QelString(nodeName) + "-" + suffix;
+    const QelString base = QelString(idPrefix) + "-" + suffix;
+    QelColladaSetAttribute(animation, "id", base + "-anim");
     const bool tangents = !inTangents.empty() && !outTangents.empty();
     QelColladaAddStridedFloatSource(animation, base + "-input", times.data(), count, 1);
     QelColladaAddStridedFloatSource(animation, base + "-output", values.data(), count, 1);
@@ -138,23 +140,33 @@ xmlNode* QelColladaAnimationElement::Write(xmlNode* parent, const char* nodeName
     }
     xmlNode* channel = QelColladaAddChild(animation, "channel");
     QelColladaSetAttribute(channel, "source", "#" + base);
-    QelColladaSetAttribute(channel, "target", QelString(nodeName) + "/" + suffix);
+    QelColladaSetAttribute(channel, "target", QelString(nodeId) + "/" + suffix);
     return animation;
 }
 
 // ---- Writer ----------------------------------------------------------------------------------------
 
-QelAnimCurve* QelColladaWriter::ChannelCurve(QelProperty& property, const char* channel)
+QelAnimCurve* QelColladaWriter::ChannelCurve(QelProperty& property, const char* channel, QelAnimLayer* layer)
 {
-    if (!mAnimLayer || !property.IsValid()) return nullptr;
-    if (!channel) return property.GetCurve(mAnimLayer, false);
-    return property.GetCurve(mAnimLayer, property.GetName(), channel, false);
+    if (!layer) layer = mAnimLayer;
+    if (!layer || !property.IsValid()) return nullptr;
+    if (!channel) return property.GetCurve(layer, false);
+    return property.GetCurve(layer, property.GetName(), channel, false);
+}
+
+bool QelColladaWriter::IsChannelAnimated(QelProperty& property, const char* channel)
+{
+    // The node's transform elements must carry the sids of a channel animated in any take.
+    if (mTakeLayers.empty()) return DwAnimHasKeys(ChannelCurve(property, channel), 1);
+    for (QelAnimLayer* layer : mTakeLayers)
+        if (DwAnimHasKeys(ChannelCurve(property, channel, layer), 1)) return true;
+    return false;
 }
 
 bool QelColladaWriter::IsTranslationAnimated(QelNode* node)
 {
     for (const char* channel : kDwAnimChannels)
-        if (DwAnimHasKeys(ChannelCurve(node->LclTranslation, channel), 1)) return true;
+        if (IsChannelAnimated(node->LclTranslation, channel)) return true;
     return false;
 }
 
@@ -168,16 +180,53 @@ bool QelColladaWriter::IsRotationAnimated(QelNode* node)
 bool QelColladaWriter::IsScalingAnimated(QelNode* node)
 {
     for (const char* channel : kDwAnimChannels)
-        if (DwAnimHasKeys(ChannelCurve(node->LclScaling, channel), 1)) return true;
+        if (IsChannelAnimated(node->LclScaling, channel)) return true;
     return false;
 }
 
 bool QelColladaWriter::IsRotationChannelAnimated(QelNode* node, int channel)
 {
-    return channel >= 0 && channel < 3 && DwAnimHasKeys(ChannelCurve(node->LclRotation, kDwAnimChannels[channel]), 1);
+    return channel >= 0 && channel < 3 && IsChannelAnimated(node->LclRotation, kDwAnimChannels[channel]);
 }
 
 bool QelColladaWriter::ExportAnimations(QelNode* root)
+{
+    if (mTakes.empty()) return ExportTakeAnimations(root);
+    QelAnimStack* const activeStack = mAnimStack;
+    QelAnimLayer* const activeLayer = mAnimLayer;
+    QelAnimStack* const current = mScene ? mScene->GetCurrentAnimationStack() : nullptr;
+    bool ok = true;
+    for (size_t t = 0; ok && t < mTakes.size(); ++t) {
+        mAnimStack = mTakes[t];
+        mAnimLayer = mTakeLayers[t];
+        mIdSuffix = t == 0 ? QelString() : "-take" + QelColladaIntText(int(t));
+        mClipAnimations.clear();
+        // Sampled matrices evaluate the take being written.
+        if (mScene) mScene->SetCurrentAnimationStack(mAnimStack);
+        ok = ExportTakeAnimations(root);
+        if (!ok || mClipAnimations.empty()) continue;
+        // Each take is a clip naming its animations, which the reader makes a take again.
+        xmlNode* clip = QelColladaAddChild(Library(mClips, "library_animation_clips"), "animation_clip");
+        const QelString name = mAnimStack->GetName();
+        QelColladaSetAttribute(clip, "id", name);
+        QelColladaSetAttribute(clip, "name", name);
+        // The take's span, when it has one.
+        const QelTimeSpan span = mAnimStack->GetLocalTimeSpan();
+        if (span.GetStart() < span.GetStop()) {
+            QelColladaSetAttribute(clip, "start", QelColladaDoubleText(span.GetStart().GetSeconds()));
+            QelColladaSetAttribute(clip, "end", QelColladaDoubleText(span.GetStop().GetSeconds()));
+        }
+        for (const QelString& id : mClipAnimations)
+            QelColladaSetAttribute(QelColladaAddChild(clip, "instance_animation"), "url", "#" + id);
+    }
+    if (mScene) mScene->SetCurrentAnimationStack(current);
+    mAnimStack = activeStack;
+    mAnimLayer = activeLayer;
+    mIdSuffix.Clear();
+    return ok;
+}
+
+bool QelColladaWriter::ExportTakeAnimations(QelNode* root)
 {
     // Depth first, a node before its children, on a stack of our own: hierarchies can be deep.
     std::vector<QelNode*> pending;
@@ -189,8 +238,10 @@ bool QelColladaWriter::ExportAnimations(QelNode* root)
         if (QelLegacyAnim::IsObjectAnimated(node) ||
             (attribute && (QelLegacyAnim::IsObjectAnimated(attribute) || DwAnimHasAnimatedBlendShapes(attribute)))) {
             xmlNode* animation = QelColladaAddChild(Library(mAnimations, "library_animations"), "animation");
-            QelColladaSetAttribute(animation, "id", QelString(node->GetName()) + "-anim");
+            const QelString id = QelString(node->GetName()) + mIdSuffix + "-anim";
+            QelColladaSetAttribute(animation, "id", id);
             QelColladaSetAttribute(animation, "name", node->GetName());
+            mClipAnimations.push_back(id);
             const bool ok = ExportNodeAnimation(node, animation);
             SetStatusFlag(ok);
             if (!ok) return false;
@@ -203,7 +254,9 @@ bool QelColladaWriter::ExportAnimations(QelNode* root)
 
 bool QelColladaWriter::ExportNodeAnimation(QelNode* node, xmlNode* animation)
 {
-    const QelString name = node->GetName();
+    // Ids are made from the name (and the take); channels target the id the node is written with.
+    const QelString name = QelString(node->GetName()) + mIdSuffix;
+    const QelString nodeId = NodeId(node);
     mAnimatedNode = node;
     if (!mSingleMatrix) {
         struct Row {
@@ -224,7 +277,8 @@ bool QelColladaWriter::ExportNodeAnimation(QelNode* node, xmlNode* animation)
             if (!DwAnimHasKeys(curve, 2)) continue;
             QelColladaAnimationElement sampler;
             sampler.FillFromCurve(curve, 1.0);
-            sampler.Write(mAnimations, name, QelString(row.transform) + "." + row.suffix);
+            if (xmlNode* written = sampler.Write(mAnimations, name, nodeId, QelString(row.transform) + "." + row.suffix))
+                mClipAnimations.push_back(QelColladaGetAttribute(written, "id"));
         }
     } else if (IsTranslationAnimated(node) || IsRotationAnimated(node) || IsScalingAnimated(node)) {
         QelTimeSpan span(QelTime(QelTime::kInfinite), QelTime(-QelTime::kInfinite));
@@ -255,7 +309,7 @@ bool QelColladaWriter::ExportNodeAnimation(QelNode* node, xmlNode* animation)
         QelColladaAddInput(sampler, "INTERPOLATION", name + "-Interpolations");
         xmlNode* channel = QelColladaAddChild(inner, "channel");
         QelColladaSetAttribute(channel, "source", "#" + name + "-Matrix-animation-transform");
-        QelColladaSetAttribute(channel, "target", name + "/matrix");
+        QelColladaSetAttribute(channel, "target", nodeId + "/matrix");
     }
 
     QelAnimCurve* visibility = ChannelCurve(node->Visibility, nullptr);
@@ -321,22 +375,27 @@ void QelColladaWriter::ExportCurveAnimation(xmlNode* parent, QelAnimCurve* curve
     xmlNode* animation = QelColladaAddChild(parent, "animation");
     if (!animation || !curve) return;
     QelString base = QelColladaGetAttribute(parent, "name");
+    // The channel must name the element the target was written as: the node's id, the camera or
+    // light id, or the morph controller's.
+    QelString targetBase = mAnimatedNode ? NodeId(mAnimatedNode) : base;
     if (targetsAttribute) {
-        // The channel must name the element the attribute was written as: the camera or light id.
         QelNodeAttribute* attribute = mAnimatedNode ? mAnimatedNode->GetNodeAttribute() : nullptr;
         base = attribute ? QelString(attribute->GetName()) : base + "-lib";
+        targetBase = base;
     } else if (morphWeight) {
         base = base + "-lib";
+        targetBase = base;
     }
-    const QelString stem = base + "-" + target;
+    const QelString targetStem = targetBase + "-" + target;
+    const QelString stem = base + mIdSuffix + "-" + target;
     const QelString inputId = stem + "-animation-input" + suffix;
     const QelString outputId = stem + "-animation-output" + suffix;
     const QelString inId = stem + "-animation-intan" + suffix;
     const QelString outId = stem + "-animation-outtan" + suffix;
     const QelString interpolationId = stem + "-animation-interpolation" + suffix;
     const QelString samplerId = stem + "-animation" + suffix;
-    const QelString channelTarget = morphWeight ? stem + "(" + suffix + ")"
-                                                : base + "/" + target + (suffix.IsEmpty() ? QelString() : "." + suffix);
+    const QelString channelTarget = morphWeight ? targetStem + "(" + suffix + ")"
+                                                : targetBase + "/" + target + (suffix.IsEmpty() ? QelString() : "." + suffix);
     const int count = curve->KeyGetCount();
     const double scale = morphWeight || percent ? 100.0 : 1.0;
     std::vector<double> times(static_cast<size_t>(count));

@@ -167,7 +167,8 @@ xmlNode* QelColladaWriter::ExportMesh(QelNode* node)
             if (!polygons.empty() || t == 0) ExportPolygonList(element, mesh, textureMaterials[t].second, base, polygons);
         }
     } else {
-        for (const auto& texture : textureMaterials) ExportPolygons(element, mesh, texture.second, 0, base, false);
+        // With node materials every polygon is written once, under its material; a texture's own
+        // material would list the same polygons again.
         if (materialCount == 0) {
             ExportPolygons(element, mesh, QelString(), 0, base, false);
         } else {

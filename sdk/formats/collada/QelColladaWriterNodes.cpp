@@ -100,14 +100,19 @@ xmlNode* QelColladaWriter::ExportNodeRecursive(xmlNode* parent, QelNode* node)
     return first;
 }
 
+QelString QelColladaWriter::NodeId(QelNode* node)
+{
+    const QelProperty idProperty = node->FindProperty("COLLADA_ID");
+    return idProperty.IsValid() ? idProperty.GetString() : QelString(node->GetName());
+}
+
 xmlNode* QelColladaWriter::ExportNode(xmlNode* parent, QelNode* node)
 {
     xmlNode* element = QelColladaAddChild(parent, "node");
     if (!element) return nullptr;
     const QelString name = node->GetName();
     QelColladaSetAttribute(element, "name", name);
-    const QelProperty idProperty = node->FindProperty("COLLADA_ID");
-    QelColladaSetAttribute(element, "id", idProperty.IsValid() ? idProperty.GetString() : name);
+    QelColladaSetAttribute(element, "id", NodeId(node));
     if (node->GetDestinationObjectCount<QelDisplayLayer>() > 0)
         QelColladaSetAttribute(element, "layer", node->GetDestinationObject<QelDisplayLayer>(0)->GetName());
     QelColladaSetAttribute(element, "sid", name);
@@ -267,7 +272,9 @@ bool QelColladaWriter::ExportNodeAttribute(xmlNode* target, QelNode* node)
     };
     for (int i = 0; i < textureCount; ++i) {
         QelFileTexture* texture = QelCast<QelFileTexture>(static_cast<QelObject*>(textures->GetDirectItem(i)));
-        if (texture && !texture->UseMaterial.Get<bool>()) bind(QelString(texture->GetName()) + "-diffuse-Material");
+        // Only a texture material the mesh's primitives use, which the texture writer gave the node.
+        const QelString symbol = QelString(texture ? texture->GetName() : "") + "-diffuse-Material";
+        if (texture && !texture->UseMaterial.Get<bool>() && node->GetMaterialIndex(symbol) >= 0) bind(symbol);
     }
     for (int j = 0; j < materialCount; ++j)
         if (QelObject* material = node->GetMaterial(j)) bind(material->GetName());

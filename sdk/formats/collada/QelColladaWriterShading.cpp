@@ -226,6 +226,10 @@ bool QelColladaWriter::ExportTextures(QelMesh* mesh)
         if (material && node) node->AddMaterial(material);
         return material;
     };
+    // As the primitives were written: a texture brings a material of its own only on a mesh whose
+    // node has none.
+    QelLayer* firstLayer = mesh->GetLayerCount() > 0 ? mesh->GetLayer(0) : nullptr;
+    const bool nodeMaterials = node && firstLayer && firstLayer->GetMaterials() && node->GetMaterialCount() > 0;
     for (int l = 0; l < mesh->GetLayerCount(); ++l) {
         QelLayer* layer = mesh->GetLayer(l);
         for (int c = 0; c < kDwFxChannelCount; ++c) {
@@ -272,7 +276,7 @@ bool QelColladaWriter::ExportTextures(QelMesh* mesh)
                     }
                     }
                 };
-                if (!texture->UseMaterial.Get<bool>() || !materials) {
+                if ((!texture->UseMaterial.Get<bool>() && !nodeMaterials) || !materials) {
                     if (QelSurfaceMaterial* material = newMaterial(textureName + "-Material")) receivers.push_back(material);
                 } else if (element->GetMappingMode() == QelMappingMode::AllSame ||
                            materials->GetMappingMode() == QelMappingMode::AllSame) {

@@ -13,6 +13,7 @@
 
 #include <climits>
 #include <cmath>
+#include <string>
 
 namespace QelDxfLimits {
 
@@ -99,6 +100,11 @@ bool QelDxfImport::Run()
         }
     }
     if (mPairs.GetCutLines() > 0) Note("Lines longer than 1239 characters were cut");
+    if (mDegenerateFaces > 0) {
+        const QelString text = QelString("3DFACEs without area (corners all on one point or line) were skipped: ") +
+                               QelString(std::to_string(mDegenerateFaces).c_str());
+        Note(text.Buffer());
+    }
     return result;
 }
 

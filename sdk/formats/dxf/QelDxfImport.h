@@ -54,6 +54,7 @@ public:
     // The whole read; false when the drawing ends before its ENTITIES section is read whole, or a
     // line is no pair.
     bool Run();
+    int64_t GetDegenerateFaceCount() const { return mDegenerateFaces; }
 
 private:
     enum class Mode { ByLayer, ByEntity, ByBlock };
@@ -98,6 +99,8 @@ private:
     // Reads the VERTEX records after a POLYLINE into the collection.
     void ReadVertices(Polyline& polyline, QelDxfCollection& collection);
     void ReadFace(Face& face);
+    // True when the points (2 to 4) lie on one line.
+    static bool OnOneLine(const QelVector4* points, int count);
     // Adds a face to the collection; false when memory runs out.
     bool AddFace(const Face& face, QelDxfCollection& collection);
     QelDxfCollection* LayerCollection(const QelString& layer);
@@ -130,6 +133,8 @@ private:
     int mLastLayerColour = 0;
     QelSurfaceLambert* mMaterials[256] = {};
     int mMaterialCounter = 0;
+    // 3DFACEs skipped for having no area.
+    int64_t mDegenerateFaces = 0;
     QelNameUniquifier mUniquifier;
     QelRedBlackTree<QelString> mNoted;
 

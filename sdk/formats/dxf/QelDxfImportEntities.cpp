@@ -150,6 +150,20 @@ void QelDxfImport::ReadVertices(Polyline& polyline, QelDxfCollection& collection
 
 // ---- 3DFACE ------------------------------------------------------------------------------------
 
+bool QelDxfImport::OnOneLine(const QelVector4* points, int count)
+{
+    const double ax = points[1].x - points[0].x, ay = points[1].y - points[0].y, az = points[1].z - points[0].z;
+    const double a2 = ax * ax + ay * ay + az * az;
+    for (int k = 2; k < count; ++k) {
+        const double bx = points[k].x - points[0].x, by = points[k].y - points[0].y, bz = points[k].z - points[0].z;
+        const double cx = ay * bz - az * by, cy = az * bx - ax * bz, cz = ax * by - ay * bx;
+        const double b2 = bx * bx + by * by + bz * bz;
+        // The cross product against both lengths: a tolerance that does not depend on the scale.
+        if (cx * cx + cy * cy + cz * cz > 1e-24 * a2 * b2) return false;
+    }
+    return true;
+}
+
 void QelDxfImport::ReadFace(Face& face)
 {
     face.layer = "0";
@@ -168,12 +182,17 @@ void QelDxfImport::ReadFace(Face& face)
         else if (code == 62)
             colour = mPairs.Int();
     }
-    for (int k = 0; k < 4; ++k) face.corners[k] = QelDxfEntities::ScenePoint(values[k][0], values[k][1], values[k][2]);
-    const int count = face.corners[2] == face.corners[3] ? 3 : 4;
-    face.cornerCount = count;
-    for (int a = 0; a < count; ++a)
-        for (int b = a + 1; b < count; ++b)
-            if (face.corners[a] == face.corners[b]) face.cornerCount = 0;
+    // A repeated corner, wherever it stands, leaves a triangle of the others; a face whose corners
+    // are all one point or lie on one line has no area and is skipped (and counted).
+    int count = 0;
+    for (int k = 0; k < 4; ++k) {
+        const QelVector4 corner = QelDxfEntities::ScenePoint(values[k][0], values[k][1], values[k][2]);
+        bool repeated = false;
+        for (int j = 0; j < count; ++j) repeated = repeated || face.corners[j] == corner;
+        if (!repeated) face.corners[count++] = corner;
+    }
+    face.cornerCount = count >= 3 && !OnOneLine(face.corners, count) ? count : 0;
+    if (face.cornerCount == 0) ++mDegenerateFaces;
     face.colour = OwnColour(colour);
     if (face.colour == 0) face.colour = LayerColour(face.layer);
 }

@@ -122,21 +122,15 @@ bool QelDxfWriter::CreateOutputStream(QelStream*, void*) { return false; }
 bool QelDxfWriter::CreateOutputFile(const char* path)
 {
     CloseOutputFile();
-    if (mFile && path && *path) {
-        QelString folder = QelPathUtils::GetFolderName(path);
-        if (!folder.IsEmpty()) QelPathUtils::CreateFolder(folder);
-        if (folder.IsEmpty()) folder = ".";
-        // Beside the target, so that the rename stays on its file system.
-        const QelString prefix = QelString(".") + QelPathUtils::GetFileName(path) + ".";
-        const QelString temporary = QelPathUtils::GetTemporaryFileName(folder, prefix);
-        if (!temporary.IsEmpty()) {
-            if (mFile->Open(temporary, 3, false)) {
-                mPath = path;
-                mTemporary = temporary;
-                return true;
-            }
-            QelFileUtils::Delete(temporary);
-        }
+    // The target's folder is made; then the shared check (no folder, no read-only target) and an
+    // exclusive temporary file beside it.
+    QelString temporary;
+    const QelString folder = path ? QelPathUtils::GetFolderName(path) : QelString();
+    if (!folder.IsEmpty() && QelFileUtils::MayReplace(path)) QelPathUtils::CreateFolder(folder);
+    if (mFile && path && *path && mFile->CreateTemporaryBeside(path, false, temporary)) {
+        mPath = path;
+        mTemporary = temporary;
+        return true;
     }
     QelObjFileSupport::SetFailure(mStatus, "File not opened");
     return false;

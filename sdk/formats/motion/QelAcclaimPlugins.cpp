@@ -21,6 +21,8 @@ namespace {
 
 // The status a reader gives a file its grammar refuses.
 constexpr int kAcclaimCorruptCode = 7;
+constexpr const char* kAmcNeedsSkeleton =
+    "An AMC motion needs its skeleton: import the ASF skeleton file before the AMC file";
 
 bool AcclaimOption(QelIOSettings* settings, const char* group, const char* name, bool defaultValue)
 {
@@ -251,7 +253,8 @@ bool QelAmcReader::Read(QelDocument* document)
     if (!mScanned && !GetReadOptions(false)) return false;
     QelAsfSkeleton* skeleton = mIOSettings ? QelAcclaimSkeletonOf(mIOSettings->GetImportMotionSettings()) : nullptr;
     if (!skeleton || !skeleton->GetRoot()) {
-        if (mStatus) mStatus->SetCode(1, "");
+        // A motion names the bones of a skeleton it does not hold: without the ASF it means nothing.
+        QelObjFileSupport::SetFailure(mStatus, kAmcNeedsSkeleton);
         return false;
     }
     const char* group = QelMotionOptions::kAmcImportGroup;

@@ -5,6 +5,7 @@
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/formats/motion/QelBvhFile.h"
+#include "sdk/formats/motion/QelMotionExportRange.h"
 #include "sdk/formats/motion/QelMotionOptions.h"
 #include "sdk/formats/obj/QelObjFileSupport.h"
 #include "sdk/io/QelExporter.h"
@@ -132,15 +133,10 @@ bool QelBvhWriter::Write(QelDocument* document)
     mRoot->ConvertPivotAnimationTree(nullptr, 0, 30.0, true);
     const QelVector4 one(1.0, 1.0, 1.0, 1.0);
     WriteJoint(mRoot, 0, rotationOnly, one);
-    int count = 0;
-    QelTime time;
-    QelTime period;
-    if (mIOSettings) {
-        count = mIOSettings->GetIntProp(QelMotionOptions::kExportFrameCount, 0);
-        time = mIOSettings->GetTimeProp(QelMotionOptions::kExportStart, QelTime());
-        period = mIOSettings->GetMotionFramePeriod(mIOSettings->GetExportMotionSettings());
-    }
-    if (count < 0) count = 0;
+    const QelMotionExportRange range = QelMotionExportRange::Find(mIOSettings, scene, mRoot);
+    const int count = range.count;
+    QelTime time = range.start;
+    const QelTime period = range.period;
     mFile->PrintMotionHeader(count, period.GetSeconds());
     for (int i = 0; i < count; ++i) {
         WriteFrame(mRoot, time, rotationOnly, one);

@@ -3,6 +3,7 @@
 #include "sdk/core/QelFileUtils.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelPath.h"
+#include "sdk/formats/motion/QelMotionExportRange.h"
 #include "sdk/formats/motion/QelMotionOptions.h"
 #include "sdk/formats/obj/QelObjFileSupport.h"
 #include "sdk/io/QelExporter.h"
@@ -82,15 +83,9 @@ bool QelC3dFile::Open(const char* path, const char* mode)
     if (!path || !mode) return false;
     std::FILE* file = nullptr;
     if (mode[0] == 'w') {
-        const QelString folder = QelPathUtils::GetFolderName(path);
-        mTemporaryPath = QelPathUtils::GetTemporaryFileName(folder.Buffer()[0] ? folder.Buffer() : ".", ".c3d");
-        if (!mTemporaryPath.Buffer()[0]) return false;
-        file = QelFileUtils::OpenFile(mTemporaryPath.Buffer(), "w+b");
-        if (!file) {
-            QelFileUtils::Delete(mTemporaryPath.Buffer());
-            mTemporaryPath = "";
-            return false;
-        }
+        // The shared check (no folder, no read-only target) and an exclusive temporary file.
+        file = QelFileUtils::CreateTemporaryBeside(path, "w+b", mTemporaryPath);
+        if (!file) return false;
         mTargetPath = path;
     } else {
         file = QelFileUtils::OpenFile(path, "rb");
@@ -418,15 +413,17 @@ void QelC3dWriter::SetDefaultOptions()
     mIOSettings->SetBoolProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionFromGlobalPosition", false);
 }
 
-bool QelC3dWriter::PrepareScene(QelScene*)
+bool QelC3dWriter::PrepareScene(QelScene* scene)
 {
-    int count = 0;
-    QelTime start;
-    double rate = 0.0;
-    if (mIOSettings) {
-        count = mIOSettings->GetIntProp(QelMotionOptions::kExportFrameCount, 0);
-        start = mIOSettings->GetTimeProp(QelMotionOptions::kExportStart, QelTime());
-        rate = mIOSettings->GetDoubleProp(QelMotionOptions::kExportFrameRate, 0.0);
+    int count = mIOSettings ? mIOSettings->GetIntProp(QelMotionOptions::kExportFrameCount, 0) : 0;
+    QelTime start = mIOSettings ? mIOSettings->GetTimeProp(QelMotionOptions::kExportStart, QelTime()) : QelTime();
+    double rate = mIOSettings ? mIOSettings->GetDoubleProp(QelMotionOptions::kExportFrameRate, 0.0) : 0.0;
+    // Without a frame count of the caller's the range is the take's, as Write samples it.
+    if (count < 1 && scene) {
+        const QelMotionExportRange range = QelMotionExportRange::Find(mIOSettings, scene, ExportRoot(scene));
+        count = range.count;
+        start = range.start;
+        rate = range.Rate();
     }
     int64_t first = 0;
     if (count < 1 || !C3dFirstFrame(start, rate, 0.0, 65535.0, first) || first + count - 1 > 65535) {

@@ -3,6 +3,7 @@
 #include "sdk/animation/QelAnimCurve.h"
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelAffineMatrix.h"
+#include "sdk/formats/motion/QelMotionExportRange.h"
 #include "sdk/formats/motion/QelMotionOptions.h"
 #include "sdk/io/QelExporter.h"
 #include "sdk/io/QelIOSettings.h"
@@ -90,18 +91,11 @@ bool QelHtrWriter::Write(QelDocument* document)
     mRoot = BeginWrite(scene, "HTR");
     if (!mRoot) return false;
     mGlobalPosition = mIOSettings ? mIOSettings->GetBoolProp(QelMotionOptions::kExportFromGlobalPosition, true) : true;
-    int count = 0;
-    QelTime start;
-    QelTime period;
-    if (mIOSettings) {
-        count = mIOSettings->GetIntProp(QelMotionOptions::kExportFrameCount, 0);
-        start = mIOSettings->GetTimeProp(QelMotionOptions::kExportStart, QelTime());
-        period = mIOSettings->GetMotionFramePeriod(mIOSettings->GetExportMotionSettings());
-    }
-    if (count < 0) count = 0;
-    QelAnimStack* stack = scene->FindAnimStack(scene->ActiveAnimStackName.Get<QelString>().Buffer());
-    if (!stack) stack = scene->GetCurrentAnimationStack();
-    QelAnimLayer* layer = stack ? stack->GetLayer(0) : nullptr;
+    const QelMotionExportRange range = QelMotionExportRange::Find(mIOSettings, scene, mRoot);
+    const int count = range.count;
+    const QelTime start = range.start;
+    const QelTime period = range.period;
+    QelAnimLayer* layer = QelMotionExportRange::TakeLayer(scene);
 
     QelArray<QelNode*> segments;
     CollectSegments(mRoot, segments);

@@ -101,18 +101,9 @@ bool QelMotionTextFile::Open(const char* path, const char* mode)
     }
     const bool writing = mode[0] == 'w';
     if (writing) {
-        const QelString folder = QelPathUtils::GetFolderName(path);
-        mTemporaryPath = QelPathUtils::GetTemporaryFileName(folder.Buffer()[0] ? folder.Buffer() : ".", ".motion");
-        if (mTemporaryPath.Buffer()[0] == '\0') {
-            mEndOfFile = true;
-            return false;
-        }
-        mTargetPath = path;
-        mFile = QelFileUtils::OpenFile(mTemporaryPath.Buffer(), "wb");
-        if (!mFile) {
-            QelFileUtils::Delete(mTemporaryPath.Buffer());
-            mTemporaryPath = "";
-        }
+        // The shared check (no folder, no read-only target) and an exclusive temporary file.
+        mFile = QelFileUtils::CreateTemporaryBeside(path, "wb", mTemporaryPath);
+        if (mFile) mTargetPath = path;
     } else {
         mFile = QelFileUtils::OpenFile(path, "rb");
     }

@@ -54,7 +54,7 @@ public:
     bool RestoreScene(QelScene*) override { return false; }
 
 protected:
-    // The checks both formats make before writing: an open file, one root under the scene's root,
+    // The checks both formats make before writing: an open file, a skeleton root (FindSkeletonRoot),
     // no node name with a space ("Spaces are not allowed in <format> node names:" and the names).
     // The scene is prepared first; null (status set) when a check fails.
     QelNode* BeginWrite(QelScene* scene, const char* format)
@@ -64,7 +64,7 @@ protected:
             QelObjFileSupport::SetFailure(mStatus, QelMotionTextFile::kNotOpened);
             return nullptr;
         }
-        QelNode* root = FindSingleRootChild(scene);
+        QelNode* root = FindSkeletonRoot(scene);
         if (!root) {
             QelObjFileSupport::SetFailure(mStatus, "Can not find root node");
             return nullptr;

@@ -3,6 +3,7 @@
 #include "sdk/animation/QelAnimCurve.h"
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
+#include "sdk/formats/motion/QelMotionExportRange.h"
 #include "sdk/formats/motion/QelMotionOptions.h"
 #include "sdk/formats/motion/QelMotionTextFile.h"
 #include "sdk/formats/motion/QelOpticalFile.h"
@@ -32,15 +33,21 @@ bool IsOpticalReference(QelNode* node)
 }
 
 // The flagged nodes of the tree, each before its children; iterative, so no depth exhausts it.
+// The flagged nodes; in a tree where the caller flagged none (a scene as a reader made it), the
+// nodes holding a marker.
 void GatherMarkers(QelNode* root, QelArray<QelNode*>& markers)
 {
-    QelArray<QelNode*> pending;
-    pending.Add(root);
-    while (pending.GetCount() > 0) {
-        QelNode* node = pending[pending.GetCount() - 1];
-        pending.RemoveAt(pending.GetCount() - 1);
-        if (node->GetObjectFlag8() && !IsOpticalReference(node)) markers.Add(node);
-        for (int i = node->GetChildCount() - 1; i >= 0; --i) pending.Add(node->GetChild(i));
+    for (const bool flagged : {true, false}) {
+        QelArray<QelNode*> pending;
+        pending.Add(root);
+        while (pending.GetCount() > 0) {
+            QelNode* node = pending[pending.GetCount() - 1];
+            pending.RemoveAt(pending.GetCount() - 1);
+            const bool chosen = flagged ? node->GetObjectFlag8() : node->GetMarker() != nullptr;
+            if (chosen && !IsOpticalReference(node)) markers.Add(node);
+            for (int i = node->GetChildCount() - 1; i >= 0; --i) pending.Add(node->GetChild(i));
+        }
+        if (markers.GetCount() > 0) return;
     }
 }
 
@@ -108,6 +115,13 @@ bool QelOpticalWriter::PrepareScene(QelScene*) { return true; }
 
 bool QelOpticalWriter::RestoreScene(QelScene*) { return true; }
 
+QelNode* QelOpticalWriter::ExportRoot(QelScene* scene)
+{
+    QelNode* root = nullptr;
+    if (OpticalExportOption(mIOSettings, "MotionFromGlobalPosition", true)) root = FindSingleRootChild(scene);
+    return root ? root : scene->GetRootNode();
+}
+
 bool QelOpticalWriter::Write(QelDocument* document)
 {
     QelScene* scene = QelObjFileSupport::SceneOf(document, true, mStatus);
@@ -117,9 +131,7 @@ bool QelOpticalWriter::Write(QelDocument* document)
         QelObjFileSupport::SetFailure(mStatus, QelMotionTextFile::kNotOpened);
         return false;
     }
-    QelNode* root = nullptr;
-    if (OpticalExportOption(mIOSettings, "MotionFromGlobalPosition", true)) root = FindSingleRootChild(scene);
-    if (!root) root = scene->GetRootNode();
+    QelNode* root = ExportRoot(scene);
     // What is sampled is what the plain pivot setup gives, with no limit clamping it.
     root->ConvertPivotAnimationTree(nullptr, 0, 30.0, false);
     QelNode::ClearLimitsRecursive(root);
@@ -155,17 +167,13 @@ bool QelOpticalWriter::Write(QelDocument* document)
         occlusions.Add(curve);
     }
 
-    int frames = 0;
-    QelTime time;
-    double rate = 0.0;
-    QelTime period;
-    if (mIOSettings) {
-        frames = mIOSettings->GetIntProp(QelMotionOptions::kExportFrameCount, 0);
-        time = mIOSettings->GetTimeProp(QelMotionOptions::kExportStart, QelTime());
-        rate = mIOSettings->GetDoubleProp(QelMotionOptions::kExportFrameRate, 0.0);
-        period = mIOSettings->GetMotionFramePeriod(mIOSettings->GetExportMotionSettings());
-    }
-    if (frames < 0) frames = 0;
+    const QelMotionExportRange range = QelMotionExportRange::Find(mIOSettings, scene, root);
+    const int frames = range.count;
+    QelTime time = range.start;
+    const QelTime period = range.period;
+    double rate = mIOSettings ? mIOSettings->GetDoubleProp(QelMotionOptions::kExportFrameRate, 0.0) : 0.0;
+    // The take's frames go out at the rate they were sampled at.
+    if (range.fromTake || !(rate > 0.0)) rate = range.Rate();
     const double numberForm = OpticalExportOption(mIOSettings, "MotionC3DRealFormat", false) ? -1.0 : 1.0;
     if (!mFile->WriteHeader(count, time, frames, rate, numberForm) || !mFile->WriteNames(names.names)) {
         QelObjFileSupport::SetFailure(mStatus, "The file cannot hold the export range");

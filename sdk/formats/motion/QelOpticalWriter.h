@@ -26,6 +26,8 @@ public:
     const QelString& GetDescription() const { return mDescription; }
 
 protected:
+    // The tree written: the flagged skeleton root when positions are global, else the scene's root.
+    QelNode* ExportRoot(QelScene* scene);
     // A file object of the format opened for writing, or null.
     virtual QelOpticalFile* CreateFile(const char* path) = 0;
     virtual void SetDefaultOptions() = 0;

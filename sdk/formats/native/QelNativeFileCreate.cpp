@@ -90,20 +90,16 @@ bool QelNativeFile::ProjectCreate(const char* path, QelWriter* owner, int versio
         return false;
     }
     const int cache = binary && encrypted ? 0 : s.cacheSize;
-    std::string temporary;
-    const QelString prefix = QelString(".") + s.fileName + ".";
-    bool opened = !s.fileName.IsEmpty() && Platform::CreateTemporaryFile(s.folder, prefix, temporary);
-    if (opened) {
-        opened = s.topStream->Open(temporary.c_str(), 4, true, cache);
-        if (!opened) Platform::RemoveFile(temporary.c_str());
-    }
+    // An exclusive temporary file beside the target, never opened again by its name.
+    QelString temporary;
+    const bool opened = !s.fileName.IsEmpty() && s.topStream->CreateTemporaryBeside(s.fullPath, cache, temporary);
     if (!opened) {
         if (mStatus) mStatus->SetCode(kQelStatusFailure, "Unable to create file %s", s.fullPath.Buffer());
         CloseStream();
         return false;
     }
     s.pendingTarget = s.fullPath;
-    s.pendingTemporary = temporary.c_str();
+    s.pendingTemporary = temporary;
     StartCreated(version, binary, encrypted);
     return true;
 }

@@ -88,6 +88,29 @@ bool QelNativeStream::Open(const char* path, int mode, bool binary, int cacheSiz
     return true;
 }
 
+bool QelNativeStream::CreateTemporaryBeside(const char* target, int cacheSize, QelString& temporary)
+{
+    if (mInner) return mInner->CreateTemporaryBeside(target, cacheSize, temporary);
+    Close();
+    QelFile* file = nullptr;
+    if (cacheSize > 0) {
+        auto* buffered = QelNew<QelBufferedFile>();
+        if (buffered) buffered->SetBufferSize(uint64_t(cacheSize) * 1024);
+        file = buffered;
+    } else {
+        file = QelNew<QelFile>();
+    }
+    if (!file) return false;
+    if (!file->CreateTemporaryBeside(target, true, temporary)) {
+        QelDelete(file);
+        return false;
+    }
+    mFile = file;
+    mOwnsFile = true;
+    mMode = kWriting;
+    return true;
+}
+
 bool QelNativeStream::OpenMemory(void* block, uint64_t size)
 {
     if (mInner) return mInner->OpenMemory(block, size);

@@ -28,6 +28,9 @@ public:
     // By path, in an SDK file mode (1 "r", 4 "w+"...). A cache size above 0 buffers the file with
     // cacheSize KiB; 0 opens it unbuffered.
     virtual bool Open(const char* path, int mode, bool binary, int cacheSize);
+    // For writing (as mode 4) the exclusive temporary file beside a target that a writer fills
+    // before it takes the target's place (QelFile::CreateTemporaryBeside); its path to temporary.
+    bool CreateTemporaryBeside(const char* target, int cacheSize, QelString& temporary);
     virtual bool Close();
     // origin: 0 start, 1 current, 2 end.
     virtual bool Seek(int64_t offset, int origin);

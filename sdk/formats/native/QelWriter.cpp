@@ -8,8 +8,10 @@
 #include "sdk/object/QelObject.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
+#include "sdk/scene/QelSkeleton.h"
 
 #include <cstring>
+#include <vector>
 
 QelWriter::QelWriter(QelManager* manager, int writerId, QelStatus* status)
     : mStatus(status), mManager(manager), mWriterId(writerId)
@@ -30,6 +32,21 @@ QelNode* QelWriter::FindSingleRootChild(QelScene* scene)
         if (node->GetObjectFlag8()) return node;
         if (node->GetChildCount() != 1) return nullptr;
         node = node->GetChild(0);
+    }
+    return nullptr;
+}
+
+QelNode* QelWriter::FindSkeletonRoot(QelScene* scene)
+{
+    if (QelNode* flagged = FindSingleRootChild(scene)) return flagged;
+    std::vector<QelNode*> pending;
+    if (scene && scene->GetRootNode()) pending.push_back(scene->GetRootNode());
+    while (!pending.empty()) {
+        QelNode* node = pending.back();
+        pending.pop_back();
+        if (node->GetSkeleton()) return node;
+        for (int i = node->GetChildCount() - 1; i >= 0; --i)
+            if (QelNode* child = node->GetChild(i)) pending.push_back(child);
     }
     return nullptr;
 }

@@ -42,6 +42,10 @@ public:
     // The node of the scene's one skeleton: below a root with exactly one child, the first node of
     // the single-child chain whose object flag 8 is set; null when there is none.
     virtual QelNode* FindSingleRootChild(QelScene* scene);
+    // The root of the skeleton a motion writer writes: the flagged node FindSingleRootChild gives,
+    // else the first node holding a skeleton in depth-first order (the top of the first skeleton);
+    // null when the scene holds none.
+    QelNode* FindSkeletonRoot(QelScene* scene);
     // Appends a line feed, four blanks and the name of every node in the subtree whose name holds a
     // blank, a tab or a line feed; true when none does.
     virtual bool AppendNodeNameNote(QelNode* node, QelString& text);

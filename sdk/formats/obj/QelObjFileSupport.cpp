@@ -32,24 +32,14 @@ bool OpenReplacing(QelFile* file, const char* path, QelString& openPath, QelStri
 {
     Close(file, openPath);
     Discard(file, temporary);
-    bool opened = false;
-    if (file && path && *path && !QelPathUtils::FolderExists(path) && !QelFileUtils::IsReadOnly(path)) {
-        QelString folder = QelPathUtils::GetFolderName(path);
-        if (folder.IsEmpty()) folder = QelPathUtils::GetCurrentFolder();
-        QelPathUtils::CreateFolder(folder);
-        std::string made;
-        const QelString prefix = QelString(".") + QelPathUtils::GetFileName(path, true) + ".";
-        if (Platform::CreateTemporaryFile(folder, prefix, made)) {
-            opened = file->Open(made.c_str(), 3, false);
-            if (opened) {
-                temporary = made.c_str();
-                openPath = path;
-            } else {
-                Platform::RemoveFile(made.c_str());
-            }
-        }
-    }
-    if (!opened) SetFailure(status, "File not opened");
+    // The target's folder is made; then the shared check and an exclusive temporary file beside it.
+    const QelString folder = path ? QelPathUtils::GetFolderName(path) : QelString();
+    if (!folder.IsEmpty() && QelFileUtils::MayReplace(path)) QelPathUtils::CreateFolder(folder);
+    const bool opened = file && file->CreateTemporaryBeside(path, false, temporary);
+    if (opened)
+        openPath = path;
+    else
+        SetFailure(status, "File not opened");
     return opened;
 }
 

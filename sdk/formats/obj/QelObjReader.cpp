@@ -23,6 +23,7 @@
 namespace {
 
 constexpr const char* kCorruptFile = "File is corrupted (or invalid)";
+constexpr const char* kNotObj = "Not an OBJ file: none of its statements is one an OBJ file holds";
 constexpr const char* kEmptySceneNote = "The file holds no faces or surfaces: the scene is empty\n";
 
 bool Is(const char* keyword, const char* name) { return std::strcmp(keyword, name) == 0; }
@@ -117,10 +118,11 @@ bool QelObjReader::Read(QelDocument* document)
     }
     CloseMaterialLibraries();
     // A file that does not parse builds no group node (surface nodes already made stay).
-    if (!ok) {
+    const bool foreign = ok && mStatements > 0 && mUnknownStatements == mStatements;
+    if (!ok || foreign) {
         FreeGroups();
         mScene = nullptr;
-        QelObjFileSupport::SetFailure(mStatus, kCorruptFile);
+        QelObjFileSupport::SetFailure(mStatus, foreign ? kNotObj : kCorruptFile);
         return false;
     }
     FitTables();
@@ -149,8 +151,12 @@ bool QelObjReader::ParseFile(QelObjTextScanner& scanner, QelScene& scene)
 {
     ParseState state;
     state.groupName = "default";
-    while (scanner.Next())
+    mStatements = 0;
+    mUnknownStatements = 0;
+    while (scanner.Next()) {
+        ++mStatements;
         if (!ParseStatement(scanner, scene, state)) return false;
+    }
     return !scanner.Failed();
 }
 
@@ -240,6 +246,14 @@ bool QelObjReader::ParseStatement(QelObjTextScanner& scanner, QelScene& scene, P
         return true;
     }
     if (Is(keyword, "surf")) return ParseSurface(scanner, scene, state, rest);
+    // Statements of the OBJ vocabulary this reader passes over still show an OBJ file.
+    static constexpr const char* kPassedOver[] = {"l",    "p",      "parm",   "trim",       "hole",      "scrv",
+                                                  "sp",   "end",    "con",    "bevel",      "c_interp",  "d_interp",
+                                                  "lod",  "maplib", "usemap", "shadow_obj", "trace_obj", "ctech",
+                                                  "stech", "call",  "csh",    "ss",         "fo"};
+    bool vocabulary = false;
+    for (const char* word : kPassedOver) vocabulary = vocabulary || Is(keyword, word);
+    if (!vocabulary) ++mUnknownStatements;
     Notify(QelString("Object not supported : ") + keyword + "\n");
     return true;
 }

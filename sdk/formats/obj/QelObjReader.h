@@ -20,6 +20,7 @@
 #include "sdk/io/QelNameUniquifier.h"
 #include "sdk/io/QelReader.h"
 
+#include <cstdint>
 #include <string_view>
 
 class QelFile;
@@ -115,6 +116,10 @@ private:
     bool mReferenceNode = true;
     QelNameUniquifier mUniquifier;
     bool mNormalsSeen = false;
+    // Statements read and those whose keyword no OBJ file uses: a file of nothing but the latter
+    // is not an OBJ file.
+    int64_t mStatements = 0;
+    int64_t mUnknownStatements = 0;
     bool mMaterialsEnabled = false;
     bool mTexturesPresent = false;
     QelRedBlackTree<QelString, QelObjGroup*, CaseInsensitiveLess> mGroups;

@@ -9,6 +9,7 @@
 #include "sdk/core/QelNameMap.h"
 #include "sdk/core/QelTimeSpan.h"
 #include "sdk/formats/native/QelMaterialConverter.h"
+#include "sdk/formats/ulv/toolkit/QelUlvChunk.h"
 #include "sdk/formats/ulv/toolkit/QelUlvDatabase.h"
 #include "sdk/formats/ulv/toolkit/QelUlvErrors.h"
 #include "sdk/formats/ulv/toolkit/QelUlvKeyFramer.h"
@@ -215,6 +216,14 @@ bool QelUlvReader::ReadRecords()
 {
     InitDatabaseulv(&mDatabase);
     if (!IsErrorPendingulv()) LoadDatabaseulv(mFile, mDatabase);
+    if (ToolkitFailed()) return false;
+    // The toolkit reads a file that does not start with a scene, project or library chunk as an
+    // empty database: for the reader that file is not a ULV file at all.
+    const uint16_t tag = mDatabase && mDatabase->root ? uint16_t(mDatabase->root->tag) : 0;
+    if (tag != UlvTag::M3DMAGIC && tag != UlvTag::CMAGIC && tag != UlvTag::MLIBMAGIC) {
+        if (mStatus) mStatus->SetCodeAndMessage(kQelStatusInvalidFile, "Not a ULV file: it does not begin with a ULV chunk");
+        return false;
+    }
     if (!IsErrorPendingulv()) InitMeshSettingsulv(&mSettings);
     if (!IsErrorPendingulv()) GetMeshSettingsulv(mDatabase, &mSettings);
     if (ToolkitFailed()) return false;

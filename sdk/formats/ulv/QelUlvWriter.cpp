@@ -7,6 +7,7 @@
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelDouble4.h"
+#include "sdk/core/QelFile.h"
 #include "sdk/core/QelFileUtils.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelPath.h"
@@ -96,6 +97,31 @@ QelUlvWriter::~QelUlvWriter()
     if (!pending) ClearErrorsulv();
 }
 
+bool QelUlvWriter::OpenTemporary(const QelString& target)
+{
+    // The target's folder is made; then the shared check (no folder, no read-only target) and an
+    // exclusive temporary file beside the target, handed to the toolkit open: never opened again
+    // by its name.
+    const QelString folder = QelPathUtils::GetFolderName(target);
+    if (!folder.IsEmpty() && QelFileUtils::MayReplace(target)) QelPathUtils::CreateFolder(folder);
+    void* block = QelMalloc(sizeof(QelFile));
+    QelFile* stream = block ? new (block) QelFile() : nullptr;
+    QelString temporary;
+    if (!stream || !stream->CreateTemporaryBeside(target, true, temporary)) {
+        if (stream) stream->~QelFile();
+        QelFree(block);
+        PushErrorulv(kUlvErrOpeningFile);
+        return false;
+    }
+    mFile = OpenStreamFileulv(temporary, stream, 2);
+    if (!mFile) {
+        QelFileUtils::Delete(temporary);
+        return false;
+    }
+    mTemporary = temporary;
+    return true;
+}
+
 void QelUlvWriter::Discard()
 {
     if (mTemporary.IsEmpty()) return;
@@ -123,24 +149,7 @@ bool QelUlvWriter::CreateOutputFile(const char* path)
     // An error left by an earlier toolkit use would refuse this open.
     ClearErrorsulv();
     const QelString target = path ? QelPathUtils::Normalize(path) : QelString();
-    QelString temporary;
-    if (!target.IsEmpty() && !QelPathUtils::FolderExists(target) && !QelFileUtils::IsReadOnly(target)) {
-        QelString folder = QelPathUtils::GetFolderName(target);
-        if (folder.IsEmpty()) folder = QelPathUtils::GetCurrentFolder();
-        QelPathUtils::CreateFolder(folder);
-        temporary = QelPathUtils::GetTemporaryFileName(folder, QelString(".") + QelPathUtils::GetFileName(target) + ".");
-    }
-    if (temporary.IsEmpty()) {
-        PushErrorulv(kUlvErrOpeningFile);
-    } else {
-        mFile = OpenFileulv(temporary, "wb");
-        if (mFile) {
-            mTemporary = temporary;
-            mFileName = target;
-        } else {
-            QelFileUtils::Delete(temporary);
-        }
-    }
+    if (OpenTemporary(target)) mFileName = target;
     const bool ok = mFile != nullptr;
     ToolkitFailed();
     ClearErrorsulv();
@@ -190,7 +199,12 @@ bool QelUlvWriter::Write(QelDocument* document)
     // Each write starts clean: an error left by an earlier toolkit use must not fail this one.
     ClearErrorsulv();
     mFile = mTemporary.IsEmpty() ? nullptr : FindFileByNameulv(mTemporary);
-    if (!mFile && !mTemporary.IsEmpty()) mFile = OpenFileulv(mTemporary, "wb");
+    // A record another toolkit user closed meanwhile is replaced by a new temporary file.
+    if (!mFile && !mTemporary.IsEmpty()) {
+        QelFileUtils::Delete(mTemporary);
+        mTemporary.Clear();
+        OpenTemporary(mFileName);
+    }
     if (!mFile) {
         if (!IsErrorPendingulv()) PushErrorulv(kUlvErrOpeningFile);
         ToolkitFailed();
@@ -204,6 +218,8 @@ bool QelUlvWriter::Write(QelDocument* document)
     mAnimStack = scene->GetCurrentAnimationStack();
     mAnimLayer = mAnimStack ? mAnimStack->GetLayer(0) : nullptr;
     mMeshCounter = 0;
+    mMaterialNames.clear();
+    mNamedMaterials.clear();
 
     bool ok = PrepareExport();
     if (ok) WriteNode(mRootNode);

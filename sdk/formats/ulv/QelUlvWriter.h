@@ -19,6 +19,11 @@
 #include "sdk/core/QelVector4.h"
 #include "sdk/formats/native/QelWriter.h"
 
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+
 class QelAnimCurve;
 class QelAnimLayer;
 class QelAnimStack;
@@ -169,7 +174,14 @@ private:
     QelTime mStop;
     bool mAnimationFlag = true;
 
+    // Makes the temporary file for the target and its toolkit record (mFile, mTemporary); false with
+    // a toolkit error pending when the target may not be replaced or nothing could be made.
+    bool OpenTemporary(const QelString& target);
     QelString mTemporary; // the file being written, until renamed over the target
     struct Targets;
     Targets* mTargets = nullptr; // nodes that are another node's look-at target, during a write
+    // The name each (material, texture, second texture) was written under during a write: a
+    // material shared by several meshes is written once, under its own name.
+    std::map<std::tuple<const QelObject*, const QelTexture*, const QelTexture*>, std::string> mMaterialNames;
+    std::set<const QelObject*> mNamedMaterials;
 };

@@ -528,14 +528,25 @@ Materialulv* QelUlvWriter::ConvertMaterial(QelMesh* mesh, int materialIndex, int
     record->shading = 3;
     record->twoSided = 1;
 
+    // The first combination of a material to be written takes the material's name; the same
+    // combination on a later mesh is the same material again. Another texture on a material
+    // already written makes a material of its own, named after the mesh.
     char name[64];
-    if (!a)
+    const auto key = std::make_tuple(static_cast<const QelObject*>(material), static_cast<const QelTexture*>(a),
+                                     static_cast<const QelTexture*>(b));
+    auto known = mMaterialNames.find(key);
+    if (known != mMaterialNames.end())
+        std::snprintf(name, sizeof name, "%s", known->second.c_str());
+    else if (mNamedMaterials.insert(material).second)
         std::snprintf(name, sizeof name, "%s", material->GetName());
+    else if (!a)
+        std::snprintf(name, sizeof name, "%d.Mat%d", mMeshCounter, materialIndex);
     else if (!b)
         std::snprintf(name, sizeof name, "%d.Mat%dTex%d", mMeshCounter, materialIndex, firstTexture);
     else
         std::snprintf(name, sizeof name, "%d.Mat%dT%dT%d", mMeshCounter, materialIndex, firstTexture, secondTexture);
     name[15] = '\0';
+    mMaterialNames.emplace(key, name);
     CopyFixedNameulv(record->name, sizeof(record->name), name);
     if (a) FillTexture(record->texture, a, record->name, false);
     if (b) FillTexture(record->texture2, b, record->name, true);

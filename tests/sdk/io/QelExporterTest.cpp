@@ -1,14 +1,23 @@
 #include "QelIOTestSupport.h"
 #include "QelTestWriter.h"
 
+#include "sdk/core/QelFile.h"
+#include "sdk/core/QelFileUtils.h"
 #include "sdk/formats/native/QelFileHeaderInfo.h"
+#include "sdk/geometry/QelMesh.h"
 #include "sdk/io/QelExporter.h"
 #include "sdk/object/QelDocumentInfo.h"
 #include "sdk/object/QelGenericNode.h"
 #include "sdk/scene/QelDocument.h"
+#include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelScene.h"
+#include "sdk/scene/QelSkeleton.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -274,6 +283,101 @@ TEST_F(GatedExportTest, ResetWaitsForARunningExport)
     bool result = false;
     EXPECT_FALSE(exporter->IsExporting(result));
     EXPECT_EQ(ReadTestFile(PathIn("async.twr")), "First\nSecond\nThird\n");
+}
+
+} // namespace
+
+namespace {
+
+using WriterTargetTest = IOTest;
+
+// Every writer of the registry, reached by its extension, refuses a read-only target alike: the
+// export fails, the target keeps its bytes and no temporary file is left beside it.
+TEST_F(WriterTargetTest, EveryWriterRefusesAReadOnlyTarget)
+{
+    QelScene* scene = QelScene::Create(manager, "Scene");
+    QelNode* hips = QelNode::CreateInContainer(scene, "Hips");
+    QelNode* chest = QelNode::CreateInContainer(scene, "Chest");
+    for (QelNode* node : {hips, chest}) {
+        QelSkeleton* skeleton = QelSkeleton::CreateInContainer(scene, "");
+        skeleton->SetSkeletonType(kQelSkeletonLimbNode);
+        node->SetNodeAttribute(skeleton);
+    }
+    scene->GetRootNode()->AddChild(hips);
+    hips->AddChild(chest);
+    chest->LclTranslation.Set(QelDouble3(0, 10, 0));
+    QelNode* box = QelNode::CreateInContainer(scene, "Box");
+    QelMesh* mesh = QelMesh::CreateInContainer(scene, "");
+    mesh->InitControlPoints(3);
+    for (int i = 0; i < 3; ++i) mesh->SetControlPointAt(QelVector4(i == 1, i == 2, 0, 1), i);
+    mesh->BeginPolygon();
+    for (int i = 0; i < 3; ++i) mesh->AddPolygon(i);
+    mesh->EndPolygon();
+    box->SetNodeAttribute(mesh);
+    scene->GetRootNode()->AddChild(box);
+
+    for (const char* extension : {"qel", "dae", "obj", "dxf", "bvh", "htr", "trc", "c3d"}) {
+        SCOPED_TRACE(extension);
+        const std::string fresh = PathIn((std::string("fresh.") + extension).c_str());
+        const std::string locked = PathIn((std::string("locked.") + extension).c_str());
+        // The writer writes this scene to a new file...
+        QelExporter* exporter = QelExporter::Create(manager, "");
+        ASSERT_TRUE(exporter->Initialize(fresh.c_str()));
+        EXPECT_TRUE(exporter->Export(scene)) << exporter->GetStatus().GetErrorString();
+        exporter->Destroy();
+        // ...and refuses to replace a read-only one.
+        {
+            std::FILE* file = std::fopen(locked.c_str(), "wb");
+            ASSERT_NE(file, nullptr);
+            std::fputs("keep", file);
+            std::fclose(file);
+        }
+        ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
+        exporter = QelExporter::Create(manager, "");
+        const bool initialized = exporter->Initialize(locked.c_str());
+        EXPECT_FALSE(initialized && exporter->Export(scene));
+        EXPECT_FALSE(exporter->GetStatus().IsSuccess());
+        exporter->Destroy();
+        EXPECT_EQ(ReadTestFile(locked), "keep");
+        chmod(locked.c_str(), 0644);
+    }
+    // Only the files asked for: every temporary file is gone.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+        if (entry.path().filename().string()[0] == '.') names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{});
+}
+
+// The temporary file beside a target is made and handed over open, named after the target; a
+// folder or read-only target is refused, before the write and again when the file is put in place.
+TEST_F(WriterTargetTest, TemporaryFilesAreMadeBesideTheTargetAndNeverReopened)
+{
+    const std::string target = PathIn("out.txt");
+    QelString temporary;
+    QelFile file;
+    ASSERT_TRUE(file.CreateTemporaryBeside(target.c_str(), true, temporary));
+    EXPECT_EQ(std::string(QelPathUtils::GetFolderName(temporary).Buffer()), Folder());
+    EXPECT_EQ(std::string(QelPathUtils::GetFileName(temporary).Buffer()).rfind(".out.txt.", 0), 0u);
+    EXPECT_EQ(file.Write("new", 3), 3u);
+    EXPECT_TRUE(file.Close());
+    EXPECT_TRUE(QelFileUtils::CommitTemporary(temporary, target.c_str()));
+    EXPECT_EQ(ReadTestFile(target), "new");
+
+    ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+    EXPECT_FALSE(QelFileUtils::MayReplace(target.c_str()));
+    EXPECT_FALSE(file.CreateTemporaryBeside(target.c_str(), true, temporary));
+    EXPECT_TRUE(temporary.IsEmpty());
+    chmod(target.c_str(), 0644);
+    EXPECT_FALSE(QelFileUtils::MayReplace(Folder().c_str()));
+    EXPECT_FALSE(QelFileUtils::MayReplace(""));
+    // A target made read-only while its file was written is not replaced either.
+    ASSERT_TRUE(file.CreateTemporaryBeside(target.c_str(), true, temporary));
+    file.Close();
+    ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+    EXPECT_FALSE(QelFileUtils::CommitTemporary(temporary, target.c_str()));
+    EXPECT_EQ(ReadTestFile(target), "new");
+    EXPECT_FALSE(QelFileUtils::Exists(temporary));
+    chmod(target.c_str(), 0644);
 }
 
 } // namespace

@@ -272,9 +272,9 @@ Fileulv* OpenFileulv(const char* name, const char* mode)
     return file;
 }
 
-Fileulv* OpenStreamFileulv(const char* name, QelFile* stream)
+Fileulv* OpenStreamFileulv(const char* name, QelFile* stream, uint32_t mode)
 {
-    if (!name || !stream) {
+    if (!name || !stream || (mode != 1 && mode != 2)) {
         DestroyStream(stream);
         PushErrorulv(kUlvErrInvalidArg);
         return nullptr;
@@ -298,7 +298,7 @@ Fileulv* OpenStreamFileulv(const char* name, QelFile* stream)
         FreeFileRecord(file);
         return nullptr;
     }
-    file->mode = 1;
+    file->mode = mode;
     return file;
 }
 

@@ -73,8 +73,9 @@ void SeekFileulv(uint32_t position);
 uint64_t GetFileSizeulv();
 Fileulv* OpenFileulv(const char* name, const char* mode);
 // Registers a stream that is already open (a memory file, for example) as a file open for
-// reading; the record takes the stream over. Null (and the stream destroyed) on failure.
-Fileulv* OpenStreamFileulv(const char* name, QelFile* stream);
+// reading (mode 1) or writing (mode 2, a file made open, such as a writer's temporary file); the
+// record takes the stream over. Null (and the stream destroyed) on failure.
+Fileulv* OpenStreamFileulv(const char* name, QelFile* stream, uint32_t mode = 1);
 void CloseFileulv(Fileulv* file);
 void CloseAllFilesulv();
 Fileulv* FindFileByNameulv(const char* name);

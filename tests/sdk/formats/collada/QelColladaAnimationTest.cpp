@@ -138,15 +138,14 @@ TEST_F(ColladaAnimationTest, BezierAndHermiteTangentsGiveSlopes)
     EXPECT_NEAR(curve->KeyGetLeftSlope(1), 5.0f, 1e-4);   // (10 - 0) * 0.5 / 1
 }
 
-TEST_F(ColladaAnimationTest, ShortOutputsLeaveZerosAndUnitsScaleOnlyWhenTheyDiffer)
+TEST_F(ColladaAnimationTest, ShortOutputsAreRefusedAndUnitsScaleOnlyWhenTheyDiffer)
 {
-    // 10 times, 8 values: the last two keys are 0.
+    // 10 times, 8 values: no key is made up; the animation is refused with a warning.
     std::string animation = Animation("s", "n/translate.X", "0 1 2 3 4 5 6 7 8 9", "1 1 1 1 1 1 1 1", 1);
     ASSERT_TRUE(ReadAnimated(animation, "<translate sid=\"translate\">0 0 0</translate>"));
     QelAnimCurve* curve = Curve(Find("n")->LclTranslation, "X");
-    ASSERT_EQ(curve->KeyGetCount(), 10);
-    EXPECT_EQ(curve->KeyGetValue(7), 1.0f);
-    EXPECT_EQ(curve->KeyGetValue(9), 0.0f);
+    EXPECT_EQ(curve ? curve->KeyGetCount() : 0, 0);
+    EXPECT_TRUE(HasNoteStarting("Warning: ")) << ::testing::PrintToString(Notes());
 
     Reset();
     ASSERT_TRUE(ReadAnimated(Animation("u", "n/translate.X", "0 1", "1 2", 1, "", "", "", 1,

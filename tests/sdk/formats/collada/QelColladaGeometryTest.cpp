@@ -130,7 +130,7 @@ TEST_F(ColladaGeometryTest, MaterialSymbolsGiveIndicesPerPrimitive)
     EXPECT_EQ(Items<int>(materials->GetIndexArray()), (Ints{0, 1, 1}));
     // Two instances of one effect share one material; the missing one is reported and skipped.
     EXPECT_EQ(Find("n")->GetMaterialCount(), 2);
-    EXPECT_TRUE(HasNote("ERROR: No <material> element with ID \"missing\" exists."));
+    EXPECT_TRUE(HasNote("Warning: No <material> element with ID \"missing\" exists."));
 
     Reset();
     ASSERT_TRUE(ReadWith(std::string("<triangles count=\"1\" material=\"B\">") + kVertex0 + "<p>0 1 2</p></triangles>",

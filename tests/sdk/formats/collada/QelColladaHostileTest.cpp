@@ -106,8 +106,38 @@ TEST_F(ColladaHostileTest, EveryDocumentEndsWithAResultAndANote)
              "<technique_common><accessor count=\"2147483647\" stride=\"3\"/></technique_common></source>"
              "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/></vertices></mesh></geometry></library_geometries>",
              "<node id=\"n\"><instance_geometry url=\"#g\"/></node>"),
-         true, "ERROR: The accessor of source \"p\" claims more items than its array holds.",
-         [](ColladaTest& t) { EXPECT_LT(t.Find("n")->GetMesh()->GetControlPointsCount(), 5000); }},
+         true, "Warning: The accessor of source \"p\" claims more items than its array holds; the source is not read.",
+         [](ColladaTest& t) {
+             QelMesh* mesh = t.Find("n")->GetMesh();
+             EXPECT_EQ(mesh ? mesh->GetControlPointsCount() : 0, 0);
+         }},
+        // Two thousand million points declared, three held: no point is made up.
+        {"accessor count past its array",
+         Doc("<library_geometries><geometry id=\"g\"><mesh><source id=\"p\"><float_array count=\"3\">1 2 3</float_array>"
+             "<technique_common><accessor count=\"2000000000\" stride=\"3\"/></technique_common></source>"
+             "<source id=\"q\"><float_array count=\"6\">0 0 0 1 2 3</float_array>"
+             "<technique_common><accessor count=\"4\" stride=\"3\"/></technique_common></source>"
+             "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/></vertices>"
+             "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
+             "<input semantic=\"NORMAL\" source=\"#q\" offset=\"0\"/><p>0 0 0</p></triangles>"
+             "</mesh></geometry></library_geometries>",
+             "<node id=\"n\"><instance_geometry url=\"#g\"/></node>"),
+         true, "Warning: The accessor of source \"p\" claims more items than its array holds; the source is not read.",
+         [](ColladaTest& t) {
+             EXPECT_TRUE(t.HasNote("Warning: The accessor of source \"q\" claims more items than its array holds; "
+                                   "the source is not read."));
+             QelMesh* mesh = t.Find("n")->GetMesh();
+             EXPECT_EQ(mesh ? mesh->GetControlPointsCount() : 0, 0);
+             EXPECT_TRUE(t.status.IsSuccess());
+         }},
+        {"animation output short of its keys",
+         Doc("<library_animations><animation id=\"a\"><source id=\"i\"><float_array>0 1 2</float_array>"
+             "<technique_common><accessor count=\"3\"/></technique_common></source>"
+             "<source id=\"o\"><float_array>5</float_array><technique_common><accessor count=\"1\"/></technique_common></source>"
+             "<sampler id=\"s\"><input semantic=\"INPUT\" source=\"#i\"/><input semantic=\"OUTPUT\" source=\"#o\"/></sampler>"
+             "<channel source=\"#s\" target=\"n/translate.X\"/></animation></library_animations>",
+             "<node id=\"n\"><translate sid=\"translate\">0 0 0</translate></node>"),
+         true, "Warning: The animation \"a\" has fewer output values than keys; it is not read.", nullptr},
         {"huge animation stride",
          Doc("<library_animations><animation id=\"a\"><source id=\"i\"><float_array>0 1</float_array>"
              "<technique_common><accessor count=\"2\"/></technique_common></source>"

@@ -8,6 +8,8 @@
 #include "sdk/io/QelImporter.h"
 #include "sdk/object/QelDocumentInfo.h"
 #include "sdk/object/QelTakeInfo.h"
+#include "sdk/scene/QelCamera.h"
+#include "sdk/scene/QelLight.h"
 #include "sdk/scene/QelAxisSystem.h"
 #include "sdk/scene/QelGlobalSettings.h"
 #include "sdk/scene/QelSystemUnit.h"
@@ -139,11 +141,64 @@ TEST_F(ColladaTest, MissingSceneReferencesAreReported)
          "<scene><instance_visual_scene url=\"S\"/></scene></COLLADA>",
          "ERROR: There is no <visual_scene> element with ID \"\"."},
     };
+    // Without its visual scene a document reads nothing: the read fails and says why.
     for (const auto& [text, note] : cases) {
         Reset();
-        EXPECT_TRUE(Read(text)) << text;
+        EXPECT_FALSE(Read(text)) << text;
         EXPECT_TRUE(HasNote(note)) << text;
+        EXPECT_EQ(status.GetCode(), kQelStatusFailure) << text;
+        EXPECT_EQ("ERROR: " + std::string(status.GetErrorString()), note) << text;
     }
+}
+
+TEST_F(ColladaTest, EveryLibraryOfAKindIsRead)
+{
+    // Each kind split over two libraries, and the visual scene in the second of its libraries.
+    const std::string text =
+        "<?xml version=\"1.0\"?><COLLADA version=\"1.4.1\">"
+        "<library_animation_clips><animation_clip id=\"first\"/></library_animation_clips>"
+        "<library_animation_clips><animation_clip id=\"second\"/></library_animation_clips>"
+        "<library_geometries>" + Square("g1", "<polylist count=\"1\"><input semantic=\"VERTEX\" source=\"#g1-vtx\" "
+        "offset=\"0\"/><vcount>4</vcount><p>0 1 2 3</p></polylist>") + "</library_geometries>"
+        "<library_geometries>" + Square("g2", "<triangles count=\"2\"><input semantic=\"VERTEX\" source=\"#g2-vtx\" "
+        "offset=\"0\"/><p>0 1 2 0 2 3</p></triangles>") + "</library_geometries>"
+        "<library_lights><light id=\"l1\"><technique_common><point/></technique_common></light></library_lights>"
+        "<library_lights><light id=\"l2\"><technique_common><spot/></technique_common></light></library_lights>"
+        "<library_cameras><camera id=\"c1\"><optics><technique_common><perspective><yfov>30</yfov></perspective>"
+        "</technique_common></optics></camera></library_cameras>"
+        "<library_cameras><camera id=\"c2\"><optics><technique_common><perspective><yfov>40</yfov></perspective>"
+        "</technique_common></optics></camera></library_cameras>"
+        "<library_effects><effect id=\"fx1\"><profile_COMMON><technique><lambert/></technique></profile_COMMON></effect>"
+        "</library_effects>"
+        "<library_effects><effect id=\"fx2\"><profile_COMMON><technique><phong/></technique></profile_COMMON></effect>"
+        "</library_effects>"
+        "<library_materials><material id=\"m1\"><instance_effect url=\"#fx2\"/></material></library_materials>"
+        "<library_materials><material id=\"m2\"><instance_effect url=\"#fx1\"/></material></library_materials>"
+        "<library_nodes><node id=\"ln1\"/></library_nodes><library_nodes><node id=\"ln2\"/></library_nodes>"
+        "<library_visual_scenes><visual_scene id=\"Other\"/></library_visual_scenes>"
+        "<library_visual_scenes><visual_scene id=\"S\">"
+        "<node id=\"a\"><instance_geometry url=\"#g1\"/></node>"
+        "<node id=\"b\"><instance_geometry url=\"#g2\"><bind_material><technique_common>"
+        "<instance_material symbol=\"x\" target=\"#m2\"/></technique_common></bind_material></instance_geometry></node>"
+        "<node id=\"lights\"><instance_light url=\"#l2\"/></node><node id=\"cams\"><instance_camera url=\"#c2\"/></node>"
+        "<node id=\"i1\"><instance_node url=\"#ln1\"/><instance_node url=\"#ln2\"/></node>"
+        "<node id=\"lost\"><instance_geometry url=\"#nowhere\"/><instance_node url=\"#gone\"/></node>"
+        "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#S\"/></scene></COLLADA>";
+    ASSERT_TRUE(Read(text));
+    ASSERT_NE(MeshOf("a"), nullptr);
+    ASSERT_NE(MeshOf("b"), nullptr);
+    EXPECT_EQ(MeshOf("b")->GetPolygonCount(), 2);
+    ASSERT_EQ(Find("b")->GetMaterialCount(), 1);
+    ASSERT_NE(Find("lights")->GetLight(), nullptr);
+    EXPECT_EQ(Find("lights")->GetLight()->LightType.Get<int>(), 2);
+    ASSERT_NE(Find("cams")->GetCamera(), nullptr);
+    EXPECT_EQ(Find("i1")->GetChildCount(), 2);
+    ASSERT_EQ(reader->GetTakeInfo()->GetCount(), 2);
+    EXPECT_EQ(std::string((*reader->GetTakeInfo())[1]->mName), "second");
+    // References that find nothing are warnings; the read succeeds.
+    EXPECT_TRUE(HasNote("Warning: No <geometry> element with ID \"nowhere\" exists."));
+    EXPECT_TRUE(HasNote("Warning: No <node> element with ID \"gone\" exists."));
+    EXPECT_TRUE(status.IsSuccess());
 }
 
 TEST_F(ColladaTest, DefaultCameraNodesAreNotImported)

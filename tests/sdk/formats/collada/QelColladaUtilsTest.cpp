@@ -229,10 +229,11 @@ TEST_F(ColladaXmlTest, SourcesReadThroughTheirAccessors)
     const QelColladaSource c(QelColladaFindChildByAttribute(root, "id", "c"));
     EXPECT_EQ(c.count, 0);
     EXPECT_FALSE(c.hasText);
-    // An accessor claiming more than its array can hold is cut to the text.
+    // An accessor claiming more than its array holds refuses the source: nothing is read.
     const QelColladaSource d(QelColladaFindChildByAttribute(root, "id", "d"));
     EXPECT_TRUE(d.countCut);
-    EXPECT_LE(int64_t(d.count) * d.stride, 4096 + 2);
+    EXPECT_EQ(d.count, 0);
+    EXPECT_TRUE(d.ReadDoubles(3).empty());
     const QelColladaSource e(QelColladaFindChildByAttribute(root, "id", "e"));
     EXPECT_EQ(e.count, 0);
 }
@@ -265,10 +266,9 @@ TEST_F(ColladaXmlTest, LayerElementsFilledFromSources)
     EXPECT_EQ(uvs->GetDirectArray()->GetAt<QelVector2>(1).x, 4.0);
     EXPECT_EQ(uvs->GetDirectArray()->GetAt<QelVector2>(1).y, 5.0);
     auto* normals = layer->CreateLayerElementOfType(1);
-    // An array shorter than its accessor leaves the missing items zero.
-    EXPECT_EQ(QelColladaFillVectorElement(normals, QelColladaFindChildByAttribute(root, "id", "short"), 3), 2);
-    EXPECT_EQ(normals->GetDirectArray()->GetAt<QelVector4>(0).z, 3.0);
-    EXPECT_EQ(normals->GetDirectArray()->GetAt<QelVector4>(1).x, 0.0);
+    // An array shorter than its accessor gives nothing: no item is made up.
+    EXPECT_EQ(QelColladaFillVectorElement(normals, QelColladaFindChildByAttribute(root, "id", "short"), 3), 0);
+    EXPECT_EQ(normals->GetDirectArray()->GetCount(), 0);
     manager->Destroy();
 }
 

@@ -36,7 +36,8 @@ TEST_F(ColladaWriterAnimationTest, TransformChannelsAreWrittenBesideTheNodesAnim
     for (xmlNode* child = library->children; child; child = child->next)
         if (child->type == XML_ELEMENT_NODE) ids.push_back(Attr(child, "id") + "|" + Target(child));
     // The single-key curve writes nothing; the node's own element stays empty in this form.
-    EXPECT_EQ(ids, (std::vector<std::string>{"N-anim|", "|N/translate.X", "|N/rotateZ.ANGLE", "|N/scale.Y"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"N-anim|", "N-translate.X-anim|N/translate.X",
+                                             "N-rotateZ.ANGLE-anim|N/rotateZ.ANGLE", "N-scale.Y-anim|N/scale.Y"}));
     EXPECT_EQ(ChildNames(ById("N-anim")), std::vector<std::string>{});
     EXPECT_EQ(Numbers(ById("N-translate.X-input")), (std::vector<double>{0, 1}));
     EXPECT_EQ(Numbers(ById("N-translate.X-output")), (std::vector<double>{0, 10}));
@@ -65,6 +66,64 @@ TEST_F(ColladaWriterAnimationTest, TransformChannelsAreWrittenBesideTheNodesAnim
         EXPECT_NEAR(ValueAt(tx, t), 10 * t, 1e-4) << t;
         EXPECT_NEAR(ValueAt(rz, t), ValueAt(rotation, t), 2e-3) << t;
         EXPECT_NEAR(ValueAt(sy, t), t < 1 ? 1.0 : 2.0, 1e-6) << t;
+    }
+}
+
+TEST_F(ColladaWriterAnimationTest, ChannelsTargetTheNodesIdAndTakesComeBackAsTakes)
+{
+    // Both transform forms; the node is written with an id that differs from its name.
+    for (const bool singleMatrix : {false, true}) {
+        Reset();
+        QelNode* node = AddNode("Box");
+        QelProperty id = QelProperty::Create(node, QelGetStandardDataType(kQelDataTypeZString), "COLLADA_ID", "", true);
+        id.Set(QelString("box-node"));
+        Keys(node->LclTranslation, "X", {{0, 0}, {1, 10}});
+        Keys(node->LclRotation, "Y", {{0, 0}, {1, 90}});
+        // A second take turning the same node about Z.
+        QelAnimStack* second = QelAnimStack::CreateInContainer(scene, "Spin");
+        QelAnimLayer* secondLayer = QelAnimLayer::CreateInContainer(scene, "Base");
+        second->AddMember(secondLayer);
+        QelAnimCurve* spin = node->LclRotation.GetCurve(secondLayer, node->LclRotation.GetName(), "Z", true);
+        spin->KeyModifyBegin();
+        spin->ResizeKeyBuffer(2);
+        for (int k = 0; k < 2; ++k) {
+            QelTime time;
+            time.SetSeconds(k * 2.0);
+            spin->KeySetAll(k, time, float(k * 45), 4, 0x100, 0, 0, 0, 1.0f / 3, 1.0f / 3, 0, 0);
+        }
+        spin->KeyModifyEnd();
+        QelTime end;
+        end.SetSeconds(2.0);
+        second->SetLocalTimeSpan(QelTimeSpan(QelTime(), end));
+        ASSERT_NE(Export({singleMatrix, false, 30.0}), "<failed>") << singleMatrix;
+        EXPECT_EQ(Attr(ById("box-node"), "name"), "Box");
+        xmlNode* clips = QelColladaFindChild(xmlDocGetRootElement(document), "library_animation_clips");
+        std::vector<std::string> clipIds;
+        for (xmlNode* clip = QelColladaFindChild(clips, "animation_clip"); clip;
+             clip = QelColladaFindChild(clips, "animation_clip", clip))
+            clipIds.push_back(Attr(clip, "id"));
+        EXPECT_EQ(clipIds, (std::vector<std::string>{"Take", "Spin"})) << singleMatrix;
+
+        ReadBack();
+        QelNode* backNode = BackNode("Box");
+        ASSERT_NE(backNode, nullptr);
+        QelAnimCurve* tx = BackCurve(back, backNode->LclTranslation, "X", "Take");
+        QelAnimCurve* ry = BackCurve(back, backNode->LclRotation, "Y", "Take");
+        QelAnimCurve* rz = BackCurve(back, backNode->LclRotation, "Z", "Spin");
+        ASSERT_NE(tx, nullptr) << singleMatrix;
+        ASSERT_NE(ry, nullptr) << singleMatrix;
+        ASSERT_NE(rz, nullptr) << singleMatrix;
+        EXPECT_NEAR(ValueAt(tx, 0.5), 5.0, 1e-3) << singleMatrix;
+        EXPECT_NEAR(ValueAt(ry, 0.5), 45.0, 1e-2) << singleMatrix;
+        EXPECT_NEAR(ValueAt(rz, 1.0), 22.5, 1e-2) << singleMatrix;
+        // The takes come back as the scene's two takes and no other.
+        std::vector<std::string> stacks;
+        for (QelAnimStack* stack : AllIn<QelAnimStack>(back)) stacks.push_back(stack->GetName());
+        EXPECT_EQ(stacks, (std::vector<std::string>{"Take", "Spin"})) << singleMatrix;
+        // The take's span comes back with it.
+        QelAnimStack* spinBack = back->FindAnimStack("Spin");
+        ASSERT_NE(spinBack, nullptr);
+        EXPECT_NEAR(spinBack->GetLocalTimeSpan().GetStop().GetSeconds(), 2.0, 1e-6) << singleMatrix;
     }
 }
 

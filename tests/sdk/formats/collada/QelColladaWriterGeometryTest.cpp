@@ -227,6 +227,47 @@ TEST_F(ColladaWriterGeometryTest, ATextureWithItsOwnMaterialCoversEachPolygonOnc
                  (folder + "/maps/wood.png").c_str());
 }
 
+TEST_F(ColladaWriterGeometryTest, ATexturedMeshWithNodeMaterialsWritesEachPolygonOnce)
+{
+    // A texture that would bring its own material, on a mesh whose node has materials: the
+    // polygons are written under the node's materials only, and the texture reaches them.
+    QelNode* node = nullptr;
+    QelMesh* mesh = Cube("Duck", &node);
+    CornerUVs(mesh, 0, 0.0);
+    Materials(mesh, {0, 1, 0, 1, 0, 1});
+    node->AddMaterial(Lambert("Red", 1, 0, 0));
+    node->AddMaterial(Lambert("Blue", 0, 0, 1));
+    QelFileTexture* texture = QelFileTexture::CreateInContainer(scene, "Skin");
+    texture->SetFileName((folder + "/maps/skin.png").c_str());
+    texture->UseMaterial.Set(false);
+    QelLayerElementTexture* textures = QelLayerElementTexture::Create(mesh, "");
+    textures->SetMappingMode(QelMappingMode::AllSame);
+    textures->GetDirectArray()->Add<QelObject*>(texture);
+    textures->GetIndexArray()->Add<int>(0);
+    Layer(mesh, 0)->SetTextures(QelLayer::kFirstChannel, textures);
+    for (const bool triangulate : {false, true}) {
+        ASSERT_NE(Export({false, triangulate, 30.0}), "<failed>");
+        const char* kind = triangulate ? "triangles" : "polylist";
+        std::vector<std::string> primitives;
+        xmlNode* meshElement = QelColladaFindChild(ById("Duck-lib"), "mesh");
+        for (xmlNode* primitive = QelColladaFindChild(meshElement, kind); primitive;
+             primitive = QelColladaFindChild(meshElement, kind, primitive))
+            primitives.push_back(Attr(primitive, "material") + " " + Attr(primitive, "count"));
+        const std::vector<std::string> expected = triangulate ? std::vector<std::string>{"Red 6", "Blue 6"}
+                                                              : std::vector<std::string>{"Red 3", "Blue 3"};
+        EXPECT_EQ(primitives, expected) << triangulate;
+        EXPECT_EQ(ById("Skin-diffuse-Material"), nullptr) << triangulate;
+        ReadBack();
+        QelNode* backNode = BackNode("Duck");
+        ASSERT_NE(backNode->GetMesh(), nullptr);
+        EXPECT_EQ(backNode->GetMesh()->GetPolygonCount(), triangulate ? 12 : 6) << triangulate;
+        ASSERT_EQ(backNode->GetMaterialCount(), 2) << triangulate;
+        QelProperty diffuse = backNode->GetMaterial(0)->FindProperty("DiffuseColor");
+        EXPECT_EQ(diffuse.GetSourceObjectCount(QelFileTexture::ClassId), 1) << triangulate;
+        EXPECT_FALSE(HasNoteStarting("Warning: No <")) << triangulate;
+    }
+}
+
 TEST_F(ColladaWriterGeometryTest, LambertAndPhongMaterialsComeBackWithTheirColours)
 {
     QelNode* node = nullptr;

@@ -244,15 +244,24 @@ public:
         curve->KeyModifyEnd();
         return curve;
     }
-    static QelAnimCurve* BackCurve(QelScene* in, QelProperty& property, const char* channel)
+    // The curve read back in the take of that name (the scene's take, written as a clip).
+    static QelAnimCurve* BackCurve(QelScene* in, QelProperty& property, const char* channel, const char* take = "Take")
     {
         QelAnimLayer* layer = nullptr;
         const QelProperty& members = in->GetRootProperty();
         for (int i = 0; i < members.GetSourceObjectCount(QelAnimStack::ClassId); ++i) {
             QelAnimStack* stack = static_cast<QelAnimStack*>(members.GetSourceObject(QelAnimStack::ClassId, i));
-            if (std::string(stack->GetName()) == "Take 001") layer = stack->GetLayer(0);
+            if (std::string(stack->GetName()) == take) layer = stack->GetLayer(0);
         }
         return channel ? property.GetCurve(layer, property.GetName(), channel, false) : property.GetCurve(layer, false);
+    }
+    template <typename T> static std::vector<T*> AllIn(QelScene* in)
+    {
+        std::vector<T*> objects;
+        const QelProperty& members = in->GetRootProperty();
+        for (int i = 0; i < members.GetSourceObjectCount(T::ClassId); ++i)
+            objects.push_back(static_cast<T*>(members.GetSourceObject(T::ClassId, i)));
+        return objects;
     }
     static float ValueAt(QelAnimCurve* curve, double seconds)
     {

@@ -168,27 +168,42 @@ TEST_F(DxfTest, PolyfaceFacesTakeTheirOwnColourElseThePolylines)
 
 TEST_F(DxfTest, FacesAreTrianglesOrQuadsAndDegenerateOnesAreDropped)
 {
+    CollectNotes();
     const std::string entities = Face("A", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}) +
                                  // Third and fourth corners within 1e-6: a triangle.
                                  Face("A", {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {1, 1, 1.0000005}}) +
-                                 // First and second corners equal: nothing.
+                                 // First and second corners equal: a triangle of the other three.
                                  Face("A", {{5, 5, 5}, {5, 5, 5}, {6, 5, 5}, {7, 7, 7}}) +
-                                 Face("B", {{2, 2, 2}, {2, 2, 2}, {3, 3, 3}});
+                                 // First and third equal: likewise.
+                                 Face("A", {{8, 0, 0}, {9, 0, 0}, {8, 0, 0}, {8, 1, 0}}) +
+                                 // Four corners on one line: no area, skipped.
+                                 Face("A", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}}) +
+                                 // Two points only: skipped.
+                                 Face("B", {{2, 2, 2}, {2, 2, 2}, {3, 3, 3}}) +
+                                 // One point only: skipped.
+                                 Face("B", {{4, 4, 4}});
     ASSERT_TRUE(Read(Drawing(entities), {0, false}));
     QelMesh* mesh = MeshOf("A");
     ASSERT_NE(mesh, nullptr);
     // Points come from the last corner to the first; polygons go in the drawing's order.
-    EXPECT_EQ(Polygons(mesh), (std::vector<std::vector<int>>{{3, 2, 1, 0}, {6, 5, 4}}));
+    EXPECT_EQ(Polygons(mesh), (std::vector<std::vector<int>>{{3, 2, 1, 0}, {6, 5, 4}, {9, 8, 7}, {12, 11, 10}}));
     EXPECT_EQ(Points(mesh)[0], Scene({0, 1, 0}));
-    // A layer whose only face was dropped has no node.
+    EXPECT_EQ(Points(mesh)[7], Scene({7, 7, 7}));
+    EXPECT_EQ(Points(mesh)[9], Scene({5, 5, 5}));
+    EXPECT_EQ(Points(mesh)[10], Scene({8, 1, 0}));
+    // A layer whose only faces were dropped has no node.
     EXPECT_EQ(Find("B"), nullptr);
+    // The skipped faces are counted.
+    EXPECT_EQ(Notes(), (std::vector<std::string>{
+                           "3DFACEs without area (corners all on one point or line) were skipped: 3\n"}));
 
     // By entity: one node per kept face, corners from the last to the first.
     scene = QelScene::Create(manager, "File");
     ASSERT_TRUE(Read(Drawing(entities), {1}));
-    EXPECT_EQ(ChildNames(Root()), (std::vector<std::string>{"3DFACE", "3DFACE1"}));
+    EXPECT_EQ(ChildNames(Root()), (std::vector<std::string>{"3DFACE", "3DFACE1", "3DFACE2", "3DFACE3"}));
     EXPECT_EQ(Points(MeshOf("3DFACE"))[0], Scene({0, 1, 0}));
     EXPECT_EQ(Polygons(MeshOf("3DFACE1")), (std::vector<std::vector<int>>{{0, 1, 2}}));
+    EXPECT_EQ(Polygons(MeshOf("3DFACE2")), (std::vector<std::vector<int>>{{0, 1, 2}}));
 }
 
 TEST_F(DxfTest, WeldingSharesTheCornersOfFacesOnALayer)

@@ -263,11 +263,12 @@ TEST_F(DxfWriterTest, AFailedExportLeavesTheExistingFileAlone)
     EXPECT_EQ(Slurp(PathIn("kept.dxf")), "old drawing");
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"kept.dxf"});
 
-    // A target that cannot be replaced: the drawing is refused and its temporary file goes.
+    // A target that cannot be replaced: the drawing is refused before anything is written, as
+    // every writer refuses it.
     std::filesystem::create_directory(PathIn("taken.dxf"));
     std::filesystem::create_directory(PathIn("taken.dxf/inside"));
     EXPECT_EQ(Write("taken.dxf"), "<failed>");
-    EXPECT_EQ(Status(), "Unable to write the file");
+    EXPECT_EQ(Status(), "File not opened");
     EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"kept.dxf", "taken.dxf"}));
 
     // A folder that cannot be made: the output is not opened.

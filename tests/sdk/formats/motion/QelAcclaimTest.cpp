@@ -318,10 +318,11 @@ TEST_F(AcclaimTest, AmcFramesAnimateTheAsfSkeletonHandedOver)
 TEST_F(AcclaimTest, AmcFailures)
 {
     const std::string amc = Put(kWalkAmc, "walk.amc");
-    // No ASF import before: no skeleton.
+    // No ASF import before: no skeleton, and the status says the skeleton file is needed.
     EXPECT_FALSE(Read<QelAmcReader>(amc, scene));
     EXPECT_EQ(status.GetCode(), 1);
-    EXPECT_STREQ(status.GetErrorString(), "Unknown error");
+    EXPECT_STREQ(status.GetErrorString(),
+                 "An AMC motion needs its skeleton: import the ASF skeleton file before the AMC file");
 
     ASSERT_TRUE(Read<QelAsfReader>(Put(kLegAsf, "leg.asf"), scene)) << status.GetErrorString();
     struct Case {

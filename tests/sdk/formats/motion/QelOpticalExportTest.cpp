@@ -212,11 +212,11 @@ TEST_F(OpticalExportTest, NoFramesNoStackAndGapsAsData)
 {
     QelScene* source = MarkerScene();
     const std::string path = folder + "/take.trc";
-    // No frame: the header and the names alone.
+    // No frame count: the take's own three frames.
     ASSERT_TRUE(Export(kFormats[0], source, path, 0)) << status.GetErrorString();
-    const std::string empty = Slurp(path);
-    EXPECT_EQ(empty.substr(empty.size() - 2), "\n\n");
-    EXPECT_EQ(empty.find("\n1\t"), std::string::npos);
+    const std::string take = Slurp(path);
+    EXPECT_NE(take.find("\n3\t"), std::string::npos) << take;
+    EXPECT_EQ(take.find("\n4\t"), std::string::npos) << take;
 
     // Without a take the markers are all seen; gaps as data likewise.
     QelScene* bare = QelScene::Create(manager, "Bare");

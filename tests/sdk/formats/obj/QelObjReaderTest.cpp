@@ -342,6 +342,30 @@ TEST_F(ObjTest, AFileWithoutFacesGivesAnEmptySceneAndSaysSo)
     EXPECT_EQ(Root()->GetChildCount(), 0);
 }
 
+TEST_F(ObjTest, AFileOfNothingAnObjHoldsFailsClearly)
+{
+    struct Case {
+        std::string bytes;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"This is a letter, not a model.\nKind regards\n", false},
+        {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24), false},
+        // OBJ statements the reader passes over, comments and blank text are still OBJ files.
+        {"l 1 2\n", true},
+        {"# only a comment\n", true},
+        {"", true},
+    };
+    for (const Case& c : cases) {
+        status = QelStatus();
+        EXPECT_EQ(Read(c.bytes, "junk.obj"), c.ok) << c.bytes;
+        if (!c.ok)
+            EXPECT_STREQ(status.GetErrorString(), "Not an OBJ file: none of its statements is one an OBJ file holds")
+                << c.bytes;
+        EXPECT_EQ(Root()->GetChildCount(), 0) << c.bytes;
+    }
+}
+
 struct BadStatement {
     const char* text;
 };

@@ -422,6 +422,20 @@ TEST_F(UlvReaderTest, ABadFileThenAGoodOne)
     EXPECT_NE(Find("Good"), nullptr);
 }
 
+TEST_F(UlvReaderTest, AFileThatIsNoUlvFailsClearly)
+{
+    // Text, and bytes whose first chunk is no scene, project or library chunk.
+    const Bytes junk[] = {Bytes{'n', 'o', 't', ' ', 'a', ' ', 's', 'c', 'e', 'n', 'e', '\n'},
+                          Bytes{0x02, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00}};
+    for (const Bytes& bytes : junk) {
+        status = QelStatus();
+        EXPECT_FALSE(ReadPath(WriteBytes("junk.ulv", bytes)));
+        EXPECT_STREQ(status.GetErrorString(), "Not a ULV file: it does not begin with a ULV chunk");
+        EXPECT_EQ(scene->GetRootNode()->GetChildCount(), 0);
+        EXPECT_FALSE(IsErrorPendingulv());
+    }
+}
+
 TEST_F(UlvReaderTest, DocumentChecks)
 {
     QelUlvReader reader(manager, 0, &status);

@@ -449,7 +449,7 @@ TEST_F(UlvWriterTest, MaterialGroupsFollowMaterialsAndTextures)
     };
     const Case cases[] = {
         {"plain", 0, false, true, {}, {}},
-        {"texture without material", 0, true, true, {"1.Mat0Tex0"}, {2}},
+        {"texture without material", 0, true, true, {"Default"}, {2}},
         {"two materials", 2, false, true, {"Red", "Blue"}, {1, 1}},
         {"material option off", 2, false, false, {}, {}},
     };
@@ -488,7 +488,7 @@ TEST_F(UlvWriterTest, MaterialGroupsFollowMaterialsAndTextures)
             EXPECT_STREQ(node->GetMaterial(0)->GetName(), "Default");
             EXPECT_NEAR(record->textureVertices[1].u, 0.25f, 1e-6);
             Materialulv* material = nullptr;
-            GetMaterialByNameulv(database, "1.Mat0Tex0", &material);
+            GetMaterialByNameulv(database, "Default", &material);
             ASSERT_NE(material, nullptr);
             EXPECT_NEAR(material->diffuse[0], 0.588f, kColorStep);
             EXPECT_STREQ(material->texture.fileName, "wood0001.jpg");
@@ -530,15 +530,50 @@ TEST_F(UlvWriterTest, GroupsRunByMaterialThenTexture)
             faces += " " + std::to_string(record->materialGroups[g].faces[f]);
         groups.push_back(std::string(record->materialGroups[g].name) + ":" + faces);
     }
-    // Material 0 with the texture, material 0 alone, then material 1 with the texture.
-    EXPECT_EQ(groups, (std::vector<std::string>{"1.Mat0Tex0: 2", "Red: 1", "1.Mat1Tex0: 0 3"}));
+    // Material 0 with the texture, material 0 alone, then material 1 with the texture. The first
+    // combination of a material written takes its name; material 0 alone is another material.
+    EXPECT_EQ(groups, (std::vector<std::string>{"Red: 2", "1.Mat0: 1", "Blue: 0 3"}));
     ReleaseMeshulv(&record);
     Materialulv* material = nullptr;
-    GetMaterialByNameulv(database, "1.Mat1Tex0", &material);
+    GetMaterialByNameulv(database, "Blue", &material);
     ASSERT_NE(material, nullptr);
     EXPECT_NEAR(material->diffuse[2], 1.0f, kColorStep);
     EXPECT_STREQ(material->texture.fileName, "wood0001.jpg");
     ReleaseMaterialulv(&material);
+}
+
+TEST_F(UlvWriterTest, ATexturedMaterialSharedByMeshesIsWrittenOnceUnderItsName)
+{
+    WriteBytes("wood0001.jpg", Bytes{1});
+    QelFileTexture* wood = Texture("Wood", Path("wood0001.jpg"));
+    QelSurfaceMaterial* shared = Lambert("Oak", 0.5, 0.25, 0);
+    for (const char* name : {"A", "B", "C"}) {
+        QelNode* node = nullptr;
+        QelMesh* mesh = AddQuad(name, &node);
+        node->AddMaterial(shared);
+        mesh->InitMaterialIndices(5);
+        mesh->InitTextureIndices(5, QelLayer::kFirstChannel);
+        mesh->AddTexture(wood, 0, QelLayer::kFirstChannel);
+        mesh->InitTextureUV(1);
+        for (int i = 0; i < 4; ++i) mesh->AddTextureUV(QelVector2(i & 1, i >> 1));
+    }
+    ASSERT_TRUE(Export());
+    Load();
+    EXPECT_EQ(GetMaterialCountulv(database), 1u);
+    Materialulv* material = nullptr;
+    GetMaterialByNameulv(database, "Oak", &material);
+    ASSERT_NE(material, nullptr);
+    EXPECT_STREQ(material->texture.fileName, "wood0001.jpg");
+    EXPECT_NEAR(material->diffuse[1], 0.25f, kColorStep);
+    ReleaseMaterialulv(&material);
+    for (const char* name : {"A", "B", "C"}) {
+        Meshulv* record = nullptr;
+        GetMeshByNameulv(database, name, &record);
+        ASSERT_NE(record, nullptr) << name;
+        ASSERT_EQ(record->materialGroupCount, 1) << name;
+        EXPECT_STREQ(record->materialGroups[0].name, "Oak") << name;
+        ReleaseMeshulv(&record);
+    }
 }
 
 TEST_F(UlvWriterTest, UVsByCornerAreSplitIntoVerticesOnRequest)
@@ -695,13 +730,13 @@ TEST_F(UlvWriterTest, TextureFilesAreCopiedBesideTheFileUnderShortNames)
     const std::vector<std::string> details = Details();
     ASSERT_EQ(details.size(), 2u);
     EXPECT_EQ(details[0].rfind("Texture filename: \"a_really_long_texture_name.jpg\" is too long.\n"
-                               "Texture filename changed to: \"a_really.jpg\" in material \"1.Mat0Tex0\"",
+                               "Texture filename changed to: \"a_really.jpg\" in material \"First1\"",
                                0),
               0u)
         << details[0];
     Databaseulv* loaded = Load("out/scene.ulv");
     Materialulv* material = nullptr;
-    GetMaterialByNameulv(loaded, "1.Mat0Tex0", &material);
+    GetMaterialByNameulv(loaded, "First1", &material);
     ASSERT_NE(material, nullptr);
     EXPECT_STREQ(material->texture.fileName, "a_really.jpg");
     EXPECT_NEAR(material->texture.uScale, 2.0, 1e-6);
