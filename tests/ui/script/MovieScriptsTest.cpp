@@ -267,3 +267,23 @@ TEST_F(MovieScripts, AFrameScriptThatIsABytecodeFunctionRunsFromLevelThree)
     EXPECT_EQ(Traces().back(), "frame script\n");
     EXPECT_EQ(vm->GetCallFrames().GetFrameCount(), 0u);
 }
+
+TEST_F(MovieScripts, BlocksRunInMoviesWithoutAFrameEndOrInTheFirstTagForm)
+{
+    // No SymbolClass: the blocks' scripts are all that runs.
+    const Bytes block = DocumentClassProgram();
+    const struct {
+        const char* Name;
+        Bytes Tags;
+    } cases[] = {
+        {"a block and no ShowFrame", Concat({DoAbc("", block), SwfTest::End()})},
+        {"the tag without flags and name", Concat({SwfTest::Tag(72, block, true), ShowFrame(), SwfTest::End()})},
+    };
+    for (const auto& c : cases) {
+        Log->Messages.clear();
+        ASSERT_TRUE(Start(c.Tags)) << c.Name;
+        Movie->Advance(0, 0, false);
+        EXPECT_EQ(Traces(), (std::vector<std::string>{"script\n"})) << c.Name << "\n" << Log->All();
+        EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 0u) << c.Name << "\n" << Log->All();
+    }
+}
