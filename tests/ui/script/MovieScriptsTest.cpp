@@ -366,3 +366,33 @@ TEST_F(MovieScripts, SymbolClassesBindDataAndSoundsAndSkipWhatIsMissing)
     EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 0u) << Log->All();
     EXPECT_TRUE(Log->Has("can't find Resource with id = 7")) << Log->All();
 }
+
+TEST_F(MovieScripts, ASpriteOfTheFirstFrameIsMadeAsTheClassItIsLinkedTo)
+{
+    // The root has no domain of its own before its document object: the child's class is found
+    // where the frame's block put it, whether the tags place the sprite before or after the block.
+    const Bytes box = SubclassProgram("Box", "flash.display", "Sprite", [](AbcProgram&, uint32_t) { return Bytes(); });
+    const Bytes sprite = SwfTest::DefineSprite(1, 1, Concat({ShowFrame(), SwfTest::End()}));
+    const Bytes place = SwfTest::PlaceObject2(1, 1);
+    const Bytes scripts = Concat({DoAbc("box", box), SymbolClasses({{1, "Box"}})});
+    const struct {
+        const char* Name;
+        Bytes Tags;
+    } cases[] = {
+        {"placed before the block", Concat({sprite, place, scripts, ShowFrame(), SwfTest::End()})},
+        {"placed after the block", Concat({sprite, scripts, place, ShowFrame(), SwfTest::End()})},
+    };
+    for (const auto& c : cases) {
+        Log->Messages.clear();
+        ASSERT_TRUE(Start(c.Tags)) << c.Name;
+        Movie->Advance(0, 0, false);
+        EXPECT_EQ(Traces(), (std::vector<std::string>{"made Box\n"})) << c.Name << "\n" << Log->All();
+        EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 0u) << c.Name << "\n" << Log->All();
+        ASSERT_EQ(Stage()->GetDisplayList().GetCount(), 1u) << c.Name;
+        ScriptObject* child = Root()->GetScriptObject(Stage()->GetDisplayList().GetAt(0));
+        ASSERT_NE(child, nullptr) << c.Name;
+        ASString name(Root()->GetVM()->GetStringManager());
+        child->GetTraits()->GetName(name);
+        EXPECT_STREQ(name.ToCStr(), "Box") << c.Name;
+    }
+}
