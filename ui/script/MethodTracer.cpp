@@ -1036,7 +1036,8 @@ bool MethodTracer::TraceGeneric(uint8_t opcode)
         if (!ReadU8(words[0]) || !ReadU30(words[1]) || !ReadU8(words[2]) || !ReadU30(words[3]))
             return Fail(FallsOffEnd);
         if (words[1] >= File.GetData().ConstPool.Strings.GetSize()) return Fail(PoolIndexOutOfRange);
-        if (words[0] == 1 && !CheckRegister(words[2])) return false;
+        // The register a debug record names is never read: compilers name registers past the
+        // body's locals there, and such code still runs.
     } else {
         for (int i = 0; i < count; ++i)
             if (!ReadU30(words[i])) return Fail(FallsOffEnd);

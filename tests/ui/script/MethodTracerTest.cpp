@@ -493,3 +493,13 @@ TEST_F(MethodTracerTest, MembersOfAKnownClassTakeGuardedForms)
         }
     }
 }
+
+TEST_F(MethodTracerTest, DebugRecordsMayNameRegistersPastTheLocals)
+{
+    // debug 1 (a local), name string 1, register 200 of a body with 4 locals: the record is never
+    // read, and other compilers write such records, so the body traces; a getlocal there does not.
+    EXPECT_FALSE(Trace(Op({0xEF, 1, 1, 200, 0, 0x47})).empty()) << Error;
+    EXPECT_EQ(Error, 0);
+    EXPECT_TRUE(Trace(Op({0x62, 200, 1, 0x47})).empty());
+    EXPECT_EQ(Error, 1025);
+}
