@@ -379,6 +379,8 @@ bool MethodTracer::SkipDeadCode()
         Starts[start] = 1;
         PositionMap[start] = Out.Code.GetSize();
         const uint8_t opcode = pCode[Pos++];
+        // Code nothing reaches is not traced, but it must still be code.
+        if (!TraceOpcodeTable::IsInstruction(opcode)) return Fail(IllegalOpcode);
         if (!SkipOperands(opcode)) return Fail(FallsOffEnd);
         if (TraceBlock* block = FindBlock(Pos); block && Pos < Length) {
             pCurrent = block;
@@ -763,6 +765,7 @@ bool MethodTracer::NextOpcodeIs(uint8_t opcode) const
 
 bool MethodTracer::TraceInstruction(uint8_t opcode)
 {
+    if (!TraceOpcodeTable::IsInstruction(opcode)) return Fail(IllegalOpcode);
     const int operands = TraceOpcodeTable::GetOperandCount(opcode);
     if (opcode != OpAddD && (operands == TraceOpcodeTable::Refused || TraceOpcodeTable::IsTracedOnly(opcode)))
         return Fail(UnsupportedOpcode);

@@ -28,6 +28,7 @@ public:
     // The VerifyError numbers the tracer raises.
     enum : int32_t {
         UnsupportedOpcode = 1001,
+        IllegalOpcode = 1011,
         ClassNotFound = 1014,
         ScopeOverflow = 1017,
         ScopeUnderflow = 1018,
