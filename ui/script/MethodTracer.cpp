@@ -382,6 +382,15 @@ bool MethodTracer::SkipDeadCode()
         // Code nothing reaches is not traced, but it must still be code.
         if (!TraceOpcodeTable::IsInstruction(opcode)) return Fail(IllegalOpcode);
         if (!SkipOperands(opcode)) return Fail(FallsOffEnd);
+        if (opcode >= 0x0C && opcode <= 0x1A) {
+            // The offset just read: its branch must land on an instruction all the same.
+            const int32_t offset = int32_t(uint32_t(pCode[Pos - 3]) | uint32_t(pCode[Pos - 2]) << 8 |
+                                           uint32_t(int8_t(pCode[Pos - 1])) << 16);
+            const int64_t target = int64_t(Pos) + offset;
+            if (target < 0 || target >= int64_t(Length) || (target <= int64_t(start) && !Starts[size_t(target)]))
+                return Fail(BadBranchTarget);
+            if (target > int64_t(start) && !DeadTargets.PushBack(uint32_t(target))) return FailMemory();
+        }
         if (TraceBlock* block = FindBlock(Pos); block && Pos < Length) {
             pCurrent = block;
             if (block->Established && !EnterBlock(*block)) return false;
@@ -463,6 +472,8 @@ void MethodTracer::BeginInstruction(uint32_t position)
 
 bool MethodTracer::Finish()
 {
+    for (size_t i = 0; i < DeadTargets.GetSize(); ++i)
+        if (!Starts[DeadTargets[i]]) return Fail(BadBranchTarget);
     for (size_t i = 0; i < FixUps.GetSize(); ++i) {
         const size_t w = FixUps[i].Word;
         const uint64_t target = Out.Code[w];

@@ -188,6 +188,8 @@ private:
         int64_t Adjustment;
     };
     ArrayData<FixUp> FixUps{nullptr, 338};
+    // Forward targets of branches in code nothing reaches: each must still be an instruction start.
+    ArrayData<uint32_t> DeadTargets{nullptr, 338};
 };
 
 } // namespace Vantorium::Wqo

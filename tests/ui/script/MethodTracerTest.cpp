@@ -331,6 +331,10 @@ TEST_F(MethodTracerTest, HostileBodiesAreRefused)
         // jump over an illegal byte, then back onto it: the byte is refused, not looped over.
         {"illegal opcode a branch reaches back", Code({Branch(0x10, 1), Op({0xFF}), Branch(0x10, -6)}), 1011, {}},
         {"dead code that runs past the end", Op({0x47, 0x24}), 1020, {}},
+        // A branch nothing reaches into the middle of itself, reached back by a later branch.
+        {"dead branch into an instruction", Code({Branch(0x10, 4), Branch(0x10, -3), Branch(0x10, -8)}), 1021, {}},
+        {"dead branch forward into an instruction", Code({Op({0x47}), Branch(0x10, 1), Op({0x24, 1, 0x47})}), 1021, {}},
+        {"dead branch past the end", Code({Op({0x47}), Branch(0x10, 9)}), 1021, {}},
         {"coerce_i", Op({0xD1, 0x83, 0x48}), 1001, {}},
         {"a traced-only opcode in input", Op({0xD1, 0xD1, 0x7A, 0x48}), 1011, {}},
         {"dxns, an instruction the VM does not take", Op({0x06, 1, 0x47}), 1001, {}},
