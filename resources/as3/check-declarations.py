@@ -23,11 +23,9 @@ ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.pat
 CLASSES = os.path.join(ROOT, "ui", "script", "classes")
 DECLS = os.path.join(ROOT, "resources", "as3", "declarations")
 # Classes no registry offers to the movies' scripts (the library must not declare them, or a movie could
-# name a class the VM would not find) are declared beside the script tests: XML and XMLList, and the
-# flash.media classes other than Camera, whose records only serve as types of other classes' rows.
+# name a class the VM would not find) are declared beside the script tests: XML and XMLList.
 UNREGISTERED_DECLS = os.path.join(ROOT, "tests", "ui", "script", "xml-declarations")
-UNREGISTERED = {"XML.as", "XMLList.as"} | {"flash/media/%s.as" % name for name in (
-    "Microphone", "Sound", "SoundChannel", "SoundMixer", "SoundTransform", "ID3Info", "SoundLoaderContext")}
+UNREGISTERED = {"XML.as", "XMLList.as"}
 
 VECTORS = ["Vector$int", "Vector$uint", "Vector$double", "Vector$String", "Vector$object"]
 

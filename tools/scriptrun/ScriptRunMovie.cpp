@@ -42,7 +42,8 @@ public:
         // Trace lines carry their own line end; log messages do not.
         const bool ended = !text.empty() && text.back() == '\n';
         if (int32_t(id) == ScriptMovieRoot::Log_Trace) {
-            Out << text << (ended ? "" : "\n");
+            // Flushed line by line: a run stopped from outside keeps what it printed.
+            Out << text << (ended ? "" : "\n") << std::flush;
             return;
         }
         if (int32_t(id) == ScriptMovieRoot::Log_Error) ++ScriptErrors;

@@ -2,6 +2,7 @@
 
 #include "ui/kernel/Log.h"
 #include "ui/player/ButtonDef.h"
+#include "ui/player/DataResource.h"
 #include "ui/player/ImageTagLoader.h"
 #include "ui/player/LoadProcess.h"
 #include "ui/player/LoadStates.h"
@@ -9,6 +10,8 @@
 #include "ui/player/Stream.h"
 #include "ui/player/ShapeDef.h"
 #include "ui/player/TagLoaderTable.h"
+
+#include <vector>
 
 namespace Vantorium::Wqo {
 
@@ -165,6 +168,32 @@ void ImportAssetsLoader(LoadProcess* p, const TagInfo& tag)
     }
 }
 
+// DefineBinaryData: id, a reserved word, then the bytes to the tag's end.
+void DefineBinaryDataLoader(LoadProcess* p, const TagInfo& tag)
+{
+    Stream& in = p->GetStream();
+    if (in.BytesLeftInTag() < 6) {
+        in.LogError("DefineBinaryData at offset %d is too short", int(tag.TagOffset));
+        return;
+    }
+    const uint32_t id = in.ReadU16();
+    in.ReadU32();
+    std::vector<uint8_t> bytes(size_t(in.BytesLeftInTag()));
+    if (p->ReadRawBytes(bytes.data(), bytes.size()) != bytes.size()) return;
+    Ptr<DataResource> data = Ptr<DataResource>::Adopt(new DataResource(DataResource::RT_BinaryData, std::move(bytes)));
+    p->GetLoadData()->AddResource(id, data.Get());
+}
+
+// DefineSound: only the id is kept, so a class linked to the sound can be made.
+void DefineSoundLoader(LoadProcess* p, const TagInfo&)
+{
+    Stream& in = p->GetStream();
+    if (in.BytesLeftInTag() < 2) return;
+    const uint32_t id = in.ReadU16();
+    Ptr<DataResource> sound = Ptr<DataResource>::Adopt(new DataResource(DataResource::RT_Sound, {}));
+    p->GetLoadData()->AddResource(id, sound.Get());
+}
+
 } // namespace
 
 void RegisterDefaultTagLoaders(TagLoaderTable* t)
@@ -180,6 +209,7 @@ void RegisterDefaultTagLoaders(TagLoaderTable* t)
         {6, DefineBitsLoader},
         {8, JpegTablesLoader},
         {9, SetBackgroundColorLoader},
+        {14, DefineSoundLoader},
         {20, DefineBitsLosslessLoader},
         {21, DefineBitsJpeg2Loader},
         {22, DefineShapeLoader},
@@ -198,6 +228,7 @@ void RegisterDefaultTagLoaders(TagLoaderTable* t)
         {71, ImportAssetsLoader},
         {83, DefineShapeLoader},
         {86, SceneAndFrameLabelLoader},
+        {87, DefineBinaryDataLoader},
     };
     for (const auto& e : kLoaders) t->Register(e.Code, e.Loader);
 }

@@ -85,6 +85,12 @@ bool LoadProcess::ReadTimeline(SpriteDef* timeline)
         if (Failed) break;
         if (!nested) pData->SetBytesLoaded(in.Tell() + 8);
     }
+    // A file that ends before its first ShowFrame still has that one frame, and its script blocks
+    // run there.
+    if (!nested && timeline->GetLoadingFrame() == 0 && FrameScriptBlocks.GetSize()) {
+        if (timeline->GetFrameCount() > 0) GetLoadData()->AddFrameScriptBlocks(0, FrameScriptBlocks);
+        FrameScriptBlocks.Resize(0);
+    }
     timeline->FinishLoading();
     if (!nested) pData->SetBytesLoaded(in.Tell() + 8);
     if (nested) --TimelineDepth;

@@ -15,10 +15,41 @@
 
 namespace Vantorium::Wqo {
 
+namespace {
+
+// Reads length bytes of ABC from the tag into a script block of the frame being loaded.
+void AddBlock(LoadProcess* p, const TagInfo& tag, String& name, uint32_t flags, uint64_t length)
+{
+    Stream& in = p->GetStream();
+    MovieDataDef::LoadTaskData* data = p->GetLoadData();
+    if (length > UINT32_MAX) {
+        in.LogError("Can't read completely ABCData at offset %d", int(tag.TagOffset));
+        return;
+    }
+    if (name.GetSize() == 0 && data->DoAbcCount != 0) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", int(data->DoAbcCount));
+        name.InitEmptyOnHeap(data->GetHeap());
+        name = text;
+    }
+    Ptr<AbcDataBuffer> buffer = Ptr<AbcDataBuffer>::Adopt(
+        AbcDataBuffer::Create(name, uint32_t(length), uint8_t(flags), p->GetDataDef()->GetFileURL()));
+    if (!buffer || p->ReadRawBytes(buffer->GetData(), length) != length) {
+        in.LogError("Can't read completely ABCData at offset %d", int(tag.TagOffset));
+        return;
+    }
+    Ptr<DoABCTag> block = Ptr<DoABCTag>::Adopt(new DoABCTag(buffer.Get()));
+    if (!block || !p->AddScriptBlock(block.Get())) return;
+    p->NextDoAbcIndex();
+}
+
+} // namespace
+
 AS3Support::AS3Support(TagLoaderTable* table) : ScriptSupport(StateBag::State_AS3Support)
 {
     TagLoaderTable& target = table ? *table : TagLoaderTable::GetDefault();
     target.Register(76, SymbolClassLoader);
+    target.Register(72, PlainDoABCLoader);
     target.Register(82, DoABCLoader);
 }
 
@@ -122,22 +153,15 @@ void AS3Support::DoABCLoader(LoadProcess* p, const TagInfo& tag)
         in.LogError("Can't read completely ABCData at offset %d", int(tag.TagOffset));
         return;
     }
-    MovieDataDef::LoadTaskData* data = p->GetLoadData();
-    if (name.GetSize() == 0 && data->DoAbcCount != 0) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%d", int(data->DoAbcCount));
-        name.InitEmptyOnHeap(data->GetHeap());
-        name = text;
-    }
-    Ptr<AbcDataBuffer> buffer = Ptr<AbcDataBuffer>::Adopt(
-        AbcDataBuffer::Create(name, uint32_t(length), uint8_t(flags), p->GetDataDef()->GetFileURL()));
-    if (!buffer || p->ReadRawBytes(buffer->GetData(), length) != length) {
-        in.LogError("Can't read completely ABCData at offset %d", int(tag.TagOffset));
-        return;
-    }
-    Ptr<DoABCTag> block = Ptr<DoABCTag>::Adopt(new DoABCTag(buffer.Get()));
-    if (!block || !p->AddScriptBlock(block.Get())) return;
-    p->NextDoAbcIndex();
+    AddBlock(p, tag, name, flags, length);
+}
+
+// The first form of the tag (code 72) is the ABC bytes alone: no flags, no name.
+void AS3Support::PlainDoABCLoader(LoadProcess* p, const TagInfo& tag)
+{
+    String name;
+    name.InitEmptyOnHeap(p->GetLoadData()->GetHeap());
+    AddBlock(p, tag, name, 0, p->GetStream().BytesLeftInTag());
 }
 
 } // namespace Vantorium::Wqo

@@ -1,7 +1,7 @@
 // AS3Support: the player state (type 36) that joins the script VM to the player. Made once by the
-// host and set on the loader: it installs the loaders of the SymbolClass (76) and DoABC (82)
-// tags in the process-wide tag-loader table (they stay there), and it makes each movie of a
-// script-version-3 definition on a heap of its own, with its script root.
+// host and set on the loader: it installs the loaders of the SymbolClass (76) and DoABC (82, and
+// its first form 72) tags in the process-wide tag-loader table (they stay there), and it makes
+// each movie of a script-version-3 definition on a heap of its own, with its script root.
 #pragma once
 
 #include "ui/player/ScriptSupport.h"
@@ -46,6 +46,7 @@ public:
 
     static void SymbolClassLoader(LoadProcess* p, const TagInfo& tag);
     static void DoABCLoader(LoadProcess* p, const TagInfo& tag);
+    static void PlainDoABCLoader(LoadProcess* p, const TagInfo& tag);
 };
 
 } // namespace Vantorium::Wqo

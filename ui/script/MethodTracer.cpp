@@ -380,7 +380,18 @@ bool MethodTracer::SkipDeadCode()
         Starts[start] = 1;
         PositionMap[start] = Out.Code.GetSize();
         const uint8_t opcode = pCode[Pos++];
+        // Code nothing reaches is not traced, but it must still be code.
+        if (!TraceOpcodeTable::IsInstruction(opcode)) return Fail(IllegalOpcode);
         if (!SkipOperands(opcode)) return Fail(FallsOffEnd);
+        if (opcode >= 0x0C && opcode <= 0x1A) {
+            // The offset just read: its branch must land on an instruction all the same.
+            const int32_t offset = int32_t(uint32_t(pCode[Pos - 3]) | uint32_t(pCode[Pos - 2]) << 8 |
+                                           uint32_t(int8_t(pCode[Pos - 1])) << 16);
+            const int64_t target = int64_t(Pos) + offset;
+            if (target < 0 || target >= int64_t(Length) || (target <= int64_t(start) && !Starts[size_t(target)]))
+                return Fail(BadBranchTarget);
+            if (target > int64_t(start) && !DeadTargets.PushBack(uint32_t(target))) return FailMemory();
+        }
         if (TraceBlock* block = FindBlock(Pos); block && Pos < Length) {
             pCurrent = block;
             if (block->Established && !EnterBlock(*block)) return false;
@@ -462,6 +473,8 @@ void MethodTracer::BeginInstruction(uint32_t position)
 
 bool MethodTracer::Finish()
 {
+    for (size_t i = 0; i < DeadTargets.GetSize(); ++i)
+        if (!Starts[DeadTargets[i]]) return Fail(BadBranchTarget);
     for (size_t i = 0; i < FixUps.GetSize(); ++i) {
         const size_t w = FixUps[i].Word;
         const uint64_t target = Out.Code[w];
@@ -764,6 +777,7 @@ bool MethodTracer::NextOpcodeIs(uint8_t opcode) const
 
 bool MethodTracer::TraceInstruction(uint8_t opcode)
 {
+    if (!TraceOpcodeTable::IsInstruction(opcode)) return Fail(IllegalOpcode);
     const int operands = TraceOpcodeTable::GetOperandCount(opcode);
     if (opcode != OpAddD && (operands == TraceOpcodeTable::Refused || TraceOpcodeTable::IsTracedOnly(opcode)))
         return Fail(UnsupportedOpcode);
@@ -1037,7 +1051,8 @@ bool MethodTracer::TraceGeneric(uint8_t opcode)
         if (!ReadU8(words[0]) || !ReadU30(words[1]) || !ReadU8(words[2]) || !ReadU30(words[3]))
             return Fail(FallsOffEnd);
         if (words[1] >= File.GetData().ConstPool.Strings.GetSize()) return Fail(PoolIndexOutOfRange);
-        if (words[0] == 1 && !CheckRegister(words[2])) return false;
+        // The register a debug record names is never read: compilers name registers past the
+        // body's locals there, and such code still runs.
     } else {
         for (int i = 0; i < count; ++i)
             if (!ReadU30(words[i])) return Fail(FallsOffEnd);

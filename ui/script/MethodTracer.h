@@ -28,6 +28,7 @@ public:
     // The VerifyError numbers the tracer raises.
     enum : int32_t {
         UnsupportedOpcode = 1001,
+        IllegalOpcode = 1011,
         ClassNotFound = 1014,
         ScopeOverflow = 1017,
         ScopeUnderflow = 1018,
@@ -187,6 +188,8 @@ private:
         int64_t Adjustment;
     };
     ArrayData<FixUp> FixUps{nullptr, 338};
+    // Forward targets of branches in code nothing reaches: each must still be an instruction start.
+    ArrayData<uint32_t> DeadTargets{nullptr, 338};
 };
 
 } // namespace Vantorium::Wqo

@@ -114,6 +114,11 @@ void OperandStack::UnwindTo(ScriptValue* mark)
     }
 }
 
+namespace {
+// A run-time namespace operand that is no Namespace.
+constexpr int32_t ErrIllegalNamespaceValue = 1080;
+} // namespace
+
 bool OperandStack::ReadMultiname(ScriptVM& vm, Multiname& name)
 {
     auto takeName = [&] {
@@ -132,6 +137,11 @@ bool OperandStack::ReadMultiname(ScriptVM& vm, Multiname& name)
         }
         if (pTop->IsNull()) {
             vm.ThrowTypeError(ScriptError(1009, vm));
+            return false;
+        }
+        // Anything else than a Namespace would be kept as one and read back as the wrong type.
+        if (pTop->GetKind() != ScriptValue::Kind_Namespace || !pTop->GetObject()) {
+            vm.ThrowTypeError(ScriptError(ErrIllegalNamespaceValue, vm));
             return false;
         }
         name.SetRuntimeNamespace(pTop->GetObject());

@@ -33,6 +33,13 @@ ScriptAppDomain::ScriptAppDomain(ScriptCycleCollector* collector, MemoryHeap* he
 
 ScriptAppDomain::~ScriptAppDomain()
 {
+    // The collector frees a garbage parent and child in any order: whichever goes first unlinks
+    // itself from the other, so neither touches the other after it is gone.
+    if (pParent && !HeldParent.Get()) {
+        ScriptPtrArray<ScriptAppDomain>& siblings = pParent->Children;
+        for (size_t i = 0; i < siblings.GetSize(); ++i)
+            if (siblings[i].Get() == this) *siblings[i].GetWordAddress() = 0;
+    }
     for (size_t i = 0; i < Children.GetSize(); ++i)
         if (Children[i]) Children[i]->pParent = nullptr;
     Children.Destroy();

@@ -253,8 +253,10 @@ void ScriptMovieRoot::RunPendingInits()
 
 void ScriptMovieRoot::OnFrameEntered(Sprite* sprite, uint32_t frame)
 {
+    // A goto passes the frames before its target: only the frame a timeline ends on runs its
+    // frame script.
     for (FrameScript& script : FrameScripts)
-        if (script.Timeline.Get() == sprite && script.Frame == frame) script.Entered = true;
+        if (script.Timeline.Get() == sprite) script.Entered = script.Frame == frame;
     // Each timeline instance runs a frame's blocks once, however often it comes back to it.
     ScriptDisplayObject* peer = ScriptDisplayObject::Of(sprite);
     if (ScriptSprite* timeline = peer ? peer->AsSprite() : nullptr) timeline->RunFrameScripts(frame);

@@ -152,7 +152,9 @@ void ScriptSprite::AddDisplayObject(DisplayObject* child, uint32_t characterId)
     ScriptDisplayObject* peer = Of(child);
     if (!peer || !vm || !pRoot) return;
     Ptr<DisplayObject> keep(child);
-    peer->SetAppDomain(pAppDomain);
+    // The main movie's root has no domain of its own until its document object is made: its
+    // frame's blocks loaded into the default one, and so are its children's classes found.
+    peer->SetAppDomain(pAppDomain ? pAppDomain : vm->GetDefaultDomain());
     bool waits = false;
     if (!peer->GetScriptObject() && !peer->CreateScriptObject(false, &waits)) return;
     BindChildMember(child);

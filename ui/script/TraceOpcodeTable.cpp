@@ -64,9 +64,17 @@ constexpr uint8_t TracedOnly[] = {10,  11,  34,  51,  52,  55,  56,  63,  84,  1
                                   126, 127, 138, 139, 140, 141, 142, 143, 152, 153, 156, 157, 158, 159, 181, 182,
                                   183, 184, 185, 186, 187, 188, 189, 190, 191, 200, 201, 202, 203, 204, 205, 206};
 
+// The published instruction set, in ranges of codes (add_d among them, which the tracer takes).
+constexpr Row Instructions[] = {
+    {0x01, 0x09, 0}, {0x0C, 0x21, 0}, {0x23, 0x32, 0}, {0x35, 0x3E, 0}, {0x40, 0x4A, 0}, {0x4C, 0x4C, 0},
+    {0x4E, 0x53, 0}, {0x55, 0x5A, 0}, {0x5D, 0x68, 0}, {0x6A, 0x6A, 0}, {0x6C, 0x78, 0}, {0x80, 0x89, 0},
+    {0x90, 0x97, 0}, {0x9B, 0x9B, 0}, {0xA0, 0xB4, 0}, {0xC0, 0xC7, 0}, {0xD0, 0xD7, 0}, {0xEF, 0xF3, 0},
+};
+
 struct Tables {
     std::array<uint16_t, 256> Entries{};
     std::array<bool, 256> Own{};
+    std::array<bool, 256> Published{};
 };
 
 constexpr Tables Build()
@@ -76,6 +84,8 @@ constexpr Tables Build()
     for (const Row& row : Rows)
         for (int code = row.First; code <= row.Last; ++code) t.Entries[size_t(code)] = row.Value;
     for (uint8_t code : TracedOnly) t.Own[code] = true;
+    for (const Row& row : Instructions)
+        for (int code = row.First; code <= row.Last; ++code) t.Published[size_t(code)] = true;
     // Input codes the VM does not accept, whatever a row above says of their neighbours.
     for (int code : {0, 1, 75, 77, 91, 92, 95, 129, 131, 132, 136, 137, 154, 207})
         t.Entries[size_t(code)] = Entry(15, 0, 0);
@@ -103,5 +113,6 @@ int TraceOpcodeTable::GetPushes(uint8_t opcode) { return (Table.Entries[opcode] 
 bool TraceOpcodeTable::HasArgumentCount(uint8_t opcode) { return (Table.Entries[opcode] & Argc) != 0; }
 bool TraceOpcodeTable::HasMultiname(uint8_t opcode) { return (Table.Entries[opcode] & Mn) != 0; }
 bool TraceOpcodeTable::IsTracedOnly(uint8_t opcode) { return Table.Own[opcode]; }
+bool TraceOpcodeTable::IsInstruction(uint8_t opcode) { return Table.Published[opcode]; }
 
 } // namespace Vantorium::Wqo

@@ -35,6 +35,9 @@ public:
     static bool HasMultiname(uint8_t opcode);
     // Whether the opcode is one the VM writes only into traced code.
     static bool IsTracedOnly(uint8_t opcode);
+    // The code names an instruction of the published set (supported or not); any other code is
+    // an illegal opcode wherever it stands, reached or not.
+    static bool IsInstruction(uint8_t opcode);
     static uint16_t GetEntry(uint8_t opcode);
 };
 

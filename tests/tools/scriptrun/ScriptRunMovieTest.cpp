@@ -1,3 +1,4 @@
+#include "tests/ui/script/AbcProgramWriter.h"
 #include "tests/ui/script/MovieRootTestSupport.h"
 #include "tools/scriptrun/ScriptRunMovie.h"
 
@@ -6,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using MovieRootTest::DoAbc;
 using MovieRootTest::EmptyAbc;
@@ -58,7 +60,45 @@ SwfTest::Bytes TwiceBoundBlock()
     return block.Write();
 }
 
+// A block whose script traces each line in turn.
+SwfTest::Bytes TracingBlock(const std::vector<std::string>& lines)
+{
+    abctest::AbcProgram p;
+    const uint32_t trace = p.Name("trace");
+    abctest::W code;
+    code.U8(abctest::op::GetLocal0).U8(abctest::op::PushScope);
+    for (const std::string& line : lines)
+        code.U8(abctest::op::FindPropStrict).U30(trace).U8(abctest::op::PushString).U30(p.String(line))
+            .U8(abctest::op::CallPropVoid).U30(trace).U30(1);
+    p.Script(p.Method({}, code.U8(abctest::op::ReturnVoid)));
+    return p.Write();
+}
+
+// A buffer that notes how much of what it holds had been flushed at each flush.
+class FlushNotingBuffer : public std::stringbuf {
+public:
+    std::vector<size_t> Flushed;
+
+protected:
+    int sync() override
+    {
+        Flushed.push_back(str().size());
+        return std::stringbuf::sync();
+    }
+};
+
 } // namespace
+
+TEST(ScriptRunMovie, TraceOutputIsFlushedAsItIsWritten)
+{
+    MovieFile file(ScriptMovie(DoAbc("main", TracingBlock({"one", "two"})), 1));
+    FlushNotingBuffer buffer;
+    std::ostream out(&buffer);
+    std::ostringstream err;
+    EXPECT_EQ(Orvanta::ScriptRun::RunMovie(file.Path.c_str(), 2, 1.0 / 24, out, err), 0) << err.str();
+    EXPECT_EQ(buffer.str(), "one\ntwo\n");
+    EXPECT_EQ(buffer.Flushed, (std::vector<size_t>{4, 8})) << "each line is out before the next is written";
+}
 
 TEST(ScriptRunMovie, PlaysTheFramesAndSortsTheLogIntoTheTwoStreams)
 {

@@ -326,9 +326,18 @@ TEST_F(MethodTracerTest, HostileBodiesAreRefused)
         {"operand cut short", Op({0x24}), 1020, {}},
         {"switch of more cases than bytes", Code({Op({0x24, 0, 0x1B}), W().S24(0).U30(0x3FFFFFFF)}), 1020, {}},
         {"method index", Op({0x40, 99, 0x48}), 1027, {}},
-        {"refused opcode", Op({0xFF, 0x47}), 1001, {}},
+        {"illegal opcode", Op({0xFF, 0x47}), 1011, {}},
+        {"illegal opcode nothing reaches", Op({0x47, 0xFF}), 1011, {}},
+        // jump over an illegal byte, then back onto it: the byte is refused, not looped over.
+        {"illegal opcode a branch reaches back", Code({Branch(0x10, 1), Op({0xFF}), Branch(0x10, -6)}), 1011, {}},
+        {"dead code that runs past the end", Op({0x47, 0x24}), 1020, {}},
+        // A branch nothing reaches into the middle of itself, reached back by a later branch.
+        {"dead branch into an instruction", Code({Branch(0x10, 4), Branch(0x10, -3), Branch(0x10, -8)}), 1021, {}},
+        {"dead branch forward into an instruction", Code({Op({0x47}), Branch(0x10, 1), Op({0x24, 1, 0x47})}), 1021, {}},
+        {"dead branch past the end", Code({Op({0x47}), Branch(0x10, 9)}), 1021, {}},
         {"coerce_i", Op({0xD1, 0x83, 0x48}), 1001, {}},
-        {"a traced-only opcode in input", Op({0xD1, 0xD1, 0x7A, 0x48}), 1001, {}},
+        {"a traced-only opcode in input", Op({0xD1, 0xD1, 0x7A, 0x48}), 1011, {}},
+        {"dxns, an instruction the VM does not take", Op({0x06, 1, 0x47}), 1001, {}},
         {"getdescendants", Op({0xD0, 0x59, 1, 0x48}), 1001, {}},
         {"run-time name parts missing", Op({0x66, 7, 0x48}), 1024, {}},
     };
@@ -492,4 +501,14 @@ TEST_F(MethodTracerTest, MembersOfAKnownClassTakeGuardedForms)
             }
         }
     }
+}
+
+TEST_F(MethodTracerTest, DebugRecordsMayNameRegistersPastTheLocals)
+{
+    // debug 1 (a local), name string 1, register 200 of a body with 4 locals: the record is never
+    // read, and other compilers write such records, so the body traces; a getlocal there does not.
+    EXPECT_FALSE(Trace(Op({0xEF, 1, 1, 200, 0, 0x47})).empty()) << Error;
+    EXPECT_EQ(Error, 0);
+    EXPECT_TRUE(Trace(Op({0x62, 200, 1, 0x47})).empty());
+    EXPECT_EQ(Error, 1025);
 }

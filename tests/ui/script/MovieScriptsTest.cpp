@@ -7,6 +7,7 @@
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptAbcFile.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -266,4 +267,132 @@ TEST_F(MovieScripts, AFrameScriptThatIsABytecodeFunctionRunsFromLevelThree)
     ASSERT_EQ(Traces().size(), before + 1) << Log->All();
     EXPECT_EQ(Traces().back(), "frame script\n");
     EXPECT_EQ(vm->GetCallFrames().GetFrameCount(), 0u);
+}
+
+namespace {
+
+// A block defining Name as a subclass of Base (a qualified name "package:Class") whose
+// constructor traces "made Name"; the script makes the class, then runs body.
+Bytes SubclassProgram(const std::string& name, const std::string& package, const std::string& base,
+                      const std::function<Bytes(AbcProgram&, uint32_t)>& body)
+{
+    AbcProgram p;
+    const uint32_t own = p.Name(name);
+    const uint32_t parent = p.Name(base, p.Namespace(0x16, package));
+    const uint32_t init = p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope).U8(op::GetLocal0)
+                                                .U8(op::ConstructSuper).U30(0),
+                                            TraceString(p, "made " + name), W().U8(op::ReturnVoid)}));
+    const uint32_t index = p.Class(own, parent, init, p.Method({}, W().U8(op::ReturnVoid)), 0);
+    constexpr uint8_t PopScope = 0x1D;
+    p.Script(p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope).U8(op::GetScopeObject).U8(0)
+                                   .U8(op::GetLex).U30(parent).U8(op::PushScope).U8(op::GetLex).U30(parent)
+                                   .U8(op::NewClass).U30(index).U8(PopScope).U8(op::InitProperty).U30(own),
+                               body(p, own), W().U8(op::ReturnVoid)})),
+             W().U30(1).Raw(ClassTrait(own, 1, index)));
+    return p.Write();
+}
+
+Bytes SymbolClasses(const std::vector<std::pair<uint16_t, std::string>>& entries)
+{
+    SwfTest::BitWriter w;
+    w.U16(uint16_t(entries.size()));
+    for (const auto& [id, name] : entries) {
+        w.U16(id);
+        w.String(name);
+    }
+    return SwfTest::Tag(76, w.Data);
+}
+
+Bytes DefineBinaryData(uint16_t id, const std::string& bytes)
+{
+    SwfTest::BitWriter w;
+    w.U16(id);
+    w.U32(0);
+    w.Append(Bytes(bytes.begin(), bytes.end()));
+    return SwfTest::Tag(87, w.Data, true);
+}
+
+// DefineSound: id, format byte, sample count, then the (here empty) sound data.
+Bytes DefineSound(uint16_t id)
+{
+    SwfTest::BitWriter w;
+    w.U16(id);
+    w.U8(0x3E);
+    w.U32(0);
+    return SwfTest::Tag(14, w.Data);
+}
+
+} // namespace
+
+TEST_F(MovieScripts, BlocksRunInMoviesWithoutAFrameEndOrInTheFirstTagForm)
+{
+    // No SymbolClass: the blocks' scripts are all that runs.
+    const Bytes block = DocumentClassProgram();
+    const struct {
+        const char* Name;
+        Bytes Tags;
+    } cases[] = {
+        {"a block and no ShowFrame", Concat({DoAbc("", block), SwfTest::End()})},
+        {"the tag without flags and name", Concat({SwfTest::Tag(72, block, true), ShowFrame(), SwfTest::End()})},
+    };
+    for (const auto& c : cases) {
+        Log->Messages.clear();
+        ASSERT_TRUE(Start(c.Tags)) << c.Name;
+        Movie->Advance(0, 0, false);
+        EXPECT_EQ(Traces(), (std::vector<std::string>{"script\n"})) << c.Name << "\n" << Log->All();
+        EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 0u) << c.Name << "\n" << Log->All();
+    }
+}
+
+TEST_F(MovieScripts, SymbolClassesBindDataAndSoundsAndSkipWhatIsMissing)
+{
+    // Blob extends ByteArray, linked to binary data; Beep extends Sound, linked to a sound; the
+    // table also names a character nobody defines, which does not keep the document class back.
+    const Bytes blob = SubclassProgram("Blob", "flash.utils", "ByteArray", [](AbcProgram& p, uint32_t own) {
+        const uint32_t trace = p.Name("trace");
+        const uint32_t length = p.Name("length");
+        return Bytes(W().U8(op::FindPropStrict).U30(trace).U8(op::FindPropStrict).U30(own).U8(op::ConstructProp).U30(own)
+                         .U30(0).U8(op::GetProperty).U30(length).U8(op::CallPropVoid).U30(trace).U30(1));
+    });
+    const Bytes beep = SubclassProgram("Beep", "flash.media", "Sound", [](AbcProgram& p, uint32_t own) {
+        return Bytes(W().U8(op::FindPropStrict).U30(own).U8(op::ConstructProp).U30(own).U30(0).U8(op::Pop));
+    });
+    ASSERT_TRUE(Start(Concat({DefineBinaryData(1, "hello"), DefineSound(2), DoAbc("main", DocumentClassProgram()),
+                              SymbolClasses({{7, "Test"}, {1, "Blob"}, {2, "Beep"}, {0, "Main"}}),
+                              DoAbc("blob", blob), DoAbc("beep", beep), ShowFrame(), SwfTest::End()})));
+    Movie->Advance(0, 0, false);
+    EXPECT_EQ(Traces(), (std::vector<std::string>{"script\n", "made Blob\n", "5\n", "made Beep\n", "constructed\n"}))
+        << Log->All();
+    EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 0u) << Log->All();
+    EXPECT_TRUE(Log->Has("can't find Resource with id = 7")) << Log->All();
+}
+
+TEST_F(MovieScripts, ASpriteOfTheFirstFrameIsMadeAsTheClassItIsLinkedTo)
+{
+    // The root has no domain of its own before its document object: the child's class is found
+    // where the frame's block put it, whether the tags place the sprite before or after the block.
+    const Bytes box = SubclassProgram("Box", "flash.display", "Sprite", [](AbcProgram&, uint32_t) { return Bytes(); });
+    const Bytes sprite = SwfTest::DefineSprite(1, 1, Concat({ShowFrame(), SwfTest::End()}));
+    const Bytes place = SwfTest::PlaceObject2(1, 1);
+    const Bytes scripts = Concat({DoAbc("box", box), SymbolClasses({{1, "Box"}})});
+    const struct {
+        const char* Name;
+        Bytes Tags;
+    } cases[] = {
+        {"placed before the block", Concat({sprite, place, scripts, ShowFrame(), SwfTest::End()})},
+        {"placed after the block", Concat({sprite, scripts, place, ShowFrame(), SwfTest::End()})},
+    };
+    for (const auto& c : cases) {
+        Log->Messages.clear();
+        ASSERT_TRUE(Start(c.Tags)) << c.Name;
+        Movie->Advance(0, 0, false);
+        EXPECT_EQ(Traces(), (std::vector<std::string>{"made Box\n"})) << c.Name << "\n" << Log->All();
+        EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 0u) << c.Name << "\n" << Log->All();
+        ASSERT_EQ(Stage()->GetDisplayList().GetCount(), 1u) << c.Name;
+        ScriptObject* child = Root()->GetScriptObject(Stage()->GetDisplayList().GetAt(0));
+        ASSERT_NE(child, nullptr) << c.Name;
+        ASString name(Root()->GetVM()->GetStringManager());
+        child->GetTraits()->GetName(name);
+        EXPECT_STREQ(name.ToCStr(), "Box") << c.Name;
+    }
 }

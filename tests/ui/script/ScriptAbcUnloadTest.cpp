@@ -170,3 +170,36 @@ TEST_F(ScriptAbcUnload, NamesLeaveOnceWhileHeldFunctionsClassesAndObjectsRunOn)
     child.Reset();
     Collector->ForceCollect(nullptr, 1);
 }
+
+// Shut down with a parent and a child domain that both hold files: each is a cycle of a domain
+// and its files, so the collector frees the two domains together, in whichever order its scan
+// takes them; neither may touch the other once it is gone (the sanitizer build sees it).
+class ScriptDomainShutdown : public ScriptAbcUnload, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ScriptDomainShutdown, ParentAndChildDomainsGoTogetherInEitherOrder)
+{
+    const bool childFirst = GetParam(); // which domain the test lets go of first
+    ScriptPtr<ScriptAppDomain> parent, child;
+    parent.Pick(VM->MakeChildDomain(VM->GetDefaultDomain()));
+    child.Pick(VM->MakeChildDomain(parent.Get()));
+    ASSERT_TRUE(parent && child);
+    // The child's file first: a class the parent already had would be a second definition.
+    ScriptPtr<ScriptAbcFile> files[2];
+    files[0].Pick(Load(child.Get()));
+    files[1].Pick(Load(parent.Get()));
+    ASSERT_TRUE(files[0] && files[1]) << PendingNumber();
+    EXPECT_TRUE(VM->DetachDomain(parent.Get()));
+    EXPECT_EQ(child->GetParent(), parent.Get());
+    for (auto& file : files) file.Reset();
+    if (childFirst) {
+        child.Reset();
+        parent.Reset();
+    } else {
+        parent.Reset();
+        child.Reset();
+    }
+    Collector->ForceCollect(nullptr, 1);
+    // TearDown destroys the VM and finds every collectable gone.
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, ScriptDomainShutdown, ::testing::Bool());

@@ -911,3 +911,34 @@ TEST_F(ScriptInterpreterTest, FunctionsOfOneMethodMadeInOneChainShareTheirTraits
     EXPECT_NE(traits, VM->GetFunctionTraits());
     EXPECT_TRUE(VM->IsOfType(first, VM->GetBuiltinClassTraits(ScriptVM::Builtin::Function)));
 }
+
+TEST_F(ScriptInterpreterTest, ARunTimeNamespaceMustBeANamespace)
+{
+    // target = {}; target.(value::a) and target.(value::["a"]) for values of every kind: only a
+    // Namespace qualifies the name; null and undefined keep their own errors.
+    const struct {
+        const char* Name;
+        std::function<Bytes(AbcProgram&)> Push;
+        int32_t Error;
+    } values[] = {
+        {"String", [](AbcProgram& p) { return W().U8(op::PushString).U30(p.String("text")); }, 1080},
+        {"int", [](AbcProgram&) { return W().U8(op::PushByte).U8(12); }, 1080},
+        {"Boolean", [](AbcProgram&) { return W().U8(op::PushTrue); }, 1080},
+        {"Object", [](AbcProgram&) { return W().U8(op::NewObject).U30(0); }, 1080},
+        {"null", [](AbcProgram&) { return W().U8(op::PushNull); }, 1009},
+        {"undefined", [](AbcProgram&) { return W().U8(op::PushUndefined); }, 1010},
+        {"Namespace", [](AbcProgram& p) { return W().U8(0x31).U30(p.Namespace(0x08, "http://a.example/")); }, 0},
+    };
+    for (const bool late : {false, true}) {
+        for (const auto& v : values) {
+            AbcProgram p;
+            p.Block.Multinames.push_back(late ? W().U8(0x11) : W().U8(0x0F).U30(p.String("a")));
+            const uint32_t name = uint32_t(p.Block.Multinames.size());
+            Bytes lateName = late ? Bytes(W().U8(op::PushString).U30(p.String("a"))) : Bytes();
+            p.Script(p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope).U8(op::NewObject).U30(0), v.Push(p),
+                                       lateName, W().U8(op::GetProperty).U30(name).U8(op::Pop).U8(op::ReturnVoid)})));
+            Run(p);
+            EXPECT_EQ(PendingNumber(), v.Error) << v.Name << (late ? " RTQNameL" : " RTQName");
+        }
+    }
+}

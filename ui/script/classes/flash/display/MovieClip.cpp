@@ -276,6 +276,16 @@ void GoTo(ScriptVM& vm, Wqo::Sprite* clip, int64_t frame, bool play)
     if (root) root->RunGotoActions();
 }
 
+// The scene record of that exact name, or -1.
+int64_t FindScene(const MovieDataDef::LoadTaskData& data, const ASString& name)
+{
+    for (size_t i = 0; i < data.GetSceneCount(); ++i)
+        if (data.GetScene(i).Name.GetSize() == name.GetSize() &&
+            std::memcmp(data.GetScene(i).Name.ToCStr(), name.ToCStr(), name.GetSize()) == 0)
+            return int64_t(i);
+    return -1;
+}
+
 void GotoAnd(ScriptVM& vm, const ScriptValue& thisValue, unsigned argc, const ScriptValue* argv, bool play)
 {
     MovieClip* self = NativeThis<MovieClip>(vm, thisValue);
@@ -293,11 +303,7 @@ void GotoAnd(ScriptVM& vm, const ScriptValue& thisValue, unsigned argc, const Sc
         if (scene) {
             ASString name(vm.GetStringManager());
             if (!argv[1].ToString(name)) return;
-            int64_t found = -1;
-            for (size_t i = 0; data && i < data->GetSceneCount() && found < 0; ++i)
-                if (data->GetScene(i).Name.GetSize() == name.GetSize() &&
-                    std::memcmp(data->GetScene(i).Name.ToCStr(), name.ToCStr(), name.GetSize()) == 0)
-                    found = int64_t(i);
+            const int64_t found = data ? FindScene(*data, name) : -1;
             if (found < 0) {
                 vm.ThrowArgumentError(ScriptError(2108, vm));
                 return;
@@ -318,6 +324,13 @@ void GotoAnd(ScriptVM& vm, const ScriptValue& thisValue, unsigned argc, const Sc
         if (!argv[0].ToUInt32(n)) return;
         // The frame wraps as a 32-bit value, so 0 and negative numbers end below the first frame.
         frame = int32_t(n - 1);
+        // A number with a scene of the movie counts from that scene's first frame.
+        const MovieDataDef::LoadTaskData* data = SceneData(*clip);
+        if (data && frame >= 0 && argc > 1 && !argv[1].IsNull() && !argv[1].IsUndefined()) {
+            ASString name(vm.GetStringManager());
+            if (!argv[1].ToString(name)) return;
+            if (const int64_t found = FindScene(*data, name); found >= 0) frame += data->GetScene(size_t(found)).FirstFrame;
+        }
     }
     GoTo(vm, clip, frame, play);
 }

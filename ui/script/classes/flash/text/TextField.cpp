@@ -622,27 +622,38 @@ void GetLineIndexOfChar(ORV_EVENT_THUNK_ARGS)
     result.SetInt32(index < 0 ? -1 : LineResult(view->LineOfPosition(uint64_t(index))));
 }
 bool ValidLine(RT::DocView* view, int32_t line) { return line >= 0 && uint32_t(line) < view->LineTotal(); }
+// The line readers refuse a line the field does not have, so a loop reading lines until the
+// error ends.
+bool LineInRange(ScriptVM& vm, RT::DocView* view, int32_t line)
+{
+    if (ValidLine(view, line)) return true;
+    vm.ThrowRangeError(ScriptError(2006, vm));
+    return false;
+}
 void GetLineLength(ORV_EVENT_THUNK_ARGS)
 {
     int32_t line = 0;
     if (!IntArgument(argc, argv, 0, line)) return;
     ORV_TF_FIELD
-    result.SetInt32(ValidLine(view, line) ? int32_t(view->LineCharCount(uint32_t(line))) : -1);
+    if (!LineInRange(vm, view, line)) return;
+    result.SetInt32(int32_t(view->LineCharCount(uint32_t(line))));
 }
 void GetLineOffset(ORV_EVENT_THUNK_ARGS)
 {
     int32_t line = 0;
     if (!IntArgument(argc, argv, 0, line)) return;
     ORV_TF_FIELD
-    result.SetInt32(ValidLine(view, line) ? int32_t(view->LineStartPosition(uint32_t(line))) : -1);
+    if (!LineInRange(vm, view, line)) return;
+    result.SetInt32(int32_t(view->LineStartPosition(uint32_t(line))));
 }
 void GetLineText(ORV_EVENT_THUNK_ARGS)
 {
     int32_t line = 0;
     if (!IntArgument(argc, argv, 0, line)) return;
     ORV_TF_FIELD
+    if (!LineInRange(vm, view, line)) return;
     uint64_t count = 0;
-    const char16_t* units = ValidLine(view, line) ? view->LineTextOf(uint32_t(line), &count) : nullptr;
+    const char16_t* units = view->LineTextOf(uint32_t(line), &count);
     ASStringNode* node = units ? vm.GetStringManager().CreateStringNode(units, size_t(count))
                                : vm.GetStringManager().CreateStringNode("", 0);
     if (!node) return result.SetNull();

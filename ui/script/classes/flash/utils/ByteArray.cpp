@@ -1,8 +1,10 @@
 #include "ui/script/classes/flash/utils/ByteArray.h"
 
 #include "ui/kernel/UTF8Util.h"
+#include "ui/player/DataResource.h"
 #include "ui/script/Multiname.h"
 #include "ui/script/classes/ObjectClass.h"
+#include "ui/script/classes/flash/display/DisplayObject.h"
 #include "ui/script/classes/flash/events/EventSupport.h"
 #include "ui/script/classes/flash/utils/UtilsClasses.h"
 
@@ -98,6 +100,18 @@ ByteArray::ByteArray(ScriptCycleCollector* collector, ScriptTraits* traits) : Ob
                 Flags = c->DefaultObjectEncoding & Encoding_Mask;
                 break;
             }
+}
+
+void ByteArray::InitInstance(unsigned, const ScriptValue*)
+{
+    const ScriptTraits* traits = GetTraits();
+    if (!traits || !(traits->GetFlags() & ScriptTraits::Flag_ScriptDefined) || GetLength() != 0) return;
+    ClassResource bound;
+    if (!FindClassResource(*GetCollector()->GetVM(), traits, false, bound) ||
+        bound.pResource->GetResourceTypeCode() != DataResource::RT_BinaryData)
+        return;
+    const std::vector<uint8_t>& bytes = static_cast<DataResource*>(bound.pResource.Get())->GetBytes();
+    if (!bytes.empty() && WriteBytesAtPosition(bytes.data(), bytes.size())) Position = 0;
 }
 
 ScriptVM& ByteArray::GetVM() const { return *GetCollector()->GetVM(); }

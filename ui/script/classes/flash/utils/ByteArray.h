@@ -28,6 +28,8 @@ public:
     static constexpr uint32_t MaxLength = 0x40000000u;
 
     ByteArray(ScriptCycleCollector* collector, ScriptTraits* traits);
+    // A script class the movie links to a DefineBinaryData starts with its bytes.
+    void InitInstance(unsigned argc, const ScriptValue* argv) override;
 
     // Index access: a name that is a property index addresses a byte.
     bool GetProperty(const Multiname& name, ScriptValue& out) override;

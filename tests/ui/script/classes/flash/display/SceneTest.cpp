@@ -44,6 +44,16 @@ SwfTest::Bytes Scenes(const std::vector<std::pair<uint32_t, std::string>>& scene
     return SwfTest::Tag(86, w.Data, true);
 }
 
+// The frames whose scripts ran, by the root's frame at the time.
+std::vector<uint32_t>* gRan = nullptr;
+Wqo::Sprite* gTimeline = nullptr;
+void NoteFrame(const MethodThunkEntry&, ScriptVM&, const ScriptValue&, ScriptValue&, unsigned, const ScriptValue*)
+{
+    if (gRan && gTimeline) gRan->push_back(gTimeline->GetCurrentFrame());
+}
+const MethodThunkEntry RowNoteFrame{NoteFrame, nullptr, "note", nullptr,
+                                    MethodThunkEntry::Pack(0, 0, 0, MethodThunkEntry::AnyArgumentCount)};
+
 class SceneTest : public ScriptMovieTest {
 protected:
     void TearDown() override
@@ -118,6 +128,20 @@ protected:
             out += Text(Get(label, "name")) + "@" + std::to_string(Int(Get(label, "frame"))) + " ";
         }
         return out + "]";
+    }
+    // gotoAndStop(frame) or gotoAndStop(frame, scene) with a number.
+    void GotoNumber(double frame, const char* scene)
+    {
+        ASString sc(VM->GetStringManager());
+        ScriptValue args[2];
+        args[0].SetNumber(frame);
+        if (scene) {
+            sc = scene;
+            args[1] = ScriptValue(sc);
+        }
+        ScriptValue result;
+        Object()->CallProperty(Name("gotoAndStop"), result, scene ? 2 : 1, args);
+        EXPECT_FALSE(VM->IsExceptionPending());
     }
     // The goto's error number, 0 when it went through.
     int Goto(const char* method, const char* frame, const char* scene)
@@ -211,4 +235,37 @@ TEST_F(SceneTest, HostileSceneTagsKeepOnlyWhatTheyHold)
         Movie = nullptr;
         Def = nullptr;
     }
+}
+
+TEST_F(SceneTest, AGotoRunsTheScriptOfTheFrameItEndsOnOnlyAndNumbersCountInTheSceneNamed)
+{
+    ASSERT_TRUE(Open(Scenes({{0, "Intro"}, {2, "Main"}}, {{1, "lab"}, {3, "Other"}})));
+    std::vector<uint32_t> ran;
+    gRan = &ran;
+    gTimeline = Stage();
+    for (uint32_t f = 0; f < 4; ++f) ASSERT_TRUE(Root()->SetFrameScript(Stage(), f, MovieRootTest::Native(RowNoteFrame)));
+    Root()->RunGotoActions();
+    const struct {
+        double Frame;
+        const char* Scene;
+        uint32_t Lands; // 0-based
+        std::vector<uint32_t> Ran;
+    } steps[] = {
+        {2, "Main", 3, {3}}, // the second frame of Main, passing frame 2 without its script
+        {1, nullptr, 0, {0}},
+        {3, nullptr, 2, {2}}, // passing frame 1
+        {2, "Intro", 1, {1}},
+        {1, "Main", 2, {2}},
+        {4, "Nowhere", 3, {3}}, // no such scene: the number alone
+        {2, "Main", 3, {}},     // already there: nothing runs again
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::to_string(step.Frame) + " " + (step.Scene ? step.Scene : "-"));
+        ran.clear();
+        GotoNumber(step.Frame, step.Scene);
+        EXPECT_EQ(Stage()->GetCurrentFrame(), step.Lands);
+        EXPECT_EQ(ran, step.Ran);
+    }
+    gRan = nullptr;
+    gTimeline = nullptr;
 }

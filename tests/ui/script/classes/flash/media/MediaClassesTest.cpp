@@ -1,9 +1,8 @@
-// flash.media: Camera is the one media class scripts can name, and every member of it warns; the
-// other classes, handed to the registry by the test, convert their arguments, warn and answer
-// neutral values, and keep nothing they are given.
+// flash.media: scripts can name every media class (a movie's sound symbols are classes extending
+// Sound), and every member of Camera warns; the other classes convert their arguments, warn and
+// answer neutral values, and keep nothing they are given.
 #include "../utils/UtilsTestSupport.h"
 
-#include "ui/script/classes/ScriptGlobalObject.h"
 #include "ui/script/classes/flash/media/MediaClasses.h"
 
 #include <string>
@@ -15,26 +14,17 @@ namespace {
 
 class MediaClassesTest : public UtilsTestBase {
 protected:
-    void RegisterUnlisted()
-    {
-        static const ClassRegistration* const records[] = {
-            &MicrophoneClass::Registration,         &SoundClass::Registration,
-            &SoundChannelClass::Registration,       &SoundMixerClass::Registration,
-            &SoundTransformClass::Registration,     &ID3InfoClass::Registration,
-            &SoundLoaderContextClass::Registration, nullptr};
-        auto* global = static_cast<ScriptGlobalObject*>(VM->GetGlobalObject());
-        ASSERT_TRUE(global->RegisterClassTable(records));
-    }
     std::string Warning(const std::string& member) { return "2:The method " + member + "() is not implemented\n"; }
 };
 
 } // namespace
 
-TEST_F(MediaClassesTest, OnlyCameraIsNamedAndEveryMemberWarns)
+TEST_F(MediaClassesTest, EveryMediaClassIsNamedAndCameraMembersWarn)
 {
-    for (const char* name : {"flash.media.Sound", "flash.media.SoundTransform", "flash.media.Microphone",
-                             "flash.media.SoundMixer", "flash.media.ID3Info"}) {
-        EXPECT_EQ(VM->GetClassByName(name, std::strlen(name), VM->GetDefaultDomain()), nullptr) << name;
+    for (const char* name : {"flash.media.Sound", "flash.media.SoundChannel", "flash.media.SoundTransform",
+                             "flash.media.Microphone", "flash.media.SoundMixer", "flash.media.ID3Info",
+                             "flash.media.SoundLoaderContext"}) {
+        EXPECT_NE(VM->GetClassByName(name, std::strlen(name), VM->GetDefaultDomain()), nullptr) << name;
         EXPECT_EQ(PendingError(), "");
     }
     ScriptClass* camera = ClassOf("flash.media.Camera");
@@ -55,7 +45,6 @@ TEST_F(MediaClassesTest, OnlyCameraIsNamedAndEveryMemberWarns)
 
 TEST_F(MediaClassesTest, SoundMembersAnswerNeutralValues)
 {
-    RegisterUnlisted();
     ScriptObject* sound = New("flash.media.Sound", {Text("ignored")});
     ASSERT_NE(sound, nullptr);
     struct Case {
@@ -91,7 +80,6 @@ TEST_F(MediaClassesTest, SoundMembersAnswerNeutralValues)
 
 TEST_F(MediaClassesTest, LoaderContextAndTagsStartFromTheirDefaults)
 {
-    RegisterUnlisted();
     ScriptObject* context = New("flash.media.SoundLoaderContext", {Num(5), Bool(true)});
     ASSERT_NE(context, nullptr);
     EXPECT_EQ(Show(Get(context, "bufferTime")), "1000");

@@ -328,14 +328,23 @@ TEST_F(TextFieldTest, LineQueries)
         double Arg;
         const char* Shown;
     } cases[] = {
-        {"getLineOffset", 1, "4"},          {"getLineOffset", -1, "-1"},        {"getLineOffset", 2, "-1"},
-        {"getLineLength", -1, "-1"},        {"getLineIndexOfChar", 5, "1"},     {"getLineIndexOfChar", -1, "-1"},
-        {"getFirstCharInParagraph", 5, "4"}, {"getFirstCharInParagraph", -1, "-1"}, {"getParagraphLength", -1, "-1"},
-        {"getLineText", -1, ""},            {"getLineMetrics", -1, "null"},     {"getLineMetrics", 2, "null"},
+        {"getLineOffset", 1, "4"},          {"getLineLength", 1, "3"},          {"getLineIndexOfChar", 5, "1"},
+        {"getLineIndexOfChar", -1, "-1"},   {"getFirstCharInParagraph", 5, "4"}, {"getFirstCharInParagraph", -1, "-1"},
+        {"getParagraphLength", -1, "-1"},   {"getLineMetrics", -1, "null"},     {"getLineMetrics", 2, "null"},
         {"getCharBoundaries", 7, "null"},   {"getCharBoundaries", -1, "null"},
     };
     for (const Case& c : cases) EXPECT_EQ(Show(Call(c.Method, {Num(c.Arg)})), c.Shown) << c.Method << " " << c.Arg;
     EXPECT_EQ(Show(Call("getLineText", {Num(1)})), "def");
+
+    // A line the field does not have is refused, so a script reading lines until the error ends.
+    for (const char* method : {"getLineOffset", "getLineLength", "getLineText"}) {
+        for (double line : {-1.0, 2.0}) {
+            Call(method, {Num(line)});
+            ASSERT_TRUE(VM->IsExceptionPending()) << method << " " << line;
+            VM->ClearExceptionPending();
+            EXPECT_EQ(Show(VM->GetException()), "RangeError: Error #2006") << method << " " << line;
+        }
+    }
 
     // Whole pixels, each measure on its own.
     Vantorium::Render::Text::LineMeasures m{};
