@@ -250,6 +250,38 @@ TEST_F(MovieScripts, AnInstructionBudgetEndsAScriptThatNeverReturns)
     EXPECT_EQ(Movie->GetIntervalTimerCount(), 0u);
 }
 
+TEST_F(MovieScripts, TheScriptTimeLimitEndsOneRunAndTheMovieGoesOn)
+{
+    // The host's limit, short for the test. A script hands setTimeout a closure that never ends;
+    // the next script itself never ends (a constructor's loop is the same run from the host); the
+    // one after it must still run, and so must the movie.
+    Support->ScriptTimeLimit = 0.02;
+    AbcProgram first;
+    const uint32_t spin = first.Method({}, W().U8(op::Label).U8(op::Jump).S24(-5));
+    const uint32_t setTimeout = first.Name("setTimeout", first.Namespace(0x16, "flash.utils"));
+    first.Script(first.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope).U8(op::FindPropStrict).U30(setTimeout)
+                                           .U8(op::NewFunction).U30(spin).U8(op::PushByte).U8(10)
+                                           .U8(op::CallPropVoid).U30(setTimeout).U30(2),
+                                       TraceString(first, "ready"), W().U8(op::ReturnVoid)})));
+    AbcProgram endless;
+    endless.Script(endless.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope), TraceString(endless, "spinning"),
+                                           W().U8(op::Label).U8(op::Jump).S24(-5)})));
+    AbcProgram last;
+    last.Script(last.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope), TraceString(last, "goes on"),
+                                     W().U8(op::ReturnVoid)})));
+    ASSERT_TRUE(Start(Concat({DoAbc("first", first.Write()), DoAbc("endless", endless.Write()),
+                              DoAbc("last", last.Write()), ShowFrame(), SwfTest::End()})));
+    EXPECT_EQ(Traces(), (std::vector<std::string>{"ready\n", "spinning\n", "goes on\n"})) << Log->All();
+    EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 1u) << Log->All();
+    EXPECT_TRUE(Log->Has("ScriptTimeoutError")) << Log->All();
+    EXPECT_TRUE(Log->Has("1502")) << Log->All();
+    for (int i = 0; i < 3; ++i) Movie->Advance(1.0f / 30, 0, false);
+    EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 2u) << "the closure's run ends too\n" << Log->All();
+    EXPECT_FALSE(Root()->GetVM()->IsExceptionPending());
+    EXPECT_EQ(Root()->GetVM()->GetCallFrames().GetFrameCount(), 0u);
+    EXPECT_EQ(Root()->GetVM()->GetInstructionBudget(), -1) << "no instruction budget was spent";
+}
+
 TEST_F(MovieScripts, AFrameScriptThatIsABytecodeFunctionRunsFromLevelThree)
 {
     ASSERT_TRUE(Start(Concat({DoAbc("", TimeoutProgram(1000)), ShowFrame(), SwfTest::End()})));
