@@ -201,7 +201,11 @@ TEST_F(LoaderTest, LosslessFormatsAndTheirLies)
     rgb15.U16(2);
     rgb15.U16(1);
     rgb15.Append(Packed({0x7C, 0x00, 0x00, 0x1F}));
-    // Claims 60000 x 60000 pixels from a few bytes: refused before anything is allocated.
+    // Claims 60000 x 60000 pixels from a few bytes: refused by the memory budget before anything is
+    // allocated.
+    Wqo::MovieMemoryParams params = Wqo::MovieMemoryParams::Defaults();
+    params.MemoryBudget = uint64_t(1) << 30;
+    TheLoader->SetMemoryParams(params);
     BitWriter huge;
     huge.U16(3);
     huge.U8(5);
@@ -228,6 +232,7 @@ TEST_F(LoaderTest, LosslessFormatsAndTheirLies)
     EXPECT_EQ(px[4], 0);
     EXPECT_EQ(px[6], 255);
     EXPECT_FALSE(Ptr<Wqo::Resource>::Adopt(def->GetResource(3)));
-    EXPECT_TRUE(Log->Has("Image 3 in file lossless.swf: broken lossless data"));
+    EXPECT_TRUE(Log->Has("Image 3 in file lossless.swf needs 28800000000 bytes, past the movie memory budget of 1073741824 bytes"))
+        << Log->All();
     EXPECT_TRUE(Log->Has("unknown lossless format 9"));
 }

@@ -282,6 +282,33 @@ TEST_F(MovieScripts, TheScriptTimeLimitEndsOneRunAndTheMovieGoesOn)
     EXPECT_EQ(Root()->GetVM()->GetInstructionBudget(), -1) << "no instruction budget was spent";
 }
 
+TEST_F(MovieScripts, AByteArrayGrowsNoFurtherThanTheMovieMemoryBudget)
+{
+    // A byte array of 1 MB is made, then one of 16 MB under a budget of 4 MB: MemoryError 1000,
+    // and the script's next statement never runs.
+    AbcProgram p;
+    const uint32_t byteArray = p.Name("ByteArray", p.Namespace(0x16, "flash.utils"));
+    const uint32_t length = p.Name("length");
+    auto grow = [&](int32_t bytes) {
+        return W().U8(op::FindPropStrict).U30(byteArray).U8(op::ConstructProp).U30(byteArray).U30(0)
+            .U8(op::PushInt).U30(p.Int(bytes)).U8(op::SetProperty).U30(length);
+    };
+    p.Script(p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope), grow(1 << 20), TraceString(p, "1 MB"),
+                              grow(16 << 20), TraceString(p, "16 MB"), W().U8(op::ReturnVoid)})));
+    SwfTest::MovieOptions o;
+    o.FrameRate = 30 << 8;
+    Def = Load("budget.swf", SwfTest::Movie(Concat({MovieRootTest::FileAttributes(0x08), DoAbc("", p.Write()),
+                                                    ShowFrame(), SwfTest::End()}), o));
+    ASSERT_TRUE(Def) << Log->All();
+    MovieMemoryParams params = MovieMemoryParams::Defaults();
+    params.MemoryBudget = 4 << 20;
+    Movie = Ptr<MovieImpl>::Adopt(Def->CreateInstance(params));
+    ASSERT_TRUE(Movie);
+    EXPECT_EQ(Traces(), (std::vector<std::string>{"1 MB\n"})) << Log->All();
+    EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 1u) << Log->All();
+    EXPECT_TRUE(Log->Has("1000")) << Log->All();
+}
+
 TEST_F(MovieScripts, AFrameScriptThatIsABytecodeFunctionRunsFromLevelThree)
 {
     ASSERT_TRUE(Start(Concat({DoAbc("", TimeoutProgram(1000)), ShowFrame(), SwfTest::End()})));
