@@ -253,8 +253,8 @@ TEST_F(MovieScripts, AnInstructionBudgetEndsAScriptThatNeverReturns)
 TEST_F(MovieScripts, TheScriptTimeLimitEndsOneRunAndTheMovieGoesOn)
 {
     // The host's limit, short for the test. A script hands setTimeout a closure that never ends;
-    // the next script itself never ends (a constructor's loop is the same run from the host); the
-    // one after it must still run, and so must the movie.
+    // the next script itself never ends (a constructor's loop is the same run from the host), and
+    // no catch of its own takes the timeout; the one after it must still run, and so must the movie.
     Support->ScriptTimeLimit = 0.02;
     AbcProgram first;
     const uint32_t spin = first.Method({}, W().U8(op::Label).U8(op::Jump).S24(-5));
@@ -263,9 +263,18 @@ TEST_F(MovieScripts, TheScriptTimeLimitEndsOneRunAndTheMovieGoesOn)
                                            .U8(op::NewFunction).U30(spin).U8(op::PushByte).U8(10)
                                            .U8(op::CallPropVoid).U30(setTimeout).U30(2),
                                        TraceString(first, "ready"), W().U8(op::ReturnVoid)})));
+    // It calls a function whose loop never ends from a try whose catch takes anything: the
+    // timeout must pass the catch by.
     AbcProgram endless;
-    endless.Script(endless.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope), TraceString(endless, "spinning"),
-                                           W().U8(op::Label).U8(op::Jump).S24(-5)})));
+    const uint32_t forever = endless.Method({}, W().U8(op::Label).U8(op::Jump).S24(-5));
+    const Bytes head = Cat({W().U8(op::GetLocal0).U8(op::PushScope), TraceString(endless, "spinning")});
+    const Bytes body = W().U8(op::GetLocal0).U8(op::Pop).U8(op::NewFunction).U30(forever).U8(op::GetGlobalScope)
+                           .U8(op::Call).U30(0).U8(op::Pop).U8(op::ReturnVoid);
+    const uint32_t from = uint32_t(head.size());
+    const uint32_t handler = from + uint32_t(body.size());
+    endless.Script(endless.Method({}, Cat({head, body, W().U8(op::Pop), TraceString(endless, "caught"),
+                                           W().U8(op::ReturnVoid)}),
+                                  8, 0, {}, {{from, handler, handler, 0, 0}}));
     AbcProgram last;
     last.Script(last.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope), TraceString(last, "goes on"),
                                      W().U8(op::ReturnVoid)})));
