@@ -62,7 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     view.InitView(points.data(), n);
     QelTypedArray result;
     result.Init(&QelIntTraits);
-    QelPolygonTriangulator triangulator;
+    // Made once: its work mesh keeps the pools' 1 MiB chunks between runs (each Triangulate starts
+    // from an empty mesh), which a new triangulator would map and fault in afresh every run.
+    static QelPolygonTriangulator& triangulator = *new QelPolygonTriangulator();
     const bool ok = triangulator.Triangulate(view, spread, indices.data(), lengths.data(), int32_t(lengths.size()),
                                              counterClockwise, result);
     if (result.count % 3 != 0) std::abort();

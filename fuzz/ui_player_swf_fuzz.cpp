@@ -6,7 +6,8 @@
 // read from the input's last bytes, so the fuzzer steers presses, moves, wheels and keys over the
 // objects it placed). Script movies (the script flag
 // of their file attributes) are made through the script support, so their DoABC blocks load
-// into the movie's VM as their frames are reached and SymbolClass binds their ids.
+// into the movie's VM as their frames are reached and SymbolClass binds their ids. The load runs
+// under a small movie memory budget, the scripts under an instruction budget.
 #include "UiKernelFuzz.h"
 
 #include "ui/kernel/MemoryFile.h"
@@ -15,6 +16,7 @@
 #include "ui/player/Loader.h"
 #include "ui/player/MovieDefImpl.h"
 #include "ui/player/MovieImpl.h"
+#include "ui/player/MovieMemoryParams.h"
 #include "ui/player/PlaceObjectTag.h"
 #include "ui/player/ShapeDef.h"
 #include "ui/player/Stream.h"
@@ -86,6 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     opener->Size = size;
     Ptr<Wqo::ZlibSupport> zlib = Ptr<Wqo::ZlibSupport>::Adopt(new Wqo::ZlibSupport());
     Wqo::Loader loader(opener.Get(), zlib.Get());
+    // A small memory budget: a movie that states gigabytes of body or pixels is refused cheaply.
+    Wqo::MovieMemoryParams memory = Wqo::MovieMemoryParams::Defaults();
+    memory.MemoryBudget = uint64_t(64) << 20;
+    loader.SetMemoryParams(memory);
     // Made once: it puts the script tags' loaders in the process-wide table.
     static Wqo::AS3Support* support = new Wqo::AS3Support();
     loader.SetState(Wqo::StateBag::State_AS3Support, support);

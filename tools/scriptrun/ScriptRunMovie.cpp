@@ -10,6 +10,7 @@
 #include "ui/player/LogState.h"
 #include "ui/player/MovieDefImpl.h"
 #include "ui/player/MovieImpl.h"
+#include "ui/player/MovieMemoryParams.h"
 #include "ui/player/ZlibSupport.h"
 #include "ui/script/AS3Support.h"
 #include "ui/script/ExternalValue.h"
@@ -103,15 +104,19 @@ private:
     std::ostream& Out;
 };
 
-int Play(const char* path, uint32_t frames, double stepSeconds, std::ostream& out, std::ostream& err)
+int Play(const char* path, uint32_t frames, double stepSeconds, std::ostream& out, std::ostream& err, const Limits& limits)
 {
     Ptr<StreamLog> log = Ptr<StreamLog>::Adopt(new StreamLog(out, err));
     Ptr<FileOpener> opener = Ptr<FileOpener>::Adopt(new FileOpener());
     Ptr<ZlibSupport> zlib = Ptr<ZlibSupport>::Adopt(new ZlibSupport());
     Loader loader(opener.Get(), zlib.Get());
+    MovieMemoryParams params = MovieMemoryParams::Defaults();
+    params.MemoryBudget = limits.MemoryBudget;
+    loader.SetMemoryParams(params);
     Ptr<LogState> logState = Ptr<LogState>::Adopt(new LogState(log.Get()));
     loader.SetState(StateBag::State_Log, logState.Get());
     Ptr<AS3Support> support = Ptr<AS3Support>::Adopt(new AS3Support());
+    support->ScriptTimeLimit = limits.TimeLimitSeconds;
     loader.SetState(StateBag::State_AS3Support, support.Get());
     // On the loader, so the document class's constructor already finds it.
     Ptr<TestExternalInterface> external = Ptr<TestExternalInterface>::Adopt(new TestExternalInterface(out));
@@ -122,7 +127,7 @@ int Play(const char* path, uint32_t frames, double stepSeconds, std::ostream& ou
         err << "scriptrun: can't load " << path << '\n';
         return 1;
     }
-    Ptr<MovieImpl> movie = Ptr<MovieImpl>::Adopt(def->CreateInstance());
+    Ptr<MovieImpl> movie = Ptr<MovieImpl>::Adopt(def->CreateInstance(params));
     if (!movie) {
         err << "scriptrun: can't start " << path << '\n';
         return 1;
@@ -136,7 +141,8 @@ int Play(const char* path, uint32_t frames, double stepSeconds, std::ostream& ou
 
 } // namespace
 
-int RunMovie(const char* path, uint32_t frames, double stepSeconds, std::ostream& out, std::ostream& err)
+int RunMovie(const char* path, uint32_t frames, double stepSeconds, std::ostream& out, std::ostream& err,
+             const Limits& limits)
 {
     if (!path || !*path) {
         err << "scriptrun: no movie given\n";
@@ -144,7 +150,7 @@ int RunMovie(const char* path, uint32_t frames, double stepSeconds, std::ostream
     }
     const bool ownKernel = Vantorium::GlobalHeap == nullptr;
     if (ownKernel) Vantorium::System::Init(Vantorium::SysAllocMalloc::GetSystemSingleton());
-    const int code = Play(path, frames, stepSeconds, out, err);
+    const int code = Play(path, frames, stepSeconds, out, err, limits);
     if (ownKernel) Vantorium::System::Destroy();
     return code;
 }

@@ -8,6 +8,7 @@
 #include "ui/player/ASStringManager.h"
 #include "ui/player/LoadProcess.h"
 #include "ui/player/Loader.h"
+#include "ui/player/MovieMemoryParams.h"
 #include "ui/player/LogState.h"
 #include "ui/player/MovieDataDef.h"
 #include "ui/player/MovieDefImpl.h"
@@ -128,7 +129,7 @@ std::string DescribeException(ScriptVM& vm, const ScriptValue& value)
 
 bool ScriptRunner::ExtractBlocks(const std::string& name, const std::vector<uint8_t>& bytes,
                                  std::vector<std::vector<uint8_t>>& blocks, std::string& documentClass,
-                                 std::ostream& err)
+                                 std::ostream& err, uint64_t memoryBudget)
 {
     TagLoaderTable& table = TagLoaderTable::GetDefault();
     const TagLoaderFn previous = table.Get(82);
@@ -141,6 +142,9 @@ bool ScriptRunner::ExtractBlocks(const std::string& name, const std::vector<uint
     bool ok = false;
     {
         Loader loader(nullptr, zlib.Get());
+        MovieMemoryParams params = MovieMemoryParams::Defaults();
+        params.MemoryBudget = memoryBudget;
+        loader.SetMemoryParams(params);
         Ptr<LogState> logState = Ptr<LogState>::Adopt(new LogState(log.Get()));
         loader.SetState(StateBag::State_Log, logState.Get());
         Ptr<MovieDefImpl> movie =
@@ -181,7 +185,7 @@ int ScriptRunner::RunBytes(const std::string& name, const std::vector<uint8_t>& 
     std::string documentClass;
     int code = 0;
     if (IsMovie(bytes)) {
-        if (!ExtractBlocks(name, bytes, blocks, documentClass, Err)) {
+        if (!ExtractBlocks(name, bytes, blocks, documentClass, Err, MemoryBudget)) {
             Err << "scriptrun: " << name << " is not a movie the loader reads\n";
             code = 2;
         }
@@ -204,6 +208,7 @@ int ScriptRunner::RunBlocks(const std::string& name, const std::vector<std::vect
         ScriptVM vm(nullptr, *strings, *collector);
         vm.SetOutput(&output);
         vm.SetInstructionBudget(Budget);
+        vm.SetScriptTimeLimit(TimeLimit);
         std::vector<ScriptPtr<ScriptAbcFile>> loaded;
         for (size_t i = 0; i < blocks.size() && code == 0; ++i) {
             Ptr<AbcFile> data = Ptr<AbcFile>::Adopt(new AbcFile);

@@ -23,12 +23,16 @@ public:
 
     // Stops a script after that many taken branches (negative: never).
     void SetInstructionBudget(int64_t budget) { Budget = budget; }
+    // Ends one run of the scripts after that many seconds with ScriptTimeoutError 1502 (0: never).
+    void SetScriptTimeLimit(double seconds) { TimeLimit = seconds; }
+    // The memory budget of a movie's load (0: the default, a quarter of physical memory).
+    void SetMemoryBudget(uint64_t bytes) { MemoryBudget = bytes; }
 
     // The DoABC blocks of a movie file's bytes, in file order, and the document class the
     // SymbolClass tags name: false when it is not a movie the loader reads.
     static bool ExtractBlocks(const std::string& name, const std::vector<uint8_t>& bytes,
                               std::vector<std::vector<uint8_t>>& blocks, std::string& documentClass,
-                              std::ostream& err);
+                              std::ostream& err, uint64_t memoryBudget = 0);
 
 private:
     // Runs each block's last script, then the script that defines the document class (as the
@@ -39,6 +43,8 @@ private:
     std::ostream& Out;
     std::ostream& Err;
     int64_t Budget = -1;
+    double TimeLimit = 15.0;
+    uint64_t MemoryBudget = 0;
 };
 
 } // namespace Vantorium::Wqo

@@ -58,27 +58,33 @@ ASString ASString::Substring(intptr_t start, intptr_t end) const
     return result;
 }
 
-void ASString::Append(const char* bytes, size_t size)
+bool ASString::Append(const char* bytes, size_t size)
 {
-    if (size == 0) return;
+    if (size == 0) return true;
+    ASStringManager* manager = GetManager();
+    const size_t most = manager->GetMaxSize();
+    if (pNode->Size > most || size > most - pNode->Size) return false;
     if (pNode->Size == 0) {
-        AssignNode(GetManager()->CreateStringNode(bytes, size));
-        return;
+        ASStringNode* made = manager->CreateStringNode(bytes, size);
+        if (!made) return false;
+        AssignNode(made);
+        return true;
     }
-    if (size >= (uint64_t(1) << 32) - pNode->Size) return;
     const size_t needed = size_t(pNode->Size) + size;
     if (!(pNode->Flags & ASStringNode::Flag_Pending)) {
         // The first append copies the text with exact room: a single concatenation wastes nothing.
-        AssignNode(GetManager()->CreatePendingNode(pNode->pData, pNode->Size, bytes, size, needed));
-        return;
+        ASStringNode* made = manager->CreatePendingNode(pNode->pData, pNode->Size, bytes, size, needed);
+        if (!made) return false;
+        AssignNode(made);
+        return true;
     }
     if (needed > pNode->Length) {
         // The bytes may be this text's own (s.Append(s)): find them again after the move.
         const bool own = bytes >= pNode->pData && bytes < pNode->pData + pNode->Size;
         const size_t offset = own ? size_t(bytes - pNode->pData) : 0;
         const size_t doubled = size_t(pNode->Length) * 2;
-        ASStringNode* grown = GetManager()->GrowPending(pNode, doubled > needed ? doubled : needed);
-        if (!grown) return;
+        ASStringNode* grown = manager->GrowPending(pNode, doubled > needed ? doubled : needed);
+        if (!grown) return false;
         pNode = grown;
         if (own) bytes = pNode->pData + offset;
     }
@@ -86,15 +92,16 @@ void ASString::Append(const char* bytes, size_t size)
     std::memcpy(text + pNode->Size, bytes, size);
     text[needed] = 0;
     pNode->Size = uint32_t(needed);
+    return true;
 }
 
-void ASString::Append(const ASString& other)
+bool ASString::Append(const ASString& other)
 {
     if (pNode->Size == 0) {
         *this = other;
-        return;
+        return true;
     }
-    Append(other.pNode->pData, other.pNode->Size);
+    return Append(other.pNode->pData, other.pNode->Size);
 }
 
 ASString ASString::operator+(const ASString& other) const

@@ -50,8 +50,10 @@ public:
     // as 0, an end past the text as the end.
     ASString Substring(intptr_t start, intptr_t end) const;
     ASString operator+(const ASString& other) const;
-    void Append(const ASString& other);
-    void Append(const char* bytes, size_t size);
+    // False, the text unchanged, when the result would pass the manager's longest size or the heap
+    // has no memory.
+    bool Append(const ASString& other);
+    bool Append(const char* bytes, size_t size);
     ASString AppendChar(uint32_t ch) const;
     // Without leading and trailing white space; the same node when there is none.
     ASString Trim() const;

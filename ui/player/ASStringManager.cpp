@@ -100,7 +100,7 @@ ASStringNode* ASStringManager::CreateStringNode(const char* first, size_t firstS
 ASStringNode* ASStringManager::CreateStringNode(const char16_t* units, size_t count)
 {
     if (!units || count == 0) return Intern(nullptr, 0, false);
-    if (count > (size_t(1) << 30)) return nullptr;
+    if (count > (size_t(1) << 30) || count > MaxSize) return nullptr;
     const intptr_t size = UTF8Util::GetEncodeStringSize(units, intptr_t(count));
     const AllocLabel label(StringStatId);
     auto* text = static_cast<char*>(GlobalHeap->Alloc(uint64_t(size) + 1, &label));
@@ -128,8 +128,7 @@ ASStringNode* ASStringManager::Intern(const char* first, size_t firstSize, const
         if (pEmpty) pEmpty->AddRef();
         return pEmpty;
     }
-    // Node sizes are 32-bit; checked before any byte is read, and without overflowing the sum.
-    constexpr size_t MaxSize = std::numeric_limits<uint32_t>::max() - 1;
+    // Checked before any byte is read, and without overflowing the sum.
     if (firstSize > MaxSize || secondSize > MaxSize - firstSize) return nullptr;
     const size_t size = firstSize + secondSize;
     const Key key{first, firstSize, second, secondSize, HashText(first, firstSize, second, secondSize)};
@@ -162,7 +161,6 @@ ASStringNode* ASStringManager::Intern(const char* first, size_t firstSize, const
 ASStringNode* ASStringManager::CreatePendingNode(const char* first, size_t firstSize, const char* second,
                                                 size_t secondSize, size_t capacity)
 {
-    constexpr size_t MaxSize = std::numeric_limits<uint32_t>::max() - 1;
     if (firstSize > MaxSize || secondSize > MaxSize - firstSize) return nullptr;
     const size_t size = firstSize + secondSize;
     if (capacity < size) capacity = size;
@@ -181,7 +179,6 @@ ASStringNode* ASStringManager::CreatePendingNode(const char* first, size_t first
 
 ASStringNode* ASStringManager::GrowPending(ASStringNode* node, size_t capacity)
 {
-    constexpr size_t MaxSize = std::numeric_limits<uint32_t>::max() - 1;
     if (capacity > MaxSize) capacity = MaxSize;
     if (capacity < node->Size) return nullptr;
     auto* moved = static_cast<ASStringNode*>(GlobalHeap->Realloc(node, sizeof(ASStringNode) + uint64_t(capacity) + 1));

@@ -2,8 +2,8 @@
 // that text with a reference for the caller; nodes are kept in a hash table keyed by their bytes
 // (hash: the case-folding Bernstein hash seeded with 5381, low 24 bits) and leave it when their
 // last reference goes. The manager owns two built-in nodes compared by address: the empty string
-// and the null string (a second empty text standing for a missing string). Interning fails only
-// when the heap has no memory: the result is then null.
+// and the null string (a second empty text standing for a missing string). Interning fails when
+// the heap has no memory or the text would pass the longest size: the result is then null.
 #pragma once
 
 #include "ui/kernel/HashSet.h"
@@ -46,6 +46,12 @@ public:
     MemoryHeap* GetHeap() const { return pHeap; }
     // Interned nodes alive, the two built-in ones not counted.
     size_t GetNodeCount() const { return Nodes.GetSize(); }
+
+    // The longest text in bytes (so in characters too): a text past it is never made, and every
+    // length fits a signed 32-bit count. Tests lower it to reach it cheaply.
+    static constexpr size_t kMaxSize = 0x7FFFFFFF;
+    size_t GetMaxSize() const { return MaxSize; }
+    void SetMaxSize(size_t bytes) { MaxSize = bytes < kMaxSize ? bytes : kMaxSize; }
 
     static uint32_t HashText(const char* bytes, size_t size);
     // The hash of the two ranges joined.
@@ -95,6 +101,7 @@ private:
     HashSet<Slot, SlotHash> Nodes;
     ASStringNode* pEmpty = nullptr;
     ASStringNode* pNull = nullptr;
+    size_t MaxSize = kMaxSize;
 };
 
 } // namespace Vantorium::Wqo

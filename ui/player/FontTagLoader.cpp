@@ -48,6 +48,15 @@ bool ReadCodeTable(Stream& in, FontData* font, uint64_t end)
     return true;
 }
 
+// What one glyph of a font tag costs the load: its offset, outline, layout entry and code.
+constexpr uint64_t kGlyphBytes = sizeof(uint32_t) + sizeof(void*) + sizeof(ConstShapeNoStyles) +
+                                 sizeof(FontData::AdvanceEntry) + 2 * sizeof(uint32_t);
+
+bool ChargeGlyphs(LoadProcess* p, uint64_t glyphs)
+{
+    return p->ChargeMemory(glyphs * kGlyphBytes, "Font");
+}
+
 // A glyph outline of length bytes at the stream's position; null when the record is broken.
 Ptr<ConstShapeNoStyles> ReadOutline(LoadProcess* p, uint32_t kind, uint64_t length)
 {
@@ -69,7 +78,7 @@ void ReadDefineFont(LoadProcess* p, uint32_t tagCode, FontData* font)
         const uint32_t n = first >> 1;
         in.LogParse("offset[0] = %d\n", first);
         ArrayData<uint32_t> offsets;
-        if (!offsets.Resize(n)) return;
+        if (!ChargeGlyphs(p, n) || !offsets.Resize(n)) return;
         bool broken = false;
         if (n) offsets[0] = first;
         // The whole table must lie in the tag, and each outline after the one before it.
@@ -138,7 +147,7 @@ void ReadDefineFont(LoadProcess* p, uint32_t tagCode, FontData* font)
         return;
     }
     ArrayData<uint32_t> offsets;
-    if (!offsets.Resize(glyphs)) return;
+    if (!ChargeGlyphs(p, glyphs) || !offsets.Resize(glyphs)) return;
     bool valid = true;
     if (glyphs) {
         offsets[0] = readOffset();
@@ -263,7 +272,7 @@ void ReadDefineCompactedFont(LoadProcess* p, uint64_t length, FontDataCompactedW
     in.LogParse("reading DefineCompactedFont:\n");
     ArrayData<uint8_t>& block = font->GetBlock();
     if (length > in.BytesLeftInTag()) length = in.BytesLeftInTag();
-    if (!block.Resize(size_t(length))) return;
+    if (!p->ChargeMemory(length, "Font") || !block.Resize(size_t(length))) return;
     uint8_t chunk[4096];
     for (uint64_t done = 0; done < length;) {
         const uint64_t want = length - done < sizeof chunk ? length - done : sizeof chunk;

@@ -10,6 +10,7 @@
 #include "ui/render/image/JPEGFileReader.h"
 #include "ui/render/image/RawImage.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace Vantorium::Wqo {
@@ -27,6 +28,14 @@ Render::ImageCreateArgs ArgsFor(LoadProcess* p)
     return args;
 }
 
+// Counts the bytes an image will take against the load's memory budget.
+bool ChargeImage(LoadProcess* p, uint32_t id, uint64_t bytes)
+{
+    char what[32];
+    std::snprintf(what, sizeof what, "Image %u", id);
+    return p->ChargeMemory(bytes, what);
+}
+
 // The rest of the current tag as a memory file over the movie's bytes (kept by the movie data).
 Ptr<File> TagRestFile(LoadProcess* p, uint64_t size)
 {
@@ -37,7 +46,7 @@ Ptr<File> TagRestFile(LoadProcess* p, uint64_t size)
 }
 
 // Images keep their compressed bytes and decode when drawn, unless decodeNow asks for pixels.
-Ptr<Image> DecodeJpeg(LoadProcess* p, uint64_t size, Render::JPEG::TablesHeader* tables, bool useRegistry,
+Ptr<Image> DecodeJpeg(LoadProcess* p, uint32_t id, uint64_t size, Render::JPEG::TablesHeader* tables, bool useRegistry,
                       bool decodeNow = false)
 {
     Ptr<File> file = TagRestFile(p, size);
@@ -46,13 +55,20 @@ Ptr<Image> DecodeJpeg(LoadProcess* p, uint64_t size, Render::JPEG::TablesHeader*
     if (decodeNow) args.Use |= 0x40;
     if (useRegistry) {
         if (ImageFileHandlerRegistry* reg = p->GetImageRegistry()) {
-            if (Image* image = reg->ReadImage(file.Get(), args)) return Ptr<Image>::Adopt(image);
+            if (Image* image = reg->ReadImage(file.Get(), args)) {
+                Ptr<Image> read = Ptr<Image>::Adopt(image);
+                const Render::ImageSize pixels = read->GetDimensions();
+                return ChargeImage(p, id, uint64_t(pixels.Width) * pixels.Height * 4) ? read : Ptr<Image>();
+            }
             file->Seek(0);
         }
     }
     Ptr<Render::ImageSource> source =
         Ptr<Render::ImageSource>::Adopt(Render::JPEG::FileReader::Instance.ReadSourceWithTables(file.Get(), args, tables, tables != nullptr));
     if (!source) return Ptr<Image>();
+    // The pixels it decodes to, now or when drawn.
+    const Render::ImageSize pixels = source->GetDimensions();
+    if (!ChargeImage(p, id, uint64_t(pixels.Width) * pixels.Height * 4)) return Ptr<Image>();
     return Ptr<Image>::Adopt(source->CreateImage(args));
 }
 
@@ -67,7 +83,8 @@ void AddImage(LoadProcess* p, uint32_t id, Image* image)
     if (res) p->GetLoadData()->AddResource(id, res.Get());
 }
 
-// Inflates the rest of the tag into exactly size bytes; an empty array on failure.
+// Inflates the rest of the tag into exactly size bytes; an empty array on failure. The array grows
+// with what the stream gives, so padding that passes the ratio check costs nothing.
 bool InflateRest(LoadProcess* p, uint64_t size, ArrayData<uint8_t>* out)
 {
     Stream& in = p->GetStream();
@@ -76,8 +93,7 @@ bool InflateRest(LoadProcess* p, uint64_t size, ArrayData<uint8_t>* out)
     ZlibSupport fallback;
     if (!zlib) zlib = &fallback;
     if (packed == 0 || size == 0 || size > packed * ZlibSupport::kMaxInflateRatio + 64) return false;
-    if (!out->Resize(size_t(size))) return false;
-    return zlib->InflateExact(in.GetData() + in.Tell(), packed, out->GetData(), size);
+    return zlib->InflateInto(in.GetData() + in.Tell(), packed, out, size);
 }
 
 RawImage* NewRgba(LoadProcess* p, uint32_t w, uint32_t h)
@@ -102,14 +118,14 @@ void JpegTablesLoader(LoadProcess* p, const TagInfo&)
 void DefineBitsLoader(LoadProcess* p, const TagInfo&)
 {
     const uint32_t id = p->GetStream().ReadU16();
-    Ptr<Image> image = DecodeJpeg(p, p->GetStream().BytesLeftInTag(), p->GetLoadData()->GetJpegTables(), false);
+    Ptr<Image> image = DecodeJpeg(p, id, p->GetStream().BytesLeftInTag(), p->GetLoadData()->GetJpegTables(), false);
     AddImage(p, id, image.Get());
 }
 
 void DefineBitsJpeg2Loader(LoadProcess* p, const TagInfo&)
 {
     const uint32_t id = p->GetStream().ReadU16();
-    Ptr<Image> image = DecodeJpeg(p, p->GetStream().BytesLeftInTag(), nullptr, true);
+    Ptr<Image> image = DecodeJpeg(p, id, p->GetStream().BytesLeftInTag(), nullptr, true);
     AddImage(p, id, image.Get());
 }
 
@@ -125,7 +141,7 @@ void DefineBitsJpeg3Loader(LoadProcess* p, const TagInfo&)
     const uint64_t start = in.Tell();
     // With an alpha plane the pixels are needed now, to join the two.
     const bool hasAlpha = in.BytesLeftInTag() > jpegSize;
-    Ptr<Image> image = DecodeJpeg(p, jpegSize, nullptr, true, hasAlpha);
+    Ptr<Image> image = DecodeJpeg(p, id, jpegSize, nullptr, true, hasAlpha);
     if (!image) {
         AddImage(p, id, nullptr);
         return;
@@ -139,6 +155,8 @@ void DefineBitsJpeg3Loader(LoadProcess* p, const TagInfo&)
         AddImage(p, id, image.Get()); // no alpha plane that can be applied: opaque
         return;
     }
+    // The alpha plane and the joined image.
+    if (!ChargeImage(p, id, uint64_t(size.Width) * size.Height * 5)) return;
     if (!InflateRest(p, uint64_t(size.Width) * size.Height, &alpha)) {
         in.LogError("Image %u in file %s: broken alpha data", id, in.GetFileName().ToCStr());
         AddImage(p, id, image.Get());
@@ -183,6 +201,8 @@ void DefineBitsLosslessLoader(LoadProcess* p, const TagInfo& tag)
         return;
     }
     const uint64_t tableBytes = uint64_t(colors) * (withAlpha ? 4 : 3);
+    // The packed rows and the image they become, before either is made.
+    if (!ChargeImage(p, id, tableBytes + rowBytes * h + uint64_t(w) * h * 4)) return;
     ArrayData<uint8_t> pixels;
     if (w == 0 || h == 0 || !InflateRest(p, tableBytes + rowBytes * h, &pixels)) {
         in.LogError("Image %u in file %s: broken lossless data", id, in.GetFileName().ToCStr());

@@ -2,6 +2,7 @@
 
 #include "ui/kernel/Log.h"
 #include "ui/player/LoadStates.h"
+#include "ui/player/MovieMemoryBudget.h"
 #include "ui/player/TagLoaderTable.h"
 
 #include <cstdio>
@@ -29,6 +30,16 @@ LoadProcess::LoadProcess(MovieDataDef* data, Stream* stream, LoadStates* states,
 }
 
 LoadProcess::~LoadProcess() = default;
+
+bool LoadProcess::ChargeMemory(uint64_t bytes, const char* what)
+{
+    MovieMemoryBudget* budget = pStates ? pStates->GetMemoryBudget() : nullptr;
+    if (!budget || budget->Charge(bytes)) return true;
+    Stream& in = GetStream();
+    in.LogError("%s in file %s needs %llu bytes, past the movie memory budget of %llu bytes", what,
+                in.GetFileName().ToCStr(), (unsigned long long)bytes, (unsigned long long)budget->GetLimit());
+    return false;
+}
 
 ZlibSupport* LoadProcess::GetZlibSupport() const { return pStates ? pStates->GetZlibSupport() : nullptr; }
 

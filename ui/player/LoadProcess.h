@@ -47,6 +47,10 @@ public:
     Log* GetLog() const { return pStream->GetLog(); }
     ZlibSupport* GetZlibSupport() const;
     ImageFileHandlerRegistry* GetImageRegistry() const;
+    // Counts bytes the load is about to allocate for what a tag states against the load's memory
+    // budget; false, with "<what> in file <name> needs N bytes, past the movie memory budget of M
+    // bytes" logged, when they do not fit.
+    bool ChargeMemory(uint64_t bytes, const char* what);
 
     // Raw bytes of the current tag; the count read.
     uint64_t ReadRawBytes(void* out, uint64_t count) { return GetStream().ReadBytes(out, count); }

@@ -5,6 +5,7 @@
 #include "ui/player/FileOpener.h"
 #include "ui/player/ImageFileHandlerRegistry.h"
 #include "ui/player/LogState.h"
+#include "ui/player/MovieMemoryBudget.h"
 #include "ui/player/ZlibSupport.h"
 
 namespace Vantorium::Wqo {
@@ -16,7 +17,11 @@ LoadStates::LoadStates(const StateBag& bag)
       pZlib(bag.GetState<ZlibSupport>(StateBag::State_ZlibSupport)),
       pImageRegistry(bag.GetState<ImageFileHandlerRegistry>(StateBag::State_ImageFileHandlerRegistry))
 {
+    Ptr<MovieMemoryLimit> limit = bag.GetState<MovieMemoryLimit>(MovieMemoryLimit::kStateType);
+    pBudget = Ptr<MovieMemoryBudget>::Adopt(new MovieMemoryBudget(limit ? limit->Bytes : 0));
 }
+
+void LoadStates::SetMemoryBudget(MovieMemoryBudget* budget) { pBudget = budget; }
 
 LoadStates::~LoadStates() = default;
 

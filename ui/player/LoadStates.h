@@ -1,5 +1,5 @@
 // LoadStates: the states one load works with, taken from its loader's state bag when the load
-// starts (file opener, URL builder, log, zlib support, image registry), counted.
+// starts (file opener, URL builder, log, zlib support, image registry, memory budget), counted.
 #pragma once
 
 #include "ui/kernel/RefCount.h"
@@ -15,6 +15,7 @@ namespace Vantorium::Wqo {
 class FileOpener;
 class ImageFileHandlerRegistry;
 class LogState;
+class MovieMemoryBudget;
 class StateBag;
 class ZlibSupport;
 
@@ -32,6 +33,10 @@ public:
     FileOpener* GetFileOpener() const { return pFileOpener.Get(); }
     ZlibSupport* GetZlibSupport() const { return pZlib.Get(); }
     ImageFileHandlerRegistry* GetImageRegistry() const { return pImageRegistry.Get(); }
+    // The budget the load charges: a fresh one of the bag's limit, unless the load shares another's
+    // (a movie's imports share its budget).
+    MovieMemoryBudget* GetMemoryBudget() const { return pBudget.Get(); }
+    void SetMemoryBudget(MovieMemoryBudget* budget);
 
 private:
     Ptr<FileOpener> pFileOpener;
@@ -39,6 +44,7 @@ private:
     Ptr<LogState> pLog;
     Ptr<ZlibSupport> pZlib;
     Ptr<ImageFileHandlerRegistry> pImageRegistry;
+    Ptr<MovieMemoryBudget> pBudget;
 };
 
 } // namespace Vantorium::Wqo

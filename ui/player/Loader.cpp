@@ -12,6 +12,8 @@
 #include "ui/player/LoadStates.h"
 #include "ui/player/MovieBindProcess.h"
 #include "ui/player/MovieDefImpl.h"
+#include "ui/player/MovieMemoryBudget.h"
+#include "ui/player/MovieMemoryParams.h"
 #include "ui/player/ResourceWeakLib.h"
 #include "ui/player/TextClipboard.h"
 #include "ui/player/TextKeyMap.h"
@@ -111,6 +113,12 @@ Loader::Loader(FileOpener* opener, ZlibSupport* zlib) : pLib(Ptr<ResourceLib>::A
 
 Loader::~Loader() = default;
 
+void Loader::SetMemoryParams(const MovieMemoryParams& params)
+{
+    auto limit = Ptr<MovieMemoryLimit>::Adopt(new MovieMemoryLimit(params.MemoryBudget));
+    if (limit) States.SetState(MovieMemoryLimit::kStateType, limit.Get());
+}
+
 bool Loader::ReadMovieFile(File* file, MovieDataDef* data, LoadStates* states)
 {
     Log* log = states ? states->GetLog() : nullptr;
@@ -137,6 +145,13 @@ bool Loader::ReadMovieFile(File* file, MovieDataDef* data, LoadStates* states)
         return false;
     }
     const uint32_t body = h.FileLength - 8;
+    // Counted before a byte of it is allocated: a compressed movie may declare far more than its file.
+    MovieMemoryBudget* budget = states ? states->GetMemoryBudget() : nullptr;
+    if (budget && !budget->Charge(body)) {
+        LoadError(log, "Loader can't read '%s': its body of %u bytes is past the movie memory budget of %llu bytes",
+                  name, body, (unsigned long long)budget->GetLimit());
+        return false;
+    }
     ArrayData<uint8_t>& bytes = data->GetBytes();
     const bool read = head[0] == 'F' ? ReadStored(file, body, &bytes, log, name)
                                      : ReadCompressed(file, body, &bytes, states ? states->GetZlibSupport() : nullptr, log, name);
@@ -190,6 +205,13 @@ bool Loader::ReadImageFile(File* file, MovieDataDef* data, LoadStates* states)
     args.pHeap = data->GetHeap();
     auto image = Ptr<Render::Image>::Adopt(registry->ReadImage(file, args));
     if (!image) return false;
+    const Render::ImageSize pixels = image->GetDimensions();
+    MovieMemoryBudget* budget = states->GetMemoryBudget();
+    if (budget && !budget->Charge(uint64_t(pixels.Width) * pixels.Height * 4)) {
+        LoadError(states->GetLog(), "Loader can't read '%s': its %ux%u pixels are past the movie memory budget of %llu bytes",
+                  data->GetFileURL().ToCStr(), pixels.Width, pixels.Height, (unsigned long long)budget->GetLimit());
+        return false;
+    }
     auto resource = Ptr<ImageResource>::Adopt(new ImageResource(image.Get(), ImageResource::Use_Bitmap));
     if (!resource) return false;
     const Render::ImageSize size = image->GetDimensions();
@@ -216,6 +238,7 @@ MovieDefImpl* Loader::CreateMovieInChain(const char* fileName, const ImportChain
     if (!fileName || !*fileName) return nullptr;
     Ptr<LoadStates> states = Ptr<LoadStates>::Adopt(new LoadStates(States));
     if (!states) return nullptr;
+    if (chain && chain->pMemory) states->SetMemoryBudget(chain->pMemory);
     String path;
     URLBuilder::LocationInfo loc;
     loc.FileName = fileName;
@@ -272,7 +295,8 @@ void Loader::BindImports(MovieDefImpl* def, LoadStates* states, const ImportChai
 {
     const MovieDataDef::LoadTaskData& data = def->GetDataDef()->GetLoadData();
     int budget = kMaxImportedMovies;
-    const ImportChain here{&def->GetFileUrl(), chain, chain ? chain->Depth + 1 : 0, chain ? chain->pBudget : &budget};
+    const ImportChain here{&def->GetFileUrl(), chain, chain ? chain->Depth + 1 : 0, chain ? chain->pBudget : &budget,
+                           states->GetMemoryBudget()};
     Log* log = states->GetLog();
     const char* name = def->GetFileURL();
     // Imports naming one file come in a row: load it once for them.

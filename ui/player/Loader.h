@@ -22,6 +22,8 @@ class FileOpener;
 class LoadStates;
 class MovieDataDef;
 class MovieDefImpl;
+class MovieMemoryBudget;
+struct MovieMemoryParams;
 class ResourceLib;
 class ZlibSupport;
 
@@ -38,6 +40,9 @@ public:
     void SetState(uint32_t type, RefCountImpl* state) { States.SetState(type, state); }
     RefCountImpl* GetStateAddRef(uint32_t type) const { return States.GetStateAddRef(type); }
     ResourceLib* GetResourceLib() const { return pLib.Get(); }
+    // The memory budget of each load from now on (with the movies it imports): params.MemoryBudget.
+    // A load past it fails with a message naming the limit.
+    void SetMemoryParams(const MovieMemoryParams& params);
 
     // A movie definition with one reference, or null when the name is empty, the file cannot be
     // opened or it is not a movie this player reads (the reason is logged).
@@ -72,6 +77,7 @@ private:
         const ImportChain* Parent;
         int Depth;
         int* pBudget;
+        MovieMemoryBudget* pMemory;
     };
     static constexpr int kMaxImportDepth = 8;
     static constexpr int kMaxImportedMovies = 64;

@@ -20,9 +20,14 @@ struct MovieMemoryParams {
     uint32_t FramesBetweenCollections = UINT32_MAX;
     uint32_t InitialHeapLimit = UINT32_MAX;
     uint32_t PassPeriodA = UINT32_MAX, PassPeriodB = UINT32_MAX, PassPeriodC = UINT32_MAX;
+    // The movie's memory budget in bytes (0: a quarter of physical memory): each load the host's
+    // loader makes with these parameters may allocate that much for the movie body, bitmaps and
+    // fonts, and the movie's script heap (its objects, strings and ByteArrays) grows no further
+    // than that, nor past a smaller footprint limit in Desc.
+    uint64_t MemoryBudget = 0;
 
     // What the viewer passes: a 16-byte aligned heap growing by 8192 bytes with no big-block
-    // threshold and no footprint limit.
+    // threshold and no footprint limit of its own (the memory budget bounds it).
     static MovieMemoryParams Defaults()
     {
         MovieMemoryParams p;

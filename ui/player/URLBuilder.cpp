@@ -1,8 +1,44 @@
 #include "ui/player/URLBuilder.h"
 
+#include "platform/PlatformFileSystem.h"
 #include "ui/kernel/ArrayData.h"
 
+#include <cstring>
+#include <string>
+
 namespace Vantorium::Wqo {
+
+namespace {
+
+bool IsBelow(const std::string& path, const std::string& folder)
+{
+    const size_t n = folder.size();
+    if (n == 0 || path.size() <= n || path.compare(0, n, folder) != 0) return false;
+    return folder[n - 1] == '/' || path[n] == '/';
+}
+
+// Whether the deepest part of path (folder joined to kept steps) that exists on disk really lies
+// in the folder once its links are resolved: a link inside the folder leading out of it is
+// refused, whatever it is named. A path none of which exists passes: the host's opener may serve
+// names of its own, and the file system's opener finds nothing there.
+bool StaysInsideOnDisk(const String& folder, const String& path)
+{
+    const std::string base = folder.IsEmpty() ? std::string(".") : std::string(folder.ToCStr());
+    std::string probe(path.ToCStr());
+    const size_t floor = folder.GetSize();
+    Platform::FileStatus status;
+    while (probe.size() > floor && !Platform::GetFileStatus(probe.c_str(), status, false)) {
+        size_t cut = probe.find_last_of('/');
+        if (cut == std::string::npos || cut < floor) cut = floor;
+        probe.resize(cut);
+    }
+    if (probe.size() <= floor) return true;
+    std::string realBase, realProbe;
+    if (!Platform::GetRealPath(base.c_str(), realBase) || !Platform::GetRealPath(probe.c_str(), realProbe)) return false;
+    return IsBelow(realProbe, realBase);
+}
+
+} // namespace
 
 bool URLBuilder::HasScheme(const char* url)
 {
@@ -53,6 +89,7 @@ bool URLBuilder::JoinInside(String* out, const String& folder, const String& rel
         if (k) result.AppendString("/", 1);
         result.AppendString(s + steps[k].Start, intptr_t(steps[k].Length));
     }
+    if (!StaysInsideOnDisk(folder, result)) return false;
     *out = result;
     return true;
 }

@@ -1,8 +1,9 @@
 // URLBuilder: turns a location a movie names (an import, a loaded movie or image) into a path.
 // Paths that movie data names stay inside the folder of the movie that names them: absolute
 // names, names with a scheme ("http:", "file:", a drive letter: this program has no network) and
-// ".." steps that would leave the folder are refused. The top-level movie's own path, given by
-// the host, is taken as it stands.
+// ".." steps that would leave the folder are refused, and so is a name whose deepest existing
+// part is a link (or lies under one) leading out of the folder once resolved. The top-level
+// movie's own path, given by the host, is taken as it stands.
 #pragma once
 
 #include "ui/kernel/String.h"
@@ -30,7 +31,7 @@ public:
     // The folder part of a path, with its trailing separator ("" for a bare name).
     static String FolderOf(const String& path);
     // Joins a relative name to a folder, folding "." and ".." steps; false when ".." would leave
-    // the folder.
+    // the folder or the result, its links resolved, lies outside the folder's real path.
     static bool JoinInside(String* out, const String& folder, const String& relative);
 };
 

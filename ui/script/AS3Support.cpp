@@ -1,9 +1,11 @@
 #include "ui/script/AS3Support.h"
 
+
 #include "ui/player/DisplayListTagData.h"
 #include "ui/player/LoadProcess.h"
 #include "ui/player/MovieDefImpl.h"
 #include "ui/player/MovieImpl.h"
+#include "ui/player/MovieMemoryBudget.h"
 #include "ui/player/Stream.h"
 #include "ui/player/TagLoaderTable.h"
 #include "ui/script/AbcDataBuffer.h"
@@ -59,6 +61,9 @@ MovieHeapContext::HeapParams AS3Support::HeapParamsOf(const MovieMemoryParams& p
     auto word = [](uint32_t v) { return v > uint32_t(INT32_MAX) ? int32_t(-1) : int32_t(v); };
     MovieHeapContext::HeapParams p;
     p.Desc = params.Desc;
+    // The script heap grows no further than the movie's memory budget.
+    const uint64_t budget = params.MemoryBudget != 0 ? params.MemoryBudget : MovieMemoryBudget::GetDefaultLimit();
+    if (p.Desc.FootprintLimit == 0 || p.Desc.FootprintLimit > budget) p.Desc.FootprintLimit = budget;
     p.GrowthFactor = params.HeapLimitMultiplier;
     p.RootThreshold = word(params.MaxCollectionRoots);
     p.CollectInterval = word(params.FramesBetweenCollections);
@@ -109,6 +114,7 @@ MovieImpl* AS3Support::CreateMovie(MovieHeapContext* context, MovieDefImpl* def)
         movie->Release();
         return nullptr;
     }
+    root->SetScriptTimeLimit(ScriptTimeLimit);
     return movie;
 }
 

@@ -43,6 +43,9 @@ public:
 
     // The parameters movies get (the host may change them before it makes movies).
     MovieHeapContext::HeapParams HeapParameters;
+    // The script time limit of each movie made from now on (ScriptMovieRoot::SetScriptTimeLimit):
+    // one run of its scripts from the player ends with ScriptTimeoutError 1502 past it.
+    double ScriptTimeLimit = 15.0;
 
     static void SymbolClassLoader(LoadProcess* p, const TagInfo& tag);
     static void DoABCLoader(LoadProcess* p, const TagInfo& tag);

@@ -15,7 +15,9 @@ MovieHeapLimitHandler::Step MovieHeapLimitHandler::Decide(uint64_t footprint, ui
         step.SetLimit = true;
         step.NewLimit = next;
     } else if (ReallocDepth != 0) {
-        step.Postpone = true;
+        // No collection can run now, but the caller's limit still holds for what is asked.
+        if (UserLimit != 0 && footprint + requested > UserLimit) step.Refuse = true;
+        else step.Postpone = true;
     } else {
         step.Collect = true;
     }
@@ -49,6 +51,7 @@ bool MovieHeapLimitHandler::OnLimitExceeded(MemoryHeap* heap, uint64_t requested
     const uint64_t footprint = heap->GetFootprint();
     const uint64_t limit = heap->GetDesc().FootprintLimit;
     Step step = Decide(footprint, limit, requested);
+    if (step.Refuse) return false;
     if (step.Postpone) {
         if (ScriptCycleCollector* collector = pContext ? pContext->GetCollector() : nullptr)
             collector->SetPendingRequest(10);

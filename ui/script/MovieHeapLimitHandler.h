@@ -2,8 +2,9 @@
 // memory added since the last collection stays below the growth step (footprint times the growth
 // factor) the limit moves up by that step and the request. Otherwise a collection runs (only asked
 // for the next frame while the heap reallocates and holds its locks), and the limit rises only as
-// far as the caller's limit allows: a request the collection cannot make room for under it is
-// refused (the allocation fails) rather than taking the heap past the caller's limit.
+// far as the caller's limit allows: a request the collection cannot make room for under it, or a
+// reallocation that would take the footprint past it, is refused (the allocation fails) rather
+// than taking the heap past the caller's limit.
 #pragma once
 
 #include "ui/kernel/MemoryHeap.h"

@@ -28,10 +28,12 @@
 #include "ui/script/classes/Array.h"
 #include "ui/script/classes/CatchScopeTraits.h"
 #include "ui/script/classes/ClassRegistration.h"
+#include "ui/script/classes/ErrorClass.h"
 #include "ui/script/classes/Function.h"
 #include "ui/script/classes/Namespace.h"
 #include "ui/script/classes/ScriptClosure.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -464,7 +466,7 @@ void ScriptVM::RunToCompletion(ScriptValue& result)
 int64_t ScriptVM::FindExceptionHandler(uint64_t position, CallFrame& frame)
 {
     // An exhausted budget ends the activation: nothing may catch it.
-    if (!frame.pCode || InstructionBudget == 0) return -1;
+    if (!frame.pCode || InstructionBudget == 0 || TimedOut) return -1;
     const ArrayData<AbcExceptionInfo>& table = frame.pCode->Exceptions;
     for (size_t i = 0; i < table.GetSize(); ++i) {
         const AbcExceptionInfo& record = table[i];
@@ -1806,7 +1808,38 @@ bool TypedBranchTaken(uint32_t opcode, const ScriptValue& a, const ScriptValue& 
 // ---------------------------------------------------------------------------------------------
 // the run loop
 
+namespace {
+
+int64_t MonotonicNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
 size_t ScriptVM::Interpret(size_t owned)
+{
+    if (InterpretDepth++ == 0) {
+        EntryStartNs = MonotonicNs();
+        ClockCountdown = kClockCheckPeriod;
+        TimedOut = false;
+    }
+    const size_t left = RunLoop(owned);
+    --InterpretDepth;
+    return left;
+}
+
+bool ScriptVM::ClockRanOut()
+{
+    ClockCountdown = kClockCheckPeriod;
+    if (!(ScriptTimeLimit > 0) || TimedOut) return TimedOut;
+    if (double(MonotonicNs() - EntryStartNs) <= ScriptTimeLimit * 1e9) return false;
+    TimedOut = true;
+    return true;
+}
+
+size_t ScriptVM::RunLoop(size_t owned)
 {
     ScriptValue*& sp = Operands.TopPointer();
     using K = ScriptValue::Kind;
@@ -1870,11 +1903,17 @@ restart:
 #define ORV_JUMP(target)                                                                           \
     do {                                                                                           \
         pc = (target);                                                                             \
-        if (InstructionBudget >= 0 && --InstructionBudget < 0) goto timeout;                       \
+        if (InstructionBudget >= 0 && --InstructionBudget < 0) {                                   \
+            InstructionBudget = 0;                                                                 \
+            goto timeout;                                                                          \
+        }                                                                                          \
+        if (--ClockCountdown == 0 && ClockRanOut()) goto timeout;                                  \
         goto dispatch;                                                                             \
     } while (0)
 
         if (ExceptionPending) ORV_FAIL();
+        // Recursion without loops spends the time too: each frame start or resume counts.
+        if (--ClockCountdown == 0 && ClockRanOut()) goto timeout;
 
     dispatch:
         for (;;) {
@@ -2289,9 +2328,9 @@ restart:
         goto restart;
 
     timeout:
-        // Reported once; the exhausted budget keeps every handler from taking it.
-        InstructionBudget = 0;
-        ThrowError(ScriptError(ErrScriptTimeout, *this));
+        // Reported once; the exhausted budget or the passed time keeps every handler from taking it.
+        ThrowErrorInternal(ScriptError(ErrScriptTimeout, *this),
+                           Wqo::ErrorClass::TypeDescs[Wqo::ErrorClass::ScriptTimeoutError]);
         goto unwind;
 #undef ORV_FAIL
 #undef ORV_CHECK

@@ -180,7 +180,14 @@ bool ScriptMovieRoot::Init()
     pVM->SetOutput(this);
     pVM->SetEventHost(this);
     pVM->SetInstructionBudget(InstructionBudget);
+    pVM->SetScriptTimeLimit(ScriptTimeLimit);
     return true;
+}
+
+void ScriptMovieRoot::SetScriptTimeLimit(double seconds)
+{
+    ScriptTimeLimit = seconds;
+    if (pVM) pVM->SetScriptTimeLimit(seconds);
 }
 
 void ScriptMovieRoot::SetInstructionBudget(int64_t budget)

@@ -159,6 +159,10 @@ public:
     // The number of instructions the movie's scripts may run in all (-1 none), for hosts that
     // play movies they do not trust; set before the VM is made, or on the VM made.
     void SetInstructionBudget(int64_t budget);
+    // The longest one run of the movie's scripts from the player may take, in seconds (0 or less:
+    // none; 15 unless the host sets another): past it the script ends with ScriptTimeoutError
+    // 1502 and the movie goes on. Set before the VM is made, or on the VM made.
+    void SetScriptTimeLimit(double seconds);
     // Loads a block for the timeline that reached it and runs its initialisation; a block of the
     // same name already in the domain is not run again. False when it does not parse or throws.
     bool ExecuteAbc(AbcDataBuffer* block, Sprite* sprite);
@@ -397,6 +401,7 @@ private:
     uint32_t PendingInits = 0;
     uint32_t RunningLevels = 0; // levels being run, nested
     int64_t InstructionBudget = -1;
+    double ScriptTimeLimit = 15.0; // the VM's default
     uint32_t SuspendCount = 0;
     uint64_t LastFrameCounter = 0;
     bool RenderInvalidated = false;

@@ -635,7 +635,8 @@ public:
     bool PushMethodFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptTraits* origin,
                          const ScriptValueArray* savedScope, const ScriptValue& thisValue, const ScriptValue& callee,
                          unsigned argc, const ScriptValue* argv, bool discard, const ScriptValue* attached = nullptr);
-    // Runs the top frames until owned of them have ended; the remaining count (0 normally).
+    // Runs the top frames until owned of them have ended; the remaining count (0 normally). The
+    // outermost call is one entry from the host: the script time limit counts from its start.
     size_t Interpret(size_t owned);
     // Runs the top frame to its end and moves its result into result (a pending exception: result
     // untouched).
@@ -655,6 +656,12 @@ public:
     // The global object of the running code: the top frame's saved scope entry 0, else its
     // register 0 object; null when no frame runs.
     ScriptObject* GetFrameGlobalObject() const;
+    // The longest one entry from the host may run, in seconds (0 or less: no limit). Past it the
+    // running code ends with ScriptTimeoutError 1502, which no handler takes; the host's next
+    // entry starts with the whole limit again.
+    static constexpr double DefaultScriptTimeLimit = 15.0;
+    void SetScriptTimeLimit(double seconds) { ScriptTimeLimit = seconds; }
+    double GetScriptTimeLimit() const { return ScriptTimeLimit; }
     // Instructions left before the interpreter stops with Error 1502 (negative: no budget).
     void SetInstructionBudget(int64_t budget) { InstructionBudget = budget; }
     int64_t GetInstructionBudget() const { return InstructionBudget; }
@@ -943,7 +950,18 @@ private:
     // The native stack position where the outermost frame was pushed.
     const char* pStackBase = nullptr;
     int64_t InstructionBudget = -1;
+    double ScriptTimeLimit = DefaultScriptTimeLimit;
+    // The clock is read once every kClockCheckPeriod taken branches and frame starts.
+    static constexpr uint32_t kClockCheckPeriod = 1024;
+    uint32_t ClockCountdown = kClockCheckPeriod;
+    int64_t EntryStartNs = 0;
+    size_t InterpretDepth = 0;
+    // Set when the running entry passed the time limit: no handler takes its error.
+    bool TimedOut = false;
 
+    size_t RunLoop(size_t owned);
+    // Whether the running entry has passed the time limit (read from the clock now and then).
+    bool ClockRanOut();
     void BuildClasses();
     void ReleaseAll();
     // The typed vector class of an element class (VectorClass::TypedVectorOf); null with the

@@ -524,7 +524,12 @@ bool ScriptValue::Add(ScriptVM& vm, ScriptValue& result, const ScriptValue& a, c
         if (pa.GetKind() == Kind_String || pb.GetKind() == Kind_String) {
             ASString sa(vm.GetStringManager()), sb(vm.GetStringManager());
             if (!pa.ToString(sa) || !pb.ToString(sb)) return false;
-            result.AssignString(sa + sb);
+            // A text past the longest string is out of memory, never a shorter or wrapped one.
+            if (!sa.Append(sb)) {
+                vm.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, vm), ScriptVM::ErrorClass::MemoryError);
+                return false;
+            }
+            result.AssignString(sa);
             return true;
         }
         if (pa.GetKind() <= Kind_Number && pb.GetKind() <= Kind_Number) {

@@ -4,6 +4,7 @@
 #include "ui/kernel/MemoryFile.h"
 #include "ui/player/ImageFileHandlerRegistry.h"
 #include "ui/player/Loader.h"
+#include "ui/player/MovieMemoryBudget.h"
 #include "ui/player/ZlibSupport.h"
 #include "ui/render/core/Renderer2D.h"
 #include "ui/render/d3d1x/HAL.h"
@@ -63,6 +64,14 @@ int UIManager::ScaleToPosition(float scale)
 
 float UIManager::PositionToScale(int position) { return position >= 0 && position < 5 ? kScales[position] : 1.0f; }
 
+Wqo::MovieMemoryParams UIManager::GetMovieParams()
+{
+    Wqo::MovieMemoryParams params = Wqo::MovieMemoryParams::Defaults();
+    params.HeapLimitMultiplier = 0.25f;
+    params.MemoryBudget = Wqo::MovieMemoryBudget::GetDefaultLimit();
+    return params;
+}
+
 UIManager::UIManager(Viewport* viewport_, uint8_t initializeValue_)
     : viewport(viewport_), initializeValue(initializeValue_)
 {
@@ -86,6 +95,7 @@ UIManager::UIManager(Viewport* viewport_, uint8_t initializeValue_)
     auto* plainOpener = new Wqo::FileOpener();
     auto* zlib = new Wqo::ZlibSupport();
     loader = new Wqo::Loader(plainOpener, zlib);
+    loader->SetMemoryParams(GetMovieParams());
     plainOpener->Release();
     zlib->Release();
     auto* opener = new MemoryFileOpener();
@@ -97,6 +107,7 @@ UIManager::UIManager(Viewport* viewport_, uint8_t initializeValue_)
     images->GetRegistry().AddHandler(&Render::DDS::FileReader::Instance);
     loader->SetState(Wqo::StateBag::State_ImageFileHandlerRegistry, images);
     auto* script = new Wqo::AS3Support();
+    script->ScriptTimeLimit = kScriptTimeLimit;
     loader->SetState(Wqo::StateBag::State_AS3Support, script);
 
     views.Resize(kViewCount);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "sdk/core/QelArray.h"
+#include "ui/player/MovieMemoryParams.h"
 
 #include <cstdint>
 
@@ -74,6 +75,11 @@ public:
     void SetInterfaceScale(float scale);
     float GetInterfaceScale() const { return interfaceScale; }
     uint8_t GetInitializeValue() const { return initializeValue; }
+    // The memory parameters of the viewer's movies: their loads and their script heaps stay within
+    // the default movie memory budget.
+    static Vantorium::Wqo::MovieMemoryParams GetMovieParams();
+    // One run of a movie's scripts from the viewer ends with ScriptTimeoutError past this.
+    static constexpr double kScriptTimeLimit = 15.0;
     // True when a view consumed the record.
     bool HandleInputEvent(const ViewerEvent& event);
     // The back end's hold on the renderer's targets, let go before they are remade and taken

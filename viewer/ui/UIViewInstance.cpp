@@ -23,9 +23,7 @@ UIViewInstance::UIViewInstance(UIManager* manager_, Viewport* viewport_, const c
     : UIViewDefinition(fileName, loader), manager(manager_), viewport(viewport_)
 {
     if (!movieDef) return;
-    Wqo::MovieMemoryParams params = Wqo::MovieMemoryParams::Defaults();
-    params.HeapLimitMultiplier = 0.25f;
-    movie = movieDef->CreateInstance(params, true, 0, nullptr);
+    movie = movieDef->CreateInstance(UIManager::GetMovieParams(), true, 0, nullptr);
     if (!movie) return;
     movie->SetVisible(false);
     movie->SetBackgroundAlpha(0.0f);

@@ -4,7 +4,9 @@
 #include "LoaderTestSupport.h"
 #include "tests/ui/render/image/ImageTestSupport.h"
 
+#include "ui/kernel/SysAllocMalloc.h"
 #include "ui/player/ImageResource.h"
+#include "ui/player/MovieMemoryParams.h"
 #include "ui/render/image/RawImage.h"
 
 using namespace Vantorium;
@@ -35,7 +37,107 @@ Render::Image* ImageOf(const Ptr<Wqo::Resource>& r)
     return static_cast<Wqo::ImageResource*>(r.Get())->GetImage();
 }
 
+// The system allocator under the kernel, counting the most it held at once.
+class PeakSysAlloc : public Vantorium::SysAlloc {
+public:
+    void* Alloc(uint64_t size, uint64_t alignment) override
+    {
+        void* block = Malloc.Alloc(size, alignment);
+        if (block) Hold(size);
+        return block;
+    }
+    void Free(void* block, uint64_t size, uint64_t alignment) override
+    {
+        Malloc.Free(block, size, alignment);
+        Held -= size;
+    }
+    void* Realloc(void* block, uint64_t oldSize, uint64_t newSize, uint64_t alignment) override
+    {
+        void* moved = Malloc.Realloc(block, oldSize, newSize, alignment);
+        if (moved) {
+            Held -= oldSize;
+            Hold(newSize);
+        }
+        return moved;
+    }
+    uint64_t Peak = 0;
+
+private:
+    void Hold(uint64_t size)
+    {
+        Held += size;
+        if (Held > Peak) Peak = Held;
+    }
+    Vantorium::SysAllocMalloc Malloc;
+    uint64_t Held = 0;
+};
+
+class LoaderPeakTest : public LoaderTest {
+protected:
+    void SetUp() override
+    {
+        Vantorium::System::Init(&Peak); // the fixture's own start is then ignored
+        LoaderTest::SetUp();
+    }
+    PeakSysAlloc Peak;
+};
+
 } // namespace
+
+TEST_F(LoaderPeakTest, LosslessDataTakesWhatItsStreamGivesNotWhatItDeclares)
+{
+    // 4096 x 4096 32-bit pixels declared (64 MB), a stream that inflates to 1 KB, and padding after
+    // it long enough for the declared size to pass the inflation ratio check.
+    BitWriter padded;
+    padded.U16(7);
+    padded.U8(5);
+    padded.U16(4096);
+    padded.U16(4096);
+    Bytes stream = Packed(Bytes(1024, 0));
+    stream.resize(70000, 0);
+    padded.Append(stream);
+    DefPtr def = Load("padded.swf", Movie(Concat({Tag(36, padded.Data, true), LosslessImage(8, 2, 2), ShowFrame()})));
+    ASSERT_TRUE(def) << Log->All();
+    EXPECT_FALSE(Ptr<Wqo::Resource>::Adopt(def->GetResource(7)));
+    EXPECT_TRUE(Log->Has("Image 7 in file padded.swf: broken lossless data")) << Log->All();
+    EXPECT_TRUE(ImageOf(Ptr<Wqo::Resource>::Adopt(def->GetResource(8)))) << "the movie goes on";
+    EXPECT_LT(Peak.Peak, uint64_t(16) << 20) << "bytes held at most while loading";
+}
+
+TEST_F(LoaderTest, TheMovieMemoryBudgetBoundsBodiesAndBitmapsBeforeTheyAreMade)
+{
+    Wqo::MovieMemoryParams params = Wqo::MovieMemoryParams::Defaults();
+    params.MemoryBudget = 1 << 20;
+    TheLoader->SetMemoryParams(params);
+    // A compressed body declared far larger than the budget; a stored one just past it; an honest
+    // 1024 x 1024 bitmap (4 MB of pixels) from a few kilobytes; the same bitmap at 256 x 256 fits.
+    MovieOptions packed;
+    packed.Compressed = true;
+    packed.DeclaredLength = 0x7FFFFFF0u;
+    struct Case {
+        const char* Name;
+        Bytes File;
+        bool Loads;
+        const char* Message;
+    } const cases[] = {
+        {"compressed body", Movie(Concat({ShowFrame()}), packed), false,
+         "body of 2147483624 bytes is past the movie memory budget of 1048576 bytes"},
+        {"stored body", Movie(Concat({Tag(2, Bytes((1 << 20) + 16, 0), true), ShowFrame()})), false,
+         "is past the movie memory budget of 1048576 bytes"},
+        {"bitmap", Movie(Concat({Lossless2(3, 1024, 1024, Bytes(size_t(4) << 20, 0x80)), ShowFrame()})), true,
+         "Image 3 in file budget2.swf needs 8388608 bytes, past the movie memory budget of 1048576 bytes"},
+        {"small bitmap", Movie(Concat({Lossless2(3, 256, 256, Bytes(size_t(256) << 10, 0x80)), ShowFrame()})), true, nullptr},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "budget" + std::to_string(n++) + ".swf";
+        DefPtr def = Load(name, c.File);
+        EXPECT_EQ(bool(def), c.Loads) << c.Name << "\n" << Log->All();
+        if (c.Message) EXPECT_TRUE(Log->Has(c.Message)) << c.Name << "\n" << Log->All();
+        if (def && !c.Message) EXPECT_TRUE(ImageOf(Ptr<Wqo::Resource>::Adopt(def->GetResource(3)))) << c.Name;
+        if (def && c.Message) EXPECT_FALSE(Ptr<Wqo::Resource>::Adopt(def->GetResource(3))) << c.Name;
+    }
+}
 
 TEST_F(LoaderTest, JpegImagesWithAndWithoutSharedTables)
 {
@@ -99,7 +201,11 @@ TEST_F(LoaderTest, LosslessFormatsAndTheirLies)
     rgb15.U16(2);
     rgb15.U16(1);
     rgb15.Append(Packed({0x7C, 0x00, 0x00, 0x1F}));
-    // Claims 60000 x 60000 pixels from a few bytes: refused before anything is allocated.
+    // Claims 60000 x 60000 pixels from a few bytes: refused by the memory budget before anything is
+    // allocated.
+    Wqo::MovieMemoryParams params = Wqo::MovieMemoryParams::Defaults();
+    params.MemoryBudget = uint64_t(1) << 30;
+    TheLoader->SetMemoryParams(params);
     BitWriter huge;
     huge.U16(3);
     huge.U8(5);
@@ -126,6 +232,7 @@ TEST_F(LoaderTest, LosslessFormatsAndTheirLies)
     EXPECT_EQ(px[4], 0);
     EXPECT_EQ(px[6], 255);
     EXPECT_FALSE(Ptr<Wqo::Resource>::Adopt(def->GetResource(3)));
-    EXPECT_TRUE(Log->Has("Image 3 in file lossless.swf: broken lossless data"));
+    EXPECT_TRUE(Log->Has("Image 3 in file lossless.swf needs 28800000000 bytes, past the movie memory budget of 1073741824 bytes"))
+        << Log->All();
     EXPECT_TRUE(Log->Has("unknown lossless format 9"));
 }

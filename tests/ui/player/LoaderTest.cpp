@@ -762,3 +762,59 @@ TEST_F(LoaderTest, TheFileSystemOpenerReadsRegularFilesOnly)
     }
     std::filesystem::remove_all(dir);
 }
+
+TEST_F(LoaderTest, NamesThatLinkOutOfTheMoviesFolderAreRefused)
+{
+    // movies/ holds the movie, a real neighbour, links leading out (to a file, to a folder, and
+    // dangling) and a link that stays inside; outside/ holds what the links reach.
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "orv_player_links";
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(std::filesystem::create_directories(dir / "movies" / "inner"));
+    ASSERT_TRUE(std::filesystem::create_directories(dir / "outside"));
+    const Bytes movie = Movie(Concat({ShowFrame(), End()}));
+    for (const auto& file : {dir / "movies" / "main.swf", dir / "movies" / "real.swf", dir / "outside" / "secret.swf",
+                             dir / "movies" / "inner" / "deep.swf"}) {
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(movie.data()), std::streamsize(movie.size()));
+    }
+    std::filesystem::create_symlink(dir / "outside" / "secret.swf", dir / "movies" / "file-link.swf");
+    std::filesystem::create_directory_symlink(dir / "outside", dir / "movies" / "folder-link");
+    std::filesystem::create_symlink(dir / "outside" / "gone.swf", dir / "movies" / "dangling.swf");
+    std::filesystem::create_symlink("real.swf", dir / "movies" / "inside-link.swf");
+    std::filesystem::create_directory_symlink("inner", dir / "movies" / "inner-link");
+    auto opener = Ptr<Wqo::FileOpener>::Adopt(new Wqo::FileOpener());
+    TheLoader->SetState(Wqo::StateBag::State_FileOpener, opener.Get());
+    const std::string parent = (dir / "movies" / "main.swf").string();
+
+    struct Case {
+        const char* Name;
+        bool Inside;
+    } const cases[] = {
+        {"real.swf", true},
+        {"inner/deep.swf", true},
+        {"missing.swf", true}, // nothing there to follow
+        {"inside-link.swf", true},
+        {"inner-link/deep.swf", true},
+        {"file-link.swf", false},
+        {"folder-link/secret.swf", false},
+        {"folder-link/missing.swf", false},
+        {"dangling.swf", false},
+        {"inner/../file-link.swf", false},
+    };
+    Wqo::LoadStates states(TheLoader->GetStateBag());
+    for (const Case& c : cases) {
+        Wqo::URLBuilder::LocationInfo loc;
+        loc.Use = Wqo::URLBuilder::File_Load;
+        loc.FileName = c.Name;
+        loc.ParentPath = parent.c_str();
+        String out;
+        EXPECT_EQ(states.BuildURL(&out, loc), c.Inside) << c.Name;
+    }
+    // Through the loader: the linked movie outside is never opened.
+    DefPtr real = DefPtr::Adopt(TheLoader->CreateMovieFrom(parent.c_str(), "real.swf"));
+    EXPECT_TRUE(real) << Log->All();
+    DefPtr linked = DefPtr::Adopt(TheLoader->CreateMovieFrom(parent.c_str(), "file-link.swf"));
+    EXPECT_FALSE(linked);
+    EXPECT_TRUE(Log->Has("names 'file-link.swf', which lies outside its folder")) << Log->All();
+    std::filesystem::remove_all(dir);
+}

@@ -24,6 +24,7 @@ TEST_F(MovieHeaps, TheLimitHandlerGrowsInStepsAndCollectsPastThem)
         int Nesting;
         bool Set, Collect, Postpone;
         uint64_t NewLimit;
+        bool Refuse = false;
     } cases[] = {
         // growth = footprint x 0.5
         {"grows by the step and the request", 1000, 1000, 10, 0, 0, 0, false, true, false, 0},
@@ -32,6 +33,7 @@ TEST_F(MovieHeaps, TheLimitHandlerGrowsInStepsAndCollectsPastThem)
         {"past the user limit", 1000, 1000, 10, 1509, 600, 0, false, true, false, 0},
         {"reallocating: the next frame collects", 1000, 1000, 10, 1509, 600, 1, false, false, true, 0},
         {"reallocating within the step", 1000, 1000, 10, 0, 600, 1, true, false, false, 1510},
+        {"reallocating past the user limit", 1000, 1000, 600, 1509, 600, 1, false, false, false, 0, true},
     };
     for (const auto& c : cases) {
         MovieHeapLimitHandler handler(nullptr, c.UserLimit, 0.5f);
@@ -41,6 +43,7 @@ TEST_F(MovieHeaps, TheLimitHandlerGrowsInStepsAndCollectsPastThem)
         EXPECT_EQ(s.SetLimit, c.Set) << c.Name;
         EXPECT_EQ(s.Collect, c.Collect) << c.Name;
         EXPECT_EQ(s.Postpone, c.Postpone) << c.Name;
+        EXPECT_EQ(s.Refuse, c.Refuse) << c.Name;
         if (c.Set) EXPECT_EQ(s.NewLimit, c.NewLimit) << c.Name;
     }
 

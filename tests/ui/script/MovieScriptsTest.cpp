@@ -251,6 +251,74 @@ TEST_F(MovieScripts, AnInstructionBudgetEndsAScriptThatNeverReturns)
     EXPECT_EQ(Movie->GetIntervalTimerCount(), 0u);
 }
 
+TEST_F(MovieScripts, TheScriptTimeLimitEndsOneRunAndTheMovieGoesOn)
+{
+    // The host's limit, short for the test. A script hands setTimeout a closure that never ends;
+    // the next script itself never ends (a constructor's loop is the same run from the host), and
+    // no catch of its own takes the timeout; the one after it must still run, and so must the movie.
+    Support->ScriptTimeLimit = 0.02;
+    AbcProgram first;
+    const uint32_t spin = first.Method({}, W().U8(op::Label).U8(op::Jump).S24(-5));
+    const uint32_t setTimeout = first.Name("setTimeout", first.Namespace(0x16, "flash.utils"));
+    first.Script(first.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope).U8(op::FindPropStrict).U30(setTimeout)
+                                           .U8(op::NewFunction).U30(spin).U8(op::PushByte).U8(10)
+                                           .U8(op::CallPropVoid).U30(setTimeout).U30(2),
+                                       TraceString(first, "ready"), W().U8(op::ReturnVoid)})));
+    // It calls a function whose loop never ends from a try whose catch takes anything: the
+    // timeout must pass the catch by.
+    AbcProgram endless;
+    const uint32_t forever = endless.Method({}, W().U8(op::Label).U8(op::Jump).S24(-5));
+    const Bytes head = Cat({W().U8(op::GetLocal0).U8(op::PushScope), TraceString(endless, "spinning")});
+    const Bytes body = W().U8(op::GetLocal0).U8(op::Pop).U8(op::NewFunction).U30(forever).U8(op::GetGlobalScope)
+                           .U8(op::Call).U30(0).U8(op::Pop).U8(op::ReturnVoid);
+    const uint32_t from = uint32_t(head.size());
+    const uint32_t handler = from + uint32_t(body.size());
+    endless.Script(endless.Method({}, Cat({head, body, W().U8(op::Pop), TraceString(endless, "caught"),
+                                           W().U8(op::ReturnVoid)}),
+                                  8, 0, {}, {{from, handler, handler, 0, 0}}));
+    AbcProgram last;
+    last.Script(last.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope), TraceString(last, "goes on"),
+                                     W().U8(op::ReturnVoid)})));
+    ASSERT_TRUE(Start(Concat({DoAbc("first", first.Write()), DoAbc("endless", endless.Write()),
+                              DoAbc("last", last.Write()), ShowFrame(), SwfTest::End()})));
+    EXPECT_EQ(Traces(), (std::vector<std::string>{"ready\n", "spinning\n", "goes on\n"})) << Log->All();
+    EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 1u) << Log->All();
+    EXPECT_TRUE(Log->Has("ScriptTimeoutError")) << Log->All();
+    EXPECT_TRUE(Log->Has("1502")) << Log->All();
+    for (int i = 0; i < 3; ++i) Movie->Advance(1.0f / 30, 0, false);
+    EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 2u) << "the closure's run ends too\n" << Log->All();
+    EXPECT_FALSE(Root()->GetVM()->IsExceptionPending());
+    EXPECT_EQ(Root()->GetVM()->GetCallFrames().GetFrameCount(), 0u);
+    EXPECT_EQ(Root()->GetVM()->GetInstructionBudget(), -1) << "no instruction budget was spent";
+}
+
+TEST_F(MovieScripts, AByteArrayGrowsNoFurtherThanTheMovieMemoryBudget)
+{
+    // A byte array of 1 MB is made, then one of 16 MB under a budget of 4 MB: MemoryError 1000,
+    // and the script's next statement never runs.
+    AbcProgram p;
+    const uint32_t byteArray = p.Name("ByteArray", p.Namespace(0x16, "flash.utils"));
+    const uint32_t length = p.Name("length");
+    auto grow = [&](int32_t bytes) {
+        return W().U8(op::FindPropStrict).U30(byteArray).U8(op::ConstructProp).U30(byteArray).U30(0)
+            .U8(op::PushInt).U30(p.Int(bytes)).U8(op::SetProperty).U30(length);
+    };
+    p.Script(p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope), grow(1 << 20), TraceString(p, "1 MB"),
+                              grow(16 << 20), TraceString(p, "16 MB"), W().U8(op::ReturnVoid)})));
+    SwfTest::MovieOptions o;
+    o.FrameRate = 30 << 8;
+    Def = Load("budget.swf", SwfTest::Movie(Concat({MovieRootTest::FileAttributes(0x08), DoAbc("", p.Write()),
+                                                    ShowFrame(), SwfTest::End()}), o));
+    ASSERT_TRUE(Def) << Log->All();
+    MovieMemoryParams params = MovieMemoryParams::Defaults();
+    params.MemoryBudget = 4 << 20;
+    Movie = Ptr<MovieImpl>::Adopt(Def->CreateInstance(params));
+    ASSERT_TRUE(Movie);
+    EXPECT_EQ(Traces(), (std::vector<std::string>{"1 MB\n"})) << Log->All();
+    EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 1u) << Log->All();
+    EXPECT_TRUE(Log->Has("1000")) << Log->All();
+}
+
 TEST_F(MovieScripts, AFrameScriptThatIsABytecodeFunctionRunsFromLevelThree)
 {
     ASSERT_TRUE(Start(Concat({DoAbc("", TimeoutProgram(1000)), ShowFrame(), SwfTest::End()})));

@@ -315,6 +315,31 @@ TEST_F(ScriptConversions, Addition)
     }
 }
 
+TEST_F(ScriptConversions, AdditionPastTheLongestStringIsOutOfMemory)
+{
+    // The longest string lowered so that doubling reaches it at once: every length stays what it
+    // was, the addition fails with MemoryError 1000 instead of giving a short or wrapped text.
+    Strings->SetMaxSize(64);
+    ScriptValue text = S("0123456789abcdef");
+    int doublings = 0;
+    for (; doublings < 8; ++doublings) {
+        ScriptValue sum;
+        if (!ScriptValue::Add(*VM, sum, text, text)) break;
+        text = sum;
+    }
+    EXPECT_EQ(doublings, 2) << "16, 32 and 64 characters fit; 128 do not";
+    ASSERT_TRUE(VM->IsExceptionPending());
+    EXPECT_EQ(VM->GetExceptionClass(), ScriptVM::ErrorClass::MemoryError);
+    EXPECT_EQ(ExceptionMessage(), "Error #1000");
+    VM->ClearExceptionPending();
+    EXPECT_EQ(Text(text).size(), 64u);
+    ScriptValue one;
+    EXPECT_FALSE(ScriptValue::Add(*VM, one, text, S("x"))) << "one character past the limit";
+    VM->ClearExceptionPending();
+    EXPECT_TRUE(ScriptValue::Add(*VM, one, S(""), text)) << "the limit itself is allowed";
+    EXPECT_EQ(Text(one).size(), 64u);
+}
+
 TEST_F(ScriptConversions, ObjectsConvertThroughTheirPrimitive)
 {
     PrimitiveObject* seven = WithPrimitive(S("7"));

@@ -1,6 +1,7 @@
 #include "MovieRootTestSupport.h"
 
 #include "ui/player/UserEventHandler.h"
+#include "ui/player/MovieMemoryBudget.h"
 #include "ui/player/MovieMemoryParams.h"
 #include "ui/script/MovieHeapLimitHandler.h"
 #include "ui/script/MovieHeapContext.h"
@@ -201,8 +202,11 @@ TEST_F(MovieRoots, MemoryParametersTuneTheScriptHeapAndItsCollector)
         uint32_t Roots, Interval, PassA, PassB, PassC;
         uint64_t FirstLimit, UserLimit;
         float Growth;
-    } cases[] = {
-        {"all ones", [](MovieMemoryParams&) {}, 1000, 0, 5, 5, 10, 0x20000, 0, 0.25f},
+    };
+    // Without a footprint limit of its own the heap stops at the movie memory budget.
+    const uint64_t budget = MovieMemoryBudget::GetDefaultLimit();
+    const Case cases[] = {
+        {"all ones", [](MovieMemoryParams&) {}, 1000, 0, 5, 5, 10, 0x20000, budget, 0.25f},
         {"every field", [](MovieMemoryParams& p) {
              p.MaxCollectionRoots = 200;
              p.FramesBetweenCollections = 30;
@@ -215,7 +219,11 @@ TEST_F(MovieRoots, MemoryParametersTuneTheScriptHeapAndItsCollector)
              p.MaxCollectionRoots = 0x80000000u;
              p.FramesBetweenCollections = 0;
              p.PassPeriodA = p.PassPeriodB = p.PassPeriodC = 0;
-         }, 1000, 0, 1, 1, 1, 0x20000, 0, 0.25f},
+         }, 1000, 0, 1, 1, 1, 0x20000, budget, 0.25f},
+        {"a budget below the footprint limit", [](MovieMemoryParams& p) {
+             p.Desc.FootprintLimit = 1u << 24;
+             p.MemoryBudget = 1u << 22;
+         }, 1000, 0, 5, 5, 10, 0x20000, 1u << 22, 0.25f},
     };
     for (const Case& c : cases) {
         MovieMemoryParams params = MovieMemoryParams::Defaults();

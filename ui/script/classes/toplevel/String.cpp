@@ -210,7 +210,8 @@ ORV_STRING_METHOD(Concat)
     for (unsigned i = 0; i < argc; ++i) {
         ASString piece(vm.GetStringManager());
         if (!argv[i].ToString(piece)) return;
-        self.Append(piece);
+        if (!self.Append(piece))
+            return vm.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, vm), ScriptVM::ErrorClass::MemoryError);
     }
     result.AssignString(self);
 }

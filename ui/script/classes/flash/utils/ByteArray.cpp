@@ -3,6 +3,7 @@
 #include "ui/kernel/UTF8Util.h"
 #include "ui/player/DataResource.h"
 #include "ui/script/Multiname.h"
+#include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/classes/ObjectClass.h"
 #include "ui/script/classes/flash/display/DisplayObject.h"
 #include "ui/script/classes/flash/events/EventSupport.h"
@@ -90,7 +91,9 @@ bool HasBom(const uint8_t* bytes, uint64_t count)
 
 namespace instance {
 
-ByteArray::ByteArray(ScriptCycleCollector* collector, ScriptTraits* traits) : Object(collector, traits)
+// The bytes live on the movie's heap, so the movie's memory budget bounds them.
+ByteArray::ByteArray(ScriptCycleCollector* collector, ScriptTraits* traits)
+    : Object(collector, traits), Data(collector ? collector->GetHeap() : nullptr)
 {
     // The encoding the class object holds at construction time (a script subclass's class has
     // none of its own: its parent's is used).
