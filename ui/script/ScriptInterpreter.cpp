@@ -1720,6 +1720,12 @@ struct Ops {
         if (!args.Valid()) return OutOfMemory(vm);
         ScriptValue receiver;
         stack.PopInto(receiver);
+        // A bytecode method of the table: its frame straight away, without the closure.
+        const size_t before = vm.GetCallFrames().GetFrameCount();
+        if (PushTableMethod(vm, object, record, args)) {
+            if (isVoid) DropResult(vm, before);
+            return !vm.IsExceptionPending();
+        }
         ScriptValue callee;
         if (!record->GetValue(vm, *object, callee)) {
             if (!vm.IsExceptionPending()) vm.ThrowTypeError(ScriptError(ScriptError::CallOfNonFunction, vm));
