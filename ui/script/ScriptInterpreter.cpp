@@ -522,6 +522,71 @@ struct Ops {
         return true;
     }
 
+    // ---- dynamic properties of plain objects, remembered per site ----
+    // A site whose static name the fixed slots of a plain Object lack (the Object traits, by serial
+    // and slot count, when the site last looked) finds it among the object's dynamic properties by
+    // the interned node alone: the search's own answer, fixed slots first. Null sends the
+    // instruction to its generic form, which goes on to the prototypes.
+    static ScriptValue* SiteDynamicValue(const TracedMethod& code, uint64_t position, uint64_t index,
+                                         const ScriptValue& receiver)
+    {
+        const TracedMethod::PropertySite& site = code.PropertySites[position % TracedMethod::PropertySiteCount];
+        if (site.Position != position || site.NameIndex != index || receiver.GetKind() != ScriptValue::Kind_Object)
+            return nullptr;
+        ScriptObject* object = SiteObject(receiver);
+        ScriptTraits* traits = object ? object->GetTraits() : nullptr;
+        if (!traits || traits != site.pTraits || traits->GetSerial() != site.TraitsSerial ||
+            traits->GetSlots().GetTotalCount() != site.SlotCount)
+            return nullptr;
+        const ScriptObject::PropertyTable* table = object->GetDynamicProperties();
+        ScriptObject::DynamicProperty* found = table ? table->Find(ASString(site.pName)) : nullptr;
+        return found ? &found->Value : nullptr;
+    }
+
+    static void RememberDynamicSite(ScriptVM& vm, ScriptAbcFile& file, const TracedMethod& code, uint64_t position,
+                                    uint64_t index, const ScriptValue& receiver)
+    {
+        ScriptObject* object = receiver.GetKind() == ScriptValue::Kind_Object ? SiteObject(receiver) : nullptr;
+        ScriptTraits* traits = object ? object->GetTraits() : nullptr;
+        if (!traits || traits != vm.GetObjectTraits() || IsRuntimeQualified(file, index)) return;
+        const Multiname name = MakeName(file, index);
+        ASStringNode* node = name.GetName().GetKind() == ScriptValue::Kind_String ? name.GetName().GetStringNode() : nullptr;
+        if (!node || traits->FindSlotIndex(name, ASString(node)) >= 0) return;
+        code.PropertySites[position % TracedMethod::PropertySiteCount] = {
+            position, index, traits, traits->GetSerial(), traits->GetSlots().GetTotalCount(), node};
+    }
+
+    static bool GetPropertyAt(ScriptVM& vm, ScriptAbcFile& file, uint64_t index, const TracedMethod& code,
+                              uint64_t position)
+    {
+        ScriptValue& top = vm.GetOperandStack().Top();
+        if (const ScriptValue* value = SiteDynamicValue(code, position, index, top)) {
+            ScriptValue out;
+            out.Assign(*value);
+            top.Pick(out);
+            return true;
+        }
+        RememberDynamicSite(vm, file, code, position, index, top);
+        return GetProperty(vm, file, index);
+    }
+
+    static bool SetPropertyAt(ScriptVM& vm, ScriptAbcFile& file, uint64_t index, const TracedMethod& code,
+                              uint64_t position)
+    {
+        OperandStack& stack = vm.GetOperandStack();
+        const ScriptValue& receiver = stack.TopPointer()[-1];
+        if (ScriptValue* slot = SiteDynamicValue(code, position, index, receiver)) {
+            ScriptValue value;
+            ScriptValue held;
+            stack.PopInto(value);
+            stack.PopInto(held);
+            slot->Assign(value);
+            return true;
+        }
+        RememberDynamicSite(vm, file, code, position, index, receiver);
+        return SetProperty(vm, file, index, false);
+    }
+
     static bool SetProperty(ScriptVM& vm, ScriptAbcFile& file, uint64_t index, bool init)
     {
         OperandStack& stack = vm.GetOperandStack();
@@ -2202,8 +2267,15 @@ restart:
             case 129: case 130: case 131: case 132: case 136: case 137: ++pc; continue;
 
             // ---- properties, slots, scopes ----
-            case 102: pc += 2; if (!Ops::GetProperty(*this, file, pc[-1])) ORV_FAIL(); ORV_CALLED();
-            case 97: case 104: pc += 2; if (!Ops::SetProperty(*this, file, pc[-1], op == 104)) ORV_FAIL(); ORV_CALLED();
+            case 102:
+                pc += 2;
+                if (!Ops::GetPropertyAt(*this, file, pc[-1], *frame->pCode, uint64_t(pc - base))) ORV_FAIL();
+                ORV_CALLED();
+            case 97:
+                pc += 2;
+                if (!Ops::SetPropertyAt(*this, file, pc[-1], *frame->pCode, uint64_t(pc - base))) ORV_FAIL();
+                ORV_CALLED();
+            case 104: pc += 2; if (!Ops::SetProperty(*this, file, pc[-1], true)) ORV_FAIL(); ORV_CALLED();
             case 106: pc += 2; if (!Ops::DeleteProperty(*this, file, pc[-1])) ORV_FAIL(); continue;
             case 4: pc += 2; if (!Ops::GetSuper(*this, *frame, pc[-1])) ORV_FAIL(); ORV_CALLED();
             case 5: pc += 2; if (!Ops::SetSuper(*this, *frame, pc[-1])) ORV_FAIL(); ORV_CALLED();
