@@ -912,7 +912,9 @@ struct Ops {
         return record && record->SetValue(vm, *ObjectOf(object), value) && !vm.IsExceptionPending();
     }
 
-    static ScriptValue GlobalScopeOf(ScriptVM& vm, const CallFrame& frame)
+    // The frame's global scope where the frame's chain holds it (no copy: the chain outlives the
+    // instruction), or null.
+    static const ScriptValue& GlobalScopeOf(ScriptVM& vm, const CallFrame& frame)
     {
         if (frame.pSavedScope && frame.pSavedScope->GetSize()) return (*frame.pSavedScope)[0];
         ScopeStack& scopes = vm.GetScopeStack();
@@ -923,8 +925,7 @@ struct Ops {
 
     static bool GetGlobalSlot(ScriptVM& vm, const CallFrame& frame, uint64_t id)
     {
-        ScriptValue global = GlobalScopeOf(vm, frame);
-        global.SetFlags(global.GetFlags() & ~ScriptVM::WithScopeFlag);
+        const ScriptValue& global = GlobalScopeOf(vm, frame);
         if (!ReceiverOk(vm, global)) return false;
         ScriptSlotRecord* record = SlotOf(vm, global, id);
         ScriptValue out;
@@ -939,8 +940,7 @@ struct Ops {
     {
         ScriptValue value;
         vm.GetOperandStack().PopInto(value);
-        ScriptValue global = GlobalScopeOf(vm, frame);
-        global.SetFlags(global.GetFlags() & ~ScriptVM::WithScopeFlag);
+        const ScriptValue& global = GlobalScopeOf(vm, frame);
         if (!ReceiverOk(vm, global)) return false;
         ScriptSlotRecord* record = SlotOf(vm, global, id);
         return record && record->SetValue(vm, *ObjectOf(global), value) && !vm.IsExceptionPending();
@@ -1762,6 +1762,16 @@ struct Ops {
         ScriptObject* object = nullptr;
         ScriptSlotRecord* record = GuardedSlot(stack.TopPointer()[-1], operands[1], operands[2], object);
         if (!record) return SetProperty(vm, file, operands[0], init);
+        ScriptValue*& top = stack.TopPointer();
+        if (!init && top->GetKind() <= ScriptValue::Kind_Number) {
+            // A plain value runs no conversion code: stored from its stack slot, which then drops
+            // with the receiver's.
+            const bool ok = record->SetValue(vm, *object, *top);
+            top->SetUndefined();
+            top[-1].SetUndefined();
+            top -= 2;
+            return ok && !vm.IsExceptionPending();
+        }
         ScriptValue value;
         ScriptValue receiver;
         stack.PopInto(value);
@@ -2051,9 +2061,8 @@ restart:
             case 99: regs[pc[1]].Pick(*sp); --sp; pc += 2; continue;
             case 212: case 213: case 214: case 215: regs[op - 212].Pick(*sp); --sp; ++pc; continue;
             case 100: { // getglobalscope
-                ScriptValue global = Ops::GlobalScopeOf(*this, *frame);
-                global.SetFlags(global.GetFlags() & ~WithScopeFlag);
-                (++sp)->AssignUnsafe(global);
+                (++sp)->AssignUnsafe(Ops::GlobalScopeOf(*this, *frame));
+                sp->SetFlags(sp->GetFlags() & ~WithScopeFlag);
                 ++pc;
                 continue;
             }
