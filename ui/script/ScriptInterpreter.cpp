@@ -524,6 +524,71 @@ struct Ops {
         return true;
     }
 
+    // ---- dynamic properties of plain objects, remembered per site ----
+    // A site whose static name the fixed slots of a plain Object lack (the Object traits, by serial
+    // and slot count, when the site last looked) finds it among the object's dynamic properties by
+    // the interned node alone: the search's own answer, fixed slots first. Null sends the
+    // instruction to its generic form, which goes on to the prototypes.
+    static ScriptValue* SiteDynamicValue(const TracedMethod& code, uint64_t position, uint64_t index,
+                                         const ScriptValue& receiver)
+    {
+        const TracedMethod::PropertySite& site = code.PropertySites[position % TracedMethod::PropertySiteCount];
+        if (site.Position != position || site.NameIndex != index || receiver.GetKind() != ScriptValue::Kind_Object)
+            return nullptr;
+        ScriptObject* object = SiteObject(receiver);
+        ScriptTraits* traits = object ? object->GetTraits() : nullptr;
+        if (!traits || traits != site.pTraits || traits->GetSerial() != site.TraitsSerial ||
+            traits->GetSlots().GetTotalCount() != site.SlotCount)
+            return nullptr;
+        const ScriptObject::PropertyTable* table = object->GetDynamicProperties();
+        ScriptObject::DynamicProperty* found = table ? table->Find(ASString(site.pName)) : nullptr;
+        return found ? &found->Value : nullptr;
+    }
+
+    static void RememberDynamicSite(ScriptVM& vm, ScriptAbcFile& file, const TracedMethod& code, uint64_t position,
+                                    uint64_t index, const ScriptValue& receiver)
+    {
+        ScriptObject* object = receiver.GetKind() == ScriptValue::Kind_Object ? SiteObject(receiver) : nullptr;
+        ScriptTraits* traits = object ? object->GetTraits() : nullptr;
+        if (!traits || traits != vm.GetObjectTraits() || IsRuntimeQualified(file, index)) return;
+        const Multiname name = MakeName(file, index);
+        ASStringNode* node = name.GetName().GetKind() == ScriptValue::Kind_String ? name.GetName().GetStringNode() : nullptr;
+        if (!node || traits->FindSlotIndex(name, ASString(node)) >= 0) return;
+        code.PropertySites[position % TracedMethod::PropertySiteCount] = {
+            position, index, traits, traits->GetSerial(), traits->GetSlots().GetTotalCount(), node};
+    }
+
+    static bool GetPropertyAt(ScriptVM& vm, ScriptAbcFile& file, uint64_t index, const TracedMethod& code,
+                              uint64_t position)
+    {
+        ScriptValue& top = vm.GetOperandStack().Top();
+        if (const ScriptValue* value = SiteDynamicValue(code, position, index, top)) {
+            ScriptValue out;
+            out.Assign(*value);
+            top.Pick(out);
+            return true;
+        }
+        RememberDynamicSite(vm, file, code, position, index, top);
+        return GetProperty(vm, file, index);
+    }
+
+    static bool SetPropertyAt(ScriptVM& vm, ScriptAbcFile& file, uint64_t index, const TracedMethod& code,
+                              uint64_t position)
+    {
+        OperandStack& stack = vm.GetOperandStack();
+        const ScriptValue& receiver = stack.TopPointer()[-1];
+        if (ScriptValue* slot = SiteDynamicValue(code, position, index, receiver)) {
+            ScriptValue value;
+            ScriptValue held;
+            stack.PopInto(value);
+            stack.PopInto(held);
+            slot->Assign(value);
+            return true;
+        }
+        RememberDynamicSite(vm, file, code, position, index, receiver);
+        return SetProperty(vm, file, index, false);
+    }
+
     static bool SetProperty(ScriptVM& vm, ScriptAbcFile& file, uint64_t index, bool init)
     {
         OperandStack& stack = vm.GetOperandStack();
@@ -849,7 +914,9 @@ struct Ops {
         return record && record->SetValue(vm, *ObjectOf(object), value) && !vm.IsExceptionPending();
     }
 
-    static ScriptValue GlobalScopeOf(ScriptVM& vm, const CallFrame& frame)
+    // The frame's global scope where the frame's chain holds it (no copy: the chain outlives the
+    // instruction), or null.
+    static const ScriptValue& GlobalScopeOf(ScriptVM& vm, const CallFrame& frame)
     {
         if (frame.pSavedScope && frame.pSavedScope->GetSize()) return (*frame.pSavedScope)[0];
         ScopeStack& scopes = vm.GetScopeStack();
@@ -860,8 +927,7 @@ struct Ops {
 
     static bool GetGlobalSlot(ScriptVM& vm, const CallFrame& frame, uint64_t id)
     {
-        ScriptValue global = GlobalScopeOf(vm, frame);
-        global.SetFlags(global.GetFlags() & ~ScriptVM::WithScopeFlag);
+        const ScriptValue& global = GlobalScopeOf(vm, frame);
         if (!ReceiverOk(vm, global)) return false;
         ScriptSlotRecord* record = SlotOf(vm, global, id);
         ScriptValue out;
@@ -876,8 +942,7 @@ struct Ops {
     {
         ScriptValue value;
         vm.GetOperandStack().PopInto(value);
-        ScriptValue global = GlobalScopeOf(vm, frame);
-        global.SetFlags(global.GetFlags() & ~ScriptVM::WithScopeFlag);
+        const ScriptValue& global = GlobalScopeOf(vm, frame);
         if (!ReceiverOk(vm, global)) return false;
         ScriptSlotRecord* record = SlotOf(vm, global, id);
         return record && record->SetValue(vm, *ObjectOf(global), value) && !vm.IsExceptionPending();
@@ -1699,6 +1764,16 @@ struct Ops {
         ScriptObject* object = nullptr;
         ScriptSlotRecord* record = GuardedSlot(stack.TopPointer()[-1], operands[1], operands[2], object);
         if (!record) return SetProperty(vm, file, operands[0], init);
+        ScriptValue*& top = stack.TopPointer();
+        if (!init && top->GetKind() <= ScriptValue::Kind_Number) {
+            // A plain value runs no conversion code: stored from its stack slot, which then drops
+            // with the receiver's.
+            const bool ok = record->SetValue(vm, *object, *top);
+            top->SetUndefined();
+            top[-1].SetUndefined();
+            top -= 2;
+            return ok && !vm.IsExceptionPending();
+        }
         ScriptValue value;
         ScriptValue receiver;
         stack.PopInto(value);
@@ -1722,6 +1797,12 @@ struct Ops {
         if (!args.Valid()) return OutOfMemory(vm);
         ScriptValue receiver;
         stack.PopInto(receiver);
+        // A bytecode method of the table: its frame straight away, without the closure.
+        const size_t before = vm.GetCallFrames().GetFrameCount();
+        if (PushTableMethod(vm, object, record, args)) {
+            if (isVoid) DropResult(vm, before);
+            return !vm.IsExceptionPending();
+        }
         ScriptValue callee;
         if (!record->GetValue(vm, *object, callee)) {
             if (!vm.IsExceptionPending()) vm.ThrowTypeError(ScriptError(ScriptError::CallOfNonFunction, vm));
@@ -2019,9 +2100,8 @@ restart:
             case 99: regs[pc[1]].Pick(*sp); --sp; pc += 2; continue;
             case 212: case 213: case 214: case 215: regs[op - 212].Pick(*sp); --sp; ++pc; continue;
             case 100: { // getglobalscope
-                ScriptValue global = Ops::GlobalScopeOf(*this, *frame);
-                global.SetFlags(global.GetFlags() & ~WithScopeFlag);
-                (++sp)->AssignUnsafe(global);
+                (++sp)->AssignUnsafe(Ops::GlobalScopeOf(*this, *frame));
+                sp->SetFlags(sp->GetFlags() & ~WithScopeFlag);
                 ++pc;
                 continue;
             }
@@ -2235,8 +2315,15 @@ restart:
             case 129: case 130: case 131: case 132: case 136: case 137: ++pc; continue;
 
             // ---- properties, slots, scopes ----
-            case 102: pc += 2; if (!Ops::GetProperty(*this, file, pc[-1])) ORV_FAIL(); ORV_CALLED();
-            case 97: case 104: pc += 2; if (!Ops::SetProperty(*this, file, pc[-1], op == 104)) ORV_FAIL(); ORV_CALLED();
+            case 102:
+                pc += 2;
+                if (!Ops::GetPropertyAt(*this, file, pc[-1], *frame->pCode, uint64_t(pc - base))) ORV_FAIL();
+                ORV_CALLED();
+            case 97:
+                pc += 2;
+                if (!Ops::SetPropertyAt(*this, file, pc[-1], *frame->pCode, uint64_t(pc - base))) ORV_FAIL();
+                ORV_CALLED();
+            case 104: pc += 2; if (!Ops::SetProperty(*this, file, pc[-1], true)) ORV_FAIL(); ORV_CALLED();
             case 106: pc += 2; if (!Ops::DeleteProperty(*this, file, pc[-1])) ORV_FAIL(); continue;
             case 4: pc += 2; if (!Ops::GetSuper(*this, *frame, pc[-1])) ORV_FAIL(); ORV_CALLED();
             case 5: pc += 2; if (!Ops::SetSuper(*this, *frame, pc[-1])) ORV_FAIL(); ORV_CALLED();

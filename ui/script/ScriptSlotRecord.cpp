@@ -159,6 +159,30 @@ bool ScriptSlotRecord::SetValue(ScriptVM& vm, ScriptObject& object, const Script
         return false;
     }
     const int kind = GetKind();
+    // A value of the slot's own kind goes in as it is: its conversion would give it back.
+    if (!IsReadOnly()) {
+        char* at = reinterpret_cast<char*>(&object) + GetOffset();
+        const ScriptValue::Kind given = value.GetKind();
+        switch (kind) {
+        case Kind_Int:
+            if (given != ScriptValue::Kind_Int) break;
+            *reinterpret_cast<int32_t*>(at) = value.GetInt32();
+            return true;
+        case Kind_UInt:
+            if (given != ScriptValue::Kind_UInt) break;
+            *reinterpret_cast<uint32_t*>(at) = value.GetUInt32();
+            return true;
+        case Kind_Number:
+            if (given != ScriptValue::Kind_Number) break;
+            *reinterpret_cast<double*>(at) = value.GetNumber();
+            return true;
+        case Kind_Boolean:
+            if (given != ScriptValue::Kind_Boolean) break;
+            *reinterpret_cast<uint8_t*>(at) = value.GetBool() ? 1 : 0;
+            return true;
+        default: break;
+        }
+    }
     ScriptValue coerced;
     if (kind <= Kind_ConstText && value.GetKind() != ScriptValue::Kind_Class) {
         if (!Coerce(vm, value, coerced)) return false;

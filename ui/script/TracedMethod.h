@@ -10,6 +10,9 @@
 
 namespace Vantorium::Wqo {
 
+class ASStringNode;
+class ScriptTraits;
+
 struct TracedMethod {
     // What a property call last resolved to at one call site (its word position): the receiver's
     // traits, by serial and slot count, and the fixed slot the name found there.
@@ -37,11 +40,25 @@ struct TracedMethod {
     };
     static constexpr size_t NameSiteCount = 16;
 
+    // Where a generic property access (by the multiname NameIndex) last met a plain Object whose
+    // fixed slots lack the name: those traits, by serial and slot count, and the interned name (a
+    // node of the file's strings), which is then only sought among the dynamic properties.
+    struct PropertySite {
+        uint64_t Position = ~uint64_t(0);
+        uint64_t NameIndex = 0;
+        const ScriptTraits* pTraits = nullptr;
+        uint64_t TraitsSerial = 0;
+        uint64_t SlotCount = 0;
+        ASStringNode* pName = nullptr;
+    };
+    static constexpr size_t PropertySiteCount = 16;
+
     ArrayData<uint64_t> Code{nullptr, 338};
     ArrayData<AbcExceptionInfo> Exceptions{nullptr, 338};
     // Call sites by position modulo the count; a collision only costs a lookup.
     mutable CallSite CallSites[CallSiteCount];
     mutable NameSite NameSites[NameSiteCount];
+    mutable PropertySite PropertySites[PropertySiteCount];
 };
 
 } // namespace Vantorium::Wqo
