@@ -38,8 +38,8 @@ endfunction()
 # GoogleTest executable of every .cpp in the calling folder. Unity builds (the CI configuration)
 # merge the files in batches; a file whose file-local names clash with another file's is named
 # after UNITY_SKIP and compiled on its own. GL marks a program whose tests draw through the GL
-# driver. SLOW names suites whose cases take long (seconds a case on one idle core, in the CI
-# configuration) so that CTest starts them first.
+# driver. SLOW names suites whose cases take long (suite=tenths of a second a case) so that CTest
+# starts their batches first.
 function(orv_folder_tests name)
   cmake_parse_arguments(ARG "GL" "" "DEPS;UNITY_SKIP;SLOW" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -71,7 +71,7 @@ function(orv_folder_tests name)
     set(modification "MESA_SHADER_CACHE_DISABLE=set:true")
   endif()
   if(ORV_TEST_BATCH GREATER 0)
-    orv_test_batches(${name} "${modification}" ${ARG_SLOW})
+    orv_test_batches(${name} "${modification}" "${ARG_GL}" ${ARG_SLOW})
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
                          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
@@ -84,14 +84,21 @@ endfunction()
 # cases of one suite, one process each, instead of one process per case: a sanitizer process's
 # start and a graphics device's are paid once a batch. The batches are listed when CTest starts
 # (cmake/OrvTestBatches.cmake), as gtest_discover_tests lists cases.
-function(orv_test_batches name modification)
+function(orv_test_batches name modification gl)
   set(dir ${CMAKE_CURRENT_BINARY_DIR})
+  # Costs in tenths of a second a case: a case that draws through the GL driver takes about a
+  # second, most others a tenth of that.
+  set(case_cost 1)
+  if(gl)
+    set(case_cost 10)
+  endif()
   set(include_file ${dir}/${name}_batches_include.cmake)
   file(GENERATE OUTPUT ${include_file} CONTENT
 "set(EXE [==[$<TARGET_FILE:${name}>]==])
 set(OUT [==[${dir}/${name}_batches.cmake]==])
 set(WORKDIR [==[${dir}]==])
 set(MAX_CASES ${ORV_TEST_BATCH})
+set(CASE_COST ${case_cost})
 set(PROPERTIES [==[TIMEOUT 1800 ENVIRONMENT LP_NUM_THREADS=0 ENVIRONMENT_MODIFICATION [=[${modification}]=]]==])
 set(SLOW [==[${ARGN}]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/OrvTestBatches.cmake]==])

@@ -4,9 +4,10 @@
 # (a suite's fixture may then share what its cases only read, such as a graphics device); a batch's
 # name is "<suite>.<first case>+<count>" ("<suite>.<case>" for a batch of one).
 # The including file sets EXE, OUT, WORKDIR, MAX_CASES, PROPERTIES (the text of the properties
-# every batch gets) and SLOW, pairs "<suite>=<seconds>": a batch of such a suite gets that cost
-# per case, so that CTest starts it among the first on a fresh tree (it has no timing of an
-# earlier run to go by).
+# every batch gets), CASE_COST and SLOW. A batch's COST is its case count times CASE_COST (the
+# program's usual tenths of a second a case), or times what SLOW gives its suite in a pair
+# "<suite>=<tenths>": on a fresh tree CTest has no timing of an earlier run and starts the
+# costliest batches first, so that no long one is left to run alone at the end.
 
 if(EXISTS "${OUT}" AND "${OUT}" IS_NEWER_THAN "${EXE}")
   return()
@@ -29,7 +30,7 @@ set(cases "")
 set(max "${MAX_CASES}")
 
 function(orv_cost_of suite out)
-  set(cost 0)
+  set(cost ${CASE_COST})
   foreach(entry ${SLOW})
     string(REPLACE "=" ";" pair "${entry}")
     list(GET pair 0 name)
@@ -67,10 +68,8 @@ macro(orv_flush_suite)
       endif()
       string(APPEND script "add_test([==[${name}]==] [==[${EXE}]==] [==[--gtest_filter=${filter}]==])\n")
       string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] ${PROPERTIES})\n")
-      if(per_case GREATER 0)
-        math(EXPR cost "${per_case} * ${n}")
-        string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES COST ${cost})\n")
-      endif()
+      math(EXPR cost "${per_case} * ${n}")
+      string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES COST ${cost})\n")
       math(EXPR start "${start} + ${n}")
     endwhile()
   endif()
