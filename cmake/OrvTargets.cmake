@@ -34,12 +34,14 @@ function(orv_fuzz_coverage)
   endif()
 endfunction()
 
-# orv_folder_tests(NAME [GL] [DEPS ...] [UNITY_SKIP file ...]): one GoogleTest executable of every .cpp
-# in the calling folder. Unity builds (the CI configuration) merge the files in batches; a file whose
-# file-local names clash with another file's is named after UNITY_SKIP and compiled on its own. GL
-# marks a program whose tests draw through the GL driver.
+# orv_folder_tests(NAME [GL] [DEPS ...] [UNITY_SKIP file ...] [SLOW suite=seconds ...]): one
+# GoogleTest executable of every .cpp in the calling folder. Unity builds (the CI configuration)
+# merge the files in batches; a file whose file-local names clash with another file's is named
+# after UNITY_SKIP and compiled on its own. GL marks a program whose tests draw through the GL
+# driver. SLOW names suites whose cases take long (suite=tenths of a second a case) so that CTest
+# starts their batches first.
 function(orv_folder_tests name)
-  cmake_parse_arguments(ARG "GL" "" "DEPS;UNITY_SKIP" ${ARGN})
+  cmake_parse_arguments(ARG "GL" "" "DEPS;UNITY_SKIP;SLOW" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -68,8 +70,39 @@ function(orv_folder_tests name)
   else()
     set(modification "MESA_SHADER_CACHE_DISABLE=set:true")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                       PROPERTIES TIMEOUT 600 ENVIRONMENT LP_NUM_THREADS=0
-                                  ENVIRONMENT_MODIFICATION ${modification})
+  if(ORV_TEST_BATCH GREATER 0)
+    orv_test_batches(${name} "${modification}" "${ARG_GL}" ${ARG_SLOW})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+                         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                         PROPERTIES TIMEOUT 600 ENVIRONMENT LP_NUM_THREADS=0
+                                    ENVIRONMENT_MODIFICATION ${modification})
+  endif()
+endfunction()
+
+# With ORV_TEST_BATCH set to n (the CI configuration), a program's cases run in batches of at most n
+# cases of one suite, one process each, instead of one process per case: a sanitizer process's
+# start and a graphics device's are paid once a batch. The batches are listed when CTest starts
+# (cmake/OrvTestBatches.cmake), as gtest_discover_tests lists cases.
+function(orv_test_batches name modification gl)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR})
+  # Costs in tenths of a second a case: a case that draws through the GL driver takes about a
+  # second, most others a tenth of that.
+  set(case_cost 1)
+  if(gl)
+    set(case_cost 10)
+  endif()
+  set(include_file ${dir}/${name}_batches_include.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(EXE [==[$<TARGET_FILE:${name}>]==])
+set(OUT [==[${dir}/${name}_batches.cmake]==])
+set(WORKDIR [==[${dir}]==])
+set(MAX_CASES ${ORV_TEST_BATCH})
+set(CASE_COST ${case_cost})
+set(PROPERTIES [==[TIMEOUT 1800 ENVIRONMENT LP_NUM_THREADS=0 ENVIRONMENT_MODIFICATION [=[${modification}]=]]==])
+set(SLOW [==[${ARGN}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/OrvTestBatches.cmake]==])
+include([==[${dir}/${name}_batches.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

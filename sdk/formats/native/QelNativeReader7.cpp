@@ -163,6 +163,7 @@ bool QelNativeReader7::OpenWith(int source, const char* path, QelFile* file, Qel
     }
     if (!opened) return false;
 
+    s.ownWriter = header.mCreator == QelNativeFile::GetCreatorText(false);
     QelDocumentInfo* previous = s.headerSceneInfo;
     s.headerSceneInfo = header.TakeSceneInfo();
     if (previous) previous->Destroy();

@@ -310,7 +310,8 @@ private:
     // One progress step for the object, when progress is on.
     void ProgressStep(QelObject* object);
     bool CheckPassword();
-    // Fails an ASCII file missing a section that writers always write.
+    // Fails an ASCII file missing a section that writers always write; notes one of our writer's
+    // files that ends before its takes.
     bool CheckAsciiSections();
     void RunPostReadPasses(QelScene* scene);
     void AdoptProducerCamerasAndSwitchers(QelScene* scene);

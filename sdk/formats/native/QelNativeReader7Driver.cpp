@@ -62,12 +62,25 @@ bool QelNativeReader7::CheckAsciiSections()
     // An ASCII file has no footer: one cut between its sections is found out by the sections the
     // writers always write (takes are left out when animation is not exported).
     QelNativeFile* file = GetFile();
+    mImpl->takesMissing = false;
     if (file->IsBinary()) return true;
     for (const char* section : {"Objects", "Connections"}) {
         if (file->GetFieldInstanceCount(section) > 0) continue;
         if (mStatus) mStatus->SetCode(kQelStatusInvalidFile, "File is corrupted (its %s section is missing)", section);
         return false;
     }
+    // Our writer follows its animation records with the "Takes" section (both go only when
+    // animation is exported): a file of ours with animation stacks and no takes was cut short.
+    // Other writers may leave takes out.
+    if (!mImpl->ownWriter || file->GetFieldInstanceCount("Takes") > 0) return true;
+    if (file->BeginReadField("Objects")) {
+        if (file->BeginReadBlock()) {
+            mImpl->takesMissing = file->GetFieldInstanceCount("AnimationStack") > 0;
+            file->EndReadBlock();
+        }
+        file->EndReadField();
+    }
+    file->RewindBlock();
     return true;
 }
 
@@ -211,6 +224,11 @@ bool QelNativeReader7::Read(QelDocument* document, QelNativeFile* given)
             names.DecodeScene(s.targetScene);
         }
     }
+
+    // The scene is whole but for its takes: it is shown, with the damage said.
+    if (result && s.takesMissing && mStatus && mStatus->IsSuccess())
+        mStatus->SetCode(kQelStatusInvalidFile, "File is corrupted (its Takes section is missing)");
+    s.takesMissing = false;
 
     if (file) file->SetXRefManager(previousXRef);
     s.file = own;

@@ -86,6 +86,11 @@ public:
     QelProgress* progress = nullptr; // not owned
     bool progressOff = true;
     bool cancelled = false;
+    // The open file's header names our own writer as its creator.
+    bool ownWriter = false;
+    // An ASCII file of our writer that carries animation but ends before its "Takes" section:
+    // read as far as it goes, and reported as damaged.
+    bool takesMissing = false;
 };
 
 // The open's header-information record: besides the standard values it reads the header

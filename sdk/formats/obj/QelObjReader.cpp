@@ -105,7 +105,7 @@ bool QelObjReader::Read(QelDocument* document)
     mScene = scene;
     mPairs.RemoveAll();
     mPairs.Add(QelObjMaterialPair{nullptr, nullptr});
-    const int nodesBefore = CountNodes(*scene);
+    mGeometryNodes = 0;
     bool ok = false;
     {
         // Text saved as UTF-16 is read through a UTF-8 copy; a byte-order mark of UTF-8 is skipped.
@@ -134,15 +134,10 @@ bool QelObjReader::Read(QelDocument* document)
         QelObjFileSupport::SetFailure(mStatus, kCorruptFile);
         return false;
     }
-    // Success with nothing to show must not look like a scene that failed to appear.
-    if (CountNodes(*scene) == nodesBefore) Notify(kEmptySceneNote);
+    // Success with nothing to show must not look like a scene that failed to appear, whatever
+    // empty nodes (the file's reference node) were added.
+    if (mGeometryNodes == 0) Notify(kEmptySceneNote);
     return true;
-}
-
-int QelObjReader::CountNodes(QelScene& scene)
-{
-    QelNode* root = scene.GetRootNode();
-    return root ? root->GetChildCount() : 0;
 }
 
 // ---- Parsing -----------------------------------------------------------------------------------

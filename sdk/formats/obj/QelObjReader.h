@@ -96,9 +96,6 @@ private:
     void Notify(const QelString& text);
     static constexpr int kMaxNotes = 100;
 
-    // The scene root's children: a read that adds none made an empty scene.
-    static int CountNodes(QelScene& scene);
-
     // Scene building.
     // Gives back the spare room of the parsed arrays before the meshes are made.
     void FitTables();
@@ -114,6 +111,7 @@ private:
     QelScene* mScene = nullptr; // the scene being read, which owns every object made
     QelString mPath;
     bool mReferenceNode = true;
+    int mGeometryNodes = 0; // mesh and surface nodes this read made: none is an empty scene
     QelNameUniquifier mUniquifier;
     bool mNormalsSeen = false;
     // Statements read and those whose keyword no OBJ file uses: a file of nothing but the latter

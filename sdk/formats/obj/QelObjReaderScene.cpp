@@ -156,6 +156,7 @@ bool QelObjReader::BuildGroupNodes(QelScene& scene)
         node->SetNodeAttribute(mesh);
         if (mTexturesPresent) node->SetShadingMode(kTexturedShading);
         parent->AddChild(node);
+        ++mGeometryNodes;
     }
     // The meshes hold their copies; the file's tables are not needed again.
     mPositions.Clear();
@@ -388,4 +389,5 @@ void QelObjReader::BuildSurfaceNode(QelScene& scene, const QelObjSurface& surfac
     }
     node->SetNodeAttribute(nurbs);
     scene.GetRootNode()->AddChild(node);
+    ++mGeometryNodes;
 }

@@ -366,6 +366,57 @@ TEST_F(Writer7Fixture, TruncatedAsciiFilesFailTheRead)
     }
 }
 
+// Our writer follows animation with its takes: a file of ours cut just before them is read whole
+// but for its takes and says it is damaged. A file of ours written without animation, or another
+// writer's file, has no takes to lose.
+TEST_F(Writer7Fixture, AsciiFileOfOursCutBeforeItsTakesReadsAsDamaged)
+{
+    QelFullScene::AddFullScene(scene, "", "");
+    ASSERT_TRUE(Write(scene, "whole.qel", 0)) << status.GetErrorString();
+    settings->SetBoolProp("Export|AdvOptGrp|Qel|Animation", false);
+    ASSERT_TRUE(Write(scene, "still.qel", 0)) << status.GetErrorString();
+    const auto cutBeforeTakes = [](std::string text) {
+        const size_t takes = text.find(";Takes section");
+        return takes == std::string::npos ? text : text.substr(0, takes);
+    };
+    const std::string whole = QelGetFile(Path("whole.qel"));
+    ASSERT_NE(whole.find(";Takes section"), std::string::npos);
+    ASSERT_NE(whole.find("AnimationStack: "), std::string::npos);
+    const std::string still = QelGetFile(Path("still.qel"));
+    ASSERT_EQ(still.find(";Takes section"), std::string::npos);
+    std::string other = cutBeforeTakes(whole);
+    const std::string creator = QelNativeFile::GetCreatorText(false);
+    const size_t at = other.find(creator);
+    ASSERT_NE(at, std::string::npos);
+    other.replace(at, creator.size(), "Another Writer 1.0");
+    struct Case {
+        const char* what;
+        std::string text;
+        int code;
+        const char* message;
+    } cases[] = {
+        {"ours, cut before the takes", cutBeforeTakes(whole), kQelStatusInvalidFile,
+         "File is corrupted (its Takes section is missing)"},
+        {"ours, whole", whole, kQelStatusSuccess, nullptr},
+        {"ours, written without animation", still, kQelStatusSuccess, nullptr},
+        {"another writer's, without takes", other, kQelStatusSuccess, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QelPutFile(Path("read.qel"), c.text);
+        QelScene* read = QelScene::Create(manager, "");
+        QelImporter* importer = QelImporter::Create(manager, "");
+        const bool result = importer->Initialize(Path("read.qel").c_str(), -1, nullptr) && importer->Import(read);
+        EXPECT_TRUE(result);
+        EXPECT_EQ(importer->GetStatus().GetCode(), c.code);
+        if (c.message) EXPECT_STREQ(importer->GetStatus().GetErrorString(), c.message);
+        // The scene is there as far as the file goes.
+        EXPECT_NE(read->GetRootNode()->FindChild("CubeNode", true), nullptr);
+        importer->Destroy();
+        read->Destroy();
+    }
+}
+
 // What a file asks to be allocated is charged to the import memory budget of the IO settings: the
 // inflated arrays, and the growth of every sparse blend-shape target to its mesh's size (small
 // shapes of a large mesh would multiply it). Past the budget the read fails, naming it.

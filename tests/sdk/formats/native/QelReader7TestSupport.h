@@ -204,9 +204,9 @@ protected:
         }
         body(out);
         // Every ASCII file writers make holds these sections, and a file without them reads as cut
-        // short; the readers look at their first instances, which an empty one after the body's
-        // own does not change.
-        for (const char* section : {"Objects", "Connections"}) {
+        // short (our writer's without "Takes" when it has animation stacks); the readers look at
+        // their first instances, which an empty one after the body's own does not change.
+        for (const char* section : {"Objects", "Connections", "Takes"}) {
             if (Binary()) break;
             out.BeginWriteField(section);
             out.BeginWriteBlock();

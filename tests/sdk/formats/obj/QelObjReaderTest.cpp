@@ -332,6 +332,16 @@ TEST_F(ObjTest, TextWithAByteOrderMarkIsDecoded)
 TEST_F(ObjTest, AFileWithoutFacesGivesAnEmptySceneAndSaysSo)
 {
     CollectNotes();
+    // The default set-up adds the file's empty reference node; the note comes all the same.
+    ASSERT_TRUE(Read(std::string(kQuad) + "vt 0 0\n# nothing else\n", "bare.obj", true));
+    EXPECT_TRUE(status.IsSuccess());
+    ASSERT_EQ(ChildNames(Root()), std::vector<std::string>{"bare_root"});
+    EXPECT_EQ(Child(0)->GetChildCount(), 0);
+    EXPECT_EQ(Notes(), (std::vector<std::string>{"The file holds no faces or surfaces: the scene is empty\n"}));
+    QelUserNotification::Destroy(manager);
+    CollectNotes();
+    Child(0)->Destroy();
+
     ASSERT_TRUE(Read(std::string(kQuad) + "vt 0 0\n# nothing else\n"));
     EXPECT_TRUE(status.IsSuccess());
     EXPECT_EQ(Root()->GetChildCount(), 0);

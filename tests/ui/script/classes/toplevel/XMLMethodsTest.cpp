@@ -6,6 +6,8 @@
 #include "platform/PlatformThread.h"
 #include "ui/kernel/StringBuffer.h"
 
+#include <functional>
+
 using namespace Vantorium::Wqo;
 
 class XMLMethodsTest : public XmlTest {
@@ -218,43 +220,48 @@ TEST_F(XMLMethodsTest, Namespaces)
 
 namespace {
 
-struct DeepWork {
-    XMLElement* Root;
-    size_t XmlSize = 0;
-    bool Copied = false;
-};
-
-void WalkDeepTree(void* argument)
-{
-    auto* work = static_cast<DeepWork*>(argument);
-    Vantorium::StringBuffer out;
-    work->Root->AppendXMLString(out, 0, nullptr, nullptr);
-    work->XmlSize = out.GetSize();
-    ScriptPtr<XMLNode> copy;
-    copy.Pick(work->Root->DeepCopy(nullptr));
-    work->Copied = copy.Get() != nullptr;
-}
+void RunOnThread(void* argument) { (*static_cast<std::function<void()>*>(argument))(); }
 
 } // namespace
 
-TEST_F(XMLMethodsTest, MillionDeepTreeOnASmallStack)
+// Every walk over a tree runs on a 128 KiB stack: the build, writing it out, the deep copy, and the
+// release and collection of both. A walk that recursed would take at least 16 bytes a level (a
+// return address and a frame pointer), 1 MiB at this depth, eight times that stack.
+TEST_F(XMLMethodsTest, DeepTreeOnASmallStack)
 {
-    constexpr size_t Depth = 1000000;
-    ScriptValue root = Xml("<a/>");
-    XMLElement* at = Element(root);
-    for (size_t i = 1; i < Depth; ++i) {
-        ScriptPtr<XMLElement> child;
-        child.Pick(XMLElement::Make(at->GetTraits(), VM->GetPublicNamespace(), at->Name, nullptr));
-        ASSERT_TRUE(at->AppendChildValue(ScriptValue(static_cast<ScriptObject*>(child.Get()))));
-        at = child.Get();
-    }
-    DeepWork work{Element(root)};
-    Platform::Thread* thread = Platform::ThreadCreate(WalkDeepTree, &work, false, 256 * 1024);
+    constexpr size_t Depth = 65536;
+    constexpr size_t Stack = 128 * 1024;
+    size_t xmlSize = 0;
+    bool built = false, copied = false;
+    std::function<void()> body = [&] {
+        ScriptValue root = Xml("<a/>");
+        XMLElement* at = Element(root);
+        if (!at) return;
+        for (size_t i = 1; i < Depth; ++i) {
+            ScriptPtr<XMLElement> child;
+            child.Pick(XMLElement::Make(at->GetTraits(), VM->GetPublicNamespace(), at->Name, nullptr));
+            if (!at->AppendChildValue(ScriptValue(static_cast<ScriptObject*>(child.Get())))) return;
+            at = child.Get();
+        }
+        built = true;
+        {
+            Vantorium::StringBuffer out;
+            Element(root)->AppendXMLString(out, 0, nullptr, nullptr);
+            xmlSize = out.GetSize();
+            ScriptPtr<XMLNode> copy;
+            copy.Pick(Element(root)->DeepCopy(nullptr));
+            copied = copy.Get() != nullptr;
+        }
+        root = ScriptValue();
+        Collector->Collect(2, false, nullptr);
+    };
+    Platform::Thread* thread = Platform::ThreadCreate(RunOnThread, &body, false, Stack);
     ASSERT_NE(thread, nullptr);
     Platform::ThreadJoin(thread);
     EXPECT_TRUE(Platform::ThreadClose(thread));
-    EXPECT_EQ(work.XmlSize, 7 * (Depth - 1) + 4) << "<a> and </a> per level, <a/> at the bottom";
-    EXPECT_TRUE(work.Copied);
+    EXPECT_TRUE(built);
+    EXPECT_EQ(xmlSize, 7 * (Depth - 1) + 4) << "<a> and </a> per level, <a/> at the bottom";
+    EXPECT_TRUE(copied);
 }
 
 TEST_F(XMLMethodsTest, PrototypeFunctions)
