@@ -238,7 +238,9 @@ bool ZFCurve::RemoveKeyRange(int first, int last)
         const int gap = last - first + 1;
         for (int i = first; i + gap < n; ++i) KeyAt(i) = KeyAt(i + gap);
         const int newCount = n - gap;
-        for (int i = newCount; i < (mLastBlockIndex + 1) * kKeysPerBlock; ++i) std::memset(static_cast<void*>(&KeyAt(i)), 0, sizeof(ZFCurveKey));
+        // Slots past the old count are already zero (every removal leaves them so): only the
+        // vacated ones need clearing, not the whole reserve, which readers size for every frame.
+        for (int i = newCount; i < n; ++i) std::memset(static_cast<void*>(&KeyAt(i)), 0, sizeof(ZFCurveKey));
         mKeyCount = newCount;
         if (first < newCount) SetLeftTangent(first, saved, false);
         RecordChange(ZFCurveEventType::kKeyRemoved, first);

@@ -433,3 +433,87 @@ TEST_F(ConstantKeyReducerTest, PrecisionsComeFromTheSettingsOfEachDirection)
 }
 
 } // namespace
+
+// A long curve (many times the keys a removal is cheap for) of flat stretches, steps and every key
+// kind, reduced at both levels: each removal changes the tangents the later tests read, so the
+// keys left and their tangents must be the ones the run-by-run removal order gives. The expected
+// digests were taken from the key-by-key reduction.
+struct LongReductionCase {
+    bool core;
+    bool autoTangentsOnly;
+    bool keepFirstAndLast;
+    int keysLeft;
+    uint64_t digest;
+};
+
+const LongReductionCase kLongReductionCases[] = {
+    {false, true, false, 2054, 0xad321e2837dbf087ull},
+    {false, false, false, 1404, 0xa49563afd79819acull},
+    {true, true, true, 2055, 0x6705235405b87770ull},
+    {true, false, false, 1404, 0xa49563afd79819acull},
+};
+
+void BuildLongCurve(ZFCurve* curve, int count)
+{
+    std::string kinds;
+    std::vector<float> values;
+    uint32_t seed = 12345;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    float value = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        const uint32_t r = next() % 100;
+        kinds += r < 70 ? 'a' : r < 80 ? 'u' : r < 88 ? 'l' : r < 97 ? 'c' : 'A';
+        // Flat stretches with small wobbles inside the band, and steps out of it.
+        const uint32_t change = next() % 40;
+        if (change == 0) value += float(int(next() % 7) - 3);
+        else if (change == 1) value += 0.002f;
+        values.push_back(value);
+    }
+    BuildKeys(curve, kinds, values);
+}
+
+uint64_t KeyDigest(const ZFCurve* curve)
+{
+    uint64_t hash = 1469598103934665603ull;
+    const auto mix = [&hash](const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    };
+    for (int i = 0; i < curve->GetKeyCount(); ++i) {
+        const int64_t time = curve->GetKeyTime(i).Get();
+        const uint32_t flags = curve->GetKeyFlags(i);
+        const float fields[] = {curve->GetKeyValue(i),           curve->GetLeftSlope(i),
+                                curve->GetRightSlope(i),         curve->GetLeftAutoValue(i, false),
+                                curve->GetRightAutoValue(i, false), curve->GetLeftWeight(i),
+                                curve->GetRightWeight(i)};
+        mix(&time, sizeof time);
+        mix(&flags, sizeof flags);
+        mix(fields, sizeof fields);
+    }
+    return hash;
+}
+
+TEST_F(ConstantKeyReducerTest, LongCurveKeepsTheRunByRunResult)
+{
+    constexpr int kKeys = 3000;
+    for (const LongReductionCase& c : kLongReductionCases) {
+        SCOPED_TRACE(std::string(c.core ? "core" : "public") + (c.autoTangentsOnly ? ", auto only" : "") +
+                     (c.keepFirstAndLast ? ", first and last" : ""));
+        QelAnimCurve* publicCurve = PublicCurve();
+        ZFCurve* curve = CoreOf(publicCurve);
+        BuildLongCurve(curve, kKeys);
+        if (c.core) {
+            ZFCurveFilterConstantKeyReducer filter;
+            filter.SetAutoTangentsOnly(c.autoTangentsOnly);
+            filter.SetKeepFirstAndLastKeys(c.keepFirstAndLast);
+            EXPECT_TRUE(filter.Apply(curve));
+        } else {
+            QelAnimCurveFilterConstantKeyReducer filter;
+            filter.SetAutoTangentsOnly(c.autoTangentsOnly);
+            filter.SetKeepFirstAndLastKeys(c.keepFirstAndLast);
+            EXPECT_TRUE(filter.ApplyToCurve(publicCurve));
+        }
+        EXPECT_EQ(curve->GetKeyCount(), c.keysLeft);
+        EXPECT_EQ(KeyDigest(curve), c.digest);
+    }
+}
