@@ -60,7 +60,7 @@ constexpr const char* kTrc = "PathFileType\t4\t(X/Y/Z)\tcapture.trc\n"
 template <typename T> QelReader* MakeReader(QelManager* m, QelStatus* s) { return QelNew<T>(m, 0, s); }
 template <typename T> QelWriter* MakeWriter(QelManager* m, QelStatus* s) { return QelNew<T>(m, 0, s); }
 
-struct MotionFormat {
+struct RoundTripFormat {
     const char* label;
     const char* extension;
     // The file the round trip starts from, read by the reader of sourceExtension.
@@ -73,7 +73,7 @@ struct MotionFormat {
     double tolerance;
 };
 
-const MotionFormat kFormats[] = {
+const RoundTripFormat kRoundTripFormats[] = {
     {"BVH", "bvh", kBvh, "bvh", &MakeReader<QelBvhReader>, &MakeReader<QelBvhReader>, &MakeWriter<QelBvhWriter>, 4, 1e-3},
     {"HTR", "htr", kHtr, "htr", &MakeReader<QelMotionAnalysisReader>, &MakeReader<QelMotionAnalysisReader>,
      &MakeWriter<QelHtrWriter>, 3, 1e-3},
@@ -159,7 +159,7 @@ protected:
 
 TEST_F(MotionRoundTripTest, DefaultWritesGiveBackJointsFramesAndKeys)
 {
-    for (const MotionFormat& format : kFormats) {
+    for (const RoundTripFormat& format : kRoundTripFormats) {
         SCOPED_TRACE(format.label);
         const std::string sourcePath = folder + "/source." + format.sourceExtension;
         std::FILE* file = std::fopen(sourcePath.c_str(), "wb");
