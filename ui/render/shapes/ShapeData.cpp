@@ -14,6 +14,15 @@ uint8_t ComplexFill::FillModeForBitmapType(uint8_t type)
     return type >= 0x40 && type <= 0x43 ? kModes[type - 0x40] : 0;
 }
 
+uint8_t ComplexFill::GradientFillMode() const
+{
+    switch ((FillSetting >> 18) & 3) {
+    case 1: return Mode_Smooth | Mode_Mirror;
+    case 2: return Mode_Smooth;
+    default: return Mode_Smooth | Mode_Clamp;
+    }
+}
+
 void ShapeDataInterface::SkipPathEdges(ShapeReadState* state) const
 {
     float points[6];

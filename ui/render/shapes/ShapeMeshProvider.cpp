@@ -335,6 +335,7 @@ void ShapeMeshProvider::LayerFillData(FillData* out, uint32_t layer, uint32_t fi
     // The shape's style keeps the gradient or image alive for as long as the fill record is used.
     if (complex->pGradient) {
         *out = FillData::Gradient(complex->pGradient.Get());
+        out->FillMode = complex->GradientFillMode() | (out->FillMode & FillData::FillMode_RadialRamp);
         return;
     }
     *out = FillData::ImageFill(complex->pImage.Get(), complex->FillMode());
