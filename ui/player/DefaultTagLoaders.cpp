@@ -79,6 +79,7 @@ void DefineShapeLoader(LoadProcess* p, const TagInfo& tag)
     if (tag.TagCode == 83) {
         in.ReadRect(&def->EdgeBounds);
         def->ShapeFlags = in.ReadU8();
+        def->GetShape()->SetNonZeroFill((def->ShapeFlags & 0x04) != 0);
     }
     // A broken shape is logged and kept empty: the movie still plays.
     def->GetShape()->ReadShape(in, p->GetLoadData()->GetArena(), tag.TagCode);

@@ -90,6 +90,8 @@ public:
     // 1-based; false (and an empty record) outside the array.
     virtual bool ReadFillStyle(uint32_t index, FillStyle* out) const = 0;
     virtual bool ReadStrokeStyle(uint32_t index, StrokeStyle* out) const = 0;
+    // Fills are even-odd per style unless the shape asks for the non-zero winding rule.
+    virtual bool FillsNonZero() const { return false; }
     virtual uint32_t FirstPathPosition() const = 0;
     virtual void ResetReadState() const {}
     // styles: fill0, fill1, stroke. pathFlags (optional) gets the flags packed shapes carry.

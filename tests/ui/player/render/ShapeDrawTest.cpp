@@ -1,5 +1,6 @@
 // Shapes of movies the test writes as tags, played and drawn by the back end and checked at
-// pixels worked out by hand: gradient spreads.
+// pixels worked out by hand: the fill winding rule of DefineShape4, paths after a new-styles
+// record, non-scaling strokes and gradient spreads.
 #include "tests/ui/player/MovieTestSupport.h"
 #include "tests/ui/render/d3d1x/BackEndTestSupport.h"
 
@@ -59,6 +60,74 @@ protected:
 const Rgba kBlack{0, 0, 0, 255}, kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
 
 } // namespace
+
+// Two overlapping squares of one fill, both wound the same way: the non-zero rule fills their
+// overlap, the even-odd rule leaves it empty.
+TEST_F(ShapeDraw, DefineShape4FillsByItsWindingRule)
+{
+    ShapeRecords r(1, 0);
+    r.Change(4 * kPx, 4 * kPx, -1, 1).Rect(16 * kPx, 16 * kPx);
+    r.Change(12 * kPx, 12 * kPx).Rect(16 * kPx, 16 * kPx);
+    const Bytes records = r.End();
+    const struct {
+        uint8_t Flags;
+        Rgba Overlap;
+    } cases[] = {{0x04, kRed}, {0x00, kBlack}};
+    for (const auto& c : cases) {
+        const std::vector<Rgba> p =
+            Draw(Concat({ShapeTag(83, 1, 28 * kPx, 28 * kPx, StyleArrays(83, {0xFFFF0000}), records, c.Flags),
+                         PlaceObject2(1, 1)}));
+        ASSERT_EQ(p.size(), size_t(Size) * Size);
+        EXPECT_EQ(At(p, 16, 16), c.Overlap) << "flags " << int(c.Flags);
+        EXPECT_EQ(At(p, 6, 6), kRed) << "flags " << int(c.Flags);
+        EXPECT_EQ(At(p, 25, 25), kRed) << "flags " << int(c.Flags);
+        EXPECT_EQ(At(p, 25, 6), kBlack) << "flags " << int(c.Flags);
+    }
+}
+
+// A DefineShape2 whose records switch to new style arrays: the square after the switch draws
+// with its own fill, next to the one before.
+TEST_F(ShapeDraw, PathsAfterNewStylesDraw)
+{
+    const Bytes second = StyleArrays(22, {0x0000FF, 0x00FF00});
+    // The new-styles record's own indices take the bit counts before it.
+    ShapeRecords r(2, 0);
+    r.Change(2 * kPx, 2 * kPx, -1, 1).Rect(10 * kPx, 10 * kPx);
+    r.Change(16 * kPx, 16 * kPx, -1, 2, -1, &second, 2, 0).Rect(12 * kPx, 12 * kPx);
+    r.Change(2 * kPx, 20 * kPx, -1, 1).Rect(8 * kPx, 8 * kPx);
+    const std::vector<Rgba> p =
+        Draw(Concat({ShapeTag(22, 1, 30 * kPx, 30 * kPx, StyleArrays(22, {0xFF0000}), r.End()), PlaceObject2(1, 1)}));
+    ASSERT_EQ(p.size(), size_t(Size) * Size);
+    EXPECT_EQ(At(p, 6, 6), kRed) << "before the new styles";
+    EXPECT_EQ(At(p, 22, 22), kGreen) << "after them, second fill";
+    EXPECT_EQ(At(p, 6, 24), kBlue) << "after them, first fill";
+    EXPECT_EQ(At(p, 22, 6), kBlack);
+}
+
+// A 1-pixel line that no scale widens, placed at scale 1 and 4: it stays about a pixel wide,
+// as a scaling 1-pixel line at scale 1 is.
+TEST_F(ShapeDraw, NonScalingStrokesKeepTheirWidth)
+{
+    ShapeRecords r(0, 1);
+    r.Change(kPx, 2 * kPx, -1, -1, 1).Line(6 * kPx, 0);
+    const Bytes records = r.End();
+    const struct {
+        uint16_t LineFlags; // kind 83's two flag bytes, the first low: 0x06 no horizontal and no vertical scale
+        int32_t Scale;      // 16.16
+    } cases[] = {{0x0006, 65536}, {0x0006, 4 * 65536}, {0x0000, 65536}};
+    for (const auto& c : cases) {
+        const Bytes styles = StyleArrays(83, {}, {{uint16_t(kPx), 0xFFFFFFFF}}, c.LineFlags);
+        const std::vector<Rgba> p =
+            Draw(Concat({ShapeTag(83, 1, 8 * kPx, 4 * kPx, styles, records), PlaceObject2At(1, 1, 0, 0, c.Scale, c.Scale)}));
+        ASSERT_EQ(p.size(), size_t(Size) * Size);
+        // The column through the line's middle: lit rows.
+        const uint32_t x = uint32_t(4 * c.Scale / 65536);
+        uint32_t lit = 0;
+        for (uint32_t y = 0; y < Size; ++y) lit += At(p, x, y).r > 16 ? 1 : 0;
+        EXPECT_GE(lit, 1u) << "flags " << c.LineFlags << " scale " << c.Scale / 65536;
+        EXPECT_LE(lit, 2u) << "flags " << c.LineFlags << " scale " << c.Scale / 65536;
+    }
+}
 
 // Black-to-white gradients over a 32 x 8 pixel strip, 8 pixels from the first stop to the last: a
 // linear one from the left edge, a radial one from the middle of that edge. Pad keeps white past
