@@ -1,10 +1,11 @@
 // Shapes of movies the test writes as tags, played and drawn by the back end and checked at
 // pixels worked out by hand: the fill winding rule of DefineShape4, paths after a new-styles
-// record, non-scaling strokes and gradient spreads.
+// record, non-scaling strokes and morph shapes at their placement's ratio.
 #include "tests/ui/player/MovieTestSupport.h"
 #include "tests/ui/render/d3d1x/BackEndTestSupport.h"
 
 #include "ui/player/Loader.h"
+#include "ui/player/MorphShapeObject.h"
 #include "ui/player/Sprite.h"
 #include "ui/player/ZlibSupport.h"
 
@@ -16,6 +17,41 @@ using Vantorium::Ptr;
 namespace {
 
 constexpr int32_t kPx = 20; // twips a pixel
+
+// A DefineMorphShape (46) or DefineMorphShape2 (84): one solid fill pair and an optional line
+// style pair (widths in twips); the start and end records hold the edges.
+Bytes MorphShapeTag(uint32_t kind, uint16_t id, int32_t w, int32_t h, std::pair<uint32_t, uint32_t> fill,
+                    const Bytes& startEdges, const Bytes& endEdges, uint16_t lineWidth = 0,
+                    std::pair<uint32_t, uint32_t> lineColor = {})
+{
+    BitWriter styles;
+    styles.U8(1);
+    styles.U8(0x00);
+    styles.Rgba(fill.first);
+    styles.Rgba(fill.second);
+    styles.U8(lineWidth ? 1 : 0);
+    if (lineWidth) {
+        styles.U16(lineWidth);
+        styles.U16(lineWidth);
+        if (kind == 84) styles.U16(0); // round caps and joins, no fill
+        styles.Rgba(lineColor.first);
+        styles.Rgba(lineColor.second);
+    }
+    BitWriter b;
+    b.U16(id);
+    b.Rect(0, w, 0, h);
+    b.Rect(0, w, 0, h);
+    if (kind == 84) {
+        b.Rect(0, w, 0, h);
+        b.Rect(0, w, 0, h);
+        b.U8(0);
+    }
+    b.U32(uint32_t(styles.Data.size() + startEdges.size()));
+    b.Append(styles.Data);
+    b.Append(startEdges);
+    b.Append(endEdges);
+    return Tag(kind, b.Data, true);
+}
 
 class ShapeDraw : public BackEnd {
 protected:
@@ -126,6 +162,37 @@ TEST_F(ShapeDraw, NonScalingStrokesKeepTheirWidth)
         for (uint32_t y = 0; y < Size; ++y) lit += At(p, x, y).r > 16 ? 1 : 0;
         EXPECT_GE(lit, 1u) << "flags " << c.LineFlags << " scale " << c.Scale / 65536;
         EXPECT_LE(lit, 2u) << "flags " << c.LineFlags << " scale " << c.Scale / 65536;
+    }
+}
+
+// A square that moves right and turns from red to blue, placed at ratios 0, one half and 1, in
+// both morph tags: each copy stands where the ratio puts it, in the colour between.
+TEST_F(ShapeDraw, MorphShapesDrawAtTheirRatio)
+{
+    ShapeRecords start(1, 0);
+    start.Change(0, 0, -1, 1).Rect(6 * kPx, 6 * kPx);
+    ShapeRecords end(0, 0);
+    end.Change(20 * kPx, 0).Rect(6 * kPx, 6 * kPx);
+    const Bytes startEdges = start.End(), endEdges = end.End();
+    for (uint32_t kind : {46u, 84u}) {
+        const Bytes morph = MorphShapeTag(kind, 1, 26 * kPx, 6 * kPx, {0xFFFF0000, 0xFF0000FF}, startEdges, endEdges);
+        const std::vector<Rgba> p = Draw(Concat({morph, PlaceObject2At(1, 1, 0, kPx, 65536, 65536, 0),
+                                                 PlaceObject2At(2, 1, 0, 12 * kPx, 65536, 65536, 32768),
+                                                 PlaceObject2At(3, 1, 0, 23 * kPx, 65536, 65536, 65535)}));
+        ASSERT_EQ(p.size(), size_t(Size) * Size) << kind;
+        EXPECT_EQ(At(p, 3, 4), kRed) << kind;
+        EXPECT_EQ(At(p, 23, 4), kBlack) << kind;
+        const Rgba middle = At(p, 13, 15);
+        EXPECT_NEAR(middle.r, 127, 2) << kind;
+        EXPECT_NEAR(middle.b, 128, 2) << kind;
+        EXPECT_EQ(At(p, 3, 15), kBlack) << kind;
+        EXPECT_EQ(At(p, 23, 26), kBlue) << kind;
+        EXPECT_EQ(At(p, 3, 26), kBlack) << kind;
+        // The object keeps its placement's ratio.
+        auto* object = PlayingMovie->GetStage()->GetDisplayList().GetAtDepth(2);
+        ASSERT_NE(object, nullptr) << kind;
+        EXPECT_EQ(object->GetObjectType(), Wqo::DisplayObjectBase::Type_MorphShape) << kind;
+        EXPECT_NEAR(static_cast<Wqo::MorphShapeObject*>(object)->GetMorphRatio(), 0.5f, 1e-4f) << kind;
     }
 }
 
