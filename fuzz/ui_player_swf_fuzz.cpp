@@ -1,7 +1,8 @@
 // Whole movie files through the loader: the input is the file, opened by name through an
 // in-memory file opener, read stored or inflated (or, without a movie signature, by the image
-// readers into an image definition), its tags loaded into a definition, whose
-// shapes, timelines and resources are then walked as a player would; then the movie plays a few
+// readers into an image definition), its tags loaded into a definition, whose shapes (morph
+// shapes' two ends too, and the pair split into a provider's layers), timelines and resources
+// are then walked as a player would; then the movie plays a few
 // frames with capture, jumps back and takes pointer and key input (a fixed sequence, then records
 // read from the input's last bytes, so the fuzzer steers presses, moves, wheels and keys over the
 // objects it placed). Script movies (the script flag
@@ -18,10 +19,12 @@
 #include "ui/player/MovieImpl.h"
 #include "ui/player/MovieMemoryParams.h"
 #include "ui/player/PlaceObjectTag.h"
+#include "ui/player/MorphShapeDef.h"
 #include "ui/player/ShapeDef.h"
 #include "ui/player/Stream.h"
 #include "ui/player/ZlibSupport.h"
 #include "ui/render/image/GradientData.h"
+#include "ui/render/shapes/ShapeMeshProvider.h"
 #include "ui/script/AS3Support.h"
 #include "ui/script/ScriptMovieRoot.h"
 
@@ -53,8 +56,23 @@ class WalkShapes : public Wqo::MovieDef::ResourceVisitor {
 public:
     void Visit(Wqo::MovieDef*, const Wqo::ResourceKey&, Wqo::Resource* r, void*) override
     {
-        if (r->GetResourceTypeCode() != Wqo::Resource::RT_CharDef_Shape) return;
-        const Wqo::ConstShapeWithStyles* shape = static_cast<Wqo::ShapeDef*>(r)->GetShape();
+        if (r->GetResourceTypeCode() == Wqo::Resource::RT_CharDef_Shape) {
+            Walk(static_cast<Wqo::ShapeDef*>(r)->GetShape());
+        } else if (r->GetResourceTypeCode() == Wqo::Resource::RT_CharDef_MorphShape) {
+            // Both ends, then the pair rewritten into parallel paths and split into layers.
+            auto* morph = static_cast<Wqo::MorphShapeDef*>(r);
+            Walk(morph->GetStartShape());
+            Walk(morph->GetEndShape());
+            auto provider = Ptr<Render::ShapeMeshProvider>::Adopt(
+                new Render::ShapeMeshProvider(morph->GetStartShape(), morph->GetEndShape()));
+            Render::RectF bounds;
+            if (provider) provider->GetMatrixBounds(&bounds, Render::Matrix2x4());
+        }
+    }
+
+private:
+    static void Walk(const Wqo::ConstShapeWithStyles* shape)
+    {
         Render::ShapeReadState state;
         float p[6];
         uint32_t styles[3];

@@ -19,6 +19,7 @@ public:
         TextField = 4,
         StaticText = 5,
         Button = 6,
+        MorphShape = 7,
     };
     static constexpr uint32_t kNoId = 0x40000;
 

@@ -114,6 +114,31 @@ struct ConstShapeNoStyles::Cursor {
     }
 };
 
+void ConstShapeNoStyles::SetGradientMatrix(const Render::Matrix2x4& gradientToShape, Render::ComplexFill* fill)
+{
+    // The file's matrix places the gradient square (-16384 to 16384 twips) in the shape: the
+    // fill maps shape twips back into it and on to the gradient image (0 to 1).
+    Render::Matrix2x4 toUnit;
+    toUnit.M[0][0] = toUnit.M[1][1] = 1.0f / 32768.0f;
+    toUnit.M[0][3] = toUnit.M[1][3] = 0.5f;
+    fill->FillMatrix.SetInverse(gradientToShape);
+    fill->FillMatrix.Append(toUnit);
+}
+
+bool ConstShapeNoStyles::ReadLineFlags(Stream& in, StrokeStyle* style)
+{
+    const uint32_t startCap = in.ReadUInt(2), join = in.ReadUInt(2);
+    const bool hasFill = in.ReadBit(), noH = in.ReadBit(), noV = in.ReadBit(), hint = in.ReadBit();
+    in.ReadUInt(6); // reserved bits and no-close
+    const uint32_t endCap = in.ReadUInt(2);
+    static constexpr uint32_t kCap[4] = {0, 1, 2, 0}; // round, none, square
+    static constexpr uint32_t kJoin[4] = {0, 0x10, 0x20, 0};
+    style->Flags = kCap[startCap] << 6 | kCap[endCap] << 8 | kJoin[join];
+    style->Flags |= (noH ? 4u : 0u) | (noV ? 2u : 0u) | (hint ? uint32_t(StrokeStyle::Flag_PixelHinting) : 0u);
+    if (join == 2) style->MiterLimit = float(in.ReadU16()) / 256.0f;
+    return hasFill;
+}
+
 bool ConstShapeNoStyles::ParseOneFill(Stream& in, uint32_t kind, FillStyle* style)
 {
     const bool rgba = kind == 32 || kind == 83;
@@ -128,13 +153,7 @@ bool ConstShapeNoStyles::ParseOneFill(Stream& in, uint32_t kind, FillStyle* styl
         if (!style->pFill) return false;
         Render::Matrix2x4 gradientToShape;
         in.ReadMatrix(&gradientToShape);
-        // The file's matrix places the gradient square (-16384 to 16384 twips) in the shape: the
-        // fill maps shape twips back into it and on to the gradient image (0 to 1).
-        Render::Matrix2x4 toUnit;
-        toUnit.M[0][0] = toUnit.M[1][1] = 1.0f / 32768.0f;
-        toUnit.M[0][3] = toUnit.M[1][3] = 0.5f;
-        style->pFill->FillMatrix.SetInverse(gradientToShape);
-        style->pFill->FillMatrix.Append(toUnit);
+        SetGradientMatrix(gradientToShape, style->pFill.Get());
         const uint32_t head = in.ReadU8();
         // The fill type and the spread and interpolation bits.
         style->pFill->FillSetting = uint32_t(type) << 8 | (head & 0xF0) << 12;
@@ -190,17 +209,10 @@ bool ConstShapeNoStyles::ParseStyleArrays(Stream& in, uint32_t kind, ArrayData<F
     for (uint32_t i = 0; i < n; ++i) {
         StrokeStyle style;
         style.Width = float(in.ReadU16());
+        // Widths are twips: a stroke that no matrix scales is drawn at twips to pixels.
+        style.WidthFactor = 0.05f;
         if (kind == 83) {
-            const uint32_t startCap = in.ReadUInt(2), join = in.ReadUInt(2);
-            const bool hasFill = in.ReadBit(), noH = in.ReadBit(), noV = in.ReadBit(), hint = in.ReadBit();
-            in.ReadUInt(6); // reserved bits and no-close
-            const uint32_t endCap = in.ReadUInt(2);
-            static constexpr uint32_t kCap[4] = {0, 1, 2, 0}; // round, none, square
-            static constexpr uint32_t kJoin[4] = {0, 0x10, 0x20, 0};
-            style.Flags = kCap[startCap] << 6 | kCap[endCap] << 8 | kJoin[join];
-            style.Flags |= (noH ? 4u : 0u) | (noV ? 2u : 0u) | (hint ? uint32_t(StrokeStyle::Flag_PixelHinting) : 0u);
-            if (join == 2) style.MiterLimit = float(in.ReadU16()) / 256.0f;
-            if (hasFill) {
+            if (ReadLineFlags(in, &style)) {
                 FillStyle fill;
                 if (!ParseOneFill(in, kind, &fill)) return false;
                 style.Color = fill.Color;

@@ -23,7 +23,7 @@ class Stream;
 
 class ConstShapeNoStyles : public Render::ShapeDataInterface {
 public:
-    enum : uint32_t { Flag_Scaled005 = 0x1 };
+    enum : uint32_t { Flag_Scaled005 = 0x1, Flag_NonZeroFill = 0x2 };
     // Records longer than this are not shrunk; such a shape is still read.
     static constexpr uint32_t kMaxRecordSize = 0x1FFFFF;
 
@@ -53,6 +53,9 @@ public:
         *out = Render::StrokeStyle();
         return false;
     }
+    bool FillsNonZero() const override { return (Flags & Flag_NonZeroFill) != 0; }
+    // DefineShape4's fill winding flag.
+    void SetNonZeroFill(bool on) { Flags = on ? Flags | Flag_NonZeroFill : Flags & ~uint32_t(Flag_NonZeroFill); }
     uint32_t FirstPathPosition() const override { return 0; }
     int ReadPathHeader(Render::ShapeReadState* state, float point[2], uint32_t styles[3],
                        uint32_t* pathFlags = nullptr) const override;
@@ -71,6 +74,11 @@ protected:
     static bool ParseStyleArrays(Stream& in, uint32_t tagKind, ArrayData<Render::FillStyle>* fills,
                                  ArrayData<Render::StrokeStyle>* lines, uint32_t* fillCount, uint32_t* lineCount);
     static bool ParseOneFill(Stream& in, uint32_t tagKind, Render::FillStyle* out);
+    // The fill matrix of a gradient the file's matrix places in the shape.
+    static void SetGradientMatrix(const Render::Matrix2x4& gradientToShape, Render::ComplexFill* fill);
+    // The caps, join, scale mode and hinting bits of a line style of the later shape tags (and
+    // its miter limit); true when a fill style follows in place of the colour.
+    static bool ReadLineFlags(Stream& in, Render::StrokeStyle* style);
     // The shape with styles keeps what a new-styles record adds; this one drops it.
     virtual bool ReadStyleArrays(Stream& in, uint32_t tagKind, StyleGroup* group);
     // Groups without styles share index 0.

@@ -11,6 +11,12 @@ public:
     // Reads the style arrays, then the records up to the stream's tag end. False on a broken
     // shape (logged; the shape is then empty).
     bool ReadShape(Stream& in, PageArena& arena, uint32_t tagKind);
+    // A morph shape tag (46, 84) keeps its styles in pairs: the start values go to start and the
+    // end values to end, in one pass. False on a broken array (both shapes are then left without
+    // styles). The stream ends behind the arrays.
+    static bool ReadMorphStyles(Stream& in, uint32_t tagKind, ConstShapeWithStyles* start, ConstShapeWithStyles* end);
+    // Reads length bytes of records whose style indices name the styles held (a morph's edges).
+    bool ReadRecords(Stream& in, PageArena& arena, uint32_t tagKind, uint32_t length);
 
     uint32_t FillStyleCount() const override { return uint32_t(Fills.GetSize()); }
     uint32_t StrokeStyleCount() const override { return uint32_t(Lines.GetSize()); }
@@ -21,6 +27,8 @@ protected:
     bool ReadStyleArrays(Stream& in, uint32_t tagKind, StyleGroup* group) override;
 
 private:
+    static bool ParseMorphFill(Stream& in, Render::FillStyle* start, Render::FillStyle* end);
+
     ArrayData<Render::FillStyle> Fills;
     ArrayData<Render::StrokeStyle> Lines;
 };

@@ -6,6 +6,7 @@
 #include "ui/player/ImageTagLoader.h"
 #include "ui/player/LoadProcess.h"
 #include "ui/player/LoadStates.h"
+#include "ui/player/MorphShapeDef.h"
 #include "ui/player/MovieDataDef.h"
 #include "ui/player/Stream.h"
 #include "ui/player/ShapeDef.h"
@@ -82,9 +83,22 @@ void DefineShapeLoader(LoadProcess* p, const TagInfo& tag)
     if (tag.TagCode == 83) {
         in.ReadRect(&def->EdgeBounds);
         def->ShapeFlags = in.ReadU8();
+        def->GetShape()->SetNonZeroFill((def->ShapeFlags & 0x04) != 0);
     }
     // A broken shape is logged and kept empty: the movie still plays.
     def->GetShape()->ReadShape(in, p->GetLoadData()->GetArena(), tag.TagCode);
+    p->GetLoadData()->AddResource(id, def.Get());
+}
+
+void DefineMorphShapeLoader(LoadProcess* p, const TagInfo& tag)
+{
+    Stream& in = p->GetStream();
+    const uint32_t id = in.ReadU16();
+    Ptr<MorphShapeDef> def = Ptr<MorphShapeDef>::Adopt(new MorphShapeDef());
+    if (!def || !def->IsValid()) return;
+    def->SetId(id);
+    // A broken morph is logged and kept empty: the movie still plays.
+    def->Read(in, p->GetLoadData()->GetArena(), tag.TagCode);
     p->GetLoadData()->AddResource(id, def.Get());
 }
 
@@ -221,12 +235,14 @@ void RegisterDefaultTagLoaders(TagLoaderTable* t)
         {36, DefineBitsLosslessLoader},
         {39, DefineSpriteLoader},
         {43, FrameLabelLoader},
+        {46, DefineMorphShapeLoader},
         {56, ExportAssetsLoader},
         {57, ImportAssetsLoader},
         {69, FileAttributesLoader},
         {70, DisplayListLoader},
         {71, ImportAssetsLoader},
         {83, DefineShapeLoader},
+        {84, DefineMorphShapeLoader},
         {86, SceneAndFrameLabelLoader},
         {87, DefineBinaryDataLoader},
     };

@@ -8,6 +8,7 @@
 #include "ui/player/MovieImpl.h"
 #include "ui/player/PlaceObjectTag.h"
 #include "ui/player/ShapeDef.h"
+#include "ui/player/MorphShapeObject.h"
 #include "ui/player/ShapeObject.h"
 #include "ui/player/StaticTextCharacter.h"
 #include "ui/player/TextField.h"
@@ -195,6 +196,9 @@ DisplayObject* DisplayObjContainer::MakeCharacterObject(MovieImpl* movie, MovieD
     switch (def->GetType()) {
     case CharacterDef::Shape:
         object = new ShapeObject(movie, defImpl, parent, characterId, static_cast<ShapeDef*>(def));
+        break;
+    case CharacterDef::MorphShape:
+        object = new MorphShapeObject(movie, defImpl, parent, characterId, static_cast<MorphShapeDef*>(def));
         break;
     case CharacterDef::Sprite:
         object = new Sprite(movie, defImpl, parent, characterId, static_cast<SpriteDef*>(def));

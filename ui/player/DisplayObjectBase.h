@@ -36,6 +36,7 @@ class DisplayObjectBase : public RefCountBaseWeakSupport<DisplayObjectBase, 2> {
 public:
     enum ObjectType : uint8_t {
         Type_Shape = 1,
+        Type_MorphShape = 2,
         Type_Sprite = 3,
         Type_TextField = 4,
         Type_StaticText = 5,
@@ -74,7 +75,11 @@ public:
     uint32_t GetClipDepth() const { return ClipDepth; }
     void SetClipDepth(uint32_t depth) { ClipDepth = depth; }
     uint32_t GetRatio() const { return Ratio; }
-    void SetRatio(uint32_t ratio) { Ratio = ratio; }
+    void SetRatio(uint32_t ratio)
+    {
+        Ratio = ratio;
+        OnRatioChanged();
+    }
 
     uint16_t GetStateFlags() const { return StateFlags; }
     bool HasStateFlag(uint16_t f) const { return (StateFlags & f) != 0; }
@@ -235,6 +240,8 @@ public:
 
 protected:
     virtual Render::TreeNode* CreateRenderNode(Render::ContextImpl* context) = 0;
+    // Morph shapes follow the ratio their placement gives.
+    virtual void OnRatioChanged() {}
     void UpdateMatrixFromGeom();
     // The flat matrix of the geometry record; false when an element would not be finite.
     bool BuildMatrixFromGeom(const GeomData& g, Render::Matrix2x4* out) const;

@@ -154,6 +154,7 @@ void DrawingContext::SetLineStyle(float width, uint32_t argb, bool pixelHinting,
     }
     Render::StrokeStyle s;
     s.Width = (width > 0 && std::isfinite(width)) ? width : 1.0f;
+    s.WidthFactor = 0.05f; // twips to pixels, for strokes that no matrix scales
     s.Color = argb;
     s.Flags = scaleFlags | capFlags | jointFlags | (pixelHinting ? 1u : 0u);
     s.MiterLimit = std::isfinite(miterLimit) ? miterLimit : 3.0f;

@@ -24,6 +24,7 @@ public:
         RT_CharDef_StaticText = 0x82,
         RT_CharDef_TextField = 0x83,
         RT_CharDef_Button = 0x84,
+        RT_CharDef_MorphShape = 0x85,
         RT_Image = 0x100,
         RT_Font = 0x200,
         RT_MovieDef = 0x300,

@@ -275,6 +275,7 @@ void ScriptMovieRoot::OnObjectCreated(DisplayObjectBase* object)
     ScriptDisplayObject* peer = nullptr;
     switch (object->GetObjectType()) {
     case DisplayObjectBase::Type_Shape: peer = new (std::nothrow) ScriptShape(object, this); break;
+    case DisplayObjectBase::Type_MorphShape: peer = new (std::nothrow) ScriptMorphShape(object, this); break;
     case DisplayObjectBase::Type_Sprite:
         peer = new (std::nothrow) ScriptMovieClip(static_cast<Sprite*>(object), this);
         break;

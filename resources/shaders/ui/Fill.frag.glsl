@@ -10,7 +10,7 @@
 
 layout(std140, binding = 1) uniform UIFill {
     vec4 uColor;
-    vec4 uMode; // x: weight colour by alpha, y: colour from alpha
+    vec4 uMode; // x: weight colour by alpha, y: colour from alpha, z and w: texture 0 and 1 are radial ramps
 };
 layout(binding = 0) uniform sampler2D uTexture0;
 layout(binding = 1) uniform sampler2D uTexture1;
@@ -26,6 +26,17 @@ layout(location = 5) flat in vec4 vCxAdd;
 layout(location = 6) flat in vec4 vUser[4];
 
 layout(location = 0) out vec4 FragColor;
+
+// A radial gradient's texture is its ramp, read at the distance from the middle of the unit
+// square; the sampler's addressing spreads it past the rim (pad, reflect, repeat).
+vec4 Sample0(vec2 uv)
+{
+    return uMode.z > 0.5 ? texture(uTexture0, vec2(length(uv * 2.0 - 1.0), 0.5)) : texture(uTexture0, uv);
+}
+vec4 Sample1(vec2 uv)
+{
+    return uMode.w > 0.5 ? texture(uTexture1, vec2(length(uv * 2.0 - 1.0), 0.5)) : texture(uTexture1, uv);
+}
 
 #if FILL_TYPE == 13
 float ShadowCoverage()
@@ -51,7 +62,7 @@ void main()
 #elif FILL_TYPE == 3 || FILL_TYPE == 4
     vec4 c = vColor;
 #elif FILL_TYPE == 5 || FILL_TYPE == 6 || FILL_TYPE == 11
-    vec4 c = texture(uTexture0, vUV0);
+    vec4 c = Sample0(vUV0);
 #elif FILL_TYPE == 12
     vec4 c = vec4(vColor.rgb, vColor.a * texture(uTexture0, vUV0).a);
 #elif FILL_TYPE == 13
@@ -61,9 +72,9 @@ void main()
     vec3 rgb = g.rgb * g.a + vUser[0].rgb * s * (1.0 - g.a);
     vec4 c = vec4(a > 0.0 ? rgb / a : vec3(0.0), a);
 #elif FILL_TYPE == 7 || FILL_TYPE == 8
-    vec4 c = mix(vColor, texture(uTexture0, vUV0), vFactors.y);
+    vec4 c = mix(vColor, Sample0(vUV0), vFactors.y);
 #else
-    vec4 c = mix(texture(uTexture1, vUV1), texture(uTexture0, vUV0), vFactors.y);
+    vec4 c = mix(Sample1(vUV1), Sample0(vUV0), vFactors.y);
 #endif
     c = clamp(c * vCxMul + vCxAdd, 0.0, 1.0);
 #if FILL_TYPE == 4 || FILL_TYPE == 6 || FILL_TYPE == 8 || FILL_TYPE == 10

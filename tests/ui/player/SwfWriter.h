@@ -284,6 +284,128 @@ inline Bytes RectangleShape(uint16_t id, uint32_t kind, int32_t w, int32_t h, ui
     return Tag(kind, b.Data, true);
 }
 
+// Shape records as the format stores them, after the byte of the index bit counts: style changes
+// (a move, styles, new style arrays), straight and curved edges and the end record.
+class ShapeRecords {
+public:
+    ShapeRecords(unsigned fillBits, unsigned lineBits) : FillBits(fillBits), LineBits(lineBits)
+    {
+        B.UB(fillBits, 4);
+        B.UB(lineBits, 4);
+    }
+    // Moves to (x, y) and sets the styles that are not negative; with arrays given (a fill and a
+    // line style array, as the tag stores them) they follow, then the new bit counts.
+    ShapeRecords& Change(int32_t x, int32_t y, int fill0 = -1, int fill1 = -1, int line = -1,
+                         const Bytes* arrays = nullptr, unsigned fillBits = 0, unsigned lineBits = 0)
+    {
+        B.UB(0, 1);
+        B.UB((arrays ? 16u : 0u) | (line >= 0 ? 8u : 0u) | (fill1 >= 0 ? 4u : 0u) | (fill0 >= 0 ? 2u : 0u) | 1u, 5);
+        const unsigned n = std::max(BitWriter::BitsFor(x), BitWriter::BitsFor(y));
+        B.UB(n, 5);
+        B.SB(x, n);
+        B.SB(y, n);
+        if (fill0 >= 0) B.UB(uint32_t(fill0), FillBits);
+        if (fill1 >= 0) B.UB(uint32_t(fill1), FillBits);
+        if (line >= 0) B.UB(uint32_t(line), LineBits);
+        if (arrays) {
+            B.Append(*arrays);
+            FillBits = fillBits;
+            LineBits = lineBits;
+            B.UB(fillBits, 4);
+            B.UB(lineBits, 4);
+        }
+        return *this;
+    }
+    ShapeRecords& Line(int32_t dx, int32_t dy)
+    {
+        const unsigned n = std::max({2u, BitWriter::BitsFor(dx), BitWriter::BitsFor(dy)});
+        B.UB(1, 1);
+        B.UB(1, 1);
+        B.UB(n - 2, 4);
+        B.UB(1, 1); // general line
+        B.SB(dx, n);
+        B.SB(dy, n);
+        return *this;
+    }
+    // A quadratic curve: control point, then anchor, each relative to the point before.
+    ShapeRecords& Curve(int32_t cx, int32_t cy, int32_t ax, int32_t ay)
+    {
+        unsigned n = 2;
+        for (int32_t v : {cx, cy, ax, ay}) n = std::max(n, BitWriter::BitsFor(v));
+        B.UB(1, 1);
+        B.UB(0, 1);
+        B.UB(n - 2, 4);
+        for (int32_t v : {cx, cy, ax, ay}) B.SB(v, n);
+        return *this;
+    }
+    // A closed w x h rectangle from the current point, clockwise on screen (y down).
+    ShapeRecords& Rect(int32_t w, int32_t h) { return Line(w, 0).Line(0, h).Line(-w, 0).Line(0, -h); }
+    Bytes End()
+    {
+        B.UB(0, 6);
+        B.Align();
+        return B.Data;
+    }
+
+    BitWriter B;
+
+private:
+    unsigned FillBits, LineBits;
+};
+
+// Style arrays of a shape tag: solid fills (RGB for kind 2 and 22, RGBA after) and plain line
+// styles (width in twips, colour; kind 83 writes the flags word given).
+inline Bytes StyleArrays(uint32_t kind, const std::vector<uint32_t>& fills,
+                         const std::vector<std::pair<uint16_t, uint32_t>>& lines = {}, uint16_t lineFlags = 0)
+{
+    const bool rgba = kind == 32 || kind == 83;
+    BitWriter b;
+    b.U8(uint32_t(fills.size()));
+    for (uint32_t c : fills) {
+        b.U8(0x00);
+        if (rgba) b.Rgba(c);
+        else b.Rgb(c);
+    }
+    b.U8(uint32_t(lines.size()));
+    for (const auto& [width, c] : lines) {
+        b.U16(width);
+        if (kind == 83) b.U16(lineFlags);
+        if (rgba) b.Rgba(c);
+        else b.Rgb(c);
+    }
+    return b.Data;
+}
+
+// A DefineShape tag of the given kind from its bounds (twips), style arrays and records; kind 83
+// gets the same edge bounds and the flags byte given.
+inline Bytes ShapeTag(uint32_t kind, uint16_t id, int32_t w, int32_t h, const Bytes& styles, const Bytes& records,
+                      uint8_t flags = 0)
+{
+    BitWriter b;
+    b.U16(id);
+    b.Rect(0, w, 0, h);
+    if (kind == 83) {
+        b.Rect(0, w, 0, h);
+        b.U8(flags);
+    }
+    b.Append(styles);
+    b.Append(records);
+    return Tag(kind, b.Data, true);
+}
+
+// PlaceObject2 of a new character with a matrix (16.16 scales, twips) and a ratio.
+inline Bytes PlaceObject2At(uint16_t depth, uint16_t id, int32_t tx, int32_t ty, int32_t sx = 65536,
+                            int32_t sy = 65536, int ratio = -1)
+{
+    BitWriter b;
+    b.U8(0x06 | (ratio >= 0 ? 0x10 : 0));
+    b.U16(depth);
+    b.U16(id);
+    b.Matrix(sx, sy, 0, 0, tx, ty);
+    if (ratio >= 0) b.U16(uint32_t(ratio));
+    return Tag(26, b.Data);
+}
+
 inline Bytes PlaceObject2(uint16_t depth, uint16_t id, int32_t tx = 0, int32_t ty = 0)
 {
     BitWriter b;

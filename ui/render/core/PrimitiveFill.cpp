@@ -64,7 +64,8 @@ uint32_t PrimitiveFillData::Hash() const
 
 FillData FillData::Gradient(GradientData* g)
 {
-    return FillData{Kind_Gradient, reinterpret_cast<uintptr_t>(g), 6, 3, &ShapeVertexFormat};
+    const uint8_t ramp = g && g->Type == GradientType_Radial ? FillMode_RadialRamp : 0;
+    return FillData{Kind_Gradient, reinterpret_cast<uintptr_t>(g), 6, uint8_t(3 | ramp), &ShapeVertexFormat};
 }
 
 FillData FillData::ImageFill(Image* image, uint8_t mode)

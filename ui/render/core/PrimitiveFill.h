@@ -48,6 +48,11 @@ struct FillData {
     uint8_t FillMode = 0;
     const VertexFormat* pFormat = nullptr;
 
+    // Fill mode bits past the sampler's (bit 0 clamp, 1 smooth, 2 mirror): the texture is a
+    // radial gradient's ramp, read at the distance from the middle of the unit square.
+    enum : uint8_t { FillMode_RadialRamp = 8 };
+
+    // Smooth and clamped; radial gradients read their ramp by distance.
     static FillData Gradient(GradientData* g);
     static FillData ImageFill(Image* image, uint8_t mode);
     static FillData OfKind(uint32_t kind, uint32_t color = 0);

@@ -274,10 +274,12 @@ bool HAL::CreateStates()
         d.scissorEnable = true;
         if (!Gfx::Succeeded(pDevice->CreateRasterizerState(d, &RasterStates[i]))) return false;
     }
-    for (uint32_t mode = 0; mode < 4; ++mode) {
+    for (uint32_t mode = 0; mode < 8; ++mode) {
         Gfx::SamplerDesc d;
         d.filter = (mode & 2) ? Gfx::Filter::MinMagMipLinear : Gfx::Filter::MinMagMipPoint;
-        d.addressU = d.addressV = (mode & 1) ? Gfx::TextureAddressMode::Clamp : Gfx::TextureAddressMode::Wrap;
+        d.addressU = d.addressV = (mode & 1)   ? Gfx::TextureAddressMode::Clamp
+                                  : (mode & 4) ? Gfx::TextureAddressMode::Mirror
+                                               : Gfx::TextureAddressMode::Wrap;
         if (!Gfx::Succeeded(pDevice->CreateSamplerState(d, &Samplers[mode]))) return false;
     }
     Gfx::BufferDesc b;
@@ -885,7 +887,16 @@ void HAL::MeshConstants::Set(MatrixState& state, const HMatrix& h, const Matrix2
     pUser = (parts & HMatrix::Has_UserData) ? h.GetUserData() : nullptr;
 }
 
-void HAL::SetFillConstants(uint32_t color)
+namespace {
+
+uint32_t RampBits(const PrimitiveFillData& d)
+{
+    return ((d.FillMode0 & FillData::FillMode_RadialRamp) ? 1u : 0u) | ((d.FillMode1 & FillData::FillMode_RadialRamp) ? 2u : 0u);
+}
+
+} // namespace
+
+void HAL::SetFillConstants(uint32_t color, uint32_t ramps)
 {
     Gfx::MappedSubresource m;
     if (!Gfx::Succeeded(pContext->Map(pFillConstants, 0, Gfx::MapType::WriteDiscard, 0, &m))) return;
@@ -896,7 +907,8 @@ void HAL::SetFillConstants(uint32_t color)
     b.Color[3] = float(color >> 24) / 255.0f;
     b.Mode[0] = (FillFlags & FF_Multiply) ? 1.0f : 0.0f;
     b.Mode[1] = (FillFlags & FF_Invert) ? 1.0f : 0.0f;
-    b.Mode[2] = b.Mode[3] = 0;
+    b.Mode[2] = (ramps & 1) ? 1.0f : 0.0f;
+    b.Mode[3] = (ramps & 2) ? 1.0f : 0.0f;
     std::memcpy(m.data, &b, sizeof b);
     pContext->Unmap(pFillConstants, 0);
 }
@@ -905,7 +917,7 @@ void HAL::BindFillTextures(const PrimitiveFill* fill)
 {
     const PrimitiveFillData& d = fill->GetData();
     Gfx::ShaderResourceView* views[2] = {nullptr, nullptr};
-    Gfx::SamplerState* samplers[2] = {Samplers[d.FillMode0 & 3], Samplers[d.FillMode1 & 3]};
+    Gfx::SamplerState* samplers[2] = {Samplers[d.FillMode0 & 7], Samplers[d.FillMode1 & 7]};
     if (auto* t = static_cast<D3D1x::Texture*>(d.pTexture0)) views[0] = t->GetView();
     if (auto* t = static_cast<D3D1x::Texture*>(d.pTexture1)) views[1] = t->GetView();
     // Blocks being drawn for their filters keep what they drew with.
@@ -940,7 +952,7 @@ void HAL::DrawProcessedPrimitive(Primitive* primitive, MeshBatch* first, MeshBat
     if (!fill || !pContext || !(HALState & HS_ViewValid)) return;
     const uint32_t type = fill->GetType();
     if (type < 1 || type > ShaderManager::MaxFillType) return;
-    SetFillConstants(fill->GetData().Color);
+    SetFillConstants(fill->GetData().Color, RampBits(fill->GetData()));
     BindFillTextures(fill);
     pContext->PSSetShader(Shaders.GetPixelShader(type));
     Gfx::Buffer* vb = pCache->GetVertexBuffer();
@@ -997,7 +1009,7 @@ void HAL::DrawProcessedComplexMeshes(ComplexMesh* mesh, const StridedHMatrices& 
         if (type < 1 || type > ShaderManager::MaxFillType || !r.pSingleFormat) continue;
         Gfx::InputLayout* layout = Shaders.GetInputLayout(r.pSingleFormat, type, ShaderManager::Mode_Single);
         if (!layout) continue;
-        SetFillConstants(r.pFill->GetData().Color);
+        SetFillConstants(r.pFill->GetData().Color, RampBits(r.pFill->GetData()));
         BindFillTextures(r.pFill);
         pContext->PSSetShader(Shaders.GetPixelShader(type));
         pContext->VSSetShader(Shaders.GetVertexShader(type, ShaderManager::Mode_Single));

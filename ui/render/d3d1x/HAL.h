@@ -143,7 +143,8 @@ private:
         void SetPosition2D(const Matrix2x4& toClip);
     };
     void SetBatchConstants(const MeshConstants* meshes, uint32_t count);
-    void SetFillConstants(uint32_t color);
+    // ramps: bit 0 texture 0, bit 1 texture 1 is a radial gradient's ramp.
+    void SetFillConstants(uint32_t color, uint32_t ramps = 0);
     // Binds the textures of a fill with samplers by their modes.
     void BindFillTextures(const PrimitiveFill* fill);
     // Draws one quad (unit square under the matrix, in clip space) with fill type 1 or 2.
@@ -167,7 +168,8 @@ private:
     Platform::Gfx::BlendState* BlendStates[2 * BlendModeCount + 1] = {};
     Platform::Gfx::DepthStencilState* StencilStates[Stencil_Count] = {};
     Platform::Gfx::RasterizerState* RasterStates[2] = {};
-    Platform::Gfx::SamplerState* Samplers[4] = {}; // by fill mode: bit 0 clamp, bit 1 smooth
+    // By fill mode: bit 0 clamp, bit 1 smooth, bit 2 mirror (in place of wrapping).
+    Platform::Gfx::SamplerState* Samplers[8] = {};
     Platform::Gfx::Buffer* pBatchConstants = nullptr;
     Platform::Gfx::Buffer* pFillConstants = nullptr;
     Platform::Gfx::Buffer* pQuadVertices = nullptr;

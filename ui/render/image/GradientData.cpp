@@ -111,6 +111,10 @@ unsigned GradientData::ComputeImageSize() const
     float s = 0;
     for (uint16_t k = 1; k < RecordCount; ++k) {
         const GradientRecord &a = Records[k - 1], &b = Records[k];
+        // Two stops at one ratio inside the ramp make a hard ring: it wants the finest image.
+        if (b.Ratio == a.Ratio && a.Ratio > 0 && a.Ratio < 255 &&
+            std::memcmp(a.Color, b.Color, sizeof a.Color) != 0)
+            return ImageSizes[17];
         if (b.Ratio <= a.Ratio) continue;
         const float span = float(b.Ratio - a.Ratio);
         for (int c = 0; c < 4; ++c) {
@@ -142,9 +146,14 @@ void GradientData::BuildColorTable(uint32_t table[TableSize]) const
     }
     unsigned p = records[0].Ratio;
     for (unsigned i = 0; i < p; ++i) table[i] = c0;
+    // The stop the table has reached: a stop whose ratio lies behind it is passed over, so that
+    // every entry lies between the stops around it.
+    unsigned from = 0;
     for (unsigned k = 0; k + 1 < count; ++k) {
-        const GradientRecord &a = records[k], &b = records[k + 1];
-        const unsigned end = b.Ratio > p ? b.Ratio : p;
+        const GradientRecord &a = records[from], &b = records[k + 1];
+        if (b.Ratio < p) continue;
+        from = k + 1;
+        const unsigned end = b.Ratio;
         const int32_t n = int32_t(end - p);
         if (n == 0) continue;
         int32_t s[4], d[4];
@@ -167,7 +176,7 @@ void GradientData::BuildColorTable(uint32_t table[TableSize]) const
         }
         p = end;
     }
-    const uint32_t last = records[count - 1].GetARGB();
+    const uint32_t last = records[from].GetARGB();
     for (unsigned i = p; i < TableSize; ++i) table[i] = last;
 }
 

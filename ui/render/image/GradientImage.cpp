@@ -65,7 +65,8 @@ GradientImage::GradientImage(GradientImageOwner* cache, GradientData* data, floa
     if (!Data) return;
     Data->AddRef();
     CacheHash = Data->GetHash(MorphRatio);
-    if (Data->Type == GradientType_Linear) {
+    // A radial gradient is its ramp too: the fill reads it at the distance from the centre.
+    if (Data->Type != GradientType_Focal) {
         Width = 256;
         Height = 1;
     } else {

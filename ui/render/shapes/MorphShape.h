@@ -37,6 +37,7 @@ public:
     uint32_t StrokeStyleCount() const override { return pStart->StrokeStyleCount(); }
     bool ReadFillStyle(uint32_t index, FillStyle* out) const override;
     bool ReadStrokeStyle(uint32_t index, StrokeStyle* out) const override;
+    bool FillsNonZero() const override { return pStart->FillsNonZero(); }
     uint32_t FirstPathPosition() const override;
     int ReadPathHeader(ShapeReadState* state, float point[2], uint32_t styles[3],
                        uint32_t* pathFlags = nullptr) const override;

@@ -14,6 +14,17 @@ uint8_t ComplexFill::FillModeForBitmapType(uint8_t type)
     return type >= 0x40 && type <= 0x43 ? kModes[type - 0x40] : 0;
 }
 
+uint8_t ComplexFill::GradientFillMode() const
+{
+    // A focal gradient's image is its square, which only clamping reads right.
+    const uint32_t spread = pGradient && pGradient->Type == GradientType_Focal ? 0 : (FillSetting >> 18) & 3;
+    switch (spread) {
+    case 1: return Mode_Smooth | Mode_Mirror;
+    case 2: return Mode_Smooth;
+    default: return Mode_Smooth | Mode_Clamp;
+    }
+}
+
 void ShapeDataInterface::SkipPathEdges(ShapeReadState* state) const
 {
     float points[6];

@@ -21,10 +21,10 @@ class TransformerBase;
 
 // A gradient or image fill: the image or the gradient (one of them, counted), the fill matrix
 // that maps shape coordinates into the fill's space, and the 32-bit setting of the player, whose
-// low byte is the fill mode (bit 0 clamp to edge, bit 1 smooth sampling).
+// low byte is the fill mode (bit 0 clamp to edge, bit 1 smooth sampling, bit 2 mirror).
 class ComplexFill : public RefCountBase<ComplexFill, 71> {
 public:
-    enum : uint8_t { Mode_Clamp = 1, Mode_Smooth = 2 };
+    enum : uint8_t { Mode_Clamp = 1, Mode_Smooth = 2, Mode_Mirror = 4 };
 
     Ptr<Image> pImage;
     Ptr<GradientData> pGradient;
@@ -32,6 +32,10 @@ public:
     uint32_t FillSetting = 0;
 
     uint8_t FillMode() const { return uint8_t(FillSetting & 0xFF); }
+    // How a gradient's image is read past its ends, by the spread mode the movie gives (bits 18
+    // and 19 of the setting): pad clamps, reflect mirrors, repeat wraps; always smooth. Focal
+    // gradients always pad.
+    uint8_t GradientFillMode() const;
     // The fill mode of a bitmap fill type of the movie format (0x40 to 0x43); others give 0.
     static uint8_t FillModeForBitmapType(uint8_t type);
 };
@@ -87,6 +91,8 @@ public:
     // 1-based; false (and an empty record) outside the array.
     virtual bool ReadFillStyle(uint32_t index, FillStyle* out) const = 0;
     virtual bool ReadStrokeStyle(uint32_t index, StrokeStyle* out) const = 0;
+    // Fills are even-odd per style unless the shape asks for the non-zero winding rule.
+    virtual bool FillsNonZero() const { return false; }
     virtual uint32_t FirstPathPosition() const = 0;
     virtual void ResetReadState() const {}
     // styles: fill0, fill1, stroke. pathFlags (optional) gets the flags packed shapes carry.

@@ -119,7 +119,10 @@ const ShapeDataInterface& ShapeMeshProvider::PathSource() const
 void ShapeMeshProvider::SplitIntoLayers()
 {
     Layers.Clear();
+    LayerStarts.Clear();
     StyleList.Clear();
+    FillParts.Clear();
+    PartCount = 0;
     HasStrokeLayers = false;
     Bounds = RectF();
     if (!pShape) return;
@@ -127,43 +130,49 @@ void ShapeMeshProvider::SplitIntoLayers()
     const uint32_t fillCount = pShape->FillStyleCount(), strokeCount = pShape->StrokeStyleCount();
 
     ArrayData<PathRecord> records;
+    // The cursor before the first kept path of each sub-shape that keeps one, in order.
+    ArrayData<ShapeReadState> runStarts;
     ShapeReadState state(shape.FirstPathPosition());
     float start[2], e[6];
     uint32_t styles[3];
     uint32_t subShape = 0;
     for (bool first = true;; first = false) {
-        const uint32_t pos = state.Pos;
+        const ShapeReadState before = state;
         const int header = shape.ReadPathHeader(&state, start, styles);
         if (header == ShapeDataInterface::Header_End) break;
         if (header == ShapeDataInterface::Header_NewSubShape && !first) ++subShape;
-        uint32_t edges = 0;
-        while (shape.ReadPathEdge(&state, e) != ShapeDataInterface::Edge_End) ++edges;
+        uint32_t edges = 0, weight = 0;
+        for (int kind; (kind = shape.ReadPathEdge(&state, e)) != ShapeDataInterface::Edge_End; ++edges)
+            weight += kind == ShapeDataInterface::Edge_Line ? 1 : kind == ShapeDataInterface::Edge_Quad ? 2 : 4;
         // Indices outside the style arrays are no style.
         for (int i = 0; i < 2; ++i)
             if (styles[i] > fillCount) styles[i] = 0;
         if (styles[2] > strokeCount) styles[2] = 0;
         if (edges == 0 || (styles[0] == 0 && styles[1] == 0 && styles[2] == 0)) continue;
-        if (!records.PushBack({subShape, pos, styles[0], styles[1], styles[2], edges})) break;
+        const bool opensRun = records.GetSize() == 0 || records[records.GetSize() - 1].SubShape != subShape;
+        if (opensRun && !runStarts.PushBack(before)) break;
+        if (!records.PushBack({subShape, before.Pos, styles[0], styles[1], styles[2], edges, weight})) break;
     }
 
     const PathRecord* r = records.GetData();
     const size_t n = records.GetSize();
-    for (size_t i = 0; i < n;) {
+    for (size_t i = 0, run = 0; i < n && run < runStarts.GetSize(); ++run) {
         size_t j = i + 1;
         while (j < n && r[j].SubShape == r[i].SubShape) ++j;
-        AddSubShapeLayers(r + i, r + j);
+        AddSubShapeLayers(r + i, r + j, runStarts.GetData()[run]);
         i = j;
     }
     GetMatrixBounds(&Bounds, Matrix2x4());
 
     if (IsNineImageGrid()) {
         Layers.Resize(1);
+        LayerStarts.Resize(1);
         Layers.GetData()[0].Kind = 2;
         return;
     }
     for (size_t i = 0; i < Layers.GetSize(); ++i) {
         ShapeLayer& layer = Layers.GetData()[i];
-        if (layer.StrokeStyle == 0 && IsImageRectLayer(layer)) layer.Kind = 1;
+        if (layer.StrokeStyle == 0 && IsImageRectLayer(uint32_t(i))) layer.Kind = 1;
     }
 }
 
@@ -180,11 +189,11 @@ bool ShapeMeshProvider::IsNineImageGrid() const
     return true;
 }
 
-bool ShapeMeshProvider::IsImageRectLayer(const ShapeLayer& layer) const
+bool ShapeMeshProvider::IsImageRectLayer(uint32_t index) const
 {
     if (pMorph) return false;
     const ShapeDataInterface& shape = *pShape;
-    ShapeReadState state(layer.Start);
+    ShapeReadState state = LayerReadState(index);
     float start[2];
     uint32_t styles[3];
     if (shape.ReadPathHeader(&state, start, styles) == ShapeDataInterface::Header_End) return false;
@@ -209,38 +218,123 @@ bool ShapeMeshProvider::StyleIsComplex(uint32_t fillStyle) const
     return fillStyle != 0 && pShape->ReadFillStyle(fillStyle, &fs) && fs.pFill;
 }
 
-void ShapeMeshProvider::AddSubShapeLayers(const PathRecord* first, const PathRecord* end)
+bool ShapeMeshProvider::PushLayer(const ShapeLayer& layer, const ShapeReadState& start)
+{
+    if (!LayerStarts.PushBack(start)) return false;
+    if (Layers.PushBack(layer)) return true;
+    LayerStarts.Resize(LayerStarts.GetSize() - 1);
+    return false;
+}
+
+void ShapeMeshProvider::AddFillLayer(const PathRecord* first, const PathRecord* end, const ShapeReadState& startState)
+{
+    ShapeLayer layer{first->Start, uint32_t(StyleList.GetSize()), 0, 0, 0};
+    // All solid colours share entry 0; a complex fill has its own entry.
+    for (const PathRecord* q = first; q != end; ++q) {
+        if (q->Fill0 == q->Fill1) continue;
+        for (uint32_t f : {q->Fill0, q->Fill1}) {
+            if (f == 0) continue;
+            const uint32_t entry = StyleIsComplex(f) ? f : 0;
+            bool known = false;
+            for (uint32_t k = 0; k < layer.StyleCount && !known; ++k)
+                known = StyleList.GetData()[layer.StyleStart + k] == entry;
+            if (!known && StyleList.PushBack(entry)) ++layer.StyleCount;
+        }
+    }
+    PushLayer(layer, startState);
+}
+
+bool ShapeMeshProvider::AddFillParts(const PathRecord* first, const PathRecord* end, const ShapeReadState& startState)
+{
+    const uint32_t fillCount = pShape->FillStyleCount();
+    if (FillParts.GetSize() < size_t(fillCount) + 1 && !FillParts.Resize(size_t(fillCount) + 1)) return false;
+    uint32_t* parts = FillParts.GetData();
+    // The weight of the paths each style borders; a style an earlier part took keeps the run whole.
+    ArrayData<uint64_t> weights;
+    if (!weights.Resize(size_t(fillCount) + 1)) return false;
+    uint64_t* weight = weights.GetData();
+    uint64_t edges = 0;
+    for (const PathRecord* r = first; r != end; ++r) {
+        if (r->Fill0 == r->Fill1) continue;
+        edges += r->EdgeCount;
+        for (uint32_t f : {r->Fill0, r->Fill1}) {
+            if (f == 0) continue;
+            if (parts[f] != 0) return false;
+            weight[f] += r->Weight;
+        }
+    }
+    const uint32_t firstPart = PartCount + 1;
+    uint64_t partWeight = 0;
+    uint32_t styleCount = 0;
+    for (const PathRecord* r = first; r != end; ++r) {
+        if (r->Fill0 == r->Fill1) continue;
+        for (uint32_t f : {r->Fill0, r->Fill1}) {
+            if (f == 0 || parts[f] != 0) continue;
+            if (PartCount < firstPart || (partWeight > 0 && partWeight + weight[f] > kFillPartWeight)) {
+                ++PartCount;
+                partWeight = 0;
+            }
+            parts[f] = PartCount;
+            partWeight += weight[f];
+            ++styleCount;
+        }
+    }
+    // One style alone cannot be cut: the run stays one layer.
+    if (PartCount == firstPart) {
+        for (const PathRecord* r = first; r != end; ++r) parts[r->Fill0] = parts[r->Fill1] = 0;
+        PartCount = firstPart - 1;
+        return false;
+    }
+    // Each part's fills, solid ones sharing entry 0; weights now mark the entries taken.
+    for (uint32_t part = firstPart; part <= PartCount; ++part) {
+        ShapeLayer layer{first->Start, uint32_t(StyleList.GetSize()), 0, 0, 0, part};
+        bool solid = false;
+        for (const PathRecord* r = first; r != end; ++r) {
+            if (r->Fill0 == r->Fill1) continue;
+            for (uint32_t f : {r->Fill0, r->Fill1}) {
+                if (f == 0 || parts[f] != part) continue;
+                const bool complex = StyleIsComplex(f);
+                if (complex ? weight[f] == 0 : solid) continue;
+                if (!StyleList.PushBack(complex ? f : 0)) continue;
+                ++layer.StyleCount;
+                if (complex) weight[f] = 0;
+                else solid = true;
+            }
+        }
+        PushLayer(layer, startState);
+    }
+    Log* log = Log::GetGlobalLog();
+    if (!log) log = Log::GetDefaultLog();
+    if (log)
+        log->LogWarning("Render_ShapeMeshProvider: A shape of %llu edges and %u fill styles is too large for one "
+                        "layer; it is drawn in %u layers",
+                        (unsigned long long)edges, styleCount, PartCount - firstPart + 1);
+    return true;
+}
+
+void ShapeMeshProvider::AddSubShapeLayers(const PathRecord* first, const PathRecord* end, const ShapeReadState& startState)
 {
     const uint32_t start = first->Start;
+    uint64_t fillWeight = 0;
+    bool anyFill = false;
+    for (const PathRecord* r = first; r != end; ++r)
+        if (r->Fill0 != r->Fill1) {
+            anyFill = true;
+            fillWeight += r->Weight;
+        }
+    // A run too large for one layer is drawn in parts; the tessellator's budgets stay as they are.
+    if (anyFill && !(fillWeight > kFillPartWeight && AddFillParts(first, end, startState)))
+        AddFillLayer(first, end, startState);
     ArrayData<uint32_t> marked; // stroke styles of this sub-shape, one bit each
     if (!marked.Resize(pShape->StrokeStyleCount() / 32 + 1)) return;
     uint32_t* bits = marked.GetData();
-    bool madeFill = false;
-    for (const PathRecord* r = first; r != end; ++r) {
-        if (r->Fill0 != r->Fill1 && !madeFill) {
-            madeFill = true;
-            ShapeLayer layer{start, uint32_t(StyleList.GetSize()), 0, 0, 0};
-            // All solid colours share entry 0; a complex fill has its own entry.
-            for (const PathRecord* q = first; q != end; ++q) {
-                if (q->Fill0 == q->Fill1) continue;
-                for (uint32_t f : {q->Fill0, q->Fill1}) {
-                    if (f == 0) continue;
-                    const uint32_t entry = StyleIsComplex(f) ? f : 0;
-                    bool known = false;
-                    for (uint32_t k = 0; k < layer.StyleCount && !known; ++k)
-                        known = StyleList.GetData()[layer.StyleStart + k] == entry;
-                    if (!known && StyleList.PushBack(entry)) ++layer.StyleCount;
-                }
-            }
-            Layers.PushBack(layer);
-        }
+    for (const PathRecord* r = first; r != end; ++r)
         if (r->Stroke) bits[r->Stroke / 32] |= 1u << (r->Stroke % 32);
-    }
     for (const PathRecord* r = first; r != end; ++r) {
         const uint32_t s = r->Stroke;
         if (s == 0 || !(bits[s / 32] & (1u << (s % 32)))) continue;
         bits[s / 32] &= ~(1u << (s % 32));
-        if (Layers.PushBack({start, 0, 1, s, 0})) HasStrokeLayers = true;
+        if (PushLayer({start, 0, 1, s, 0}, startState)) HasStrokeLayers = true;
     }
 }
 
@@ -335,6 +429,7 @@ void ShapeMeshProvider::LayerFillData(FillData* out, uint32_t layer, uint32_t fi
     // The shape's style keeps the gradient or image alive for as long as the fill record is used.
     if (complex->pGradient) {
         *out = FillData::Gradient(complex->pGradient.Get());
+        out->FillMode = complex->GradientFillMode() | (out->FillMode & FillData::FillMode_RadialRamp);
         return;
     }
     *out = FillData::ImageFill(complex->pImage.Get(), complex->FillMode());
@@ -368,7 +463,7 @@ RectF ShapeMeshProvider::LayerPathBounds(uint32_t layer, uint32_t style) const
     if (!pShape || layer >= Layers.GetSize()) return out;
     const ShapeDataInterface& shape = PathSource();
     const uint32_t fillCount = pShape->FillStyleCount();
-    ShapeReadState state(Layers.GetData()[layer].Start);
+    ShapeReadState state = LayerReadState(layer);
     float start[2];
     uint32_t styles[3];
     for (bool first = true;; first = false) {
@@ -450,7 +545,10 @@ uint64_t ShapeMeshProvider::AddLayerFillPaths(const ShapeDataInterface& shape, T
 {
     CountingSink sink(target);
     const uint32_t fillCount = shape.FillStyleCount();
-    ShapeReadState state(Layers.GetData()[layer].Start);
+    // A part of a split sub-shape draws its own fills; the other side of a border is empty.
+    const uint32_t part = Layers.GetData()[layer].Part;
+    const uint32_t* parts = part && FillParts.GetSize() > fillCount ? FillParts.GetData() : nullptr;
+    ShapeReadState state = LayerReadState(layer);
     float start[2], in[6];
     uint32_t styles[3];
     for (bool first = true;; first = false) {
@@ -458,7 +556,7 @@ uint64_t ShapeMeshProvider::AddLayerFillPaths(const ShapeDataInterface& shape, T
         if (header == ShapeDataInterface::Header_End || (header == ShapeDataInterface::Header_NewSubShape && !first))
             break;
         for (int i = 0; i < 2; ++i)
-            if (styles[i] > fillCount) styles[i] = 0;
+            if (styles[i] > fillCount || (parts && parts[styles[i]] != part)) styles[i] = 0;
         if (styles[0] == styles[1]) {
             shape.SkipPathEdges(&state);
             continue;
@@ -494,16 +592,19 @@ bool ShapeMeshProvider::BuildFillLayer(TessellationWorkspace& ws, const Toleranc
     if (grid) nine.emplace(*grid);
     const TransformerBase& transformer = grid ? static_cast<const TransformerBase&>(*nine) : plain;
     Tessellator& tess = ws.Tess;
+    const uint32_t fillRule = reader.FillsNonZero() ? 0 : 1;
+    // Parts meet along shared borders: drawn without edge anti-aliasing they leave no seam there.
+    if (Layers.GetData()[layer].Part != 0) meshGenFlags &= ~MeshGen_EdgeAA;
     for (int attempt = 0; attempt < 4; ++attempt) {
         const bool aa = (meshGenFlags & MeshGen_EdgeAA) && !(meshGenFlags & MeshGen_Mask);
         ResetMeshWorkspace(ws);
-        tess.SetFillRule(1);
+        tess.SetFillRule(fillRule);
         tess.SetToleranceParams(tol);
         tess.SetEdgeAAWidth(aa ? tol.EdgeAAScale * 0.5f : 0);
         const uint64_t fed = AddLayerFillPaths(reader, tess, tol, layer, transformer);
         if (aa && fed >= 32768) {
             ResetMeshWorkspace(ws);
-            tess.SetFillRule(1);
+            tess.SetFillRule(fillRule);
             tess.SetToleranceParams(tol);
             tess.SetEdgeAAWidth(0);
             AddLayerFillPaths(reader, tess, tol, layer, transformer);
@@ -587,7 +688,7 @@ bool ShapeMeshProvider::BuildStrokeLayer(TessellationWorkspace& ws, const Tolera
 
     ResetMeshWorkspace(ws);
     StrokeSorter& sorter = ws.Sorter;
-    ShapeCollectStrokePaths(reader, ShapeReadState(info.Start), info.StrokeStyle, nullptr, sorter);
+    ShapeCollectStrokePaths(reader, LayerReadState(layer), info.StrokeStyle, nullptr, sorter);
     if (style.pDashes) sorter.ApplyDashes(style.pDashes->Pattern, tol, transformer.OverallScale());
     sorter.TransformVertices(transformer);
     const bool hinted = (style.Flags & StrokeStyle::Flag_PixelHinting) != 0;

@@ -26,6 +26,7 @@ struct ShapeLayer {
     uint32_t StyleCount;  // fills (stroke layers: 1)
     uint32_t StrokeStyle; // 1-based; 0 for a fill layer
     uint32_t Kind;        // 0 plain, 1 single image rectangle, 2 nine-image grid
+    uint32_t Part = 0;    // fill layers of a split sub-shape: the part whose fills it draws
 };
 
 // How a stroke layer is drawn at one view: the generator, the widths in view units (u the
@@ -43,6 +44,10 @@ class ShapeMeshProvider : public MeshProvider_KeySupport {
 public:
     enum : uint32_t { MeshGen_EdgeAA = 1, MeshGen_Mask = 2, MeshGen_TexturedImages = 8 };
     static constexpr uint32_t kMaxLayerVertices = 65535;
+    // A sub-shape whose fill paths weigh more (a line 1, a quadratic curve 2, a cubic 4) is cut
+    // into fill layers by fill style, each of about this weight, so that each stays inside the
+    // vertex limit and the tessellator's work budget.
+    static constexpr uint64_t kFillPartWeight = 12000;
 
     // With an end shape the provider draws the morph between the two.
     explicit ShapeMeshProvider(ShapeDataInterface* shape, ShapeDataInterface* endShape = nullptr);
@@ -79,6 +84,8 @@ public:
     RectF LayerPathBounds(uint32_t layer, uint32_t style) const;
 
     const ShapeLayer& GetLayer(uint32_t i) const { return Layers.GetData()[i]; }
+    // A cursor standing before the layer's first path.
+    const ShapeReadState& LayerReadState(uint32_t i) const { return LayerStarts.GetData()[i]; }
     size_t GetLayerTableSize() const { return Layers.GetSize(); }
     const RectF& GetBoundsRect() const { return Bounds; }
     // Set when a start gradient was linked to a differing end gradient: fills change with the ratio.
@@ -113,23 +120,35 @@ public:
 
 private:
     struct PathRecord {
-        uint32_t SubShape, Start, Fill0, Fill1, Stroke, EdgeCount;
+        uint32_t SubShape, Start, Fill0, Fill1, Stroke, EdgeCount, Weight;
     };
 
     void SplitIntoLayers();
-    void AddSubShapeLayers(const PathRecord* first, const PathRecord* end);
+    void AddSubShapeLayers(const PathRecord* first, const PathRecord* end, const ShapeReadState& start);
+    bool PushLayer(const ShapeLayer& layer, const ShapeReadState& start);
+    // One fill layer for the run's fills; false when it could not be made.
+    void AddFillLayer(const PathRecord* first, const PathRecord* end, const ShapeReadState& start);
+    // Fill layers for parts of the run's fill styles (in order of first use); false, leaving
+    // no layer, when the run cannot be split.
+    bool AddFillParts(const PathRecord* first, const PathRecord* end, const ShapeReadState& start);
     // Feeds the layer's fill paths through the transformer; returns the points fed.
     uint64_t AddLayerFillPaths(const ShapeDataInterface& reader, TessBase& sink, const ToleranceParams& tol,
                                uint32_t layer, const TransformerBase& transformer);
     bool StyleIsComplex(uint32_t fillStyle) const;
     bool IsNineImageGrid() const;
-    bool IsImageRectLayer(const ShapeLayer& layer) const;
+    bool IsImageRectLayer(uint32_t layer) const;
     void LinkMorphGradients(const ShapeDataInterface& start, const ShapeDataInterface& end);
     // The shape whose paths the split reads: the morph's start stream, or the shape.
     const ShapeDataInterface& PathSource() const;
 
     ArrayData<ShapeLayer> Layers;
+    // Where each layer's reading begins: a position alone does not resume shapes whose cursor
+    // carries more (bit offsets, style groups of the movie's own records).
+    ArrayData<ShapeReadState> LayerStarts;
     ArrayData<uint32_t> StyleList;
+    // Fill style index to the part that draws it (0: none; empty while no sub-shape is split).
+    ArrayData<uint32_t> FillParts;
+    uint32_t PartCount = 0;
     Ptr<ShapeDataInterface> pShape;
     Ptr<MorphShapeData> pMorph;
     RectF Bounds;

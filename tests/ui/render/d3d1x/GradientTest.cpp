@@ -92,10 +92,15 @@ protected:
     // Every pixel within tolerance of the reference sampled at its centre.
     void ExpectReference(const std::vector<Rgba>& pixels, int w, int h, const std::function<Colorf(int, int)>& texel)
     {
+        ExpectReferenceAt(pixels, [&](float u, float v) { return Sample(u, v, w, h, texel); });
+    }
+    // The same with the reference given at each pixel centre's place in the unit square.
+    void ExpectReferenceAt(const std::vector<Rgba>& pixels, const std::function<Colorf(float, float)>& reference)
+    {
         int worst = 0;
         for (uint32_t y = 0; y < Size; ++y)
             for (uint32_t x = 0; x < Size; ++x) {
-                const Colorf want = Sample((float(x) + 0.5f) / Size, (float(y) + 0.5f) / Size, w, h, texel);
+                const Colorf want = reference((float(x) + 0.5f) / Size, (float(y) + 0.5f) / Size);
                 const Rgba got = At(pixels, x, y);
                 const int g[4] = {got.r, got.g, got.b, got.a};
                 for (int c = 0; c < 4; ++c) worst = std::max(worst, int(std::fabs(float(g[c]) - want.c[c]) + 0.5f));
@@ -132,6 +137,16 @@ TEST_F(BackEndGradient, RadialAndFocalGradientsFollowTheirGeometry)
         const auto pixels = Draw(c.Type, c.Focal, &n);
         ASSERT_GE(n, 16);
         ExpectGolden(c.Golden, pixels);
+        if (c.Type == GradientType_Radial) {
+            // Its ramp read at the distance from the middle, the unit circle touching the edges.
+            ASSERT_EQ(n, 256);
+            ExpectReferenceAt(pixels, [](float u, float v) {
+                const float t = std::hypot(u * 2 - 1, v * 2 - 1);
+                return Sample(t, 0.5f, 256, 1, [](int x, int) { return Ramp(float(x)); });
+            });
+            EXPECT_NEAR(At(pixels, 0, 0).b, 255, 4);
+            continue;
+        }
         ExpectReference(pixels, n, n, [&](int x, int y) { return Ramp(Position(x, y, n, c.Focal)); });
         // Beyond the circle the last stop; the first stop sits at the focal point.
         EXPECT_NEAR(At(pixels, 0, 0).b, 255, 4);

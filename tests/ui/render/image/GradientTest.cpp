@@ -82,10 +82,15 @@ TEST_F(RenderGradients, ColorTableFollowsTheStops)
          {{50, 0x00FF0000}, {150, 0xFF0000FF}},
          false,
          {{49, 0x00FF0000}, {50, 0x02FD0002}, {149, 0xFF0000FF}, {200, 0xFF0000FF}}},
-        {"decreasing ratio writes nothing",
+        // A stop whose ratio lies behind the ramp's end is passed over: no band of its colour.
+        {"decreasing ratio is passed over",
          {{200, 0xFF00FF00}, {100, 0xFFFF0000}},
          false,
-         {{0, 0xFF00FF00}, {199, 0xFF00FF00}, {200, 0xFFFF0000}}},
+         {{0, 0xFF00FF00}, {199, 0xFF00FF00}, {200, 0xFF00FF00}, {255, 0xFF00FF00}}},
+        {"out of order between two stops",
+         {{0, 0xFF000000}, {200, 0xFF0000C8}, {100, 0xFFFF0000}, {255, 0xFF0000FF}},
+         false,
+         {{199, 0xFF0000C8}, {200, 0xFF0000C9}, {254, 0xFF0000FF}, {255, 0xFF0000FF}}},
         {"one stop", {{128, 0x80123456}}, false, {{0, 0x80123456}, {255, 0x80123456}}},
         {"no stops is opaque black", {}, false, {{0, 0xFF000000}, {255, 0xFF000000}}},
         // V = 65535 x 128 / 255 = 32896; (32896 / 65535)^(1 / 2.17) x 255 + 0.5 = 186.1. Alpha
@@ -99,6 +104,10 @@ TEST_F(RenderGradients, ColorTableFollowsTheStops)
             EXPECT_EQ(t[index], argb) << c.Name << ", entry " << index << std::hex << ": " << t[index];
         d->Release();
     }
+    // Out of order: every entry's red stays 0, as in the stops the ramp runs between.
+    GradientData* d = MakeGradient(GradientType_Linear, {{0, 0xFF000000}, {200, 0xFF0000C8}, {100, 0xFFFF0000}, {255, 0xFF0000FF}});
+    for (uint32_t argb : Table(*d)) EXPECT_EQ((argb >> 16) & 0xFF, 0u) << std::hex << argb;
+    d->Release();
 }
 
 TEST_F(RenderGradients, ImageSideGrowsWithSteepness)
@@ -120,6 +129,9 @@ TEST_F(RenderGradients, ImageSideGrowsWithSteepness)
         {"steepest pair counts", GradientType_Radial, {{0, 0}, {200, 0x10000000}, {210, 0x30000000}}, false, 0, 128},
         {"equal ratios are skipped", GradientType_Radial, {{0, 0}, {0, 0xFFFFFFFF}, {255, 0xFFFFFFFF}}, false, 0, 64},
         {"linear light x 1.5", GradientType_Radial, {{0, 0xFF000000}, {255, 0xFF2D0000}}, true, 0, 64}, // i = 3
+        // Two stops at one ratio make a hard ring, in linear light or not.
+        {"hard ring", GradientType_Focal, {{0, 0xFF000000}, {128, 0xFF000000}, {128, 0xFFFFFFFF}, {255, 0xFFFFFFFF}}, true, 0, 256},
+        {"hard ring, plain", GradientType_Focal, {{0, 0xFF000000}, {128, 0xFF000000}, {128, 0xFFFFFFFF}}, false, 0, 256},
         {"focal 0.5 unchanged", GradientType_Focal, {{0, 0xFF000000}, {255, 0xFFFFFFFF}}, false, 0.5f, 64},
         {"focal 0.9", GradientType_Focal, {{0, 0xFF000000}, {255, 0xFFFFFFFF}}, false, -0.9f, 256}, // i = 15
         {"focal 1.01", GradientType_Focal, {{0, 0xFF000000}, {255, 0xFFFFFFFF}}, false, 1.01f, 256},
@@ -129,9 +141,13 @@ TEST_F(RenderGradients, ImageSideGrowsWithSteepness)
     for (const Case& c : cases) {
         GradientData* d = MakeGradient(c.Type, c.Stops, c.Linear, c.Focal);
         EXPECT_EQ(d->ComputeImageSize(), c.Size) << c.Name;
+        // Focal gradients are drawn from a square of that side; a radial one is read from its
+        // ramp at the distance from the middle.
+        const bool square = c.Type == GradientType_Focal;
         auto* image = new GradientImage(nullptr, d, 0);
-        EXPECT_EQ(image->GetWidth(), c.Size) << c.Name;
-        EXPECT_EQ(image->GetHeight(), c.Size) << c.Name;
+        EXPECT_EQ(image->GetWidth(), square ? c.Size : 256u) << c.Name;
+        EXPECT_EQ(image->GetHeight(), square ? c.Size : 1u) << c.Name;
+        if (!square) EXPECT_EQ(Decode(*image), Table(*d)) << c.Name;
         image->Release();
         d->Release();
     }
@@ -180,7 +196,8 @@ TEST_F(RenderGradients, RadialAndFocalPixelsFollowTheDistance)
         float Focal;
         double FocalShift; // the focal point used when it lies on the rim
     } cases[] = {
-        {"radial", GradientType_Radial, 0, 0},
+        // Radial gradients are read from their ramp (above); a centred focal point is their square.
+        {"focal 0", GradientType_Focal, 0, 0},
         {"focal 0.5", GradientType_Focal, 0.5f, 0},
         {"focal -0.75", GradientType_Focal, -0.75f, 0},
         {"focal 1 moves inward", GradientType_Focal, 1.0f, -1},
@@ -202,7 +219,7 @@ TEST_F(RenderGradients, RadialAndFocalPixelsFollowTheDistance)
                 }
                 const double x = j - k + 0.5, y = i - k + 0.5;
                 double v;
-                if (c.Type == GradientType_Radial) {
+                if (c.Focal == 0) {
                     v = std::sqrt(x * x + y * y) * 256 / r;
                 } else {
                     const double q = r / (r * r - fx * fx);

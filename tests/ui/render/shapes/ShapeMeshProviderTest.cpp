@@ -791,3 +791,58 @@ TEST_F(ShapeMeshProviderTest, ProviderOverItsOwnFloatShape)
 }
 
 } // namespace
+
+// A posterised picture: a grid of cells, each of a fill style of its own, bordered by paths of
+// a few points between the two cells they part. Far past one layer's vertex limit, it is cut by
+// fill style into layers that each draw; together they cover every cell once, and the cut is
+// logged.
+TEST_F(ShapeMeshProviderTest, AShapeTooLargeForOneLayerDrawsInParts)
+{
+    constexpr int kCells = 60, kSide = 40, kSteps = 5;
+    auto s = NewShape(kCells * kCells);
+    const auto cell = [](int i, int j) { return i < 0 || j < 0 || i >= kCells || j >= kCells ? 0u : uint32_t(j * kCells + i + 1); };
+    for (int j = 0; j <= kCells; ++j)
+        for (int i = 0; i < kCells; ++i) {
+            // Along y = j, heading right: the cell above on the left, the one below on the right.
+            s->StartPath(cell(i, j - 1), cell(i, j), 0);
+            s->MoveTo(float(i * kSide), float(j * kSide));
+            for (int k = 1; k <= kSteps; ++k) s->LineTo(float(i * kSide + k * kSide / kSteps), float(j * kSide));
+            s->EndPath();
+        }
+    for (int i = 0; i <= kCells; ++i)
+        for (int j = 0; j < kCells; ++j) {
+            // Along x = i, heading down: the cell to the right on the left.
+            s->StartPath(cell(i, j), cell(i - 1, j), 0);
+            s->MoveTo(float(i * kSide), float(j * kSide));
+            for (int k = 1; k <= kSteps; ++k) s->LineTo(float(i * kSide), float(j * kSide + k * kSide / kSteps));
+            s->EndPath();
+        }
+    auto* log = new RecordingLog;
+    Log::SetGlobalLog(log);
+    auto p = Provider(s.Get());
+    Log::SetGlobalLog(nullptr);
+    ASSERT_GE(p->LayerCount(), 2u);
+    ASSERT_EQ(log->Messages.size(), 1u);
+    EXPECT_EQ(log->Messages[0].second, "Render_ShapeMeshProvider: A shape of 36600 edges and 3600 fill styles is too "
+                                       "large for one layer; it is drawn in " +
+                                           std::to_string(p->LayerCount()) + " layers");
+    log->Release();
+
+    double area = 0;
+    std::vector<int> covered(kCells * kCells, 0);
+    for (uint32_t layer = 0; layer < p->LayerCount(); ++layer) {
+        RecordingOutput out;
+        ASSERT_TRUE(p->BuildFillLayer(*Ws, Tol, layer, Matrix2x4(), &out, ShapeMeshProvider::MeshGen_EdgeAA)) << layer;
+        ASSERT_FALSE(out.IsEmptyMesh()) << layer;
+        EXPECT_LT(VertexTotal(out), uint64_t(ShapeMeshProvider::kMaxLayerVertices)) << layer;
+        EXPECT_FALSE(HasFringe(out)) << "parts meet without a seam";
+        area += RecordedArea(out);
+        for (int j = 0; j < kCells; j += 7)
+            for (int i = 0; i < kCells; i += 7)
+                covered[j * kCells + i] += RecordedCovers(out, i * kSide + kSide / 2.0f, j * kSide + kSide / 3.0f) ? 1 : 0;
+    }
+    const double whole = double(kCells * kSide) * (kCells * kSide);
+    EXPECT_NEAR(area, whole, whole * 1e-4);
+    for (int j = 0; j < kCells; j += 7)
+        for (int i = 0; i < kCells; i += 7) EXPECT_EQ(covered[j * kCells + i], 1) << i << "," << j;
+}

@@ -1,0 +1,233 @@
+// Shapes of movies the test writes as tags, played and drawn by the back end and checked at
+// pixels worked out by hand: the fill winding rule of DefineShape4, paths after a new-styles
+// record, non-scaling strokes and morph shapes at their placement's ratio.
+#include "tests/ui/player/MovieTestSupport.h"
+#include "tests/ui/render/d3d1x/BackEndTestSupport.h"
+
+#include "ui/player/Loader.h"
+#include "ui/player/MorphShapeObject.h"
+#include "ui/player/Sprite.h"
+#include "ui/player/ZlibSupport.h"
+
+using namespace BackEndTest;
+using namespace SwfTest;
+namespace Wqo = Vantorium::Wqo;
+using Vantorium::Ptr;
+
+namespace {
+
+constexpr int32_t kPx = 20; // twips a pixel
+
+// A DefineMorphShape (46) or DefineMorphShape2 (84): one solid fill pair and an optional line
+// style pair (widths in twips); the start and end records hold the edges.
+Bytes MorphShapeTag(uint32_t kind, uint16_t id, int32_t w, int32_t h, std::pair<uint32_t, uint32_t> fill,
+                    const Bytes& startEdges, const Bytes& endEdges, uint16_t lineWidth = 0,
+                    std::pair<uint32_t, uint32_t> lineColor = {})
+{
+    BitWriter styles;
+    styles.U8(1);
+    styles.U8(0x00);
+    styles.Rgba(fill.first);
+    styles.Rgba(fill.second);
+    styles.U8(lineWidth ? 1 : 0);
+    if (lineWidth) {
+        styles.U16(lineWidth);
+        styles.U16(lineWidth);
+        if (kind == 84) styles.U16(0); // round caps and joins, no fill
+        styles.Rgba(lineColor.first);
+        styles.Rgba(lineColor.second);
+    }
+    BitWriter b;
+    b.U16(id);
+    b.Rect(0, w, 0, h);
+    b.Rect(0, w, 0, h);
+    if (kind == 84) {
+        b.Rect(0, w, 0, h);
+        b.Rect(0, w, 0, h);
+        b.U8(0);
+    }
+    b.U32(uint32_t(styles.Data.size() + startEdges.size()));
+    b.Append(styles.Data);
+    b.Append(startEdges);
+    b.Append(endEdges);
+    return Tag(kind, b.Data, true);
+}
+
+class ShapeDraw : public BackEnd {
+protected:
+    void TearDown() override
+    {
+        PlayingMovie = nullptr;
+        Def = nullptr;
+        BackEnd::TearDown();
+    }
+
+    // Loads the movie made of the tags (stage of Size x Size pixels, black), plays its first
+    // frame and draws it; the movie stays for the test to look at.
+    std::vector<Rgba> Draw(const Bytes& tags)
+    {
+        MovieOptions o;
+        o.Width = o.Height = int32_t(Size) * kPx;
+        o.FrameRate = 10 << 8;
+        auto opener = Ptr<MemoryFileOpener>::Adopt(new MemoryFileOpener());
+        opener->Files["shapes.swf"] = Movie(Concat({SetBackgroundColor(0x000000), tags, ShowFrame(), End()}), o);
+        auto zlib = Ptr<Wqo::ZlibSupport>::Adopt(new Wqo::ZlibSupport());
+        Wqo::Loader loader(opener.Get(), zlib.Get());
+        Def = Ptr<Wqo::MovieDefImpl>::Adopt(loader.CreateMovie("shapes.swf", 2));
+        if (!Def) return {};
+        PlayingMovie = Ptr<Wqo::MovieImpl>::Adopt(Def->CreateInstance());
+        if (!PlayingMovie) return {};
+        Wqo::MovieImpl::ViewportRecord vp;
+        vp.BufferWidth = vp.Width = int32_t(Size);
+        vp.BufferHeight = vp.Height = int32_t(Size);
+        PlayingMovie->SetViewport(vp);
+        PlayingMovie->Advance(0.1f, 2, true);
+        RTHandle handle(PlayingMovie->GetRenderRoot());
+        EXPECT_TRUE(Renderer->BeginFrame());
+        if (handle.NextCapture(Renderer)) Renderer->Display(handle.GetRenderEntry());
+        Renderer->EndFrame();
+        return Read();
+    }
+
+    Ptr<Wqo::MovieDefImpl> Def;
+    Ptr<Wqo::MovieImpl> PlayingMovie;
+};
+
+const Rgba kBlack{0, 0, 0, 255}, kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
+
+} // namespace
+
+// Two overlapping squares of one fill, both wound the same way: the non-zero rule fills their
+// overlap, the even-odd rule leaves it empty.
+TEST_F(ShapeDraw, DefineShape4FillsByItsWindingRule)
+{
+    ShapeRecords r(1, 0);
+    r.Change(4 * kPx, 4 * kPx, -1, 1).Rect(16 * kPx, 16 * kPx);
+    r.Change(12 * kPx, 12 * kPx).Rect(16 * kPx, 16 * kPx);
+    const Bytes records = r.End();
+    const struct {
+        uint8_t Flags;
+        Rgba Overlap;
+    } cases[] = {{0x04, kRed}, {0x00, kBlack}};
+    for (const auto& c : cases) {
+        const std::vector<Rgba> p =
+            Draw(Concat({ShapeTag(83, 1, 28 * kPx, 28 * kPx, StyleArrays(83, {0xFFFF0000}), records, c.Flags),
+                         PlaceObject2(1, 1)}));
+        ASSERT_EQ(p.size(), size_t(Size) * Size);
+        EXPECT_EQ(At(p, 16, 16), c.Overlap) << "flags " << int(c.Flags);
+        EXPECT_EQ(At(p, 6, 6), kRed) << "flags " << int(c.Flags);
+        EXPECT_EQ(At(p, 25, 25), kRed) << "flags " << int(c.Flags);
+        EXPECT_EQ(At(p, 25, 6), kBlack) << "flags " << int(c.Flags);
+    }
+}
+
+// A DefineShape2 whose records switch to new style arrays: the square after the switch draws
+// with its own fill, next to the one before.
+TEST_F(ShapeDraw, PathsAfterNewStylesDraw)
+{
+    const Bytes second = StyleArrays(22, {0x0000FF, 0x00FF00});
+    // The new-styles record's own indices take the bit counts before it.
+    ShapeRecords r(2, 0);
+    r.Change(2 * kPx, 2 * kPx, -1, 1).Rect(10 * kPx, 10 * kPx);
+    r.Change(16 * kPx, 16 * kPx, -1, 2, -1, &second, 2, 0).Rect(12 * kPx, 12 * kPx);
+    r.Change(2 * kPx, 20 * kPx, -1, 1).Rect(8 * kPx, 8 * kPx);
+    const std::vector<Rgba> p =
+        Draw(Concat({ShapeTag(22, 1, 30 * kPx, 30 * kPx, StyleArrays(22, {0xFF0000}), r.End()), PlaceObject2(1, 1)}));
+    ASSERT_EQ(p.size(), size_t(Size) * Size);
+    EXPECT_EQ(At(p, 6, 6), kRed) << "before the new styles";
+    EXPECT_EQ(At(p, 22, 22), kGreen) << "after them, second fill";
+    EXPECT_EQ(At(p, 6, 24), kBlue) << "after them, first fill";
+    EXPECT_EQ(At(p, 22, 6), kBlack);
+}
+
+// A 1-pixel line that no scale widens, placed at scale 1 and 4: it stays about a pixel wide,
+// as a scaling 1-pixel line at scale 1 is.
+TEST_F(ShapeDraw, NonScalingStrokesKeepTheirWidth)
+{
+    ShapeRecords r(0, 1);
+    r.Change(kPx, 2 * kPx, -1, -1, 1).Line(6 * kPx, 0);
+    const Bytes records = r.End();
+    const struct {
+        uint16_t LineFlags; // kind 83's two flag bytes, the first low: 0x06 no horizontal and no vertical scale
+        int32_t Scale;      // 16.16
+    } cases[] = {{0x0006, 65536}, {0x0006, 4 * 65536}, {0x0000, 65536}};
+    for (const auto& c : cases) {
+        const Bytes styles = StyleArrays(83, {}, {{uint16_t(kPx), 0xFFFFFFFF}}, c.LineFlags);
+        const std::vector<Rgba> p =
+            Draw(Concat({ShapeTag(83, 1, 8 * kPx, 4 * kPx, styles, records), PlaceObject2At(1, 1, 0, 0, c.Scale, c.Scale)}));
+        ASSERT_EQ(p.size(), size_t(Size) * Size);
+        // The column through the line's middle: lit rows.
+        const uint32_t x = uint32_t(4 * c.Scale / 65536);
+        uint32_t lit = 0;
+        for (uint32_t y = 0; y < Size; ++y) lit += At(p, x, y).r > 16 ? 1 : 0;
+        EXPECT_GE(lit, 1u) << "flags " << c.LineFlags << " scale " << c.Scale / 65536;
+        EXPECT_LE(lit, 2u) << "flags " << c.LineFlags << " scale " << c.Scale / 65536;
+    }
+}
+
+// A square that moves right and turns from red to blue, placed at ratios 0, one half and 1, in
+// both morph tags: each copy stands where the ratio puts it, in the colour between.
+TEST_F(ShapeDraw, MorphShapesDrawAtTheirRatio)
+{
+    ShapeRecords start(1, 0);
+    start.Change(0, 0, -1, 1).Rect(6 * kPx, 6 * kPx);
+    ShapeRecords end(0, 0);
+    end.Change(20 * kPx, 0).Rect(6 * kPx, 6 * kPx);
+    const Bytes startEdges = start.End(), endEdges = end.End();
+    for (uint32_t kind : {46u, 84u}) {
+        const Bytes morph = MorphShapeTag(kind, 1, 26 * kPx, 6 * kPx, {0xFFFF0000, 0xFF0000FF}, startEdges, endEdges);
+        const std::vector<Rgba> p = Draw(Concat({morph, PlaceObject2At(1, 1, 0, kPx, 65536, 65536, 0),
+                                                 PlaceObject2At(2, 1, 0, 12 * kPx, 65536, 65536, 32768),
+                                                 PlaceObject2At(3, 1, 0, 23 * kPx, 65536, 65536, 65535)}));
+        ASSERT_EQ(p.size(), size_t(Size) * Size) << kind;
+        EXPECT_EQ(At(p, 3, 4), kRed) << kind;
+        EXPECT_EQ(At(p, 23, 4), kBlack) << kind;
+        const Rgba middle = At(p, 13, 15);
+        EXPECT_NEAR(middle.r, 127, 2) << kind;
+        EXPECT_NEAR(middle.b, 128, 2) << kind;
+        EXPECT_EQ(At(p, 3, 15), kBlack) << kind;
+        EXPECT_EQ(At(p, 23, 26), kBlue) << kind;
+        EXPECT_EQ(At(p, 3, 26), kBlack) << kind;
+        // The object keeps its placement's ratio.
+        auto* object = PlayingMovie->GetStage()->GetDisplayList().GetAtDepth(2);
+        ASSERT_NE(object, nullptr) << kind;
+        EXPECT_EQ(object->GetObjectType(), Wqo::DisplayObjectBase::Type_MorphShape) << kind;
+        EXPECT_NEAR(static_cast<Wqo::MorphShapeObject*>(object)->GetMorphRatio(), 0.5f, 1e-4f) << kind;
+    }
+}
+
+// Black-to-white gradients over a 32 x 8 pixel strip, 8 pixels from the first stop to the last: a
+// linear one from the left edge, a radial one from the middle of that edge. Pad keeps white past
+// the last stop (a radial one all around its circle), repeat starts again and reflect runs back.
+TEST_F(ShapeDraw, GradientsSpreadByTheirMode)
+{
+    ShapeRecords r(1, 0);
+    r.Change(0, 0, -1, 1).Rect(32 * kPx, 8 * kPx);
+    const Bytes records = r.End();
+    const struct {
+        const char* Name;
+        uint8_t Type, Head;
+        int Far; // grey at pixel 13: 5.5 of the 8 pixels into the second band
+    } cases[] = {{"linear pad", 0x10, 0x00, 255}, {"linear reflect", 0x10, 0x40, 80}, {"linear repeat", 0x10, 0x80, 175},
+                 {"radial pad", 0x12, 0x00, 255}, {"radial reflect", 0x12, 0x40, 80}, {"radial repeat", 0x12, 0x80, 175}};
+    for (const auto& c : cases) {
+        BitWriter styles;
+        styles.U8(1);
+        // The gradient square (32768 twips): linear, scaled to 8 pixels and centred 4 pixels in;
+        // radial, scaled to 16 pixels (a radius of 8) and centred on the left edge's middle.
+        if (c.Type == 0x10)
+            styles.Append(GradientFill(c.Type, true, {{0, 0xFF000000}, {255, 0xFFFFFFFF}}, c.Head, 320, 320, 4 * kPx, 0));
+        else
+            styles.Append(GradientFill(c.Type, true, {{0, 0xFF000000}, {255, 0xFFFFFFFF}}, c.Head, 640, 640, 0, 4 * kPx));
+        styles.U8(0);
+        const std::vector<Rgba> p =
+            Draw(Concat({ShapeTag(32, 1, 32 * kPx, 8 * kPx, styles.Data, records), PlaceObject2(1, 1)}));
+        ASSERT_EQ(p.size(), size_t(Size) * Size) << c.Name;
+        EXPECT_NEAR(At(p, 5, 4).r, 176, 12) << c.Name << ": inside the ramp";
+        EXPECT_NEAR(At(p, 13, 4).r, c.Far, 12) << c.Name;
+        if (c.Type == 0x12 && c.Head == 0) {
+            EXPECT_NEAR(At(p, 10, 7).r, 255, 2) << "past the circle, off its axis";
+            EXPECT_NEAR(At(p, 30, 0).r, 255, 2) << "in the corner";
+        }
+    }
+}
