@@ -225,12 +225,29 @@ void DisplayObjContainer::ApplyTag(DisplayObject* object, const PlaceObjectTag& 
     if (tag.Flags & PlaceObjectTag::Has_Ratio) object->SetRatio(tag.Ratio);
     if (tag.Flags & PlaceObjectTag::Has_ClipDepth) object->SetClipDepth(tag.ClipDepth);
     if (tag.Flags & PlaceObjectTag::Has_BlendMode) object->SetBlendMode(tag.BlendMode);
+    if (tag.Flags & PlaceObjectTag::Has_Filters) ApplyFilters(object, tag.Filters.Get());
     if (tag.Flags & PlaceObjectTag::Has_Visible) object->SetVisible(tag.Visible != 0);
     if (tag.Flags & PlaceObjectTag::Has_Name) {
         ASString name(object->GetMovieImpl()->GetStringManager().GetEmptyStringNode());
         name.AssignNode(object->GetMovieImpl()->GetStringManager().CreateStringNode(tag.Name.ToCStr(), tag.Name.GetSize()));
         object->SetName(name);
     }
+}
+
+void DisplayObjContainer::ApplyFilters(DisplayObject* object, Render::FilterSet* filters)
+{
+    if (object->GetObjectType() == Type_TextField) {
+        static_cast<TextField*>(object)->SetFilters(filters);
+        return;
+    }
+    // The set may be shared (a button record's): one that must keep cache-as-bitmap is a copy.
+    Ptr<Render::FilterSet> set = filters;
+    if (object->GetCacheAsBitmap() && !(filters && filters->GetCacheAsBitmap())) {
+        set = Ptr<Render::FilterSet>::Adopt(filters ? filters->Clone(false) : new Render::FilterSet());
+        if (!set) return;
+        set->SetCacheAsBitmap(true);
+    }
+    object->SetFilters(set.Get());
 }
 
 DisplayObject* DisplayObjContainer::PlaceTimelineObject(const PlaceObjectTag& tag, uint32_t frame)
