@@ -732,6 +732,9 @@ void HAL::PushFilters(FilterPrimitive* primitive)
     target->Rect = RectI{0, 0, r.x2 - r.x1, r.y2 - r.y1};
     PushRenderTarget(RectF{float(r.x1) * 20, float(r.y1) * 20, float(r.x2) * 20, float(r.y2) * 20}, target, 0);
     target->Release();
+    // The block draws into its image with the plain blend; the mode around it mixes the image
+    // with what lies below (drawFilter takes this mode off again).
+    PushBlendMode(1);
 }
 
 void HAL::DrawFilterResult(RenderTarget* result, const FilterPrimitive* primitive, const Matrix2x4& pixels)
@@ -742,7 +745,11 @@ void HAL::DrawFilterResult(RenderTarget* result, const FilterPrimitive* primitiv
         for (float& v : row) v *= 20;
     toClip.Prepend(twips);
     const HMatrix& h = primitive->GetMatrix();
-    const Cxform cx = !h.IsNull() && (h.GetFormat() & HMatrix::Has_Cxform) ? h.GetCxform() : Cxform();
+    Cxform cx = !h.IsNull() && (h.GetFormat() & HMatrix::Has_Cxform) ? h.GetCxform() : Cxform();
+    if (BlendMode == 10) {
+        // Invert takes the image's coverage as its colour, as the fill shader gives it.
+        for (int c = 0; c < 3; ++c) cx.Mul[c] = 0, cx.Add[c] = 1;
+    }
     // The result's colours are weighted by alpha already: the source-alpha blend set.
     applyBlendModeImpl(BlendMode, true, ForceAlpha);
     Filters.DrawResult(result, uint32_t(result->Rect.x2), uint32_t(result->Rect.y2), toClip, cx);
@@ -759,6 +766,7 @@ void HAL::DrawFilterResult(RenderTarget* result, const FilterPrimitive* primitiv
 void HAL::drawFilter(FilterStackEntry& entry)
 {
     RenderTarget* target = entry.pTarget;
+    if (target) PopBlendMode();
     RectI r;
     if (!target || !entry.pPrimitive || !FilterRect(entry.pPrimitive, &r)) return;
     PopRenderTarget(0);
