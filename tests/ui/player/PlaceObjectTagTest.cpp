@@ -153,6 +153,28 @@ const std::vector<PlaceCase>& PlaceCases()
              EXPECT_EQ(f->Params.Color, 0x80336699u);
              EXPECT_EQ(f->Params.Mode, uint32_t(Render::FilterKind_Shadow) | 0x10 | 0x20 | 0x40);
          }},
+        {"PlaceObject3 with a bevel: its shadow colour first, then its highlight", 70,
+         [](SwfTest::BitWriter& w) {
+             w.U8(0x00);
+             w.U8(0x01);
+             w.U16(1);
+             w.U8(1);
+             w.U8(3);
+             w.Rgba(0xFF000000);
+             w.Rgba(0xFFFFFFFF);
+             for (int i = 0; i < 4; ++i) w.U32(2 << 16);
+             w.U16(256);
+             w.U8(0xA1);
+         },
+         true,
+         [](const PlaceObjectTag& t) {
+             ASSERT_TRUE(t.Filters);
+             const auto* f = static_cast<const Render::BlurFilterImpl*>(t.Filters->GetFilter(0));
+             EXPECT_EQ(f->Kind, Render::FilterKind_Bevel);
+             EXPECT_EQ(f->Params.Color, 0xFFFFFFFFu) << "the highlight, as a script's bevel keeps it";
+             EXPECT_EQ(f->Params.Color2, 0xFF000000u);
+             EXPECT_EQ(f->Params.Mode & 0x20u, 0x20u) << "inner";
+         }},
         {"PlaceObject3 with an empty filter list", 70,
          [](SwfTest::BitWriter& w) {
              w.U8(0x01);
