@@ -138,13 +138,21 @@ void DisplayObjContainer::UpdateClipLayers()
     if (node->GetChildCount() > base) node->Remove(base, node->GetChildCount() - base);
     ReleaseClipGroups();
     Children.SetOwnerLaysOut(anyClip);
-    Render::TreeContainer* group = nullptr;
-    int32_t groupEnd = -1;
+    // Clip layers nest: one inside another's range clips what it covers inside the outer group,
+    // and each group ends after the last depth its clip names.
+    struct OpenGroup {
+        Render::TreeContainer* Group;
+        int32_t End;
+    };
+    constexpr size_t kMaxOpen = 64;
+    OpenGroup open[kMaxOpen];
+    size_t openCount = 0;
     for (size_t i = 0; i < Children.GetCount(); ++i) {
         DisplayObject* child = Children.GetAt(i);
         Render::TreeNode* childNode = child->GetRenderNode();
         if (!childNode || child->HasStateFlag(DOState_TopmostLevel) || child->GetMaskOwner()) continue;
-        if (group && (child->GetDepth() < 0 || child->GetDepth() > groupEnd)) group = nullptr;
+        while (openCount && (child->GetDepth() < 0 || child->GetDepth() > open[openCount - 1].End)) --openCount;
+        Render::TreeContainer* parent = openCount ? open[openCount - 1].Group : node;
         if (child->GetClipDepth() && child->GetDepth() >= 0 && pMovie->GetRenderContext()) {
             Render::TreeContainer* g = Render::TreeContainer::Create(pMovie->GetRenderContext());
             if (!g) continue;
@@ -152,13 +160,12 @@ void DisplayObjContainer::UpdateClipLayers()
                 g->Release();
                 continue;
             }
-            node->Add(g);
+            parent->Add(g);
             g->SetMaskNode(childNode);
-            group = g;
-            groupEnd = int32_t(child->GetClipDepth());
+            if (openCount < kMaxOpen) open[openCount++] = {g, int32_t(child->GetClipDepth())};
             continue;
         }
-        (group ? group : node)->Add(childNode);
+        parent->Add(childNode);
     }
 }
 

@@ -276,21 +276,32 @@ namespace {
 struct ClipCase {
     const char* Name;
     // The tags of the stage's first frame after the shapes: 1 the clip (left half, x 0..16),
-    // 2 a red square over the whole stage, 3 a green band (y 20..28) across it, 4 a blue sprite
-    // of both.
+    // 2 a red square over the whole stage, 3 a green band (y 20..28) across it, 4 a blue top half.
     Bytes Frame;
     std::vector<std::tuple<uint32_t, uint32_t, Rgba>> Probes;
 };
 
 std::vector<ClipCase> ClipCases()
 {
-    const Rgba red{255, 0, 0, 255}, black{0, 0, 0, 255}, green{0, 255, 0, 255};
+    const Rgba red{255, 0, 0, 255}, black{0, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
     // Sprite 10: the clip over depths 2 and 3, the red square and the green band under it.
     const Bytes clipped = Concat({PlaceClip(1, 1, 3), PlaceObject2(2, 2), PlaceObject2(3, 3), ShowFrame(), End()});
     // Sprite 11: the clip naming depth 2, which holds nothing; the red square at depth 3 and the
     // band at 4 lie beyond its range.
     const Bytes beyond = Concat({PlaceClip(1, 1, 2), PlaceObject2(3, 2), PlaceObject2(4, 3), ShowFrame(), End()});
+    // Sprite 12: a sprite as the clip. Sprite 13: the clip and its content placed in the second
+    // frame. Sprite 15: the left half clipping depths 2 to 10, the band clipping 3 to 5 inside it,
+    // the red square at 4 under both and a blue square at 7 under the outer one only.
+    const Bytes maskSprite = Concat({PlaceObject2(1, 1), ShowFrame(), End()});
+    const Bytes later = Concat({ShowFrame(), PlaceClip(1, 1, 3), PlaceObject2(2, 2), PlaceObject2(3, 3), ShowFrame(), End()});
+    const Bytes nested = Concat({PlaceClip(1, 1, 10), PlaceClip(3, 3, 5), PlaceObject2(4, 2), PlaceObject2(7, 4), ShowFrame(), End()});
     return {
+        {"a sprite as the clip", Concat({DefineSprite(12, 1, maskSprite), PlaceClip(1, 12, 3), PlaceObject2(2, 2), PlaceObject2(3, 3)}),
+         {{8, 8, red}, {24, 8, black}, {8, 24, green}, {24, 24, black}}},
+        {"a clip layer in a sprite's second frame", Concat({DefineSprite(13, 2, later), PlaceObject2(1, 13)}),
+         {{8, 8, red}, {24, 8, black}, {8, 24, green}, {24, 24, black}}},
+        {"a clip layer inside another's range", Concat({DefineSprite(15, 1, nested), PlaceObject2(1, 15)}),
+         {{8, 24, red}, {24, 24, black}, {8, 18, black}, {8, 8, blue}, {24, 8, black}}},
         {"a clip layer on the stage", Concat({PlaceClip(1, 1, 3), PlaceObject2(2, 2), PlaceObject2(3, 3)}),
          {{8, 8, red}, {24, 8, black}, {8, 24, green}, {24, 24, black}}},
         {"a clip layer inside a sprite", Concat({DefineSprite(10, 1, clipped), PlaceObject2(1, 10)}),
@@ -311,9 +322,13 @@ TEST_P(ClipLayers, ClipWhatTheyCover)
     const ClipCase c = ClipCases()[GetParam()];
     SCOPED_TRACE(c.Name);
     const Bytes tags = Concat({SetBackgroundColor(0x000000), SolidRect3(1, 0, 0, 16, 32, 0xFFFFFFFF),
-                               SolidRect3(2, 0, 0, 32, 32, 0xFFFF0000), SolidRect3(3, 0, 20, 32, 8, 0xFF00FF00), c.Frame,
+                               SolidRect3(2, 0, 0, 32, 32, 0xFFFF0000), SolidRect3(3, 0, 20, 32, 8, 0xFF00FF00),
+                               SolidRect3(4, 0, 0, 32, 16, 0xFF0000FF), c.Frame,
                                ShowFrame(), End()});
-    const std::vector<Rgba> p = Play(tags);
+    auto movie = Start(tags);
+    ASSERT_TRUE(movie);
+    movie->Advance(0.1f, 2, true);
+    const std::vector<Rgba> p = Draw(movie.Get());
     ASSERT_EQ(p.size(), size_t(Size) * Size);
     for (const auto& [x, y, want] : c.Probes) {
         const Rgba got = At(p, x, y);
