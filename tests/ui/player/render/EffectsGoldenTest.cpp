@@ -43,9 +43,12 @@ const BlendCase kBlendCases[] = {
     {4, "screen", [](double s, double d) { return s + d - s * d; }},
     {5, "lighten", [](double s, double d) { return std::max(s, d); }},
     {6, "darken", [](double s, double d) { return std::min(s, d); }},
+    {7, "difference", [](double s, double d) { return std::fabs(s - d); }},
     {8, "add", [](double s, double d) { return std::min(1.0, s + d); }},
     {9, "subtract", [](double s, double d) { return std::max(0.0, d - s); }},
     {10, "invert", [](double, double d) { return 1 - d; }},
+    {13, "overlay", [](double s, double d) { return d < 0.5 ? 2 * s * d : 1 - 2 * (1 - s) * (1 - d); }},
+    {14, "hardlight", [](double s, double d) { return s < 0.5 ? 2 * s * d : 1 - 2 * (1 - s) * (1 - d); }},
 };
 
 Rgba Expected(const BlendCase& c, uint32_t source, uint32_t backdrop)
