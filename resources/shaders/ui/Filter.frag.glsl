@@ -80,7 +80,11 @@ void main()
     vec3 cb = b.a > 0.0 ? b.rgb / b.a : vec3(0.0);
     int blend = int(uParams.y + 0.5);
     vec3 mixed;
-    if (blend == 7) {
+    if (blend == 5) {
+        mixed = max(cs.rgb, cb);
+    } else if (blend == 6) {
+        mixed = min(cs.rgb, cb);
+    } else if (blend == 7) {
         mixed = abs(cs.rgb - cb);
     } else {
         // Overlay is hardlight with the two colours' roles swapped.

@@ -35,8 +35,8 @@ public:
     enum Mode : uint32_t { Mode_Copy, Mode_Blur, Mode_Shadow, Mode_Bevel, Mode_ColorMatrix, Mode_Mix, Mode_Count };
 
     // What lies below an image for a blend mode the device's blend states cannot express: a copy of
-    // the target's pixels, the unit square placed on it, and the mode (7 difference, 13 overlay,
-    // 14 hardlight).
+    // the target's pixels, the unit square placed on it, and the mode (5 lighten, 6 darken,
+    // 7 difference, 13 overlay, 14 hardlight).
     struct Backdrop {
         RenderTarget* Copy;
         float UV[2][4];

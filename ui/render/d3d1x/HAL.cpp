@@ -752,7 +752,8 @@ void HAL::DrawFilterResult(RenderTarget* result, const FilterPrimitive* primitiv
     }
     // The result's colours are weighted by alpha already: the source-alpha blend set.
     applyBlendModeImpl(BlendMode, true, ForceAlpha);
-    const bool mixes = BlendMode == 7 || BlendMode == 13 || BlendMode == 14;
+    // Lighten and darken too: their blend states take the weighted colour for the plain one.
+    const bool mixes = BlendMode == 5 || BlendMode == 6 || BlendMode == 7 || BlendMode == 13 || BlendMode == 14;
     if (!mixes || !DrawMixedResult(result, toClip, cx))
         Filters.DrawResult(result, uint32_t(result->Rect.x2), uint32_t(result->Rect.y2), toClip, cx);
     ++Stats.DrawCalls;

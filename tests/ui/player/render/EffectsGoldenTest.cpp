@@ -30,10 +30,13 @@ protected:
 };
 
 // One channel of a blend mode's result, in 0..1, for an opaque source s over an opaque backdrop d.
+// A source with alpha lays the result over the backdrop by its alpha; add and subtract take the
+// source weighted by its alpha instead.
 struct BlendCase {
     uint8_t Mode;
     const char* Name;
     std::function<double(double s, double d)> Formula;
+    bool Weighted = false;
 };
 
 const BlendCase kBlendCases[] = {
@@ -44,18 +47,21 @@ const BlendCase kBlendCases[] = {
     {5, "lighten", [](double s, double d) { return std::max(s, d); }},
     {6, "darken", [](double s, double d) { return std::min(s, d); }},
     {7, "difference", [](double s, double d) { return std::fabs(s - d); }},
-    {8, "add", [](double s, double d) { return std::min(1.0, s + d); }},
-    {9, "subtract", [](double s, double d) { return std::max(0.0, d - s); }},
+    {8, "add", [](double s, double d) { return std::min(1.0, s + d); }, true},
+    {9, "subtract", [](double s, double d) { return std::max(0.0, d - s); }, true},
     {10, "invert", [](double, double d) { return 1 - d; }},
     {13, "overlay", [](double s, double d) { return d < 0.5 ? 2 * s * d : 1 - 2 * (1 - s) * (1 - d); }},
     {14, "hardlight", [](double s, double d) { return s < 0.5 ? 2 * s * d : 1 - 2 * (1 - s) * (1 - d); }},
 };
 
+// The mode's result for a source with alpha.
 Rgba Expected(const BlendCase& c, uint32_t source, uint32_t backdrop)
 {
+    const double a = (source >> 24) / 255.0;
     auto channel = [&](int shift) {
-        const double v = c.Formula(((source >> shift) & 255) / 255.0, ((backdrop >> shift) & 255) / 255.0);
-        return uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+        const double s = ((source >> shift) & 255) / 255.0, d = ((backdrop >> shift) & 255) / 255.0;
+        const double v = c.Weighted ? c.Formula(a * s, d) : d + a * (std::clamp(c.Formula(s, d), 0.0, 1.0) - d);
+        return uint8_t(std::lround(v * 255));
     };
     return Rgba{channel(16), channel(8), channel(0), 255};
 }
@@ -65,38 +71,41 @@ class BlendModes : public Effects, public ::testing::WithParamInterface<size_t> 
 } // namespace
 
 // The left half of the stage in one colour, the right in another, and across both a band in a
-// third colour placed with the blend mode: in the band each pixel is the mode's formula of the
-// band's colour and the backdrop's.
+// third colour placed with the blend mode, opaque and half transparent: in the band each pixel is
+// the mode's formula of the band's colour and the backdrop's, laid over the backdrop by the
+// band's alpha.
 TEST_P(BlendModes, MatchTheirFormulaOverATwoColourBackdrop)
 {
     const BlendCase& c = kBlendCases[GetParam()];
     SCOPED_TRACE(c.Name);
-    const uint32_t left = 0xFFC86432, right = 0xFF28A0DC, band = 0xFF64C83C;
+    const uint32_t left = 0xFFC86432, right = 0xFF28A0DC;
     // The band as a shape, and as a sprite of two shapes (the authoring tools give blend modes
     // to sprites); the sprite's halves overlap, which the mode must not see.
     const Bytes sprite = Concat({PlaceObject2(1, 3), PlaceObject2(2, 4), ShowFrame(), End()});
-    for (const uint16_t placed : {5, 10}) {
-    SCOPED_TRACE(placed == 5 ? "a shape" : "a sprite");
-    const Bytes tags = Concat({SetBackgroundColor(0x000000), SolidRect3(1, 0, 0, 16, 32, left),
-                               SolidRect3(2, 16, 0, 16, 32, right), SolidRect3(3, 0, 8, 20, 16, band),
-                               SolidRect3(4, 12, 8, 20, 16, band), SolidRect3(5, 0, 8, 32, 16, band),
-                               DefineSprite(10, 1, sprite), PlaceObject2(1, 1), PlaceObject2(2, 2),
-                               PlaceObject3(3, placed, c.Mode), ShowFrame(), End()});
-    const std::vector<Rgba> p = Play(tags);
-    ASSERT_EQ(p.size(), size_t(Size) * Size);
-    struct Probe {
-        uint32_t X, Y;
-        Rgba Want;
-    } probes[] = {{8, 16, Expected(c, band, left)},
-                  {24, 16, Expected(c, band, right)},
-                  {14, 16, Expected(c, band, left)},
-                  {8, 4, Expected(kBlendCases[0], left, 0)},
-                  {24, 28, Expected(kBlendCases[0], right, 0)}};
-    for (const Probe& q : probes) {
-        const Rgba got = At(p, q.X, q.Y);
-        EXPECT_TRUE(Near(got, q.Want)) << q.X << "," << q.Y << ": " << Text(got) << " wanted " << Text(q.Want);
-    }
-    }
+    for (const uint32_t band : {0xFF64C83Cu, 0x8064C83Cu})
+        for (const uint16_t placed : {5, 10}) {
+            SCOPED_TRACE(std::string(placed == 5 ? "a shape" : "a sprite") + (band >> 24 == 255 ? "" : ", half transparent"));
+            const Bytes tags = Concat({SetBackgroundColor(0x000000), SolidRect3(1, 0, 0, 16, 32, left),
+                                       SolidRect3(2, 16, 0, 16, 32, right), SolidRect3(3, 0, 8, 20, 16, band),
+                                       SolidRect3(4, 12, 8, 20, 16, band), SolidRect3(5, 0, 8, 32, 16, band),
+                                       DefineSprite(10, 1, sprite), PlaceObject2(1, 1), PlaceObject2(2, 2),
+                                       PlaceObject3(3, placed, c.Mode), ShowFrame(), End()});
+            const std::vector<Rgba> p = Play(tags);
+            ASSERT_EQ(p.size(), size_t(Size) * Size);
+            struct Probe {
+                uint32_t X, Y;
+                Rgba Want;
+            } probes[] = {{8, 16, Expected(c, band, left)},
+                          {24, 16, Expected(c, band, right)},
+                          {8, 4, Expected(kBlendCases[0], left, 0)},
+                          {24, 28, Expected(kBlendCases[0], right, 0)}};
+            for (const Probe& q : probes) {
+                const Rgba got = At(p, q.X, q.Y);
+                EXPECT_TRUE(Near(got, q.Want)) << q.X << "," << q.Y << ": " << Text(got) << " wanted " << Text(q.Want);
+            }
+            // Where the sprite's halves overlap they are one picture.
+            if (placed == 10 && band >> 24 == 255) EXPECT_TRUE(Near(At(p, 14, 16), Expected(c, band, left)));
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BlendModes, ::testing::Range(size_t(0), std::size(kBlendCases)),
