@@ -463,7 +463,8 @@ void DisplayObjectBase::SetVisible(bool visible)
 
 void DisplayObjectBase::SetBlendMode(uint8_t code)
 {
-    if (code > Blend_HardLight) return;
+    // The same mode again changes nothing: a layer's kept image stays.
+    if (code > Blend_HardLight || code == BlendMode) return;
     BlendMode = code;
     if (pRenderNode) pRenderNode->SetBlendMode(code == Blend_Normal ? 0 : code);
     ApplyNodeFilters();
