@@ -485,8 +485,9 @@ void DisplayObjectBase::SetFilters(Render::FilterSet* filters)
 
 void DisplayObjectBase::ApplyNodeFilters()
 {
-    // Alpha and erase act on their parent's layer; the layer mode is the plain blend of a layer.
-    const bool layered = BlendMode > Blend_Layer && BlendMode <= Blend_HardLight && BlendMode != Blend_Alpha &&
+    // Alpha and erase act on their parent's layer, shape by shape; the layer mode is the plain
+    // blend of a layer, which such children draw into.
+    const bool layered = BlendMode >= Blend_Layer && BlendMode <= Blend_HardLight && BlendMode != Blend_Alpha &&
                          BlendMode != Blend_Erase;
     if (!layered) pBlendLayer = nullptr;
     else if (!pBlendLayer && !pFilters) {
