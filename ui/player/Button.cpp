@@ -49,6 +49,8 @@ void Button::OnPlaced()
             object->SetDepth(int32_t(rec.Depth));
             object->SetMatrix(rec.Matrix);
             object->SetCxform(rec.ColorTransform);
+            if (rec.BlendMode) object->SetBlendMode(rec.BlendMode);
+            if (rec.Filters) ApplyFilters(object.Get(), rec.Filters.Get());
             object->SetStateFlag(DOState_TimelinePlaced);
             // Records keep depth order inside a state.
             size_t at = States[s].GetSize();

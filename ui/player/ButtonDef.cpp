@@ -1,5 +1,6 @@
 #include "ui/player/ButtonDef.h"
 
+#include "ui/player/FilterListReader.h"
 #include "ui/player/Stream.h"
 
 namespace Vantorium::Wqo {
@@ -21,7 +22,7 @@ bool ButtonDef::Read(Stream& in, uint32_t tagCode)
         rec.Depth = in.ReadU16();
         in.ReadMatrix(&rec.Matrix);
         if (two) in.ReadCxform(&rec.ColorTransform, true);
-        if (two && (flags & 0x10) && !in.SkipFilterList()) return false;
+        if (two && (flags & 0x10) && !ReadFilterList(in, &rec.Filters)) return false;
         if (two && (flags & 0x20)) rec.BlendMode = in.ReadU8();
         // A record needs at least 6 bytes: one that ends at the tag end was cut.
         if (in.BytesLeftInTag() == 0) return false;

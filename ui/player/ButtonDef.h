@@ -1,12 +1,13 @@
 // ButtonDef: the character of a DefineButton2 tag: its records (which character shows at which
 // depth in which states, placed by a matrix and a colour transform) and the track-as-menu flag.
-// Filters are passed over; the button's condition actions belong to the older script engine.
+// Records keep their filters; the button's condition actions belong to the older script engine.
 #pragma once
 
 #include "ui/kernel/ArrayData.h"
 #include "ui/player/CharacterDef.h"
 #include "ui/render/core/Cxform.h"
 #include "ui/render/core/Matrix2x4.h"
+#include "ui/render/image/FilterSet.h"
 
 namespace Vantorium::Wqo {
 
@@ -21,6 +22,7 @@ public:
         Render::Cxform ColorTransform;
         uint32_t CharacterId = 0;
         uint32_t Depth = 0;
+        Ptr<Render::FilterSet> Filters;
         uint8_t BlendMode = 0;
         uint8_t StateFlags = 0;
     };

@@ -139,13 +139,21 @@ void DisplayObjContainer::UpdateClipLayers()
     if (node->GetChildCount() > base) node->Remove(base, node->GetChildCount() - base);
     ReleaseClipGroups();
     Children.SetOwnerLaysOut(anyClip);
-    Render::TreeContainer* group = nullptr;
-    int32_t groupEnd = -1;
+    // Clip layers nest: one inside another's range clips what it covers inside the outer group,
+    // and each group ends after the last depth its clip names.
+    struct OpenGroup {
+        Render::TreeContainer* Group;
+        int32_t End;
+    };
+    constexpr size_t kMaxOpen = 64;
+    OpenGroup open[kMaxOpen];
+    size_t openCount = 0;
     for (size_t i = 0; i < Children.GetCount(); ++i) {
         DisplayObject* child = Children.GetAt(i);
         Render::TreeNode* childNode = child->GetRenderNode();
         if (!childNode || child->HasStateFlag(DOState_TopmostLevel) || child->GetMaskOwner()) continue;
-        if (group && (child->GetDepth() < 0 || child->GetDepth() > groupEnd)) group = nullptr;
+        while (openCount && (child->GetDepth() < 0 || child->GetDepth() > open[openCount - 1].End)) --openCount;
+        Render::TreeContainer* parent = openCount ? open[openCount - 1].Group : node;
         if (child->GetClipDepth() && child->GetDepth() >= 0 && pMovie->GetRenderContext()) {
             Render::TreeContainer* g = Render::TreeContainer::Create(pMovie->GetRenderContext());
             if (!g) continue;
@@ -153,13 +161,12 @@ void DisplayObjContainer::UpdateClipLayers()
                 g->Release();
                 continue;
             }
-            node->Add(g);
+            parent->Add(g);
             g->SetMaskNode(childNode);
-            group = g;
-            groupEnd = int32_t(child->GetClipDepth());
+            if (openCount < kMaxOpen) open[openCount++] = {g, int32_t(child->GetClipDepth())};
             continue;
         }
-        (group ? group : node)->Add(childNode);
+        parent->Add(childNode);
     }
 }
 
@@ -229,12 +236,29 @@ void DisplayObjContainer::ApplyTag(DisplayObject* object, const PlaceObjectTag& 
     if (tag.Flags & PlaceObjectTag::Has_Ratio) object->SetRatio(tag.Ratio);
     if (tag.Flags & PlaceObjectTag::Has_ClipDepth) object->SetClipDepth(tag.ClipDepth);
     if (tag.Flags & PlaceObjectTag::Has_BlendMode) object->SetBlendMode(tag.BlendMode);
+    if (tag.Flags & PlaceObjectTag::Has_Filters) ApplyFilters(object, tag.Filters.Get());
     if (tag.Flags & PlaceObjectTag::Has_Visible) object->SetVisible(tag.Visible != 0);
     if (tag.Flags & PlaceObjectTag::Has_Name) {
         ASString name(object->GetMovieImpl()->GetStringManager().GetEmptyStringNode());
         name.AssignNode(object->GetMovieImpl()->GetStringManager().CreateStringNode(tag.Name.ToCStr(), tag.Name.GetSize()));
         object->SetName(name);
     }
+}
+
+void DisplayObjContainer::ApplyFilters(DisplayObject* object, Render::FilterSet* filters)
+{
+    if (object->GetObjectType() == Type_TextField) {
+        static_cast<TextField*>(object)->SetFilters(filters);
+        return;
+    }
+    // The set may be shared (a button record's): one that must keep cache-as-bitmap is a copy.
+    Ptr<Render::FilterSet> set = filters;
+    if (object->GetCacheAsBitmap() && !(filters && filters->GetCacheAsBitmap())) {
+        set = Ptr<Render::FilterSet>::Adopt(filters ? filters->Clone(false) : new Render::FilterSet());
+        if (!set) return;
+        set->SetCacheAsBitmap(true);
+    }
+    object->SetFilters(set.Get());
 }
 
 DisplayObject* DisplayObjContainer::PlaceTimelineObject(const PlaceObjectTag& tag, uint32_t frame)

@@ -84,6 +84,9 @@ protected:
     Render::TreeNode* CreateRenderNode(Render::ContextImpl* context) override;
     void ReleaseClipGroups();
     static void ApplyTag(DisplayObject* object, const PlaceObjectTag& tag);
+    // Filters from the timeline or a button record (null: none); a text field draws them with its
+    // glyphs.
+    static void ApplyFilters(DisplayObject* object, Render::FilterSet* filters);
     void RemoveEntry(size_t index);
 
     DisplayList Children;

@@ -102,7 +102,7 @@ Render::TreeNode* DisplayObjectBase::GetRenderNode()
         if (!Visible) pRenderNode->SetVisible(false);
         if (BlendMode > Blend_Normal) pRenderNode->SetBlendMode(BlendMode);
         if (!Scale9.IsEmpty()) pRenderNode->SetScale9Grid(Scale9);
-        if (pFilters) pRenderNode->SetFilters(pFilters.Get());
+        if (pFilters || BlendMode > Blend_Normal) ApplyNodeFilters();
         ApplyNodeMask();
     }
     return pRenderNode;
@@ -463,9 +463,11 @@ void DisplayObjectBase::SetVisible(bool visible)
 
 void DisplayObjectBase::SetBlendMode(uint8_t code)
 {
-    if (code > Blend_HardLight) return;
+    // The same mode again changes nothing: a layer's kept image stays.
+    if (code > Blend_HardLight || code == BlendMode) return;
     BlendMode = code;
     if (pRenderNode) pRenderNode->SetBlendMode(code == Blend_Normal ? 0 : code);
+    ApplyNodeFilters();
 }
 
 void DisplayObjectBase::SetScale9Grid(const Render::RectF& grid)
@@ -478,7 +480,21 @@ void DisplayObjectBase::SetFilters(Render::FilterSet* filters)
 {
     if (filters && filters->GetFilterCount() == 0 && !filters->GetCacheAsBitmap()) filters = nullptr;
     pFilters = filters;
-    if (pRenderNode) pRenderNode->SetFilters(filters);
+    ApplyNodeFilters();
+}
+
+void DisplayObjectBase::ApplyNodeFilters()
+{
+    // Alpha and erase act on their parent's layer, shape by shape; the layer mode is the plain
+    // blend of a layer, which such children draw into.
+    const bool layered = BlendMode >= Blend_Layer && BlendMode <= Blend_HardLight && BlendMode != Blend_Alpha &&
+                         BlendMode != Blend_Erase;
+    if (!layered) pBlendLayer = nullptr;
+    else if (!pBlendLayer && !pFilters) {
+        pBlendLayer = Ptr<Render::FilterSet>::Adopt(new Render::FilterSet());
+        if (pBlendLayer) pBlendLayer->SetCacheAsBitmap(true);
+    }
+    if (pRenderNode) pRenderNode->SetFilters(pFilters ? pFilters.Get() : pBlendLayer.Get());
 }
 
 bool DisplayObjectBase::GetCacheAsBitmap() const { return pFilters && pFilters->GetCacheAsBitmap(); }
@@ -492,7 +508,7 @@ void DisplayObjectBase::SetCacheAsBitmap(bool on)
     }
     pFilters->SetCacheAsBitmap(on);
     if (!on && pFilters->GetFilterCount() == 0) pFilters = nullptr;
-    if (pRenderNode) pRenderNode->SetFilters(pFilters.Get());
+    ApplyNodeFilters();
 }
 
 void DisplayObjectBase::GetWorldMatrix(Render::Matrix2x4* out) const

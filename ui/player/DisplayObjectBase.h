@@ -111,6 +111,8 @@ public:
     Render::FilterSet* GetFilters() const { return pFilters.Get(); }
     void SetFilters(Render::FilterSet* filters);
     bool GetCacheAsBitmap() const;
+    // Gives the render node the filters it draws with: the own ones, else the blend mode's layer.
+    void ApplyNodeFilters();
     void SetCacheAsBitmap(bool on);
 
     // The scroll rectangle (twips): the content is shifted by its top-left corner and clipped to
@@ -287,6 +289,9 @@ protected:
     DisplayObjectBase* pMaskOwner = nullptr; // the owner keeps the mask alive
     Ptr<DrawingContext> pScrollClip;         // the scroll rectangle's clip shape
     Ptr<Render::FilterSet> pFilters;
+    // A blend mode that mixes with what lies below is applied to the object drawn as one picture:
+    // without filters of its own, the node draws through this layer (a cache-as-bitmap set).
+    Ptr<Render::FilterSet> pBlendLayer;
     Render::RectF Scale9;
     Render::Matrix2x4 Matrix;
     Render::Cxform ColorTransform;

@@ -39,6 +39,9 @@ enum InteractiveObjectFlags : uint32_t {
 };
 
 // Blend codes as scripts see them; the render node takes 1 (normal) as 0.
-enum BlendCode : uint8_t { Blend_None = 0, Blend_Normal = 1, Blend_HardLight = 14 };
+enum BlendCode : uint8_t {
+    Blend_None = 0, Blend_Normal = 1, Blend_Layer = 2, Blend_Alpha = 11, Blend_Erase = 12,
+    Blend_HardLight = 14
+};
 
 } // namespace Vantorium::Wqo

@@ -421,6 +421,14 @@ void MovieImpl::SetBackgroundAlpha(float alpha)
     pRoot->SetBackgroundColor((color & 0x00FFFFFFu) | (uint32_t(BackgroundAlpha * 255.0f) << 24));
 }
 
+void MovieImpl::SetQuality(QualityType quality)
+{
+    if (quality > Quality_Best) return;
+    Quality = quality;
+    // The root's edge mode is what every node without a mode of its own inherits.
+    if (pRoot) pRoot->SetEdgeMode(quality == Quality_Low ? uint16_t(Render::TreeNode::Flag_EdgeOff) : uint16_t(0));
+}
+
 // Viewport ----------------------------------------------------------------------------------------
 
 void MovieImpl::SetViewport(const ViewportRecord& vp)

@@ -207,6 +207,11 @@ public:
     bool Capture();
     void SetBackgroundAlpha(float alpha);
     float GetBackgroundAlpha() const { return BackgroundAlpha; }
+    // The stage's drawing quality ("low", "medium", "high", "best"): at low quality shape edges
+    // are drawn without anti-aliasing, unless a display object asks for it itself.
+    enum QualityType : uint32_t { Quality_Low = 0, Quality_Medium, Quality_High, Quality_Best };
+    void SetQuality(QualityType quality);
+    QualityType GetQuality() const { return Quality; }
 
     // Viewport and scale. A new scale mode is told to the host's user-event handler first.
     void SetViewport(const ViewportRecord& vp);
@@ -513,6 +518,7 @@ private:
     uint64_t ObjectBudget = 1u << 18;
     float FrameRate = 0;
     float BackgroundAlpha = 1;
+    QualityType Quality = Quality_High;
     uint32_t InstanceCounter = 0;
     int32_t NextTimerId = 1;
     uint32_t NextQueueId = 1;

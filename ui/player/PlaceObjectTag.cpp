@@ -1,5 +1,6 @@
 #include "ui/player/PlaceObjectTag.h"
 
+#include "ui/player/FilterListReader.h"
 #include "ui/player/Stream.h"
 
 namespace Vantorium::Wqo {
@@ -68,7 +69,7 @@ bool PlaceObjectTag::Read(Stream& in, uint32_t code)
     if (Flags & Has_Name) in.ReadString(&Name);
     if (!need(Flags & Has_ClipDepth)) return false;
     if (Flags & Has_ClipDepth) ClipDepth = in.ReadU16();
-    if ((Flags & Has_Filters) && !in.SkipFilterList()) return false;
+    if ((Flags & Has_Filters) && !ReadFilterList(in, &Filters)) return false;
     if (!need(Flags & Has_BlendMode)) return false;
     if (Flags & Has_BlendMode) BlendMode = in.ReadU8();
     if (!need(Flags & Has_CacheAsBitmap)) return false;

@@ -1,12 +1,14 @@
 // PlaceObjectTag: one display-list tag of a frame read into its fields: PlaceObject (4),
 // PlaceObject2 (26), PlaceObject3 (70), RemoveObject (5) and RemoveObject2 (28). Frames keep these
 // tags as positions in the movie's bytes; the timeline reads them with this when it plays.
-// Filter lists are passed over, as are the clip actions of the older script engine.
+// Filter lists are read into render filters; the clip actions of the older script engine are
+// passed over.
 #pragma once
 
 #include "ui/kernel/String.h"
 #include "ui/render/core/Cxform.h"
 #include "ui/render/core/Matrix2x4.h"
+#include "ui/render/image/FilterSet.h"
 
 #include <cstdint>
 
@@ -35,7 +37,7 @@ public:
     };
 
     // Reads the tag's data from the stream's position to its tag end. False when the data breaks
-    // off before its fields end or a filter list cannot be passed over.
+    // off before its fields end or a filter list cannot be read.
     bool Read(Stream& in, uint32_t tagCode);
 
     uint32_t TagCode = 0;
@@ -48,6 +50,7 @@ public:
     String Name;
     String ClassName;
     uint32_t ClipDepth = 0;
+    Ptr<Render::FilterSet> Filters; // with Has_Filters: null for a list that draws nothing
     uint8_t BlendMode = 0;
     uint8_t CacheAsBitmap = 0;
     uint8_t Visible = 1;

@@ -176,6 +176,7 @@ void Sprite::RebuildToFrame(uint32_t target)
             if (tag.Flags & PlaceObjectTag::Has_Name) s.Tag.Name = tag.Name;
             if (tag.Flags & PlaceObjectTag::Has_ClipDepth) s.Tag.ClipDepth = tag.ClipDepth;
             if (tag.Flags & PlaceObjectTag::Has_BlendMode) s.Tag.BlendMode = tag.BlendMode;
+            if (tag.Flags & PlaceObjectTag::Has_Filters) s.Tag.Filters = tag.Filters;
             if (tag.Flags & PlaceObjectTag::Has_Visible) s.Tag.Visible = tag.Visible;
             s.Tag.Flags |= tag.Flags & ~uint32_t(PlaceObjectTag::Has_Move | PlaceObjectTag::Has_Character);
         });

@@ -154,34 +154,6 @@ void Stream::ReadStringWithLength(String* out)
     Pos += n;
 }
 
-bool Stream::SkipFilterList()
-{
-    const uint32_t count = ReadU8();
-    for (uint32_t i = 0; i < count; ++i) {
-        if (BytesLeftInTag() == 0) return false;
-        const uint8_t id = ReadU8();
-        uint64_t size;
-        switch (id) {
-        case 0: size = 23; break; // drop shadow
-        case 1: size = 9; break;  // blur
-        case 2: size = 15; break; // glow
-        case 3: size = 27; break; // bevel
-        case 4:                   // gradient glow and gradient bevel: colours, ratios, then 19 bytes
-        case 7: size = uint64_t(ReadU8()) * 5 + 19; break;
-        case 5: {                 // convolution: matrix size, divisor, bias, matrix, colour, flags
-            const uint64_t x = ReadU8(), y = ReadU8();
-            size = 8 + x * y * 4 + 5;
-            break;
-        }
-        case 6: size = 80; break; // colour matrix
-        default: return false;
-        }
-        if (size > BytesLeftInTag()) return false;
-        SetPosition(Pos + size);
-    }
-    return true;
-}
-
 void Stream::SetPosition(uint64_t pos)
 {
     BitsLeft = 0;

@@ -63,10 +63,6 @@ public:
     // A length byte, then that many bytes.
     void ReadStringWithLength(String* out);
 
-    // Passes over a filter list (count, then each filter by its type's size); false for an unknown
-    // filter or one that runs past the tag.
-    bool SkipFilterList();
-
     // Positions are absolute offsets in the data.
     uint64_t Tell() const { return Pos; }
     // Moves inside the data (clamped to its end); drops the bit buffer.

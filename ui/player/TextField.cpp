@@ -132,7 +132,15 @@ void TextField::SetDefaultFormats(Render::Text::TextFormat* text, Render::Text::
             text->SetBold((fontFlags & Render::Font::Bold) != 0);
             text->SetItalic((fontFlags & Render::Font::Italic) != 0);
         }
-        if (!pDef->IsFlag(TextFieldDef::UseDeviceFont) && !(fontFlags & kFontNotResolved) && font->GetFont()) {
+        // An HTML field's runs pick their faces by name and style: a bold or italic font of the
+        // field is not pinned to its plain runs while the movie has the plain face.
+        bool pin = !pDef->IsFlag(TextFieldDef::Html) || hasClass ||
+                   !(fontFlags & (Render::Font::Bold | Render::Font::Italic));
+        if (!pin && pDefImpl) {
+            Ptr<FontResource> plain = Ptr<FontResource>::Adopt(pDefImpl->GetFontResource(font->GetName(), 0, nullptr));
+            pin = !plain;
+        }
+        if (pin && !pDef->IsFlag(TextFieldDef::UseDeviceFont) && !(fontFlags & kFontNotResolved) && font->GetFont()) {
             // Not in the manager's cache, so no manager: a drawn layout may keep it past the field.
             auto* handle = new FontHandle(nullptr, font->GetFont(), font->GetName(), 0, pDefImpl);
             text->SetFontHandle(handle);

@@ -5,7 +5,8 @@
 // strength uParams.z, coloured with uColor and put under texture 1 (mode bits in uParams.w:
 // 1 inner, 2 knockout, 4 hide the object); 3 bevel: the blurred alpha seen from both sides of the
 // offset gives highlight (uColor, edges facing against the offset) and shadow (uColor2) inside
-// texture 1's shape; 4 colour matrix.
+// texture 1's shape; 4 colour matrix; 5 an image mixed with a copy of what lies below by a blend
+// mode (uParams.y) the blend states cannot express.
 
 layout(std140, binding = 2) uniform UIFilter {
     vec4 uPos[2];
@@ -69,6 +70,29 @@ void main()
     bevel *= src.a;
     int mode = int(uParams.w + 0.5);
     FragColor = (mode & 2) != 0 ? bevel : vec4(src.rgb * (1.0 - bevel.a) + bevel.rgb, src.a);
+#elif FILTER_MODE == 5
+    // The image (texture 0, under its colour transform) mixed with the copy of what lies below
+    // (texture 1) by the blend mode in uParams.y, then laid over it by the image's coverage.
+    vec4 s = texture(uTexture0, vUV0);
+    vec4 cs = s.a > 0.0 ? vec4(s.rgb / s.a, s.a) : vec4(0.0);
+    if (uParams.x > 0.5) cs = clamp(cs * uMatrix[0] + uMatrix[1], 0.0, 1.0);
+    vec4 b = texture(uTexture1, vUV1);
+    vec3 cb = b.a > 0.0 ? b.rgb / b.a : vec3(0.0);
+    int blend = int(uParams.y + 0.5);
+    vec3 mixed;
+    if (blend == 5) {
+        mixed = max(cs.rgb, cb);
+    } else if (blend == 6) {
+        mixed = min(cs.rgb, cb);
+    } else if (blend == 7) {
+        mixed = abs(cs.rgb - cb);
+    } else {
+        // Overlay is hardlight with the two colours' roles swapped.
+        vec3 top = blend == 13 ? cb : cs.rgb, other = blend == 13 ? cs.rgb : cb;
+        mixed = mix(2.0 * top * other, 1.0 - 2.0 * (1.0 - top) * (1.0 - other), step(0.5, top));
+    }
+    vec3 over = (1.0 - b.a) * cs.rgb + b.a * mixed;
+    FragColor = vec4(cs.a * over + (1.0 - cs.a) * b.rgb, cs.a + b.a * (1.0 - cs.a));
 #else
     vec4 c = texture(uTexture0, vUV0);
     vec4 plain = c.a > 0.0 ? vec4(c.rgb / c.a, c.a) : vec4(0.0);

@@ -4,6 +4,7 @@
 
 #include "ui/player/PlaceObjectTag.h"
 #include "ui/player/Stream.h"
+#include "ui/render/image/BlurFilterImpl.h"
 
 #include <functional>
 
@@ -114,6 +115,77 @@ const std::vector<PlaceCase>& PlaceCases()
              EXPECT_EQ(t.Visible, 0);
              EXPECT_EQ(t.BackgroundColor, 0x80112233u);
              EXPECT_TRUE(t.Flags & PlaceObjectTag::Has_Filters);
+             // The gradient glow stands as a glow in its outer colour.
+             ASSERT_TRUE(t.Filters);
+             ASSERT_EQ(t.Filters->GetFilterCount(), 2u);
+             EXPECT_EQ(t.Filters->GetFilter(0)->Kind, Render::FilterKind_Blur);
+             EXPECT_EQ(t.Filters->GetFilter(1)->Kind, Render::FilterKind_Glow);
+         }},
+        {"PlaceObject3 with a drop shadow in the units scripts set", 70,
+         [](SwfTest::BitWriter& w) {
+             w.U8(0x00);
+             w.U8(0x01);
+             w.U16(1);
+             w.U8(1);
+             w.U8(0);             // drop shadow
+             w.Rgba(0x80336699);
+             w.U32(4 << 16);      // blur x, 4 pixels
+             w.U32(6 << 16);      // blur y
+             w.U32(51472);        // angle, 0.7854 radians
+             w.U32(4 << 16);      // distance
+             w.U16(384);          // strength 1.5
+             w.U8(0xC0 | 3);      // inner, knockout, not composite: three passes
+         },
+         true,
+         [](const PlaceObjectTag& t) {
+             ASSERT_TRUE(t.Filters);
+             ASSERT_EQ(t.Filters->GetFilterCount(), 1u);
+             const auto* f = static_cast<const Render::BlurFilterImpl*>(t.Filters->GetFilter(0));
+             EXPECT_EQ(f->Kind, Render::FilterKind_Shadow);
+             EXPECT_FLOAT_EQ(f->Params.BlurX, 80);
+             EXPECT_FLOAT_EQ(f->Params.BlurY, 120);
+             EXPECT_NEAR(f->Angle, 0.7854, 1e-4);
+             EXPECT_FLOAT_EQ(f->Distance, 80);
+             EXPECT_NEAR(f->Params.OffsetX, 56.57, 0.01);
+             EXPECT_NEAR(f->Params.OffsetY, 56.57, 0.01);
+             EXPECT_FLOAT_EQ(f->Params.Strength, 1.5f);
+             EXPECT_EQ(f->Params.Passes, 3u);
+             EXPECT_EQ(f->Params.Color, 0x80336699u);
+             EXPECT_EQ(f->Params.Mode, uint32_t(Render::FilterKind_Shadow) | 0x10 | 0x20 | 0x40);
+         }},
+        {"PlaceObject3 with a bevel: its shadow colour first, then its highlight", 70,
+         [](SwfTest::BitWriter& w) {
+             w.U8(0x00);
+             w.U8(0x01);
+             w.U16(1);
+             w.U8(1);
+             w.U8(3);
+             w.Rgba(0xFF000000);
+             w.Rgba(0xFFFFFFFF);
+             for (int i = 0; i < 4; ++i) w.U32(2 << 16);
+             w.U16(256);
+             w.U8(0xA1);
+         },
+         true,
+         [](const PlaceObjectTag& t) {
+             ASSERT_TRUE(t.Filters);
+             const auto* f = static_cast<const Render::BlurFilterImpl*>(t.Filters->GetFilter(0));
+             EXPECT_EQ(f->Kind, Render::FilterKind_Bevel);
+             EXPECT_EQ(f->Params.Color, 0xFFFFFFFFu) << "the highlight, as a script's bevel keeps it";
+             EXPECT_EQ(f->Params.Color2, 0xFF000000u);
+             EXPECT_EQ(f->Params.Mode & 0x20u, 0x20u) << "inner";
+         }},
+        {"PlaceObject3 with an empty filter list", 70,
+         [](SwfTest::BitWriter& w) {
+             w.U8(0x01);
+             w.U8(0x01);
+             w.U16(1);
+             w.U8(0);
+         },
+         true,
+         [](const PlaceObjectTag& t) {
+             EXPECT_TRUE(t.Flags & PlaceObjectTag::Has_Filters);
+             EXPECT_FALSE(t.Filters) << "a move that takes the filters away";
          }},
         {"RemoveObject", 5,
          [](SwfTest::BitWriter& w) {
@@ -152,6 +224,29 @@ const std::vector<PlaceCase>& PlaceCases()
              w.U8(1);
              w.U8(6);
              w.U8(0);
+         },
+         false, nullptr},
+        {"PlaceObject3 with a gradient bevel whose colours run past the tag", 70,
+         [](SwfTest::BitWriter& w) {
+             w.U8(0x00);
+             w.U8(0x01);
+             w.U16(1);
+             w.U8(1);
+             w.U8(7);
+             w.U8(200);
+             for (int i = 0; i < 40; ++i) w.U8(0xFF);
+         },
+         false, nullptr},
+        {"PlaceObject3 with a convolution whose matrix runs past the tag", 70,
+         [](SwfTest::BitWriter& w) {
+             w.U8(0x00);
+             w.U8(0x01);
+             w.U16(1);
+             w.U8(1);
+             w.U8(5);
+             w.U8(255);
+             w.U8(255);
+             for (int i = 0; i < 40; ++i) w.U8(0);
          },
          false, nullptr},
         {"RemoveObject cut short", 5, [](SwfTest::BitWriter& w) { w.U16(12); }, false, nullptr},

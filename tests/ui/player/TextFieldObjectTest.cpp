@@ -33,6 +33,9 @@ TEST_F(MovieTest, TextFieldsArePlacedWithTheirTextAndDrawnByTheirView)
     html.Text = "<p><b>Hi</b> there</p>";
     html.Html = true;
     html.Border = false;
+    // References the parser does not know, and a lone ampersand, stay as written.
+    EditTextOptions entities = html;
+    entities.Text = "<p>a&bg;b & c&#310;d&#x41;</p>";
     EditTextOptions missing = plain;
     missing.FontId = 99;
     EditTextOptions device = plain; // device text: looked up by name, no handle to the movie's font
@@ -41,6 +44,7 @@ TEST_F(MovieTest, TextFieldsArePlacedWithTheirTextAndDrawnByTheirView)
     const Case cases[] = {
         {"plain", plain, "Hello", nullptr},
         {"html", html, "Hi there", nullptr},
+        {"html entities", entities, "a&bg;b & c\xC4\xB6" "dA", nullptr},
         {"missing font", missing, "Hello", "Resource for font id = 99 is not found in text field id = 5, def text = 'Hello'"},
         {"device font", device, "Hello", nullptr},
         {"no text", empty, "", nullptr},

@@ -97,10 +97,12 @@ struct EffectRow {
     CacheEffect* (*Create)(TreeCacheNode*, void*, CacheEffect*);
 };
 
+// The blend bracket is outermost: a filtered block (or a layer) is drawn into its own image with
+// the plain blend, and the image is mixed with what lies below by the node's mode.
 constexpr EffectRow kEffectRows[] = {
+    {CacheEffect::Type_Blend, 0x20000, State_Blend, CreateBlend},
     {CacheEffect::Type_Filter, 0x200000, State_Filter, CreateFilter},
     {CacheEffect::Type_Mask, 0x40000, State_MaskNode, CreateMask},
-    {CacheEffect::Type_Blend, 0x20000, State_Blend, CreateBlend},
     {CacheEffect::Type_View, 0x80000, State_ViewMatrix, CreateView},
     {CacheEffect::Type_Projection, 0x100000, State_ProjectionMatrix, CreateProjection},
     {CacheEffect::Type_UserData, 0x400000, State_UserData, CreateUserData},

@@ -1,8 +1,9 @@
 // Tree-cache effects: the states that change how a whole subtree is drawn (filters, a mask, a
 // blend mode, 3D view and projection matrices, user data) become effects on the node's cache
 // node. Each effect owns bundle entries it places before and after the node's chain, so the
-// render queue brackets the subtree. A node's effects form a list in a fixed order (filter, mask,
-// blend, view, projection, user data) and their brackets nest in that order, the filter outermost.
+// render queue brackets the subtree. A node's effects form a list in a fixed order (blend, filter,
+// mask, view, projection, user data) and their brackets nest in that order, the blend outermost, so
+// a filtered block's image is what the blend mode mixes with the picture below.
 #pragma once
 
 #include "ui/render/core/HMatrix.h"

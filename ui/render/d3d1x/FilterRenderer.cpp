@@ -166,7 +166,7 @@ void FilterRenderer::Pass(uint32_t mode, RenderTarget* out, RenderTarget* t0, Re
 }
 
 void FilterRenderer::DrawResult(RenderTarget* result, uint32_t width, uint32_t height, const Matrix2x4& toClip,
-                                const Cxform& cx)
+                                const Cxform& cx, const Backdrop* below)
 {
     // Binds the quad pipeline; with a result, also draws it through the copy shader.
     pContext->IASetInputLayout(nullptr);
@@ -188,18 +188,24 @@ void FilterRenderer::DrawResult(RenderTarget* result, uint32_t width, uint32_t h
         std::memcpy(block.Matrix[0], cx.Mul, sizeof cx.Mul);
         std::memcpy(block.Matrix[1], cx.Add, sizeof cx.Add);
     }
-    Gfx::ShaderResourceView* view = ViewOf(result);
-    pContext->PSSetShaderResources(0, 1, &view);
-    pContext->PSSetSamplers(0, 1, &pLinear);
-    pContext->PSSetShader(PS[Mode_Copy]);
+    Gfx::ShaderResourceView* views[2] = {ViewOf(result), below ? ViewOf(below->Copy) : nullptr};
+    Gfx::SamplerState* samplers[2] = {pLinear, pPoint};
+    pContext->PSSetShaderResources(0, below ? 2 : 1, views);
+    pContext->PSSetSamplers(0, below ? 2 : 1, samplers);
+    pContext->PSSetShader(PS[below ? Mode_Mix : Mode_Copy]);
+    if (below) {
+        std::memcpy(block.UV1, below->UV, sizeof below->UV);
+        block.Params[1] = float(below->BlendMode);
+        pContext->OMSetBlendState(pOverwrite, nullptr, 0xFFFFFFFF);
+    }
     Gfx::MappedSubresource m;
     if (Gfx::Succeeded(pContext->Map(pConstants, 0, Gfx::MapType::WriteDiscard, 0, &m))) {
         std::memcpy(m.data, &block, sizeof block);
         pContext->Unmap(pConstants, 0);
     }
     pContext->Draw(4, 0);
-    Gfx::ShaderResourceView* none = nullptr;
-    pContext->PSSetShaderResources(0, 1, &none);
+    Gfx::ShaderResourceView* none[2] = {nullptr, nullptr};
+    pContext->PSSetShaderResources(0, 2, none);
     pContext->IASetPrimitiveTopology(Gfx::PrimitiveTopology::TriangleList);
 }
 

@@ -32,7 +32,16 @@ class HAL;
 
 class FilterRenderer {
 public:
-    enum Mode : uint32_t { Mode_Copy, Mode_Blur, Mode_Shadow, Mode_Bevel, Mode_ColorMatrix, Mode_Count };
+    enum Mode : uint32_t { Mode_Copy, Mode_Blur, Mode_Shadow, Mode_Bevel, Mode_ColorMatrix, Mode_Mix, Mode_Count };
+
+    // What lies below an image for a blend mode the device's blend states cannot express: a copy of
+    // the target's pixels, the unit square placed on it, and the mode (5 lighten, 6 darken,
+    // 7 difference, 13 overlay, 14 hardlight).
+    struct Backdrop {
+        RenderTarget* Copy;
+        float UV[2][4];
+        uint32_t BlendMode;
+    };
 
     FilterRenderer() = default;
     ~FilterRenderer();
@@ -48,9 +57,10 @@ public:
     RenderTarget* Apply(HAL& hal, const FilterSet& filters, RenderTarget* source, uint32_t width, uint32_t height,
                         uint32_t* passes);
     // Draws the width x height texels at the corner of a target with the unit square placed by
-    // toClip, under the blend state bound now, tinted by a colour transform.
+    // toClip, under the blend state bound now, tinted by a colour transform; with a backdrop, mixed
+    // with it by its mode and written over the target.
     void DrawResult(RenderTarget* result, uint32_t width, uint32_t height, const Matrix2x4& toClip,
-                    const Cxform& cx = Cxform());
+                    const Cxform& cx = Cxform(), const Backdrop* below = nullptr);
 
 private:
     struct Block;

@@ -734,6 +734,9 @@ void HAL::PushFilters(FilterPrimitive* primitive)
     target->Rect = RectI{0, 0, r.x2 - r.x1, r.y2 - r.y1};
     PushRenderTarget(RectF{float(r.x1) * 20, float(r.y1) * 20, float(r.x2) * 20, float(r.y2) * 20}, target, 0);
     target->Release();
+    // The block draws into its image with the plain blend; the mode around it mixes the image
+    // with what lies below (drawFilter takes this mode off again).
+    PushBlendMode(1);
 }
 
 void HAL::DrawFilterResult(RenderTarget* result, const FilterPrimitive* primitive, const Matrix2x4& pixels)
@@ -744,10 +747,17 @@ void HAL::DrawFilterResult(RenderTarget* result, const FilterPrimitive* primitiv
         for (float& v : row) v *= 20;
     toClip.Prepend(twips);
     const HMatrix& h = primitive->GetMatrix();
-    const Cxform cx = !h.IsNull() && (h.GetFormat() & HMatrix::Has_Cxform) ? h.GetCxform() : Cxform();
+    Cxform cx = !h.IsNull() && (h.GetFormat() & HMatrix::Has_Cxform) ? h.GetCxform() : Cxform();
+    if (BlendMode == 10) {
+        // Invert takes the image's coverage as its colour, as the fill shader gives it.
+        for (int c = 0; c < 3; ++c) cx.Mul[c] = 0, cx.Add[c] = 1;
+    }
     // The result's colours are weighted by alpha already: the source-alpha blend set.
     applyBlendModeImpl(BlendMode, true, ForceAlpha);
-    Filters.DrawResult(result, uint32_t(result->Rect.x2), uint32_t(result->Rect.y2), toClip, cx);
+    // Lighten and darken too: their blend states take the weighted colour for the plain one.
+    const bool mixes = BlendMode == 5 || BlendMode == 6 || BlendMode == 7 || BlendMode == 13 || BlendMode == 14;
+    if (!mixes || !DrawMixedResult(result, toClip, cx))
+        Filters.DrawResult(result, uint32_t(result->Rect.x2), uint32_t(result->Rect.y2), toClip, cx);
     ++Stats.DrawCalls;
     // Kept for later frames, yet the pool may take it back when it needs the memory.
     result->SetInUse(2);
@@ -758,9 +768,54 @@ void HAL::DrawFilterResult(RenderTarget* result, const FilterPrimitive* primitiv
     pContext->PSSetConstantBuffers(0, 2, constants);
 }
 
+bool HAL::DrawMixedResult(RenderTarget* result, const Matrix2x4& toClip, const Cxform& cx)
+{
+    const size_t depth = RenderTargetStack.GetSize();
+    RenderTarget* below = depth ? RenderTargetStack[depth - 1].pTarget : nullptr;
+    auto* data = below ? static_cast<RenderTargetData*>(below->GetRenderTargetData()) : nullptr;
+    Gfx::Resource* resource = data && data->pColor ? data->pColor->GetResource() : nullptr;
+    if (!resource || resource->GetType() != Gfx::ResourceDimension::Texture2D) return false;
+    const Gfx::Texture2DDesc desc = static_cast<Gfx::Texture2D*>(resource)->GetDesc();
+    // The image's corners in the target's pixels, through clip space and the viewport.
+    const RectI& v = ViewRect;
+    const float vw = float(v.x2 - v.x1), vh = float(v.y2 - v.y1);
+    float px[4], py[4];
+    for (int k = 0; k < 4; ++k) {
+        const float u = float(k & 1), t = float(k >> 1);
+        const float cx0 = toClip.M[0][0] * u + toClip.M[0][1] * t + toClip.M[0][3];
+        const float cy0 = toClip.M[1][0] * u + toClip.M[1][1] * t + toClip.M[1][3];
+        px[k] = float(v.x1) + (cx0 + 1) * 0.5f * vw;
+        py[k] = float(v.y1) + (1 - cy0) * 0.5f * vh;
+    }
+    const float x1 = std::max(0.0f, std::floor(std::min({px[0], px[1], px[2], px[3]})));
+    const float y1 = std::max(0.0f, std::floor(std::min({py[0], py[1], py[2], py[3]})));
+    const float x2 = std::min(float(desc.width), std::ceil(std::max({px[0], px[1], px[2], px[3]})));
+    const float y2 = std::min(float(desc.height), std::ceil(std::max({py[0], py[1], py[2], py[3]})));
+    if (!(x1 < x2 && y1 < y2)) return false;
+    RenderTarget* copy = CreateTempRenderTarget(uint32_t(x2 - x1), uint32_t(y2 - y1), false);
+    auto* texture = copy ? static_cast<D3D1x::Texture*>(copy->GetTexture()) : nullptr;
+    if (!texture || !texture->GetDeviceTexture()) {
+        if (copy) copy->Release();
+        return false;
+    }
+    Gfx::Box box;
+    box.left = uint32_t(x1), box.top = uint32_t(y1), box.right = uint32_t(x2), box.bottom = uint32_t(y2), box.back = 1;
+    pContext->CopySubresourceRegion(texture->GetDeviceTexture(), 0, 0, 0, 0, resource, 0, &box);
+    // The unit square on the copy: corner 0 and the steps along u and t, over the copy's size.
+    FilterRenderer::Backdrop backdrop{copy, {}, BlendMode};
+    const float tw = float(texture->GetWidth()), th = float(texture->GetHeight());
+    const float rows[2][4] = {{(px[1] - px[0]) / tw, (px[2] - px[0]) / tw, 0, (px[0] - x1) / tw},
+                              {(py[1] - py[0]) / th, (py[2] - py[0]) / th, 0, (py[0] - y1) / th}};
+    std::memcpy(backdrop.UV, rows, sizeof rows);
+    Filters.DrawResult(result, uint32_t(result->Rect.x2), uint32_t(result->Rect.y2), toClip, cx, &backdrop);
+    copy->Release();
+    return true;
+}
+
 void HAL::drawFilter(FilterStackEntry& entry)
 {
     RenderTarget* target = entry.pTarget;
+    if (target) PopBlendMode();
     RectI r;
     if (!target || !entry.pPrimitive || !FilterRect(entry.pPrimitive, &r)) return;
     PopRenderTarget(0);

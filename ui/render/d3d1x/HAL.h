@@ -129,6 +129,10 @@ private:
     // Draws a filter result (its w x h corner texels) with the unit square placed by a pixel
     // matrix, tinted by the block's colour transform, into the current target.
     void DrawFilterResult(RenderTarget* result, const FilterPrimitive* primitive, const Matrix2x4& pixels);
+    // Lighten, darken, difference, overlay and hardlight mix an image with what lies below in
+    // ways no blend state gives: the target's pixels under the image are copied and mixed with
+    // it. False when they cannot be (the image is then drawn with the mode's blend state).
+    bool DrawMixedResult(RenderTarget* result, const Matrix2x4& toClip, const Cxform& cx);
     void ApplyStencil(uint32_t mode, uint32_t ref);
     // What the batch block holds for one mesh.
     struct MeshConstants {

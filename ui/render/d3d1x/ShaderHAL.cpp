@@ -22,8 +22,8 @@ constexpr E kTable[ShaderHAL::BlendModeCount] = {
     {Add, SA, O, Z, O},       // add
     {Rev, SA, O, Z, O},       // subtract
     {Add, IDC, ISA, SA, ISA}, // invert
-    {Add, Z, Z, O, O},        // alpha
-    {Add, Z, Z, O, O},        // erase
+    {Add, Z, SA, Z, SA},      // alpha: what lies below keeps the source's alpha of itself
+    {Add, Z, ISA, Z, ISA},    // erase: and loses it
     {Add, SA, ISA, O, ISA},   // overlay
     {Add, SA, ISA, O, ISA},   // hardlight
     {Add, O, Z, Z, O},        // overwrite colour

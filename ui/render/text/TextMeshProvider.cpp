@@ -1108,15 +1108,17 @@ bool TextMeshProvider::EmitShapes(const TextMeshLayer& layer, MeshBase* mesh, Ve
             const uint32_t fillColor = e.Value, border = kind == TextLayer_Frame ? e.Border : 0;
             colors.PushBack(fillColor);
             colors.PushBack(border);
+            // A border is a one-pixel line along each edge of the box, drawn on the pixels right of
+            // and below the edge: its right and bottom lines lie just outside the box.
+            const float in = 1.0f / s;
+            const float box[4] = {e.Box[0], e.Box[1], e.Box[2] + (border ? in : 0), e.Box[3] + (border ? in : 0)};
             float corners[4][2];
-            QuadCorners(e.Box, corners);
+            QuadCorners(box, corners);
             if (fillColor) path(corners, 4, 0, 1);
             if (border) {
                 path(corners, 4, 0, 2);
-                // One pixel in from each edge; the box is axis-aligned, so the edges never run
-                // parallel at a corner.
-                const float in = 1.0f / s;
-                const float x1 = e.Box[0] + in, y1 = e.Box[1] + in, x2 = e.Box[2] - in, y2 = e.Box[3] - in;
+                // The box is axis-aligned, so the edges never run parallel at a corner.
+                const float x1 = e.Box[0] + in, y1 = e.Box[1] + in, x2 = e.Box[2], y2 = e.Box[3];
                 const float inner[4][2] = {{x1, y1}, {x1, y2}, {x2, y2}, {x2, y1}};
                 path(inner, 4, 0, 2);
             }

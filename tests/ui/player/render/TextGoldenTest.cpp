@@ -193,3 +193,73 @@ TEST_F(TextGolden, AnHtmlFieldWithBoldAndColouredRunsAndAnImage)
     EXPECT_TRUE(Near(At(p, 20, 10), black)) << "above the image";
     ExpectGolden("html_field", p);
 }
+
+// Three embedded fonts of one name, plain, bold and italic, each with its own 'A': an HTML field
+// mixing <b> and <i> draws each run in its own font, not in the plain one made bold or leaning.
+TEST_F(TextGolden, BoldAndItalicRunsTakeTheirOwnEmbeddedFonts)
+{
+    Font2Options plain;
+    plain.Code = 75;
+    plain.Ascent = 16000;
+    plain.Descent = 4000;
+    Font2Options bold = plain, italic = plain;
+    bold.Bold = true;
+    italic.Italic = true;
+    // Plain: a block 8,000 wide; bold: a bar 2,000 wide; italic: a bar from 4,000 to 8,000.
+    const Bytes fonts = Concat({DefineFont2(1, "Block", {{'A', GlyphOutlineBox(0, -14000, 8000, 14000), 10000}}, {}, plain),
+                                DefineFont2(4, "Block", {{'A', GlyphOutlineBox(0, -14000, 2000, 14000), 10000}}, {}, bold),
+                                DefineFont2(5, "Block", {{'A', GlyphOutlineBox(4000, -14000, 4000, 14000), 10000}}, {}, italic)});
+    // The field names the bold font: its plain run still takes the plain one.
+    EditTextOptions o = BlockField("<b>A</b><i>A</i>A");
+    o.FontId = 4;
+    o.Html = true;
+    o.ReadOnly = true;
+    const Bytes tags = Concat({SetBackgroundColor(0x000000), fonts, DefineEditText(2, o), PlaceObject2(1, 2), ShowFrame(), End()});
+    Ptr<Wqo::MovieImpl> movie = Start(tags);
+    ASSERT_TRUE(movie);
+    ASSERT_TRUE(movie->Capture());
+    const std::vector<Rgba> p = Draw(movie.Get());
+    ASSERT_EQ(p.size(), size_t(Size) * Size);
+    // Glyphs from x 2, 9.8 pixels apart, 20 pixels to the em.
+    const Rgba white{255, 255, 255, 255}, black{0, 0, 0, 255};
+    struct Probe {
+        uint32_t X;
+        Rgba Want;
+        const char* What;
+    } probes[] = {{2, white, "the bold bar"},     {6, black, "right of it, where the plain block would be"},
+                  {13, black, "the italic bar's left, where the plain block would be"},
+                  {17, white, "the italic bar"},  {25, white, "the plain block"}};
+    for (const Probe& q : probes) {
+        const Rgba got = At(p, q.X, 10);
+        EXPECT_TRUE(Near(got, q.Want)) << q.What << " at x " << q.X << ": " << int(got.r);
+    }
+}
+
+// A field with a border from (4, 4) to (20, 20): its lines run along the pixels right of and
+// below each edge, so the right and bottom ones are columns and rows 20, the left and top 4,
+// with the white background between them.
+TEST_F(TextGolden, AFieldsBorderLinesLieOnItsEdges)
+{
+    EditTextOptions o;
+    o.XMin = o.YMin = 80;
+    o.XMax = o.YMax = 400;
+    o.Border = true;
+    o.ReadOnly = true;
+    const Bytes tags = Concat({SetBackgroundColor(0xFF0000), DefineEditText(2, o), PlaceObject2(1, 2), ShowFrame(), End()});
+    Ptr<Wqo::MovieImpl> movie = Start(tags);
+    ASSERT_TRUE(movie);
+    ASSERT_TRUE(movie->Capture());
+    const std::vector<Rgba> p = Draw(movie.Get());
+    ASSERT_EQ(p.size(), size_t(Size) * Size);
+    const Rgba red{255, 0, 0, 255}, white{255, 255, 255, 255}, black{0, 0, 0, 255};
+    struct Probe {
+        uint32_t X, Y;
+        Rgba Want;
+    } probes[] = {{3, 12, red},   {4, 12, black},  {5, 12, white},  {19, 12, white}, {20, 12, black}, {21, 12, red},
+                  {12, 3, red},   {12, 4, black},  {12, 19, white}, {12, 20, black}, {12, 21, red},   {20, 20, black}};
+    for (const Probe& q : probes) {
+        const Rgba got = At(p, q.X, q.Y);
+        EXPECT_TRUE(Near(got, q.Want)) << q.X << "," << q.Y << ": " << int(got.r) << " " << int(got.g) << " "
+                                       << int(got.b);
+    }
+}

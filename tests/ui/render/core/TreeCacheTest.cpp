@@ -577,15 +577,16 @@ TEST_F(TreeCacheTest, EffectsBracketTheNodeInTheirFixedOrder)
     TreeCacheRoot* root = RootCache();
     for (BundleEntry* e = root->pChainFirst; e; e = e == root->pChainLast ? nullptr : e->pNext)
         types.push_back(e->Key.GetType());
-    EXPECT_EQ(types, (std::vector<int32_t>{8, 4, 1, 5, 6, 10, 12, 14, 1, 15, 13, 11, 7, 5, 9}));
+    EXPECT_EQ(types, (std::vector<int32_t>{6, 8, 4, 1, 5, 10, 12, 14, 1, 15, 13, 11, 5, 9, 7}));
     const size_t push = log.find("PushFilters"), submit = log.find("PushMask_BeginSubmit"),
                  end = log.find("EndMaskSubmit"), blend = log.find("blend(3"), pop = log.find("PopMask"),
                  drawFilter = log.find("drawFilter");
     ASSERT_NE(drawFilter, std::string::npos);
+    // The blend mode brackets the filter block: the block's image is what it mixes.
+    EXPECT_LT(blend, push);
     EXPECT_LT(push, submit);
     EXPECT_LT(submit, end);
-    EXPECT_LT(end, blend);
-    EXPECT_LT(blend, pop);
+    EXPECT_LT(end, pop);
     EXPECT_LT(pop, drawFilter);
     EXPECT_EQ(Hal->GetBlendModeDepth(), 0u);
     EXPECT_EQ(Hal->GetViewMatrix3DDepth(), 0u);

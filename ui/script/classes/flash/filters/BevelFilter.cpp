@@ -25,8 +25,8 @@ public:
         Render::BlurFilterParams params;
         params.Mode = 0xA3;
         params.BlurX = params.BlurY = 80;
-        params.Color = 0xFF000000u;
-        params.Color2 = 0xFFFFFFFFu;
+        params.Color = 0xFFFFFFFFu;  // highlight
+        params.Color2 = 0xFF000000u; // shadow
         AdoptFilter(new (collector->GetHeap()) Render::BevelFilter(params, 0.7853982f, 4));
     }
     void InitInstance(unsigned argc, const ScriptValue* argv) override

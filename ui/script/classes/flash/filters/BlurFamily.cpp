@@ -39,6 +39,17 @@ uint32_t AlphaByte(double value)
 void WriteColor(uint32_t& word, double value) { word = (word & 0xFF000000u) | (uint32_t(value) & 0xFFFFFFu); }
 void WriteAlpha(uint32_t& word, double value) { word = (word & 0xFFFFFFu) | (AlphaByte(value) << 24); }
 
+// A bevel's render filter keeps its highlight as the first colour and its shadow as the second,
+// as the filter renderer and the timeline's filters do; the other kinds have one colour.
+template <typename F> auto& ColorWord(F& f)
+{
+    return f.Kind == Render::FilterKind_Bevel ? f.Params.Color2 : f.Params.Color;
+}
+template <typename F> auto& HighlightWord(F& f)
+{
+    return f.Kind == Render::FilterKind_Bevel ? f.Params.Color : f.Params.Color2;
+}
+
 void WriteQuality(Render::BlurFilterImpl& f, int32_t value)
 {
     f.Params.Passes = uint32_t(value) < 15 ? uint32_t(value) : 15;
@@ -56,10 +67,10 @@ double Read(const Render::BlurFilterImpl& f, Prop prop)
     case Prop::Strength: return f.Params.Strength;
     case Prop::Distance: return f.Distance * 0.05f;
     case Prop::Angle: return double(f.Angle) * 180.0 / std::numbers::pi;
-    case Prop::Color: return f.Params.Color & 0xFFFFFFu;
-    case Prop::Alpha: return (f.Params.Color >> 24) / 255.0;
-    case Prop::HighlightColor: return f.Params.Color2 & 0xFFFFFFu;
-    case Prop::HighlightAlpha: return (f.Params.Color2 >> 24) / 255.0;
+    case Prop::Color: return ColorWord(f) & 0xFFFFFFu;
+    case Prop::Alpha: return (ColorWord(f) >> 24) / 255.0;
+    case Prop::HighlightColor: return HighlightWord(f) & 0xFFFFFFu;
+    case Prop::HighlightAlpha: return (HighlightWord(f) >> 24) / 255.0;
     case Prop::Inner:
     case Prop::Knockout:
     case Prop::HideObject: return (f.Params.Mode & ModeBit(prop)) ? 1 : 0;
@@ -84,10 +95,10 @@ void Write(Render::BlurFilterImpl& f, Prop prop, double value)
         f.Angle = float(double(float(value)) * std::numbers::pi / 180.0);
         UpdateOffsets(f);
         break;
-    case Prop::Color: WriteColor(f.Params.Color, value); break;
-    case Prop::Alpha: WriteAlpha(f.Params.Color, value); break;
-    case Prop::HighlightColor: WriteColor(f.Params.Color2, value); break;
-    case Prop::HighlightAlpha: WriteAlpha(f.Params.Color2, value); break;
+    case Prop::Color: WriteColor(ColorWord(f), value); break;
+    case Prop::Alpha: WriteAlpha(ColorWord(f), value); break;
+    case Prop::HighlightColor: WriteColor(HighlightWord(f), value); break;
+    case Prop::HighlightAlpha: WriteAlpha(HighlightWord(f), value); break;
     case Prop::Inner:
     case Prop::Knockout:
     case Prop::HideObject:

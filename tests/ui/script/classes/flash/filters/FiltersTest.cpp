@@ -139,6 +139,19 @@ TEST_F(FiltersTest, PropertiesWriteTheRendererUnits)
     EXPECT_EQ(r.Params.Color, 0x7F123456u);
     EXPECT_EQ(Show(Get(shadow, "color")), std::to_string(0x123456));
 
+    // A bevel's render filter holds its highlight first and its shadow second, as the filter
+    // renderer draws them and as a timeline's bevel gives them.
+    instance::BitmapFilter* bevel = NewFilter("BevelFilter");
+    ASSERT_NE(bevel, nullptr);
+    const Render::BlurFilterImpl& b = Blur(bevel);
+    EXPECT_EQ(b.Params.Color, 0xFFFFFFFFu) << "the white highlight by default";
+    EXPECT_EQ(b.Params.Color2, 0xFF000000u) << "the black shadow";
+    Set(bevel, "highlightColor", Num(double(0x112233)));
+    Set(bevel, "shadowAlpha", Num(0.5));
+    EXPECT_EQ(b.Params.Color, 0xFF112233u);
+    EXPECT_EQ(b.Params.Color2, 0x7F000000u);
+    EXPECT_EQ(Show(Get(bevel, "highlightColor")), std::to_string(0x112233));
+
     struct AlphaCase {
         double Value;
         uint32_t Byte;

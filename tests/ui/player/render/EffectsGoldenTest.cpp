@@ -1,0 +1,370 @@
+// Effects a movie asks for in its tags, drawn through the player, the tree cache and the back end
+// and checked against colours worked out on the CPU: blend modes over a two-colour backdrop,
+// filters of the timeline, the stage's quality, and clip layers inside sprites.
+#include "tests/ui/player/render/MovieDrawSupport.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <functional>
+#include <tuple>
+
+using namespace BackEndTest;
+using namespace SwfTest;
+namespace Wqo = Vantorium::Wqo;
+using Vantorium::Ptr;
+
+namespace {
+
+class Effects : public MovieDraw {
+protected:
+    // Within a few steps in every colour channel.
+    static bool Near(Rgba a, Rgba b, int tolerance = 3)
+    {
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    }
+    static std::string Text(Rgba c)
+    {
+        return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b) + " " + std::to_string(c.a);
+    }
+};
+
+// One channel of a blend mode's result, in 0..1, for an opaque source s over an opaque backdrop d.
+// A source with alpha lays the result over the backdrop by its alpha; add and subtract take the
+// source weighted by its alpha instead.
+struct BlendCase {
+    uint8_t Mode;
+    const char* Name;
+    std::function<double(double s, double d)> Formula;
+    bool Weighted = false;
+};
+
+const BlendCase kBlendCases[] = {
+    {1, "normal", [](double s, double) { return s; }},
+    {2, "layer", [](double s, double) { return s; }},
+    {3, "multiply", [](double s, double d) { return s * d; }},
+    {4, "screen", [](double s, double d) { return s + d - s * d; }},
+    {5, "lighten", [](double s, double d) { return std::max(s, d); }},
+    {6, "darken", [](double s, double d) { return std::min(s, d); }},
+    {7, "difference", [](double s, double d) { return std::fabs(s - d); }},
+    {8, "add", [](double s, double d) { return std::min(1.0, s + d); }, true},
+    {9, "subtract", [](double s, double d) { return std::max(0.0, d - s); }, true},
+    {10, "invert", [](double, double d) { return 1 - d; }},
+    {13, "overlay", [](double s, double d) { return d < 0.5 ? 2 * s * d : 1 - 2 * (1 - s) * (1 - d); }},
+    {14, "hardlight", [](double s, double d) { return s < 0.5 ? 2 * s * d : 1 - 2 * (1 - s) * (1 - d); }},
+};
+
+// The mode's result for a source with alpha.
+Rgba Expected(const BlendCase& c, uint32_t source, uint32_t backdrop)
+{
+    const double a = (source >> 24) / 255.0;
+    auto channel = [&](int shift) {
+        const double s = ((source >> shift) & 255) / 255.0, d = ((backdrop >> shift) & 255) / 255.0;
+        const double v = c.Weighted ? c.Formula(a * s, d) : d + a * (std::clamp(c.Formula(s, d), 0.0, 1.0) - d);
+        return uint8_t(std::lround(v * 255));
+    };
+    return Rgba{channel(16), channel(8), channel(0), 255};
+}
+
+class BlendModes : public Effects, public ::testing::WithParamInterface<size_t> {};
+
+} // namespace
+
+// The left half of the stage in one colour, the right in another, and across both a band in a
+// third colour placed with the blend mode, opaque and half transparent: in the band each pixel is
+// the mode's formula of the band's colour and the backdrop's, laid over the backdrop by the
+// band's alpha.
+TEST_P(BlendModes, MatchTheirFormulaOverATwoColourBackdrop)
+{
+    const BlendCase& c = kBlendCases[GetParam()];
+    SCOPED_TRACE(c.Name);
+    const uint32_t left = 0xFFC86432, right = 0xFF28A0DC;
+    // The band as a shape, and as a sprite of two shapes (the authoring tools give blend modes
+    // to sprites); the sprite's halves overlap, which the mode must not see.
+    const Bytes sprite = Concat({PlaceObject2(1, 3), PlaceObject2(2, 4), ShowFrame(), End()});
+    for (const uint32_t band : {0xFF64C83Cu, 0x8064C83Cu})
+        for (const uint16_t placed : {5, 10}) {
+            SCOPED_TRACE(std::string(placed == 5 ? "a shape" : "a sprite") + (band >> 24 == 255 ? "" : ", half transparent"));
+            const Bytes tags = Concat({SetBackgroundColor(0x000000), SolidRect3(1, 0, 0, 16, 32, left),
+                                       SolidRect3(2, 16, 0, 16, 32, right), SolidRect3(3, 0, 8, 20, 16, band),
+                                       SolidRect3(4, 12, 8, 20, 16, band), SolidRect3(5, 0, 8, 32, 16, band),
+                                       DefineSprite(10, 1, sprite), PlaceObject2(1, 1), PlaceObject2(2, 2),
+                                       PlaceObject3(3, placed, c.Mode), ShowFrame(), End()});
+            const std::vector<Rgba> p = Play(tags);
+            ASSERT_EQ(p.size(), size_t(Size) * Size);
+            struct Probe {
+                uint32_t X, Y;
+                Rgba Want;
+            } probes[] = {{8, 16, Expected(c, band, left)},
+                          {24, 16, Expected(c, band, right)},
+                          {8, 4, Expected(kBlendCases[0], left, 0)},
+                          {24, 28, Expected(kBlendCases[0], right, 0)}};
+            for (const Probe& q : probes) {
+                const Rgba got = At(p, q.X, q.Y);
+                EXPECT_TRUE(Near(got, q.Want)) << q.X << "," << q.Y << ": " << Text(got) << " wanted " << Text(q.Want);
+            }
+            // Where the sprite's halves overlap they are one picture.
+            if (placed == 10 && band >> 24 == 255) EXPECT_TRUE(Near(At(p, 14, 16), Expected(c, band, left)));
+        }
+}
+
+// A sprite in the layer mode holding a red square over the stage and, over its left half, a shape
+// a quarter opaque in the alpha or the erase mode: the layer keeps a quarter of its red there, or
+// three quarters, and shows it over the black stage.
+TEST_F(Effects, AlphaAndEraseActOnTheirParentsLayer)
+{
+    for (const uint8_t mode : {11, 12}) {
+        SCOPED_TRACE(mode == 11 ? "alpha" : "erase");
+        const Bytes sprite = Concat({PlaceObject2(1, 1), PlaceObject3(2, 2, mode), ShowFrame(), End()});
+        const Bytes tags = Concat({SetBackgroundColor(0x000000), SolidRect3(1, 0, 0, 32, 32, 0xFFFF0000),
+                                   SolidRect3(2, 0, 0, 16, 32, 0x400000FF), DefineSprite(10, 1, sprite),
+                                   PlaceObject3(1, 10, 2), ShowFrame(), End()});
+        const std::vector<Rgba> p = Play(tags);
+        ASSERT_EQ(p.size(), size_t(Size) * Size);
+        const Rgba kept{uint8_t(mode == 11 ? 64 : 191), 0, 0, 255}, red{255, 0, 0, 255};
+        EXPECT_TRUE(Near(At(p, 8, 16), kept)) << Text(At(p, 8, 16)) << " wanted " << Text(kept);
+        EXPECT_TRUE(Near(At(p, 24, 16), red)) << Text(At(p, 24, 16));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BlendModes, ::testing::Range(size_t(0), std::size(kBlendCases)),
+                         [](const ::testing::TestParamInfo<size_t>& i) { return std::string(kBlendCases[i.param].Name); });
+
+namespace {
+
+// Filter records as a PlaceObject3 list holds them (sizes and angles in 16.16 fixed point, pixels
+// and radians; strengths in 8.8).
+Bytes Fixed(double v)
+{
+    BitWriter b;
+    b.U32(uint32_t(int32_t(std::lround(v * 65536))));
+    return b.Data;
+}
+Bytes DropShadow(uint32_t argb, double blur, double angle, double distance, uint8_t flags = 0x21)
+{
+    BitWriter b;
+    b.U8(0);
+    b.Rgba(argb);
+    for (double v : {blur, blur, angle, distance}) b.Append(Fixed(v));
+    b.U16(256);
+    b.U8(flags); // composite source, one pass
+    return b.Data;
+}
+Bytes Blur(double size, uint8_t passes)
+{
+    BitWriter b;
+    b.U8(1);
+    b.Append(Fixed(size));
+    b.Append(Fixed(size));
+    b.U8(uint32_t(passes) << 3);
+    return b.Data;
+}
+Bytes Glow(uint32_t argb, double blur, double strength)
+{
+    BitWriter b;
+    b.U8(2);
+    b.Rgba(argb);
+    b.Append(Fixed(blur));
+    b.Append(Fixed(blur));
+    b.U16(uint32_t(strength * 256));
+    b.U8(0x21);
+    return b.Data;
+}
+Bytes Bevel(uint32_t shadow, uint32_t highlight, double blur, double angle, double distance)
+{
+    BitWriter b;
+    b.U8(3);
+    b.Rgba(shadow);
+    b.Rgba(highlight);
+    for (double v : {blur, blur, angle, distance}) b.Append(Fixed(v));
+    b.U16(256);
+    b.U8(0xA1); // inner, composite source, one pass
+    return b.Data;
+}
+Bytes GradientGlow(const std::vector<uint32_t>& colours, double blur, double strength)
+{
+    BitWriter b;
+    b.U8(4);
+    b.U8(uint32_t(colours.size()));
+    for (uint32_t c : colours) b.Rgba(c);
+    for (size_t i = 0; i < colours.size(); ++i) b.U8(uint32_t(i * 255 / (colours.size() - 1)));
+    for (double v : {blur, blur, 0.0, 0.0}) b.Append(Fixed(v));
+    b.U16(uint32_t(strength * 256));
+    b.U8(0x21);
+    return b.Data;
+}
+Bytes ColorMatrix(const float (&m)[20])
+{
+    BitWriter b;
+    b.U8(6);
+    for (float v : m) b.U32(std::bit_cast<uint32_t>(v));
+    return b.Data;
+}
+Bytes Convolution()
+{
+    BitWriter b;
+    b.U8(5);
+    b.U8(1);
+    b.U8(1);
+    b.U32(std::bit_cast<uint32_t>(1.0f));
+    b.U32(0);
+    b.U32(std::bit_cast<uint32_t>(1.0f));
+    b.Rgba(0);
+    b.U8(0);
+    return b.Data;
+}
+Bytes FilterList(const std::vector<Bytes>& filters)
+{
+    BitWriter b;
+    b.U8(uint32_t(filters.size()));
+    for (const Bytes& f : filters) b.Append(f);
+    return b.Data;
+}
+
+struct FilterCase {
+    const char* Name;
+    Bytes List;
+    // Pixels of the drawn frame and what each must be near.
+    std::vector<std::tuple<uint32_t, uint32_t, Rgba, int>> Probes;
+};
+
+// A red 8-pixel square at (8, 8) on black, its filters given by the case.
+std::vector<FilterCase> FilterCases()
+{
+    const Rgba red{255, 0, 0, 255}, black{0, 0, 0, 255}, blue{0, 0, 255, 255};
+    const float swapRedBlue[20] = {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+    return {
+        {"drop shadow 6 pixels right", FilterList({DropShadow(0xFF0000FF, 0, 0, 6)}),
+         {{12, 12, red, 3}, {18, 12, blue, 3}, {18, 4, black, 3}}},
+        {"drop shadow with its object hidden", FilterList({DropShadow(0xFF0000FF, 0, 0, 6, 0x01)}),
+         {{10, 12, black, 3}, {18, 12, blue, 3}}},
+        {"blur of 8 pixels", FilterList({Blur(8, 1)}), {{12, 12, Rgba{224, 0, 0, 255}, 24}, {7, 12, Rgba{96, 0, 0, 255}, 48}}},
+        {"green glow", FilterList({Glow(0xFF00FF00, 6, 2)}), {{12, 12, red, 3}, {7, 12, Rgba{0, 200, 0, 255}, 60}}},
+        {"colour matrix swapping red and blue", FilterList({ColorMatrix(swapRedBlue)}), {{12, 12, blue, 3}}},
+        {"gradient glow in its outer colour", FilterList({GradientGlow({0x0000FF00, 0xFF00FF00}, 6, 2)}),
+         {{12, 12, red, 3}, {7, 12, Rgba{0, 200, 0, 255}, 60}}},
+        {"bevel lit from the top left", FilterList({Bevel(0xFF000000, 0xFFFFFFFF, 2, 0.785398, 2)}),
+         {{8, 8, Rgba{255, 200, 200, 255}, 55}, {15, 15, Rgba{100, 0, 0, 255}, 100}, {12, 12, red, 3}}},
+        {"a convolution passed over, the shadow after it drawn", FilterList({Convolution(), DropShadow(0xFF0000FF, 0, 0, 6)}),
+         {{12, 12, red, 3}, {18, 12, blue, 3}}},
+    };
+}
+
+class TimelineFilters : public Effects, public ::testing::WithParamInterface<size_t> {};
+
+} // namespace
+
+TEST_P(TimelineFilters, AreDrawn)
+{
+    const FilterCase c = FilterCases()[GetParam()];
+    SCOPED_TRACE(c.Name);
+    const Bytes tags = Concat({SetBackgroundColor(0x000000), SolidRect3(1, 8, 8, 8, 8, 0xFFFF0000),
+                               PlaceObject3(1, 1, 0, c.List), ShowFrame(), End()});
+    const std::vector<Rgba> p = Play(tags);
+    ASSERT_EQ(p.size(), size_t(Size) * Size);
+    for (const auto& [x, y, want, tolerance] : c.Probes) {
+        const Rgba got = At(p, x, y);
+        EXPECT_TRUE(Near(got, want, tolerance)) << x << "," << y << ": " << Text(got) << " wanted " << Text(want);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TimelineFilters, ::testing::Range(size_t(0), FilterCases().size()));
+
+// A white square turned by 30 degrees on black: at high quality its edges are smoothed, at low
+// quality every pixel is either the square's or the background's.
+TEST_F(Effects, LowQualityDrawsEdgesWithoutSmoothing)
+{
+    const double a = 30 * 3.14159265358979 / 180;
+    BitWriter place;
+    place.U8(0x06);
+    place.U16(1);
+    place.U16(1);
+    place.Matrix(int32_t(std::cos(a) * 65536), int32_t(std::cos(a) * 65536), int32_t(std::sin(a) * 65536),
+                 int32_t(-std::sin(a) * 65536), 16 * 20, 4 * 20);
+    const Bytes tags = Concat({SetBackgroundColor(0x000000), SolidRect3(1, 0, 0, 16, 16, 0xFFFFFFFF),
+                               Tag(26, place.Data), ShowFrame(), End()});
+    for (const auto quality : {Wqo::MovieImpl::Quality_High, Wqo::MovieImpl::Quality_Low}) {
+        auto movie = Start(tags);
+        ASSERT_TRUE(movie);
+        movie->SetQuality(quality);
+        EXPECT_EQ(movie->GetQuality(), quality);
+        movie->Advance(0.1f, 2, true);
+        const std::vector<Rgba> p = Draw(movie.Get());
+        ASSERT_EQ(p.size(), size_t(Size) * Size);
+        size_t white = 0, between = 0;
+        for (const Rgba& c : p) {
+            if (c.r == 255) ++white;
+            else if (c.r != 0) ++between;
+        }
+        EXPECT_GT(white, 150u) << "the square is drawn";
+        if (quality == Wqo::MovieImpl::Quality_Low) EXPECT_EQ(between, 0u) << "no smoothed edge pixels";
+        else EXPECT_GT(between, 20u) << "smoothed edges";
+    }
+}
+
+namespace {
+
+struct ClipCase {
+    const char* Name;
+    // The tags of the stage's first frame after the shapes: 1 the clip (left half, x 0..16),
+    // 2 a red square over the whole stage, 3 a green band (y 20..28) across it, 4 a blue top half.
+    Bytes Frame;
+    std::vector<std::tuple<uint32_t, uint32_t, Rgba>> Probes;
+};
+
+std::vector<ClipCase> ClipCases()
+{
+    const Rgba red{255, 0, 0, 255}, black{0, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
+    // Sprite 10: the clip over depths 2 and 3, the red square and the green band under it.
+    const Bytes clipped = Concat({PlaceClip(1, 1, 3), PlaceObject2(2, 2), PlaceObject2(3, 3), ShowFrame(), End()});
+    // Sprite 11: the clip naming depth 2, which holds nothing; the red square at depth 3 and the
+    // band at 4 lie beyond its range.
+    const Bytes beyond = Concat({PlaceClip(1, 1, 2), PlaceObject2(3, 2), PlaceObject2(4, 3), ShowFrame(), End()});
+    // Sprite 12: a sprite as the clip. Sprite 13: the clip and its content placed in the second
+    // frame. Sprite 15: the left half clipping depths 2 to 10, the band clipping 3 to 5 inside it,
+    // the red square at 4 under both and a blue square at 7 under the outer one only.
+    const Bytes maskSprite = Concat({PlaceObject2(1, 1), ShowFrame(), End()});
+    const Bytes later = Concat({ShowFrame(), PlaceClip(1, 1, 3), PlaceObject2(2, 2), PlaceObject2(3, 3), ShowFrame(), End()});
+    const Bytes nested = Concat({PlaceClip(1, 1, 10), PlaceClip(3, 3, 5), PlaceObject2(4, 2), PlaceObject2(7, 4), ShowFrame(), End()});
+    return {
+        {"a sprite as the clip", Concat({DefineSprite(12, 1, maskSprite), PlaceClip(1, 12, 3), PlaceObject2(2, 2), PlaceObject2(3, 3)}),
+         {{8, 8, red}, {24, 8, black}, {8, 24, green}, {24, 24, black}}},
+        {"a clip layer in a sprite's second frame", Concat({DefineSprite(13, 2, later), PlaceObject2(1, 13)}),
+         {{8, 8, red}, {24, 8, black}, {8, 24, green}, {24, 24, black}}},
+        {"a clip layer inside another's range", Concat({DefineSprite(15, 1, nested), PlaceObject2(1, 15)}),
+         {{8, 24, red}, {24, 24, black}, {8, 18, black}, {8, 8, blue}, {24, 8, black}}},
+        {"a clip layer on the stage", Concat({PlaceClip(1, 1, 3), PlaceObject2(2, 2), PlaceObject2(3, 3)}),
+         {{8, 8, red}, {24, 8, black}, {8, 24, green}, {24, 24, black}}},
+        {"a clip layer inside a sprite", Concat({DefineSprite(10, 1, clipped), PlaceObject2(1, 10)}),
+         {{8, 8, red}, {24, 8, black}, {8, 24, green}, {24, 24, black}}},
+        {"a clip layer inside a sprite moved on the stage", Concat({DefineSprite(10, 1, clipped), PlaceObject2(1, 10, 80, 0)}),
+         {{12, 8, red}, {2, 8, black}, {24, 8, black}, {12, 24, green}}},
+        {"a clip depth naming no object", Concat({DefineSprite(11, 1, beyond), PlaceObject2(1, 11)}),
+         {{8, 8, red}, {24, 8, red}, {24, 24, green}}},
+    };
+}
+
+class ClipLayers : public Effects, public ::testing::WithParamInterface<size_t> {};
+
+} // namespace
+
+TEST_P(ClipLayers, ClipWhatTheyCover)
+{
+    const ClipCase c = ClipCases()[GetParam()];
+    SCOPED_TRACE(c.Name);
+    const Bytes tags = Concat({SetBackgroundColor(0x000000), SolidRect3(1, 0, 0, 16, 32, 0xFFFFFFFF),
+                               SolidRect3(2, 0, 0, 32, 32, 0xFFFF0000), SolidRect3(3, 0, 20, 32, 8, 0xFF00FF00),
+                               SolidRect3(4, 0, 0, 32, 16, 0xFF0000FF), c.Frame,
+                               ShowFrame(), End()});
+    auto movie = Start(tags);
+    ASSERT_TRUE(movie);
+    movie->Advance(0.1f, 2, true);
+    const std::vector<Rgba> p = Draw(movie.Get());
+    ASSERT_EQ(p.size(), size_t(Size) * Size);
+    for (const auto& [x, y, want] : c.Probes) {
+        const Rgba got = At(p, x, y);
+        EXPECT_TRUE(Near(got, want)) << x << "," << y << ": " << Text(got) << " wanted " << Text(want);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ClipLayers, ::testing::Range(size_t(0), ClipCases().size()));
