@@ -458,8 +458,13 @@ void Viewport::FrameAll()
     // The manipulator frames loosely (the box's diagonal across the narrower angle of view); a
     // perspective camera is brought as close as the box allows, with a small margin.
     QelVector4 lower, upper, centre;
+    if (!scene || !scene->ComputeBoundingBox(lower, upper, centre, false, time)) return;
+    // Without shown geometry the box is turned inside out: there is nothing to frame.
+    if (!(lower.x <= upper.x && lower.y <= upper.y && lower.z <= upper.z) ||
+        !std::isfinite(upper.x - lower.x) || !std::isfinite(upper.y - lower.y) || !std::isfinite(upper.z - lower.z))
+        return;
     if (!camera || camera->CameraProjectionType.Get<int>() != 0 || renderer->GetWidth() <= 0 ||
-        renderer->GetHeight() <= 0 || !scene || !scene->ComputeBoundingBox(lower, upper, centre, false, time)) {
+        renderer->GetHeight() <= 0) {
         cameraManipulator->FrameAll(time);
         return;
     }

@@ -130,16 +130,19 @@ bool Viewport::Load(const char* path)
         }
         importer->SetExtractionFolder(folder.Buffer());
         if (!importer->Initialize(file.Buffer(), -1, nullptr)) {
-            // What the importer says of a path it cannot open at all is about the file type; the
-            // user is told what is wrong with the path itself.
-            if (!QelFileUtils::Exists(file.Buffer()))
-                loadError = "The file does not exist.";
-            else if (Platform::IsFolder(file.Buffer()))
-                loadError = "This is a folder, not a file.";
-            else if (access(file.Buffer(), R_OK) != 0)
-                loadError = "The file cannot be read: permission denied.";
-            else
-                loadError = importer->GetStatus().GetErrorString();
+            // When no reader took the path the importer speaks of the file type; what is wrong
+            // may be the path itself, and the user is told that. A reader's own reason stays.
+            loadError = importer->GetStatus().GetErrorString();
+            if (loadError == "Unexpected file type" || loadError.IsEmpty()) {
+                if (!QelFileUtils::Exists(file.Buffer()))
+                    loadError = "The file does not exist.";
+                else if (Platform::IsFolder(file.Buffer()))
+                    loadError = "This is a folder, not a file.";
+                else if (access(file.Buffer(), R_OK) != 0)
+                    loadError = "The file cannot be read: permission denied.";
+                else
+                    loadError = "This kind of file cannot be read (unexpected file type).";
+            }
             importer->Destroy();
             QelPathUtils::DeleteFolder(folder);
             // A scene on screen stays exactly as it was; otherwise the empty scene follows.

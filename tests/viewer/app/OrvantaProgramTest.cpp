@@ -726,6 +726,30 @@ TEST_F(OrvantaProgramTest, AFileOpensFramedToFillTheView)
     EXPECT_EQ(Quit(), 0);
 }
 
+// A motion file holds skeletons and no mesh: they are drawn in the default (models only) mode
+// rather than leaving an empty grid.
+TEST_F(OrvantaProgramTest, AMotionFileShowsItsSkeletons)
+{
+    const std::string file = scratch + "/stand.bvh";
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fputs("HIERARCHY\nROOT Hips\n{\n  OFFSET 0 0 0\n  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation "
+               "Yrotation\n  JOINT Chest\n  {\n    OFFSET 0 60 0\n    CHANNELS 3 Zrotation Xrotation Yrotation\n"
+               "    JOINT Head\n    {\n      OFFSET 0 60 0\n      CHANNELS 3 Zrotation Xrotation Yrotation\n"
+               "      End Site\n      {\n        OFFSET 0 30 0\n      }\n    }\n  }\n}\nMOTION\nFrames: 2\n"
+               "Frame Time: 0.033333\n0 0 0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0 0 0 0 0\n",
+               out);
+    std::fclose(out);
+    Start({file});
+    const std::string window = WaitForWindow();
+    ASSERT_FALSE(window.empty()) << "the program ended";
+    Image image;
+    // The bones stand up from the origin in the middle of the view, above the horizon.
+    auto bones = [&] { return CountDrawn(image, image.width / 2 - 24, kBar, image.width / 2 + 24, image.height / 4); };
+    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && bones() > 20; })) << "no skeleton drawn";
+    EXPECT_EQ(Quit(), 0);
+}
+
 #ifdef ORV_SAMPLE_SCENE
 // Pixels of the rectangle (fractions of the picture) for which the test holds.
 template <typename Test> int CountPixels(const Image& image, double left, double top, double right, double bottom, Test test)
