@@ -750,6 +750,27 @@ TEST_F(OrvantaProgramTest, AMotionFileShowsItsSkeletons)
     EXPECT_EQ(Quit(), 0);
 }
 
+// Behind the menu the view's keys wait: F7 there does not switch tessellation (nor save it);
+// after the menu closes it does.
+TEST_F(OrvantaProgramTest, KeysWaitBehindTheMenu)
+{
+    Start({});
+    const std::string window = WaitForWindow();
+    ASSERT_FALSE(window.empty()) << "the program ended";
+    Image image;
+    auto menuShown = [&] { return DrawnPixels(image, kBar, image.height / 4) > image.width * (image.height / 4 - kBar) * 9 / 10; };
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && ShowsTheGrid(image); })) << "no grid drawn";
+    Tool("xdotool windowfocus --sync " + window + " key Escape");
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && menuShown(); })) << "no menu";
+    Tool("xdotool windowfocus --sync " + window + " key F7 key d");
+    Tool("xdotool windowfocus --sync " + window + " key Escape");
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && ShowsTheGrid(image); })) << "the menu stayed";
+    EXPECT_TRUE(SavedSettings().empty()) << "a key reached the view behind the menu";
+    Tool("xdotool windowfocus --sync " + window + " key d");
+    EXPECT_TRUE(WaitFor([&] { return !SavedSettings().empty(); })) << "the key did nothing after the menu closed";
+    EXPECT_EQ(Quit(), 0);
+}
+
 #ifdef ORV_SAMPLE_SCENE
 // Pixels of the rectangle (fractions of the picture) for which the test holds.
 template <typename Test> int CountPixels(const Image& image, double left, double top, double right, double bottom, Test test)
