@@ -303,9 +303,10 @@ bool BuildScene(QelScene* scene, const std::string& folder)
 
     // Ground and pedestal.
     MeshBuilder ground;
-    // Half a unit above the viewer's grid, which it hides where it lies.
+    // Half a unit above the viewer's grid, which it hides where it lies; wide enough for the
+    // shadows, small enough that the column stands out when the scene is framed.
     ground.Grid(16, 16, [](double u, double v, QelVector4& p, QelVector4& normal) {
-        p = QelVector4(-500 + 1000 * u, 0.5, 500 - 1000 * v, 1);
+        p = QelVector4(-220 + 440 * u, 0.5, 220 - 440 * v, 1);
         normal = QelVector4(0, 1, 0, 0);
     }, 6.0);
     QelNode* groundNode = AddNode(scene, nullptr, "Ground", ground.Build(manager, "GroundMesh"));

@@ -10,6 +10,7 @@
 #include "viewer/memory/GeneralHeap.h"
 #include "viewer/render/ErrorText.h"
 #include "viewer/render/Renderer.h"
+#include "viewer/ui/UIManager.h"
 
 #include <cstdio>
 #include <string>
@@ -220,8 +221,7 @@ bool OrvantaApp::LoadFile(const char* path)
         char message[2048];
         std::snprintf(message, sizeof(message), "\"%s\" was read with damage; what is shown may be incomplete.\n\n%s",
                       path ? path : "", viewport.GetLoadReport().Buffer());
-        if (!Platform::ShowMessageBox(&window, "Warning", message, Platform::MessageBoxIcon::Warning))
-            std::fprintf(stderr, "Orvanta: %s\n", message);
+        ShowMessage(message);
     }
     return loaded;
 }
@@ -230,9 +230,18 @@ void OrvantaApp::ShowLoadFailure(const char* path)
 {
     const QelString& reason = viewport.GetLoadError();
     char message[2048];
-    std::snprintf(message, sizeof(message), "Cannot open \"%s\".\n\n%s", path ? path : "",
+    std::snprintf(message, sizeof(message), "Cannot open \"%s\".\n%s", path ? path : "",
                   reason.IsEmpty() ? "The file could not be read." : reason.Buffer());
-    ShowError(&window, message);
+    ShowMessage(message);
+}
+
+void OrvantaApp::ShowMessage(const char* text)
+{
+    // Over the drawn window, where the user looks, and it blocks nothing: the message movie holds
+    // it until the next key or button press or the next file. Always on the error stream too.
+    std::fprintf(stderr, "Orvanta: %s\n", text);
+    UIManager* ui = viewport.GetUIManager();
+    if (!ui || !ui->ShowMessage(text)) ShowError(&window, text);
 }
 
 void OrvantaApp::OnKey(int kind, uint32_t key, uint32_t modifiers)

@@ -64,6 +64,7 @@ public:
 
 private:
     void ShowLoadFailure(const char* path);
+    void ShowMessage(const char* text);
 
     Platform::Window window;
     QelString title;

@@ -5,6 +5,7 @@
 #include "sdk/object/QelManager.h"
 #include "sdk/scene/QelCamera.h"
 #include "sdk/scene/QelCameraManipulator.h"
+#include "sdk/scene/QelCameraManipulatorSupport.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
 #include "ui/kernel/SysAllocMalloc.h"
@@ -13,6 +14,9 @@
 #include "viewer/VertexLayout.h"
 #include "viewer/render/RendererDX11.h"
 #include "viewer/ui/UIManager.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace Tessarin {
 
@@ -448,7 +452,72 @@ QelString Viewport::GetCameraName(int index) const
 
 void Viewport::FrameAll()
 {
-    if (cameraManipulator) cameraManipulator->FrameAll(GetEvaluationTime());
+    if (!cameraManipulator) return;
+    const QelTime time = GetEvaluationTime();
+    QelCamera* camera = renderer ? renderer->GetCurrentCamera() : nullptr;
+    // The manipulator frames loosely (the box's diagonal across the narrower angle of view); a
+    // perspective camera is brought as close as the box allows, with a small margin.
+    QelVector4 lower, upper, centre;
+    if (!scene || !scene->ComputeBoundingBox(lower, upper, centre, false, time)) return;
+    // Without shown geometry the box is turned inside out: there is nothing to frame.
+    if (!(lower.x <= upper.x && lower.y <= upper.y && lower.z <= upper.z) ||
+        !std::isfinite(upper.x - lower.x) || !std::isfinite(upper.y - lower.y) || !std::isfinite(upper.z - lower.z))
+        return;
+    if (!camera || camera->CameraProjectionType.Get<int>() != 0 || renderer->GetWidth() <= 0 ||
+        renderer->GetHeight() <= 0) {
+        cameraManipulator->FrameAll(time);
+        return;
+    }
+    const QelCameraManipulatorView view(camera);
+    QelVector4 back = view.GetPosition() - view.GetInterest();
+    back.w = 0.0;
+    if (back.DotProduct(back) < 1e-12) back = QelVector4(0.0, 0.0, 1.0, 0.0);
+    back.Normalize();
+    QelVector4 up = view.GetUpVector();
+    up.w = 0.0;
+    QelVector4 right = up.CrossProduct(back);
+    if (right.DotProduct(right) < 1e-12) right = QelVector4(0.0, 1.0, 0.0, 0.0).CrossProduct(back);
+    if (right.DotProduct(right) < 1e-12) right = QelVector4(1.0, 0.0, 0.0, 0.0);
+    right.Normalize();
+    up = back.CrossProduct(right);
+    const QelMatrix projection =
+        camera->ComputeProjectionMatrix(int(renderer->GetWidth()), int(renderer->GetHeight()),
+                                        renderer->GetWidth() > renderer->GetHeight());
+    const double sx = std::fabs(projection.Get(0, 0)), sy = std::fabs(projection.Get(1, 1));
+    if (!(sx > 0.0) || !(sy > 0.0) || !std::isfinite(sx) || !std::isfinite(sy)) {
+        cameraManipulator->FrameAll(time);
+        return;
+    }
+    const double distance = FramingDistance(lower, upper, centre, right, up, back, 1.0 / sx, 1.0 / sy,
+                                            camera->NearPlane.Get<double>());
+    QelVector4 position = centre + back * distance;
+    position.w = 1.0;
+    QelVector4 interest = centre;
+    interest.w = 1.0;
+    view.SetPosition(position);
+    view.SetInterest(interest);
+    cameraManipulator->AlignCameraToInterest();
+    cameraManipulator->Reset();
+}
+
+double Viewport::FramingDistance(const QelVector4& lower, const QelVector4& upper, const QelVector4& centre,
+                                 const QelVector4& right, const QelVector4& up, const QelVector4& back,
+                                 double tanHalfX, double tanHalfY, double nearPlane)
+{
+    // Each corner must lie inside the view narrowed by the margin: across the view at most its
+    // depth in front of the camera times the tangent of the half angle.
+    constexpr double kFill = 0.9;
+    double distance = 0.0, deepest = -1e300;
+    for (int i = 0; i < 8; ++i) {
+        QelVector4 corner((i & 1 ? upper.x : lower.x) - centre.x, (i & 2 ? upper.y : lower.y) - centre.y,
+                          (i & 4 ? upper.z : lower.z) - centre.z, 0.0);
+        const double x = std::fabs(corner.DotProduct(right)), y = std::fabs(corner.DotProduct(up));
+        const double z = corner.DotProduct(back);
+        distance = std::max(distance, z + std::max(x / (tanHalfX * kFill), y / (tanHalfY * kFill)));
+        deepest = std::max(deepest, z);
+    }
+    // Nothing in front of the near plane.
+    return std::max(distance, deepest + std::max(nearPlane, 0.0) * 1.01);
 }
 
 bool Viewport::IsNavigating() const

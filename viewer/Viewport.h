@@ -197,7 +197,14 @@ public:
     // "No Camera" outside the list or for a camera without node.
     QelString GetCameraName(int index) const;
     int GetCameraIndex() const;
+    // Frames the shown scene: a perspective camera keeps its direction and comes as close as a
+    // small margin around the scene's box allows; other cameras as the manipulator frames them.
     void FrameAll();
+    // The camera's distance from the box centre along back that shows the whole box with the
+    // margin, given the tangents of the half angles of view across (right) and up.
+    static double FramingDistance(const QelVector4& lower, const QelVector4& upper, const QelVector4& centre,
+                                  const QelVector4& right, const QelVector4& up, const QelVector4& back,
+                                  double tanHalfX, double tanHalfY, double nearPlane);
     bool IsNavigating() const;
 
     // ---- Queries ----

@@ -110,6 +110,8 @@ void Viewport::HandleEvent(const ViewerEvent& event)
         if (uiManager) uiManager->HandleInputEvent(event);
         return;
     }
+    // A message over the view goes at the next key or button press, which does what it does too.
+    if (uiManager && (event.kind == kEventKeyDown || event.kind == kEventButtonDown)) uiManager->ClearMessage();
     // The UI manager sees every other record first and may consume it.
     if (uiManager && uiManager->HandleInputEvent(event)) return;
     switch (event.kind) {
@@ -146,6 +148,8 @@ void Viewport::HandleKey(const ViewerEvent& event)
     const uint32_t key = uint32_t(event.word[0].i);
     for (const KeyBinding& binding : kKeyBindings) {
         if (binding.modifiers != modifiers || binding.key != key) continue;
+        // Behind the menu and the about screen only Escape acts.
+        if (binding.action != KeyAction::ToggleMenu && uiManager && uiManager->CoversView()) return;
         switch (binding.action) {
         case KeyAction::GoToStart: GoToStart(); break;
         case KeyAction::GoToEnd: GoToEnd(); break;

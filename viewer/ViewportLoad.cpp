@@ -2,6 +2,8 @@
 #include "viewer/Viewport.h"
 
 #include "sdk/animation/QelAnimStack.h"
+#include "platform/PlatformFileSystem.h"
+#include "sdk/core/QelFileUtils.h"
 #include "sdk/core/QelPath.h"
 #include "sdk/geometry/QelGeometryConverter.h"
 #include "sdk/io/QelImporter.h"
@@ -24,6 +26,8 @@
 #include "viewer/render/Renderer.h"
 #include "viewer/render/TextureCache.h"
 #include "viewer/ui/UIManager.h"
+
+#include <unistd.h>
 
 namespace Tessarin {
 
@@ -100,6 +104,7 @@ bool Viewport::Load(const char* path)
     importText = "";
     loadError = "";
     loadReport = "";
+    if (uiManager) uiManager->ClearMessage();
     bool result = true;
 
     if (!path || !*path) {
@@ -125,7 +130,19 @@ bool Viewport::Load(const char* path)
         }
         importer->SetExtractionFolder(folder.Buffer());
         if (!importer->Initialize(file.Buffer(), -1, nullptr)) {
+            // When no reader took the path the importer speaks of the file type; what is wrong
+            // may be the path itself, and the user is told that. A reader's own reason stays.
             loadError = importer->GetStatus().GetErrorString();
+            if (loadError == "Unexpected file type" || loadError.IsEmpty()) {
+                if (!QelFileUtils::Exists(file.Buffer()))
+                    loadError = "The file does not exist.";
+                else if (Platform::IsFolder(file.Buffer()))
+                    loadError = "This is a folder, not a file.";
+                else if (access(file.Buffer(), R_OK) != 0)
+                    loadError = "The file cannot be read: permission denied.";
+                else
+                    loadError = "This kind of file cannot be read (unexpected file type).";
+            }
             importer->Destroy();
             QelPathUtils::DeleteFolder(folder);
             // A scene on screen stays exactly as it was; otherwise the empty scene follows.
@@ -171,6 +188,8 @@ bool Viewport::Load(const char* path)
         return false;
     }
     loadError = error;
+    // Every file opens framed, whatever its units and wherever its content lies.
+    if (path && *path && IsReady()) FrameAll();
     return result;
 }
 

@@ -82,6 +82,9 @@ package {
         }
 
         private function animate(e:Event):void {
+            // The host sets the play button's "selected" as playback starts and stops.
+            const playLabel:String = PlayBtn.selected ? "Pause" : "Play";
+            if (PlayBtn.label != playLabel) PlayBtn.label = playLabel;
             const target:Number = shown ? 0 : 1;
             if (slide == target) return;
             slide += (target - slide) * 0.3;

@@ -132,11 +132,16 @@ TEST_F(ViewportInputTest, KeysActOnKeyDownWithExactlyTheirModifiers)
 
 TEST_F(ViewportInputTest, FrameAllMovesTheCameraToTheScene)
 {
+    // A file opens framed; after a dolly away, F frames again to the same place, and A keeps it.
     OpenScene();
+    const QelVector4 framedAtOpen = CameraPosition();
+    for (int notch = 0; notch < 3; ++notch) viewport->HandleEvent(MakeMouseEvent(kEventWheel, 0, 0, 32, 24, -1.0f));
     const QelVector4 before = CameraPosition();
+    ASSERT_GT((before - framedAtOpen).Length(), 1.0);
     viewport->HandleEvent(KeyEvent(kKeyA + ('F' - 'A')));
     const QelVector4 framed = CameraPosition();
     EXPECT_GT((framed - before).Length(), 1.0);
+    EXPECT_LT((framed - framedAtOpen).Length(), 1e-6);
     viewport->HandleEvent(KeyEvent(kKeyA));
     EXPECT_LT((CameraPosition() - framed).Length(), 1e-6);
 }

@@ -229,7 +229,10 @@ void Renderer::DrawFrame()
         }
 
         // Overlay objects show through everything.
-        if (DisplayMode > 1 && overlayList.GetCount() > 0) {
+        // A scene without geometry (a motion file's skeletons) shows its overlay objects in the
+        // models-only mode too, rather than an empty grid.
+        const bool onlyOverlays = opaqueList.GetCount() == 0 && transparentList.GetCount() == 0;
+        if ((DisplayMode > 1 || (DisplayMode > 0 && onlyOverlays)) && overlayList.GetCount() > 0) {
             SetPass(kPassOverlayLines);
             ClearDepth();
             DrawList(overlayList);

@@ -57,6 +57,12 @@ void MessageView::FormatStatistics(char* buffer, size_t size, const Viewport* vi
                   unsigned(Mesh::totalPolygonCount));
 }
 
+void MessageView::SetMessage(const char* text)
+{
+    hasMessage = text && *text;
+    SetText(messageLabel, "text", text ? text : "");
+}
+
 bool MessageView::Advance(float seconds)
 {
     if (!UIViewInstance::Advance(seconds)) return false;

@@ -1,5 +1,6 @@
-// The message view (index 0, "message.swf"): the statistics text over the 3D view. It never takes
-// pointer input; Show, Hide and Toggle run the movie's own animation and leave it drawn.
+// The message view (index 0, "message.swf"): the statistics text and the viewer's messages (a file
+// that could not be opened) over the 3D view. It never takes pointer input; Show, Hide and Toggle
+// run the movie's own animation and leave it drawn.
 #pragma once
 
 #include "viewer/ui/UIViewInstance.h"
@@ -21,9 +22,14 @@ public:
     // off or in presentation mode.
     static void FormatStatistics(char* buffer, size_t size, const Viewport* viewport);
 
+    // The message in the middle of the view; empty text takes it away.
+    void SetMessage(const char* text);
+    bool HasMessage() const { return hasMessage; }
+
 private:
     ExternalValue statisticsLabel;
     ExternalValue messageLabel;
+    bool hasMessage = false;
 };
 
 } // namespace Tessarin

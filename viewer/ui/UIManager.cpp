@@ -172,6 +172,29 @@ void UIManager::ShowMessageView()
     if (UIViewInstance* view = GetView(kViewMessage)) view->Show();
 }
 
+bool UIManager::ShowMessage(const char* text)
+{
+    auto* view = ready ? static_cast<MessageView*>(GetView(kViewMessage)) : nullptr;
+    if (!view || !view->GetMovie()) return false;
+    view->SetMessage(text);
+    return true;
+}
+
+bool UIManager::ClearMessage()
+{
+    auto* view = ready ? static_cast<MessageView*>(GetView(kViewMessage)) : nullptr;
+    if (!view || !view->HasMessage()) return false;
+    view->SetMessage("");
+    return true;
+}
+
+bool UIManager::CoversView() const
+{
+    for (int index : {kViewMenu, kViewAbout})
+        if (const UIViewInstance* view = GetView(index); view && view->IsVisible()) return true;
+    return false;
+}
+
 void UIManager::HideView(int index)
 {
     if (UIViewInstance* view = GetView(index)) view->Hide();

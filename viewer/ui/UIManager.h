@@ -68,6 +68,13 @@ public:
     // The default set when the menu shows, else the menu set.
     void ToggleMenu();
     void ShowMessageView();
+    // The message view's message over the 3D view (empty text clears it); false without a message
+    // view that has its movie, so the caller can say it another way.
+    bool ShowMessage(const char* text);
+    // Takes a shown message away; true when there was one.
+    bool ClearMessage();
+    // The menu or the about screen lies over the 3D view: the view's keys wait.
+    bool CoversView() const;
     void HideView(int index);
     void ToggleView(int index);
     void Advance(float seconds);

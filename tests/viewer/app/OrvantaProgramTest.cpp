@@ -218,6 +218,19 @@ protected:
         Platform::RegistryKey::Parse(text.data(), text.size(), values);
         return values;
     }
+    // Stores settings before the program starts, as a previous run would have: "dword Name 1" lines.
+    void StoreSettings(const std::string& lines)
+    {
+        setenv("XDG_CONFIG_HOME", scratch.c_str(), 1);
+        const std::string path = Platform::RegistryKey::KeyFilePath(Tessarin::SettingsStore::kKeyPath);
+        unsetenv("XDG_CONFIG_HOME");
+        const std::string folder = path.substr(0, path.rfind('/'));
+        ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs(("# Orvanta registry key: type name value\n" + lines).c_str(), file);
+        std::fclose(file);
+    }
     // Exit code after a quit request, -1 when it does not end in time.
     int Quit()
     {
@@ -543,22 +556,220 @@ TEST_F(OrvantaProgramTest, ShowsAFileAndAKeyChangesHowItIsDrawn)
     EXPECT_EQ(Quit(), 0);
 }
 
-TEST_F(OrvantaProgramTest, AFileThatCannotBeOpenedIsReportedAndTheWindowStays)
+// Light text on the message panel's dark face, in the middle of the window.
+int MessagePixels(const Image& image)
+{
+    int light = 0;
+    for (int y = image.height / 2 - 60; y < image.height / 2 + 60; ++y)
+        for (int x = image.width / 2 - 300; x < image.width / 2 + 300; ++x) {
+            const uint8_t* p = image.At(x, y);
+            light += p[0] > 200 && p[1] > 200 && p[2] > 200;
+        }
+    return light;
+}
+
+// A file that cannot be opened is told over the drawn window, by the message movie: no box of
+// its own stops the program, a key takes the message away, and the session's end request is
+// honoured while it shows.
+TEST_F(OrvantaProgramTest, AFileThatCannotBeOpenedIsToldOverTheWindow)
 {
     Start({scratch + "/missing.qel"});
-    std::string box;
-    ASSERT_TRUE(WaitFor([&] { return !(box = FindWindow("Error")).empty() || !Running(); })) << "no message box";
-    ASSERT_FALSE(box.empty()) << "the program ended without a word";
-    Tool("xdotool windowfocus --sync " + box + " key Return");
-    EXPECT_TRUE(WaitFor([&] { return FindWindow("Error").empty(); }));
-    const std::string window = FindWindow("Orvanta \\(v[0-9.]+\\)");
-    ASSERT_FALSE(window.empty());
-    EXPECT_TRUE(Running());
+    const std::string window = WaitForWindow();
+    ASSERT_FALSE(window.empty()) << "the program ended";
     Image image;
-    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && ShowsTheGrid(image); }));
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && ShowsTheGrid(image) && MessagePixels(image) > 200; }))
+        << "no message over the scene: " << MessagePixels(image) << " pixels of its text";
+    EXPECT_TRUE(FindWindow("Error").empty()) << "a message box of its own";
+    EXPECT_TRUE(Running());
+    Tool("xdotool windowfocus --sync " + window + " key Right");
+    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && MessagePixels(image) == 0; })) << "the message stayed";
+
+    // Another missing file, and the end request while its message shows.
+    EXPECT_EQ(Quit(), 0);
+    Start({scratch + "/also-missing.obj"});
+    const std::string again = WaitForWindow();
+    ASSERT_FALSE(again.empty()) << "the program ended";
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(again, image) && MessagePixels(image) > 200; })) << "no message";
+    EXPECT_EQ(Quit(), 0) << "the end request was not honoured while the message showed";
+}
+
+// The HUD's wireframe box follows the overlay key, as the lights box follows its key: a tick drawn
+// on a check box whose drawing had no line before shows.
+TEST_F(OrvantaProgramTest, TheHudsCheckBoxesFollowTheirKeys)
+{
+    Start({});
+    const std::string window = WaitForWindow();
+    ASSERT_FALSE(window.empty()) << "the program ended";
+    Image image;
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && ShowsTheGrid(image); })) << "no grid drawn";
+    // The boxes of the top bar, after the camera list and the shading button: the tick is drawn in
+    // the accent blue.
+    struct Box {
+        const char* key;
+        int left;
+        bool tickedBefore;
+    };
+    const Box boxes[] = {{"shift+F1", 224, false}, {"F5", 322, true}};
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(box.key);
+        auto ticked = [&] {
+            int blue = 0;
+            for (int y = 6; y < 30; ++y)
+                for (int x = box.left; x < box.left + 22; ++x) {
+                    const uint8_t* p = image.At(x, y);
+                    blue += p[2] > 170 && p[2] > p[0] + 80;
+                }
+            return blue > 6;
+        };
+        ASSERT_TRUE(Screenshot(window, image));
+        EXPECT_EQ(ticked(), box.tickedBefore);
+        Tool("xdotool windowfocus --sync " + window + " key " + box.key);
+        EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && ticked() != box.tickedBefore; }, 20))
+            << "the box did not follow the key";
+    }
     EXPECT_EQ(Quit(), 0);
 }
 
+// With ShowStatistics stored, the statistics (scene name, frame rate and time, polygons) show
+// under the top bar from the start, and the frame figures change as frames go by.
+TEST_F(OrvantaProgramTest, StoredStatisticsShowFromTheStart)
+{
+    StoreSettings("dword ShowStatistics 1\n");
+    Start({});
+    const std::string window = WaitForWindow();
+    ASSERT_FALSE(window.empty()) << "the program ended";
+    Image image;
+    auto text = [&] {
+        std::vector<uint8_t> light;
+        for (int y = 44; y < 100; ++y)
+            for (int x = 8; x < 260; ++x) {
+                const uint8_t* p = image.At(x, y);
+                light.push_back(p[0] > 190 && p[1] > 190 && p[2] > 190);
+            }
+        return light;
+    };
+    auto count = [](const std::vector<uint8_t>& v) { return std::count(v.begin(), v.end(), uint8_t(1)); };
+    std::vector<uint8_t> first;
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && count(first = text()) > 100; }))
+        << "no statistics drawn";
+    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && count(text()) > 100 && text() != first; }))
+        << "the statistics do not change";
+    EXPECT_EQ(Quit(), 0);
+}
+
+// A left drag orbits and a wheel turn dollies; both slide the bars away, as a right click does,
+// and a right click brings them back (the bars keep out of the way while the view is moved).
+TEST_F(OrvantaProgramTest, MovingTheViewSlidesTheBarsAwayAndARightClickBringsThemBack)
+{
+    Start({});
+    const std::string window = WaitForWindow();
+    ASSERT_FALSE(window.empty()) << "the program ended";
+    Image image;
+    auto hudShown = [&] { return DrawnPixels(image, 4, kBar - 4) > image.width * (kBar - 8) * 3 / 4; };
+    auto hudGone = [&] { return DrawnPixels(image, 0, 2) == 0; };
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && ShowsTheGrid(image) && hudShown(); })) << "no HUD";
+    const std::string gestures[] = {
+        "mousemove --window " + window + " 500 300 mousedown 1 mousemove --window " + window +
+            " 540 320 mousemove --window " + window + " 580 330 mouseup 1",
+        "mousemove --window " + window + " 500 300 click 5"};
+    for (const std::string& gesture : gestures) {
+        SCOPED_TRACE(gesture);
+        Tool("xdotool " + gesture);
+        EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && hudGone(); }, 20)) << "the bars stayed";
+        Tool("xdotool mousemove --window " + window + " 512 200 click 3");
+        EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && hudShown(); }, 20)) << "the bars did not come back";
+    }
+    EXPECT_EQ(Quit(), 0);
+}
+
+// A long flat block far from the origin: the file opens framed, the block filling the view but
+// for a small margin. (Presentation mode: no grid, only the model is drawn.)
+TEST_F(OrvantaProgramTest, AFileOpensFramedToFillTheView)
+{
+    const std::string file = scratch + "/far.obj";
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::string obj;
+    for (int i = 0; i < 8; ++i) {
+        char line[96];
+        std::snprintf(line, sizeof line, "v %d %d %d\n", i & 1 ? 3600 : 3000, i & 2 ? 560 : 500, i & 4 ? 30 : -30);
+        obj += line;
+    }
+    obj += "f 1 3 4 2\nf 5 6 8 7\nf 1 2 6 5\nf 3 7 8 4\nf 1 5 7 3\nf 2 4 8 6\n";
+    std::fputs(obj.c_str(), out);
+    std::fclose(out);
+    StoreSettings("dword DisplayMode 0\n");
+    Start({file});
+    const std::string window = WaitForWindow();
+    ASSERT_FALSE(window.empty()) << "the program ended";
+    Image image;
+    int left = 0, right = 0, top = 0, bottom = 0;
+    auto extent = [&] {
+        left = image.width, right = -1, top = image.height, bottom = -1;
+        for (int y = kBar; y < image.height - kBar; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const uint8_t* p = image.At(x, y);
+                if (std::abs(int(p[0]) - 128) <= 8 && std::abs(int(p[1]) - 128) <= 8 && std::abs(int(p[2]) - 128) <= 8)
+                    continue;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        return right >= left;
+    };
+    auto framed = [&] {
+        if (!extent()) return false;
+        const double wide = double(right - left + 1) / image.width, high = double(bottom - top + 1) / image.height;
+        return std::max(wide, high) > 0.7 && left > 4 && right < image.width - 5;
+    };
+    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && framed(); }))
+        << "not framed: drawn from " << left << "," << top << " to " << right << "," << bottom;
+    EXPECT_EQ(Quit(), 0);
+}
+
+// A motion file holds skeletons and no mesh: they are drawn in the default (models only) mode
+// rather than leaving an empty grid.
+TEST_F(OrvantaProgramTest, AMotionFileShowsItsSkeletons)
+{
+    const std::string file = scratch + "/stand.bvh";
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fputs("HIERARCHY\nROOT Hips\n{\n  OFFSET 0 0 0\n  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation "
+               "Yrotation\n  JOINT Chest\n  {\n    OFFSET 0 60 0\n    CHANNELS 3 Zrotation Xrotation Yrotation\n"
+               "    JOINT Head\n    {\n      OFFSET 0 60 0\n      CHANNELS 3 Zrotation Xrotation Yrotation\n"
+               "      End Site\n      {\n        OFFSET 0 30 0\n      }\n    }\n  }\n}\nMOTION\nFrames: 2\n"
+               "Frame Time: 0.033333\n0 0 0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0 0 0 0 0\n",
+               out);
+    std::fclose(out);
+    Start({file});
+    const std::string window = WaitForWindow();
+    ASSERT_FALSE(window.empty()) << "the program ended";
+    Image image;
+    // The bones stand up from the origin in the middle of the view, above the horizon.
+    auto bones = [&] { return CountDrawn(image, image.width / 2 - 24, kBar, image.width / 2 + 24, image.height / 4); };
+    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && bones() > 20; })) << "no skeleton drawn";
+    EXPECT_EQ(Quit(), 0);
+}
+
+// Behind the menu the view's keys wait: F7 there does not switch tessellation (nor save it);
+// after the menu closes it does.
+TEST_F(OrvantaProgramTest, KeysWaitBehindTheMenu)
+{
+    Start({});
+    const std::string window = WaitForWindow();
+    ASSERT_FALSE(window.empty()) << "the program ended";
+    Image image;
+    auto menuShown = [&] { return DrawnPixels(image, kBar, image.height / 4) > image.width * (image.height / 4 - kBar) * 9 / 10; };
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && ShowsTheGrid(image); })) << "no grid drawn";
+    Tool("xdotool windowfocus --sync " + window + " key Escape");
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && menuShown(); })) << "no menu";
+    Tool("xdotool windowfocus --sync " + window + " key F7 key d");
+    Tool("xdotool windowfocus --sync " + window + " key Escape");
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && ShowsTheGrid(image); })) << "the menu stayed";
+    EXPECT_TRUE(SavedSettings().empty()) << "a key reached the view behind the menu";
+    Tool("xdotool windowfocus --sync " + window + " key d");
+    EXPECT_TRUE(WaitFor([&] { return !SavedSettings().empty(); })) << "the key did nothing after the menu closed";
+    EXPECT_EQ(Quit(), 0);
+}
 
 #ifdef ORV_SAMPLE_SCENE
 // Pixels of the rectangle (fractions of the picture) for which the test holds.
@@ -659,17 +870,64 @@ TEST_F(OrvantaProgramTest, ShowsTheSampleSceneTexturedAndLitAndAKeyChangesIt)
     ASSERT_TRUE(WaitFor([&] { return !(window = FindWindow("Orvanta \\(v[0-9.]+\\)")).empty() || !Running(); }));
     ASSERT_FALSE(window.empty()) << "the program ended";
     // The column's checker texture (orange squares, from the image embedded in the file) in the
-    // middle of the picture, the blue ball above it, the floor below the horizon.
+    // middle of the picture, the blue ball above it, the floor below the horizon (the scene opens
+    // framed: the floor fills the width, the column stands in the middle).
     Image image;
     auto orange = [&] { return CountPixels(image, 0.3, 0.2, 0.7, 0.8, Orange); };
     auto blue = [&] { return CountPixels(image, 0.2, 0.05, 0.8, 0.4, Blue); };
-    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && orange() > 3000 && blue() > 3000; }))
+    ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && orange() > 3000 && blue() > 1500; }))
         << "no textured model: " << orange() << " orange and " << blue() << " blue pixels";
-    EXPECT_GT(DrawnPixels(image, image.height * 3 / 4, image.height), image.width * image.height / 8) << "no floor";
+    EXPECT_GT(DrawnPixels(image, image.height * 3 / 4, image.height), image.width * image.height / 12) << "no floor";
     // 4: wireframe shading; no texture shows then.
     Tool("xdotool windowfocus --sync " + window + " key 4");
     EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && orange() < 100; }))
         << "the key did not change the view: " << orange() << " orange pixels";
+    EXPECT_EQ(Quit(), 0);
+}
+
+// The time labels follow playback and the take: the current time changes while the sample plays,
+// and the end time changes with the take (Sway ends after 4 seconds, Spin after 3).
+TEST_F(OrvantaProgramTest, TheTimeLabelsFollowPlaybackAndTheTake)
+{
+    Start({ORV_SAMPLE_SCENE});
+    const std::string window = WaitForWindow();
+    ASSERT_FALSE(window.empty()) << "the program ended";
+    Image image;
+    auto hudShown = [&] { return DrawnPixels(image, 4, kBar - 4) > image.width * (kBar - 8) * 3 / 4; };
+    ASSERT_TRUE(WaitFor([&] {
+        return Screenshot(window, image) && hudShown() && CountPixels(image, 0.2, 0.1, 0.8, 0.9, Orange) > 1000;
+    })) << "no sample scene under the HUD";
+    // The labels' light text in the bottom bar: the current time right of the playback buttons,
+    // the end time left of the loop box.
+    auto label = [&](int left, int right) {
+        std::vector<uint8_t> light;
+        for (int y = image.height - kBar + 4; y < image.height - 4; ++y)
+            for (int x = left; x < right; ++x) {
+                const uint8_t* p = image.At(x, y);
+                light.push_back(p[0] > 160 && p[1] > 160 && p[2] > 160);
+            }
+        return light;
+    };
+    auto current = [&] { return label(282, 314); };
+    auto end = [&] { return label(image.width - 226, image.width - 160); };
+    std::vector<uint8_t> before;
+    ASSERT_TRUE(WaitFor([&] {
+        if (!Screenshot(window, image)) return false;
+        before = end();
+        return std::count(before.begin(), before.end(), uint8_t(1)) > 10;
+    })) << "no end time shown";
+    Tool("xdotool windowfocus --sync " + window + " key t");
+    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && end() != before; }, 20))
+        << "the end time did not follow the take";
+
+    Tool("xdotool windowfocus --sync " + window + " key space");
+    std::vector<std::vector<uint8_t>> seen;
+    EXPECT_TRUE(WaitFor([&] {
+        if (!Screenshot(window, image)) return false;
+        const std::vector<uint8_t> now = current();
+        if (std::find(seen.begin(), seen.end(), now) == seen.end()) seen.push_back(now);
+        return seen.size() >= 4;
+    })) << "the current time showed only " << seen.size() << " texts while playing";
     EXPECT_EQ(Quit(), 0);
 }
 #endif

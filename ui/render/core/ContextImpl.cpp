@@ -438,6 +438,14 @@ void ContextImpl::RemoveFromPropagate(Entry* e)
 
 void ContextImpl::PropagationPass()
 {
+    // A node's PropagateUp may queue nodes again (a text node whose reflow makes its field refresh
+    // queues itself): those go through in further rounds, so that no node stays marked as queued
+    // on a list that is never walked, which would keep it from being queued ever again.
+    for (int round = 0; round < kPropagationRounds && pCurrent && pCurrent->pPropagate; ++round) PropagationRound();
+}
+
+void ContextImpl::PropagationRound()
+{
     if (!pCurrent || !pCurrent->pPropagate) return;
     uint64_t maxDepth = 0;
     bool any = false;
@@ -606,6 +614,9 @@ bool ContextImpl::Capture()
     CapturedFrame = FrameNumber;
     pCaptured->ForEachRecord([](ChangeRecord& rec) { rec.pEntry->pChange = nullptr; });
 
+    // Nodes still queued after the last round propagate with the next frame.
+    next->pPropagate = pCurrent->pPropagate;
+    pCurrent->pPropagate = nullptr;
     pCurrent = next;
     for (ListNode<EntryPage>* n = Pages.Next; n != &Pages; n = n->Next) {
         EntryPage* page = n->Self();

@@ -109,6 +109,8 @@ private:
     void MergeCaptured(Snapshot* p, Snapshot* c);
     void FinishDestroyed(Entry* entry);
     void PropagationPass();
+    void PropagationRound();
+    static constexpr int kPropagationRounds = 4;
     bool NextCaptureImpl(RenderNotify* notify, unsigned mode, RTHandleData* handle);
     bool ReserveRecords(Snapshot* snap, uint64_t count);
     void RenderSideShutdown();

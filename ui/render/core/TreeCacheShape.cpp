@@ -133,8 +133,38 @@ void TreeCacheShape::HandleChanges(uint32_t bits)
         Queue(UF_Transform);
         // New content: the layers' keys and meshes belonged to the old provider. Gradients that
         // morph give new fills at every ratio.
+        if (bits & TreeNode::Change_Content) MatchLayerCount(d);
         if ((bits & TreeNode::Change_Content) || MorphsGradients(d))
             for (TreeCacheNode* c = pFirstChild; c; c = c->pNext) static_cast<TreeCacheShapeLayer*>(c)->ResetLayer();
+    }
+}
+
+void TreeCacheShape::MatchLayerCount(const TreeNode::NodeData* data)
+{
+    // A redrawn shape may have more or fewer layers than the one the children were made for (a
+    // drawing that gains its first line): a layer the provider lacks goes, a new one is made.
+    MeshProvider* provider = static_cast<const TreeShape::NodeData*>(data)->pProvider;
+    const uint32_t count = provider ? provider->LayerCount() : 0;
+    uint32_t have = 0;
+    TreeCacheNode* last = this;
+    for (TreeCacheNode* c = pFirstChild; c;) {
+        TreeCacheNode* next = c->pNext;
+        if (have < count) {
+            ++have;
+            last = c;
+        } else {
+            c->RemoveFromParent();
+            delete c;
+        }
+        c = next;
+    }
+    const float morphRatio = static_cast<const TreeShape::NodeData*>(data)->MorphRatio;
+    for (uint32_t i = have; i < count; ++i) {
+        TreeCacheShapeLayer* layer = TreeCacheShapeLayer::CreateLayer(
+            this, pRenderer, provider, i, uint16_t((Flags & NF_EdgeMode) | NF_Visible), nullptr, morphRatio);
+        if (!layer) break;
+        layer->UpdateInsertion(this, last, data, Depth);
+        last = layer;
     }
 }
 

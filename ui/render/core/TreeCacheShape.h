@@ -23,6 +23,9 @@ public:
     void HandleChanges(uint32_t changeBits) override;
     void UpdateChildSubtree(const TreeNode::NodeData* data, uint16_t depth) override;
     uint32_t UpdateTransform(const TreeNode::NodeData* data, TreeCacheUpdateParams& params, uint32_t flags) override;
+
+private:
+    void MatchLayerCount(const TreeNode::NodeData* data);
 };
 
 class TreeCacheShapeLayer : public TreeCacheMeshBase {

@@ -43,6 +43,30 @@ public:
     RectF Content;
 };
 
+// A leaf that queues itself again from inside its PropagateUp, as a text node does when its
+// reflow makes its field refresh, the number of times given.
+class RequeueingLeafData : public LeafData {
+public:
+    RequeueingLeafData(const RectF& content, int requeues) : LeafData(content), Requeues(requeues) {}
+    ContextImpl::EntryData* CloneCreate(LinearHeap* heap) const override
+    {
+        void* mem = heap->Alloc(sizeof(RequeueingLeafData));
+        return mem ? new (mem) RequeueingLeafData(*this) : nullptr;
+    }
+    void CopyTo(ContextImpl::EntryData* target) const override { *static_cast<RequeueingLeafData*>(target) = *this; }
+    bool PropagateUp(ContextImpl::Entry* entry) override
+    {
+        ++Calls;
+        if (Requeues > 0) {
+            --Requeues;
+            static_cast<TreeNode*>(entry)->AddToPropagate();
+        }
+        return LeafData::PropagateUp(entry);
+    }
+    int Requeues;
+    static inline int Calls = 0;
+};
+
 class RenderTree : public RenderContextTest {
 protected:
     TreeNode* Leaf(const RectF& content)
@@ -364,4 +388,29 @@ TEST_F(RenderTree, ShapesHoldTheirMeshProvider)
     EXPECT_EQ(provider->GetRefCount(), 1);
     shape->Release();
     provider->Release();
+}
+
+// A node queued again while the propagation pass runs goes through in the same capture, and stays
+// free to be queued by later changes: before, it kept its queued mark on a list no one walked and
+// was never propagated again (the HUD's time labels froze on their first text).
+TEST_F(RenderTree, ANodeQueuedAgainDuringPropagationIsPropagatedThenAndLater)
+{
+    TreeContainer* root = TreeContainer::Create(Context);
+    void* mem = Context->GetHeap()->Alloc(sizeof(RequeueingLeafData), nullptr);
+    auto* leaf = static_cast<TreeNode*>(Context->CreateEntry(new (mem) RequeueingLeafData(RectF{0, 0, 10, 10}, 1)));
+    root->Add(leaf);
+    RequeueingLeafData::Calls = 0;
+    Frame();
+    EXPECT_EQ(RequeueingLeafData::Calls, 2) << "the second queuing is handled in the same capture";
+    EXPECT_EQ(root->GetData()->LocalBounds, (RectF{0, 0, 10, 10}));
+
+    for (int move = 1; move <= 3; ++move) {
+        SCOPED_TRACE(move);
+        leaf->SetMatrix(Matrix2x4::Translation(float(10 * move), 0));
+        Frame();
+        EXPECT_EQ(root->GetData()->LocalBounds, (RectF{float(10 * move), 0, float(10 * move + 10), 10}));
+    }
+    EXPECT_EQ(RequeueingLeafData::Calls, 5);
+    leaf->Release();
+    root->Release();
 }

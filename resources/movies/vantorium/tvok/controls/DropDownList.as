@@ -17,6 +17,7 @@ package vantorium.tvok.controls {
         private var dirty:Boolean = true;
         // Opens upwards, for lists at the bottom of the screen.
         public var opensUp:Boolean;
+        private static var openList:DropDownList;
 
         public function DropDownList(callback:String = null, w:Number = 160) {
             super(callback);
@@ -91,6 +92,9 @@ package vantorium.tvok.controls {
             }
             if (provider.length == 0) return;
             firstRow = Math.max(0, Math.min(selectedValue, provider.length - rows()));
+            // One list open at a time: opening this one closes the other.
+            if (openList && openList != this) openList.close();
+            openList = this;
             menu.visible = true;
             drawMenu();
         }

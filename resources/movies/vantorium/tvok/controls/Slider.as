@@ -83,7 +83,8 @@ package vantorium.tvok.controls {
             graphics.beginFill(0, 0);
             graphics.drawRect(0, 0, widthValue, heightValue);
             graphics.endFill();
-            graphics.beginFill(Theme.FACE);
+            // The track in the line colour: the face colour hardly stands out on a bar's panel.
+            graphics.beginFill(Theme.LINE);
             graphics.drawRoundRect(6, mid - 2, widthValue - 12, 4, 4, 4);
             graphics.endFill();
             graphics.beginFill(Theme.ACCENT);
