@@ -12,6 +12,18 @@
 
 namespace Tessarin {
 
+class Viewport;
+
+// A callback's name and the viewport setting its one argument drives.
+struct ViewportIntCall {
+    const char* name;
+    void (Viewport::*set)(int);
+};
+struct ViewportBoolCall {
+    const char* name;
+    void (Viewport::*set)(bool);
+};
+
 inline bool ReadNumberArgument(const Vantorium::Wqo::ExternalValue& v, double& out)
 {
     using V = Vantorium::Wqo::ExternalValue;

@@ -10,25 +10,17 @@ namespace Tessarin {
 
 namespace {
 
-struct IntCall {
-    const char* name;
-    void (Viewport::*set)(int);
-};
-struct BoolCall {
-    const char* name;
-    void (Viewport::*set)(bool);
-};
 struct PressCall {
     const char* name;
     void (*run)(Viewport&);
 };
 
-const IntCall kIntCalls[] = {
+const ViewportIntCall kHudIntCalls[] = {
     {"OnCameraListChange", &Viewport::SetCamera},
     {"OnShadingModeListPress", &Viewport::SetShadingMode},
     {"OnTakeListChange", &Viewport::SetTake},
 };
-const BoolCall kBoolCalls[] = {
+const ViewportBoolCall kHudBoolCalls[] = {
     {"OnWireframeOverlayCbPress", &Viewport::SetWireframeOverlayEnable},
     {"OnLightsCbPress", &Viewport::SetLightsEnable},
     {"OnTessellationCbPress", &Viewport::SetTessellationEnable},
@@ -66,13 +58,13 @@ void HUDViewHandler::Callback(Vantorium::Wqo::MovieImpl*, const char* name, cons
         if (ReadNumberArgument(args[0], frames)) viewport->SetTimeFromFrames(frames);
         return;
     }
-    for (const IntCall& c : kIntCalls) {
+    for (const ViewportIntCall& c : kHudIntCalls) {
         if (std::strcmp(name, c.name) != 0) continue;
         int32_t position = 0;
         if (ReadIntArgument(args[0], position)) (viewport->*c.set)(position);
         return;
     }
-    for (const BoolCall& c : kBoolCalls) {
+    for (const ViewportBoolCall& c : kHudBoolCalls) {
         if (std::strcmp(name, c.name) != 0) continue;
         bool on = false;
         if (ReadBoolArgument(args[0], on)) (viewport->*c.set)(on);

@@ -10,16 +10,7 @@ namespace Tessarin {
 
 namespace {
 
-struct IntCall {
-    const char* name;
-    void (Viewport::*set)(int);
-};
-struct BoolCall {
-    const char* name;
-    void (Viewport::*set)(bool);
-};
-
-const BoolCall kBoolCalls[] = {
+const ViewportBoolCall kSettingsBoolCalls[] = {
     {"OnShowGridCbPress", &Viewport::SetShowGrid},
     {"OnShowAxisCbPress", &Viewport::SetShowAxis},
     {"OnShowStatisticsCbPress", &Viewport::SetShowStatistics},
@@ -32,7 +23,7 @@ const BoolCall kBoolCalls[] = {
     {"OnVerticalSyncCbPress", &Viewport::SetVerticalSyncEnable},
     {"OnCullingCbPress", &Viewport::SetCullingEnable},
 };
-const IntCall kIntCalls[] = {
+const ViewportIntCall kSettingsIntCalls[] = {
     {"OnDisplayModeListChange", &Viewport::SetDisplayMode},
     {"OnShadingModeListChange", &Viewport::SetShadingMode},
     {"OnTessellationModeListChange", &Viewport::SetTessellationMode},
@@ -45,13 +36,13 @@ void SettingsViewHandler::Callback(Vantorium::Wqo::MovieImpl*, const char* name,
                                    const Vantorium::Wqo::ExternalValue* args, unsigned argCount)
 {
     if (!name || !viewport || argCount == 0 || !args) return;
-    for (const BoolCall& c : kBoolCalls) {
+    for (const ViewportBoolCall& c : kSettingsBoolCalls) {
         if (std::strcmp(name, c.name) != 0) continue;
         bool on = false;
         if (ReadBoolArgument(args[0], on)) (viewport->*c.set)(on);
         return;
     }
-    for (const IntCall& c : kIntCalls) {
+    for (const ViewportIntCall& c : kSettingsIntCalls) {
         if (std::strcmp(name, c.name) != 0) continue;
         int32_t position = 0;
         if (ReadIntArgument(args[0], position)) (viewport->*c.set)(position);
