@@ -223,12 +223,17 @@ TEST_F(SkeletonTest, OverlayFiguresShowThroughEverything)
     renderer->DisplayMode = 2;
     const std::vector<Rgba> figures = Frame();
     ExpectFrame("overlay_figures", figures);
-    // Without display mode 2 they are not drawn.
+    const auto colouredPixels = [](const std::vector<Rgba>& pixels) {
+        size_t coloured = 0;
+        for (const Rgba& p : pixels) coloured += !(p.r == 128 && p.g == 128 && p.b == 128);
+        return coloured;
+    };
+    // A scene without geometry (a motion file's) shows them in the models-only mode too, and in
+    // the mode that draws nothing they are not drawn.
     renderer->DisplayMode = 1;
-    const std::vector<Rgba> none = Frame();
-    size_t coloured = 0;
-    for (const Rgba& p : none) coloured += !(p.r == 128 && p.g == 128 && p.b == 128);
-    EXPECT_EQ(coloured, 0u);
+    EXPECT_EQ(colouredPixels(Frame()), colouredPixels(figures));
+    renderer->DisplayMode = 0;
+    EXPECT_EQ(colouredPixels(Frame()), 0u);
 }
 
 TEST_F(SkeletonTest, ReleasingTheSceneDeletesEachDrawObjectOnce)
