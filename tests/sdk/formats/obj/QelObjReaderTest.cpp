@@ -358,9 +358,11 @@ TEST_F(ObjTest, AFileOfNothingAnObjHoldsFailsClearly)
         std::string bytes;
         bool ok;
     };
+    // A PNG signature and the start of its header chunk, zero bytes included.
+    static const char kPng[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10";
     const Case cases[] = {
         {"This is a letter, not a model.\nKind regards\n", false},
-        {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24), false},
+        {std::string(kPng, sizeof kPng - 1), false},
         // OBJ statements the reader passes over, comments and blank text are still OBJ files.
         {"l 1 2\n", true},
         {"# only a comment\n", true},
