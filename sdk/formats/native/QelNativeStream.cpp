@@ -65,18 +65,20 @@ bool QelNativeStream::Open(QelStream* stream, void* streamData, const char* mode
     return true;
 }
 
+// A buffered file when a cache size in KiB is asked for, else a plain one.
+QelFile* QelNativeStream::NewFile(int cacheSize)
+{
+    if (cacheSize <= 0) return QelNew<QelFile>();
+    auto* buffered = QelNew<QelBufferedFile>();
+    if (buffered) buffered->SetBufferSize(uint64_t(cacheSize) * 1024);
+    return buffered;
+}
+
 bool QelNativeStream::Open(const char* path, int mode, bool binary, int cacheSize)
 {
     if (mInner) return mInner->Open(path, mode, binary, cacheSize);
     Close();
-    QelFile* file = nullptr;
-    if (cacheSize > 0) {
-        auto* buffered = QelNew<QelBufferedFile>();
-        if (buffered) buffered->SetBufferSize(uint64_t(cacheSize) * 1024);
-        file = buffered;
-    } else {
-        file = QelNew<QelFile>();
-    }
+    QelFile* file = NewFile(cacheSize);
     if (!file) return false;
     if (!file->Open(path, mode, binary)) {
         QelDelete(file);
@@ -92,14 +94,7 @@ bool QelNativeStream::CreateTemporaryBeside(const char* target, int cacheSize, Q
 {
     if (mInner) return mInner->CreateTemporaryBeside(target, cacheSize, temporary);
     Close();
-    QelFile* file = nullptr;
-    if (cacheSize > 0) {
-        auto* buffered = QelNew<QelBufferedFile>();
-        if (buffered) buffered->SetBufferSize(uint64_t(cacheSize) * 1024);
-        file = buffered;
-    } else {
-        file = QelNew<QelFile>();
-    }
+    QelFile* file = NewFile(cacheSize);
     if (!file) return false;
     if (!file->CreateTemporaryBeside(target, true, temporary)) {
         QelDelete(file);

@@ -74,5 +74,6 @@ protected:
     bool mOwnsFile = false;
 
 private:
+    static QelFile* NewFile(int cacheSize);
     void DropFile();
 };
