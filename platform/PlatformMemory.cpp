@@ -29,4 +29,10 @@ uint64_t GetPhysicalMemorySize()
     return uint64_t(pages) * uint64_t(pageSize);
 }
 
+uint64_t GetDefaultMemoryBudget(uint64_t minimum)
+{
+    static const uint64_t quarter = GetPhysicalMemorySize() / 4;
+    return quarter > minimum ? quarter : minimum;
+}
+
 } // namespace Platform

@@ -18,4 +18,8 @@ void AdviseLargeBuffer(void* block, size_t size);
 // The machine's physical memory in bytes; 0 when the system does not say.
 uint64_t GetPhysicalMemorySize();
 
+// The default bound of a load's memory: a quarter of physical memory, never below minimum.
+// Asked once; the machine does not grow during a run.
+uint64_t GetDefaultMemoryBudget(uint64_t minimum);
+
 } // namespace Platform

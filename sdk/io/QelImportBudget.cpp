@@ -7,12 +7,7 @@
 
 uint64_t QelImportBudget::GetDefaultLimit()
 {
-    // Asked once: the machine does not grow during a run.
-    static const uint64_t limit = [] {
-        const uint64_t quarter = Platform::GetPhysicalMemorySize() / 4;
-        return quarter > kMinimumDefault ? quarter : kMinimumDefault;
-    }();
-    return limit;
+    return Platform::GetDefaultMemoryBudget(kMinimumDefault);
 }
 
 bool QelImportBudget::Charge(uint64_t bytes)

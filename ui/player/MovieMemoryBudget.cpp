@@ -6,12 +6,7 @@ namespace Vantorium::Wqo {
 
 uint64_t MovieMemoryBudget::GetDefaultLimit()
 {
-    // Asked once: the machine does not grow during a run.
-    static const uint64_t limit = [] {
-        const uint64_t quarter = Platform::GetPhysicalMemorySize() / 4;
-        return quarter > kMinimumDefault ? quarter : kMinimumDefault;
-    }();
-    return limit;
+    return Platform::GetDefaultMemoryBudget(kMinimumDefault);
 }
 
 bool MovieMemoryBudget::Charge(uint64_t bytes)
