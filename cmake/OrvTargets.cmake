@@ -53,6 +53,7 @@ function(orv_folder_tests name)
   orv_driver_program(${name})
   if(ORV_TEST_PCH)
     target_precompile_headers(${name} REUSE_FROM orv_test_pch)
+    target_compile_options(${name} PRIVATE -pthread)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE ORV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
@@ -93,6 +94,9 @@ function(orv_test_pch_anchor)
   add_executable(orv_test_pch ${src})
   orv_driver_program(orv_test_pch)
   target_precompile_headers(orv_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  # A shared header is refused under other thread options, and the programs that draw a window
+  # get -pthread from its libraries' flags: every program compiles with it.
+  target_compile_options(orv_test_pch PRIVATE -pthread)
   target_link_libraries(orv_test_pch PRIVATE GTest::gtest GTest::gmock)
 endfunction()
 
