@@ -52,7 +52,8 @@ function(orv_folder_tests name)
   endforeach()
   orv_driver_program(${name})
   if(ORV_TEST_PCH)
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    target_precompile_headers(${name} REUSE_FROM orv_test_pch)
+    target_compile_options(${name} PRIVATE -pthread)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE ORV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
@@ -78,6 +79,25 @@ function(orv_folder_tests name)
                          PROPERTIES TIMEOUT 600 ENVIRONMENT LP_NUM_THREADS=0
                                     ENVIRONMENT_MODIFICATION ${modification})
   endif()
+endfunction()
+
+# orv_test_pch_anchor(): with ORV_TEST_PCH, one precompiled GoogleTest header that every test
+# program reuses. Built once rather than once a program: each build of it costs as much as a
+# test source. The anchor is a program compiled as the test programs are (position-independent
+# executable code, the same optimisation), which a shared header needs.
+function(orv_test_pch_anchor)
+  if(NOT ORV_TEST_PCH)
+    return()
+  endif()
+  set(src ${CMAKE_CURRENT_BINARY_DIR}/orv_test_pch_anchor.cpp)
+  file(GENERATE OUTPUT ${src} CONTENT "int main() { return 0; }\n")
+  add_executable(orv_test_pch ${src})
+  orv_driver_program(orv_test_pch)
+  target_precompile_headers(orv_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  # A shared header is refused under other thread options, and the programs that draw a window
+  # get -pthread from its libraries' flags: every program compiles with it.
+  target_compile_options(orv_test_pch PRIVATE -pthread)
+  target_link_libraries(orv_test_pch PRIVATE GTest::gtest GTest::gmock)
 endfunction()
 
 # With ORV_TEST_BATCH set to n (the CI configuration), a program's cases run in batches of at most n

@@ -489,12 +489,13 @@ bool WriteGridScene(const std::string& path, int side, std::string& error)
 
 // A large file: the loading view shows alone (no HUD) while it imports, then the HUD comes back.
 // Frames are drawn only from inside the import while it runs, so the window shows the loading view
-// for as long as the import lasts (seconds for a million polygons).
+// for as long as the import lasts: seconds for 160,000 polygons under the sanitizers, long enough
+// to be seen, where a million took a minute and a half of a CI run.
 TEST_F(OrvantaProgramTest, TheLoadingViewShowsAloneWhileALargeSceneImports)
 {
     const std::string file = scratch + "/grid.qel";
     std::string error;
-    ASSERT_TRUE(WriteGridScene(file, 1000, error)) << error; // a million quads
+    ASSERT_TRUE(WriteGridScene(file, 400, error)) << error; // 160,000 quads
     Start({file});
     const std::string window = WaitForWindow();
     ASSERT_FALSE(window.empty()) << "the program ended";
