@@ -263,6 +263,11 @@ std::vector<FilterCase> FilterCases()
         {"pixels outside the image in the colour given",
          FilterList({Convolution(15, 1, {1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}, 2, 0, 0xFF0000FF)}),
          {{9, 12, Rgba{128, 0, 128, 255}, 6}, {15, 12, red, 3}}},
+        // The same kernel clamped: past the edge it reads the image's edge pixel, red, and the
+        // colour given plays no part.
+        {"pixels outside the image clamped to its edge",
+         FilterList({Convolution(15, 1, {1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}, 2, 0, 0xFF0000FF, 2)}),
+         {{9, 12, red, 3}, {15, 12, red, 3}}},
         // A bias lifts every channel that the kernel leaves: here the colour channels of the kept
         // alpha, raising black to grey and leaving the red channel full.
         {"bias keeping alpha", FilterList({Convolution(1, 1, {1}, 1, 64, 0, 1)}), {{12, 12, Rgba{255, 64, 64, 255}, 3}}},
