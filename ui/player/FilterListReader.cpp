@@ -4,6 +4,7 @@
 #include "ui/render/image/BevelFilter.h"
 #include "ui/render/image/BlurFilter.h"
 #include "ui/render/image/ColorMatrixFilter.h"
+#include "ui/render/image/ConvolutionFilter.h"
 #include "ui/render/image/FilterSet.h"
 #include "ui/render/image/GlowFilter.h"
 #include "ui/render/image/ShadowFilter.h"
@@ -122,7 +123,26 @@ Render::Filter* ReadFilter(Stream& in, uint32_t kind)
         }
         return f;
     }
-    default: return nullptr; // convolution: passed over by the caller
+    case 5: { // convolution: columns, rows, divisor, bias, the kernel row by row, colour, flags
+        const uint32_t x = in.ReadU8(), y = in.ReadU8();
+        const float divisor = ReadFloat(in), bias = ReadFloat(in);
+        // Kernels past what the format's own players draw only cost time: passed over.
+        if (x == 0 || y == 0 || x > Render::ConvolutionFilter::kMaxSide || y > Render::ConvolutionFilter::kMaxSide)
+            return nullptr;
+        float kernel[Render::ConvolutionFilter::kMaxSide * Render::ConvolutionFilter::kMaxSide];
+        for (uint32_t i = 0; i < x * y; ++i) kernel[i] = ReadFloat(in);
+        auto* f = new Render::ConvolutionFilter();
+        if (!f) return nullptr;
+        f->SetMatrix(x, y, kernel);
+        f->Divisor = divisor;
+        f->Bias = bias / 255.0f;
+        f->Color = in.ReadRgba();
+        const uint32_t flags = in.ReadU8();
+        f->Clamp = (flags & 0x02) != 0;
+        f->PreserveAlpha = (flags & 0x01) != 0;
+        return f;
+    }
+    default: return nullptr;
     }
 }
 
@@ -154,8 +174,10 @@ bool ReadFilterList(Stream& in, Ptr<Render::FilterSet>* out)
         }
         case 5: {
             if (in.BytesLeftInTag() < 2) return false;
+            const uint64_t start = in.Tell();
             const uint64_t x = in.ReadU8(), y = in.ReadU8();
-            size = 8 + x * y * 4 + 5;
+            size = 2 + 8 + x * y * 4 + 5;
+            in.SetPosition(start);
             break;
         }
         case 6: size = 80; break;

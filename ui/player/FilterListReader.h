@@ -1,8 +1,8 @@
 // The filter list of a PlaceObject3 tag or a DefineButton2 record, read into the render filters
 // that scripts set through DisplayObject.filters, in the same units: blur sizes and distances in
 // twips, angles in radians, passes at most 15. Gradient glows and bevels, which the renderer has
-// no filter for, become a glow or a bevel in their gradient's end colours; a convolution, which it
-// cannot draw either, is read and left out.
+// no filter for, become a glow or a bevel in their gradient's end colours. A convolution whose
+// kernel is wider or taller than the renderer draws is read and left out.
 #pragma once
 
 #include "ui/kernel/RefCount.h"

@@ -6,7 +6,10 @@
 // 1 inner, 2 knockout, 4 hide the object); 3 bevel: the blurred alpha seen from both sides of the
 // offset gives highlight (uColor, edges facing against the offset) and shadow (uColor2) inside
 // texture 1's shape; 4 colour matrix; 5 an image mixed with a copy of what lies below by a blend
-// mode (uParams.y) the blend states cannot express.
+// mode (uParams.y) the blend states cannot express; 6 convolution of the uParams.x x uParams.y
+// image at the corner by the uParams.z x uParams.w kernel in uKernel (row by row), times
+// uColor2.x (one over the divisor), plus the bias uColor2.y; uColor2.z 1 keeps each pixel's alpha,
+// uColor2.w 1 takes the nearest edge pixel for those outside the image, else uColor.
 
 layout(std140, binding = 2) uniform UIFilter {
     vec4 uPos[2];
@@ -16,6 +19,7 @@ layout(std140, binding = 2) uniform UIFilter {
     vec4 uColor;
     vec4 uColor2;
     vec4 uMatrix[5];
+    vec4 uKernel[57];
 };
 layout(binding = 0) uniform sampler2D uTexture0;
 layout(binding = 1) uniform sampler2D uTexture1;
@@ -93,6 +97,41 @@ void main()
     }
     vec3 over = (1.0 - b.a) * cs.rgb + b.a * mixed;
     FragColor = vec4(cs.a * over + (1.0 - cs.a) * b.rgb, cs.a + b.a * (1.0 - cs.a));
+#elif FILTER_MODE == 6
+    ivec2 size = ivec2(uParams.xy + 0.5);
+    ivec2 taps = ivec2(uParams.zw + 0.5);
+    ivec2 at = ivec2(floor(vUV0 * vec2(textureSize(uTexture0, 0))));
+    bool keepAlpha = uColor2.z > 0.5, clampEdges = uColor2.w > 0.5;
+    vec4 outside = uColor;
+    if (keepAlpha) outside = outside.a > 0.0 ? vec4(outside.rgb / outside.a, outside.a) : vec4(0.0);
+    vec4 sum = vec4(0.0);
+    for (int row = 0; row < taps.y; ++row) {
+        for (int col = 0; col < taps.x; ++col) {
+            int i = row * taps.x + col;
+            float k = uKernel[i >> 2][i & 3];
+            ivec2 p = at + ivec2(col - taps.x / 2, row - taps.y / 2);
+            vec4 c;
+            if (clampEdges) {
+                c = texelFetch(uTexture0, clamp(p, ivec2(0), size - 1), 0);
+            } else if (any(lessThan(p, ivec2(0))) || any(greaterThanEqual(p, size))) {
+                sum += k * outside;
+                continue;
+            } else {
+                c = texelFetch(uTexture0, p, 0);
+            }
+            // Keeping alpha convolves plain colours; otherwise the weighted ones, so that a
+            // kernel that spreads a pixel spreads its coverage with it.
+            if (keepAlpha) c = c.a > 0.0 ? vec4(c.rgb / c.a, c.a) : vec4(0.0);
+            sum += k * c;
+        }
+    }
+    vec4 result = clamp(sum * uColor2.x + uColor2.y, 0.0, 1.0);
+    if (keepAlpha) {
+        float a = texelFetch(uTexture0, at, 0).a;
+        FragColor = vec4(result.rgb * a, a);
+    } else {
+        FragColor = vec4(min(result.rgb, vec3(result.a)), result.a);
+    }
 #else
     vec4 c = texture(uTexture0, vUV0);
     vec4 plain = c.a > 0.0 ? vec4(c.rgb / c.a, c.a) : vec4(0.0);

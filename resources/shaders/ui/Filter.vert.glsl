@@ -10,6 +10,7 @@ layout(std140, binding = 2) uniform UIFilter {
     vec4 uColor;     // colours with alpha already applied
     vec4 uColor2;
     vec4 uMatrix[5]; // colour matrix rows for red, green, blue, alpha, then the added terms
+    vec4 uKernel[57]; // a convolution's kernel, four values to an entry
 };
 
 layout(location = 0) out vec2 vUV0;

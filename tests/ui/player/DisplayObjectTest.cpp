@@ -336,6 +336,50 @@ TEST_F(MovieTest, HitsUnderAClipLayerAreLimitedToItsShape)
     EXPECT_EQ(stage->GetTopMostChildAt(100, 50), stage->GetDisplayList().GetAtDepth(2));
 }
 
+// Two overlapping regions of one fill, wound the same way (a square and a square whose top edge
+// bulges upward in a curve): the non-zero rule of DefineShape4 takes their overlap as inside, for
+// the shape's own test, for the pointer over it and for a button's hit area made of it; without
+// the flag the overlap is a hole.
+TEST_F(MovieTest, DefineShape4HitsByItsWindingRule)
+{
+    ShapeRecords r(1, 0);
+    r.Change(80, 80, -1, 1).Rect(320, 320);
+    r.Change(240, 240).Curve(160, -160, 160, 160).Line(0, 320).Line(-320, 0).Line(0, -320);
+    const Bytes records = r.End();
+    struct Probe {
+        const char* Name;
+        float X, Y;
+        bool Inside; // inside at least one region
+        bool Overlap;
+    } const probes[] = {
+        {"the overlap of the squares", 320, 320, true, true},
+        {"the overlap under the curve's bulge", 380, 200, true, true},
+        {"the first square alone", 120, 120, true, false},
+        {"the second region alone", 500, 500, true, false},
+        {"the bulge alone", 420, 200, true, false},
+        {"outside both", 520, 120, false, false},
+    };
+    for (const uint8_t flags : {uint8_t(0x04), uint8_t(0x00)}) {
+        MoviePtr movie =
+            Play(Concat({ShapeTag(83, 1, 600, 600, StyleArrays(83, {0xFFFF0000}), records, flags),
+                         DefineButton2(2, {{1 | 8, 1, 1}}), PlaceObject2(1, 1), PlaceObject2(2, 2, 2000, 0),
+                         ShowFrame(), End()}));
+        ASSERT_TRUE(movie);
+        Sprite* stage = movie->GetStage();
+        DisplayObject* shape = stage->GetDisplayList().GetAtDepth(1);
+        DisplayObject* button = stage->GetDisplayList().GetAtDepth(2);
+        ASSERT_NE(shape, nullptr);
+        ASSERT_NE(button, nullptr);
+        for (const Probe& p : probes) {
+            const bool hit = p.Inside && (flags == 0x04 || !p.Overlap);
+            SCOPED_TRACE(std::string(p.Name) + (flags == 0x04 ? ", non-zero" : ", even-odd"));
+            EXPECT_EQ(shape->HitTest(p.X, p.Y, true), hit);
+            EXPECT_EQ(movie->GetTopMostEntity(p.X, p.Y) == stage, hit);
+            EXPECT_EQ(movie->GetTopMostEntity(p.X + 2000, p.Y) == button, hit);
+        }
+    }
+}
+
 TEST_F(MovieTest, TopMostObjectsFollowTheirParents)
 {
     MoviePtr movie = Play(SpriteAndSquare());

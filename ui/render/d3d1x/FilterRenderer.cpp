@@ -13,6 +13,7 @@
 #include "ui/render/d3d1x/Texture.h"
 #include "ui/render/image/BlurFilterImpl.h"
 #include "ui/render/image/ColorMatrixFilter.h"
+#include "ui/render/image/ConvolutionFilter.h"
 #include "ui/render/image/FilterSet.h"
 
 #include <algorithm>
@@ -32,6 +33,7 @@ struct FilterRenderer::Block {
     float Color[4];
     float Color2[4];
     float Matrix[5][4];
+    float Kernel[(ConvolutionFilter::kMaxSide * ConvolutionFilter::kMaxSide + 3) / 4][4];
 };
 
 namespace {
@@ -84,7 +86,7 @@ bool FilterRenderer::Initialize(Gfx::Device* device, Gfx::DeviceContext* context
     if (!device || !context) return false;
     pDevice = device;
     pContext = context;
-    char source[8192], defines[48];
+    char source[16384], defines[48];
     size_t length = 0;
     if (!ShaderManager::BuildSource("Filter.vert.glsl", "", source, sizeof source, &length) ||
         !Gfx::Succeeded(device->CreateVertexShader(source, length, &pVS)))
@@ -286,6 +288,30 @@ RenderTarget* FilterRenderer::ApplyOne(HAL& hal, const Filter& filter, RenderTar
             for (int c = 0; c < 4; ++c) block.Matrix[r][c] = f.Matrix[r * 4 + c];
         for (int c = 0; c < 4; ++c) block.Matrix[4][c] = f.Matrix[16 + c];
         Pass(Mode_ColorMatrix, out, source, nullptr, width, height, block, false);
+        ++*count;
+        return out;
+    }
+    case FilterKind_Convolution: {
+        const auto& f = static_cast<const ConvolutionFilter&>(filter);
+        if (f.MatrixX == 0 || f.MatrixY == 0 || f.MatrixX > ConvolutionFilter::kMaxSide ||
+            f.MatrixY > ConvolutionFilter::kMaxSide) {
+            source->AddRef();
+            return source;
+        }
+        RenderTarget* out = NewTarget(hal, width, height);
+        if (!out) return nullptr;
+        Block block = {};
+        block.Params[0] = float(width);
+        block.Params[1] = float(height);
+        block.Params[2] = float(f.MatrixX);
+        block.Params[3] = float(f.MatrixY);
+        Weighted(block.Color, f.Color);
+        block.Color2[0] = 1.0f / f.EffectiveDivisor();
+        block.Color2[1] = f.Bias;
+        block.Color2[2] = f.PreserveAlpha ? 1.0f : 0.0f;
+        block.Color2[3] = f.Clamp ? 1.0f : 0.0f;
+        for (uint32_t i = 0; i < f.MatrixX * f.MatrixY; ++i) block.Kernel[i / 4][i % 4] = f.Matrix[i];
+        Pass(Mode_Convolution, out, source, nullptr, width, height, block, false);
         ++*count;
         return out;
     }

@@ -1,7 +1,7 @@
-// The filter passes of this back end: blur, drop shadow, glow, bevel and colour matrix drawn
-// between pooled render targets whose colours are weighted by alpha, and the final copy of a
-// result into the target below. Cache-as-bitmap draws its content through the same targets
-// unchanged.
+// The filter passes of this back end: blur, drop shadow, glow, bevel, colour matrix and
+// convolution drawn between pooled render targets whose colours are weighted by alpha, and the
+// final copy of a result into the target below. Cache-as-bitmap draws its content through the
+// same targets unchanged.
 #pragma once
 
 #include "ui/render/core/Cxform.h"
@@ -32,7 +32,16 @@ class HAL;
 
 class FilterRenderer {
 public:
-    enum Mode : uint32_t { Mode_Copy, Mode_Blur, Mode_Shadow, Mode_Bevel, Mode_ColorMatrix, Mode_Mix, Mode_Count };
+    enum Mode : uint32_t {
+        Mode_Copy,
+        Mode_Blur,
+        Mode_Shadow,
+        Mode_Bevel,
+        Mode_ColorMatrix,
+        Mode_Mix,
+        Mode_Convolution,
+        Mode_Count
+    };
 
     // What lies below an image for a blend mode the device's blend states cannot express: a copy of
     // the target's pixels, the unit square placed on it, and the mode (5 lighten, 6 darken,

@@ -1,6 +1,6 @@
 // Filter: an immutable-by-convention description of one bitmap filter (blur, drop shadow, glow,
-// bevel, colour matrix, cache-as-bitmap), shared by reference between display objects, the
-// loader's definitions and the render tree. Lengths are in twips (20 to a pixel).
+// bevel, colour matrix, convolution, cache-as-bitmap), shared by reference between display
+// objects, the loader's definitions and the render tree. Lengths are in twips (20 to a pixel).
 #pragma once
 
 #include "ui/kernel/RefCount.h"
@@ -15,6 +15,7 @@ enum FilterKind : uint32_t {
     FilterKind_Glow = 2,
     FilterKind_Bevel = 3,
     FilterKind_ColorMatrix = 8,
+    FilterKind_Convolution = 9,
     FilterKind_CacheAsBitmap = 11,
 };
 

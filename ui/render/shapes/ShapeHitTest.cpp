@@ -7,6 +7,7 @@
 #include "ui/render/shapes/TessellationWorkspace.h"
 #include "ui/render/shapes/TransformerBase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -73,6 +74,112 @@ bool QuadCrosses(float x0, float y0, float cx, float cy, float x1, float y1, flo
     const float bx = cx + (x1 - cx) * t, by = cy + (y1 - cy) * t;
     const float mx = ax + (bx - ax) * t, my = ay + (by - ay) * t;
     return OrderedQuadCrossing(x0, y0, ax, ay, mx, my, px, py) != OrderedQuadCrossing(mx, my, bx, by, x1, y1, px, py);
+}
+
+// Signed crossings for the non-zero rule: +1 for a piece running toward +y, -1 toward -y, 0 when
+// it does not cross the ray from the point toward -x.
+int LineWinding(float ax, float ay, float bx, float by, float px, float py)
+{
+    return LineCrosses(ax, ay, bx, by, px, py) ? (ay < by ? 1 : -1) : 0;
+}
+
+int QuadWinding(float x0, float y0, float cx, float cy, float x1, float y1, float px, float py)
+{
+    const auto monotonic = [px, py](float ax, float ay, float qx, float qy, float bx, float by) {
+        if (ay == by) return 0;
+        return OrderedQuadCrossing(ax, ay, qx, qy, bx, by, px, py) ? (ay < by ? 1 : -1) : 0;
+    };
+    if ((cy >= y0 && cy <= y1) || (cy <= y0 && cy >= y1)) return monotonic(x0, y0, cx, cy, x1, y1);
+    const float t = (cy - y0) / (2 * cy - y0 - y1);
+    const float ax = x0 + (cx - x0) * t, ay = y0 + (cy - y0) * t;
+    const float bx = cx + (x1 - cx) * t, by = cy + (y1 - cy) * t;
+    const float mx = ax + (bx - ax) * t, my = ay + (by - ay) * t;
+    return monotonic(x0, y0, ax, ay, mx, my) + monotonic(mx, my, bx, by, x1, y1);
+}
+
+int CubicWinding(const float p[8], float px, float py)
+{
+    LinearHeap heap(GlobalHeap, 2048);
+    PagedArray<QuadPiece> pieces(&heap);
+    ApproximateCubicByQuads(p, pieces);
+    float x = p[0], y = p[1];
+    int sum = 0;
+    for (uint64_t i = 0; i < pieces.GetSize(); ++i) {
+        const QuadPiece& q = pieces[i];
+        sum += QuadWinding(x, y, q.cx, q.cy, q.ex, q.ey, px, py);
+        x = q.ex;
+        y = q.ey;
+    }
+    return sum;
+}
+
+// One fill style's share of a crossing: the style on one side of a path winds one way, the style
+// on the other side the other way, as the tessellator counts them.
+struct StyleWinding {
+    uint32_t Style;
+    int32_t Delta;
+};
+
+// Whether the crossings noted for one sub-shape leave any style wound: they are sorted by style
+// and summed, which keeps a shape of many styles linear in its crossings.
+bool AnyStyleWound(ArrayData<StyleWinding>& noted)
+{
+    StyleWinding* d = noted.GetData();
+    const size_t n = noted.GetSize();
+    std::sort(d, d + n, [](const StyleWinding& a, const StyleWinding& b) { return a.Style < b.Style; });
+    for (size_t i = 0; i < n;) {
+        int64_t sum = 0;
+        const uint32_t style = d[i].Style;
+        for (; i < n && d[i].Style == style; ++i) sum += d[i].Delta;
+        if (sum != 0) return true;
+    }
+    return false;
+}
+
+// The non-zero rule as the shape is drawn: each fill style has its own winding number, and the
+// point is inside when any style's number is not 0 (per sub-shape).
+bool HitTestFillsNonZero(const ShapeDataInterface& shape, const TransformerBase& transformer, float px, float py)
+{
+    ShapeReadState state(shape.FirstPathPosition());
+    ArrayData<StyleWinding> noted;
+    float start[2], in[6];
+    uint32_t styles[3];
+    for (int header; (header = shape.ReadPathHeader(&state, start, styles)) != ShapeDataInterface::Header_End;) {
+        if (header == ShapeDataInterface::Header_NewSubShape) {
+            if (AnyStyleWound(noted)) return true;
+            noted.Resize(0);
+        }
+        // A path with the same style on both sides adds nothing to it; the tessellator drops it.
+        if (styles[0] == styles[1]) {
+            shape.SkipPathEdges(&state);
+            continue;
+        }
+        float p[8];
+        p[0] = start[0];
+        p[1] = start[1];
+        transformer.TransformPoint(&p[0], &p[1]);
+        for (int kind; (kind = shape.ReadPathEdge(&state, in)) != ShapeDataInterface::Edge_End;) {
+            for (int i = 0; i < kind; ++i) {
+                p[2 + 2 * i] = in[2 * i];
+                p[3 + 2 * i] = in[2 * i + 1];
+                transformer.TransformPoint(&p[2 + 2 * i], &p[3 + 2 * i]);
+            }
+            int w;
+            if (kind == ShapeDataInterface::Edge_Line)
+                w = LineWinding(p[0], p[1], p[2], p[3], px, py);
+            else if (kind == ShapeDataInterface::Edge_Quad)
+                w = QuadWinding(p[0], p[1], p[2], p[3], p[4], p[5], px, py);
+            else
+                w = CubicWinding(p, px, py);
+            p[0] = p[2 * kind];
+            p[1] = p[2 * kind + 1];
+            if (w == 0) continue;
+            // Without memory for the note the point counts as outside, as with no shape at all.
+            if ((styles[0] && !noted.PushBack({styles[0], w})) || (styles[1] && !noted.PushBack({styles[1], -w})))
+                return false;
+        }
+    }
+    return AnyStyleWound(noted);
 }
 
 StrokerTypes::LineJoin JoinOf(uint32_t flags)
@@ -183,6 +290,7 @@ int CubicCrossing(int parity, const float p[8], float px, float py)
 
 bool HitTestFills(const ShapeDataInterface& shape, const TransformerBase& transformer, float px, float py)
 {
+    if (shape.FillsNonZero()) return HitTestFillsNonZero(shape, transformer, px, py);
     ShapeReadState state(shape.FirstPathPosition());
     int parity = 0;
     float start[2], in[6];

@@ -1,5 +1,6 @@
 // Point tests on shapes as drawn: fills by the parity of crossings of a ray toward -x with the
-// one-sided fill paths (even-odd, per sub-shape), strokes against their generated outline
+// one-sided fill paths (even-odd, per sub-shape) or, for shapes that ask for the non-zero rule,
+// by each fill style's winding number along that ray; strokes against their generated outline
 // (nonzero winding) or, for round joins and round start caps, by distance to the stroked path.
 // Every point is mapped by the transformer first; the test point is in the mapped space.
 #pragma once

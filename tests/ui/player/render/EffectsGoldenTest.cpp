@@ -200,17 +200,19 @@ Bytes ColorMatrix(const float (&m)[20])
     for (float v : m) b.U32(std::bit_cast<uint32_t>(v));
     return b.Data;
 }
-Bytes Convolution()
+// A kernel of x columns by y rows (row by row); flags 1 keep alpha, 2 clamp at the edges.
+Bytes Convolution(uint8_t x, uint8_t y, const std::vector<float>& kernel, float divisor = 1, float bias = 0,
+                  uint32_t outside = 0, uint8_t flags = 0)
 {
     BitWriter b;
     b.U8(5);
-    b.U8(1);
-    b.U8(1);
-    b.U32(std::bit_cast<uint32_t>(1.0f));
-    b.U32(0);
-    b.U32(std::bit_cast<uint32_t>(1.0f));
-    b.Rgba(0);
-    b.U8(0);
+    b.U8(x);
+    b.U8(y);
+    b.U32(std::bit_cast<uint32_t>(divisor));
+    b.U32(std::bit_cast<uint32_t>(bias));
+    for (float v : kernel) b.U32(std::bit_cast<uint32_t>(v));
+    b.Rgba(outside);
+    b.U8(flags);
     return b.Data;
 }
 Bytes FilterList(const std::vector<Bytes>& filters)
@@ -245,7 +247,33 @@ std::vector<FilterCase> FilterCases()
          {{12, 12, red, 3}, {7, 12, Rgba{0, 200, 0, 255}, 60}}},
         {"bevel lit from the top left", FilterList({Bevel(0xFF000000, 0xFFFFFFFF, 2, 0.785398, 2)}),
          {{8, 8, Rgba{255, 200, 200, 255}, 55}, {15, 15, Rgba{100, 0, 0, 255}, 100}, {12, 12, red, 3}}},
-        {"a convolution passed over, the shadow after it drawn", FilterList({Convolution(), DropShadow(0xFF0000FF, 0, 0, 6)}),
+        {"an identity convolution, the shadow after it drawn",
+         FilterList({Convolution(1, 1, {1}), DropShadow(0xFF0000FF, 0, 0, 6)}), {{12, 12, red, 3}, {18, 12, blue, 3}}},
+        // Inside, the four neighbours cancel the centre; along the edges the pixels outside count
+        // as transparent and the red stays.
+        {"edge detection keeping alpha",
+         FilterList({Convolution(3, 3, {0, -1, 0, -1, 4, -1, 0, -1, 0}, 1, 0, 0, 1)}),
+         {{12, 12, black, 3}, {8, 12, red, 3}, {15, 12, red, 3}, {12, 8, red, 3}, {15, 15, red, 3}, {4, 12, black, 3}}},
+        // A 3 x 3 box: an edge pixel keeps six ninths of its coverage, a corner four ninths.
+        {"box blur of 3 x 3",
+         FilterList({Convolution(3, 3, {1, 1, 1, 1, 1, 1, 1, 1, 1}, 9)}),
+         {{12, 12, red, 3}, {8, 12, Rgba{170, 0, 0, 255}, 6}, {8, 8, Rgba{113, 0, 0, 255}, 6}}},
+        // The kernel reads 7 pixels to the left: past the image's left edge that is the opaque
+        // blue given for pixels outside; half the weight on the pixel itself keeps half the red.
+        {"pixels outside the image in the colour given",
+         FilterList({Convolution(15, 1, {1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}, 2, 0, 0xFF0000FF)}),
+         {{9, 12, Rgba{128, 0, 128, 255}, 6}, {15, 12, red, 3}}},
+        // The same kernel clamped: past the edge it reads the image's edge pixel, red, and the
+        // colour given plays no part.
+        {"pixels outside the image clamped to its edge",
+         FilterList({Convolution(15, 1, {1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}, 2, 0, 0xFF0000FF, 2)}),
+         {{9, 12, red, 3}, {15, 12, red, 3}}},
+        // A bias lifts every channel that the kernel leaves: here the colour channels of the kept
+        // alpha, raising black to grey and leaving the red channel full.
+        {"bias keeping alpha", FilterList({Convolution(1, 1, {1}, 1, 64, 0, 1)}), {{12, 12, Rgba{255, 64, 64, 255}, 3}}},
+        // Kernels wider than the renderer draws are left out; the list goes on after them.
+        {"an oversized kernel passed over, the shadow after it drawn",
+         FilterList({Convolution(16, 1, std::vector<float>(16, 1.0f), 16), DropShadow(0xFF0000FF, 0, 0, 6)}),
          {{12, 12, red, 3}, {18, 12, blue, 3}}},
     };
 }
