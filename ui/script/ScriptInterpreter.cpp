@@ -600,8 +600,10 @@ struct Ops {
     // and slot count, when the site last looked) finds it among the object's dynamic properties by
     // the interned node alone: the search's own answer, fixed slots first. Null sends the
     // instruction to its generic form, which goes on to the prototypes.
-    static ScriptValue* SiteDynamicValue(const TracedMethod& code, uint64_t position, uint64_t index,
-                                         const ScriptValue& receiver)
+    // The plain Object a site remembered, when the receiver is one of the same traits: the name
+    // is then only sought among its dynamic properties.
+    static ScriptObject* SiteDynamicObject(const TracedMethod& code, uint64_t position, uint64_t index,
+                                           const ScriptValue& receiver)
     {
         const TracedMethod::PropertySite& site = code.PropertySites[position % TracedMethod::PropertySiteCount];
         if (site.Position != position || site.NameIndex != index || receiver.GetKind() != ScriptValue::Kind_Object)
@@ -611,8 +613,17 @@ struct Ops {
         if (!traits || traits != site.pTraits || traits->GetSerial() != site.TraitsSerial ||
             traits->GetSlots().GetTotalCount() != site.SlotCount)
             return nullptr;
-        const ScriptObject::PropertyTable* table = object->GetDynamicProperties();
-        ScriptObject::DynamicProperty* found = table ? table->Find(ASString(site.pName)) : nullptr;
+        return object;
+    }
+
+    static ScriptValue* SiteDynamicValue(const TracedMethod& code, uint64_t position, uint64_t index,
+                                         const ScriptValue& receiver)
+    {
+        ScriptObject* object = SiteDynamicObject(code, position, index, receiver);
+        const ScriptObject::PropertyTable* table = object ? object->GetDynamicProperties() : nullptr;
+        if (!table) return nullptr;
+        const TracedMethod::PropertySite& site = code.PropertySites[position % TracedMethod::PropertySiteCount];
+        ScriptObject::DynamicProperty* found = table->Find(ASString(site.pName));
         return found ? &found->Value : nullptr;
     }
 
@@ -624,7 +635,9 @@ struct Ops {
         if (!traits || traits != vm.GetObjectTraits() || IsRuntimeQualified(file, index)) return;
         const Multiname name = MakeName(file, index);
         ASStringNode* node = name.GetName().GetKind() == ScriptValue::Kind_String ? name.GetName().GetStringNode() : nullptr;
-        if (!node || traits->FindSlotIndex(name, ASString(node)) >= 0) return;
+        // Only a public name is one a write may add to the object's dynamic properties.
+        if (!node || traits->FindSlotIndex(name, ASString(node)) >= 0 || !name.ContainsNamespace(vm.GetPublicNamespace()))
+            return;
         code.PropertySites[position % TracedMethod::PropertySiteCount] = {
             position, index, traits, traits->GetSerial(), traits->GetSlots().GetTotalCount(), node};
     }
@@ -655,6 +668,18 @@ struct Ops {
             stack.PopInto(held);
             slot->Assign(value);
             return true;
+        }
+        if (ScriptObject* object = SiteDynamicObject(code, position, index, receiver)) {
+            // A plain Object of the site's traits without the (public) name: added to its dynamic
+            // properties, as the generic write would.
+            ScriptValue value;
+            ScriptValue held;
+            stack.PopInto(value);
+            stack.PopInto(held);
+            const ASString name(code.PropertySites[position % TracedMethod::PropertySiteCount].pName);
+            if (object->SetDynamicProperty(name, value, 0)) return true;
+            vm.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, vm), ScriptVM::ErrorClass::MemoryError);
+            return false;
         }
         RememberDynamicSite(vm, file, code, position, index, receiver);
         return SetProperty(vm, file, index, false);
