@@ -1017,3 +1017,41 @@ TEST_F(ScriptInterpreterTest, LaterCallsOfAMethodConvertArgumentsAndResultsAsThe
     }
     EXPECT_EQ(VM->GetCallFrames().GetFrameCount(), 0u);
 }
+
+TEST_F(ScriptInterpreterTest, APropertySiteAddsOnlyPublicNamesToNewPlainObjects)
+{
+    // w(): o = {}; o.v = 1; return o.v — the first call's generic write teaches the site, the later
+    // ones add the name through it. A plain Object takes no name of another namespace: each call
+    // of the private form raises ReferenceError 1056, the site never adding it.
+    AbcProgram p;
+    const uint32_t open = p.Name("v");
+    const uint32_t hidden = p.Name("v", p.Namespace(0x05, "hidden"));
+    W traits;
+    traits.U30(2);
+    uint32_t slot = 1;
+    for (const uint32_t name : {open, hidden}) {
+        const Bytes code = W().U8(op::GetLocal0).U8(op::PushScope).U8(op::NewObject).U30(0).U8(op::SetLocal1)
+                               .U8(op::GetLocal1).U8(op::PushByte).U8(1).U8(op::SetProperty).U30(name)
+                               .U8(op::GetLocal1).U8(op::GetProperty).U30(name).U8(op::ReturnValue);
+        traits.Raw(abctest::MethodTrait(p.Name(name == open ? "open" : "hidden"), 1, slot++, p.Method({}, code, 2)));
+    }
+    p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::ReturnVoid)), traits);
+    ASSERT_TRUE(Run(p)) << PendingNumber();
+    for (const char* name : {"open", "hidden"}) {
+        ScriptValue function;
+        const ScriptPropertyRef ref = VM->FindPropertyInScopes(Multiname(*VM, name), nullptr, VM->GetDefaultDomain());
+        ASSERT_TRUE(ref.IsFound() && VM->GetPropertyValue(ref, function)) << name;
+        for (int call = 0; call < 3; ++call) {
+            SCOPED_TRACE(std::string(name) + " call " + std::to_string(call));
+            ScriptValue result;
+            VM->Execute(function, ScriptValue(), result, 0, nullptr);
+            if (std::string(name) == "hidden") {
+                EXPECT_EQ(PendingNumber(), 1056);
+                continue;
+            }
+            EXPECT_EQ(PendingNumber(), 0);
+            EXPECT_EQ(result.GetKind(), ScriptValue::Kind_Int);
+            EXPECT_EQ(result.GetInt32(), 1);
+        }
+    }
+}
