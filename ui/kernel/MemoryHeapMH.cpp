@@ -801,13 +801,20 @@ void MemoryHeapMH::Free(void* block)
         SmallFree(MultiHeapAccess::EngineOf(owner), page, reinterpret_cast<uintptr_t>(block));
         MultiHeapAccess::Leave(owner);
     } else {
-        owner = GetOwnerHeap(block);
+        // One search finds the trailer and with it the heap: the trailer sits at the block's end
+        // and stays where it is until the block is freed, so the heap's lock is taken first and
+        // the tree entry removed afterwards without a second search.
+        LargeTrailer* t;
+        {
+            Lock::Locker guard(&sRoot->RootLock);
+            t = FindLargeTrailer(block);
+        }
+        owner = t ? reinterpret_cast<MemoryHeap*>(t->Tag & ~uintptr_t(3)) : nullptr;
         if (!owner) return;
         MultiHeapAccess::Enter(owner);
         {
             Lock::Locker guard(&sRoot->RootLock);
-            LargeTrailer* t = FindLargeTrailer(block);
-            if (t) LargeFree(MultiHeapAccess::EngineOf(owner), block, t);
+            LargeFree(MultiHeapAccess::EngineOf(owner), block, t);
         }
         MultiHeapAccess::Leave(owner);
     }

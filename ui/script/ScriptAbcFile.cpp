@@ -75,6 +75,62 @@ const TracedMethod* ScriptAbcFile::GetTracedCode(int64_t bodyIndex, const CallFr
     return MethodTracer::Trace(*this, uint32_t(bodyIndex), origin, *entry) ? entry : nullptr;
 }
 
+namespace {
+
+// The one plain kind a type holds without conversion, as the VM's own test tells it.
+uint8_t OwnKindOf(const ScriptClassTraits* type)
+{
+    ScriptValue probe;
+    probe.SetBool(false);
+    if (ScriptVM::HoldsOwnKind(type, probe)) return ScriptValue::Kind_Boolean;
+    probe.SetInt32(0);
+    if (ScriptVM::HoldsOwnKind(type, probe)) return ScriptValue::Kind_Int;
+    probe.SetUInt32(0);
+    if (ScriptVM::HoldsOwnKind(type, probe)) return ScriptValue::Kind_UInt;
+    probe.SetNumber(0);
+    if (ScriptVM::HoldsOwnKind(type, probe)) return ScriptValue::Kind_Number;
+    return MethodCallPlan::NoOwnKind;
+}
+
+} // namespace
+
+void ScriptAbcFile::MakeCallPlan(int64_t methodIndex)
+{
+    const size_t methods = Data->Methods.GetSize();
+    if (methodIndex < 0 || uint64_t(methodIndex) >= methods) return;
+    if (Plans.GetSize() != methods && !Plans.Resize(methods)) return;
+    const AbcMethodInfo& method = *Data->Methods[size_t(methodIndex)];
+    const size_t params = method.ParamTypes.GetSize();
+    if (params > MethodCallPlan::MaxParams ||
+        (method.Flags & (AbcMethodInfo::Flag_NeedRest | AbcMethodInfo::Flag_NeedArguments)))
+        return;
+    const AbcMethodBody& body = *Data->MethodBodies[size_t(method.BodyIndex)];
+    MethodCallPlan plan;
+    plan.BodyIndex = method.BodyIndex;
+    plan.OperandSlots = uint32_t(body.MaxStack) + 1;
+    plan.LocalCount = uint16_t(body.LocalCount);
+    plan.ParamCount = uint8_t(params);
+    for (size_t i = 0; i < params; ++i) {
+        if (method.ParamTypes[i] == 0) {
+            plan.ParamOwnKinds[i] = MethodCallPlan::NoOwnKind;
+            continue;
+        }
+        ScriptClassTraits* type = ResolveType(method.ParamTypes[i]);
+        if (!type) return;
+        plan.ParamTypes[i] = type;
+        plan.ParamOwnKinds[i] = OwnKindOf(type);
+    }
+    // The any type's conversion gives every value back as it is.
+    plan.ReturnAny = method.ReturnType == 0;
+    if (!plan.ReturnAny) {
+        plan.ReturnType = ResolveType(method.ReturnType);
+        if (!plan.ReturnType) return;
+        plan.ReturnOwnKind = OwnKindOf(plan.ReturnType);
+    }
+    plan.Ready = true;
+    Plans[size_t(methodIndex)] = plan;
+}
+
 ScriptAbcFile::~ScriptAbcFile()
 {
     // A file that outlives its VM has nothing to leave.

@@ -37,6 +37,27 @@ namespace instance {
 class Namespace;
 }
 
+// What every call of a bytecode method needs, found once on its first call: the body's areas,
+// the types its parameters and result resolve to, and for each type the one value kind it takes
+// without conversion. Only methods of at most MaxParams parameters, without a rest array or an
+// arguments object, whose types all resolve, get one; the others set their frames up in full.
+struct MethodCallPlan {
+    static constexpr size_t MaxParams = 6;
+    static constexpr uint8_t NoOwnKind = 0xFF;
+    bool Ready = false;
+    // The result's type is the any type: returned as it is.
+    bool ReturnAny = false;
+    uint8_t ParamCount = 0;
+    uint8_t ReturnOwnKind = NoOwnKind;
+    uint16_t LocalCount = 0;
+    int32_t BodyIndex = -1;
+    uint32_t OperandSlots = 0;
+    ScriptClassTraits* ReturnType = nullptr;
+    uint8_t ParamOwnKinds[MaxParams] = {};
+    // Null for a parameter of the any type.
+    ScriptClassTraits* ParamTypes[MaxParams] = {};
+};
+
 class ScriptAbcFile : public ScriptCollectable {
 public:
     // Memory from AllocObject. Takes a reference to the block data and the domain, and adds
@@ -109,6 +130,16 @@ public:
     // the frame's origin traits (Object for a function object's frame, or without a frame). Null
     // with the VerifyError pending when the body is refused; the next call traces it again.
     const TracedMethod* GetTracedCode(int64_t bodyIndex, const CallFrame* frame);
+    // The call plan of a method, null until MakeCallPlan made it.
+    const MethodCallPlan* FindCallPlan(int64_t methodIndex) const
+    {
+        return uint64_t(methodIndex) < Plans.GetSize() && Plans[size_t(methodIndex)].Ready
+                   ? &Plans[size_t(methodIndex)]
+                   : nullptr;
+    }
+    // Makes the plan of a method whose frame was just set up in full (its body and limits are
+    // valid); nothing when the method does not qualify or a type does not resolve yet.
+    void MakeCallPlan(int64_t methodIndex);
 
 private:
     struct IndexKey {
@@ -141,6 +172,8 @@ private:
     ScriptPtrArray<AbcScriptGlobal> ScriptGlobals;
     // One entry per method body, made on the first trace.
     ArrayData<TracedMethod*> Traced;
+    // One entry per method, made on its first call (the types it points to stay in TypeCache).
+    ArrayData<MethodCallPlan> Plans;
 };
 
 } // namespace Vantorium::Wqo

@@ -263,41 +263,91 @@ bool ScriptVM::PushMethodFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptT
                                const ScriptValue& callee, unsigned argc, const ScriptValue* argv, bool discard,
                                const ScriptValue* attached)
 {
+    // A method without a plan (or called with fewer arguments than it declares): the body's limits
+    // checked and each parameter's type resolved; the plan is made on success.
+    const auto PushFrameInFull = [&]() -> bool {
+        if (!CheckDepth()) return false;
+        const char probe = 0;
+        if (Frames.GetFrameCount() == 0 && NativeDepth == 0) pStackBase = &probe;
+        const AbcFile& data = file.GetData();
+        const auto verifyError = [this](int32_t number) {
+            ThrowVerifyError(ScriptError(number, *this));
+            return false;
+        };
+        if (methodIndex < 0 || uint64_t(methodIndex) >= data.Methods.GetSize()) return verifyError(1027);
+        const AbcMethodInfo& method = *data.Methods[size_t(methodIndex)];
+        // A signature without a body is a native method, which no bytecode file may bring.
+        if (method.BodyIndex < 0 || size_t(method.BodyIndex) >= data.MethodBodies.GetSize())
+            return verifyError(ScriptError::MethodNotImplemented);
+        const AbcMethodBody& body = *data.MethodBodies[size_t(method.BodyIndex)];
+        // The tracer checks the same limits; the areas are reserved before it runs.
+        constexpr int32_t MaxArea = 65471;
+        const bool rest = (method.Flags & (AbcMethodInfo::Flag_NeedRest | AbcMethodInfo::Flag_NeedArguments)) != 0;
+        if (body.MaxStack < 0 || body.MaxStack > MaxArea) return verifyError(1023);
+        if (body.LocalCount < 0 || body.LocalCount > MaxArea ||
+            uint64_t(body.LocalCount) < method.ParamTypes.GetSize() + 1 + (rest ? 1 : 0))
+            return verifyError(1025);
+        ScriptValue* entryTop = Operands.GetTop();
+        ScriptValue* savedBase = Operands.GetBase();
+        if (!Operands.Reserve(uint32_t(body.MaxStack) + 1)) {
+            ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *this), ErrorClass::MemoryError);
+            return false;
+        }
+        if (!Registers.Reserve(uint32_t(body.LocalCount))) {
+            Operands.Release(savedBase);
+            ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *this), ErrorClass::MemoryError);
+            return false;
+        }
+        CallFrame* frame = Frames.Push();
+        if (!frame) {
+            Registers.Release(uint32_t(body.LocalCount));
+            Operands.Release(savedBase);
+            ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *this), ErrorClass::MemoryError);
+            return false;
+        }
+        frame->Owned = true;
+        frame->DiscardResult = discard;
+        frame->SavedOperandBase = savedBase;
+        frame->pOperandTopAtEntry = entryTop;
+        frame->RegisterCount = uint16_t(body.LocalCount);
+        frame->pFile = &file;
+        frame->MethodIndex = int32_t(methodIndex);
+        frame->BodyIndex = method.BodyIndex;
+        frame->ScopeBase = Scopes.GetSize();
+        frame->pSavedScope = savedScope;
+        frame->pOrigin = origin;
+        // A new frame holds nothing yet.
+        frame->Callee.AssignUnsafe(callee);
+        if (attached) frame->Attached.AssignUnsafe(*attached);
+        if (!SetupArguments(*this, *frame, method, Registers.GetBase(), thisValue, argc, argv)) {
+            PopFrame();
+            return false;
+        }
+        frame->ThisValue.AssignUnsafe(Registers.GetBase()[0]);
+        // Later calls take the planned path.
+        file.MakeCallPlan(methodIndex);
+        return true;
+    };
+    const MethodCallPlan* plan = file.FindCallPlan(methodIndex);
+    if (!plan || argc < plan->ParamCount) return PushFrameInFull();
+    // A planned method: its limits were checked and its types resolved on its first call.
     if (!CheckDepth()) return false;
     const char probe = 0;
     if (Frames.GetFrameCount() == 0 && NativeDepth == 0) pStackBase = &probe;
-    const AbcFile& data = file.GetData();
-    const auto verifyError = [this](int32_t number) {
-        ThrowVerifyError(ScriptError(number, *this));
-        return false;
-    };
-    if (methodIndex < 0 || uint64_t(methodIndex) >= data.Methods.GetSize()) return verifyError(1027);
-    const AbcMethodInfo& method = *data.Methods[size_t(methodIndex)];
-    // A signature without a body is a native method, which no bytecode file may bring.
-    if (method.BodyIndex < 0 || size_t(method.BodyIndex) >= data.MethodBodies.GetSize())
-        return verifyError(ScriptError::MethodNotImplemented);
-    const AbcMethodBody& body = *data.MethodBodies[size_t(method.BodyIndex)];
-    // The tracer checks the same limits; the areas are reserved before it runs.
-    constexpr int32_t MaxArea = 65471;
-    const bool rest = (method.Flags & (AbcMethodInfo::Flag_NeedRest | AbcMethodInfo::Flag_NeedArguments)) != 0;
-    if (body.MaxStack < 0 || body.MaxStack > MaxArea) return verifyError(1023);
-    if (body.LocalCount < 0 || body.LocalCount > MaxArea ||
-        uint64_t(body.LocalCount) < method.ParamTypes.GetSize() + 1 + (rest ? 1 : 0))
-        return verifyError(1025);
     ScriptValue* entryTop = Operands.GetTop();
     ScriptValue* savedBase = Operands.GetBase();
-    if (!Operands.Reserve(uint32_t(body.MaxStack) + 1)) {
+    if (!Operands.Reserve(plan->OperandSlots)) {
         ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *this), ErrorClass::MemoryError);
         return false;
     }
-    if (!Registers.Reserve(uint32_t(body.LocalCount))) {
+    if (!Registers.Reserve(plan->LocalCount)) {
         Operands.Release(savedBase);
         ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *this), ErrorClass::MemoryError);
         return false;
     }
     CallFrame* frame = Frames.Push();
     if (!frame) {
-        Registers.Release(uint32_t(body.LocalCount));
+        Registers.Release(plan->LocalCount);
         Operands.Release(savedBase);
         ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *this), ErrorClass::MemoryError);
         return false;
@@ -306,21 +356,42 @@ bool ScriptVM::PushMethodFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptT
     frame->DiscardResult = discard;
     frame->SavedOperandBase = savedBase;
     frame->pOperandTopAtEntry = entryTop;
-    frame->RegisterCount = uint16_t(body.LocalCount);
+    frame->RegisterCount = plan->LocalCount;
     frame->pFile = &file;
     frame->MethodIndex = int32_t(methodIndex);
-    frame->BodyIndex = method.BodyIndex;
+    frame->BodyIndex = plan->BodyIndex;
     frame->ScopeBase = Scopes.GetSize();
     frame->pSavedScope = savedScope;
     frame->pOrigin = origin;
-    // A new frame holds nothing yet.
     frame->Callee.AssignUnsafe(callee);
     if (attached) frame->Attached.AssignUnsafe(*attached);
-    if (!SetupArguments(*this, *frame, method, Registers.GetBase(), thisValue, argc, argv)) {
-        PopFrame();
-        return false;
+    ScriptValue* regs = Registers.GetBase();
+    // The same register 0 and parameters as SetupArguments gives when every argument is there.
+    if (!IsNullish(thisValue)) {
+        regs[0].AssignUnsafe(thisValue);
+    } else if (savedScope && savedScope->GetSize()) {
+        ScriptObject* global = ObjectOf((*savedScope)[0]);
+        if (global) regs[0].AssignObject(global);
+        else regs[0].SetNull();
+    } else {
+        regs[0].SetNull();
     }
-    frame->ThisValue.AssignUnsafe(Registers.GetBase()[0]);
+    for (unsigned i = 0; i < plan->ParamCount; ++i) {
+        const ScriptValue& given = argv[i];
+        ScriptClassTraits* type = plan->ParamTypes[i];
+        if (!type || given.GetKind() == plan->ParamOwnKinds[i]) {
+            regs[i + 1].AssignUnsafe(given);
+            continue;
+        }
+        ScriptValue coerced;
+        if (!type->Coerce(given, coerced)) {
+            if (!IsExceptionPending()) ThrowTypeError(ScriptError(ScriptError::CheckTypeFailed, *this));
+            PopFrame();
+            return false;
+        }
+        regs[i + 1].Pick(coerced);
+    }
+    frame->ThisValue.AssignUnsafe(regs[0]);
     return true;
 }
 
@@ -529,8 +600,10 @@ struct Ops {
     // and slot count, when the site last looked) finds it among the object's dynamic properties by
     // the interned node alone: the search's own answer, fixed slots first. Null sends the
     // instruction to its generic form, which goes on to the prototypes.
-    static ScriptValue* SiteDynamicValue(const TracedMethod& code, uint64_t position, uint64_t index,
-                                         const ScriptValue& receiver)
+    // The plain Object a site remembered, when the receiver is one of the same traits: the name
+    // is then only sought among its dynamic properties.
+    static ScriptObject* SiteDynamicObject(const TracedMethod& code, uint64_t position, uint64_t index,
+                                           const ScriptValue& receiver)
     {
         const TracedMethod::PropertySite& site = code.PropertySites[position % TracedMethod::PropertySiteCount];
         if (site.Position != position || site.NameIndex != index || receiver.GetKind() != ScriptValue::Kind_Object)
@@ -540,8 +613,17 @@ struct Ops {
         if (!traits || traits != site.pTraits || traits->GetSerial() != site.TraitsSerial ||
             traits->GetSlots().GetTotalCount() != site.SlotCount)
             return nullptr;
-        const ScriptObject::PropertyTable* table = object->GetDynamicProperties();
-        ScriptObject::DynamicProperty* found = table ? table->Find(ASString(site.pName)) : nullptr;
+        return object;
+    }
+
+    static ScriptValue* SiteDynamicValue(const TracedMethod& code, uint64_t position, uint64_t index,
+                                         const ScriptValue& receiver)
+    {
+        ScriptObject* object = SiteDynamicObject(code, position, index, receiver);
+        const ScriptObject::PropertyTable* table = object ? object->GetDynamicProperties() : nullptr;
+        if (!table) return nullptr;
+        const TracedMethod::PropertySite& site = code.PropertySites[position % TracedMethod::PropertySiteCount];
+        ScriptObject::DynamicProperty* found = table->Find(ASString(site.pName));
         return found ? &found->Value : nullptr;
     }
 
@@ -553,7 +635,9 @@ struct Ops {
         if (!traits || traits != vm.GetObjectTraits() || IsRuntimeQualified(file, index)) return;
         const Multiname name = MakeName(file, index);
         ASStringNode* node = name.GetName().GetKind() == ScriptValue::Kind_String ? name.GetName().GetStringNode() : nullptr;
-        if (!node || traits->FindSlotIndex(name, ASString(node)) >= 0) return;
+        // Only a public name is one a write may add to the object's dynamic properties.
+        if (!node || traits->FindSlotIndex(name, ASString(node)) >= 0 || !name.ContainsNamespace(vm.GetPublicNamespace()))
+            return;
         code.PropertySites[position % TracedMethod::PropertySiteCount] = {
             position, index, traits, traits->GetSerial(), traits->GetSlots().GetTotalCount(), node};
     }
@@ -584,6 +668,18 @@ struct Ops {
             stack.PopInto(held);
             slot->Assign(value);
             return true;
+        }
+        if (ScriptObject* object = SiteDynamicObject(code, position, index, receiver)) {
+            // A plain Object of the site's traits without the (public) name: added to its dynamic
+            // properties, as the generic write would.
+            ScriptValue value;
+            ScriptValue held;
+            stack.PopInto(value);
+            stack.PopInto(held);
+            const ASString name(code.PropertySites[position % TracedMethod::PropertySiteCount].pName);
+            if (object->SetDynamicProperty(name, value, 0)) return true;
+            vm.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, vm), ScriptVM::ErrorClass::MemoryError);
+            return false;
         }
         RememberDynamicSite(vm, file, code, position, index, receiver);
         return SetProperty(vm, file, index, false);
@@ -1224,7 +1320,7 @@ struct Ops {
     // as calling the closure the slot reads as would push it, without making the closure. False
     // (nothing done) for any other property.
     static bool PushTableMethod(ScriptVM& vm, ScriptObject* self, const ScriptSlotRecord* record,
-                                const ArgumentBlock& args)
+                                const ArgumentBlock& args, const ScriptValue* held = nullptr)
     {
         if (!record || record->GetKind() != ScriptSlotRecord::Kind_Method) return false;
         ScriptTraits* traits = self ? self->GetTraits() : nullptr;
@@ -1238,9 +1334,16 @@ struct Ops {
         if (!file) return false;
         ScriptValue callee;
         callee.SetRaw(ScriptValue::Kind_VTableIndex, uint64_t(offset), uint64_t(uintptr_t(traits)));
+        const int64_t method = int64_t(uint32_t(entry.GetPrimaryBits()));
+        // The caller's plain value of the object serves as this as it is (no count of its own).
+        if (held && held->GetFlags() == ScriptValue::Kind_Object && held->GetObject() == self) {
+            vm.PushMethodFrame(*file, method, owner, owner->GetSavedScope(), *held, callee, args.GetCount(),
+                               args.GetValues(), false);
+            return true;
+        }
         const ScriptValue bound(self);
-        vm.PushMethodFrame(*file, int64_t(uint32_t(entry.GetPrimaryBits())), owner, owner->GetSavedScope(), bound,
-                           callee, args.GetCount(), args.GetValues(), false);
+        vm.PushMethodFrame(*file, method, owner, owner->GetSavedScope(), bound, callee, args.GetCount(),
+                           args.GetValues(), false);
         return true;
     }
 
@@ -1263,7 +1366,7 @@ struct Ops {
         if (record) {
             stack.PopInto(receiver);
             const size_t before = vm.GetCallFrames().GetFrameCount();
-            if (PushTableMethod(vm, object, record, args)) {
+            if (PushTableMethod(vm, object, record, args, &receiver)) {
                 if (opcode == 79) DropResult(vm, before);
                 return !vm.IsExceptionPending();
             }
@@ -1799,7 +1902,7 @@ struct Ops {
         stack.PopInto(receiver);
         // A bytecode method of the table: its frame straight away, without the closure.
         const size_t before = vm.GetCallFrames().GetFrameCount();
-        if (PushTableMethod(vm, object, record, args)) {
+        if (PushTableMethod(vm, object, record, args, &receiver)) {
             if (isVoid) DropResult(vm, before);
             return !vm.IsExceptionPending();
         }
@@ -2386,8 +2489,14 @@ restart:
                 if (op == 72) {
                     ScriptValue raw;
                     Operands.PopInto(raw);
-                    if (!frame->DiscardResult && frame->Attached.IsUndefined() && !CoerceReturnValue(raw, value))
-                        ORV_FAIL();
+                    if (!frame->DiscardResult && frame->Attached.IsUndefined()) {
+                        // A planned method's result type is resolved once; a value of its own
+                        // kind, or any value for the any type, needs no conversion.
+                        const MethodCallPlan* plan = file.FindCallPlan(frame->MethodIndex);
+                        if (plan && (plan->ReturnAny || raw.GetKind() == plan->ReturnOwnKind)) value.Assign(raw);
+                        else if (plan ? !CoerceReturnValue(plan->ReturnType, raw, value) : !CoerceReturnValue(raw, value))
+                            ORV_FAIL();
+                    }
                 }
                 if (!frame->Attached.IsUndefined()) value.Assign(frame->Attached);
                 const bool discard = frame->DiscardResult;

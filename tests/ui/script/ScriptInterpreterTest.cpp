@@ -942,3 +942,116 @@ TEST_F(ScriptInterpreterTest, ARunTimeNamespaceMustBeANamespace)
         }
     }
 }
+
+TEST_F(ScriptInterpreterTest, LaterCallsOfAMethodConvertArgumentsAndResultsAsTheFirst)
+{
+    // f(x:int):int, n(x:Number):*, u(x):*, r(x):int and a(x:Array):* each give back their
+    // parameter. The first call of each sets its frame up in full, later ones by its call plan:
+    // every row is run twice and must give the same both times.
+    AbcProgram p;
+    const uint32_t intType = p.Name("int");
+    const uint32_t numberType = p.Name("Number");
+    const uint32_t arrayType = p.Name("Array");
+    const Bytes identity = W().U8(op::GetLocal1).U8(op::ReturnValue);
+    struct Function {
+        const char* Name;
+        uint32_t Param;
+        uint32_t Result;
+    };
+    const Function functions[] = {{"f", intType, intType}, {"n", numberType, 0}, {"u", 0, 0},
+                                  {"r", 0, intType},      {"a", arrayType, 0}};
+    W traits;
+    traits.U30(uint32_t(std::size(functions)));
+    uint32_t slot = 1;
+    for (const Function& fn : functions) {
+        const uint32_t method = p.Method({fn.Param}, identity, 2, 0, {}, {}, fn.Result);
+        traits.Raw(abctest::MethodTrait(p.Name(fn.Name), 1, slot++, method));
+    }
+    p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::ReturnVoid)), traits);
+    ASSERT_TRUE(Run(p)) << PendingNumber();
+    const auto functionNamed = [&](const char* name) {
+        ScriptValue value;
+        const ScriptPropertyRef ref = VM->FindPropertyInScopes(Multiname(*VM, name), nullptr, VM->GetDefaultDomain());
+        EXPECT_TRUE(ref.IsFound() && VM->GetPropertyValue(ref, value)) << name;
+        return value;
+    };
+    ScriptValue text;
+    text.AssignString(Str("7"));
+    ScriptValue number;
+    number.SetNumber(2.75);
+    ScriptValue yes;
+    yes.SetBool(true);
+    ScriptValue five;
+    five.SetInt32(5);
+    struct Row {
+        const char* Function;
+        const ScriptValue* Argument; // null: called without arguments
+        int32_t Error;               // the error the call raises, else 0
+        ScriptValue::Kind Kind;      // the result's kind
+        double Value;                // the result as a Number (not for undefined or null)
+    };
+    const Row rows[] = {
+        {"f", &five, 0, ScriptValue::Kind_Int, 5},        {"f", &number, 0, ScriptValue::Kind_Int, 2},
+        {"f", &text, 0, ScriptValue::Kind_Int, 7},        {"f", &yes, 0, ScriptValue::Kind_Int, 1},
+        {"f", nullptr, 1063, ScriptValue::Kind_Undefined, 0},
+        {"n", &five, 0, ScriptValue::Kind_Number, 5},     {"n", &text, 0, ScriptValue::Kind_Number, 7},
+        {"u", &number, 0, ScriptValue::Kind_Number, 2.75}, {"u", nullptr, 0, ScriptValue::Kind_Undefined, 0},
+        {"r", &number, 0, ScriptValue::Kind_Int, 2},      {"r", &text, 0, ScriptValue::Kind_Int, 7},
+        {"a", &text, 1034, ScriptValue::Kind_Undefined, 0},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.Function) + " pass " + std::to_string(pass));
+            const ScriptValue function = functionNamed(row.Function);
+            ScriptValue result;
+            VM->Execute(function, ScriptValue(), result, row.Argument ? 1 : 0, row.Argument);
+            EXPECT_EQ(PendingNumber(), row.Error);
+            if (row.Error) continue;
+            EXPECT_EQ(result.GetKind(), row.Kind);
+            double value = 0;
+            if (row.Kind != ScriptValue::Kind_Undefined) {
+                EXPECT_TRUE(result.ToNumber(value));
+                EXPECT_EQ(value, row.Value);
+            }
+        }
+    }
+    EXPECT_EQ(VM->GetCallFrames().GetFrameCount(), 0u);
+}
+
+TEST_F(ScriptInterpreterTest, APropertySiteAddsOnlyPublicNamesToNewPlainObjects)
+{
+    // w(): o = {}; o.v = 1; return o.v — the first call's generic write teaches the site, the later
+    // ones add the name through it. A plain Object takes no name of another namespace: each call
+    // of the private form raises ReferenceError 1056, the site never adding it.
+    AbcProgram p;
+    const uint32_t open = p.Name("v");
+    const uint32_t hidden = p.Name("v", p.Namespace(0x05, "hidden"));
+    W traits;
+    traits.U30(2);
+    uint32_t slot = 1;
+    for (const uint32_t name : {open, hidden}) {
+        const Bytes code = W().U8(op::GetLocal0).U8(op::PushScope).U8(op::NewObject).U30(0).U8(op::SetLocal1)
+                               .U8(op::GetLocal1).U8(op::PushByte).U8(1).U8(op::SetProperty).U30(name)
+                               .U8(op::GetLocal1).U8(op::GetProperty).U30(name).U8(op::ReturnValue);
+        traits.Raw(abctest::MethodTrait(p.Name(name == open ? "open" : "hidden"), 1, slot++, p.Method({}, code, 2)));
+    }
+    p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::ReturnVoid)), traits);
+    ASSERT_TRUE(Run(p)) << PendingNumber();
+    for (const char* name : {"open", "hidden"}) {
+        ScriptValue function;
+        const ScriptPropertyRef ref = VM->FindPropertyInScopes(Multiname(*VM, name), nullptr, VM->GetDefaultDomain());
+        ASSERT_TRUE(ref.IsFound() && VM->GetPropertyValue(ref, function)) << name;
+        for (int call = 0; call < 3; ++call) {
+            SCOPED_TRACE(std::string(name) + " call " + std::to_string(call));
+            ScriptValue result;
+            VM->Execute(function, ScriptValue(), result, 0, nullptr);
+            if (std::string(name) == "hidden") {
+                EXPECT_EQ(PendingNumber(), 1056);
+                continue;
+            }
+            EXPECT_EQ(PendingNumber(), 0);
+            EXPECT_EQ(result.GetKind(), ScriptValue::Kind_Int);
+            EXPECT_EQ(result.GetInt32(), 1);
+        }
+    }
+}
