@@ -54,4 +54,30 @@ TEST_F(TessellationOverlayTest, OverlayLinesStayOnTheTessellatedSurface)
     }
 }
 
+#ifdef ORV_SAMPLE_SCENE
+// The sample scene as it opens, tessellated in the dynamic mode under the overlay: the sky above
+// the column keeps the background colour.
+TEST_F(TessellationOverlayTest, TheSampleScenesSkyStaysClearUnderTheOverlay)
+{
+    Open(80, 60);
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(viewport->Load(ORV_SAMPLE_SCENE)) << viewport->GetLoadError().Buffer();
+    renderer->ShowGrid = false;
+    renderer->TessellationMode = 1;
+    renderer->TessellationFactor = 16.0f;
+    renderer->TessellationEnable = true;
+    renderer->WireframeOverlayEnable = true;
+    ASSERT_TRUE(renderer->TessellationActive());
+    const std::vector<Rgba> frame = Frame();
+    size_t wires = 0, below = 0;
+    for (uint32_t y = 0; y < 16; ++y)
+        for (uint32_t x = 0; x < width; ++x) wires += IsWire(At(frame, x, y));
+    for (uint32_t y = 16; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) below += IsWire(At(frame, x, y));
+    EXPECT_EQ(wires, 0u);
+    // The overlay itself is there, on the scene below.
+    EXPECT_GT(below, 200u);
+}
+#endif
+
 } // namespace
