@@ -1,7 +1,7 @@
 // The texture image readers on arbitrary bytes: the DDS header, layout and display conversion, and
-// PNG and JPEG decoding with reduction. Every byte the readers hand back must lie inside the input
-// or in their own blocks; the address checker catches the rest. A PNG whose chunk CRCs do not hold
-// is decoded a second time with them mended, so that changed chunks reach the decoder.
+// PNG, JPEG and BMP decoding with reduction. Every byte the readers hand back must lie inside the
+// input or in their own blocks; the address checker catches the rest. A PNG whose chunk CRCs do not
+// hold is decoded a second time with them mended, so that changed chunks reach the decoder.
 #include "viewer/render/image/DdsImage.h"
 #include "viewer/render/image/ImageDecoder.h"
 

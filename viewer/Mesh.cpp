@@ -490,6 +490,7 @@ MeshDX11::MeshDX11(QelObject* object, Viewport* owner) : Mesh(object, owner)
             gpuPatchIndexCount = uint32_t(patches.GetCount());
             hullShader = renderer->GetHullShader();
             domainShader = renderer->GetDomainShader();
+            wireframeDomainShader = renderer->GetWireframeDomainShader();
         }
         renderer->GetShadersForLayout(source->GetLayout(), &vertexShader, &inputLayout);
     }
@@ -540,7 +541,9 @@ bool MeshDX11::Draw()
     context->VSSetConstantBuffers(kSlotPerMesh, 1, &cbPerMesh);
     if (patches) {
         context->HSSetShader(hullShader);
-        context->DSSetShader(domainShader);
+        // Patches drawn as lines take a domain program of their own (see the renderer).
+        const bool lines = renderer->ShadingMode == kShadingWireframe && wireframeDomainShader;
+        context->DSSetShader(lines ? wireframeDomainShader : domainShader);
         context->IASetPrimitiveTopology(PrimitiveTopology::PatchList9);
         context->IASetIndexBuffer(gpuPatchIndexBuffer, Format::R32_Uint, 0);
         context->DrawIndexed(gpuPatchIndexCount, 0, 0);

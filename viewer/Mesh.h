@@ -120,6 +120,7 @@ private:
     Platform::Gfx::InputLayout* inputLayout = nullptr;
     Platform::Gfx::HullShader* hullShader = nullptr;
     Platform::Gfx::DomainShader* domainShader = nullptr;
+    Platform::Gfx::DomainShader* wireframeDomainShader = nullptr;
 };
 
 } // namespace Tessarin

@@ -37,10 +37,17 @@ bool Outside(vec3 p)
     return any(greaterThan(abs(c.xyz), vec3(limit)));
 }
 
+// At least 1. Written as a comparison so that a segment centred on the camera plane (0 / 0) gives
+// 1 rather than a NaN; one behind the camera gives a negative length and so 1 as well.
+float AtLeastOne(float f)
+{
+    return f > 1.0 ? f : 1.0;
+}
+
 float SegmentFactor(vec3 a, vec3 b)
 {
     const vec4 mid = vec4(0.5 * (a + b), 1.0) * gViewProjMatrix;
-    return max(length(b - a) * gProjMatrix[1][1] / mid.w * gViewportSize.y, 1.0);
+    return AtLeastOne(length(b - a) * gProjMatrix[1][1] / mid.w * gViewportSize.y);
 }
 
 void main()
@@ -56,7 +63,7 @@ void main()
     float factor = gTessellationFactor;
     if (gTessellationMode == 1) {
         const float sum = SegmentFactor(pi, bij) + SegmentFactor(bij, bji) + SegmentFactor(bji, pj);
-        factor = max(sum / gTessellationFactor, 1.0);
+        factor = AtLeastOne(sum / gTessellationFactor);
     }
 
     hPosition[gl_InvocationID] = vec4(pi, clipped ? 1.0 : 0.0);

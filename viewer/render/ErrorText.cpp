@@ -7,7 +7,8 @@ namespace Tessarin {
 
 namespace {
 char gErrorText[kErrorTextSize];
-}
+char gWarningText[kErrorTextSize];
+} // namespace
 
 int FormatErrorText(const char* format, ...)
 {
@@ -29,6 +30,22 @@ int FormatErrorText(const char* format, ...)
 const char* GetErrorText()
 {
     return gErrorText;
+}
+
+void ReportWarning(const char* format, ...)
+{
+    gWarningText[0] = '\0';
+    if (!format) return;
+    va_list args;
+    va_start(args, format);
+    if (std::vsnprintf(gWarningText, sizeof(gWarningText), format, args) < 0) gWarningText[0] = '\0';
+    va_end(args);
+    std::fprintf(stderr, "Orvanta: %s\n", gWarningText);
+}
+
+const char* GetLastWarning()
+{
+    return gWarningText;
 }
 
 } // namespace Tessarin

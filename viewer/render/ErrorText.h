@@ -11,4 +11,9 @@ constexpr int kErrorTextSize = 1024;
 int FormatErrorText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 const char* GetErrorText();
 
+// A warning about something left out that stops nothing else (a texture that cannot be read): on
+// the error stream as "Orvanta: <text>", and kept as the last warning. Same buffer size and rules.
+void ReportWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
+const char* GetLastWarning();
+
 } // namespace Tessarin

@@ -343,6 +343,7 @@ void RendererDX11::Shutdown()
     for (int32_t i = kConstantBufferCount - 1; i >= 0; --i) SafeRelease(mConstantBuffers[i]);
     SafeRelease(mHullShader);
     SafeRelease(mDomainShader);
+    SafeRelease(mWireframeDomainShader);
     for (PixelShader*& shader : mPixelShaders) SafeRelease(shader);
     for (int32_t i = 0; i < kShaderCount; ++i) {
         SafeRelease(mInputLayouts[i]);
@@ -719,7 +720,8 @@ bool RendererDX11::CreateShadersAndBuffers()
             DisableTessellationSupport();
         } else {
             const std::string domain = DomainShaderSource();
-            if (!Succeeded(mDevice->CreateDomainShader(domain.data(), domain.size(), &mDomainShader))) {
+            if (!Succeeded(mDevice->CreateDomainShader(domain.data(), domain.size(), &mDomainShader)) ||
+                !Succeeded(mDevice->CreateDomainShader(domain.data(), domain.size(), &mWireframeDomainShader))) {
                 FormatErrorText("%s", kHullDomainFailure);
                 return false;
             }

@@ -123,6 +123,11 @@ public:
     Platform::Gfx::InputLayout* GetInputLayout(int32_t index) const;
     Platform::Gfx::HullShader* GetHullShader() const { return mHullShader; }
     Platform::Gfx::DomainShader* GetDomainShader() const { return mDomainShader; }
+    // The same domain shader as a program of its own, for the passes that draw patches as lines
+    // (wireframe shading and the wireframe overlay). Mesa's software rasteriser keeps state per
+    // domain program from the filled draws of a frame and garbles the line draws that follow with
+    // the same program: long lines from the patches to the window's edges.
+    Platform::Gfx::DomainShader* GetWireframeDomainShader() const { return mWireframeDomainShader; }
     // Fills cbPerUpdateView (view, projection, their product, the eye, a viewport size), uploads it
     // and binds it at b0 for the vertex and pixel stages, and the tessellation stages while
     // tessellation is active.
@@ -162,6 +167,7 @@ private:
     Platform::Gfx::PixelShader* mPixelShaders[kShaderCount] = {};
     Platform::Gfx::HullShader* mHullShader = nullptr;
     Platform::Gfx::DomainShader* mDomainShader = nullptr;
+    Platform::Gfx::DomainShader* mWireframeDomainShader = nullptr;
     Platform::Gfx::Buffer* mConstantBuffers[kConstantBufferCount] = {};
     Platform::Gfx::Buffer* mGridBuffer = nullptr;
     Platform::Gfx::Buffer* mAxisBuffer = nullptr;

@@ -7,6 +7,7 @@
 #include "sdk/core/QelPath.h"
 #include "sdk/core/QelString.h"
 #include "sdk/shading/QelFileTexture.h"
+#include "viewer/render/ErrorText.h"
 #include "viewer/render/RendererDX11.h"
 #include "viewer/render/TextureCache.h"
 #include "viewer/render/TextureLoader.h"
@@ -53,6 +54,7 @@ void TextureDX11::Load()
     QelString path(file->GetFileName());
     if (path.IsEmpty() || !QelFileUtils::Exists(path.Buffer())) {
         if (!ResolveTexturePath(path, file->GetFileName(), file->GetRelativeFileName())) {
+            ReportWarning("The texture file \"%s\" was not found; it is left out.", file->GetFileName());
             ready = false;
             return;
         }
@@ -68,6 +70,8 @@ void TextureDX11::Load()
     if (read != kReadWholeFileOk) {
         if (read == kReadWholeFileNoMemory) valid = false;
         else ready = false;
+        if (read != kReadWholeFileNoMemory)
+            ReportWarning("The texture file \"%s\" cannot be read; it is left out.", path.Buffer());
         return;
     }
     ImageResult result = ImageResult::InvalidArg;
@@ -75,7 +79,7 @@ void TextureDX11::Load()
         result = LoadDdsTexture(device, static_cast<const uint8_t*>(bytes), size, 0, &view);
     else
         result = LoadImageTexture(device, context, static_cast<const uint8_t*>(bytes), size, 0, &view);
-    // The UI middleware's image readers (TGA among them) are the last resort; without a UI manager
+    // The UI middleware's image readers (uncompressed TGA among them) are the last resort; without a UI manager
     // there are none, and an image no loader can read is simply not shown.
     UIManager* ui = GetViewport() ? GetViewport()->GetUIManager() : nullptr;
     if (!view && result != ImageResult::OutOfMemory && ui && size <= size_t(INT32_MAX)) {
@@ -93,6 +97,9 @@ void TextureDX11::Load()
     if (result == ImageResult::OutOfMemory) valid = false;
     if (view) TextureCache::Insert(path, view);
     ready = view != nullptr;
+    // Its material draws its own colour (or grey) instead; say which image was left out.
+    if (!view && valid)
+        ReportWarning("The texture \"%s\" is not in an image format the viewer reads; it is left out.", path.Buffer());
 }
 
 bool TextureDX11::Draw()

@@ -6,6 +6,10 @@
 #include "platform/gfx/GfxView.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelPath.h"
+#include "sdk/shading/QelSurfaceMaterial.h"
+#include "tests/viewer/render/image/ImageTestSupport.h"
+#include "viewer/render/ErrorText.h"
+#include "viewer/render/Material.h"
 #include "viewer/render/Texture.h"
 #include "viewer/render/TextureCache.h"
 #include "viewer/render/TextureLoader.h"
@@ -336,4 +340,51 @@ TEST_F(TextureDrawObjectTest, ImagesNoDirectLoaderReadsComeThroughTheUiReaders)
     auto* refused = dynamic_cast<TextureDX11*>(renderer->GetDrawObject(junk));
     EXPECT_TRUE(refused->IsValid());
     EXPECT_FALSE(refused->IsReady());
+}
+
+// Images a scene file names that the viewer cannot read leave the mesh in its material's grey and
+// say which file was left out; BMP files are read.
+TEST_F(TextureDrawObjectTest, UnreadableImagesAreNamedAndTheirMaterialDrawsGrey)
+{
+    const std::vector<uint8_t> bmp = ImageTest::MakeBmp(1, 1, {200, 100, 50});
+    // A run-length TGA: no reader of ours takes it.
+    const std::string rle("\0\0\x0a\0\0\0\0\0\0\0\0\0\1\0\1\0\x18\x20\x80\x10\x20\x30", 22);
+    const struct {
+        const char* file;
+        std::string bytes;
+        bool ready;
+    } cases[] = {
+        {"garbage.tga", "not an image at all, only words", false},
+        {"packed.tga", rle, false},
+        {"cut.bmp", std::string(bmp.begin(), bmp.begin() + 30), false},
+        {"brick.bmp", std::string(bmp.begin(), bmp.end()), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = folder / c.file;
+        QelPutFile(path, c.bytes);
+        QelFileTexture* texture = QelFileTexture::CreateInContainer(scene, c.file);
+        texture->SetFileName(path.c_str());
+        QelSurfaceLambert* lambert = QelSurfaceLambert::CreateInContainer(scene, c.file);
+        WriteVector(lambert->DiffuseColor, 0.0, 0.0, 0.0);
+        lambert->DiffuseColor.ConnectSourceObject(texture);
+        ReportWarning(nullptr);
+        auto* material = dynamic_cast<Material*>(renderer->GetDrawObject(lambert));
+        ASSERT_NE(material, nullptr);
+        EXPECT_TRUE(material->IsValid());
+        auto* loaded = dynamic_cast<TextureDX11*>(renderer->GetDrawObject(texture));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->IsReady(), c.ready);
+        CbPerMaterial constants;
+        material->FillConstants(&constants);
+        if (c.ready) {
+            EXPECT_STREQ(GetLastWarning(), "");
+            EXPECT_TRUE(constants.gHasDiffuseTexture);
+        } else {
+            EXPECT_NE(std::string(GetLastWarning()).find(path), std::string::npos) << GetLastWarning();
+            // Not black: the neutral grey stands in for the image.
+            EXPECT_FALSE(constants.gHasDiffuseTexture);
+            for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(constants.gDiffuseColor[i], 0.5f);
+        }
+    }
 }

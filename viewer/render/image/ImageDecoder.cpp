@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include <SDL.h>
 #include <jpeglib.h>
 #include <jerror.h>
 #include <png.h>
@@ -354,6 +355,71 @@ ImageResult DecodeJpeg(const uint8_t* bytes, size_t size, uint32_t largestSide, 
     return ImageResult::Ok;
 }
 
+// ---- BMP (SDL's reader) ----
+
+int32_t ReadLE32(const uint8_t* p)
+{
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
+// The sides the header claims, read here so that a tiny file cannot make the library allocate a
+// huge surface before the budget is checked. False for a header too short or sides out of range.
+bool BmpSides(const uint8_t* bytes, size_t size, uint32_t* width, uint32_t* height)
+{
+    if (size < 26) return false;
+    const int32_t header = ReadLE32(bytes + 14);
+    int64_t w = 0, h = 0;
+    if (header == 12) {
+        w = int64_t(bytes[18] | bytes[19] << 8);
+        h = int64_t(bytes[20] | bytes[21] << 8);
+    } else if (header >= 40) {
+        w = ReadLE32(bytes + 18);
+        h = ReadLE32(bytes + 22);
+        if (h < 0) h = -h; // top-down rows
+    } else {
+        return false;
+    }
+    if (w <= 0 || h <= 0 || w > 65535 || h > 65535) return false;
+    *width = uint32_t(w);
+    *height = uint32_t(h);
+    return true;
+}
+
+ImageResult DecodeBmp(const uint8_t* bytes, size_t size, uint32_t largestSide, RasterImage* image, uint64_t budget)
+{
+    uint32_t width = 0, height = 0;
+    if (!BmpSides(bytes, size, &width, &height)) return ImageResult::Fail;
+    if (size > size_t(INT32_MAX)) return ImageResult::FileTooLarge;
+    // The library's surface and its RGBA copy, four bytes a pixel at most each.
+    const uint64_t working = uint64_t(width) * height * 4 * 2;
+    if (working > budget) return ImageResult::FileTooLarge;
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes, int(size));
+    if (!stream) return ImageResult::OutOfMemory;
+    SDL_Surface* read = SDL_LoadBMP_RW(stream, 1);
+    if (!read) return ImageResult::Fail;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(read);
+    if (!rgba) return ImageResult::Fail;
+    ImageResult result = ImageResult::Fail;
+    if (rgba->w > 0 && rgba->h > 0 && uint32_t(rgba->w) <= width && uint32_t(rgba->h) <= height &&
+        SDL_LockSurface(rgba) == 0) {
+        Sink* sink = new Sink;
+        sink->image = image;
+        sink->budget = budget;
+        result = sink->Begin(uint32_t(rgba->w), uint32_t(rgba->h), 1, largestSide, working);
+        if (result == ImageResult::Ok) {
+            const auto* pixels = static_cast<const uint8_t*>(rgba->pixels);
+            for (int y = 0; y < rgba->h; ++y) sink->Push(pixels + size_t(y) * size_t(rgba->pitch));
+            sink->Finish();
+        }
+        delete sink;
+        SDL_UnlockSurface(rgba);
+    }
+    SDL_FreeSurface(rgba);
+    if (result != ImageResult::Ok) image->Reset();
+    return result;
+}
+
 } // namespace
 
 void RasterImage::Reset()
@@ -368,6 +434,7 @@ ImageKind ImageDecoder::Detect(const uint8_t* bytes, size_t size)
     static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (bytes && size >= 8 && std::memcmp(bytes, kPng, 8) == 0) return ImageKind::Png;
     if (bytes && size >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff) return ImageKind::Jpeg;
+    if (bytes && size >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return ImageKind::Bmp;
     return ImageKind::Unknown;
 }
 
@@ -382,6 +449,7 @@ ImageResult ImageDecoder::Decode(const uint8_t* bytes, size_t size, uint32_t lar
     switch (Detect(bytes, size)) {
     case ImageKind::Png: return DecodePng(bytes, size, largestSide, image, memoryBudget);
     case ImageKind::Jpeg: return DecodeJpeg(bytes, size, largestSide, image, memoryBudget);
+    case ImageKind::Bmp: return DecodeBmp(bytes, size, largestSide, image, memoryBudget);
     default: return ImageResult::NotSupported;
     }
 }

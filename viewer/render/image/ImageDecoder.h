@@ -1,4 +1,4 @@
-// PNG (libpng) and JPEG (libjpeg-turbo) decoding to RGBA with 8 or 16 bits per channel, reduced
+// PNG (libpng), JPEG (libjpeg-turbo) and BMP (SDL's reader) decoding to RGBA with 8 or 16 bits per channel, reduced
 // on the fly when a side exceeds a limit. Every source form is brought to one of the two: palette,
 // grey and low-bit images expand to RGBA8 (grey stays grey), 16-bit ones to RGBA16, CMYK to RGBA8.
 // The bytes are outside input: any malformation fails with a status, never more. What a decode
@@ -15,7 +15,7 @@
 
 namespace Tessarin {
 
-enum class ImageKind { Unknown, Png, Jpeg };
+enum class ImageKind { Unknown, Png, Jpeg, Bmp };
 
 class ImageDecoder {
 public:
@@ -24,7 +24,7 @@ public:
 
     static ImageKind Detect(const uint8_t* bytes, size_t size);
     // Decodes and, when a side exceeds largestSide (0: no limit), reduces the image so the larger
-    // side is largestSide. NotSupported for bytes that are neither PNG nor JPEG; FileTooLarge above
+    // side is largestSide. NotSupported for bytes that are neither PNG, JPEG nor BMP; FileTooLarge above
     // 4294967295 bytes, and for an image whose decoding would need more than the memory budget
     // (0: the import memory budget's default, a quarter of the machine's memory).
     static ImageResult Decode(const uint8_t* bytes, size_t size, uint32_t largestSide, RasterImage* image,

@@ -12,6 +12,7 @@
 namespace {
 
 using namespace Tessarin;
+using ImageTest::MakeBmp;
 using ImageTest::MakeJpeg;
 using ImageTest::MakePng;
 using ImageTest::PngOptions;
@@ -201,6 +202,48 @@ TEST(ImageDecoder, InterlacedPngsNeedNoSecondImage)
 
 // What a decode needs is held against the memory budget once the header is read: past it the
 // image is refused before any row is allocated.
+TEST(ImageDecoder, BmpFilesDecodeTopRowFirstAndBadOnesFail)
+{
+    RasterImage image;
+    // Red, green over blue, white: stored bottom-up and BGR, decoded top row first as RGBA.
+    const std::vector<uint8_t> bmp = MakeBmp(2, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255});
+    EXPECT_EQ(ImageDecoder::Detect(bmp.data(), bmp.size()), ImageKind::Bmp);
+    ASSERT_EQ(Decode(bmp, &image), ImageResult::Ok);
+    EXPECT_EQ(image.width, 2u);
+    EXPECT_EQ(image.height, 2u);
+    EXPECT_EQ(image.format, 28u);
+    EXPECT_EQ(Pixels(image), (std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}));
+    // Reduced like the others when a side passes the limit.
+    ASSERT_EQ(Decode(MakeBmp(8, 4, std::vector<uint8_t>(8 * 4 * 3, 60)), &image, 4), ImageResult::Ok);
+    EXPECT_EQ(image.width, 4u);
+    EXPECT_EQ(image.height, 2u);
+    EXPECT_EQ(image.pixels[0], 60);
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        ImageResult expected;
+    };
+    std::vector<uint8_t> cut(bmp.begin(), bmp.begin() + 40);
+    std::vector<uint8_t> zeroWide = bmp;
+    zeroWide[18] = 0;
+    std::vector<uint8_t> huge = bmp;
+    huge[18] = 0xff, huge[19] = 0xff, huge[22] = 0xff, huge[23] = 0xff; // 65535 x 65535
+    std::vector<uint8_t> shortPixels(bmp.begin(), bmp.end() - 6);
+    const Case cases[] = {
+        {"magic only", {'B', 'M'}, ImageResult::Fail},
+        {"header cut", cut, ImageResult::Fail},
+        {"zero width", zeroWide, ImageResult::Fail},
+        {"pixels missing", shortPixels, ImageResult::Fail},
+        {"past the budget", huge, ImageResult::FileTooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ImageDecoder::Decode(c.bytes.data(), c.bytes.size(), 0, &image, 1 << 20), c.expected);
+        EXPECT_EQ(image.pixels, nullptr);
+    }
+}
+
 TEST(ImageDecoder, ImagesPastTheMemoryBudgetAreRefusedBeforeAnyRow)
 {
     PngOptions interlaced;

@@ -85,4 +85,35 @@ inline std::vector<uint8_t> MakeJpeg(uint32_t width, uint32_t height, int compon
     return out;
 }
 
+// An uncompressed 24-bit BMP (40-byte info header) of RGB pixels, top row first in the argument;
+// rows are stored bottom-up in BGR order and padded to four bytes, as the format wants.
+inline std::vector<uint8_t> MakeBmp(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb)
+{
+    const uint32_t pitch = (width * 3 + 3) / 4 * 4;
+    const uint32_t size = 54 + pitch * height;
+    std::vector<uint8_t> out(size, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) out[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    out[0] = 'B';
+    out[1] = 'M';
+    put32(2, size);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, width);
+    put32(22, height);
+    out[26] = 1;  // planes
+    out[28] = 24; // bits per pixel
+    put32(34, pitch * height);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+            uint8_t* q = &out[54 + size_t(height - 1 - y) * pitch + x * 3];
+            q[0] = p[2];
+            q[1] = p[1];
+            q[2] = p[0];
+        }
+    return out;
+}
+
 } // namespace ImageTest
