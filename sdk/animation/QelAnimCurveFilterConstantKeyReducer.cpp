@@ -116,7 +116,6 @@ void CstKeyRedReduce(Keys& keys, int a, int b, const CstKeyRedOptions& options)
     }
     CstKeyRedTail tail(keys.Count() > CstKeyRedTail::kMargin + CstKeyRedTail::kChunk ? keys.Core() : nullptr);
     while (n >= lowest) {
-        tail.Park(n);
         const double v = double(keys.Value(n));
         const double low = v - options.tolerance;
         const double high = v + options.tolerance;
@@ -136,6 +135,8 @@ void CstKeyRedReduce(Keys& keys, int a, int b, const CstKeyRedOptions& options)
         if (failed) --n;
         if (run == 0) continue;
         if (run != keys.Count() + tail.Count()) {
+            // Parked only when a removal comes: a curve without runs is not copied.
+            tail.Park(end + run - 1);
             keys.RemoveRange(end, end + run - 1);
         } else if (options.keepOne) {
             tail.Restore();
