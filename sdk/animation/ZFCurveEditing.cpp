@@ -6,6 +6,7 @@
 
 #include "sdk/animation/ZFCurvePools.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -175,6 +176,28 @@ int ZFCurve::AppendKeyFrom(QelTime time, const ZFCurve* other, int otherIndex)
     KeyAt(n) = ZFCurveKey{time, shared, source.mValue};
     ++mKeyCount;
     ClearCachedTime();
+    RecordChange(ZFCurveEventType::kKeyAdded, n);
+    return n;
+}
+
+int ZFCurve::AppendKeys(const QelTime* times, const float* values, int count, const ZFCurveKeyAttr& attr)
+{
+    const int n = mKeyCount;
+    if (count <= 0 || !times || !values || count > INT_MAX - n) return -1;
+    if (n > 0 && times[0] < KeyAt(n - 1).mTime) return -1;
+    for (int i = 1; i < count; ++i)
+        if (times[i] < times[i - 1]) return -1;
+    if (!GrowStorage(n + count, false)) return -1;
+    ZFCurveKeyAttr* shared = ZFCurveNewKeyAttr();
+    if (!shared) return -1;
+    shared->mFlags = attr.mFlags;
+    std::memcpy(shared->mData, attr.mData, sizeof shared->mData);
+    shared->mRefCount = count;
+    for (int i = 0; i < count; ++i) KeyAt(n + i) = ZFCurveKey{times[i], shared, values[i]};
+    mKeyCount = n + count;
+    ClearCachedTime();
+    // One event for the batch, spanning its indices.
+    if (mPendingEvent.mLastIndex < n + count - 1) mPendingEvent.mLastIndex = n + count - 1;
     RecordChange(ZFCurveEventType::kKeyAdded, n);
     return n;
 }
