@@ -4,7 +4,9 @@
 #include "sdk/animation/QelAnimCurveFilterConstantKeyReducer.h"
 #include "sdk/animation/QelAnimCurveFilterGimbleKiller.h"
 #include "sdk/animation/QelAnimCurveFilterUnroll.h"
+#include "sdk/animation/QelAnimCurveZFCurve.h"
 #include "sdk/animation/QelAnimStack.h"
+#include "sdk/animation/ZFCurve.h"
 #include "sdk/animation/ZFCurveFilterUnroll.h"
 #include "sdk/animation/ZFCurveNode.h"
 #include "sdk/core/QelAffineMatrix.h"
@@ -287,22 +289,21 @@ void QelBvhFile::ApplyFrame(QelBvhJoint& joint, const double* values)
         }
         QelVector4 euler;
         BvhComponent(euler, kind - 3) = values[c];
+        // On a fresh (identity) matrix, SetRotation is SetEulerXYZ with unit scaling and zero
+        // translation: the Euler matrix alone, without reading the identity's scaling back.
         QelAffineMatrix rotation;
-        rotation.SetRotation(euler);
+        rotation.SetEulerXYZ(euler);
         accumulated = accumulated * rotation;
     }
     joint.rotation = accumulated.GetRotation();
 }
 
-void QelBvhFile::KeyFrame(QelBvhJoint& joint, int index, QelTime time)
+void QelBvhFile::KeyFrame(QelBvhJoint& joint, int index, float* keys, int stride)
 {
-    auto key = [&](QelAnimCurve* curve, double value) {
-        if (curve)
-            curve->KeySetAll(index, time, float(value), kBvhInterpolation, kBvhTangentMode, 0.0f, 0.0f, 0, kBvhOneThird,
-                             kBvhOneThird, 0.0f, 0.0f);
-    };
-    if (joint.channelCount == 6)
-        for (int axis = 0; axis < 3; ++axis) key(joint.translationCurves[axis], BvhComponent(joint.translation, axis));
+    if (joint.channelCount == 6) {
+        for (int axis = 0; axis < 3; ++axis) keys[axis * stride] = float(BvhComponent(joint.translation, axis));
+        keys += 3 * stride;
+    }
     if (index > 0) {
         // The Euler triple nearest the previous frame's, so the curves do not jump a turn.
         const double v[3] = {joint.rotation.x, joint.rotation.y, joint.rotation.z};
@@ -312,7 +313,7 @@ void QelBvhFile::KeyFrame(QelBvhJoint& joint, int index, QelTime time)
         joint.rotation = QelVector4(out[0], out[1], out[2], 0.0);
     }
     joint.previousRotation = joint.rotation;
-    for (int axis = 0; axis < 3; ++axis) key(joint.rotationCurves[axis], BvhComponent(joint.rotation, axis));
+    for (int axis = 0; axis < 3; ++axis) keys[axis * stride] = float(BvhComponent(joint.rotation, axis));
 }
 
 bool QelBvhFile::ReadMotion()
@@ -351,8 +352,50 @@ bool QelBvhFile::ReadMotion()
         curve->KeyModifyBegin();
     });
 
+    // Keys gather in a buffer of a block of frames, one column per curve, and go to each curve as
+    // one batch: a key costs no change event or attribute record of its own.
+    int columns = 0;
+    for (int i = 0; i < mJoints.GetCount(); ++i) {
+        QelBvhJoint& joint = *mJoints[i];
+        joint.keyColumn = columns;
+        if (!joint.endSite) columns += joint.channelCount == 6 ? 6 : 3;
+    }
+    constexpr int kBlock = 1024;
+    const int block = reserved < kBlock ? (reserved > 0 ? reserved : 1) : kBlock;
+    float* keys = static_cast<float*>(QelMalloc(sizeof(float) * size_t(block) * size_t(columns > 0 ? columns : 1)));
+    QelTime* times = static_cast<QelTime*>(QelMalloc(sizeof(QelTime) * size_t(block)));
+    ZFCurveKeyAttr keyShape{};
+    keyShape.Set(kBvhInterpolation, kBvhTangentMode, 0.0f, 0.0f, 0, kBvhOneThird, kBvhOneThird, 0.0f, 0.0f);
+    int blockStart = 0;
+    auto flush = [&](int end) {
+        const int n = end - blockStart;
+        if (n <= 0) return;
+        for (int i = 0; i < mJoints.GetCount(); ++i) {
+            QelBvhJoint& joint = *mJoints[i];
+            if (joint.endSite) continue;
+            QelAnimCurve* const* groups[2] = {joint.translationCurves, joint.rotationCurves};
+            const float* column = keys + size_t(joint.keyColumn) * size_t(block);
+            for (int g = joint.channelCount == 6 ? 0 : 1; g < 2; ++g) {
+                for (int axis = 0; axis < 3; ++axis, column += block) {
+                    QelAnimCurve* curve = groups[g][axis];
+                    if (!curve) continue;
+                    // A curve that is not at the block's first frame (it held keys before) takes
+                    // the keys one by one, in place.
+                    ZFCurve* core = curve->KeyGetCount() == blockStart
+                                        ? static_cast<QelAnimCurveZFCurve*>(curve)->GetZFCurve()
+                                        : nullptr;
+                    if (core && core->AppendKeys(times, column, n, keyShape) >= 0) continue;
+                    for (int f = 0; f < n; ++f)
+                        curve->KeySetAll(blockStart + f, times[f], column[f], kBvhInterpolation, kBvhTangentMode, 0.0f,
+                                         0.0f, 0, kBvhOneThird, kBvhOneThird, 0.0f, 0.0f);
+                }
+            }
+        }
+        blockStart = end;
+    };
+
     double* values = static_cast<double*>(QelMalloc(sizeof(double) * size_t(mChannelTotal > 0 ? mChannelTotal : 1)));
-    bool ok = values != nullptr;
+    bool ok = values != nullptr && keys != nullptr && times != nullptr;
     int frame = 0;
     for (; ok && frame < count; ++frame) {
         if (frame >= reserved || !NextLine()) {
@@ -361,17 +404,23 @@ bool QelBvhFile::ReadMotion()
         }
         for (int c = 0; c < mChannelTotal && ok; ++c) ok = ReadDouble(values[c], 1.0);
         if (!ok) break;
+        if (frame - blockStart == block) flush(frame);
+        const int slot = frame - blockStart;
+        times[slot] = time;
         const double* next = values;
         for (int i = 0; i < mJoints.GetCount(); ++i) {
             QelBvhJoint& joint = *mJoints[i];
             if (joint.endSite) continue;
             ApplyFrame(joint, next);
-            KeyFrame(joint, frame, time);
+            KeyFrame(joint, frame, keys + size_t(joint.keyColumn) * size_t(block) + size_t(slot), block);
             next += joint.channelCount;
         }
         time = time + period;
     }
+    if (keys && times) flush(frame);
     QelFree(values);
+    QelFree(keys);
+    QelFree(times);
     // A short file keeps the keys of the frames it had, and no unset ones after them.
     if (frame < reserved) forCurves([&](QelAnimCurve* curve) { curve->ResizeKeyBuffer(frame); });
 
