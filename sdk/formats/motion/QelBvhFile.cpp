@@ -4,14 +4,13 @@
 #include "sdk/animation/QelAnimCurveFilterConstantKeyReducer.h"
 #include "sdk/animation/QelAnimCurveFilterGimbleKiller.h"
 #include "sdk/animation/QelAnimCurveFilterUnroll.h"
-#include "sdk/animation/QelAnimCurveZFCurve.h"
 #include "sdk/animation/QelAnimStack.h"
-#include "sdk/animation/ZFCurve.h"
 #include "sdk/animation/ZFCurveFilterUnroll.h"
 #include "sdk/animation/ZFCurveNode.h"
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelQuaternion.h"
+#include "sdk/formats/motion/QelMotionKeyColumns.h"
 #include "sdk/formats/motion/QelMotionOptions.h"
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/scene/QelLimits.h"
@@ -352,50 +351,24 @@ bool QelBvhFile::ReadMotion()
         curve->KeyModifyBegin();
     });
 
-    // Keys gather in a buffer of a block of frames, one column per curve, and go to each curve as
-    // one batch: a key costs no change event or attribute record of its own.
+    // One key column per curve, the joints' columns in list order: translation X, Y, Z (six
+    // channels only), then rotation X, Y, Z.
+    QelArray<QelAnimCurve*> columnCurves;
     int columns = 0;
     for (int i = 0; i < mJoints.GetCount(); ++i) {
         QelBvhJoint& joint = *mJoints[i];
         joint.keyColumn = columns;
-        if (!joint.endSite) columns += joint.channelCount == 6 ? 6 : 3;
+        if (joint.endSite) continue;
+        columns += joint.channelCount == 6 ? 6 : 3;
+        if (joint.channelCount == 6)
+            for (QelAnimCurve* curve : joint.translationCurves) columnCurves.Add(curve);
+        for (QelAnimCurve* curve : joint.rotationCurves) columnCurves.Add(curve);
     }
-    constexpr int kBlock = 1024;
-    const int block = reserved < kBlock ? (reserved > 0 ? reserved : 1) : kBlock;
-    float* keys = static_cast<float*>(QelMalloc(sizeof(float) * size_t(block) * size_t(columns > 0 ? columns : 1)));
-    QelTime* times = static_cast<QelTime*>(QelMalloc(sizeof(QelTime) * size_t(block)));
-    ZFCurveKeyAttr keyShape{};
-    keyShape.Set(kBvhInterpolation, kBvhTangentMode, 0.0f, 0.0f, 0, kBvhOneThird, kBvhOneThird, 0.0f, 0.0f);
-    int blockStart = 0;
-    auto flush = [&](int end) {
-        const int n = end - blockStart;
-        if (n <= 0) return;
-        for (int i = 0; i < mJoints.GetCount(); ++i) {
-            QelBvhJoint& joint = *mJoints[i];
-            if (joint.endSite) continue;
-            QelAnimCurve* const* groups[2] = {joint.translationCurves, joint.rotationCurves};
-            const float* column = keys + size_t(joint.keyColumn) * size_t(block);
-            for (int g = joint.channelCount == 6 ? 0 : 1; g < 2; ++g) {
-                for (int axis = 0; axis < 3; ++axis, column += block) {
-                    QelAnimCurve* curve = groups[g][axis];
-                    if (!curve) continue;
-                    // A curve that is not at the block's first frame (it held keys before) takes
-                    // the keys one by one, in place.
-                    ZFCurve* core = curve->KeyGetCount() == blockStart
-                                        ? static_cast<QelAnimCurveZFCurve*>(curve)->GetZFCurve()
-                                        : nullptr;
-                    if (core && core->AppendKeys(times, column, n, keyShape) >= 0) continue;
-                    for (int f = 0; f < n; ++f)
-                        curve->KeySetAll(blockStart + f, times[f], column[f], kBvhInterpolation, kBvhTangentMode, 0.0f,
-                                         0.0f, 0, kBvhOneThird, kBvhOneThird, 0.0f, 0.0f);
-                }
-            }
-        }
-        blockStart = end;
-    };
+    QelMotionKeyColumns keys(columnCurves.GetArray(), columnCurves.GetCount(), reserved, kBvhInterpolation,
+                             kBvhTangentMode);
 
     double* values = static_cast<double*>(QelMalloc(sizeof(double) * size_t(mChannelTotal > 0 ? mChannelTotal : 1)));
-    bool ok = values != nullptr && keys != nullptr && times != nullptr;
+    bool ok = values != nullptr && keys.IsValid() && columnCurves.GetCount() == columns;
     int frame = 0;
     for (; ok && frame < count; ++frame) {
         if (frame >= reserved || !NextLine()) {
@@ -404,23 +377,19 @@ bool QelBvhFile::ReadMotion()
         }
         for (int c = 0; c < mChannelTotal && ok; ++c) ok = ReadDouble(values[c], 1.0);
         if (!ok) break;
-        if (frame - blockStart == block) flush(frame);
-        const int slot = frame - blockStart;
-        times[slot] = time;
+        float* row = keys.Frame(frame, time);
         const double* next = values;
         for (int i = 0; i < mJoints.GetCount(); ++i) {
             QelBvhJoint& joint = *mJoints[i];
             if (joint.endSite) continue;
             ApplyFrame(joint, next);
-            KeyFrame(joint, frame, keys + size_t(joint.keyColumn) * size_t(block) + size_t(slot), block);
+            KeyFrame(joint, frame, row + size_t(joint.keyColumn) * size_t(keys.Stride()), keys.Stride());
             next += joint.channelCount;
         }
         time = time + period;
     }
-    if (keys && times) flush(frame);
+    keys.Flush();
     QelFree(values);
-    QelFree(keys);
-    QelFree(times);
     // A short file keeps the keys of the frames it had, and no unset ones after them.
     if (frame < reserved) forCurves([&](QelAnimCurve* curve) { curve->ResizeKeyBuffer(frame); });
 
