@@ -72,13 +72,10 @@ public:
         if (count - first < kChunk || mCurve->GetKeyTime(first) < mCurve->GetKeyTime(first - 1)) return;
         ZFCurve* chunk = ZFCurve::Create();
         if (!chunk) return;
-        chunk->ReserveKeys(count - first, false);
-        for (int i = first; i < count; ++i) {
-            if (chunk->AppendKeyFrom(mCurve->GetKeyTime(i), mCurve, i) < 0) {
-                // Out of memory: leave the keys where they are.
-                ZFCurve::Destroy(chunk);
-                return;
-            }
+        if (chunk->AppendKeysFrom(mCurve, first, count - first) < 0) {
+            // Out of memory: leave the keys where they are.
+            ZFCurve::Destroy(chunk);
+            return;
         }
         mCurve->RemoveKeyRange(first, count - 1);
         mChunks.push_back(chunk);
@@ -90,8 +87,10 @@ public:
         for (auto it = mChunks.rbegin(); it != mChunks.rend(); ++it) {
             ZFCurve* chunk = *it;
             const int count = chunk->GetKeyCount();
-            mCurve->ReserveKeys(mCurve->GetKeyCount() + count, false);
-            for (int i = 0; i < count; ++i) mCurve->AppendKeyFrom(chunk->GetKeyTime(i), chunk, i);
+            if (count > 0 && mCurve->AppendKeysFrom(chunk, 0, count) < 0) {
+                mCurve->ReserveKeys(mCurve->GetKeyCount() + count, false);
+                for (int i = 0; i < count; ++i) mCurve->AppendKeyFrom(chunk->GetKeyTime(i), chunk, i);
+            }
             ZFCurve::Destroy(chunk);
         }
         mChunks.clear();

@@ -204,6 +204,10 @@ public:
     // check, one record and one change event (spanning the batch) for all of them. The index of the first key, or -1 with
     // nothing changed when a time goes back or memory runs out.
     int AppendKeys(const QelTime* times, const float* values, int count, const ZFCurveKeyAttr& attr);
+    // Appends keys first .. first + count - 1 of another curve, times, values and records (shared)
+    // as they are: one storage check and one change event. The index of the first key, or -1 with
+    // nothing changed when a time goes back.
+    int AppendKeysFrom(const ZFCurve* other, int first, int count);
     bool RemoveKey(int index);
     bool RemoveKeyRange(int first, int last);
     bool RemoveKeysBetween(QelTime start, QelTime stop, bool inclusive);

@@ -137,6 +137,34 @@ TEST_F(ZFCurveEditing, AppendKeysAddsABatchSharingOneRecord)
     EXPECT_TRUE(CurveInvariantsHold(*mCurve, false));
 }
 
+// A range of another curve lands as the keys appended one by one would, records shared; a range
+// reaching back before the last key, or past the other curve's keys, is refused whole.
+TEST_F(ZFCurveEditing, AppendKeysFromCopiesARangeSharingRecords)
+{
+    BuildUserCurve(*mCurve, 6);
+    ZFCurve* bulk = ZFCurve::Create();
+    ZFCurve* single = ZFCurve::Create();
+    ASSERT_TRUE(bulk && single);
+    EXPECT_EQ(bulk->AppendKeysFrom(mCurve, 2, 3), 0);
+    for (int i = 2; i < 5; ++i) EXPECT_EQ(single->AppendKeyFrom(mCurve->GetKeyTime(i), mCurve, i), i - 2);
+    ASSERT_EQ(bulk->GetKeyCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(bulk->GetKeyData(i).mTime, single->GetKeyData(i).mTime);
+        EXPECT_EQ(bulk->GetKeyValue(i), single->GetKeyValue(i));
+        EXPECT_EQ(bulk->GetKeyAttr(i), mCurve->GetKeyAttr(i + 2));
+        EXPECT_EQ(bulk->GetRightSlope(i), single->GetRightSlope(i));
+    }
+    EXPECT_EQ(mCurve->GetKeyAttr(2)->mRefCount, 3);
+    EXPECT_EQ(bulk->AppendKeysFrom(mCurve, 0, 2), -1); // earlier than the last key
+    EXPECT_EQ(bulk->AppendKeysFrom(mCurve, 4, 3), -1); // past the other curve's keys
+    EXPECT_EQ(bulk->AppendKeysFrom(bulk, 0, 1), -1);
+    EXPECT_EQ(bulk->GetKeyCount(), 3);
+    EXPECT_EQ(bulk->AppendKeysFrom(mCurve, 5, 1), 3);
+    EXPECT_TRUE(CurveInvariantsHold(*bulk));
+    ZFCurve::Destroy(bulk);
+    ZFCurve::Destroy(single);
+}
+
 TEST_F(ZFCurveEditing, SetKeyDataRefusesTimesOutsideItsNeighbours)
 {
     BuildUserCurve(*mCurve, 3);
