@@ -132,11 +132,14 @@ Files& TheFiles()
     return files;
 }
 
-// The whole read: parse, index, and the mesh with its normals and UVs.
+// The whole read: parse, index, and the mesh with its normals and UVs; the SDK heap's peak during
+// a read beside the speed.
 void BM_ColladaReadScene(benchmark::State& state)
 {
     Files& files = TheFiles();
+    int64_t peak = 0;
     for (auto _ : state) {
+        const int64_t before = HeapCount::StartPeak();
         QelManager* manager = QelManager::Create();
         QelScene* scene = QelScene::Create(manager, "File");
         QelStatus status;
@@ -144,11 +147,13 @@ void BM_ColladaReadScene(benchmark::State& state)
             QelColladaReader reader(manager, 0, &status);
             if (!reader.OpenFile(files.dae.c_str()) || !reader.Read(scene)) std::abort();
         }
+        peak = std::max(peak, HeapCount::peak - before);
         state.PauseTiming();
         manager->Destroy();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * files.daeBytes);
+    ReportHeapPeak(state, peak, files.daeBytes);
 }
 BENCHMARK(BM_ColladaReadScene)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -10,6 +10,7 @@
 #include "sdk/object/QelStatus.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -43,6 +44,65 @@ bool CstKeyRedSpanMissesKeys(QelTime start, QelTime stop, QelTime first, QelTime
     return start > stop || stop < first || start > last;
 }
 
+// The scan runs from the last key to the first and removes each flat run as it finds it: later
+// tests see the tangents the removals left. Removing keys moves every key after them, so on a
+// long curve the keys well past the scan (it reads two keys ahead, and tangents reach one key
+// further) are parked in side curves and put back at the end: a removal then moves a window of
+// keys, not the rest of the curve. The keys keep their records, so the result is the same.
+class CstKeyRedTail {
+public:
+    // Keys kept after the scan position, and how many keys past those a parking takes at once.
+    static constexpr int kMargin = 8;
+    static constexpr int kChunk = 256;
+
+    explicit CstKeyRedTail(ZFCurve* curve) : mCurve(curve) {}
+    ~CstKeyRedTail() { Restore(); }
+    CstKeyRedTail(const CstKeyRedTail&) = delete;
+    CstKeyRedTail& operator=(const CstKeyRedTail&) = delete;
+
+    int Count() const { return mParked; }
+
+    // Parks the keys after position + kMargin once a chunk of them has gathered.
+    void Park(int position)
+    {
+        if (!mCurve) return;
+        const int count = mCurve->GetKeyCount();
+        const int first = position + kMargin + 1;
+        // Keys out of time order could not be appended back: such a curve is left whole.
+        if (count - first < kChunk || mCurve->GetKeyTime(first) < mCurve->GetKeyTime(first - 1)) return;
+        ZFCurve* chunk = ZFCurve::Create();
+        if (!chunk) return;
+        if (chunk->AppendKeysFrom(mCurve, first, count - first) < 0) {
+            // Out of memory: leave the keys where they are.
+            ZFCurve::Destroy(chunk);
+            return;
+        }
+        mCurve->RemoveKeyRange(first, count - 1);
+        mChunks.push_back(chunk);
+        mParked += count - first;
+    }
+
+    void Restore()
+    {
+        for (auto it = mChunks.rbegin(); it != mChunks.rend(); ++it) {
+            ZFCurve* chunk = *it;
+            const int count = chunk->GetKeyCount();
+            if (count > 0 && mCurve->AppendKeysFrom(chunk, 0, count) < 0) {
+                mCurve->ReserveKeys(mCurve->GetKeyCount() + count, false);
+                for (int i = 0; i < count; ++i) mCurve->AppendKeyFrom(chunk->GetKeyTime(i), chunk, i);
+            }
+            ZFCurve::Destroy(chunk);
+        }
+        mChunks.clear();
+        mParked = 0;
+    }
+
+private:
+    ZFCurve* mCurve;
+    std::vector<ZFCurve*> mChunks; // in key order, the latest keys first
+    int mParked = 0;
+};
+
 template <class Keys>
 void CstKeyRedReduce(Keys& keys, int a, int b, const CstKeyRedOptions& options)
 {
@@ -53,6 +113,7 @@ void CstKeyRedReduce(Keys& keys, int a, int b, const CstKeyRedOptions& options)
         lowest = a + 1;
         if (n < 0) return;
     }
+    CstKeyRedTail tail(keys.Count() > CstKeyRedTail::kMargin + CstKeyRedTail::kChunk ? keys.Core() : nullptr);
     while (n >= lowest) {
         const double v = double(keys.Value(n));
         const double low = v - options.tolerance;
@@ -72,11 +133,15 @@ void CstKeyRedReduce(Keys& keys, int a, int b, const CstKeyRedOptions& options)
         // The key that failed does not start the next run.
         if (failed) --n;
         if (run == 0) continue;
-        if (run != keys.Count()) {
+        if (run != keys.Count() + tail.Count()) {
+            // Parked only when a removal comes: a curve without runs is not copied.
+            tail.Park(end + run - 1);
             keys.RemoveRange(end, end + run - 1);
         } else if (options.keepOne) {
+            tail.Restore();
             if (b > a) keys.RemoveRange(a + 1, b);
         } else {
+            tail.Restore();
             keys.ClearAll();
         }
         b -= run;
@@ -101,6 +166,7 @@ struct CstKeyRedPublicKeys {
         return low <= value && value <= high;
     }
     void RemoveRange(int first, int last) { curve.KeyRemoveRange(first, last); }
+    ZFCurve* Core() { return static_cast<QelAnimCurveZFCurve&>(curve).GetZFCurve(); }
     void ClearAll()
     {
         // A curve without keys evaluates to its default value: keep the flat value there.
@@ -128,6 +194,7 @@ struct CstKeyRedCoreKeys {
         return float(low) <= value && value <= float(high);
     }
     void RemoveRange(int first, int last) { curve.RemoveKeyRange(first, last); }
+    ZFCurve* Core() { return &curve; }
     void ClearAll()
     {
         const float value = curve.GetKeyValue(0);

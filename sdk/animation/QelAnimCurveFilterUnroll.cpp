@@ -171,15 +171,28 @@ bool QelAnimCurveFilterUnroll::ApplyToCurves(QelAnimCurve** curves, int count, Q
     const QelTime s0 = mStart > first ? mStart : first;
     const QelTime s1 = mStop < last ? mStop : last;
 
+    ZFCurveFilterUnroll::UnrollSettings settings;
+    settings.order = mRotationOrder;
+    settings.qualityTest = mQualityTest;
+    settings.precision = mPrecision;
+    QelAnimCurveFilterKeySync sync;
+    sync.SetStart(mStart);
+    sync.SetStop(mStop);
+    const bool unsynchronized = sync.NeedApplyToCurves(curves, 3, nullptr);
+    if (!unsynchronized) {
+        // Curves that unrolling would leave as they are (a reader's keys often are continuous
+        // already) stay untouched: no copies, no write-back.
+        const int from = int(curves[0]->KeyFind(s0));
+        const int to = int(curves[0]->KeyFind(s1));
+        if (from != -1 && !ZFCurveFilterUnroll::UnrollWouldChange(originals, from, to, settings)) return true;
+    }
+
     UnrollPublicTemporaries temporaries;
     if (!temporaries.Make(curves)) {
         if (status) status->SetCode(kQelStatusInsufficientMemory);
         return false;
     }
-    QelAnimCurveFilterKeySync sync;
-    sync.SetStart(mStart);
-    sync.SetStop(mStop);
-    if (sync.NeedApplyToCurves(temporaries.curves, 3, nullptr)) sync.ApplyToCurves(temporaries.curves, 3, nullptr);
+    if (unsynchronized) sync.ApplyToCurves(temporaries.curves, 3, nullptr);
 
     const int j = int(temporaries.curves[0]->KeyFind(s0));
     const int e = int(temporaries.curves[0]->KeyFind(s1));
@@ -192,10 +205,6 @@ bool QelAnimCurveFilterUnroll::ApplyToCurves(QelAnimCurve** curves, int count, Q
         if (status) status->SetCode(kQelStatusInsufficientMemory);
         return false;
     }
-    ZFCurveFilterUnroll::UnrollSettings settings;
-    settings.order = mRotationOrder;
-    settings.qualityTest = mQualityTest;
-    settings.precision = mPrecision;
     if (mForceAutoTangents) {
         settings.onFlip = UnrollPublicForceAuto;
         settings.userData = temporaries.curves;

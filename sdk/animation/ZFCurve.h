@@ -199,6 +199,15 @@ public:
     int AddKey(QelTime time, int* cursor = nullptr);
     int AppendKey(QelTime time, float value);
     int AppendKeyFrom(QelTime time, const ZFCurve* other, int otherIndex);
+    // Appends count keys in time order (equal times admitted), all sharing one new attribute
+    // record with the flags and data of attr: for readers that build long curves, one storage
+    // check, one record and one change event (spanning the batch) for all of them. The index of the first key, or -1 with
+    // nothing changed when a time goes back or memory runs out.
+    int AppendKeys(const QelTime* times, const float* values, int count, const ZFCurveKeyAttr& attr);
+    // Appends keys first .. first + count - 1 of another curve, times, values and records (shared)
+    // as they are: one storage check and one change event. The index of the first key, or -1 with
+    // nothing changed when a time goes back.
+    int AppendKeysFrom(const ZFCurve* other, int first, int count);
     bool RemoveKey(int index);
     bool RemoveKeyRange(int first, int last);
     bool RemoveKeysBetween(QelTime start, QelTime stop, bool inclusive);

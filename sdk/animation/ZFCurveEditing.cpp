@@ -6,6 +6,7 @@
 
 #include "sdk/animation/ZFCurvePools.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -175,6 +176,58 @@ int ZFCurve::AppendKeyFrom(QelTime time, const ZFCurve* other, int otherIndex)
     KeyAt(n) = ZFCurveKey{time, shared, source.mValue};
     ++mKeyCount;
     ClearCachedTime();
+    RecordChange(ZFCurveEventType::kKeyAdded, n);
+    return n;
+}
+
+int ZFCurve::AppendKeysFrom(const ZFCurve* other, int first, int count)
+{
+    const int n = mKeyCount;
+    if (!other || other == this || first < 0 || count <= 0 || first > other->mKeyCount - count || count > INT_MAX - n)
+        return -1;
+    QelTime previous = n > 0 ? KeyAt(n - 1).mTime : other->KeyAt(first).mTime;
+    for (int i = 0; i < count; ++i) {
+        const QelTime t = other->KeyAt(first + i).mTime;
+        if (t < previous) return -1;
+        previous = t;
+    }
+    if (!GrowStorage(n + count, false)) return -1;
+    for (int i = 0; i < count; ++i) {
+        ZFCurveKey key = other->KeyAt(first + i);
+        if (key.mAttr) {
+            ++key.mAttr->mRefCount;
+        } else if (!(key.mAttr = ZFCurveAcquireDefaultKeyAttr())) {
+            // All or nothing: the records taken so far go back.
+            for (int j = 0; j < i; ++j) ReleaseKeyAttr(KeyAt(n + j));
+            return -1;
+        }
+        KeyAt(n + i) = key;
+    }
+    mKeyCount = n + count;
+    ClearCachedTime();
+    if (mPendingEvent.mLastIndex < n + count - 1) mPendingEvent.mLastIndex = n + count - 1;
+    RecordChange(ZFCurveEventType::kKeyAdded, n);
+    return n;
+}
+
+int ZFCurve::AppendKeys(const QelTime* times, const float* values, int count, const ZFCurveKeyAttr& attr)
+{
+    const int n = mKeyCount;
+    if (count <= 0 || !times || !values || count > INT_MAX - n) return -1;
+    if (n > 0 && times[0] < KeyAt(n - 1).mTime) return -1;
+    for (int i = 1; i < count; ++i)
+        if (times[i] < times[i - 1]) return -1;
+    if (!GrowStorage(n + count, false)) return -1;
+    ZFCurveKeyAttr* shared = ZFCurveNewKeyAttr();
+    if (!shared) return -1;
+    shared->mFlags = attr.mFlags;
+    std::memcpy(shared->mData, attr.mData, sizeof shared->mData);
+    shared->mRefCount = count;
+    for (int i = 0; i < count; ++i) KeyAt(n + i) = ZFCurveKey{times[i], shared, values[i]};
+    mKeyCount = n + count;
+    ClearCachedTime();
+    // One event for the batch, spanning its indices.
+    if (mPendingEvent.mLastIndex < n + count - 1) mPendingEvent.mLastIndex = n + count - 1;
     RecordChange(ZFCurveEventType::kKeyAdded, n);
     return n;
 }

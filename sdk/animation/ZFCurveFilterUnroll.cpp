@@ -7,6 +7,7 @@
 #include "sdk/scene/QelRotationOrder.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -191,9 +192,14 @@ bool ZFCurveFilterUnroll::ContinuityOffset(int order, const double a[3], const d
     return flip;
 }
 
-void ZFCurveFilterUnroll::UnrollKeys(ZFCurve* const curves[3], int first, int last, const UnrollSettings& settings)
+namespace {
+
+// The unrolling walk over keys first..last: step(keys, n, flipped) gets each key's triple as
+// unrolled, and returns false to stop the walk.
+template <class Step>
+void UnrollWalk(ZFCurve* const curves[3], int first, int last, const ZFCurveFilterUnroll::UnrollSettings& settings,
+                Step step)
 {
-    if (!curves[0] || !curves[1] || !curves[2]) return;
     const int count = curves[0]->GetKeyCount();
     if (first < 0 || first >= count) return;
     if (last >= count) last = count - 1;
@@ -210,18 +216,49 @@ void ZFCurveFilterUnroll::UnrollKeys(ZFCurve* const curves[3], int first, int la
     int keys[3];
     double p[3] = {0.0, 0.0, 0.0};
     if (first > 0) triple(first, keys, p);
-    for (int i = 0; i < 3; ++i) curves[i]->BeginChanges();
     for (int k = first; k <= last; ++k) {
         double v[3], n[3];
         triple(k, keys, v);
-        const bool flipped = ClosestStep(settings.order, v, p, n);
+        const bool flipped = ZFCurveFilterUnroll::ClosestStep(settings.order, v, p, n);
+        if (!step(keys, n, flipped)) return;
+        if (!settings.qualityTest || ZFCurveFilterUnroll::QualityMeasure(p, n) >= settings.precision)
+            for (int i = 0; i < 3; ++i) p[i] = n[i];
+    }
+}
+
+} // namespace
+
+void ZFCurveFilterUnroll::UnrollKeys(ZFCurve* const curves[3], int first, int last, const UnrollSettings& settings)
+{
+    if (!curves[0] || !curves[1] || !curves[2]) return;
+    if (first < 0 || first >= curves[0]->GetKeyCount()) return;
+    for (int i = 0; i < 3; ++i) curves[i]->BeginChanges();
+    UnrollWalk(curves, first, last, settings, [&](const int keys[3], const double n[3], bool flipped) {
         for (int i = 0; i < 3; ++i)
             if (keys[i] >= 0) curves[i]->PutKeyValue(keys[i], float(n[i]));
         if (flipped && settings.onFlip) settings.onFlip(keys, settings.userData);
-        if (!settings.qualityTest || QualityMeasure(p, n) >= settings.precision)
-            for (int i = 0; i < 3; ++i) p[i] = n[i];
-    }
+        return true;
+    });
     for (int i = 0; i < 3; ++i) curves[i]->EndChanges();
+}
+
+bool ZFCurveFilterUnroll::UnrollWouldChange(ZFCurve* const curves[3], int first, int last,
+                                            const UnrollSettings& settings)
+{
+    if (!curves[0] || !curves[1] || !curves[2]) return false;
+    bool changes = false;
+    UnrollWalk(curves, first, last, settings, [&](const int keys[3], const double n[3], bool flipped) {
+        for (int i = 0; i < 3; ++i) {
+            if (keys[i] < 0) continue;
+            const float was = curves[i]->GetKeyValue(keys[i]);
+            const float now = float(n[i]);
+            // Bits, not values: a zero that changes sign is a change.
+            if (std::memcmp(&was, &now, sizeof was) != 0) changes = true;
+        }
+        changes = changes || flipped;
+        return !changes;
+    });
+    return changes;
 }
 
 void ZFCurveFilterUnroll::PasteEuler(int order, ZFCurve* const targets[3], const ZFCurve* const sources[3],

@@ -53,6 +53,9 @@ public:
     // is above 0; it follows each written triple (with the quality test, only those whose measure
     // reaches the precision).
     static void UnrollKeys(ZFCurve* const curves[3], int first, int last, const UnrollSettings& settings);
+    // Whether UnrollKeys with the same arguments would write a value other than the key's own (to
+    // the bit) or take a flipped representation; the curves are only read.
+    static bool UnrollWouldChange(ZFCurve* const curves[3], int first, int last, const UnrollSettings& settings);
 
     // Euler write-back: each target's span [start, stop] (moved by offset) is replaced by its
     // source's keys, the pasted keys shifted by the offset that joins them to the target before

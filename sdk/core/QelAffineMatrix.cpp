@@ -227,9 +227,11 @@ bool QelAffineMatrix::IsIdentity(double tolerance) const { return Compare(QelAff
 void QelAffineMatrix::SetEulerXYZ(const QelVector4& r)
 {
     const double ax = r.x * kQelDegreesToRadians, ay = r.y * kQelDegreesToRadians, az = r.z * kQelDegreesToRadians;
-    const double cx = std::cos(ax), sx = std::sin(ax);
-    const double cy = std::cos(ay), sy = std::sin(ay);
-    const double cz = std::cos(az), sz = std::sin(az);
+    // A zero angle (often two of the three) skips the library call: cos(+-0) is 1 and sin(+-0) is
+    // the zero itself, sign and all, so the matrix is the same bit for bit.
+    const double cx = ax == 0.0 ? 1.0 : std::cos(ax), sx = ax == 0.0 ? ax : std::sin(ax);
+    const double cy = ay == 0.0 ? 1.0 : std::cos(ay), sy = ay == 0.0 ? ay : std::sin(ay);
+    const double cz = az == 0.0 ? 1.0 : std::cos(az), sz = az == 0.0 ? az : std::sin(az);
     data[0] = cz * cy;
     data[1] = sz * cy;
     data[2] = -sy;

@@ -10,6 +10,7 @@
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelQuaternion.h"
+#include "sdk/formats/motion/QelMotionKeyColumns.h"
 #include "sdk/formats/motion/QelMotionOptions.h"
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/scene/QelLimits.h"
@@ -287,22 +288,21 @@ void QelBvhFile::ApplyFrame(QelBvhJoint& joint, const double* values)
         }
         QelVector4 euler;
         BvhComponent(euler, kind - 3) = values[c];
+        // On a fresh (identity) matrix, SetRotation is SetEulerXYZ with unit scaling and zero
+        // translation: the Euler matrix alone, without reading the identity's scaling back.
         QelAffineMatrix rotation;
-        rotation.SetRotation(euler);
+        rotation.SetEulerXYZ(euler);
         accumulated = accumulated * rotation;
     }
     joint.rotation = accumulated.GetRotation();
 }
 
-void QelBvhFile::KeyFrame(QelBvhJoint& joint, int index, QelTime time)
+void QelBvhFile::KeyFrame(QelBvhJoint& joint, int index, float* keys, int stride)
 {
-    auto key = [&](QelAnimCurve* curve, double value) {
-        if (curve)
-            curve->KeySetAll(index, time, float(value), kBvhInterpolation, kBvhTangentMode, 0.0f, 0.0f, 0, kBvhOneThird,
-                             kBvhOneThird, 0.0f, 0.0f);
-    };
-    if (joint.channelCount == 6)
-        for (int axis = 0; axis < 3; ++axis) key(joint.translationCurves[axis], BvhComponent(joint.translation, axis));
+    if (joint.channelCount == 6) {
+        for (int axis = 0; axis < 3; ++axis) keys[axis * stride] = float(BvhComponent(joint.translation, axis));
+        keys += 3 * stride;
+    }
     if (index > 0) {
         // The Euler triple nearest the previous frame's, so the curves do not jump a turn.
         const double v[3] = {joint.rotation.x, joint.rotation.y, joint.rotation.z};
@@ -312,7 +312,7 @@ void QelBvhFile::KeyFrame(QelBvhJoint& joint, int index, QelTime time)
         joint.rotation = QelVector4(out[0], out[1], out[2], 0.0);
     }
     joint.previousRotation = joint.rotation;
-    for (int axis = 0; axis < 3; ++axis) key(joint.rotationCurves[axis], BvhComponent(joint.rotation, axis));
+    for (int axis = 0; axis < 3; ++axis) keys[axis * stride] = float(BvhComponent(joint.rotation, axis));
 }
 
 bool QelBvhFile::ReadMotion()
@@ -351,8 +351,24 @@ bool QelBvhFile::ReadMotion()
         curve->KeyModifyBegin();
     });
 
+    // One key column per curve, the joints' columns in list order: translation X, Y, Z (six
+    // channels only), then rotation X, Y, Z.
+    QelArray<QelAnimCurve*> columnCurves;
+    int columns = 0;
+    for (int i = 0; i < mJoints.GetCount(); ++i) {
+        QelBvhJoint& joint = *mJoints[i];
+        joint.keyColumn = columns;
+        if (joint.endSite) continue;
+        columns += joint.channelCount == 6 ? 6 : 3;
+        if (joint.channelCount == 6)
+            for (QelAnimCurve* curve : joint.translationCurves) columnCurves.Add(curve);
+        for (QelAnimCurve* curve : joint.rotationCurves) columnCurves.Add(curve);
+    }
+    QelMotionKeyColumns keys(columnCurves.GetArray(), columnCurves.GetCount(), reserved, kBvhInterpolation,
+                             kBvhTangentMode);
+
     double* values = static_cast<double*>(QelMalloc(sizeof(double) * size_t(mChannelTotal > 0 ? mChannelTotal : 1)));
-    bool ok = values != nullptr;
+    bool ok = values != nullptr && keys.IsValid() && columnCurves.GetCount() == columns;
     int frame = 0;
     for (; ok && frame < count; ++frame) {
         if (frame >= reserved || !NextLine()) {
@@ -361,16 +377,18 @@ bool QelBvhFile::ReadMotion()
         }
         for (int c = 0; c < mChannelTotal && ok; ++c) ok = ReadDouble(values[c], 1.0);
         if (!ok) break;
+        float* row = keys.Frame(frame, time);
         const double* next = values;
         for (int i = 0; i < mJoints.GetCount(); ++i) {
             QelBvhJoint& joint = *mJoints[i];
             if (joint.endSite) continue;
             ApplyFrame(joint, next);
-            KeyFrame(joint, frame, time);
+            KeyFrame(joint, frame, row + size_t(joint.keyColumn) * size_t(keys.Stride()), keys.Stride());
             next += joint.channelCount;
         }
         time = time + period;
     }
+    keys.Flush();
     QelFree(values);
     // A short file keeps the keys of the frames it had, and no unset ones after them.
     if (frame < reserved) forCurves([&](QelAnimCurve* curve) { curve->ResizeKeyBuffer(frame); });

@@ -31,6 +31,8 @@ struct QelBvhJoint {
     QelNode* node = nullptr;
     QelAnimCurve* translationCurves[3] = {};
     QelAnimCurve* rotationCurves[3] = {};
+    // The joint's first column in the reader's key buffer.
+    int32_t keyColumn = 0;
 };
 
 class QelBvhFile : public QelMotionTextFile {
@@ -71,7 +73,9 @@ private:
     QelBvhJoint* NewJoint(QelBvhJoint* parent);
     void ClearJoints();
     static void ApplyFrame(QelBvhJoint& joint, const double* values);
-    static void KeyFrame(QelBvhJoint& joint, int index, QelTime time);
+    // Writes the frame's keys into the joint's columns of the key buffer: translation X, Y, Z
+    // (six channels only), then rotation X, Y, Z, each column `stride` floats apart.
+    static void KeyFrame(QelBvhJoint& joint, int index, float* keys, int stride);
     void SetJointLimits(QelBvhJoint& joint);
 
     QelArray<QelBvhJoint*> mJoints;

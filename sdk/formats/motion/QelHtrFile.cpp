@@ -8,6 +8,7 @@
 #include "sdk/animation/ZFCurveNode.h"
 #include "sdk/core/QelMatrix.h"
 #include "sdk/core/QelMemory.h"
+#include "sdk/formats/motion/QelMotionKeyColumns.h"
 #include "sdk/formats/motion/QelMotionOptions.h"
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/scene/QelLimits.h"
@@ -44,11 +45,9 @@ enum HtrKey {
     kHtrKeyScaleFactor,
 };
 
-void SetHtrKey(QelAnimCurve* curve, int index, QelTime time, double value)
-{
-    if (curve)
-        curve->KeySetAll(index, time, float(value), 8, 256, 0.0f, 0.0f, 0, 1.0f / 3.0f, 1.0f / 3.0f, 0.0f, 0.0f);
-}
+// Key shape of every frame: cubic, automatic tangents.
+constexpr uint32_t kHtrInterpolation = 8;
+constexpr uint32_t kHtrTangentMode = 256;
 
 QelMotionTextFile::Number Number10(double value) { return QelMotionTextFile::FormatNumber(value, 10); }
 
@@ -378,7 +377,7 @@ bool QelHtrFile::BuildNodes(QelManager* manager, QelScene* scene, QelNode* paren
     return true;
 }
 
-bool QelHtrFile::ReadFrameLine(QelHtrSegment& segment, int index, QelTime time)
+bool QelHtrFile::ReadFrameLine(QelHtrSegment& segment, float* keys, int stride)
 {
     int frame = 0;
     double translation[3];
@@ -392,10 +391,11 @@ bool QelHtrFile::ReadFrameLine(QelHtrSegment& segment, int index, QelTime time)
     QelAffineMatrix m = HtrRotation(rotation, mAngleFactor, mRotationOrder);
     if (!mBaseRInPrerotation) m = segment.baseRotation * m;
     const QelVector4 r = m.GetEulerXYZ();
+    // Columns: translation X, Y, Z, rotation X, Y, Z, scaling X, Y, Z.
     for (int axis = 0; axis < 3; ++axis) {
-        SetHtrKey(segment.translationCurves[axis], index, time, HtrComponent(t, axis));
-        SetHtrKey(segment.rotationCurves[axis], index, time, axis == 0 ? r.x : axis == 1 ? r.y : r.z);
-        SetHtrKey(segment.scalingCurves[axis], index, time, 1.0);
+        keys[axis * stride] = float(HtrComponent(t, axis));
+        keys[(3 + axis) * stride] = float(axis == 0 ? r.x : axis == 1 ? r.y : r.z);
+        keys[(6 + axis) * stride] = 1.0f;
     }
     return true;
 }
@@ -468,13 +468,21 @@ bool QelHtrFile::ReadMotion(QelNode*)
             curve->ResizeKeyBuffer(reserved);
             curve->KeyModifyBegin();
         }
+        QelMotionKeyColumns keys(curves, 9, reserved, kHtrInterpolation, kHtrTangentMode);
+        ok = keys.IsValid();
         int frame = 0;
-        for (; frame < count; ++frame) {
-            if (frame >= reserved || !NextLine() || !ReadFrameLine(*segment, frame, start + QelTime(period.Get() * frame))) {
+        for (; ok && frame < count; ++frame) {
+            if (frame >= reserved || !NextLine()) {
+                ok = false;
+                break;
+            }
+            if (!ReadFrameLine(*segment, keys.Frame(frame, start + QelTime(period.Get() * frame)), keys.Stride())) {
+                keys.DropLast();
                 ok = false;
                 break;
             }
         }
+        keys.Flush();
         for (QelAnimCurve* curve : curves) {
             if (!curve) continue;
             if (frame < reserved) curve->ResizeKeyBuffer(frame);

@@ -69,7 +69,9 @@ private:
     bool ReadHeaderLine();
     bool ReadHierarchyLine();
     bool ReadBaseLine();
-    bool ReadFrameLine(QelHtrSegment& segment, int index, QelTime time);
+    // Reads one frame line into the segment's nine key columns (translation, rotation, scaling),
+    // each `stride` floats apart.
+    bool ReadFrameLine(QelHtrSegment& segment, float* keys, int stride);
     void ClearSegments();
     QelHtrSegment* FindSegment(const char* name) const;
     void ConvertFrame(int index);

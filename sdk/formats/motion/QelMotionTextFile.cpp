@@ -13,6 +13,17 @@ namespace {
 
 bool IsMotionBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
+// The end of the run of characters a number can hold (digits, point, signs, exponent letters):
+// from_chars stops inside it, so the parse needs no length of the whole rest of the line, which
+// would make a long frame line cost its length once per number.
+const char* MotionNumberEnd(const char* p)
+{
+    for (;; ++p) {
+        const char c = *p;
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return p;
+    }
+}
+
 // What sscanf's "%lf%n" accepts of ordinary numbers: leading white space, an optional sign.
 const char* ParseMotionDouble(const char* p, double& value)
 {
@@ -21,8 +32,7 @@ const char* ParseMotionDouble(const char* p, double& value)
     // Words ("inf", "nan") are no numbers here; the readers take infinities only where they say.
     const char* first = *p == '-' ? p + 1 : p;
     if (!((*first >= '0' && *first <= '9') || *first == '.')) return nullptr;
-    const char* end = p + std::strlen(p);
-    const std::from_chars_result result = std::from_chars(p, end, value);
+    const std::from_chars_result result = std::from_chars(p, MotionNumberEnd(p), value);
     if (result.ec == std::errc::result_out_of_range) {
         // Tiny magnitudes read as zero and huge ones as infinities, as strtod gives them.
         const bool negative = *p == '-';
@@ -40,7 +50,7 @@ const char* ParseMotionInt(const char* p, int& value)
 {
     while (IsMotionBlank(*p)) ++p;
     if (*p == '+' && p[1] != '-') ++p;
-    const std::from_chars_result result = std::from_chars(p, p + std::strlen(p), value);
+    const std::from_chars_result result = std::from_chars(p, MotionNumberEnd(p), value);
     return result.ec == std::errc() ? result.ptr : nullptr;
 }
 

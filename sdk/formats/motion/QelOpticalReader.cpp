@@ -5,6 +5,7 @@
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelPath.h"
+#include "sdk/formats/motion/QelMotionKeyColumns.h"
 #include "sdk/formats/motion/QelMotionOptions.h"
 #include "sdk/formats/motion/QelMotionTextFile.h"
 #include "sdk/formats/motion/QelOpticalFile.h"
@@ -236,16 +237,31 @@ bool QelOpticalReader::Read(QelDocument* document)
             curve->ResizeKeyBuffer(keyed);
             curve->KeyModifyBegin();
         }
+        // Positions are cubic, the occlusion steps: two key shapes, two sets of columns.
+        QelMotionKeyColumns positions(axes, 3, keyed, 8, 0x100);
+        QelMotionKeyColumns occlusions(&occlusion, 1, keyed, 2, 0x100);
+        const bool batched = positions.IsValid() && occlusions.IsValid();
         for (int f = 0; f < keyed; ++f) {
             const QelTime time = start + QelTime(period.Get() * f);
             QelArray<QelVector4>& frame = *frames.frames[f];
             QelVector4 v(0.0, 0.0, 0.0, 1.0);
             if (k < frame.GetCount()) v = QelVector4(frame[k].x * scale, frame[k].y * scale, frame[k].z * scale, frame[k].w);
+            if (batched) {
+                float* row = positions.Frame(f, time);
+                const int stride = positions.Stride();
+                row[0] = float(v.x);
+                row[stride] = float(v.y);
+                row[2 * stride] = float(v.z);
+                *occlusions.Frame(f, time) = float(v.w);
+                continue;
+            }
             KeyOptical(axes[0], f, time, v.x, 8);
             KeyOptical(axes[1], f, time, v.y, 8);
             KeyOptical(axes[2], f, time, v.z, 8);
             KeyOptical(occlusion, f, time, v.w, 2);
         }
+        positions.Flush();
+        occlusions.Flush();
         for (QelAnimCurve* curve : curves)
             if (curve) curve->KeyModifyEnd();
     }

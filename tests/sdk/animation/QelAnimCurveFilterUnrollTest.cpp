@@ -6,6 +6,7 @@
 #include "QelCurveTestSupport.h"
 
 #include "sdk/animation/QelAnimCurveFilterUnroll.h"
+#include "sdk/animation/QelAnimCurveZFCurve.h"
 #include "sdk/animation/ZFCurve.h"
 #include "sdk/animation/ZFCurveFilterUnroll.h"
 #include "sdk/animation/ZFCurveNode.h"
@@ -117,6 +118,36 @@ TEST_F(UnrollFilterTest, PublicCurvesUnrollEachCase)
     }
     // The working copies went with each call.
     EXPECT_EQ(SceneCurveCount(), before);
+}
+
+// Curves the unrolling would not change (continuous already, as a reader keys them) keep their
+// keys untouched: nothing is removed, added back or rewritten.
+TEST_F(UnrollFilterTest, PublicContinuousCurvesAreNotWrittenBack)
+{
+    const int before = SceneCurveCount();
+    const std::vector<double> times = {0, 1, 2, 3};
+    const RotationTriples keys = {{170, 0, 0}, {185, 10, 0}, {200, 20, 0}, {215, 30, 0}};
+    QelAnimCurve* curves[3];
+    for (int axis = 0; axis < 3; ++axis) ASSERT_NE(curves[axis] = MakeAxisCurve(scene, times, keys, axis), nullptr);
+    ZFCurve* cores[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        cores[axis] = static_cast<QelAnimCurveZFCurve*>(curves[axis])->GetZFCurve();
+        cores[axis]->BeginChanges();
+        cores[axis]->DiscardPendingEvent();
+    }
+    QelAnimCurveFilterUnroll filter;
+    QelStatus status(kQelStatusFailure);
+    EXPECT_TRUE(filter.ApplyToCurves(curves, 3, &status));
+    EXPECT_EQ(status.GetCode(), 0);
+    for (ZFCurve* core : cores) {
+        EXPECT_EQ(core->GetPendingEvent().mType & (ZFCurveEventType::kKeyAdded | ZFCurveEventType::kKeyRemoved |
+                                                   ZFCurveEventType::kKeyValue) & 0x3800u,
+                  0u);
+        core->EndChanges();
+    }
+    ExpectTriples(Triples(curves), keys, "continuous");
+    EXPECT_EQ(SceneCurveCount(), before + 3);
+    for (QelAnimCurve* curve : curves) curve->Destroy();
 }
 
 TEST_F(UnrollFilterTest, CoreThreeCurvesAreUnrolledThroughALentNode)

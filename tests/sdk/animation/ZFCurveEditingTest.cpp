@@ -86,6 +86,85 @@ TEST_F(ZFCurveEditing, AppendAcceptsAnEqualTimeAndRefusesAnEarlierOne)
     EXPECT_TRUE(std::isfinite(mCurve->GetRightSlope(0)));
 }
 
+// A batch lands as the same keys set one by one would, one shared record for all of them, and
+// is refused whole when a time goes back, within the batch or against the last key.
+TEST_F(ZFCurveEditing, AppendKeysAddsABatchSharingOneRecord)
+{
+    ZFCurveKeyAttr shape{};
+    shape.Set(ZFCurveKeyFlag::kCubic, 0x100, 0.0f, 0.0f, 0, 1.0f / 3.0f, 1.0f / 3.0f, 0.0f, 0.0f);
+    ZFCurve* single = ZFCurve::Create();
+    ASSERT_NE(single, nullptr);
+    const QelTime times[] = {Sec(0), Sec(1), Sec(1), Sec(3)};
+    const float values[] = {1, 4, -2, 0.5f};
+    single->ReserveKeys(4, false);
+    for (int i = 0; i < 4; ++i)
+        single->SetKey(i, times[i], values[i], ZFCurveKeyFlag::kCubic, 0x100, 0.0f, 0.0f, 0, 1.0f / 3.0f, 1.0f / 3.0f,
+                       0.0f, 0.0f);
+    int events = 0;
+    mCurve->AddCallback(&Count, &events);
+    const int32_t before = mCurve->GetChangeCounter();
+    mCurve->BeginChanges();
+    EXPECT_EQ(mCurve->AppendKeys(times, values, 4, shape), 0);
+    EXPECT_EQ(mCurve->GetPendingEvent().mCount, 1);
+    EXPECT_EQ(mCurve->GetPendingEvent().mFirstIndex, 0);
+    EXPECT_EQ(mCurve->GetPendingEvent().mLastIndex, 3);
+    EXPECT_EQ(mCurve->GetChangeCounter(), before + 1);
+    mCurve->EndChanges();
+    EXPECT_EQ(events, 1);
+    ASSERT_EQ(mCurve->GetKeyCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(mCurve->GetKeyTime(i), times[i]);
+        EXPECT_EQ(mCurve->GetKeyValue(i), values[i]);
+        EXPECT_EQ(mCurve->GetKeyFlags(i), single->GetKeyFlags(i));
+        EXPECT_EQ(mCurve->GetLeftSlope(i), single->GetLeftSlope(i));
+        EXPECT_EQ(mCurve->GetRightWeight(i), single->GetRightWeight(i));
+        EXPECT_EQ(mCurve->GetKeyAttr(i), mCurve->GetKeyAttr(0));
+    }
+    EXPECT_EQ(mCurve->GetKeyAttr(0)->mRefCount, 4);
+    ZFCurve::Destroy(single);
+
+    const QelTime back[] = {Sec(4), Sec(3.5)};
+    const QelTime early[] = {Sec(2), Sec(5)};
+    const float two[] = {7, 8};
+    EXPECT_EQ(mCurve->AppendKeys(back, two, 2, shape), -1);
+    EXPECT_EQ(mCurve->AppendKeys(early, two, 2, shape), -1);
+    EXPECT_EQ(mCurve->AppendKeys(times, values, 0, shape), -1);
+    EXPECT_EQ(mCurve->GetKeyCount(), 4);
+    const QelTime later[] = {Sec(3), Sec(6)};
+    EXPECT_EQ(mCurve->AppendKeys(later, two, 2, shape), 4);
+    EXPECT_EQ(mCurve->GetKeyCount(), 6);
+    mCurve->RemoveCallback(&Count, &events);
+    EXPECT_TRUE(CurveInvariantsHold(*mCurve, false));
+}
+
+// A range of another curve lands as the keys appended one by one would, records shared; a range
+// reaching back before the last key, or past the other curve's keys, is refused whole.
+TEST_F(ZFCurveEditing, AppendKeysFromCopiesARangeSharingRecords)
+{
+    BuildUserCurve(*mCurve, 6);
+    ZFCurve* bulk = ZFCurve::Create();
+    ZFCurve* single = ZFCurve::Create();
+    ASSERT_TRUE(bulk && single);
+    EXPECT_EQ(bulk->AppendKeysFrom(mCurve, 2, 3), 0);
+    for (int i = 2; i < 5; ++i) EXPECT_EQ(single->AppendKeyFrom(mCurve->GetKeyTime(i), mCurve, i), i - 2);
+    ASSERT_EQ(bulk->GetKeyCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(bulk->GetKeyData(i).mTime, single->GetKeyData(i).mTime);
+        EXPECT_EQ(bulk->GetKeyValue(i), single->GetKeyValue(i));
+        EXPECT_EQ(bulk->GetKeyAttr(i), mCurve->GetKeyAttr(i + 2));
+        EXPECT_EQ(bulk->GetRightSlope(i), single->GetRightSlope(i));
+    }
+    EXPECT_EQ(mCurve->GetKeyAttr(2)->mRefCount, 3);
+    EXPECT_EQ(bulk->AppendKeysFrom(mCurve, 0, 2), -1); // earlier than the last key
+    EXPECT_EQ(bulk->AppendKeysFrom(mCurve, 4, 3), -1); // past the other curve's keys
+    EXPECT_EQ(bulk->AppendKeysFrom(bulk, 0, 1), -1);
+    EXPECT_EQ(bulk->GetKeyCount(), 3);
+    EXPECT_EQ(bulk->AppendKeysFrom(mCurve, 5, 1), 3);
+    EXPECT_TRUE(CurveInvariantsHold(*bulk));
+    ZFCurve::Destroy(bulk);
+    ZFCurve::Destroy(single);
+}
+
 TEST_F(ZFCurveEditing, SetKeyDataRefusesTimesOutsideItsNeighbours)
 {
     BuildUserCurve(*mCurve, 3);

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -282,6 +284,104 @@ TEST_F(BvhTest, NamesWithBlanksAreRefused)
     std::fread(text, 1, 7, file);
     std::fclose(file);
     EXPECT_STREQ(text, "keep"); // a failed write leaves the old file alone
+}
+
+
+// A long take (frames past several of the reader's key blocks) over mixed channel orders, angles
+// that sweep past half a turn, flat stretches and signed zeros: every key of every curve (times,
+// values, interpolation, tangents, weights), after continuity, unrolling and reduction, is the
+// one the frame-by-frame keying gave. A file cut short keeps the keys of its whole frames. The
+// digests were taken from the frame-by-frame read.
+std::string BvhLongTake(int frames, int written)
+{
+    std::string text = "HIERARCHY\nROOT Hips\n{\nOFFSET 0 0 0\nCHANNELS 6 Xposition Yposition Zposition Zrotation "
+                       "Xrotation Yrotation\nJOINT Spine\n{\nOFFSET 0 10 0\nCHANNELS 3 Xrotation Yrotation Zrotation\n"
+                       "JOINT Head\n{\nOFFSET 0 5 0\nCHANNELS 3 Yrotation Zrotation Xrotation\nEnd Site\n{\nOFFSET 0 2 0\n"
+                       "}\n}\n}\nJOINT Leg\n{\nOFFSET 3 -10 0\nCHANNELS 6 Xposition Yposition Zposition Xrotation "
+                       "Yrotation Zrotation\nEnd Site\n{\nOFFSET 0 -9 0\n}\n}\n}\nMOTION\nFrames: " +
+                       std::to_string(frames) + "\nFrame Time: 0.0333333\n";
+    char number[64];
+    for (int f = 0; f < written; ++f) {
+        const double t = f / 30.0;
+        // Flat stretches (the reducer's runs), a sweep past +-180 and a turn through zero with sign.
+        const double step = (f / 200) % 2 ? 0.0 : std::floor(t);
+        const double values[] = {std::sin(t) * 10.0, 90.0, step, 170.0 * std::sin(t * 0.7), -0.0, 190.0 * std::cos(t * 0.3),
+                                 (f % 400) < 150 ? 0.0 : 30.0 * std::sin(t), 200.0 * std::sin(t * 0.2), -0.0,
+                                 5.0 * std::cos(t), 179.5 + std::sin(t), -179.5 - std::cos(t), 0.0, -10.0, step * 0.5,
+                                 45.0 * std::sin(t * 2.0), 89.9 + 0.2 * std::sin(t), 0.0};
+        for (size_t i = 0; i < sizeof values / sizeof values[0]; ++i) {
+            std::snprintf(number, sizeof number, i ? " %.4f" : "%.4f", values[i]);
+            text += number;
+        }
+        text += "\n";
+    }
+    // A cut file ends in the middle of a frame line.
+    if (written < frames) text += "1 2 3";
+    return text;
+}
+
+uint64_t BvhKeyDigest(QelScene* scene, int& keys)
+{
+    uint64_t hash = 1469598103934665603ull;
+    const auto mix = [&hash](const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    };
+    keys = 0;
+    QelAnimStack* stack = scene->GetCurrentAnimationStack();
+    if (!stack) return 0;
+    for (const char* name : {"Hips", "Spine", "Head", "Leg"}) {
+        QelNode* node = scene->GetRootNode()->FindChild(name, true);
+        if (!node) return 0;
+        for (int rotation = 0; rotation < 2; ++rotation) {
+            QelProperty& property = rotation ? node->LclRotation : node->LclTranslation;
+            const QelDouble3 value = property.Get<QelDouble3>();
+            mix(&value, sizeof value);
+            for (const char* axis : {"X", "Y", "Z"}) {
+                QelAnimCurve* curve = property.GetCurve(stack->GetLayer(0), rotation ? "Lcl Rotation" : "Lcl Translation",
+                                                        axis, false);
+                const int count = curve ? curve->KeyGetCount() : -1;
+                mix(&count, sizeof count);
+                for (int i = 0; i < count; ++i) {
+                    const int64_t time = curve->KeyGetTime(i).Get();
+                    const uint32_t kinds[] = {curve->KeyGetInterpolation(i), curve->KeyGetTangentMode(i, true)};
+                    const float fields[] = {curve->KeyGetValue(i),       curve->KeyGetLeftSlope(i),
+                                            curve->KeyGetRightSlope(i),  curve->KeyGetLeftWeight(i),
+                                            curve->KeyGetRightWeight(i), curve->KeyGetLeftVelocity(i),
+                                            curve->KeyGetRightVelocity(i)};
+                    mix(&time, sizeof time);
+                    mix(kinds, sizeof kinds);
+                    mix(fields, sizeof fields);
+                }
+                keys += count > 0 ? count : 0;
+            }
+        }
+    }
+    return hash;
+}
+
+TEST_F(BvhTest, LongTakeKeysAreTheFrameByFrameKeys)
+{
+    const struct {
+        int frames;
+        int written;
+        bool read;
+        int keys;
+        uint64_t digest;
+    } cases[] = {{2600, 2600, true, 29001, 3797048037952272905ull}, {2600, 1500, false, 16735, 719015938783139289ull}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        manager->Destroy();
+        manager = QelManager::Create();
+        scene = QelScene::Create(manager, "File");
+        settings = QelIOSettings::Create(manager, "IOSRoot");
+        manager->FillIOSettings(settings, true);
+        EXPECT_EQ(Read(Put(BvhLongTake(c.frames, c.written), "long.bvh")), c.read) << status.GetErrorString();
+        int keys = 0;
+        const uint64_t digest = BvhKeyDigest(scene, keys);
+        EXPECT_EQ(keys, c.keys);
+        EXPECT_EQ(digest, c.digest);
+    }
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -266,6 +268,95 @@ TEST_F(HtrTest, WriteThenReadGivesTheSameSegmentsAndKeys)
     // A constant channel may lose its keys to the reducer; its value stays on the property.
     EXPECT_NEAR(Find("Knee")->LclTranslation.Get<QelDouble3>()[1], -40.0, 1e-4);
     if (kneeTranslation->KeyGetCount() > 0) EXPECT_NEAR(kneeTranslation->KeyGetValue(0), -40.0, 1e-4);
+}
+
+// A long take (frames past several of the reader's key blocks) of three segments, with flat
+// stretches, sweeps past half a turn and zeros: every key of every translation, rotation and
+// scaling curve, after the conversion and the filters, is the one the key-by-key read gave; a
+// file cut inside a segment's frames keeps the keys of the lines read. The digests were taken
+// from the key-by-key read.
+std::string HtrLongTake(int frames, int written)
+{
+    std::string text = HtrHeader("", 3, frames) +
+                       "[SegmentNames&Hierarchy]\nHip\tGLOBAL\nKnee\tHip\nFoot\tKnee\n[BasePosition]\n"
+                       "Hip\t0\t900\t0\t0\t0\t0\t400\nKnee\t0\t-400\t0\t10\t0\t0\t380\nFoot\t0\t-380\t0\t0\t0\t0\t100\n";
+    char line[256];
+    for (int s = 0; s < 3; ++s) {
+        text += s == 0 ? "[Hip]\n" : s == 1 ? "[Knee]\n" : "[Foot]\n";
+        const int lines = s == 2 ? written : frames;
+        for (int f = 0; f < lines; ++f) {
+            const double t = f / 60.0 + s;
+            const double flat = (f / 150) % 2 ? 0.0 : std::floor(t);
+            std::snprintf(line, sizeof line, "%d\t%.4f\t%.4f\t%.4f\t%.4f\t%.4f\t%.4f\t1.0\n", f + 1, 10.0 * std::sin(t),
+                          flat, -0.0, 175.0 * std::sin(0.8 * t), 60.0 * std::cos(t) * (f % 300 < 100 ? 0.0 : 1.0),
+                          179.0 + 3.0 * std::sin(t));
+            text += line;
+        }
+    }
+    if (written < frames) text += "7\t1\t2";
+    else text += "[EndOfFile]\n";
+    return text;
+}
+
+uint64_t HtrKeyDigest(QelScene* scene, int& keys)
+{
+    uint64_t hash = 1469598103934665603ull;
+    const auto mix = [&hash](const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    };
+    keys = 0;
+    QelAnimStack* stack = scene->GetCurrentAnimationStack();
+    if (!stack) return 0;
+    for (const char* name : {"Hip", "Knee", "Foot"}) {
+        QelNode* node = scene->GetRootNode()->FindChild(name, true);
+        if (!node) return 0;
+        QelProperty* properties[3] = {&node->LclTranslation, &node->LclRotation, &node->LclScaling};
+        const char* names[3] = {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"};
+        for (int p = 0; p < 3; ++p) {
+            const QelDouble3 value = properties[p]->Get<QelDouble3>();
+            mix(&value, sizeof value);
+            for (const char* axis : {"X", "Y", "Z"}) {
+                QelAnimCurve* curve = properties[p]->GetCurve(stack->GetLayer(0), names[p], axis, false);
+                const int count = curve ? curve->KeyGetCount() : -1;
+                mix(&count, sizeof count);
+                for (int i = 0; i < count; ++i) {
+                    const int64_t time = curve->KeyGetTime(i).Get();
+                    const uint32_t kinds[] = {curve->KeyGetInterpolation(i), curve->KeyGetTangentMode(i, true)};
+                    const float fields[] = {curve->KeyGetValue(i), curve->KeyGetLeftSlope(i), curve->KeyGetRightSlope(i),
+                                            curve->KeyGetLeftWeight(i), curve->KeyGetRightWeight(i)};
+                    mix(&time, sizeof time);
+                    mix(kinds, sizeof kinds);
+                    mix(fields, sizeof fields);
+                }
+                keys += count > 0 ? count : 0;
+            }
+        }
+    }
+    return hash;
+}
+
+TEST_F(HtrTest, LongTakeKeysAreTheKeyByKeyKeys)
+{
+    const struct {
+        int written;
+        bool read;
+        int keys;
+        uint64_t digest;
+    } cases[] = {{2600, true, 53952, 12187663315286059286ull}, {1500, false, 60300, 15517577757609649955ull}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        manager->Destroy();
+        manager = QelManager::Create();
+        scene = QelScene::Create(manager, "File");
+        settings = QelIOSettings::Create(manager, "IOSRoot");
+        manager->FillIOSettings(settings, true);
+        EXPECT_EQ(Read(Put(HtrLongTake(2600, c.written), "long.htr")), c.read) << status.GetErrorString();
+        int keys = 0;
+        const uint64_t digest = HtrKeyDigest(scene, keys);
+        EXPECT_EQ(keys, c.keys);
+        EXPECT_EQ(digest, c.digest);
+    }
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -149,6 +151,53 @@ TEST_F(TrcTest, HeaderVariantsAndBrokenFiles)
     scene = QelScene::Create(manager, "File");
     EXPECT_TRUE(Read(Trc(3, "", 0, 0, "")));
     EXPECT_EQ(scene->GetRootNode()->GetChildCount(), 0);
+}
+
+// A long take (frames past several of the reader's key blocks) of three markers with gaps: every
+// position and occlusion key is the one the key-by-key read gave (digest taken from it).
+TEST_F(TrcTest, LongTakeKeysAreTheKeyByKeyKeys)
+{
+    constexpr int kFrames = 2600;
+    std::string lines;
+    char line[256];
+    for (int f = 0; f < kFrames; ++f) {
+        const double t = f / 100.0;
+        std::snprintf(line, sizeof line, "%d\t%.2f\t%.3f\t%.3f\t%.3f\t", f + 1, t, 100.0 * std::sin(t), 50.0, -0.0);
+        lines += line;
+        // The second marker drops out now and then; the third is flat for a stretch.
+        if (f % 97 < 5) lines += "\t\t\t";
+        else {
+            std::snprintf(line, sizeof line, "%.3f\t%.3f\t%.3f\t", 10.0 * std::cos(t), f % 500 < 200 ? 0.0 : t, 3.0);
+            lines += line;
+        }
+        std::snprintf(line, sizeof line, "%.3f\t%.3f\t%.3f\r\n", 0.0, std::floor(t), 1000.0 + std::sin(t * 3.0));
+        lines += line;
+    }
+    ASSERT_TRUE(Read(Trc(4, "A\t\t\tB\t\t\tC\t\t\t", 3, kFrames, lines))) << status.GetErrorString();
+    uint64_t hash = 1469598103934665603ull;
+    const auto mix = [&hash](const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    };
+    int keys = 0;
+    for (const char* name : {"A", "B", "C"}) {
+        QelAnimCurve* curves[4] = {Curve(name, "X"), Curve(name, "Y"), Curve(name, "Z"), Occlusion(name)};
+        for (QelAnimCurve* curve : curves) {
+            ASSERT_NE(curve, nullptr);
+            for (int i = 0; i < curve->KeyGetCount(); ++i) {
+                const int64_t time = curve->KeyGetTime(i).Get();
+                const uint32_t kinds[] = {curve->KeyGetInterpolation(i), curve->KeyGetTangentMode(i, true)};
+                const float fields[] = {curve->KeyGetValue(i), curve->KeyGetLeftSlope(i), curve->KeyGetRightSlope(i),
+                                        curve->KeyGetLeftWeight(i), curve->KeyGetRightWeight(i)};
+                mix(&time, sizeof time);
+                mix(kinds, sizeof kinds);
+                mix(fields, sizeof fields);
+            }
+            keys += curve->KeyGetCount();
+        }
+    }
+    EXPECT_EQ(keys, 31200);
+    EXPECT_EQ(hash, 803147304436678128ull);
 }
 
 TEST(UniqueNameTableTest, RepeatedNamesGetNumbers)
