@@ -82,8 +82,11 @@ private:
     static constexpr int kMaxImportDepth = 8;
     static constexpr int kMaxImportedMovies = 64;
 
-    // given: the movie's bytes when they do not come from the file opener.
-    MovieDefImpl* CreateMovieInChain(const char* fileName, const ImportChain* chain, File* given);
+    // given: the movie's bytes when they do not come from the file opener. insideFolder: the folder
+    // of the movie that named the file, in which the file opened must lie (an import's chain
+    // gives its own).
+    MovieDefImpl* CreateMovieInChain(const char* fileName, const ImportChain* chain, File* given,
+                                     const String* insideFolder = nullptr);
     // Loads the movies a definition imports from and fills its binding table, then freezes it.
     void BindImports(MovieDefImpl* def, LoadStates* states, const ImportChain* chain);
 
