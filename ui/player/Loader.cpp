@@ -180,6 +180,11 @@ MovieDefImpl* Loader::CreateMovie(const char* fileName, uint32_t, size_t)
     return CreateMovieInChain(fileName, nullptr, nullptr);
 }
 
+MovieDefImpl* Loader::CreateMovieInside(const char* path, const String& folder)
+{
+    return CreateMovieInChain(path, nullptr, nullptr, &folder);
+}
+
 MovieDefImpl* Loader::CreateMovieFrom(const char* parentPath, const char* url, uint32_t)
 {
     if (!url || !*url || !parentPath || !*parentPath) return nullptr;

@@ -52,6 +52,9 @@ public:
     // by the image readers of the loader's registry gives an image definition (resource kind 2,
     // version -1).
     MovieDefImpl* CreateMovieFrom(const char* parentPath, const char* url, uint32_t loadFlags = 0);
+    // A path already built from a movie's name (URLBuilder::JoinInside): the file opened must lie
+    // in that movie's folder (FileOpener::OpenFileInside).
+    MovieDefImpl* CreateMovieInside(const char* path, const String& folder);
     // The same from bytes in memory (copied while loading); fileName names the movie, and imports
     // resolve against its folder.
     MovieDefImpl* CreateMovieFromMemory(const char* fileName, const uint8_t* data, size_t size);

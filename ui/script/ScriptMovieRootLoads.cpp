@@ -428,7 +428,9 @@ bool ScriptMovieRoot::QueueLoadTask(std::unique_ptr<ScriptLoadEntry> entry)
     loc.ParentPath = pMovie->GetMovieDef()->GetFileUrl();
     String path;
     if (loader && states && states->BuildURL(&path, loc)) {
-        task = Ptr<MoviePreloadTask>::Adopt(new MoviePreloadTask(loader, path, false, entry->IsQuiet()));
+        // The movie named is read only once the file opened is seen to lie in this movie's folder.
+        const String folder = URLBuilder::FolderOf(loc.ParentPath);
+        task = Ptr<MoviePreloadTask>::Adopt(new MoviePreloadTask(loader, path, false, entry->IsQuiet(), &folder));
         if (task && !task->Start()) task = nullptr;
     }
     for (ScriptLoadEntry* other : LoadEntries)
