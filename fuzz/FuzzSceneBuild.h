@@ -1,5 +1,6 @@
 // What the fuzz targets that build a scene from bytes share: one manager and one scene made once
-// (a scene is costly to create and to clear), emptied of what each run added, and a mesh built
+// (a scene is costly to create and to clear), emptied of what each run added, the triangulation
+// mesh's chunks kept between runs (FuzzChunkReuse.h), and a mesh built
 // from the bytes:
 //   byte 0: flags (bit 1 smoothing by edge, bit 2 corner UVs; the caller reads the others)
 //   byte 1: point count - 1 (mod 64), then three int8 coordinates per point
@@ -7,6 +8,8 @@
 //   (mod points + 2, minus 1: -1 and one past the last point name nothing)
 #pragma once
 
+#include "fuzz/FuzzChunkReuse.h"
+#include "sdk/animation/QelAnimEvaluator.h"
 #include "sdk/core/QelVector2.h"
 #include "sdk/core/QelVector4.h"
 #include "sdk/geometry/QelLayer.h"
@@ -21,9 +24,10 @@
 
 namespace FuzzSceneBuild {
 
+// The chunk reuse goes in before the manager makes the first SDK block.
 inline QelManager* Manager()
 {
-    static QelManager* manager = QelManager::Create();
+    static QelManager* manager = (FuzzChunkReuse::Install(), QelManager::Create());
     return manager;
 }
 
@@ -52,6 +56,10 @@ struct Fixture {
                 found = true;
             }
         }
+        // The evaluator keeps a result per node it was asked about, the destroyed ones too: kept
+        // from run to run they would grow, and each run would end with more blocks than it began
+        // with, which sends libFuzzer into a whole-heap leak scan after every run.
+        if (QelAnimEvaluator* evaluator = scene->GetAnimationEvaluator()) evaluator->Reset();
     }
 };
 

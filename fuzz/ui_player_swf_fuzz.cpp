@@ -8,7 +8,9 @@
 // objects it placed). Script movies (the script flag
 // of their file attributes) are made through the script support, so their DoABC blocks load
 // into the movie's VM as their frames are reached and SymbolClass binds their ids. The load runs
-// under a small movie memory budget, the scripts under an instruction budget.
+// under a small movie memory budget, the scripts under an instruction budget and a short script
+// time limit. Seeds include a few compiled test programs (program_*), whose scripts run as their
+// movie plays.
 #include "UiKernelFuzz.h"
 
 #include "ui/kernel/MemoryFile.h"
@@ -110,8 +112,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Wqo::MovieMemoryParams memory = Wqo::MovieMemoryParams::Defaults();
     memory.MemoryBudget = uint64_t(64) << 20;
     loader.SetMemoryParams(memory);
-    // Made once: it puts the script tags' loaders in the process-wide table.
-    static Wqo::AS3Support* support = new Wqo::AS3Support();
+    // Made once: it puts the script tags' loaders in the process-wide table. The instruction
+    // budget below ends a busy script first; the time limit stands behind it, well inside
+    // libFuzzer's own time-out.
+    static Wqo::AS3Support* support = [] {
+        auto* made = new Wqo::AS3Support();
+        made->ScriptTimeLimit = 1.0;
+        return made;
+    }();
     loader.SetState(Wqo::StateBag::State_AS3Support, support);
     // Inputs without a movie signature go to the image readers and may make an image definition.
     static Wqo::ImageFileHandlerRegistry* images = new Wqo::ImageFileHandlerRegistry();

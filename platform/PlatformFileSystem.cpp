@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -248,6 +249,26 @@ bool GetRealPath(const char* path, std::string& real)
     if (!resolved) return false;
     real = resolved;
     std::free(resolved);
+    return true;
+}
+
+bool GetDescriptorRealPath(int descriptor, std::string& real)
+{
+    real.clear();
+    if (descriptor < 0) return false;
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", descriptor);
+    std::string target(4096, '\0');
+    const ssize_t n = readlink(link, target.data(), target.size());
+    if (n <= 0 || size_t(n) >= target.size() || target[0] != '/') return false;
+    target.resize(size_t(n));
+    // An unlinked file reads back as "<path> (deleted)": it lies nowhere.
+    static constexpr char kDeleted[] = " (deleted)";
+    if (target.size() >= sizeof kDeleted - 1 && target.compare(target.size() - (sizeof kDeleted - 1), std::string::npos, kDeleted) == 0) {
+        struct stat status;
+        if (fstat(descriptor, &status) != 0 || status.st_nlink == 0) return false;
+    }
+    real = std::move(target);
     return true;
 }
 

@@ -64,6 +64,9 @@ bool SetCurrentFolder(const char* path);
 bool GetExecutablePath(std::string& path);
 // The absolute path of an existing object with every symbolic link resolved.
 bool GetRealPath(const char* path, std::string& real);
+// The same for the object an open descriptor refers to, as the system names it now (whatever name
+// was opened, a link swapped in between included); false when it has none (a pipe, a deleted file).
+bool GetDescriptorRealPath(int descriptor, std::string& real);
 // $TMPDIR when set and not empty, else "/tmp"; always ending in "/".
 std::string GetTemporaryFolder();
 

@@ -114,26 +114,50 @@ bool QelXmlWriter::SetRoot(xmlNode* element)
     return true;
 }
 
+namespace {
+
+// The document indented, in UTF-8; null when it cannot be serialised. Free with xmlFree.
+xmlChar* SerialiseIndented(xmlDoc* document, int& size)
+{
+    const int indent = xmlIndentTreeOutput;
+    xmlIndentTreeOutput = 1;
+    xmlChar* bytes = nullptr;
+    size = 0;
+    xmlDocDumpFormatMemoryEnc(document, &bytes, &size, "utf-8", 1);
+    xmlIndentTreeOutput = indent;
+    if (bytes && size <= 0) {
+        xmlFree(bytes);
+        bytes = nullptr;
+    }
+    return bytes;
+}
+
+} // namespace
+
 bool QelXmlWriter::Save(const char* path)
 {
     if (!mValid || !mRoot || !path || !*path) return false;
     // Serialised in memory and written as a plain file: libxml2's own output would read the path
     // as a URL ("-", "http://...").
-    const int indent = xmlIndentTreeOutput;
-    xmlIndentTreeOutput = 1;
-    xmlChar* bytes = nullptr;
     int size = 0;
-    xmlDocDumpFormatMemoryEnc(mDocument, &bytes, &size, "utf-8", 1);
-    xmlIndentTreeOutput = indent;
+    xmlChar* bytes = SerialiseIndented(mDocument, size);
     if (!bytes) return false;
-
     bool written = false;
-    if (size > 0) {
-        if (std::FILE* file = std::fopen(path, "wb")) {
-            written = std::fwrite(bytes, 1, size_t(size), file) == size_t(size);
-            written = std::fclose(file) == 0 && written;
-        }
+    if (std::FILE* file = std::fopen(path, "wb")) {
+        written = std::fwrite(bytes, 1, size_t(size), file) == size_t(size);
+        written = std::fclose(file) == 0 && written;
     }
+    xmlFree(bytes);
+    return written;
+}
+
+bool QelXmlWriter::SaveTo(std::FILE* file)
+{
+    if (!mValid || !mRoot || !file) return false;
+    int size = 0;
+    xmlChar* bytes = SerialiseIndented(mDocument, size);
+    if (!bytes) return false;
+    const bool written = std::fwrite(bytes, 1, size_t(size), file) == size_t(size) && std::fflush(file) == 0;
     xmlFree(bytes);
     return written;
 }

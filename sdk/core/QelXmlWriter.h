@@ -6,6 +6,8 @@
 
 #include "sdk/core/QelArray.h"
 
+#include <cstdio>
+
 struct _xmlNode;
 struct _xmlDoc;
 typedef struct _xmlNode xmlNode;
@@ -38,6 +40,8 @@ public:
     bool SetRoot(xmlNode* element);
     // Writes the document indented in UTF-8; false when invalid, without root, or nothing written.
     bool Save(const char* path);
+    // The same bytes to an open handle, which stays open (a temporary made exclusively, say).
+    bool SaveTo(std::FILE* file);
     bool IsValid() const { return mValid; }
 
     // The names the foundation's callers use for the same two operations.

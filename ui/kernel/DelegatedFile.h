@@ -34,6 +34,7 @@ public:
         return pFile ? pFile->CopyFromStream(source, count) : -1;
     }
     bool Close() override { return pFile && pFile->Close(); }
+    int GetDescriptor() override { return pFile ? pFile->GetDescriptor() : -1; }
 
     File* GetDelegate() const { return pFile.Get(); }
 

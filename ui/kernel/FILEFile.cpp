@@ -1,6 +1,7 @@
 #include "ui/kernel/FILEFile.h"
 
 #include "platform/PlatformFileSystem.h"
+#include "platform/PlatformProcess.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -146,6 +147,8 @@ bool FILEFile::ChangeSize(int32_t newSize)
     ErrorCode = Error_IOError;
     return false;
 }
+
+int FILEFile::GetDescriptor() { return pFile ? Platform::DescriptorOf(pFile) : -1; }
 
 bool FILEFile::Close()
 {

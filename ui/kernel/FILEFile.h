@@ -34,6 +34,7 @@ public:
     bool ChangeSize(int32_t newSize) override;
     int32_t CopyFromStream(File* source, int32_t count) override { return CopyThroughWrite(source, count); }
     bool Close() override;
+    int GetDescriptor() override;
 
     // The C library mode the flags select.
     static const char* ModeForFlags(int32_t flags);

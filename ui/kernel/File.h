@@ -46,6 +46,9 @@ public:
     virtual bool ChangeSize(int32_t newSize) = 0;
     virtual int32_t CopyFromStream(File* source, int32_t count) = 0;
     virtual bool Close() = 0;
+    // The operating-system descriptor the bytes come from; -1 for files that have none (memory,
+    // inflated, closed). For checks on what was really opened, never for reading around the file.
+    virtual int GetDescriptor() { return -1; }
 
 protected:
     // Copies up to count bytes from source through this file's Write, in 16384-byte chunks;

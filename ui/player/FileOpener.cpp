@@ -2,6 +2,7 @@
 
 #include "ui/kernel/Log.h"
 #include "ui/kernel/SysFile.h"
+#include "ui/player/URLBuilder.h"
 
 namespace Vantorium::Wqo {
 
@@ -28,6 +29,19 @@ File* FileOpener::OpenFileEx(const char* url, Log* log, int32_t flags, int32_t m
     }
     if (log) log->LogMessageById(LogMessageId(0x31000), "Loader failed to open '%s'", url);
     return nullptr;
+}
+
+File* FileOpener::OpenFileInside(const char* url, const String& folder, Log* log)
+{
+    Ptr<File> file = Ptr<File>::Adopt(OpenFileEx(url, log));
+    if (!file) return nullptr;
+    if (!URLBuilder::OpenedInside(file.Get(), folder)) {
+        if (log) log->LogMessageById(LogMessageId(0x31000), "Loader: '%s' lies outside its movie's folder once opened; not read", url);
+        return nullptr;
+    }
+    File* out = file.Get();
+    out->AddRef();
+    return out;
 }
 
 } // namespace Vantorium::Wqo

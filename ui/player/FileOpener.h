@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ui/kernel/File.h"
+#include "ui/kernel/String.h"
 #include "ui/player/StateBag.h"
 
 #include <cstdint>
@@ -25,6 +26,10 @@ public:
     // OpenFile, with "Loader failed to open '%s'" in the log when it gives nothing usable.
     File* OpenFileEx(const char* url, Log* log, int32_t flags = File::Open_Read | File::Open_Buffered,
                      int32_t mode = 0666);
+    // OpenFileEx for reading a path a movie named (URLBuilder::JoinInside made it): the file
+    // opened must lie in the folder (URLBuilder::OpenedInside), else it is closed unread, null is
+    // returned and "Loader: '%s' lies outside its movie's folder once opened; not read" logged.
+    File* OpenFileInside(const char* url, const String& folder, Log* log);
 };
 
 } // namespace Vantorium::Wqo

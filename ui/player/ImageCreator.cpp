@@ -46,7 +46,8 @@ Render::Image* ImageCreator::LoadProtocolImage(const ImageCreateInfo& info, cons
         !URLBuilder::JoinInside(&path, URLBuilder::FolderOf(info.ParentPath), name))
         return fail("the name leaves the movie's folder");
     if (!info.pFileOpener || !info.pRegistry) return fail("no file opener or image registry installed");
-    Ptr<File> file = Ptr<File>::Adopt(info.pFileOpener->OpenFileEx(path.ToCStr(), info.pLog));
+    Ptr<File> file = Ptr<File>::Adopt(
+        info.pFileOpener->OpenFileInside(path.ToCStr(), URLBuilder::FolderOf(info.ParentPath), info.pLog));
     if (!file) return nullptr;
     Render::ImageCreateArgs args;
     args.pHeap = info.pHeap;

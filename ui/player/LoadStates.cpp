@@ -44,4 +44,11 @@ File* LoadStates::OpenFile(const char* path)
     return pFileOpener->OpenFileEx(path, GetLog(), File::Open_Read | File::Open_Buffered, 438);
 }
 
+File* LoadStates::OpenFile(const char* path, const String* insideFolder)
+{
+    if (!insideFolder) return OpenFile(path);
+    if (!pFileOpener) return OpenFile(path); // logs that none is installed
+    return pFileOpener->OpenFileInside(path, *insideFolder, GetLog());
+}
+
 } // namespace Vantorium::Wqo

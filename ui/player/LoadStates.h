@@ -28,6 +28,9 @@ public:
     bool BuildURL(String* out, const URLBuilder::LocationInfo& loc);
     // Opens through the file opener; without one logs that none is installed and gives null.
     File* OpenFile(const char* path);
+    // The same for a path a movie named: with a folder given, the file opened must lie in it
+    // (FileOpener::OpenFileInside).
+    File* OpenFile(const char* path, const String* insideFolder);
 
     Log* GetLog() const;
     FileOpener* GetFileOpener() const { return pFileOpener.Get(); }

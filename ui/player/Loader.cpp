@@ -180,6 +180,11 @@ MovieDefImpl* Loader::CreateMovie(const char* fileName, uint32_t, size_t)
     return CreateMovieInChain(fileName, nullptr, nullptr);
 }
 
+MovieDefImpl* Loader::CreateMovieInside(const char* path, const String& folder)
+{
+    return CreateMovieInChain(path, nullptr, nullptr, &folder);
+}
+
 MovieDefImpl* Loader::CreateMovieFrom(const char* parentPath, const char* url, uint32_t)
 {
     if (!url || !*url || !parentPath || !*parentPath) return nullptr;
@@ -194,7 +199,8 @@ MovieDefImpl* Loader::CreateMovieFrom(const char* parentPath, const char* url, u
         LoadError(states->GetLog(), "Loader: '%s' names '%s', which lies outside its folder or has a scheme; not loaded", parentPath, url);
         return nullptr;
     }
-    return CreateMovieInChain(path.ToCStr(), nullptr, nullptr);
+    const String folder = URLBuilder::FolderOf(String(parentPath));
+    return CreateMovieInChain(path.ToCStr(), nullptr, nullptr, &folder);
 }
 
 bool Loader::ReadImageFile(File* file, MovieDataDef* data, LoadStates* states)
@@ -233,7 +239,8 @@ MovieDefImpl* Loader::CreateMovieFromMemory(const char* fileName, const uint8_t*
     return file ? CreateMovieInChain(fileName, nullptr, file.Get()) : nullptr;
 }
 
-MovieDefImpl* Loader::CreateMovieInChain(const char* fileName, const ImportChain* chain, File* given)
+MovieDefImpl* Loader::CreateMovieInChain(const char* fileName, const ImportChain* chain, File* given,
+                                         const String* insideFolder)
 {
     if (!fileName || !*fileName) return nullptr;
     Ptr<LoadStates> states = Ptr<LoadStates>::Adopt(new LoadStates(States));
@@ -257,7 +264,13 @@ MovieDefImpl* Loader::CreateMovieInChain(const char* fileName, const ImportChain
         if (!data) return nullptr;
         break;
     case ResourceWeakLib::Resolve_NeedsCreate: {
-        Ptr<File> file = given ? Ptr<File>(given) : Ptr<File>::Adopt(states->OpenFile(path.ToCStr()));
+        // A file an importing movie named is read only once it is seen to lie in that movie's folder.
+        String importerFolder;
+        if (!insideFolder && chain && chain->Path) {
+            importerFolder = URLBuilder::FolderOf(*chain->Path);
+            insideFolder = &importerFolder;
+        }
+        Ptr<File> file = given ? Ptr<File>(given) : Ptr<File>::Adopt(states->OpenFile(path.ToCStr(), insideFolder));
         if (!file) {
             bind.CancelResolve("cannot open file");
             return nullptr;

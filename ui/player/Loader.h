@@ -52,6 +52,9 @@ public:
     // by the image readers of the loader's registry gives an image definition (resource kind 2,
     // version -1).
     MovieDefImpl* CreateMovieFrom(const char* parentPath, const char* url, uint32_t loadFlags = 0);
+    // A path already built from a movie's name (URLBuilder::JoinInside): the file opened must lie
+    // in that movie's folder (FileOpener::OpenFileInside).
+    MovieDefImpl* CreateMovieInside(const char* path, const String& folder);
     // The same from bytes in memory (copied while loading); fileName names the movie, and imports
     // resolve against its folder.
     MovieDefImpl* CreateMovieFromMemory(const char* fileName, const uint8_t* data, size_t size);
@@ -82,8 +85,11 @@ private:
     static constexpr int kMaxImportDepth = 8;
     static constexpr int kMaxImportedMovies = 64;
 
-    // given: the movie's bytes when they do not come from the file opener.
-    MovieDefImpl* CreateMovieInChain(const char* fileName, const ImportChain* chain, File* given);
+    // given: the movie's bytes when they do not come from the file opener. insideFolder: the folder
+    // of the movie that named the file, in which the file opened must lie (an import's chain
+    // gives its own).
+    MovieDefImpl* CreateMovieInChain(const char* fileName, const ImportChain* chain, File* given,
+                                     const String* insideFolder = nullptr);
     // Loads the movies a definition imports from and fills its binding table, then freezes it.
     void BindImports(MovieDefImpl* def, LoadStates* states, const ImportChain* chain);
 

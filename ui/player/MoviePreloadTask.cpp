@@ -5,8 +5,10 @@
 
 namespace Vantorium::Wqo {
 
-MoviePreloadTask::MoviePreloadTask(Loader* owner, const String& url, bool useNetwork, bool quiet)
-    : pOwner(owner), Url(url), UseNetwork(useNetwork), Quiet(quiet)
+MoviePreloadTask::MoviePreloadTask(Loader* owner, const String& url, bool useNetwork, bool quiet,
+                                   const String* insideFolder)
+    : pOwner(owner), Url(url), UseNetwork(useNetwork), Quiet(quiet), Inside(insideFolder != nullptr),
+      Folder(insideFolder ? *insideFolder : String())
 {
 }
 
@@ -19,7 +21,8 @@ void MoviePreloadTask::Execute()
 {
     // This player has no network: the flag only says how the movie asked to be loaded.
     (void)UseNetwork;
-    pDef = pOwner->CreateMovie(Url.ToCStr(), Quiet ? uint32_t(Loader::LoadQuietOpen) : 0u);
+    pDef = Inside ? pOwner->CreateMovieInside(Url.ToCStr(), Folder)
+                  : pOwner->CreateMovie(Url.ToCStr(), Quiet ? uint32_t(Loader::LoadQuietOpen) : 0u);
     Done.store(true, std::memory_order_release);
 }
 

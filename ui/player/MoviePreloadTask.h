@@ -16,7 +16,9 @@ class MovieDefImpl;
 class MoviePreloadTask : public Task {
 public:
     // The loader must outlive the task.
-    MoviePreloadTask(Loader* owner, const String& url, bool useNetwork, bool quiet);
+    // insideFolder: for a path a movie named, the folder the file opened must lie in.
+    MoviePreloadTask(Loader* owner, const String& url, bool useNetwork, bool quiet,
+                     const String* insideFolder = nullptr);
     ~MoviePreloadTask() override;
 
     void Execute() override;
@@ -31,6 +33,8 @@ private:
     String Url;
     bool UseNetwork;
     bool Quiet;
+    bool Inside;
+    String Folder;
     MovieDefImpl* pDef = nullptr;
     std::atomic<bool> Done{false};
 };

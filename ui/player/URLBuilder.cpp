@@ -94,6 +94,18 @@ bool URLBuilder::JoinInside(String* out, const String& folder, const String& rel
     return true;
 }
 
+bool URLBuilder::OpenedInside(File* file, const String& folder)
+{
+    if (!file) return false;
+    const int descriptor = file->GetDescriptor();
+    if (descriptor < 0) return true;
+    const std::string base = folder.IsEmpty() ? std::string(".") : std::string(folder.ToCStr());
+    std::string realBase, realOpened;
+    if (!Platform::GetRealPath(base.c_str(), realBase) || !Platform::GetDescriptorRealPath(descriptor, realOpened))
+        return false;
+    return IsBelow(realOpened, realBase);
+}
+
 bool URLBuilder::BuildURL(String* out, const LocationInfo& loc)
 {
     *out = String();

@@ -6,6 +6,7 @@
 // movie's own path, given by the host, is taken as it stands.
 #pragma once
 
+#include "ui/kernel/File.h"
 #include "ui/kernel/String.h"
 #include "ui/player/StateBag.h"
 
@@ -33,6 +34,11 @@ public:
     // Joins a relative name to a folder, folding "." and ".." steps; false when ".." would leave
     // the folder or the result, its links resolved, lies outside the folder's real path.
     static bool JoinInside(String* out, const String& folder, const String& relative);
+    // Whether the file opened from such a path really lies in the folder: the object its
+    // descriptor refers to, whatever name was opened (a link put in place after JoinInside looked
+    // included), must lie below the folder's real path. Files without a descriptor (the host
+    // opener's own) pass, as names none of whose parts exist pass JoinInside.
+    static bool OpenedInside(File* file, const String& folder);
 };
 
 } // namespace Vantorium::Wqo

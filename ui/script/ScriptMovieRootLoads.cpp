@@ -179,7 +179,8 @@ bool ScriptMovieRoot::ReadDataFile(const String& url, LoadStates* states, std::u
     if (!states->BuildURL(&path, loc)) return false;
     FileOpener fallback;
     FileOpener* opener = states->GetFileOpener() ? states->GetFileOpener() : &fallback;
-    Ptr<File> file = Ptr<File>::Adopt(opener->OpenFile(path.ToCStr()));
+    // Read from the file opened, once it is seen to lie in the movie's folder.
+    Ptr<File> file = Ptr<File>::Adopt(opener->OpenFileInside(path.ToCStr(), URLBuilder::FolderOf(loc.ParentPath), nullptr));
     if (!file || !file->IsValid()) return false;
     const int64_t length = file->LGetLength();
     if (length < 0 || length > MaxDataLoadBytes) return false;
@@ -427,7 +428,9 @@ bool ScriptMovieRoot::QueueLoadTask(std::unique_ptr<ScriptLoadEntry> entry)
     loc.ParentPath = pMovie->GetMovieDef()->GetFileUrl();
     String path;
     if (loader && states && states->BuildURL(&path, loc)) {
-        task = Ptr<MoviePreloadTask>::Adopt(new MoviePreloadTask(loader, path, false, entry->IsQuiet()));
+        // The movie named is read only once the file opened is seen to lie in this movie's folder.
+        const String folder = URLBuilder::FolderOf(loc.ParentPath);
+        task = Ptr<MoviePreloadTask>::Adopt(new MoviePreloadTask(loader, path, false, entry->IsQuiet(), &folder));
         if (task && !task->Start()) task = nullptr;
     }
     for (ScriptLoadEntry* other : LoadEntries)

@@ -818,3 +818,49 @@ TEST_F(LoaderTest, NamesThatLinkOutOfTheMoviesFolderAreRefused)
     EXPECT_TRUE(Log->Has("names 'file-link.swf', which lies outside its folder")) << Log->All();
     std::filesystem::remove_all(dir);
 }
+
+TEST_F(LoaderTest, TheFileOpenedForAMovieIsCheckedWhereItReallyLies)
+{
+    // The folder check looks at the name before the file is opened; the opened file is checked
+    // again through its descriptor, so a link put at the name in between (here: one that is
+    // already there when the check is skipped) is never read.
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "orv_player_opened";
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(std::filesystem::create_directories(dir / "movies"));
+    ASSERT_TRUE(std::filesystem::create_directories(dir / "outside"));
+    for (const auto& file : {dir / "movies" / "real.swf", dir / "outside" / "secret.swf"}) {
+        std::ofstream out(file, std::ios::binary);
+        out << "FWS";
+    }
+    std::filesystem::create_symlink(dir / "outside" / "secret.swf", dir / "movies" / "swapped.swf");
+    std::filesystem::create_symlink("real.swf", dir / "movies" / "inside-link.swf");
+    Wqo::FileOpener opener;
+    const std::string folderText = (dir / "movies").string() + "/";
+    const String folder(folderText.c_str());
+
+    struct Case {
+        const char* Name;
+        bool Read;
+    } const cases[] = {
+        {"real.swf", true},
+        {"inside-link.swf", true},
+        {"swapped.swf", false},
+    };
+    for (const Case& c : cases) {
+        const std::string path = (dir / "movies" / c.Name).string();
+        auto file = Ptr<File>::Adopt(opener.OpenFileInside(path.c_str(), folder, Log.Get()));
+        EXPECT_EQ(bool(file), c.Read) << c.Name;
+        // The same file opened without the check has a descriptor, which is what is judged.
+        auto plain = Ptr<File>::Adopt(opener.OpenFile(path.c_str()));
+        ASSERT_TRUE(plain) << c.Name;
+        EXPECT_GE(plain->GetDescriptor(), 0);
+        EXPECT_EQ(Wqo::URLBuilder::OpenedInside(plain.Get(), folder), c.Read) << c.Name;
+    }
+    EXPECT_TRUE(Log->Has("'" + (dir / "movies" / "swapped.swf").string() + "' lies outside its movie's folder once opened"))
+        << Log->All();
+    // Files of the host's own opener have no descriptor and are not judged.
+    auto memory = Ptr<File>::Adopt(new MemoryFile(String("elsewhere.swf"), reinterpret_cast<const uint8_t*>("FWS"), 3));
+    EXPECT_EQ(memory->GetDescriptor(), -1);
+    EXPECT_TRUE(Wqo::URLBuilder::OpenedInside(memory.Get(), folder));
+    std::filesystem::remove_all(dir);
+}

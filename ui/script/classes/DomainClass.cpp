@@ -34,8 +34,8 @@ public:
 };
 
 // The path a script names, inside the folder of the movie that runs it (the working folder when
-// the VM runs no movie); false when the loader's rules refuse it.
-bool ResolvePath(ScriptVM& vm, const ASString& path, String* out)
+// the VM runs no movie), and that folder; false when the loader's rules refuse it.
+bool ResolvePath(ScriptVM& vm, const ASString& path, String* out, String* folder)
 {
     if (!path.ToCStr() || std::strlen(path.ToCStr()) != path.GetSize()) return false;
     URLBuilder::LocationInfo location;
@@ -44,6 +44,7 @@ bool ResolvePath(ScriptVM& vm, const ASString& path, String* out)
     ScriptMovieRoot* root = vm.GetMovieRoot();
     MovieImpl* movie = root ? root->GetMovie() : nullptr;
     if (movie && movie->GetMovieDef()) location.ParentPath = movie->GetMovieDef()->GetFileUrl();
+    *folder = URLBuilder::FolderOf(location.ParentPath);
     URLBuilder builder;
     return builder.BuildURL(out, location);
 }
@@ -56,10 +57,11 @@ void Load(ORV_EVENT_THUNK_ARGS)
     result.SetBool(false);
     ASString path(vm.GetStringManager());
     if (argc > 0 && !argv[0].IsNull() && !argv[0].ToString(path)) return;
-    String resolved;
+    String resolved, folder;
     Ptr<SysFile> file = Ptr<SysFile>::Adopt(new SysFile());
-    if (argc == 0 || argv[0].IsNull() || !ResolvePath(vm, path, &resolved) || !file ||
-        !file->Open(resolved, File::Open_Read | File::Open_Buffered)) {
+    // Read from the file opened, once it is seen to lie in the folder the name was checked against.
+    if (argc == 0 || argv[0].IsNull() || !ResolvePath(vm, path, &resolved, &folder) || !file ||
+        !file->Open(resolved, File::Open_Read | File::Open_Buffered) || !URLBuilder::OpenedInside(file.Get(), folder)) {
         vm.ThrowError(ScriptError(CannotOpenFile, vm));
         return;
     }

@@ -7,9 +7,12 @@
 #include "sdk/formats/cache/components/iff/KVIB/kvibStream.h"
 #include "sdk/formats/cache/components/iff/KVIB8/kvibStream8.h"
 
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -366,6 +369,29 @@ TYPED_TEST(KvibStreamTest, PlainFilesAreOnlyFiles)
     EXPECT_EQ(kvibPutStringT<W>(out, "plain"), 0);
     EXPECT_EQ(kvibCloseT<W>(out), 0);
     EXPECT_EQ(QelGetFile(packed), "plain");
+}
+
+TYPED_TEST(KvibStreamTest, AnAdoptedHandleIsWrittenAndItsPathNeverOpened)
+{
+    constexpr bool W = TestFixture::W;
+    // The path given names a link to another file: the bytes must reach the handle only.
+    const std::string victim = this->Put("victim.txt", "untouched");
+    const std::string link = this->mScratch / "named.mc";
+    ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+    const std::string real = this->mScratch / "real.mc";
+    std::FILE* file = std::fopen(real.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    KvibStreamT<W>* s = kvibAdoptFileT<W>(file, link.c_str(), "wb");
+    ASSERT_NE(s, nullptr) << kvibGetError();
+    EXPECT_EQ(kvibPutStringT<W>(s, "written"), 0);
+    EXPECT_EQ(kvibCloseT<W>(s), 0);
+    EXPECT_EQ(QelGetFile(real), "written");
+    EXPECT_EQ(QelGetFile(victim), "untouched");
+    // No handle is an error; a bad mode closes the handle handed over.
+    EXPECT_EQ(kvibAdoptFileT<W>(nullptr, link.c_str(), "wb"), nullptr);
+    const int before = kvibOpenStreamCount();
+    EXPECT_EQ(kvibAdoptFileT<W>(std::fopen(real.c_str(), "rb"), real.c_str(), "q"), nullptr);
+    EXPECT_EQ(kvibOpenStreamCount(), before);
 }
 
 TYPED_TEST(KvibStreamTest, AGrowingMemoryStreamKeepsWhatIsWritten)

@@ -7,7 +7,9 @@
 #include "sdk/formats/cache/components/iff/qzIffFile.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -402,6 +404,22 @@ TEST_F(IffDiskTest, AWrittenFileAppearsOnlyWhenClosedComplete)
     ASSERT_EQ(out.open(path.c_str(), "w"), 0);
     EXPECT_EQ(out.abandon(), 0);
     EXPECT_EQ(QelGetFile(path), before);
+
+    // The temporary is the one made exclusively beside the target (a regular file, not a link
+    // followed), and the target is the only file left.
+    ASSERT_EQ(out.open(path.c_str(), "w"), 0);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(mScratch.Path())) {
+        names.push_back(entry.path().filename().string());
+        EXPECT_TRUE(entry.is_regular_file() && !entry.is_symlink()) << names.back();
+    }
+    ASSERT_EQ(names.size(), 2u);
+    const std::string temporary = names[0] == "data.mc" ? names[1] : names[0];
+    EXPECT_EQ(temporary.rfind(".data.mc.", 0), 0u) << temporary;
+    ASSERT_EQ(out.beginGroup(out.groupTag(0), qzTagFromString("CACH")), 0);
+    ASSERT_EQ(out.endGroup(), 0);
+    ASSERT_EQ(out.close(), 0);
+    EXPECT_FALSE(Exists(mScratch / temporary));
     EXPECT_NE(in.open((mScratch / "missing.mc").c_str(), "r"), 0);
     EXPECT_EQ(in.open(path.c_str(), "x"), kIffBadName);
 }

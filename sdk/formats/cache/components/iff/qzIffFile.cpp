@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -78,11 +79,12 @@ template <bool Wide> int qzIffFileT<Wide>::open(const char* name, const char* mo
         stream = kvibOpenFileT<Wide>(name, "rb");
         writing = false;
     } else if (m == "w" || m == "wb") {
-        QelString folder = QelPathUtils::GetFolderName(name);
-        if (folder.IsEmpty() && name[0] != '/') folder = ".";
-        QelString temporary = QelPathUtils::GetTemporaryFileName(folder, ".iff-");
-        if (temporary.IsEmpty()) return Fail(kIffSystem);
-        stream = kvibOpenFileT<Wide>(temporary, "wb");
+        // Written through the handle that made the temporary beside the target, never reopened
+        // by name: a link put at the name meanwhile is not followed.
+        QelString temporary;
+        std::FILE* file = QelFileUtils::CreateTemporaryBeside(name, "wb", temporary);
+        if (!file) return Fail(kIffSystem);
+        stream = kvibAdoptFileT<Wide>(file, temporary, "wb");
         if (!stream) {
             const int error = kvibGetError();
             QelFileUtils::Delete(temporary);

@@ -412,9 +412,10 @@ template <bool Wide> bool KvibOpenName(KvibS<Wide>* s, const char* mode)
         }
         if (s->plainFile) {
             // Only a regular file is read, and opening one never blocks.
-            if (std::strcmp(mode, "r") == 0 || std::strcmp(mode, "rb") == 0)
+            // A handle handed over (kvibAdoptFileT) is used as it is.
+            if (!s->file && (std::strcmp(mode, "r") == 0 || std::strcmp(mode, "rb") == 0))
                 s->file = Platform::OpenRegularFile(path, true, std::numeric_limits<int64_t>::max());
-            else
+            else if (!s->file)
                 s->file = Platform::OpenFile(path, mode);
             if (!s->file && reading && Platform::LastSystemError() == 0) Platform::SetSystemError(ENOENT);
             flags |= kKvibNoCompressionTest;
@@ -660,16 +661,19 @@ template <bool Wide> void KvibDestroy(KvibS<Wide>* s)
 
 namespace {
 
-template <bool Wide> KvibStreamT<Wide>* KvibOpenNew(const char* name, const char* mode, size_t objectSize, bool plain)
+template <bool Wide>
+KvibStreamT<Wide>* KvibOpenNew(const char* name, const char* mode, size_t objectSize, bool plain, std::FILE* adopted = nullptr)
 {
     kvibSetError(0);
     if (!name || !*name || !kvibModeKind(mode)) {
+        if (adopted) std::fclose(adopted);
         kvibSetError(kKvibErrorBadName);
         return nullptr;
     }
     const size_t bytes = std::max(objectSize, sizeof(KvibS<Wide>));
     void* block = QelMalloc(bytes);
     if (!block) {
+        if (adopted) std::fclose(adopted);
         kvibSetError(kKvibErrorNoMemory);
         return nullptr;
     }
@@ -680,6 +684,7 @@ template <bool Wide> KvibStreamT<Wide>* KvibOpenNew(const char* name, const char
     s->userAreaSize = bytes - sizeof(KvibS<Wide>);
     s->name = name;
     s->plainFile = plain;
+    s->file = adopted;
     KvibLink(s);
     if (!KvibOpenName(s, mode)) {
         const int error = kvibGetError();
@@ -701,6 +706,15 @@ template <bool Wide> KvibStreamT<Wide>* kvibOpenSizedT(const char* name, const c
 template <bool Wide> KvibStreamT<Wide>* kvibOpenFileT(const char* path, const char* mode)
 {
     return KvibOpenNew<Wide>(path, mode, sizeof(KvibS<Wide>), true);
+}
+
+template <bool Wide> KvibStreamT<Wide>* kvibAdoptFileT(std::FILE* file, const char* path, const char* mode)
+{
+    if (!file) {
+        kvibSetError(kKvibErrorBadName);
+        return nullptr;
+    }
+    return KvibOpenNew<Wide>(path, mode, sizeof(KvibS<Wide>), true, file);
 }
 
 template <bool Wide>
@@ -1204,6 +1218,7 @@ KvibStreamT<Wide>* kvibOpenPipeStreamT(const char* command, const char* mode, Kv
     template KvibStreamT<W>* kvibOpenSizedT<W>(const char*, const char*, size_t);                                    \
     template KvibStreamT<W>* kvibReopenT<W>(const char*, const char*, KvibStreamT<W>*);                              \
     template KvibStreamT<W>* kvibOpenFileT<W>(const char*, const char*);                                             \
+    template KvibStreamT<W>* kvibAdoptFileT<W>(std::FILE*, const char*, const char*);                                \
     template const uint8_t* kvibMemoryDataT<W>(const KvibStreamT<W>*, KvibStreamT<W>::Size*);                        \
     template bool kvibGrowMemoryT<W>(KvibStreamT<W>*, int64_t);                                                      \
     template int kvibCloseT<W>(KvibStreamT<W>*);                                                                     \

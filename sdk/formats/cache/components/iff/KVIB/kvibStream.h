@@ -111,6 +111,10 @@ template <bool Wide> KvibStreamT<Wide>* kvibOpenSizedT(const char* name, const c
 // anything else fails as a missing file does (error 40). For names that come from files, or from
 // callers that must not start processes.
 template <bool Wide> KvibStreamT<Wide>* kvibOpenFileT(const char* path, const char* mode);
+// The same over a handle already open on a regular file (a temporary made exclusively, say),
+// which the stream takes over and closes, also when the open fails. The path names it in
+// messages only: it is never opened again.
+template <bool Wide> KvibStreamT<Wide>* kvibAdoptFileT(std::FILE* file, const char* path, const char* mode);
 // The bytes of a memory stream (either kind) up to its extent; null for other streams.
 template <bool Wide>
 const uint8_t* kvibMemoryDataT(const KvibStreamT<Wide>* stream, typename KvibStreamT<Wide>::Size* size);

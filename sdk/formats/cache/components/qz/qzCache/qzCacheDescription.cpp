@@ -9,6 +9,7 @@
 #include <libxml/tree.h>
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -176,13 +177,14 @@ bool qzCacheDescription::write() const
     }
     ok = ok && writer.EndElement() && writer.EndElement();
     if (!ok) return false;
-    // Beside the target, then renamed over it: a reader never meets half a description.
+    // Beside the target, made exclusively and written through the handle that made it, then
+    // renamed over it: a reader never meets half a description.
     const QelString target(mFileName.Utf8());
-    QelString folder = QelPathUtils::GetFolderName(target);
-    if (folder.IsEmpty() && target[0] != '/') folder = ".";
-    const QelString temporary = QelPathUtils::GetTemporaryFileName(folder, ".xml-");
-    if (temporary.IsEmpty()) return false;
-    if (!writer.Save(temporary)) {
+    QelString temporary;
+    std::FILE* file = QelFileUtils::CreateTemporaryBeside(target, "wb", temporary);
+    if (!file) return false;
+    const bool written = writer.SaveTo(file);
+    if (std::fclose(file) != 0 || !written) {
         QelFileUtils::Delete(temporary);
         return false;
     }
