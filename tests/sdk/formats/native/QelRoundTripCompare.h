@@ -28,6 +28,8 @@ inline std::map<std::string, std::string> ByObject(const std::string& snapshot)
 // What a file version does not give back: whole objects (property null) or single property lines
 // of the objects of a runtime class, and why.
 // A row's property kContent stands for all the class's own content lines (geometry, weights...).
+// Rows are matched to it by text: copies of one string literal need not share an address (gcc
+// gives each translation unit its own), so comparing the pointers misses rows of other files.
 inline constexpr const char* kContent = "(content)";
 struct Unheld {
     const char* object;   // the runtime class
@@ -51,7 +53,7 @@ inline bool ContentUnheld(const UnheldTable& table, const std::string& object, c
 {
     for (const Unheld& row : table) {
         if (!row.property || object.rfind(std::string(row.object) + ":", 0) != 0) continue;
-        if (row.property == kContent || line.rfind(std::string("  ") + row.property + " ", 0) == 0) return true;
+        if (std::strcmp(row.property, kContent) == 0 || line.rfind(std::string("  ") + row.property + " ", 0) == 0) return true;
     }
     return false;
 }
