@@ -24,6 +24,7 @@
 #include "ui/script/TracedMethod.h"
 #include "ui/script/classes/MethodFunctionTraits.h"
 #include "ui/script/classes/Namespace.h"
+#include "ui/script/classes/NamespacePoolHandle.h"
 
 #include <algorithm>
 #include <cstring>
@@ -227,6 +228,17 @@ instance::Namespace* ScriptAbcFile::MakeNamespacePair(int64_t index, int64_t sec
     const auto& pool = Data->ConstPool.Namespaces;
     const AbcNamespace& record = index == 0 ? Data->ConstPool.DefaultNamespace : pool[size_t(index)];
     const int kind = record.Kind & 0xF;
+    if (NamespaceKind(kind) == NamespaceKind::Private) {
+        // Each private namespace of the file is its own: two with one URI (a compiler may give
+        // several the same, even the empty one) never meet, so a class's private members neither
+        // override nor clash with its base's. The file caches it by index, so its uses share it.
+        NamespacePoolHandle* pool = pVM->GetNamespacePool();
+        ASStringNode* node = pVM->GetStringManager().CreateStringNode(record.Name.pData, record.Name.Length);
+        if (!pool || !node) return nullptr;
+        ASString uri(pVM->GetStringManager());
+        uri.AssignNode(node);
+        return pool->GetPool().MakeNamespace(NamespaceKind::Private, uri, ScriptValue());
+    }
     if (second < 0) return pVM->MakeNamespace(NamespaceKind(kind), record.Name.pData, record.Name.Length);
     StringBuffer uri;
     uri.AppendString(record.Name.pData, intptr_t(record.Name.Length));

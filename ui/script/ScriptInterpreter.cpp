@@ -1289,7 +1289,10 @@ struct Ops {
         const ScriptPropertyRef ref = vm.FindProperty(receiver, name, ScriptObject::Find_Read);
         if (vm.IsExceptionPending()) return false;
         if (!ref.IsFound()) {
-            vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
+            // A primitive's properties are its prototype's, which is dynamic: the name reads as
+            // undefined there, and undefined is no constructor.
+            if (IsPrimitiveKind(receiver)) vm.ThrowTypeError(ScriptError(ScriptError::InstantiationOfNonConstructor, vm));
+            else vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
             return false;
         }
         if (!EnsureScriptRan(vm, ref.GetOwner())) return false;

@@ -389,6 +389,22 @@ int ScriptTraits::SlotKindOfType(ScriptAbcFile& file, int32_t typeIndex)
     return type == pVM->GetBuiltinClassTraits(ScriptVM::Builtin::Object) ? ScriptSlotRecord::Kind_Value : ScriptSlotRecord::Kind_Tagged;
 }
 
+namespace {
+
+// Whether the class owning the table already bound that half (getter or setter) of an accessor
+// record: entries a class binds carry it as their owner, those copied from the base the base.
+bool BindsHalfHere(const ScriptVTable* table, const ScriptTraits* owner, const ScriptSlotRecord& record, int slotKind)
+{
+    const int32_t offset = record.GetOffset();
+    if (!table || offset < 0) return false;
+    const size_t at = size_t(offset) + (slotKind == ScriptSlotRecord::Kind_Setter ? 1 : 0);
+    if (at >= table->GetSize()) return false;
+    const ScriptValue& entry = table->GetEntry(at);
+    return entry.GetKind() == ScriptValue::Kind_MethodInfo && entry.GetSecondaryBits() == uint64_t(uintptr_t(owner));
+}
+
+} // namespace
+
 bool ScriptTraits::AddTraits(ScriptAbcFile& file, const ArrayData<int32_t>& traitList, bool methods)
 {
     const AbcFile& data = file.GetData();
@@ -413,7 +429,10 @@ bool ScriptTraits::AddTraits(ScriptAbcFile& file, const ArrayData<int32_t>& trai
         ASStringNode* node = nullptr;
         if (!file.GetQualifiedName(trait.Name, ns, node)) return fail(ScriptError::ClassNotFound);
         const ASString name(node);
-        const int64_t match = Slots.FindSlot(name, ns);
+        int64_t match = Slots.FindSlot(name, ns);
+        // Statics are no members of a subclass: a class's own static of a base class's static name
+        // neither overrides nor clashes with it, it hides it on this class.
+        if (match >= 0 && IsClassTraits() && uint64_t(match) < Slots.GetFirstIndex()) match = -1;
 
         if (!methods) {
             // A data member never shares a name with another member the type can see.
@@ -455,8 +474,12 @@ bool ScriptTraits::AddTraits(ScriptAbcFile& file, const ArrayData<int32_t>& trai
             // A final method keeps its body in every subclass.
             if (!own && declared && (declared->KindByte & AbcTrait::Attr_Final)) return fail(ScriptError::IllegalOverride);
             if (own) {
-                // The same member twice, or a method and an accessor under one name.
-                const bool completesPair = accessors && foundKind != slotKind && foundKind != ScriptSlotRecord::Kind_GetterSetter;
+                // A getter and a setter complete each other, also on a pair copied from the base when
+                // this class overrides both halves; the same half twice, or a method and an accessor
+                // under one name, is refused.
+                const bool completesPair = accessors && (foundKind == ScriptSlotRecord::Kind_GetterSetter
+                                                             ? !BindsHalfHere(GetVTable(), this, found, slotKind)
+                                                             : foundKind != slotKind);
                 if (!completesPair) return fail(ScriptError::IllegalOverride);
                 target = match;
             } else if (foundKind == slotKind) {

@@ -79,7 +79,9 @@
 // - Binding a trait list refuses, with VerifyError 1053: a member bound twice in one class, a data
 //   member over any visible member of its name, a method over a data slot, a method and an
 //   accessor under one name (own or inherited: the table entry of one kind would be overwritten
-//   by the other), an override of a final method, and a slot id beyond the list's length. A
+//   by the other), an override of a final method, and a slot id beyond the list's length. The
+//   getter and setter of one name complete each other, also when both override a base's pair.
+//   A class's statics ignore its base's statics of their names: statics are not inherited. A
 //   trait or super name that is not a qualified name, a bad trait or method index, and a class
 //   whose super names lead back to itself give VerifyError 1014. An override keeps the inherited
 //   record and writes only the subclass's method table; an accessor completing an inherited one

@@ -244,6 +244,48 @@ TEST_F(ScriptBytecodeTraitsTest, SlotIdsPlaceDeclaredSlotsAndFillTheRest)
     file->Release();
 }
 
+TEST_F(ScriptBytecodeTraitsTest, PrivateNamespacesOfOneUriStayApart)
+{
+    // Base's private "hidden" (namespace 2, the empty URI) and Derived's private "hidden" in a
+    // second private namespace with the same empty URI are two members, whatever their kinds.
+    const struct {
+        const char* What;
+        W::Bytes DerivedTraits;
+        int Kind;
+    } cases[] = {
+        {"a private method", W::Traits({W::MethodTrait(MHidden + 1, 1, 0, 1)}), ScriptSlotRecord::Kind_Method},
+        {"a private slot", W::Traits({W::SlotTrait(MHidden + 1, 0, MIntT)}), ScriptSlotRecord::Kind_Int},
+    };
+    for (const auto& c : cases) {
+        W::AbcTestBlock block = Block();
+        block.Namespaces.push_back({0x05, 0});
+        block.Multinames.push_back(W::QName(3, 16));
+        block.Classes = {{BoundClass(MBase, 0, BaseTraits()), W::W().U30(0).U30(0)},
+                         {BoundClass(MDerived, MBase, c.DerivedTraits), W::W().U30(0).U30(0)}};
+        ScriptAppDomain* domain = VM->MakeChildDomain(VM->GetDefaultDomain());
+        ScriptAbcFile* file = Load(block, domain);
+        ASSERT_NE(file, nullptr) << c.What << " " << PendingNumber();
+        instance::Namespace* baseNs = file->GetNamespace(2);
+        instance::Namespace* derivedNs = file->GetNamespace(3);
+        ASSERT_NE(baseNs, nullptr);
+        EXPECT_NE(baseNs, derivedNs) << c.What;
+        EXPECT_EQ(file->GetNamespace(3), derivedNs) << c.What;
+        ScriptClass* derived = VM->GetClassByName("Derived", 7, domain);
+        ASSERT_NE(derived, nullptr) << c.What;
+        const ScriptSlotTable& slots = derived->GetInstanceTraits()->GetSlots();
+        const int64_t inherited = slots.FindSlot(Str("hidden"), baseNs);
+        const int64_t own = slots.FindSlot(Str("hidden"), derivedNs);
+        ASSERT_GE(inherited, 0) << c.What;
+        ASSERT_GE(own, 0) << c.What;
+        EXPECT_NE(inherited, own) << c.What;
+        EXPECT_EQ(slots.GetRecord(inherited)->GetKind(), ScriptSlotRecord::Kind_Value) << c.What;
+        EXPECT_EQ(slots.GetRecord(own)->GetKind(), c.Kind) << c.What;
+        file->Release();
+        VM->DetachDomain(domain);
+        domain->Release();
+    }
+}
+
 TEST_F(ScriptBytecodeTraitsTest, HostileTraitListsAreRefused)
 {
     struct Case {

@@ -246,6 +246,33 @@ TEST_F(ScriptInterpreterTest, ConstructSuperOnAnyReceiver)
     }
 }
 
+TEST_F(ScriptInterpreterTest, ConstructingAMissingPropertyOfAPrimitiveIsATypeError)
+{
+    // new receiver.missing(): a primitive's property lives on its dynamic prototype, where the name
+    // reads as undefined, so the construction is refused as one of a non-constructor.
+    const struct {
+        const char* Name;
+        Bytes Receiver; // empty: the string "abc"
+    } cases[] = {
+        {"String", {}},
+        {"int", W().U8(op::PushByte).U8(5)},
+        {"Number", W().U8(op::PushNaN)},
+        {"Boolean", W().U8(op::PushTrue)},
+    };
+    for (const auto& c : cases) {
+        AbcProgram p;
+        const Bytes receiver = c.Receiver.empty() ? Bytes(W().U8(op::PushString).U30(p.String("abc"))) : c.Receiver;
+        const uint32_t missing = p.Name("missing");
+        p.Script(p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope), receiver,
+                                   W().U8(op::ConstructProp).U30(missing).U30(0).U8(op::Pop).U8(op::ReturnVoid)})));
+        EXPECT_FALSE(Run(p)) << c.Name;
+        EXPECT_EQ(VM->GetExceptionClass(), ScriptVM::ErrorClass::TypeError) << c.Name;
+        EXPECT_EQ(PendingNumber(), 1007) << c.Name;
+        VM->SetException(ScriptValue());
+        VM->ClearExceptionPending();
+    }
+}
+
 TEST_F(ScriptInterpreterTest, HostileProgramsEndInScriptErrorsOnASmallStack)
 {
     // Recursion through frames: f() { f(); }

@@ -8,6 +8,7 @@
 #include "ui/script/ScriptDisplayObject.h"
 #include "ui/script/ScriptMovieRoot.h"
 #include "ui/script/classes/Array.h"
+#include "ui/script/classes/ErrorClass.h"
 #include "ui/script/classes/ObjectClass.h"
 #include "ui/script/classes/flash/geom/GeomSupport.h"
 #include "ui/script/classes/flash/geom/Point.h"
@@ -338,7 +339,10 @@ void NameSet(ORV_EVENT_THUNK_ARGS)
     else if (!argv[0].ToString(text)) return;
     ORV_DO_THIS;
     if (d->HasStateFlag(DOState_TimelinePlaced)) {
-        vm.ThrowTypeError(ScriptError(1074, vm));
+        // What authors catch here is an IllegalOperationError, not a read-only write.
+        constexpr int32_t TimelineNameFixed = 2078;
+        vm.ThrowErrorInternal(ScriptError(TimelineNameFixed, vm),
+                              *ErrorClass::Registrations[ErrorClass::IllegalOperationError].TypeDesc);
         return;
     }
     // The player's strings live in the movie's pool.
