@@ -28,6 +28,11 @@ constexpr int kLinkAdditive = 1;
 // The staging block every skin writes before its upload.
 TbPerSkin gSkinImage;
 
+// Every skin shares the renderer's tbPerSkin: the stamp of the matrices it holds, and the buffer.
+uint64_t gLastMatrixStamp = 0;
+const Platform::Gfx::Buffer* gLoadedBuffer = nullptr;
+uint64_t gLoadedStamp = 0;
+
 // The node draw object of an SDK node, evaluated at the time.
 Node* EvaluatedNode(Renderer* renderer, QelNode* node, const QelTime& time)
 {
@@ -139,6 +144,7 @@ void Skin::ComputeClusterMatrices(const QelTime& time, const QelAffineMatrix& me
             matrix = globalInverse * boneGlobal * link.Inverse() * reference;
         }
     }
+    matrixStamp = ++gLastMatrixStamp;
 }
 
 bool Skin::Evaluate(const QelTime& time)
@@ -228,13 +234,16 @@ bool SkinDX11::Draw()
     if (clusterCount < 1) return false;
     Renderer* renderer = GetRenderer();
     if (!renderer || !renderer->ShadowsSupported()) return true;
-    for (int i = 0; i < clusterCount; ++i)
-        Matrix4F::FromDoubles(clusterMatrices[i].data).StoreTransposed(gSkinImage.gClusterMatrices[i]);
-    gSkinImage.gClusterMode = linkMode;
-    if (context && tbPerSkin) {
-        RendererDX11::Upload(tbPerSkin, &gSkinImage, sizeof(gSkinImage), context);
-        context->VSSetConstantBuffers(kSlotPerSkin, 1, &tbPerSkin);
+    if (!context || !tbPerSkin) return true;
+    if (matrixStamp == 0 || gLoadedStamp != matrixStamp || gLoadedBuffer != tbPerSkin) {
+        for (int i = 0; i < clusterCount; ++i)
+            Matrix4F::FromDoubles(clusterMatrices[i].data).StoreTransposed(gSkinImage.gClusterMatrices[i]);
+        gSkinImage.gClusterMode = linkMode;
+        const bool loaded = RendererDX11::Upload(tbPerSkin, &gSkinImage, sizeof(gSkinImage), context);
+        gLoadedBuffer = loaded ? tbPerSkin : nullptr;
+        gLoadedStamp = loaded ? matrixStamp : 0;
     }
+    context->VSSetConstantBuffers(kSlotPerSkin, 1, &tbPerSkin);
     return true;
 }
 

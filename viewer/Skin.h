@@ -64,12 +64,15 @@ protected:
     int clusterCount = 0;
     int linkMode = 0;
     VertexBuffer* targetBuffer = nullptr;
+    // Names the matrices of the last computation, unique among all skins; 0 before the first.
+    uint64_t matrixStamp = 0;
 };
 
 class SkinDX11 : public Skin {
 public:
     SkinDX11(QelObject* sdkObject, Viewport* viewport);
-    // Loads the cluster matrices into tbPerSkin for the GPU; false without clusters.
+    // Loads the cluster matrices into tbPerSkin for the GPU, unless it holds them already (a
+    // second pass, or a paused frame); false without clusters.
     bool Draw() override;
 
 private:

@@ -792,20 +792,42 @@ Result DeviceContext::Map(Resource* resource, uint32_t subresource, MapType type
 
 void DeviceContext::Unmap(Resource* resource, uint32_t subresource)
 {
+    Unmap(resource, subresource, nullptr);
+}
+
+void DeviceContext::Unmap(Resource* resource, uint32_t subresource, const Range* written)
+{
     if (!resource) return;
     if (resource->GetType() == ResourceDimension::Buffer) {
         auto* b = static_cast<Buffer*>(resource);
         if (!b->mMapped || subresource != 0) return;
         b->mMapped = false;
         if (b->mDesc.usage == Usage::Dynamic) {
-            mDevice->MakeCurrent();
             // A discard gives the buffer new storage, so draws still reading the old contents need not
-            // be waited for; no-overwrite writes in place. Either way the whole copy goes up (Direct3D
-            // leaves a discarded buffer undefined, ours keeps its old contents).
-            if (b->mDiscarding)
+            // be waited for; the whole copy goes up (Direct3D leaves a discarded buffer undefined, ours
+            // keeps its old contents).
+            if (b->mDiscarding) {
+                mDevice->MakeCurrent();
                 glNamedBufferData(b->mName, b->mDesc.byteWidth, b->mShadow.get(), GL_STREAM_DRAW);
-            else
-                glNamedBufferSubData(b->mName, 0, b->mDesc.byteWidth, b->mShadow.get());
+                return;
+            }
+            // No-overwrite: the caller promises not to touch what queued draws read, so the written
+            // bytes go in place unsynchronised; a whole-buffer upload would wait for those draws.
+            uint64_t begin = 0, end = b->mDesc.byteWidth;
+            if (written) {
+                begin = written->begin;
+                end = written->end < end ? written->end : end;
+            }
+            if (begin >= end) return;
+            mDevice->MakeCurrent();
+            void* target = glMapNamedBufferRange(b->mName, GLintptr(begin), GLsizeiptr(end - begin),
+                                                 GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+            if (target) {
+                std::memcpy(target, b->mShadow.get() + begin, size_t(end - begin));
+                glUnmapNamedBuffer(b->mName);
+            } else {
+                glNamedBufferSubData(b->mName, GLintptr(begin), GLsizeiptr(end - begin), b->mShadow.get() + begin);
+            }
         }
         return;
     }

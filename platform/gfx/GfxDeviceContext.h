@@ -99,6 +99,10 @@ public:
     // reading and writing; default and immutable resources do not map (InvalidArg).
     Result Map(Resource* resource, uint32_t subresource, MapType type, uint32_t flags, MappedSubresource* mapped);
     void Unmap(Resource* resource, uint32_t subresource);
+    // A no-overwrite map of a dynamic buffer that wrote only `written` (null: all of it; empty:
+    // nothing): only those bytes go up, without waiting for draws that read the rest. Any other
+    // mapping unmaps as above.
+    void Unmap(Resource* resource, uint32_t subresource, const Range* written);
     // Default resources only. box null: the whole subresource; rows rowPitch and slices depthPitch
     // bytes apart in data (for compressed formats a row is a row of blocks).
     void UpdateSubresource(Resource* resource, uint32_t subresource, const Box* box, const void* data,

@@ -125,6 +125,11 @@ struct Box {
     uint32_t right = 0, bottom = 0, back = 0;
 };
 
+// Bytes [begin, end) of a buffer; empty when end <= begin.
+struct Range {
+    uint64_t begin = 0, end = 0;
+};
+
 // Subresource index of a mip level in an array slice.
 inline uint32_t CalcSubresource(uint32_t mipSlice, uint32_t arraySlice, uint32_t mipLevels)
 {

@@ -8,6 +8,10 @@
 #include "sdk/rigging/QelSkin.h"
 #include "tests/sdk/animation/QelAnimLayerTestSupport.h"
 #include "viewer/Skin.h"
+#include "viewer/render/ShaderConstants.h"
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -153,6 +157,40 @@ TEST_F(SkinnedBarTest, GpuSkinningDrawsTheSamePointsAtTwoTimes)
     for (size_t i = 0; i < bent.size(); ++i)
         differing += std::abs(bent[i].r - reference[i].r) + std::abs(bent[i].g - reference[i].g) > 6;
     EXPECT_LE(differing, 4u);
+}
+
+// The skins share one tbPerSkin: a skin whose matrices did not change since it loaded them (the
+// second pass of a frame, a paused frame) does not load them again; new matrices are loaded. What
+// the buffer holds is marked in between, so a load shows as the mark being overwritten.
+TEST_F(SkinnedBarTest, UnchangedClusterMatricesAreNotLoadedAgain)
+{
+    Build();
+    AddCamera(0, 10, 50, 0, 10, 0);
+    Show();
+    auto* drawn = DrawObjectOf<SkinDX11>(skin);
+    ASSERT_NE(drawn, nullptr);
+    Platform::Gfx::Buffer* buffer = renderer->GetConstantBuffer(RendererDX11::kTbPerSkin);
+    Platform::Gfx::DeviceContext* context = renderer->GetContext();
+    ASSERT_TRUE(buffer && context);
+    // The first of the buffer's cluster matrices, after writing the mark over the whole buffer.
+    auto markAndDraw = [&](bool evaluateAt10) {
+        Platform::Gfx::MappedSubresource m;
+        EXPECT_EQ(context->Map(buffer, 0, Platform::Gfx::MapType::WriteDiscard, 0, &m), Platform::Gfx::Result::Ok);
+        std::memset(m.data, 0, sizeof(TbPerSkin));
+        context->Unmap(buffer, 0);
+        if (evaluateAt10) renderer->EvaluateDrawObjects(Seconds(10));
+        EXPECT_TRUE(drawn->Draw());
+        EXPECT_EQ(context->Map(buffer, 0, Platform::Gfx::MapType::WriteDiscard, 0, &m), Platform::Gfx::Result::Ok);
+        float first[16];
+        std::memcpy(first, m.data, sizeof(first));
+        context->Unmap(buffer, 0);
+        return std::vector<float>(first, first + 16);
+    };
+    Frame(Seconds(45));
+    const std::vector<float> zero(16, 0.0f);
+    EXPECT_EQ(markAndDraw(false), zero);
+    EXPECT_NE(markAndDraw(true), zero);
+    EXPECT_EQ(markAndDraw(false), zero);
 }
 
 TEST_F(SkinnedBarTest, InfluencesKeepTheFourStrongestInOrder)

@@ -300,6 +300,52 @@ TEST_F(GfxDeviceFixture, BufferContentsComeBackThroughAStagingCopy)
     mContext->Unmap(staging, 0);
 }
 
+// A no-overwrite unmap told what was written sends up those bytes alone: the rest keeps what the
+// GPU had, whatever the CPU copy holds.
+TEST_F(GfxDeviceFixture, NoOverwriteUnmapSendsUpOnlyTheWrittenRange)
+{
+    BufferDesc d;
+    d.byteWidth = 64;
+    d.usage = Usage::Dynamic;
+    d.bindFlags = BindVertexBuffer;
+    d.cpuAccessFlags = CpuAccessWrite;
+    BufferDesc s = d;
+    s.usage = Usage::Staging;
+    s.bindFlags = 0;
+    s.cpuAccessFlags = CpuAccessRead;
+    struct Case {
+        const char* name;
+        bool whole;      // unmap without a range
+        Range written;
+        uint32_t begin, end; // bytes expected to change on the GPU
+    } cases[] = {
+        {"whole", true, {}, 0, 64},
+        {"middle", false, {16, 32}, 16, 32},
+        {"empty", false, {8, 8}, 0, 0},
+        {"reversed", false, {40, 24}, 0, 0},
+        {"past the end", false, {48, 1000}, 48, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<Buffer> buffer, staging;
+        ASSERT_EQ(mDevice->CreateBuffer(d, nullptr, &buffer), Result::Ok);
+        ASSERT_EQ(mDevice->CreateBuffer(s, nullptr, &staging), Result::Ok);
+        MappedSubresource m;
+        ASSERT_EQ(mContext->Map(buffer, 0, MapType::WriteNoOverwrite, 0, &m), Result::Ok);
+        std::memset(m.data, 0x11, 64);
+        mContext->Unmap(buffer, 0);
+        ASSERT_EQ(mContext->Map(buffer, 0, MapType::WriteNoOverwrite, 0, &m), Result::Ok);
+        std::memset(m.data, 0x22, 64);
+        mContext->Unmap(buffer, 0, c.whole ? nullptr : &c.written);
+        mContext->CopyResource(staging, buffer);
+        ASSERT_EQ(mContext->Map(staging, 0, MapType::Read, 0, &m), Result::Ok);
+        uint8_t expected[64];
+        for (uint32_t i = 0; i < 64; ++i) expected[i] = i >= c.begin && i < c.end ? 0x22 : 0x11;
+        EXPECT_EQ(std::memcmp(m.data, expected, 64), 0);
+        mContext->Unmap(staging, 0);
+    }
+}
+
 TEST_F(GfxDeviceFixture, ShaderFailuresAreReportedWithTheirReason)
 {
     struct Case {

@@ -22,6 +22,18 @@ constexpr uint64_t HeaderSize = (sizeof(CacheItem) + 7) & ~uint64_t(7);
 
 uint64_t Units(uint64_t bytes) { return (bytes + MeshCache::Unit - 1) / MeshCache::Unit; }
 
+// Grows the span [*begin, *end) (empty when equal) to cover [from, to).
+void Widen(uint64_t* begin, uint64_t* end, uint64_t from, uint64_t to)
+{
+    if (*begin == *end) {
+        *begin = from;
+        *end = to;
+        return;
+    }
+    if (from < *begin) *begin = from;
+    if (to > *end) *end = to;
+}
+
 } // namespace
 
 MeshCache::MeshCache(MemoryHeap* heap, const MeshCacheParams& params)
@@ -119,6 +131,7 @@ bool MeshCache::MapBuffers()
     }
     pVertexMemory = static_cast<uint8_t*>(v.data);
     pIndexMemory = static_cast<uint8_t*>(i.data);
+    VertexWrittenBegin = VertexWrittenEnd = IndexWrittenBegin = IndexWrittenEnd = 0;
     Mapped = true;
     SetMapped(true);
     return true;
@@ -127,8 +140,9 @@ bool MeshCache::MapBuffers()
 void MeshCache::UnmapBuffers()
 {
     if (!Mapped) return;
-    pContext->Unmap(pVertices, 0);
-    pContext->Unmap(pIndices, 0);
+    const Gfx::Range vertices{VertexWrittenBegin, VertexWrittenEnd}, indices{IndexWrittenBegin, IndexWrittenEnd};
+    pContext->Unmap(pVertices, 0, &vertices);
+    pContext->Unmap(pIndices, 0, &indices);
     pVertexMemory = pIndexMemory = nullptr;
     Mapped = false;
     SetMapped(false);
@@ -161,7 +175,11 @@ int MeshCache::ReserveSpace(uint64_t vertexBytes, uint64_t indexBytes, bool wait
     if (!Mapped && !MapBuffers()) return Reserve_Full;
     UseListSet& lists = GetUseLists();
     for (;;) {
-        if (TryAlloc(vu, iu, place)) return Reserve_Done;
+        if (TryAlloc(vu, iu, place)) {
+            Widen(&VertexWrittenBegin, &VertexWrittenEnd, place->VertexUnit * Unit, (place->VertexUnit + vu) * Unit);
+            Widen(&IndexWrittenBegin, &IndexWrittenEnd, place->IndexUnit * Unit, (place->IndexUnit + iu) * Unit);
+            return Reserve_Done;
+        }
         if (ReclaimParked(false)) continue;
         // Oldest first: items not drawn for two frames, then last frame's, then new ones.
         bool evicted = false;

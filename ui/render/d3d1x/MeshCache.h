@@ -2,6 +2,8 @@
 // sub-allocated in 16-byte units with AddressRangeAllocator (buffer number from bit 24, always 0
 // here), written through no-overwrite maps. An item whose draws the GPU may still read is parked
 // with its fence until the fence passes; only then does its space return to the allocators.
+// Space is written in the mapping that reserved it, so an unmap sends up only the span of the
+// places reserved since the map: a frame whose meshes all stayed cached uploads nothing.
 #pragma once
 
 #include "ui/render/core/AddressRangeAllocator.h"
@@ -75,6 +77,9 @@ private:
     Platform::Gfx::Buffer* pIndices = nullptr;
     uint8_t* pVertexMemory = nullptr;
     uint8_t* pIndexMemory = nullptr;
+    // Bytes of each buffer reserved, and so written, since the map.
+    uint64_t VertexWrittenBegin = 0, VertexWrittenEnd = 0;
+    uint64_t IndexWrittenBegin = 0, IndexWrittenEnd = 0;
     bool Mapped = false;
     AddressRangeAllocator VertexSpace;
     AddressRangeAllocator IndexSpace;

@@ -40,6 +40,26 @@ protected:
     }
     // Makes the GPU finish what was issued: a read-back waits for it.
     void Finish() { Read(); }
+    // The vertex buffer as the GPU holds it.
+    std::vector<uint8_t> GpuVertexBytes()
+    {
+        Gfx::Buffer* vertices = Cache->GetVertexBuffer();
+        Gfx::BufferDesc d = vertices->GetDesc();
+        d.usage = Gfx::Usage::Staging;
+        d.bindFlags = 0;
+        d.cpuAccessFlags = Gfx::CpuAccessRead;
+        Gfx::Buffer* staging = nullptr;
+        std::vector<uint8_t> bytes;
+        if (!Gfx::Succeeded(Device->CreateBuffer(d, nullptr, &staging))) return bytes;
+        DeviceContext->CopyResource(staging, vertices);
+        Gfx::MappedSubresource m;
+        if (Gfx::Succeeded(DeviceContext->Map(staging, 0, Gfx::MapType::Read, 0, &m))) {
+            bytes.assign(static_cast<const uint8_t*>(m.data), static_cast<const uint8_t*>(m.data) + d.byteWidth);
+            DeviceContext->Unmap(staging, 0);
+        }
+        staging->Release();
+        return bytes;
+    }
 
     D3D1x::RenderSync* Sync = nullptr;
     D3D1x::MeshCache* Cache = nullptr;
@@ -75,6 +95,44 @@ TEST_F(BackEndCache, SpaceOfADrawnItemReturnsOnlyAfterItsFencePassed)
     EXPECT_EQ(D3D1x::MeshCache::PlaceOf(b)->VertexUnit, start); // the freed space is reused
     Cache->UnmapBuffers();
     Sync->EndFrame();
+}
+
+// An unmap sends up the space reserved since the map and nothing else: the bytes of items placed
+// in earlier maps are not sent again (here their CPU copy is changed behind the cache's back to
+// show it), and a map that placed nothing sends nothing.
+TEST_F(BackEndCache, UnmapSendsUpOnlyTheSpacePlacedSinceTheMap)
+{
+    CacheItem* item = nullptr;
+    void* first = nullptr;
+    uint16_t* indices = nullptr;
+    MeshBase* none[1] = {};
+    ASSERT_EQ(Cache->AllocCacheItem(&item, &first, &indices, CacheItem::Kind_Batch, none, 0, 256, 1, 3, false, nullptr),
+              MeshCache::Alloc_Done);
+    const uint64_t firstAt = D3D1x::MeshCache::PlaceOf(item)->VertexUnit * D3D1x::MeshCache::Unit;
+    std::memset(first, 0x5a, 256);
+    Cache->UnmapBuffers();
+    std::vector<uint8_t> gpu = GpuVertexBytes();
+    ASSERT_EQ(gpu.size(), 1024u);
+    EXPECT_EQ(gpu[firstAt], 0x5a);
+    EXPECT_EQ(gpu[firstAt + 255], 0x5a);
+
+    std::memset(first, 0x77, 256);
+    ASSERT_TRUE(Cache->MapBuffers());
+    Cache->UnmapBuffers();
+    gpu = GpuVertexBytes();
+    EXPECT_EQ(gpu[firstAt], 0x5a);
+
+    void* second = nullptr;
+    ASSERT_EQ(Cache->AllocCacheItem(&item, &second, &indices, CacheItem::Kind_Batch, none, 0, 128, 1, 3, false, nullptr),
+              MeshCache::Alloc_Done);
+    const uint64_t secondAt = D3D1x::MeshCache::PlaceOf(item)->VertexUnit * D3D1x::MeshCache::Unit;
+    std::memset(second, 0x33, 128);
+    Cache->UnmapBuffers();
+    gpu = GpuVertexBytes();
+    EXPECT_EQ(gpu[secondAt], 0x33);
+    EXPECT_EQ(gpu[secondAt + 127], 0x33);
+    EXPECT_EQ(gpu[firstAt], 0x5a);
+    EXPECT_EQ(gpu[firstAt + 255], 0x5a);
 }
 
 TEST_F(BackEndCache, WaitingAllocationsWaitForTheFenceOfTheOpenFrame)
