@@ -1,6 +1,6 @@
 // Shapes of movies the test writes as tags, played and drawn by the back end and checked at
 // pixels worked out by hand: the fill winding rule of DefineShape4, paths after a new-styles
-// record, non-scaling strokes and morph shapes at their placement's ratio.
+// record, non-scaling strokes, morph shapes at their placement's ratio, bitmap fills.
 #include "tests/ui/player/MovieTestSupport.h"
 #include "tests/ui/render/d3d1x/BackEndTestSupport.h"
 
@@ -229,5 +229,90 @@ TEST_F(ShapeDraw, GradientsSpreadByTheirMode)
             EXPECT_NEAR(At(p, 10, 7).r, 255, 2) << "past the circle, off its axis";
             EXPECT_NEAR(At(p, 30, 0).r, 255, 2) << "in the corner";
         }
+    }
+}
+
+namespace {
+
+// A bitmap fill style (type 0x40 to 0x43) of the bitmap with the character id, its matrix as
+// 16.16 scales (20 for one stage pixel a bitmap pixel) and twips.
+Bytes BitmapFill(uint8_t type, uint16_t id, int32_t sx, int32_t sy, int32_t tx = 0, int32_t ty = 0)
+{
+    BitWriter b;
+    b.U8(type);
+    b.U16(id);
+    b.Matrix(sx, sy, 0, 0, tx, ty);
+    return b.Data;
+}
+
+// A DefineShape3 filling the whole 32 x 32 stage with the one fill style given.
+Bytes StageFilledWith(uint16_t id, const Bytes& fill)
+{
+    ShapeRecords r(1, 0);
+    r.Change(0, 0, -1, 1).Rect(32 * kPx, 32 * kPx);
+    BitWriter styles;
+    styles.U8(1);
+    styles.Append(fill);
+    styles.U8(0);
+    return ShapeTag(32, id, 32 * kPx, 32 * kPx, styles.Data, r.End());
+}
+
+// A 2 x 2 bitmap: red, green on top, blue, white below.
+const Rgba kQuad[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+
+Bytes QuadBitmap(uint16_t id)
+{
+    Bytes argb;
+    for (const Rgba& c : kQuad) argb.insert(argb.end(), {255, c.r, c.g, c.b});
+    return Lossless2(id, 2, 2, argb);
+}
+
+} // namespace
+
+// A 2 x 2 bitmap filling the stage, scaled by its fill's matrix to 4 or 8 pixels a bitmap pixel:
+// at the middle of every bitmap pixel's place a repeating fill shows the bitmap again and again,
+// a clipped one its edge pixels past its edges; smoothed or not. A bitmap written after its shape
+// in the same frame is found too.
+TEST_F(ShapeDraw, BitmapFillsDrawTheirBitmap)
+{
+    const struct {
+        const char* Name;
+        uint8_t Type;
+        int32_t Scale; // stage pixels a bitmap pixel
+        bool Repeat;
+        bool BitmapLast;
+        int Tolerance; // smoothing mixes in up to 1/8 of the neighbours half a pixel off the middle
+    } cases[] = {{"repeating, unsmoothed", 0x42, 4, true, false, 2}, {"clipped, unsmoothed", 0x43, 4, false, false, 2},
+                 {"repeating, smoothed", 0x40, 8, true, false, 40}, {"clipped, smoothed", 0x41, 8, false, false, 40},
+                 {"bitmap after its shape", 0x43, 8, false, true, 2}};
+    for (const auto& c : cases) {
+        const Bytes shape = StageFilledWith(2, BitmapFill(c.Type, 1, c.Scale * kPx * 65536, c.Scale * kPx * 65536));
+        const std::vector<Rgba> p = Draw(c.BitmapLast ? Concat({shape, QuadBitmap(1), PlaceObject2(1, 2)})
+                                                      : Concat({QuadBitmap(1), shape, PlaceObject2(1, 2)}));
+        ASSERT_EQ(p.size(), size_t(Size) * Size) << c.Name;
+        // The middle of bitmap pixel place k along an axis, less half a stage pixel.
+        for (int32_t ky = 0; ky * c.Scale < int32_t(Size); ++ky)
+            for (int32_t kx = 0; kx * c.Scale < int32_t(Size); ++kx) {
+                const auto texel = [&](int32_t k) { return c.Repeat ? k % 2 : std::min(k, 1); };
+                const Rgba want = kQuad[texel(ky) * 2 + texel(kx)];
+                const uint32_t x = uint32_t(kx * c.Scale + c.Scale / 2 - 1), y = uint32_t(ky * c.Scale + c.Scale / 2 - 1);
+                const Rgba got = At(p, x, y);
+                EXPECT_NEAR(got.r, want.r, c.Tolerance) << c.Name << " at " << x << ", " << y;
+                EXPECT_NEAR(got.g, want.g, c.Tolerance) << c.Name << " at " << x << ", " << y;
+                EXPECT_NEAR(got.b, want.b, c.Tolerance) << c.Name << " at " << x << ", " << y;
+            }
+    }
+}
+
+// Fills naming no bitmap (0xFFFF, as authoring tools write for none), a character that is no
+// bitmap, or nothing defined: the movie plays and draws them as the missing-image red.
+TEST_F(ShapeDraw, BitmapFillsWithoutABitmapDrawTheMissingImageColour)
+{
+    for (uint16_t id : {uint16_t(0xFFFF), uint16_t(3), uint16_t(40)}) {
+        const Bytes shape = StageFilledWith(2, BitmapFill(0x41, id, 20 * 65536, 20 * 65536));
+        const Bytes other = ShapeTag(32, 3, 4 * kPx, 4 * kPx, StyleArrays(32, {0xFF00FF00}), ShapeRecords(1, 0).End());
+        const std::vector<Rgba> p = Draw(Concat({other, shape, PlaceObject2(1, 2)}));
+        ASSERT_EQ(p.size(), size_t(Size) * Size) << id;
+        EXPECT_EQ(At(p, 16, 16), kRed) << id;
     }
 }
