@@ -1,6 +1,7 @@
 // Shapes of movies the test writes as tags, played and drawn by the back end and checked at
 // pixels worked out by hand: the fill winding rule of DefineShape4, paths after a new-styles
-// record, non-scaling strokes, morph shapes at their placement's ratio, bitmap fills.
+// record, non-scaling strokes, morph shapes at their placement's ratio, bitmap fills and focal
+// gradients.
 #include "tests/ui/player/MovieTestSupport.h"
 #include "tests/ui/render/d3d1x/BackEndTestSupport.h"
 
@@ -314,5 +315,55 @@ TEST_F(ShapeDraw, BitmapFillsWithoutABitmapDrawTheMissingImageColour)
         const std::vector<Rgba> p = Draw(Concat({other, shape, PlaceObject2(1, 2)}));
         ASSERT_EQ(p.size(), size_t(Size) * Size) << id;
         EXPECT_EQ(At(p, 16, 16), kRed) << id;
+    }
+}
+
+// A focal gradient (DefineShape4, focal point 0.75 of the radius right of the middle) from black
+// to white filling a 32 x 32 square whose circle touches its sides: a point reads the ramp at the
+// scale about the focal point of the circle through it, so the ramp is short on the focal side
+// and long on the other; past the circle pad keeps white, repeat starts again, reflect runs back.
+TEST_F(ShapeDraw, FocalGradientsStartAtTheirFocalPoint)
+{
+    ShapeRecords r(1, 0);
+    r.Change(0, 0, -1, 1).Rect(32 * kPx, 32 * kPx);
+    const Bytes records = r.End();
+    constexpr double kFocal = 0.75;
+    // Where a stage pixel's centre reads the ramp (0 at the focal point, 1 on the circle).
+    const auto position = [&](uint32_t x, uint32_t y) {
+        const double px = (x + 0.5) / 16.0 - 1, py = (y + 0.5) / 16.0 - 1;
+        const double dx = px - kFocal, dy = py;
+        // F + s d meets the unit circle: s^2 |d|^2 + 2 s (F.d) + |F|^2 - 1 = 0, the root above 0.
+        const double dd = dx * dx + dy * dy, fd = kFocal * dx;
+        const double s = (-fd + std::sqrt(fd * fd - dd * (kFocal * kFocal - 1))) / dd;
+        return 1 / s;
+    };
+    const struct {
+        const char* Name;
+        uint8_t Head;
+    } cases[] = {{"pad", 0x00}, {"reflect", 0x40}, {"repeat", 0x80}};
+    for (const auto& c : cases) {
+        BitWriter styles;
+        styles.U8(1);
+        // The gradient square (32768 twips) scaled to 32 pixels and centred on the stage.
+        styles.Append(GradientFill(0x13, true, {{0, 0xFF000000}, {255, 0xFFFFFFFF}}, c.Head, 1280, 1280, 16 * kPx,
+                                   16 * kPx, int16_t(kFocal * 256)));
+        styles.U8(0);
+        const std::vector<Rgba> p =
+            Draw(Concat({ShapeTag(83, 1, 32 * kPx, 32 * kPx, styles.Data, records), PlaceObject2(1, 1)}));
+        ASSERT_EQ(p.size(), size_t(Size) * Size) << c.Name;
+        const auto expected = [&](uint32_t x, uint32_t y) {
+            double t = position(x, y);
+            if (c.Head == 0x40) t = std::fabs(t - 2 * std::floor(t / 2 + 0.5));
+            else if (c.Head == 0x80) t -= std::floor(t);
+            return 255 * std::min(t, 1.0);
+        };
+        // Points mirrored about the middle differ: between the middle and the focal point little
+        // of the ramp is read, on the other side much more.
+        EXPECT_NEAR(At(p, 24, 16).r, expected(24, 16), 8) << c.Name;
+        EXPECT_NEAR(At(p, 7, 16).r, expected(7, 16), 8) << c.Name;
+        EXPECT_LT(At(p, 24, 16).r + 80, At(p, 7, 16).r) << c.Name;
+        // Past the circle: the corners and the focal side's rim.
+        for (const auto& [x, y] : {std::pair{0u, 0u}, {31u, 31u}, {2u, 16u}, {4u, 3u}, {30u, 2u}})
+            EXPECT_NEAR(At(p, x, y).r, expected(x, y), 10) << c.Name << " at " << x << ", " << y;
     }
 }
