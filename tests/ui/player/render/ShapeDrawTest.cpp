@@ -19,17 +19,13 @@ namespace {
 
 constexpr int32_t kPx = 20; // twips a pixel
 
-// A DefineMorphShape (46) or DefineMorphShape2 (84): one solid fill pair and an optional line
-// style pair (widths in twips); the start and end records hold the edges.
-Bytes MorphShapeTag(uint32_t kind, uint16_t id, int32_t w, int32_t h, std::pair<uint32_t, uint32_t> fill,
-                    const Bytes& startEdges, const Bytes& endEdges, uint16_t lineWidth = 0,
-                    std::pair<uint32_t, uint32_t> lineColor = {})
+// A DefineMorphShape (46) or DefineMorphShape2 (84) from its fill style array as written (pairs)
+// and an optional line style pair (widths in twips); the start and end records hold the edges.
+Bytes MorphTag(uint32_t kind, uint16_t id, int32_t w, int32_t h, const Bytes& fills, const Bytes& startEdges,
+               const Bytes& endEdges, uint16_t lineWidth = 0, std::pair<uint32_t, uint32_t> lineColor = {})
 {
     BitWriter styles;
-    styles.U8(1);
-    styles.U8(0x00);
-    styles.Rgba(fill.first);
-    styles.Rgba(fill.second);
+    styles.Append(fills);
     styles.U8(lineWidth ? 1 : 0);
     if (lineWidth) {
         styles.U16(lineWidth);
@@ -52,6 +48,19 @@ Bytes MorphShapeTag(uint32_t kind, uint16_t id, int32_t w, int32_t h, std::pair<
     b.Append(startEdges);
     b.Append(endEdges);
     return Tag(kind, b.Data, true);
+}
+
+// The same with one solid fill pair.
+Bytes MorphShapeTag(uint32_t kind, uint16_t id, int32_t w, int32_t h, std::pair<uint32_t, uint32_t> fill,
+                    const Bytes& startEdges, const Bytes& endEdges, uint16_t lineWidth = 0,
+                    std::pair<uint32_t, uint32_t> lineColor = {})
+{
+    BitWriter fills;
+    fills.U8(1);
+    fills.U8(0x00);
+    fills.Rgba(fill.first);
+    fills.Rgba(fill.second);
+    return MorphTag(kind, id, w, h, fills.Data, startEdges, endEdges, lineWidth, lineColor);
 }
 
 class ShapeDraw : public BackEnd {
@@ -303,6 +312,37 @@ TEST_F(ShapeDraw, BitmapFillsDrawTheirBitmap)
                 EXPECT_NEAR(got.b, want.b, c.Tolerance) << c.Name << " at " << x << ", " << y;
             }
     }
+}
+
+// A morph shape whose bitmap fill grows from 4 to 8 pixels a bitmap pixel: its ends show the
+// bitmap at their own scale.
+TEST_F(ShapeDraw, MorphShapeBitmapFillsDrawTheirBitmap)
+{
+    ShapeRecords start(1, 0);
+    start.Change(0, 0, -1, 1).Rect(32 * kPx, 32 * kPx);
+    ShapeRecords end(0, 0);
+    end.Change(0, 0).Rect(32 * kPx, 32 * kPx);
+    const Bytes startEdges = start.End(), endEdges = end.End();
+    BitWriter fills;
+    fills.U8(1);
+    fills.U8(0x43); // clipped, unsmoothed
+    fills.U16(1);
+    fills.Matrix(4 * kPx * 65536, 4 * kPx * 65536, 0, 0, 0, 0);
+    fills.Matrix(8 * kPx * 65536, 8 * kPx * 65536, 0, 0, 0, 0);
+    const struct {
+        int Ratio;
+        Rgba At5x1, At5x5;
+    } cases[] = {{0, kQuad[1], kQuad[3]}, {65535, kQuad[0], kQuad[0]}};
+    for (uint32_t kind : {46u, 84u})
+        for (const auto& c : cases) {
+            const Bytes morph = MorphTag(kind, 2, 32 * kPx, 32 * kPx, fills.Data, startEdges, endEdges);
+            const std::vector<Rgba> p =
+                Draw(Concat({QuadBitmap(1), morph, PlaceObject2At(1, 2, 0, 0, 65536, 65536, c.Ratio)}));
+            ASSERT_EQ(p.size(), size_t(Size) * Size) << kind;
+            EXPECT_EQ(At(p, 1, 1), kQuad[0]) << kind << " ratio " << c.Ratio;
+            EXPECT_EQ(At(p, 5, 1), c.At5x1) << kind << " ratio " << c.Ratio;
+            EXPECT_EQ(At(p, 5, 5), c.At5x5) << kind << " ratio " << c.Ratio;
+        }
 }
 
 // Fills naming no bitmap (0xFFFF, as authoring tools write for none), a character that is no
