@@ -50,7 +50,8 @@ bool VertexFormatsEqual(const VertexFormat* a, const VertexFormat* b)
 bool PrimitiveFillData::operator==(const PrimitiveFillData& o) const
 {
     return Type == o.Type && Color == o.Color && FillMode0 == o.FillMode0 && FillMode1 == o.FillMode1 &&
-           Focal0 == o.Focal0 && Focal1 == o.Focal1 && pTexture0 == o.pTexture0 && pTexture1 == o.pTexture1 && VertexFormatsEqual(pFormat, o.pFormat);
+           Focal0 == o.Focal0 && Focal1 == o.Focal1 && pTexture0 == o.pTexture0 && pTexture1 == o.pTexture1 &&
+           VertexFormatsEqual(pFormat, o.pFormat);
 }
 
 uint32_t PrimitiveFillData::Hash() const

@@ -27,8 +27,8 @@ float GradientImage::GetFocalRatio() const
     if (!Data || Data->Type != GradientType_Focal) return 0;
     const GradientData* target = Data->IsMorph() ? Data->GetMorphTarget() : nullptr;
     const float f = target ? (target->FocalRatio - Data->FocalRatio) * MorphRatio + Data->FocalRatio : Data->FocalRatio;
-    // A focal point on or past the rim would leave points that no ray from it reaches.
     if (!(f == f)) return 0;
+    // A focal point on or past the rim would leave points that no ray from it reaches.
     return std::clamp(f, -kMaxFocalRatio, kMaxFocalRatio);
 }
 

@@ -1,8 +1,9 @@
 // GradientImage: the image a gradient fill draws from, one per gradient (and morph ratio, for a
 // morph gradient) in the render core's gradient cache, which hears of its end. Every gradient is
 // its 256 x 1 colour table: linear fills read it along x, radial and focal ones at the ramp
-// position the fill works out per point from the focal point and the circle. Its pixels are generated from the data whenever the texture manager asks for them (at texture
-// creation and after a texture loss); it has no CPU pixels to map.
+// position the fill works out per point from the focal point and the circle. Its pixels are
+// generated from the data whenever the texture manager asks for them (at texture creation and
+// after a texture loss); it has no CPU pixels to map.
 #pragma once
 
 #include "ui/render/image/Image.h"
