@@ -1,6 +1,6 @@
-// Gradient images as the texture manager asks for them: a 256 x 256 radial image and the same
-// with a focal point, each decoded whole into R8G8B8A8 memory (pixels per second), next to the
-// 256-entry colour table they are made from.
+// Gradient images as the texture manager asks for them: the 256 x 1 ramp of a radial gradient and
+// of one with a focal point, each decoded whole into R8G8B8A8 memory (pixels per second), next to
+// the 256-entry colour table they are made from.
 #include "ui/kernel/SysAllocMalloc.h"
 #include "ui/kernel/System.h"
 #include "ui/render/image/GradientData.h"
@@ -17,7 +17,7 @@ using namespace Vantorium::Render;
 
 namespace {
 
-// Steep enough stops for the largest image side.
+// Steep stops (the largest side a square image of them would take).
 GradientData* MakeSteep(GradientType type, float focal)
 {
     static const bool started = (System::Init(SysAllocMalloc::GetSystemSingleton()), true);
@@ -38,7 +38,7 @@ void Decode(benchmark::State& state, GradientType type, float focal)
     GradientData* d = MakeSteep(type, focal);
     auto* image = new GradientImage(nullptr, d, 0);
     const ImageSize size = image->GetDimensions();
-    if (size.Width != 256) state.SkipWithError("the stops no longer give a 256 x 256 image");
+    if (size.Width != 256) state.SkipWithError("the image is no longer the 256-entry ramp");
     std::vector<uint8_t> bytes(size_t(size.Width) * size.Height * 4);
     ImageData data;
     data.Format = Image_R8G8B8A8;

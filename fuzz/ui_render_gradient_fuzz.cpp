@@ -92,6 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     auto* image = new GradientImage(nullptr, base, morphRatio);
     if (!image) std::abort();
+    // The focal point a ramp is read with stays strictly inside the circle.
+    const float focalUsed = image->GetFocalRatio();
+    if (!(focalUsed >= -GradientImage::kMaxFocalRatio && focalUsed <= GradientImage::kMaxFocalRatio)) std::abort();
     Decode(*image);
     image->Release();
 

@@ -125,6 +125,25 @@ void ConstShapeNoStyles::SetGradientMatrix(const Render::Matrix2x4& gradientToSh
     fill->FillMatrix.Append(toUnit);
 }
 
+void ConstShapeNoStyles::SetBitmapFill(uint8_t type, uint32_t id, Stream& in, Render::ComplexFill* fill)
+{
+    // The file's matrix places the bitmap's pixels in the shape (20 twips a pixel at scale 1);
+    // the fill maps shape twips back to pixels. The image itself is bound by the loader.
+    Render::Matrix2x4 bitmapToShape;
+    in.ReadMatrix(&bitmapToShape);
+    fill->FillMatrix.SetInverse(bitmapToShape);
+    // Mode in the low byte, the type above it and the bitmap's character id on top.
+    fill->FillSetting = Render::ComplexFill::FillModeForBitmapType(type) | uint32_t(type) << 8 | id << 16;
+}
+
+bool ConstShapeNoStyles::GetBitmapFillId(const Render::ComplexFill& fill, uint32_t* id)
+{
+    const uint32_t type = (fill.FillSetting >> 8) & 0xFF;
+    if (type < 0x40 || type > 0x43) return false;
+    *id = fill.FillSetting >> 16;
+    return true;
+}
+
 bool ConstShapeNoStyles::ReadLineFlags(Stream& in, StrokeStyle* style)
 {
     const uint32_t startCap = in.ReadUInt(2), join = in.ReadUInt(2);
@@ -179,9 +198,7 @@ bool ConstShapeNoStyles::ParseOneFill(Stream& in, uint32_t kind, FillStyle* styl
         style->pFill = Ptr<Render::ComplexFill>::Adopt(new Render::ComplexFill());
         if (!style->pFill) return false;
         const uint32_t id = in.ReadU16();
-        in.ReadMatrix(&style->pFill->FillMatrix);
-        // Mode in the low byte, the type above it and the bitmap's character id on top.
-        style->pFill->FillSetting = Render::ComplexFill::FillModeForBitmapType(type) | uint32_t(type) << 8 | id << 16;
+        SetBitmapFill(type, id, in, style->pFill.Get());
         return true;
     }
     return false;

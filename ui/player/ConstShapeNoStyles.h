@@ -66,6 +66,8 @@ public:
     const uint8_t* GetRecords() const { return pRecords; }
     uint32_t GetRecordSize() const { return RecordSize; }
     uint32_t GetFlags() const { return Flags; }
+    // True for a bitmap fill read from a movie, with the character id of the bitmap it names.
+    static bool GetBitmapFillId(const Render::ComplexFill& fill, uint32_t* id);
 
 protected:
     // Reads one fill and one line style array, appending to the lists given (null: parsed and
@@ -76,6 +78,9 @@ protected:
     static bool ParseOneFill(Stream& in, uint32_t tagKind, Render::FillStyle* out);
     // The fill matrix of a gradient the file's matrix places in the shape.
     static void SetGradientMatrix(const Render::Matrix2x4& gradientToShape, Render::ComplexFill* fill);
+    // A bitmap fill (type 0x40 to 0x43) of the bitmap with the character id: its matrix read
+    // from the stream, its setting made. The image is left to the loader.
+    static void SetBitmapFill(uint8_t type, uint32_t id, Stream& in, Render::ComplexFill* fill);
     // The caps, join, scale mode and hinting bits of a line style of the later shape tags (and
     // its miter limit); true when a fill style follows in place of the colour.
     static bool ReadLineFlags(Stream& in, Render::StrokeStyle* style);

@@ -72,10 +72,7 @@ bool ConstShapeWithStyles::ParseMorphFill(Stream& in, Render::FillStyle* start, 
     }
     if (type >= 0x40 && type <= 0x43) {
         const uint32_t id = in.ReadU16();
-        for (Render::FillStyle* f : both) {
-            in.ReadMatrix(&f->pFill->FillMatrix);
-            f->pFill->FillSetting = Render::ComplexFill::FillModeForBitmapType(type) | uint32_t(type) << 8 | id << 16;
-        }
+        for (Render::FillStyle* f : both) SetBitmapFill(type, id, in, f->pFill.Get());
         return true;
     }
     return false;

@@ -18,6 +18,16 @@ public:
     // Reads length bytes of records whose style indices name the styles held (a morph's edges).
     bool ReadRecords(Stream& in, PageArena& arena, uint32_t tagKind, uint32_t length);
 
+    // Calls visit with every complex fill the styles hold: fill styles, then the fills of line
+    // styles.
+    template <typename F> void ForEachComplexFill(F&& visit) const
+    {
+        for (size_t i = 0; i < Fills.GetSize(); ++i)
+            if (Fills[i].pFill) visit(Fills[i].pFill.Get());
+        for (size_t i = 0; i < Lines.GetSize(); ++i)
+            if (Lines[i].pFill) visit(Lines[i].pFill.Get());
+    }
+
     uint32_t FillStyleCount() const override { return uint32_t(Fills.GetSize()); }
     uint32_t StrokeStyleCount() const override { return uint32_t(Lines.GetSize()); }
     bool ReadFillStyle(uint32_t index, Render::FillStyle* out) const override;

@@ -87,6 +87,7 @@ void DefineShapeLoader(LoadProcess* p, const TagInfo& tag)
     }
     // A broken shape is logged and kept empty: the movie still plays.
     def->GetShape()->ReadShape(in, p->GetLoadData()->GetArena(), tag.TagCode);
+    p->BindBitmapFills(def->GetShape());
     p->GetLoadData()->AddResource(id, def.Get());
 }
 
@@ -99,6 +100,8 @@ void DefineMorphShapeLoader(LoadProcess* p, const TagInfo& tag)
     def->SetId(id);
     // A broken morph is logged and kept empty: the movie still plays.
     def->Read(in, p->GetLoadData()->GetArena(), tag.TagCode);
+    p->BindBitmapFills(def->GetStartShape());
+    p->BindBitmapFills(def->GetEndShape());
     p->GetLoadData()->AddResource(id, def.Get());
 }
 

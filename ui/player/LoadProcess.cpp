@@ -1,6 +1,8 @@
 #include "ui/player/LoadProcess.h"
 
 #include "ui/kernel/Log.h"
+#include "ui/player/ConstShapeWithStyles.h"
+#include "ui/player/ImageResource.h"
 #include "ui/player/LoadStates.h"
 #include "ui/player/MovieMemoryBudget.h"
 #include "ui/player/TagLoaderTable.h"
@@ -102,6 +104,7 @@ bool LoadProcess::ReadTimeline(SpriteDef* timeline)
         if (timeline->GetFrameCount() > 0) GetLoadData()->AddFrameScriptBlocks(0, FrameScriptBlocks);
         FrameScriptBlocks.Resize(0);
     }
+    if (!nested) BindPendingBitmapFills();
     timeline->FinishLoading();
     if (!nested) pData->SetBytesLoaded(in.Tell() + 8);
     if (nested) --TimelineDepth;
@@ -129,7 +132,34 @@ void LoadProcess::CommitFrame()
         if (frame < pTimeline->GetFrameCount()) GetLoadData()->AddFrameScriptBlocks(frame, FrameScriptBlocks);
         FrameScriptBlocks.Resize(0);
     }
+    if (TimelineDepth == 0) BindPendingBitmapFills();
     pTimeline->CommitFrame();
+}
+
+bool LoadProcess::BindBitmapFill(Render::ComplexFill* fill)
+{
+    uint32_t id = 0;
+    if (fill->pImage || !ConstShapeNoStyles::GetBitmapFillId(*fill, &id)) return true;
+    Ptr<Resource> resource = Ptr<Resource>::Adopt(GetLoadData()->GetResource(id));
+    if (!resource) return false;
+    if (Resource::IsImageType(resource->GetResourceTypeCode()))
+        fill->pImage = static_cast<ImageResource*>(resource.Get())->GetImage();
+    return true;
+}
+
+void LoadProcess::BindBitmapFills(ConstShapeWithStyles* shape)
+{
+    if (!shape) return;
+    shape->ForEachComplexFill([&](Render::ComplexFill* fill) {
+        if (!BindBitmapFill(fill)) PendingBitmapFills.PushBack(Ptr<Render::ComplexFill>(fill));
+    });
+}
+
+void LoadProcess::BindPendingBitmapFills()
+{
+    // Bound only before the frame of their shape is shown: the renderer may read a shown fill.
+    for (size_t i = 0; i < PendingBitmapFills.GetSize(); ++i) BindBitmapFill(PendingBitmapFills[i].Get());
+    PendingBitmapFills.Clear();
 }
 
 } // namespace Vantorium::Wqo

@@ -14,10 +14,14 @@
 
 namespace Vantorium {
 class Log;
+namespace Render {
+class ComplexFill;
 }
+} // namespace Vantorium
 
 namespace Vantorium::Wqo {
 
+class ConstShapeWithStyles;
 class ImageFileHandlerRegistry;
 class LoadStates;
 class TagLoaderTable;
@@ -67,12 +71,21 @@ public:
     uint32_t NextDoAbcIndex() { return GetLoadData()->DoAbcCount++; }
     // Called by the ShowFrame loader.
     void CommitFrame();
+    // Gives the bitmap fills of a shape just read the images their character ids name. A fill
+    // whose bitmap is not defined yet is tried again when its frame ends (before the frame can be
+    // shown), as the file may define it after the shape; then it stays empty. A fill naming a
+    // character that is no image stays empty.
+    void BindBitmapFills(ConstShapeWithStyles* shape);
 
     // Errors that end the load.
     void Fail(const char* reason);
     bool HasFailed() const { return Failed; }
 
 private:
+    // False while no resource is defined under the fill's bitmap id.
+    bool BindBitmapFill(Render::ComplexFill* fill);
+    void BindPendingBitmapFills();
+
     MovieDataDef* pData;
     Stream* pStream;
     Stream* pAltStream = nullptr;
@@ -80,6 +93,7 @@ private:
     const TagLoaderTable* pTable;
     SpriteDef* pTimeline = nullptr;
     ArrayData<Ptr<RefCountImpl>> FrameScriptBlocks;
+    ArrayData<Ptr<Render::ComplexFill>> PendingBitmapFills;
     uint32_t TimelineDepth = 0;
     bool Failed = false;
 };

@@ -10,7 +10,7 @@
 
 layout(std140, binding = 1) uniform UIFill {
     vec4 uColor;
-    vec4 uMode; // x: weight colour by alpha, y: colour from alpha, z and w: texture 0 and 1 are radial ramps
+    vec4 uMode; // x: weight colour by alpha, y: colour from alpha, z and w: texture 0 and 1 (above 0.5: a ramp, focal ratio + 2)
 };
 layout(binding = 0) uniform sampler2D uTexture0;
 layout(binding = 1) uniform sampler2D uTexture1;
@@ -27,15 +27,25 @@ layout(location = 6) flat in vec4 vUser[4];
 
 layout(location = 0) out vec4 FragColor;
 
-// A radial gradient's texture is its ramp, read at the distance from the middle of the unit
-// square; the sampler's addressing spreads it past the rim (pad, reflect, repeat).
+// A radial or focal gradient's texture is its ramp. A point P of the unit circle's square (the
+// unit square scaled to -1..1) reads it at t = |P - F| / |E - F|, F the focal point (f, 0) and E
+// where the ray from F through P meets the circle: P lies on the circle scaled by t about F. With
+// d = P - F, t = (f d.x + sqrt((f d.x)^2 + |d|^2 (1 - f^2))) / (1 - f^2); f = 0 gives |P|. The
+// sampler's addressing spreads it past the rim (pad, reflect, repeat).
+float RampPosition(vec2 uv, float f)
+{
+    vec2 d = uv * 2.0 - 1.0 - vec2(f, 0.0);
+    float k = 1.0 - f * f;
+    float fd = f * d.x;
+    return (fd + sqrt(max(fd * fd + dot(d, d) * k, 0.0))) / k;
+}
 vec4 Sample0(vec2 uv)
 {
-    return uMode.z > 0.5 ? texture(uTexture0, vec2(length(uv * 2.0 - 1.0), 0.5)) : texture(uTexture0, uv);
+    return uMode.z > 0.5 ? texture(uTexture0, vec2(RampPosition(uv, uMode.z - 2.0), 0.5)) : texture(uTexture0, uv);
 }
 vec4 Sample1(vec2 uv)
 {
-    return uMode.w > 0.5 ? texture(uTexture1, vec2(length(uv * 2.0 - 1.0), 0.5)) : texture(uTexture1, uv);
+    return uMode.w > 0.5 ? texture(uTexture1, vec2(RampPosition(uv, uMode.w - 2.0), 0.5)) : texture(uTexture1, uv);
 }
 
 #if FILL_TYPE == 13

@@ -4,6 +4,7 @@
 #include "ui/render/core/PrimitiveFillManager.h"
 #include "ui/render/core/VertexOutput.h"
 #include "ui/render/image/GradientData.h"
+#include "ui/render/image/GradientImage.h"
 #include "ui/render/image/Image.h"
 #include "ui/render/image/Texture.h"
 #include "ui/render/image/TextureManager.h"
@@ -49,7 +50,8 @@ bool VertexFormatsEqual(const VertexFormat* a, const VertexFormat* b)
 bool PrimitiveFillData::operator==(const PrimitiveFillData& o) const
 {
     return Type == o.Type && Color == o.Color && FillMode0 == o.FillMode0 && FillMode1 == o.FillMode1 &&
-           pTexture0 == o.pTexture0 && pTexture1 == o.pTexture1 && VertexFormatsEqual(pFormat, o.pFormat);
+           Focal0 == o.Focal0 && Focal1 == o.Focal1 && pTexture0 == o.pTexture0 && pTexture1 == o.pTexture1 &&
+           VertexFormatsEqual(pFormat, o.pFormat);
 }
 
 uint32_t PrimitiveFillData::Hash() const
@@ -64,7 +66,7 @@ uint32_t PrimitiveFillData::Hash() const
 
 FillData FillData::Gradient(GradientData* g)
 {
-    const uint8_t ramp = g && g->Type == GradientType_Radial ? FillMode_RadialRamp : 0;
+    const uint8_t ramp = g && g->Type != GradientType_Linear ? FillMode_RadialRamp : 0;
     return FillData{Kind_Gradient, reinterpret_cast<uintptr_t>(g), 6, uint8_t(3 | ramp), &ShapeVertexFormat};
 }
 
@@ -194,6 +196,7 @@ PrimitiveFill* PrimitiveFillManager::CreateFillFromData(const FillData& data, Gr
         d.pTexture0 = image->GetTexture(textures);
         d.Type = data.FillType;
         d.FillMode0 = data.FillMode;
+        d.Focal0 = image->GetFocalRatio();
         Hand(gradientImage, image);
         break;
     }
@@ -228,6 +231,7 @@ PrimitiveFill* PrimitiveFillManager::CreateMergedFill(uint32_t mergeFlags, const
 {
     // A gradient draws as its image; its image stands in for the fill data's.
     Image* images[2] = {nullptr, nullptr};
+    float focal[2] = {0, 0};
     uint32_t kinds[2] = {data0.FillKind, data1.FillKind};
     const FillData* data[2] = {&data0, &data1};
     GradientImage** outs[2] = {image0, image1};
@@ -236,6 +240,7 @@ PrimitiveFill* PrimitiveFillManager::CreateMergedFill(uint32_t mergeFlags, const
             GradientImage* g = GetGradientImage(data[i]->GetGradient(), morphRatio);
             if (!g) return nullptr;
             images[i] = g;
+            focal[i] = g->GetFocalRatio();
             kinds[i] = FillData::Kind_Image;
             Hand(outs[i], g);
         } else if (kinds[i] == FillData::Kind_Image) {
@@ -256,10 +261,12 @@ PrimitiveFill* PrimitiveFillManager::CreateMergedFill(uint32_t mergeFlags, const
     if (type >= 5 && type <= 10) {
         d.pTexture0 = images[0] ? images[0]->GetTexture(textures) : nullptr;
         d.FillMode0 = data0.FillMode;
+        d.Focal0 = focal[0];
     }
     if (type == 9 || type == 10) {
         d.pTexture1 = images[1] ? images[1]->GetTexture(textures) : nullptr;
         d.FillMode1 = data1.FillMode;
+        d.Focal1 = focal[1];
     }
     return CreateFill(d);
 }

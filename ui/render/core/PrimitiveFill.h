@@ -26,6 +26,9 @@ struct PrimitiveFillData {
     uint32_t Color = 0;
     uint8_t FillMode0 = 0;
     uint8_t FillMode1 = 0;
+    // The focal ratio of a texture that is a radial or focal gradient's ramp (0 for a radial one).
+    float Focal0 = 0;
+    float Focal1 = 0;
     Texture* pTexture0 = nullptr; // counted where the description is kept
     Texture* pTexture1 = nullptr;
     const VertexFormat* pFormat = nullptr;
@@ -49,10 +52,11 @@ struct FillData {
     const VertexFormat* pFormat = nullptr;
 
     // Fill mode bits past the sampler's (bit 0 clamp, 1 smooth, 2 mirror): the texture is a
-    // radial gradient's ramp, read at the distance from the middle of the unit square.
+    // radial or focal gradient's ramp, read at the ramp position of each point of the unit
+    // square (the distance from its middle, shifted by the focal point).
     enum : uint8_t { FillMode_RadialRamp = 8 };
 
-    // Smooth and clamped; radial gradients read their ramp by distance.
+    // Smooth and clamped; radial and focal gradients read their ramp by position.
     static FillData Gradient(GradientData* g);
     static FillData ImageFill(Image* image, uint8_t mode);
     static FillData OfKind(uint32_t kind, uint32_t color = 0);

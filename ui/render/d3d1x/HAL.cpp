@@ -944,14 +944,16 @@ void HAL::MeshConstants::Set(MatrixState& state, const HMatrix& h, const Matrix2
 
 namespace {
 
-uint32_t RampBits(const PrimitiveFillData& d)
+// The shader's word for a texture: 0 a plain texture, else 2 + the focal ratio of a gradient ramp
+// (within +-1, so every ramp's word lies above 0.5).
+float RampWord(uint8_t mode, float focal)
 {
-    return ((d.FillMode0 & FillData::FillMode_RadialRamp) ? 1u : 0u) | ((d.FillMode1 & FillData::FillMode_RadialRamp) ? 2u : 0u);
+    return (mode & FillData::FillMode_RadialRamp) ? 2.0f + focal : 0.0f;
 }
 
 } // namespace
 
-void HAL::SetFillConstants(uint32_t color, uint32_t ramps)
+void HAL::SetFillConstants(uint32_t color, const PrimitiveFillData* ramps)
 {
     Gfx::MappedSubresource m;
     if (!Gfx::Succeeded(pContext->Map(pFillConstants, 0, Gfx::MapType::WriteDiscard, 0, &m))) return;
@@ -962,8 +964,8 @@ void HAL::SetFillConstants(uint32_t color, uint32_t ramps)
     b.Color[3] = float(color >> 24) / 255.0f;
     b.Mode[0] = (FillFlags & FF_Multiply) ? 1.0f : 0.0f;
     b.Mode[1] = (FillFlags & FF_Invert) ? 1.0f : 0.0f;
-    b.Mode[2] = (ramps & 1) ? 1.0f : 0.0f;
-    b.Mode[3] = (ramps & 2) ? 1.0f : 0.0f;
+    b.Mode[2] = ramps ? RampWord(ramps->FillMode0, ramps->Focal0) : 0.0f;
+    b.Mode[3] = ramps ? RampWord(ramps->FillMode1, ramps->Focal1) : 0.0f;
     std::memcpy(m.data, &b, sizeof b);
     pContext->Unmap(pFillConstants, 0);
 }
@@ -1007,7 +1009,7 @@ void HAL::DrawProcessedPrimitive(Primitive* primitive, MeshBatch* first, MeshBat
     if (!fill || !pContext || !(HALState & HS_ViewValid)) return;
     const uint32_t type = fill->GetType();
     if (type < 1 || type > ShaderManager::MaxFillType) return;
-    SetFillConstants(fill->GetData().Color, RampBits(fill->GetData()));
+    SetFillConstants(fill->GetData().Color, &fill->GetData());
     BindFillTextures(fill);
     pContext->PSSetShader(Shaders.GetPixelShader(type));
     Gfx::Buffer* vb = pCache->GetVertexBuffer();
@@ -1064,7 +1066,7 @@ void HAL::DrawProcessedComplexMeshes(ComplexMesh* mesh, const StridedHMatrices& 
         if (type < 1 || type > ShaderManager::MaxFillType || !r.pSingleFormat) continue;
         Gfx::InputLayout* layout = Shaders.GetInputLayout(r.pSingleFormat, type, ShaderManager::Mode_Single);
         if (!layout) continue;
-        SetFillConstants(r.pFill->GetData().Color, RampBits(r.pFill->GetData()));
+        SetFillConstants(r.pFill->GetData().Color, &r.pFill->GetData());
         BindFillTextures(r.pFill);
         pContext->PSSetShader(Shaders.GetPixelShader(type));
         pContext->VSSetShader(Shaders.GetVertexShader(type, ShaderManager::Mode_Single));

@@ -147,8 +147,8 @@ private:
         void SetPosition2D(const Matrix2x4& toClip);
     };
     void SetBatchConstants(const MeshConstants* meshes, uint32_t count);
-    // ramps: bit 0 texture 0, bit 1 texture 1 is a radial gradient's ramp.
-    void SetFillConstants(uint32_t color, uint32_t ramps = 0);
+    // With a fill, its textures that are radial or focal gradient ramps are read as such.
+    void SetFillConstants(uint32_t color, const PrimitiveFillData* ramps = nullptr);
     // Binds the textures of a fill with samplers by their modes.
     void BindFillTextures(const PrimitiveFill* fill);
     // Draws one quad (unit square under the matrix, in clip space) with fill type 1 or 2.

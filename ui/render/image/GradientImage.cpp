@@ -6,58 +6,9 @@
 #include "ui/render/image/Texture.h"
 #include "ui/render/image/TextureManager.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace Vantorium::Render {
-
-namespace {
-
-// A fractional table index rounded and kept inside the table; NaN (hostile focal ratios) reads
-// the outer colour.
-uint32_t TableIndex(float v)
-{
-    const float i = std::floor(v + 0.5f);
-    if (!(i < 255)) return 255;
-    return i > 0 ? uint32_t(i) : 0;
-}
-
-// One row of a radial or focal image (n x n) into out, as ARGB words.
-void MakeRadialRow(uint32_t* out, const uint32_t* table, const GradientData& data, uint32_t n, uint32_t row)
-{
-    if (row == 0 || row == n - 1) {
-        for (uint32_t j = 0; j < n; ++j) out[j] = table[255];
-        return;
-    }
-    const float k = float(n) * 0.5f, r = k - 1;
-    const float y = float(row) - k + 0.5f;
-    out[0] = out[n - 1] = table[255];
-    if (data.Type != GradientType_Focal) {
-        const float scale = 256.0f / r;
-        for (uint32_t j = 1; j + 1 < n; ++j) {
-            const float x = float(j) - k + 0.5f;
-            out[j] = table[TableIndex(std::sqrt(x * x + y * y) * scale)];
-        }
-        return;
-    }
-    float fx = r * data.FocalRatio, fy = 0;
-    float e = r * r - fx * fx - fy * fy;
-    if (e == 0) {
-        // A focal point on the rim moves one unit inward.
-        if (fx != 0) fx += fx > 0 ? -1.0f : 1.0f;
-        if (fy != 0) fy += fy > 0 ? -1.0f : 1.0f;
-        e = r * r - fx * fx - fy * fy;
-    }
-    const float q = r / e;
-    const float dy = y - fy;
-    for (uint32_t j = 1; j + 1 < n; ++j) {
-        const float m = float(j) - k + 0.5f - fx;
-        const float o = fy * m - fx * dy;
-        const float t = std::sqrt(std::fabs((m * m + dy * dy) * r * r - o * o));
-        out[j] = table[TableIndex((t + fx * m + fy * dy) * q * 256.0f / r)];
-    }
-}
-
-} // namespace
 
 GradientImage::GradientImage(GradientImageOwner* cache, GradientData* data, float morphRatio)
     : Cache(cache), Data(data), MorphRatio(morphRatio)
@@ -65,13 +16,20 @@ GradientImage::GradientImage(GradientImageOwner* cache, GradientData* data, floa
     if (!Data) return;
     Data->AddRef();
     CacheHash = Data->GetHash(MorphRatio);
-    // A radial gradient is its ramp too: the fill reads it at the distance from the centre.
-    if (Data->Type != GradientType_Focal) {
-        Width = 256;
-        Height = 1;
-    } else {
-        Width = Height = Data->ComputeImageSize();
-    }
+    // Radial and focal gradients are their ramp too: the fill reads it at the ramp position of
+    // each point, worked out from the focal point and the circle.
+    Width = 256;
+    Height = 1;
+}
+
+float GradientImage::GetFocalRatio() const
+{
+    if (!Data || Data->Type != GradientType_Focal) return 0;
+    const GradientData* target = Data->IsMorph() ? Data->GetMorphTarget() : nullptr;
+    const float f = target ? (target->FocalRatio - Data->FocalRatio) * MorphRatio + Data->FocalRatio : Data->FocalRatio;
+    if (!(f == f)) return 0;
+    // A focal point on or past the rim would leave points that no ray from it reaches.
+    return std::clamp(f, -kMaxFocalRatio, kMaxFocalRatio);
 }
 
 GradientImage::~GradientImage()
@@ -107,14 +65,8 @@ bool GradientImage::DecodeInto(ImageData& dest, RowCopyFunc copy, void* argument
     }
     uint32_t table[GradientData::TableSize];
     used->BuildColorTable(table);
-    for (uint32_t i = 0; i < Height; ++i) {
-        if (Height == 1 || used->Type == GradientType_Linear) {
-            for (uint32_t j = 0; j < Width; ++j) row[j] = table[j < 256 ? j : 255];
-        } else {
-            MakeRadialRow(row, table, *used, Width, i);
-        }
-        buffer.EmitRow(plane.Data + uint64_t(i) * plane.Pitch, nullptr, copy, argument);
-    }
+    for (uint32_t j = 0; j < Width; ++j) row[j] = table[j < 256 ? j : 255];
+    buffer.EmitRow(plane.Data, nullptr, copy, argument);
     if (used != Data) used->Release();
     return true;
 }

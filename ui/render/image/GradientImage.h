@@ -1,8 +1,9 @@
 // GradientImage: the image a gradient fill draws from, one per gradient (and morph ratio, for a
-// morph gradient) in the render core's gradient cache, which hears of its end. Linear gradients
-// are a 256 x 1 strip; radial and focal ones a square sized by GradientData::ComputeImageSize.
-// Its pixels are generated from the data whenever the texture manager asks for them (at texture
-// creation and after a texture loss); it has no CPU pixels to map.
+// morph gradient) in the render core's gradient cache, which hears of its end. Every gradient is
+// its 256 x 1 colour table: linear fills read it along x, radial and focal ones at the ramp
+// position the fill works out per point from the focal point and the circle. Its pixels are
+// generated from the data whenever the texture manager asks for them (at texture creation and
+// after a texture loss); it has no CPU pixels to map.
 #pragma once
 
 #include "ui/render/image/Image.h"
@@ -40,6 +41,10 @@ public:
     Texture* GetTexture(TextureManager* manager) override;
 
     GradientData* GetGradient() const { return Data; }
+    // The focal point along x as a fraction of the radius, at this image's morph ratio; 0 for a
+    // radial gradient and for NaN, kept within +-kMaxFocalRatio.
+    static constexpr float kMaxFocalRatio = 0.99f;
+    float GetFocalRatio() const;
     // The data's hash at this image's morph ratio when the image was made. The cache files the
     // image under it: linking a morph target into shared data later changes the data's own hash.
     uint32_t GetCacheHash() const { return CacheHash; }

@@ -16,9 +16,7 @@ uint8_t ComplexFill::FillModeForBitmapType(uint8_t type)
 
 uint8_t ComplexFill::GradientFillMode() const
 {
-    // A focal gradient's image is its square, which only clamping reads right.
-    const uint32_t spread = pGradient && pGradient->Type == GradientType_Focal ? 0 : (FillSetting >> 18) & 3;
-    switch (spread) {
+    switch ((FillSetting >> 18) & 3) {
     case 1: return Mode_Smooth | Mode_Mirror;
     case 2: return Mode_Smooth;
     default: return Mode_Smooth | Mode_Clamp;

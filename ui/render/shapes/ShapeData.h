@@ -33,8 +33,7 @@ public:
 
     uint8_t FillMode() const { return uint8_t(FillSetting & 0xFF); }
     // How a gradient's image is read past its ends, by the spread mode the movie gives (bits 18
-    // and 19 of the setting): pad clamps, reflect mirrors, repeat wraps; always smooth. Focal
-    // gradients always pad.
+    // and 19 of the setting): pad clamps, reflect mirrors, repeat wraps; always smooth.
     uint8_t GradientFillMode() const;
     // The fill mode of a bitmap fill type of the movie format (0x40 to 0x43); others give 0.
     static uint8_t FillModeForBitmapType(uint8_t type);

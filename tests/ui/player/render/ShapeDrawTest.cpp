@@ -1,6 +1,7 @@
 // Shapes of movies the test writes as tags, played and drawn by the back end and checked at
 // pixels worked out by hand: the fill winding rule of DefineShape4, paths after a new-styles
-// record, non-scaling strokes and morph shapes at their placement's ratio.
+// record, non-scaling strokes, morph shapes at their placement's ratio, bitmap fills and focal
+// gradients.
 #include "tests/ui/player/MovieTestSupport.h"
 #include "tests/ui/render/d3d1x/BackEndTestSupport.h"
 
@@ -18,17 +19,13 @@ namespace {
 
 constexpr int32_t kPx = 20; // twips a pixel
 
-// A DefineMorphShape (46) or DefineMorphShape2 (84): one solid fill pair and an optional line
-// style pair (widths in twips); the start and end records hold the edges.
-Bytes MorphShapeTag(uint32_t kind, uint16_t id, int32_t w, int32_t h, std::pair<uint32_t, uint32_t> fill,
-                    const Bytes& startEdges, const Bytes& endEdges, uint16_t lineWidth = 0,
-                    std::pair<uint32_t, uint32_t> lineColor = {})
+// A DefineMorphShape (46) or DefineMorphShape2 (84) from its fill style array as written (pairs)
+// and an optional line style pair (widths in twips); the start and end records hold the edges.
+Bytes MorphTag(uint32_t kind, uint16_t id, int32_t w, int32_t h, const Bytes& fills, const Bytes& startEdges,
+               const Bytes& endEdges, uint16_t lineWidth = 0, std::pair<uint32_t, uint32_t> lineColor = {})
 {
     BitWriter styles;
-    styles.U8(1);
-    styles.U8(0x00);
-    styles.Rgba(fill.first);
-    styles.Rgba(fill.second);
+    styles.Append(fills);
     styles.U8(lineWidth ? 1 : 0);
     if (lineWidth) {
         styles.U16(lineWidth);
@@ -51,6 +48,19 @@ Bytes MorphShapeTag(uint32_t kind, uint16_t id, int32_t w, int32_t h, std::pair<
     b.Append(startEdges);
     b.Append(endEdges);
     return Tag(kind, b.Data, true);
+}
+
+// The same with one solid fill pair.
+Bytes MorphShapeTag(uint32_t kind, uint16_t id, int32_t w, int32_t h, std::pair<uint32_t, uint32_t> fill,
+                    const Bytes& startEdges, const Bytes& endEdges, uint16_t lineWidth = 0,
+                    std::pair<uint32_t, uint32_t> lineColor = {})
+{
+    BitWriter fills;
+    fills.U8(1);
+    fills.U8(0x00);
+    fills.Rgba(fill.first);
+    fills.Rgba(fill.second);
+    return MorphTag(kind, id, w, h, fills.Data, startEdges, endEdges, lineWidth, lineColor);
 }
 
 class ShapeDraw : public BackEnd {
@@ -229,5 +239,171 @@ TEST_F(ShapeDraw, GradientsSpreadByTheirMode)
             EXPECT_NEAR(At(p, 10, 7).r, 255, 2) << "past the circle, off its axis";
             EXPECT_NEAR(At(p, 30, 0).r, 255, 2) << "in the corner";
         }
+    }
+}
+
+namespace {
+
+// A bitmap fill style (type 0x40 to 0x43) of the bitmap with the character id, its matrix as
+// 16.16 scales (20 for one stage pixel a bitmap pixel) and twips.
+Bytes BitmapFill(uint8_t type, uint16_t id, int32_t sx, int32_t sy, int32_t tx = 0, int32_t ty = 0)
+{
+    BitWriter b;
+    b.U8(type);
+    b.U16(id);
+    b.Matrix(sx, sy, 0, 0, tx, ty);
+    return b.Data;
+}
+
+// A DefineShape3 filling the whole 32 x 32 stage with the one fill style given.
+Bytes StageFilledWith(uint16_t id, const Bytes& fill)
+{
+    ShapeRecords r(1, 0);
+    r.Change(0, 0, -1, 1).Rect(32 * kPx, 32 * kPx);
+    BitWriter styles;
+    styles.U8(1);
+    styles.Append(fill);
+    styles.U8(0);
+    return ShapeTag(32, id, 32 * kPx, 32 * kPx, styles.Data, r.End());
+}
+
+// A 2 x 2 bitmap: red, green on top, blue, white below.
+const Rgba kQuad[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+
+Bytes QuadBitmap(uint16_t id)
+{
+    Bytes argb;
+    for (const Rgba& c : kQuad) argb.insert(argb.end(), {255, c.r, c.g, c.b});
+    return Lossless2(id, 2, 2, argb);
+}
+
+} // namespace
+
+// A 2 x 2 bitmap filling the stage, scaled by its fill's matrix to 4 or 8 pixels a bitmap pixel:
+// at the middle of every bitmap pixel's place a repeating fill shows the bitmap again and again,
+// a clipped one its edge pixels past its edges; smoothed or not. A bitmap written after its shape
+// in the same frame is found too.
+TEST_F(ShapeDraw, BitmapFillsDrawTheirBitmap)
+{
+    const struct {
+        const char* Name;
+        uint8_t Type;
+        int32_t Scale; // stage pixels a bitmap pixel
+        bool Repeat;
+        bool BitmapLast;
+        int Tolerance; // smoothing mixes in up to 1/8 of the neighbours half a pixel off the middle
+    } cases[] = {{"repeating, unsmoothed", 0x42, 4, true, false, 2}, {"clipped, unsmoothed", 0x43, 4, false, false, 2},
+                 {"repeating, smoothed", 0x40, 8, true, false, 40}, {"clipped, smoothed", 0x41, 8, false, false, 40},
+                 {"bitmap after its shape", 0x43, 8, false, true, 2}};
+    for (const auto& c : cases) {
+        const Bytes shape = StageFilledWith(2, BitmapFill(c.Type, 1, c.Scale * kPx * 65536, c.Scale * kPx * 65536));
+        const std::vector<Rgba> p = Draw(c.BitmapLast ? Concat({shape, QuadBitmap(1), PlaceObject2(1, 2)})
+                                                      : Concat({QuadBitmap(1), shape, PlaceObject2(1, 2)}));
+        ASSERT_EQ(p.size(), size_t(Size) * Size) << c.Name;
+        // The middle of bitmap pixel place k along an axis, less half a stage pixel.
+        for (int32_t ky = 0; ky * c.Scale < int32_t(Size); ++ky)
+            for (int32_t kx = 0; kx * c.Scale < int32_t(Size); ++kx) {
+                const auto texel = [&](int32_t k) { return c.Repeat ? k % 2 : std::min(k, 1); };
+                const Rgba want = kQuad[texel(ky) * 2 + texel(kx)];
+                const uint32_t x = uint32_t(kx * c.Scale + c.Scale / 2 - 1), y = uint32_t(ky * c.Scale + c.Scale / 2 - 1);
+                const Rgba got = At(p, x, y);
+                EXPECT_NEAR(got.r, want.r, c.Tolerance) << c.Name << " at " << x << ", " << y;
+                EXPECT_NEAR(got.g, want.g, c.Tolerance) << c.Name << " at " << x << ", " << y;
+                EXPECT_NEAR(got.b, want.b, c.Tolerance) << c.Name << " at " << x << ", " << y;
+            }
+    }
+}
+
+// A morph shape whose bitmap fill grows from 4 to 8 pixels a bitmap pixel: its ends show the
+// bitmap at their own scale.
+TEST_F(ShapeDraw, MorphShapeBitmapFillsDrawTheirBitmap)
+{
+    ShapeRecords start(1, 0);
+    start.Change(0, 0, -1, 1).Rect(32 * kPx, 32 * kPx);
+    ShapeRecords end(0, 0);
+    end.Change(0, 0).Rect(32 * kPx, 32 * kPx);
+    const Bytes startEdges = start.End(), endEdges = end.End();
+    BitWriter fills;
+    fills.U8(1);
+    fills.U8(0x43); // clipped, unsmoothed
+    fills.U16(1);
+    fills.Matrix(4 * kPx * 65536, 4 * kPx * 65536, 0, 0, 0, 0);
+    fills.Matrix(8 * kPx * 65536, 8 * kPx * 65536, 0, 0, 0, 0);
+    const struct {
+        int Ratio;
+        Rgba At5x1, At5x5;
+    } cases[] = {{0, kQuad[1], kQuad[3]}, {65535, kQuad[0], kQuad[0]}};
+    for (uint32_t kind : {46u, 84u})
+        for (const auto& c : cases) {
+            const Bytes morph = MorphTag(kind, 2, 32 * kPx, 32 * kPx, fills.Data, startEdges, endEdges);
+            const std::vector<Rgba> p =
+                Draw(Concat({QuadBitmap(1), morph, PlaceObject2At(1, 2, 0, 0, 65536, 65536, c.Ratio)}));
+            ASSERT_EQ(p.size(), size_t(Size) * Size) << kind;
+            EXPECT_EQ(At(p, 1, 1), kQuad[0]) << kind << " ratio " << c.Ratio;
+            EXPECT_EQ(At(p, 5, 1), c.At5x1) << kind << " ratio " << c.Ratio;
+            EXPECT_EQ(At(p, 5, 5), c.At5x5) << kind << " ratio " << c.Ratio;
+        }
+}
+
+// Fills naming no bitmap (0xFFFF, as authoring tools write for none), a character that is no
+// bitmap, or nothing defined: the movie plays and draws them as the missing-image red.
+TEST_F(ShapeDraw, BitmapFillsWithoutABitmapDrawTheMissingImageColour)
+{
+    for (uint16_t id : {uint16_t(0xFFFF), uint16_t(3), uint16_t(40)}) {
+        const Bytes shape = StageFilledWith(2, BitmapFill(0x41, id, 20 * 65536, 20 * 65536));
+        const Bytes other = ShapeTag(32, 3, 4 * kPx, 4 * kPx, StyleArrays(32, {0xFF00FF00}), ShapeRecords(1, 0).End());
+        const std::vector<Rgba> p = Draw(Concat({other, shape, PlaceObject2(1, 2)}));
+        ASSERT_EQ(p.size(), size_t(Size) * Size) << id;
+        EXPECT_EQ(At(p, 16, 16), kRed) << id;
+    }
+}
+
+// A focal gradient (DefineShape4, focal point 0.75 of the radius right of the middle) from black
+// to white filling a 32 x 32 square whose circle touches its sides: a point reads the ramp at the
+// scale about the focal point of the circle through it, so the ramp is short on the focal side
+// and long on the other; past the circle pad keeps white, repeat starts again, reflect runs back.
+TEST_F(ShapeDraw, FocalGradientsStartAtTheirFocalPoint)
+{
+    ShapeRecords r(1, 0);
+    r.Change(0, 0, -1, 1).Rect(32 * kPx, 32 * kPx);
+    const Bytes records = r.End();
+    constexpr double kFocal = 0.75;
+    // Where a stage pixel's centre reads the ramp (0 at the focal point, 1 on the circle).
+    const auto position = [&](uint32_t x, uint32_t y) {
+        const double px = (x + 0.5) / 16.0 - 1, py = (y + 0.5) / 16.0 - 1;
+        const double dx = px - kFocal, dy = py;
+        // F + s d meets the unit circle: s^2 |d|^2 + 2 s (F.d) + |F|^2 - 1 = 0, the root above 0.
+        const double dd = dx * dx + dy * dy, fd = kFocal * dx;
+        const double s = (-fd + std::sqrt(fd * fd - dd * (kFocal * kFocal - 1))) / dd;
+        return 1 / s;
+    };
+    const struct {
+        const char* Name;
+        uint8_t Head;
+    } cases[] = {{"pad", 0x00}, {"reflect", 0x40}, {"repeat", 0x80}};
+    for (const auto& c : cases) {
+        BitWriter styles;
+        styles.U8(1);
+        // The gradient square (32768 twips) scaled to 32 pixels and centred on the stage.
+        styles.Append(GradientFill(0x13, true, {{0, 0xFF000000}, {255, 0xFFFFFFFF}}, c.Head, 1280, 1280, 16 * kPx,
+                                   16 * kPx, int16_t(kFocal * 256)));
+        styles.U8(0);
+        const std::vector<Rgba> p =
+            Draw(Concat({ShapeTag(83, 1, 32 * kPx, 32 * kPx, styles.Data, records), PlaceObject2(1, 1)}));
+        ASSERT_EQ(p.size(), size_t(Size) * Size) << c.Name;
+        const auto expected = [&](uint32_t x, uint32_t y) {
+            double t = position(x, y);
+            if (c.Head == 0x40) t = std::fabs(t - 2 * std::floor(t / 2 + 0.5));
+            else if (c.Head == 0x80) t -= std::floor(t);
+            return 255 * std::min(t, 1.0);
+        };
+        // Points mirrored about the middle differ: between the middle and the focal point little
+        // of the ramp is read, on the other side much more.
+        EXPECT_NEAR(At(p, 24, 16).r, expected(24, 16), 8) << c.Name;
+        EXPECT_NEAR(At(p, 7, 16).r, expected(7, 16), 8) << c.Name;
+        EXPECT_LT(At(p, 24, 16).r + 80, At(p, 7, 16).r) << c.Name;
+        // Past the circle: the corners and the focal side's rim.
+        for (const auto& [x, y] : {std::pair{0u, 0u}, {31u, 31u}, {2u, 16u}, {4u, 3u}, {30u, 2u}})
+            EXPECT_NEAR(At(p, x, y).r, expected(x, y), 10) << c.Name << " at " << x << ", " << y;
     }
 }

@@ -35,23 +35,19 @@ Colorf Ramp(float i)
     return Lerp(a, b, std::clamp(i, 0.0f, 255.0f) / 255.0f);
 }
 
-// The gradient's table position at a texel centre (x, y) of an n x n image, by geometry: the
-// ratio of the distance from the focal point F to the texel and from F, along the same ray, to
-// the circle of radius r = n / 2 - 1 around the image centre (F at the centre for radial ones).
-// The outer ring of texels holds the last colour, so that clamping reads it beyond the circle.
-float Position(int x, int y, int n, float focal)
+// The ramp position (0 to 1 on the circle) of a point (u, v) of the gradient's unit square, by
+// geometry: the ratio of the distance from the focal point F to the point and from F, along the
+// same ray, to the circle of radius 1 around the square's middle (F at the middle for radial ones).
+float Position(float u, float v, float focal)
 {
-    if (x == 0 || y == 0 || x == n - 1 || y == n - 1) return 255;
-    const float k = float(n) / 2, r = k - 1;
-    const float px = float(x) - k + 0.5f, py = float(y) - k + 0.5f;
-    const float fx = focal * r;
-    const float dx = px - fx, dy = py;
+    const float px = u * 2 - 1, py = v * 2 - 1;
+    const float dx = px - focal, dy = py;
     const float dd = dx * dx + dy * dy;
     if (dd == 0) return 0;
-    const float fd = fx * dx, ff = fx * fx;
-    // F + s d meets the circle where s^2 |d|^2 + 2 s (F.d) + |F|^2 - r^2 = 0.
-    const float s = (-fd + std::sqrt(fd * fd - dd * (ff - r * r))) / dd;
-    return std::min(255.0f, std::floor(256.0f / s + 0.5f));
+    const float fd = focal * dx, ff = focal * focal;
+    // F + s d meets the circle where s^2 |d|^2 + 2 s (F.d) + |F|^2 - 1 = 0.
+    const float s = (-fd + std::sqrt(fd * fd - dd * (ff - 1))) / dd;
+    return 1 / s;
 }
 
 // Bilinear sampling with clamping, as the smoothed clamped gradient fill does.
@@ -137,20 +133,14 @@ TEST_F(BackEndGradient, RadialAndFocalGradientsFollowTheirGeometry)
         const auto pixels = Draw(c.Type, c.Focal, &n);
         ASSERT_GE(n, 16);
         ExpectGolden(c.Golden, pixels);
-        if (c.Type == GradientType_Radial) {
-            // Its ramp read at the distance from the middle, the unit circle touching the edges.
-            ASSERT_EQ(n, 256);
-            ExpectReferenceAt(pixels, [](float u, float v) {
-                const float t = std::hypot(u * 2 - 1, v * 2 - 1);
-                return Sample(t, 0.5f, 256, 1, [](int x, int) { return Ramp(float(x)); });
-            });
-            EXPECT_NEAR(At(pixels, 0, 0).b, 255, 4);
-            continue;
-        }
-        ExpectReference(pixels, n, n, [&](int x, int y) { return Ramp(Position(x, y, n, c.Focal)); });
+        // Its ramp read at each point's ramp position, the unit circle touching the edges.
+        ASSERT_EQ(n, 256);
+        ExpectReferenceAt(pixels, [&](float u, float v) {
+            return Sample(Position(u, v, c.Focal), 0.5f, 256, 1, [](int x, int) { return Ramp(float(x)); });
+        });
         // Beyond the circle the last stop; the first stop sits at the focal point.
         EXPECT_NEAR(At(pixels, 0, 0).b, 255, 4);
-        const uint32_t fx = uint32_t(16 + c.Focal * 16 * (float(n) / 2 - 1) / (float(n) / 2));
+        const uint32_t fx = uint32_t(16 + c.Focal * 16);
         EXPECT_GT(At(pixels, fx, 16).r, 200) << fx;
     }
 }

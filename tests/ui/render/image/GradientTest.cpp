@@ -141,13 +141,11 @@ TEST_F(RenderGradients, ImageSideGrowsWithSteepness)
     for (const Case& c : cases) {
         GradientData* d = MakeGradient(c.Type, c.Stops, c.Linear, c.Focal);
         EXPECT_EQ(d->ComputeImageSize(), c.Size) << c.Name;
-        // Focal gradients are drawn from a square of that side; a radial one is read from its
-        // ramp at the distance from the middle.
-        const bool square = c.Type == GradientType_Focal;
+        // Radial and focal gradients are read from their ramp at each point's ramp position.
         auto* image = new GradientImage(nullptr, d, 0);
-        EXPECT_EQ(image->GetWidth(), square ? c.Size : 256u) << c.Name;
-        EXPECT_EQ(image->GetHeight(), square ? c.Size : 1u) << c.Name;
-        if (!square) EXPECT_EQ(Decode(*image), Table(*d)) << c.Name;
+        EXPECT_EQ(image->GetWidth(), 256u) << c.Name;
+        EXPECT_EQ(image->GetHeight(), 1u) << c.Name;
+        EXPECT_EQ(Decode(*image), Table(*d)) << c.Name;
         image->Release();
         d->Release();
     }
@@ -187,55 +185,27 @@ TEST_F(RenderGradients, ImageAnswersAsAnUnmappableGradient)
     empty->Release();
 }
 
-// Black to white makes entry i red i + 1 (i < 254), so each pixel gives back its table index.
-TEST_F(RenderGradients, RadialAndFocalPixelsFollowTheDistance)
+// The focal point a ramp is read with: the data's for a focal gradient, kept off the rim (a focal
+// point on it would leave points that no ray from it reaches), none for radial ones and NaN.
+TEST_F(RenderGradients, FocalPointOfTheRamp)
 {
-    struct Case {
+    const struct {
         const char* Name;
         GradientType Type;
-        float Focal;
-        double FocalShift; // the focal point used when it lies on the rim
+        float Focal, Used;
     } cases[] = {
-        // Radial gradients are read from their ramp (above); a centred focal point is their square.
         {"focal 0", GradientType_Focal, 0, 0},
-        {"focal 0.5", GradientType_Focal, 0.5f, 0},
-        {"focal -0.75", GradientType_Focal, -0.75f, 0},
-        {"focal 1 moves inward", GradientType_Focal, 1.0f, -1},
+        {"focal 0.5", GradientType_Focal, 0.5f, 0.5f},
+        {"focal -0.75", GradientType_Focal, -0.75f, -0.75f},
+        {"focal 1 stays inside", GradientType_Focal, 1.0f, GradientImage::kMaxFocalRatio},
+        {"focal -2 stays inside", GradientType_Focal, -2.0f, -GradientImage::kMaxFocalRatio},
+        {"focal NaN", GradientType_Focal, std::nanf(""), 0},
+        {"radial", GradientType_Radial, 0.5f, 0},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         GradientData* d = MakeGradient(c.Type, {{0, 0xFF000000}, {255, 0xFFFFFFFF}}, false, c.Focal);
         auto* image = new GradientImage(nullptr, d, 0);
-        const uint32_t n = image->GetWidth();
-        const std::vector<uint32_t> pixels = Decode(*image);
-        const double k = n * 0.5, r = k - 1;
-        const double fx = r * c.Focal + c.FocalShift;
-        int checked = 0;
-        for (uint32_t i = 0; i < n; ++i) {
-            for (uint32_t j = 0; j < n; ++j) {
-                const uint32_t p = pixels[i * n + j];
-                if (i == 0 || j == 0 || i == n - 1 || j == n - 1) {
-                    ASSERT_EQ(p, 0xFFFFFFFFu) << c.Name << " border " << i << "," << j;
-                    continue;
-                }
-                const double x = j - k + 0.5, y = i - k + 0.5;
-                double v;
-                if (c.Focal == 0) {
-                    v = std::sqrt(x * x + y * y) * 256 / r;
-                } else {
-                    const double q = r / (r * r - fx * fx);
-                    const double m = x - fx, o = -fx * y;
-                    const double t = std::sqrt(std::fabs((m * m + y * y) * r * r - o * o));
-                    v = (t + fx * m) * q * 256 / r;
-                }
-                const double rounded = std::floor(v + 0.5);
-                if (v + 0.5 - rounded < 0.02 || v + 0.5 - rounded > 0.98 || rounded >= 254) continue; // too near a step
-                const uint32_t red = (p >> 16) & 0xFF;
-                ASSERT_EQ(red, uint32_t(rounded) + 1) << c.Name << " at " << i << "," << j;
-                ASSERT_EQ(p >> 24, 0xFFu);
-                ++checked;
-            }
-        }
-        EXPECT_GT(checked, 1000) << c.Name;
+        EXPECT_FLOAT_EQ(image->GetFocalRatio(), c.Used) << c.Name;
         image->Release();
         d->Release();
     }
@@ -269,6 +239,10 @@ TEST_F(RenderGradients, MorphBlendsStopsAndFocalPoint)
         EXPECT_EQ(m->Records[1].GetARGB(), c.Color1) << c.T << std::hex << " " << m->Records[1].GetARGB();
         EXPECT_FLOAT_EQ(m->FocalRatio, c.Focal);
         m->Release();
+        // The ramp of the morph's image is read with the blended focal point.
+        auto* image = new GradientImage(nullptr, base, c.T);
+        EXPECT_FLOAT_EQ(image->GetFocalRatio(), c.Focal) << c.T;
+        image->Release();
     }
     GradientData* atZero = base->CreateMorphBlend(0);
     EXPECT_TRUE(atZero->Equals(*base));
