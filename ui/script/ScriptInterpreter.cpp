@@ -263,6 +263,43 @@ bool ScriptVM::PushMethodFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptT
                                const ScriptValue& callee, unsigned argc, const ScriptValue* argv, bool discard,
                                const ScriptValue* attached)
 {
+    // Reserves the body's operand and register areas and pushes its frame, filled but for this
+    // and the registers; null, with the error raised, when memory runs out.
+    const auto OpenFrame = [&](uint32_t operandSlots, uint16_t localCount, int32_t bodyIndex) -> CallFrame* {
+        ScriptValue* entryTop = Operands.GetTop();
+        ScriptValue* savedBase = Operands.GetBase();
+        if (!Operands.Reserve(operandSlots)) {
+            ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *this), ErrorClass::MemoryError);
+            return nullptr;
+        }
+        if (!Registers.Reserve(localCount)) {
+            Operands.Release(savedBase);
+            ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *this), ErrorClass::MemoryError);
+            return nullptr;
+        }
+        CallFrame* frame = Frames.Push();
+        if (!frame) {
+            Registers.Release(localCount);
+            Operands.Release(savedBase);
+            ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *this), ErrorClass::MemoryError);
+            return nullptr;
+        }
+        frame->Owned = true;
+        frame->DiscardResult = discard;
+        frame->SavedOperandBase = savedBase;
+        frame->pOperandTopAtEntry = entryTop;
+        frame->RegisterCount = localCount;
+        frame->pFile = &file;
+        frame->MethodIndex = int32_t(methodIndex);
+        frame->BodyIndex = bodyIndex;
+        frame->ScopeBase = Scopes.GetSize();
+        frame->pSavedScope = savedScope;
+        frame->pOrigin = origin;
+        // A new frame holds nothing yet.
+        frame->Callee.AssignUnsafe(callee);
+        if (attached) frame->Attached.AssignUnsafe(*attached);
+        return frame;
+    };
     // A method without a plan (or called with fewer arguments than it declares): the body's limits
     // checked and each parameter's type resolved; the plan is made on success.
     const auto PushFrameInFull = [&]() -> bool {
@@ -287,38 +324,8 @@ bool ScriptVM::PushMethodFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptT
         if (body.LocalCount < 0 || body.LocalCount > MaxArea ||
             uint64_t(body.LocalCount) < method.ParamTypes.GetSize() + 1 + (rest ? 1 : 0))
             return verifyError(1025);
-        ScriptValue* entryTop = Operands.GetTop();
-        ScriptValue* savedBase = Operands.GetBase();
-        if (!Operands.Reserve(uint32_t(body.MaxStack) + 1)) {
-            ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *this), ErrorClass::MemoryError);
-            return false;
-        }
-        if (!Registers.Reserve(uint32_t(body.LocalCount))) {
-            Operands.Release(savedBase);
-            ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *this), ErrorClass::MemoryError);
-            return false;
-        }
-        CallFrame* frame = Frames.Push();
-        if (!frame) {
-            Registers.Release(uint32_t(body.LocalCount));
-            Operands.Release(savedBase);
-            ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *this), ErrorClass::MemoryError);
-            return false;
-        }
-        frame->Owned = true;
-        frame->DiscardResult = discard;
-        frame->SavedOperandBase = savedBase;
-        frame->pOperandTopAtEntry = entryTop;
-        frame->RegisterCount = uint16_t(body.LocalCount);
-        frame->pFile = &file;
-        frame->MethodIndex = int32_t(methodIndex);
-        frame->BodyIndex = method.BodyIndex;
-        frame->ScopeBase = Scopes.GetSize();
-        frame->pSavedScope = savedScope;
-        frame->pOrigin = origin;
-        // A new frame holds nothing yet.
-        frame->Callee.AssignUnsafe(callee);
-        if (attached) frame->Attached.AssignUnsafe(*attached);
+        CallFrame* frame = OpenFrame(uint32_t(body.MaxStack) + 1, uint16_t(body.LocalCount), method.BodyIndex);
+        if (!frame) return false;
         if (!SetupArguments(*this, *frame, method, Registers.GetBase(), thisValue, argc, argv)) {
             PopFrame();
             return false;
@@ -334,37 +341,8 @@ bool ScriptVM::PushMethodFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptT
     if (!CheckDepth()) return false;
     const char probe = 0;
     if (Frames.GetFrameCount() == 0 && NativeDepth == 0) pStackBase = &probe;
-    ScriptValue* entryTop = Operands.GetTop();
-    ScriptValue* savedBase = Operands.GetBase();
-    if (!Operands.Reserve(plan->OperandSlots)) {
-        ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *this), ErrorClass::MemoryError);
-        return false;
-    }
-    if (!Registers.Reserve(plan->LocalCount)) {
-        Operands.Release(savedBase);
-        ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *this), ErrorClass::MemoryError);
-        return false;
-    }
-    CallFrame* frame = Frames.Push();
-    if (!frame) {
-        Registers.Release(plan->LocalCount);
-        Operands.Release(savedBase);
-        ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *this), ErrorClass::MemoryError);
-        return false;
-    }
-    frame->Owned = true;
-    frame->DiscardResult = discard;
-    frame->SavedOperandBase = savedBase;
-    frame->pOperandTopAtEntry = entryTop;
-    frame->RegisterCount = plan->LocalCount;
-    frame->pFile = &file;
-    frame->MethodIndex = int32_t(methodIndex);
-    frame->BodyIndex = plan->BodyIndex;
-    frame->ScopeBase = Scopes.GetSize();
-    frame->pSavedScope = savedScope;
-    frame->pOrigin = origin;
-    frame->Callee.AssignUnsafe(callee);
-    if (attached) frame->Attached.AssignUnsafe(*attached);
+    CallFrame* frame = OpenFrame(plan->OperandSlots, plan->LocalCount, plan->BodyIndex);
+    if (!frame) return false;
     ScriptValue* regs = Registers.GetBase();
     // The same register 0 and parameters as SetupArguments gives when every argument is there.
     if (!IsNullish(thisValue)) {

@@ -1,3 +1,4 @@
+#include "tests/sdk/formats/motion/MotionKeyDigest.h"
 #include "sdk/animation/QelAnimCurve.h"
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/formats/motion/QelHtrWriter.h"
@@ -300,11 +301,7 @@ std::string HtrLongTake(int frames, int written)
 
 uint64_t HtrKeyDigest(QelScene* scene, int& keys)
 {
-    uint64_t hash = 1469598103934665603ull;
-    const auto mix = [&hash](const void* data, size_t size) {
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
-    };
+    MotionKeyDigest digest;
     keys = 0;
     QelAnimStack* stack = scene->GetCurrentAnimationStack();
     if (!stack) return 0;
@@ -315,25 +312,17 @@ uint64_t HtrKeyDigest(QelScene* scene, int& keys)
         const char* names[3] = {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"};
         for (int p = 0; p < 3; ++p) {
             const QelDouble3 value = properties[p]->Get<QelDouble3>();
-            mix(&value, sizeof value);
+            digest.Mix(&value, sizeof value);
             for (const char* axis : {"X", "Y", "Z"}) {
                 QelAnimCurve* curve = properties[p]->GetCurve(stack->GetLayer(0), names[p], axis, false);
                 const int count = curve ? curve->KeyGetCount() : -1;
-                mix(&count, sizeof count);
-                for (int i = 0; i < count; ++i) {
-                    const int64_t time = curve->KeyGetTime(i).Get();
-                    const uint32_t kinds[] = {curve->KeyGetInterpolation(i), curve->KeyGetTangentMode(i, true)};
-                    const float fields[] = {curve->KeyGetValue(i), curve->KeyGetLeftSlope(i), curve->KeyGetRightSlope(i),
-                                            curve->KeyGetLeftWeight(i), curve->KeyGetRightWeight(i)};
-                    mix(&time, sizeof time);
-                    mix(kinds, sizeof kinds);
-                    mix(fields, sizeof fields);
-                }
+                digest.Mix(&count, sizeof count);
+                if (curve) digest.MixKeys(curve);
                 keys += count > 0 ? count : 0;
             }
         }
     }
-    return hash;
+    return digest.hash;
 }
 
 TEST_F(HtrTest, LongTakeKeysAreTheKeyByKeyKeys)

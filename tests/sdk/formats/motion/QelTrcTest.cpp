@@ -1,3 +1,4 @@
+#include "tests/sdk/formats/motion/MotionKeyDigest.h"
 #include "sdk/animation/QelAnimCurve.h"
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/formats/motion/QelMotionOptions.h"
@@ -174,30 +175,18 @@ TEST_F(TrcTest, LongTakeKeysAreTheKeyByKeyKeys)
         lines += line;
     }
     ASSERT_TRUE(Read(Trc(4, "A\t\t\tB\t\t\tC\t\t\t", 3, kFrames, lines))) << status.GetErrorString();
-    uint64_t hash = 1469598103934665603ull;
-    const auto mix = [&hash](const void* data, size_t size) {
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
-    };
+    MotionKeyDigest digest;
     int keys = 0;
     for (const char* name : {"A", "B", "C"}) {
         QelAnimCurve* curves[4] = {Curve(name, "X"), Curve(name, "Y"), Curve(name, "Z"), Occlusion(name)};
         for (QelAnimCurve* curve : curves) {
             ASSERT_NE(curve, nullptr);
-            for (int i = 0; i < curve->KeyGetCount(); ++i) {
-                const int64_t time = curve->KeyGetTime(i).Get();
-                const uint32_t kinds[] = {curve->KeyGetInterpolation(i), curve->KeyGetTangentMode(i, true)};
-                const float fields[] = {curve->KeyGetValue(i), curve->KeyGetLeftSlope(i), curve->KeyGetRightSlope(i),
-                                        curve->KeyGetLeftWeight(i), curve->KeyGetRightWeight(i)};
-                mix(&time, sizeof time);
-                mix(kinds, sizeof kinds);
-                mix(fields, sizeof fields);
-            }
+            digest.MixKeys(curve);
             keys += curve->KeyGetCount();
         }
     }
     EXPECT_EQ(keys, 31200);
-    EXPECT_EQ(hash, 803147304436678128ull);
+    EXPECT_EQ(digest.hash, 803147304436678128ull);
 }
 
 TEST(UniqueNameTableTest, RepeatedNamesGetNumbers)
