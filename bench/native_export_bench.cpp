@@ -15,6 +15,8 @@
 // benchmark. And a file of 1,000 character poses, each with a small pose scene (a character and a
 // three-node chain), written as version 7200 (the pose scenes nested in the version-5 layout) next
 // to 7400 (pose scenes written directly); the rate is poses per second.
+// A small scene written many times, binary, ASCII and encrypted, versions 7 and 6: the rate is
+// files per second.
 // Last, the import of the sample scene the build makes (the viewer's, a version-7 file).
 #include "bench/BenchGridMesh.h"
 #include "platform/PlatformFileSystem.h"
@@ -35,6 +37,7 @@
 #include "sdk/scene/QelLight.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
+#include "sdk/shading/QelSurfaceMaterial.h"
 
 #include <benchmark/benchmark.h>
 
@@ -350,6 +353,40 @@ void BM_FullSceneRoundTrip(benchmark::State& state)
     state.SetLabel(mode ? "binary" : "ascii");
 }
 BENCHMARK(BM_FullSceneRoundTrip)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A small scene (a node with an eight-corner mesh and two materials) written again and again, as
+// a fuzzer or an autosave does: here the cost per file, not per object, is what counts. Arguments:
+// the version (7, 6) and the mode (1 binary, 0 ASCII, 2 encrypted); the rate is files per second.
+void BM_ExportSmallScene(benchmark::State& state)
+{
+    const int version = int(state.range(0));
+    const int mode = int(state.range(1));
+    SceneFixture f;
+    QelNode* node = QelNode::Create(f.manager, "Node");
+    f.scene->GetRootNode()->AddChild(node);
+    QelMesh* mesh = QelMesh::Create(f.manager, "Box");
+    mesh->InitControlPoints(8);
+    for (int i = 0; i < 8; ++i) mesh->SetControlPointAt(QelVector4(i & 1, (i >> 1) & 1, (i >> 2) & 1, 1), i);
+    static constexpr int kFaces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    for (const auto& face : kFaces) {
+        mesh->BeginPolygon();
+        for (int corner : face) mesh->AddPolygon(corner);
+        mesh->EndPolygon();
+    }
+    node->SetNodeAttribute(mesh);
+    for (const char* name : {"m0", "m1"}) node->AddMaterial(QelSurfaceMaterial::Create(f.manager, name));
+    const std::string path = f.folder + "/small.qel";
+    for (auto _ : state) {
+        const std::string error = Export(f.manager, f.settings, f.scene, path, mode, version);
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(mode == 2 ? "encrypted" : mode ? "binary" : "ascii");
+}
+BENCHMARK(BM_ExportSmallScene)->ArgsProduct({{7, 6}, {1, 0, 2}})->Unit(benchmark::kMicrosecond);
 
 void BM_ImportSampleScene(benchmark::State& state)
 {

@@ -15,6 +15,7 @@ QelNativeCipherStream::QelNativeCipherStream(QelNativeStream* inner, const unsig
 {
     mCipher = QelNew<Cipher>();
     if (mCipher) twofish_set_key(&mCipher->context, kKeySize, key);
+    mWindow = static_cast<unsigned char*>(QelMalloc(size_t(kWindowBlocks) * kBlockSize));
     if (inner) {
         mBase = inner->Tell();
         mMode = writing ? kWriting : kReading;
@@ -23,15 +24,16 @@ QelNativeCipherStream::QelNativeCipherStream(QelNativeStream* inner, const unsig
 
 QelNativeCipherStream::~QelNativeCipherStream()
 {
-    if (mDirty) Store();
+    if (mDirty) Release();
+    QelFree(mWindow);
     QelDelete(mCipher);
 }
 
 bool QelNativeCipherStream::Start()
 {
-    if (!mInner || !mCipher) return false;
+    if (!mInner || !IsValid()) return false;
     mPosition = mBase;
-    mBuffered = -1;
+    mCount = 0;
     mDirty = false;
     mInnerPosition = -1;
     if (!mInner->Seek(0, 2)) return false;
@@ -49,47 +51,53 @@ bool QelNativeCipherStream::MoveInner(int64_t offset)
     return true;
 }
 
-bool QelNativeCipherStream::Load(int64_t block, bool zeroBeyondEnd)
+unsigned char* QelNativeCipherStream::Bring(int64_t block, bool writing, bool whole)
 {
-    if (mDirty && !Store()) return false;
-    mBuffered = -1;
-    if (block > mLastBlock) {
-        if (!zeroBeyondEnd) return false;
-        std::memset(mPlain, 0, sizeof mPlain);
-        mBuffered = block;
-        return true;
+    if (mCount > 0 && block >= mFirst && block < mFirst + mCount) return mWindow + (block - mFirst) * kBlockSize;
+    if (mCount == 0 || block != mFirst + mCount || mCount == kWindowBlocks) {
+        if (!Release()) return nullptr;
+        mFirst = block;
     }
-    unsigned char stored[kBlockSize];
-    if (!MoveInner(mBase + block * kBlockSize)) return false;
-    const size_t got = mInner->Read(stored, kBlockSize);
-    mInnerPosition = got == size_t(kBlockSize) ? mInnerPosition + kBlockSize : -1;
-    if (got != size_t(kBlockSize)) {
-        if (!zeroBeyondEnd) return false;
-        std::memset(stored + got, 0, kBlockSize - got);
+    unsigned char* plain = mWindow + mCount * kBlockSize;
+    if (block > mLastBlock || (writing && whole)) {
+        // Nothing stored there yet, or nothing of it kept.
+        if (!writing) return nullptr;
+        std::memset(plain, 0, kBlockSize);
+    } else {
+        unsigned char stored[kBlockSize];
+        if (!MoveInner(mBase + block * kBlockSize)) return nullptr;
+        const size_t got = mInner->Read(stored, kBlockSize);
+        mInnerPosition = got == size_t(kBlockSize) ? mInnerPosition + kBlockSize : -1;
+        if (got != size_t(kBlockSize)) {
+            if (!writing) return nullptr;
+            std::memset(stored + got, 0, kBlockSize - got);
+        }
+        twofish_decrypt(&mCipher->context, kBlockSize, plain, stored);
     }
-    twofish_decrypt(&mCipher->context, kBlockSize, mPlain, stored);
-    mBuffered = block;
-    return true;
+    ++mCount;
+    return plain;
 }
 
-bool QelNativeCipherStream::Store()
+bool QelNativeCipherStream::Release()
 {
-    if (!mDirty || mBuffered < 0) return true;
-    unsigned char stored[kBlockSize];
-    twofish_encrypt(&mCipher->context, kBlockSize, stored, mPlain);
-    if (!MoveInner(mBase + mBuffered * kBlockSize)) return false;
-    const bool ok = mInner->Write(stored, kBlockSize) == size_t(kBlockSize);
-    mInnerPosition = ok ? mInnerPosition + kBlockSize : -1;
-    if (!ok) return false;
-    if (mBuffered > mLastBlock) mLastBlock = mBuffered;
+    const int64_t count = mCount;
+    mCount = 0;
+    if (!mDirty || count == 0) return true;
     mDirty = false;
+    // Each block is enciphered on its own, so the window goes out in one piece.
+    const size_t bytes = size_t(count) * kBlockSize;
+    twofish_encrypt(&mCipher->context, bytes, mWindow, mWindow);
+    if (!MoveInner(mBase + mFirst * kBlockSize)) return false;
+    const bool ok = mInner->Write(mWindow, bytes) == bytes;
+    mInnerPosition = ok ? mInnerPosition + int64_t(bytes) : -1;
+    if (!ok) return false;
+    if (mFirst + count - 1 > mLastBlock) mLastBlock = mFirst + count - 1;
     return true;
 }
 
 bool QelNativeCipherStream::Close()
 {
-    const bool stored = Store();
-    mBuffered = -1;
+    const bool stored = Release();
     mMode = kClosed;
     return stored;
 }
@@ -102,7 +110,8 @@ bool QelNativeCipherStream::Seek(int64_t offset, int origin)
     case 0: mPosition = offset; return true;
     case 1: mPosition += offset; return true;
     case 2:
-        if (!mInner->Seek(offset, 2)) return false;
+        // The end includes what the window holds.
+        if (!Release() || !mInner->Seek(offset, 2)) return false;
         mPosition = mInner->Tell();
         return true;
     default: return false;
@@ -113,7 +122,7 @@ int64_t QelNativeCipherStream::Tell() { return mPosition; }
 
 size_t QelNativeCipherStream::Read(void* buffer, size_t count)
 {
-    if (!mInner || !mCipher || !buffer) return 0;
+    if (!mInner || !IsValid() || !buffer) return 0;
     auto* out = static_cast<unsigned char*>(buffer);
     size_t done = 0;
     if (mPosition < mBase && count > 0) {
@@ -129,9 +138,10 @@ size_t QelNativeCipherStream::Read(void* buffer, size_t count)
     while (done < count) {
         const int64_t block = (mPosition - mBase) / kBlockSize;
         const int offset = int((mPosition - mBase) % kBlockSize);
-        if (block != mBuffered && !Load(block, false)) break;
+        const unsigned char* plain = Bring(block, false, false);
+        if (!plain) break;
         const size_t n = count - done < size_t(kBlockSize - offset) ? count - done : size_t(kBlockSize - offset);
-        std::memcpy(out + done, mPlain + offset, n);
+        std::memcpy(out + done, plain + offset, n);
         done += n;
         mPosition += int64_t(n);
     }
@@ -155,23 +165,16 @@ char* QelNativeCipherStream::ReadLine(char* buffer, int size)
 
 size_t QelNativeCipherStream::Write(const void* buffer, size_t count)
 {
-    if (!mInner || !mCipher || !buffer || mPosition < mBase) return 0;
+    if (!mInner || !IsValid() || !buffer || mPosition < mBase) return 0;
     const auto* in = static_cast<const unsigned char*>(buffer);
     size_t done = 0;
     while (done < count) {
         const int64_t block = (mPosition - mBase) / kBlockSize;
         const int offset = int((mPosition - mBase) % kBlockSize);
         const size_t n = count - done < size_t(kBlockSize - offset) ? count - done : size_t(kBlockSize - offset);
-        if (block != mBuffered) {
-            const bool whole = offset == 0 && n == size_t(kBlockSize);
-            if (whole) {
-                if (mDirty && !Store()) break;
-                mBuffered = block;
-            } else if (!Load(block, true)) {
-                break;
-            }
-        }
-        std::memcpy(mPlain + offset, in + done, n);
+        unsigned char* plain = Bring(block, true, offset == 0 && n == size_t(kBlockSize));
+        if (!plain) break;
+        std::memcpy(plain + offset, in + done, n);
         mDirty = true;
         done += n;
         mPosition += int64_t(n);
