@@ -28,6 +28,14 @@ template <typename T> bool Resize(T*& items, uint32_t oldCount, uint32_t count)
     return true;
 }
 
+// A new array starts zeroed: a writer fills only the arrays its scene has, and the rest (vertex
+// flags, say) would otherwise carry whatever the heap held into the file.
+template <typename T> T* GrowArray(T* existing, uint32_t count)
+{
+    if (!existing) return static_cast<T*>(QelCalloc(count, sizeof(T)));
+    return static_cast<T*>(QelRealloc(existing, size_t(count) * sizeof(T)));
+}
+
 template <typename T> T* CopyOf(const T* items, uint32_t count)
 {
     if (!items || count == 0) return nullptr;
@@ -201,7 +209,7 @@ void AllocMeshArraysulv(Meshulv* mesh, uint16_t flags)
             break;
         }
         case kUlvMeshTextureVertices: {
-            TexVertulv* grown = static_cast<TexVertulv*>(QelRealloc(mesh->textureVertices, array.count * sizeof(TexVertulv)));
+            TexVertulv* grown = GrowArray(mesh->textureVertices, array.count);
             if (grown) mesh->textureVertices = grown;
             else PushErrorulv(kUlvErrNoMem);
             break;
@@ -226,19 +234,19 @@ void AllocMeshArraysulv(Meshulv* mesh, uint16_t flags)
             }
             break;
         case kUlvMeshSmoothingGroups: {
-            uint32_t* grown = static_cast<uint32_t*>(QelRealloc(mesh->smoothingGroups, array.count * sizeof(uint32_t)));
+            uint32_t* grown = GrowArray(mesh->smoothingGroups, array.count);
             if (grown) mesh->smoothingGroups = grown;
             else PushErrorulv(kUlvErrNoMem);
             break;
         }
         case kUlvMeshProceduralData: {
-            uint8_t* grown = static_cast<uint8_t*>(QelRealloc(mesh->proceduralData, array.count));
+            uint8_t* grown = GrowArray(mesh->proceduralData, array.count);
             if (grown) mesh->proceduralData = grown;
             else PushErrorulv(kUlvErrNoMem);
             break;
         }
         case kUlvMeshVertexFlags: {
-            uint16_t* grown = static_cast<uint16_t*>(QelRealloc(mesh->vertexFlags, array.count * sizeof(uint16_t)));
+            uint16_t* grown = GrowArray(mesh->vertexFlags, array.count);
             if (grown) mesh->vertexFlags = grown;
             else PushErrorulv(kUlvErrNoMem);
             break;

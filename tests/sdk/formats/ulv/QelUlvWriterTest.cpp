@@ -332,6 +332,10 @@ TEST_F(UlvWriterTest, PolygonsBecomeTrianglesInStripOrder)
     // No normals: every face smooth, and no material, no texture: no groups.
     for (int f = 0; f < mesh->faceCount; ++f) EXPECT_EQ(mesh->smoothingGroups[f], 1u);
     EXPECT_EQ(mesh->materialGroupCount, 0);
+    // The scene gives no vertex flags: they are written as zeros, never as what the heap held.
+    ASSERT_EQ(mesh->vertexFlagCount, 5);
+    ASSERT_NE(mesh->vertexFlags, nullptr);
+    for (int v = 0; v < mesh->vertexFlagCount; ++v) EXPECT_EQ(mesh->vertexFlags[v], 0) << "vertex " << v;
     ReleaseMeshulv(&mesh);
 }
 
