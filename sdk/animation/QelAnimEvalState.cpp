@@ -116,6 +116,39 @@ void QelAnimEvalState::InvalidateProperty(const QelProperty& property)
     }
 }
 
+void QelAnimEvalState::ForgetNode(const QelNode* node)
+{
+    if (auto* found = mNodeStates.Find(node)) {
+        QelDelete(found->value);
+        mNodeStates.RemoveKey(node);
+    }
+}
+
+namespace {
+
+// Removes every entry of the page from a map keyed by property, deleting its owned value. The
+// page's entries are adjacent: keys order by page first.
+template <typename Map> void ForgetPageEntries(Map& map, QelPropertyPage* page)
+{
+    const QelProperty beforePage(QelPropertyHandle(page, -1)); // ids of a page start at 0
+    for (auto* n = map.LowerBound(beforePage); n && n->key.GetHandle().GetPage() == page;
+         n = map.LowerBound(beforePage)) {
+        const QelProperty key = n->key;
+        QelDelete(n->value);
+        map.RemoveKey(key);
+    }
+}
+
+} // namespace
+
+void QelAnimEvalState::ForgetPage(const QelProperty& property)
+{
+    QelPropertyPage* page = property.GetHandle().GetPage();
+    if (!page) return;
+    ForgetPageEntries(mPropertyStates, page);
+    ForgetPageEntries(mCurveNodes, page);
+}
+
 void QelAnimEvalState::DestroyStates()
 {
     for (auto* n = mNodeStates.First(); n; n = mNodeStates.Next(n)) QelDelete(n->value);

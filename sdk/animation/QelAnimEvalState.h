@@ -1,8 +1,9 @@
 // QelAnimEvalState: what an evaluator computed for one time. One QelNodeEvalState per node and one
 // QelPropertyEvalState per property asked, created on first use and kept (keyed by the node
-// pointer or the property handle, never dereferenced through the map) until Reset; moving to
-// another time keeps the states but marks every one stale. The curve nodes found per property and
-// layer are remembered too; a miss is not, and InvalidateProperty forgets a property's hits.
+// pointer or the property handle, never dereferenced through the map) until Reset or until their
+// object is destroyed (Forget*: a later object may be given the same addresses); moving to another
+// time keeps the states but marks every one stale. The curve nodes found per property and layer
+// are remembered too; a miss is not, and InvalidateProperty forgets a property's hits.
 // Invariant the evaluator keeps: an evaluated state's parent (and applied target) states are
 // evaluated too, so a stale or missing state has no evaluated dependants.
 #pragma once
@@ -87,6 +88,11 @@ public:
     void MarkPropertyStale(const QelProperty& property);
     // Marks the property's state stale and forgets its curve nodes.
     void InvalidateProperty(const QelProperty& property);
+
+    // Drop the node's state; drop the states and curve-node lookups of every property on the
+    // page of the given one (an object's properties share its root page).
+    void ForgetNode(const QelNode* node);
+    void ForgetPage(const QelProperty& property);
 
 private:
     using CurveNodeMap = QelRedBlackTree<const QelAnimLayer*, QelObject*>;

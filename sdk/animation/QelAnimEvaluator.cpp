@@ -256,6 +256,27 @@ void QelAnimEvaluator::NotifyPropertyWritten(const QelProperty& property)
     if (fallback && fallback != evaluator) fallback->InvalidateWrittenProperty(property, node);
 }
 
+void QelAnimEvaluator::ForgetObject(QelObject& object)
+{
+    if (!mState) return;
+    if (object.GetClassId().Is(QelNode::ClassId)) {
+        // A missing state must have no evaluated dependants.
+        QelNode* node = static_cast<QelNode*>(&object);
+        InvalidateNode(node);
+        mState->ForgetNode(node);
+    }
+    mState->ForgetPage(object.GetRootProperty());
+}
+
+void QelAnimEvaluator::NotifyObjectDestroyed(QelObject& object)
+{
+    QelScene* scene = object.GetScene();
+    QelAnimEvaluator* evaluator = scene ? scene->GetAnimationEvaluator() : nullptr;
+    if (evaluator && evaluator != &object) evaluator->ForgetObject(object);
+    QelAnimEvaluator* fallback = GetDefaultEvaluator(object.GetManager(), false);
+    if (fallback && fallback != evaluator && fallback != &object) fallback->ForgetObject(object);
+}
+
 bool QelAnimEvaluator::IsNodeEvaluated(const QelNode* node) const
 {
     const QelNodeEvalState* state = mState ? mState->FindNodeEvalState(node) : nullptr;

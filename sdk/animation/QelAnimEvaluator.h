@@ -2,7 +2,8 @@
 // transforms and property values. It owns a QelAnimEvalState that caches one result per node and
 // per property for the last time asked, and the curve nodes found per property and layer: a frame
 // that asks every node computes each one once, parents first, and a repeated request is a map
-// lookup. Cached results are never stale: a written property value drops the property's result
+// lookup. A destroyed object's results are dropped with it, and a member's when it leaves the
+// scene. Cached results are never stale: a written property value drops the property's result
 // and, on a node, the node's result and the results of everything computed from it (children, and
 // nodes that look at it or use it as up node); an edit of animation data (keys, layer settings and
 // membership, counted by QelAnimCountEdit) drops every result at the next request. Neither a
@@ -89,6 +90,14 @@ public:
     // The property's value was written: its result, and the owner node's when the owner is a node,
     // go stale in the owner's scene evaluator and in the manager's default evaluator.
     static void NotifyPropertyWritten(const QelProperty& property);
+
+    // Drops what is cached for the object, which is being destroyed or leaves the evaluator's
+    // scene: its node state (everything computed from the node going stale first) and the states
+    // and curve-node lookups of its properties. A later object given its addresses starts afresh.
+    void ForgetObject(QelObject& object);
+    // The object is being destroyed: ForgetObject in its scene's evaluator and in the manager's
+    // default evaluator, the ones that cache for it.
+    static void NotifyObjectDestroyed(QelObject& object);
 
     // The current stack of the scene the evaluator is a member of; null without either.
     QelAnimStack* GetCurrentStack() const;

@@ -109,6 +109,22 @@ public:
         return nullptr;
     }
 
+    // The first node whose key is not less than the key, or null.
+    Node* LowerBound(const Key& key) const
+    {
+        Node* n = mRoot;
+        Node* found = nullptr;
+        while (n) {
+            if (mLess(n->key, key)) {
+                n = n->right;
+            } else {
+                found = n;
+                n = n->left;
+            }
+        }
+        return found;
+    }
+
     // Unlinks a node of this tree and rebalances. The node is neither freed nor uncounted: the
     // caller takes it over (RemoveKey is the whole removal).
     void Remove(Node* node)

@@ -352,8 +352,6 @@ void QelNode::Destruct(bool recursive)
             if (pose && held == pose->Nodes) pose->ForgetNode(this);
         }
     }
-    // A later node may be allocated at this address: its cached result must not be served.
-    if (!IsBulkTeardown()) InvalidateEvaluation();
     for (int i = 0; i < mChildNames.GetCount(); ++i) QelDelete(mChildNames[i]);
     mChildNames.Clear();
     QelObject::Destruct(recursive);

@@ -212,6 +212,11 @@ bool QelScene::ConnectNotify(const QelConnectEvent& event)
         event.destination->GetHandle() == GetRootProperty().GetHandle() && mCurrentStack &&
         event.source->GetOwner() == mCurrentStack)
         mCurrentStack = nullptr;
+    // Nothing asks this scene's evaluator for a member that left: what it cached for it goes, or a
+    // later object given its addresses would be served it.
+    if (event.kind == kQelDisconnectEnd && event.source && event.destination && mEvaluator &&
+        event.destination->GetHandle() == GetRootProperty().GetHandle())
+        if (QelObject* member = event.source->GetOwner()) mEvaluator->ForgetObject(*member);
     return QelDocument::ConnectNotify(event);
 }
 

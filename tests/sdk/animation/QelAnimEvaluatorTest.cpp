@@ -1,12 +1,15 @@
 // The evaluator's cache: one computation per node per time, parents through the same cache,
-// exact invalidation, reset, the default evaluator and the inverse local computation.
+// exact invalidation, reset, the default evaluator, forgetting destroyed nodes and the inverse
+// local computation.
 #include "../object/QelObjectTestSupport.h"
 
 #include "sdk/animation/QelAnimEvalClassic.h"
 #include "sdk/animation/QelAnimEvaluator.h"
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/object/QelManager.h"
+#include "sdk/object/QelValueHolder.h"
 #include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelScene.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +176,80 @@ TEST_F(AnimEvaluatorTest, LocalTRSFromGlobalInvertsTheEvaluation)
     EXPECT_NEAR(rotation.y, 20.0, 1e-9);
     EXPECT_NEAR(rotation.z, 30.0, 1e-9);
     EXPECT_NEAR(scaling.y, 2.0, 1e-9);
+}
+
+// A node's cached transform and property values go when it is destroyed, and from its scene's
+// evaluator when it leaves the scene: the allocator hands its addresses (node and property page) to
+// the next node, which must evaluate to its own default transform, not to the moved one it
+// replaced. Asked through the node itself, so the evaluator is the scene's, or the manager's
+// default one for a node in no scene.
+TEST_F(AnimEvaluatorTest, ForgottenNodeLeavesNoStateAndANodeAtItsAddressGetsItsOwnValues)
+{
+    QelScene* scene = QelScene::Create(manager, "scene");
+    ASSERT_NE(scene, nullptr);
+    enum Way { DestroyedInScene, LeftSceneThenDestroyed, DestroyedInNoScene };
+    for (const Way way : {DestroyedInScene, LeftSceneThenDestroyed, DestroyedInNoScene}) {
+        SCOPED_TRACE(int(way));
+        const bool inScene = way != DestroyedInNoScene;
+        auto make = [&](const char* name) {
+            return inScene ? QelNode::CreateInContainer(scene, name) : QelNode::Create(manager, name);
+        };
+        const QelTime t(0);
+        QelNode* gone = make("gone");
+        ASSERT_NE(gone, nullptr);
+        gone->LclTranslation.Set(QelDouble3(1, 2, 3));
+        EXPECT_DOUBLE_EQ(gone->EvaluateGlobalTransform(t).GetTranslation().y, 2.0);
+        const QelValueHolder* value = gone->LclTranslation.EvaluateValue(t);
+        ASSERT_NE(value, nullptr);
+        EXPECT_DOUBLE_EQ(value->Get<QelDouble3>()[2], 3.0);
+
+        QelAnimEvaluator* used = gone->GetEvaluator();
+        ASSERT_NE(used, nullptr);
+        EXPECT_EQ(used == scene->GetAnimationEvaluator(), inScene);
+        QelAnimEvalState* cache = used->GetEvalState(t);
+        const int nodeStates = cache->GetNodeEvalStateCount();
+        const QelNode* address = gone;
+        const QelProperty translationKey = gone->LclTranslation; // a key only once the node is gone
+        ASSERT_NE(cache->FindNodeEvalState(address), nullptr);
+        ASSERT_NE(cache->FindPropertyEvalState(translationKey), nullptr);
+        // Checked only after the new nodes are made: a failure message allocates, and would take
+        // the addresses.
+        bool keptAfterLeaving = false;
+        if (way == LeftSceneThenDestroyed) {
+            ASSERT_TRUE(scene->RemoveMember(gone));
+            keptAfterLeaving = cache->FindNodeEvalState(address) || cache->FindPropertyEvalState(translationKey);
+        }
+        gone->Destroy();
+        const int nodeStatesAfter = cache->GetNodeEvalStateCount();
+        const bool nodeStateKept = cache->FindNodeEvalState(address) != nullptr;
+        const bool propertyStateKept = cache->FindPropertyEvalState(translationKey) != nullptr;
+
+        // New nodes until one gets both addresses back (a bounded number of tries).
+        QelArray<QelNode*> made;
+        QelNode* reused = nullptr;
+        for (int i = 0; i < 64 && !reused; ++i) {
+            QelNode* node = make("next");
+            if (!node) break;
+            made.Add(node);
+            if (node == address && node->LclTranslation == translationKey) reused = node;
+        }
+        double reusedY = 0.0, reusedZ = 0.0;
+        bool reusedHasValue = true;
+        if (reused) {
+            reusedY = reused->EvaluateGlobalTransform(t).GetTranslation().y;
+            const QelValueHolder* own = reused->LclTranslation.EvaluateValue(t);
+            reusedHasValue = own != nullptr;
+            if (own) reusedZ = own->Get<QelDouble3>()[2];
+        }
+        EXPECT_FALSE(keptAfterLeaving);
+        EXPECT_EQ(nodeStatesAfter, nodeStates - 1);
+        EXPECT_FALSE(nodeStateKept);
+        EXPECT_FALSE(propertyStateKept);
+        EXPECT_TRUE(reusedHasValue);
+        EXPECT_DOUBLE_EQ(reusedY, 0.0);
+        EXPECT_DOUBLE_EQ(reusedZ, 0.0);
+        for (int i = 0; i < made.GetCount(); ++i) made[i]->Destroy();
+    }
 }
 
 } // namespace

@@ -114,6 +114,21 @@ TEST_F(QelRedBlackTreeTest, InsertIsFindOrInsert)
     EXPECT_FALSE(IntMap::IsRed(first.node));
 }
 
+TEST_F(QelRedBlackTreeTest, LowerBoundIsTheFirstKeyNotBelow)
+{
+    IntSet tree;
+    EXPECT_EQ(tree.LowerBound(1), nullptr);
+    for (int k : {30, 10, 20, 50, 40}) tree.Insert(k);
+    const struct {
+        int key;
+        int found; // -1: none
+    } rows[] = {{5, 10}, {10, 10}, {11, 20}, {39, 40}, {50, 50}, {51, -1}};
+    for (const auto& row : rows) {
+        const auto* n = tree.LowerBound(row.key);
+        EXPECT_EQ(n ? n->key : -1, row.found) << row.key;
+    }
+}
+
 TEST_F(QelRedBlackTreeTest, AscendingInsertStaysBalanced)
 {
     IntSet tree;
