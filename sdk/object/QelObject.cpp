@@ -111,8 +111,9 @@ void QelObject::ConstructProperties(bool first) {}
 
 void QelObject::Destruct(bool recursive)
 {
-    // While the object still reaches its scene: a later object may be given its addresses.
-    QelAnimEvaluator::NotifyObjectDestroyed(*this);
+    // While the object still reaches its scene: a later object may be given its addresses. A bulk
+    // teardown follows no connection (their ends may be gone already); the evaluators go with it.
+    if (!IsBulkTeardown()) QelAnimEvaluator::NotifyObjectDestroyed(*this);
     // A teardown walk is destroying this object as an owned source: the derived parts have run,
     // the walk does the rest once this object's own sources are gone.
     if (mFinishedByWalk) return;
