@@ -132,53 +132,43 @@ Files& TheFiles()
     return files;
 }
 
-// The whole read: parse, index, and the mesh with its normals and UVs; the SDK heap's peak during
-// a read beside the speed.
+// Reads one document whole per turn, its root's child count checked when one is given; the SDK
+// heap's peak during a read beside the speed.
+void ReadDocument(benchmark::State& state, const std::string& path, int64_t bytes, int children)
+{
+    int64_t peak = 0;
+    for (auto _ : state) {
+        const int64_t before = HeapCount::StartPeak();
+        QelManager* manager = QelManager::Create();
+        QelScene* scene = QelScene::Create(manager, "File");
+        QelStatus status;
+        {
+            QelColladaReader reader(manager, 0, &status);
+            if (!reader.OpenFile(path.c_str()) || !reader.Read(scene)) std::abort();
+            if (children >= 0 && scene->GetRootNode()->GetChildCount() != children) std::abort();
+        }
+        peak = std::max(peak, HeapCount::peak - before);
+        state.PauseTiming();
+        manager->Destroy();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    ReportHeapPeak(state, peak, bytes);
+}
+
+// The whole read: parse, index, and the mesh with its normals and UVs.
 void BM_ColladaReadScene(benchmark::State& state)
 {
     Files& files = TheFiles();
-    int64_t peak = 0;
-    for (auto _ : state) {
-        const int64_t before = HeapCount::StartPeak();
-        QelManager* manager = QelManager::Create();
-        QelScene* scene = QelScene::Create(manager, "File");
-        QelStatus status;
-        {
-            QelColladaReader reader(manager, 0, &status);
-            if (!reader.OpenFile(files.dae.c_str()) || !reader.Read(scene)) std::abort();
-        }
-        peak = std::max(peak, HeapCount::peak - before);
-        state.PauseTiming();
-        manager->Destroy();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(state.iterations() * files.daeBytes);
-    ReportHeapPeak(state, peak, files.daeBytes);
+    ReadDocument(state, files.dae, files.daeBytes, -1);
 }
 BENCHMARK(BM_ColladaReadScene)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The many-items document read whole; the SDK heap's peak during a read beside the speed.
+// The many-items document read whole.
 void BM_ColladaReadManyItems(benchmark::State& state)
 {
     Files& files = TheFiles();
-    int64_t peak = 0;
-    for (auto _ : state) {
-        const int64_t before = HeapCount::StartPeak();
-        QelManager* manager = QelManager::Create();
-        QelScene* scene = QelScene::Create(manager, "File");
-        QelStatus status;
-        {
-            QelColladaReader reader(manager, 0, &status);
-            if (!reader.OpenFile(files.many.c_str()) || !reader.Read(scene)) std::abort();
-            if (scene->GetRootNode()->GetChildCount() != kItems) std::abort();
-        }
-        peak = std::max(peak, HeapCount::peak - before);
-        state.PauseTiming();
-        manager->Destroy();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(state.iterations() * files.manyBytes);
-    ReportHeapPeak(state, peak, files.manyBytes);
+    ReadDocument(state, files.many, files.manyBytes, kItems);
 }
 BENCHMARK(BM_ColladaReadManyItems)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -84,9 +84,7 @@ bool QelNativeStream::Open(const char* path, int mode, bool binary, int cacheSiz
         QelDelete(file);
         return false;
     }
-    mFile = file;
-    mOwnsFile = true;
-    mMode = mode == 1 ? kReading : kWriting;
+    Adopt(file, mode == 1 ? kReading : kWriting);
     return true;
 }
 
@@ -100,9 +98,7 @@ bool QelNativeStream::CreateTemporaryBeside(const char* target, int cacheSize, Q
         QelDelete(file);
         return false;
     }
-    mFile = file;
-    mOwnsFile = true;
-    mMode = kWriting;
+    Adopt(file, kWriting);
     return true;
 }
 

@@ -75,5 +75,12 @@ protected:
 
 private:
     static QelFile* NewFile(int cacheSize);
+    // Takes an open file of its own for the stream.
+    void Adopt(QelFile* file, int mode)
+    {
+        mFile = file;
+        mOwnsFile = true;
+        mMode = mode;
+    }
     void DropFile();
 };
