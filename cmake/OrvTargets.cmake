@@ -12,8 +12,8 @@ function(orv_folder_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# orv_driver_program(TARGET): for programs that drive the code under test (tests, and benchmarks
-# in a sanitizer build, where they are built but not timed). Under the sanitizers their own code
+# orv_driver_program(TARGET): for programs that drive the code under test (tests, and benchmarks,
+# which a sanitizer build only compiles). Under the sanitizers their own code
 # is compiled unoptimised: it is still checked, and the libraries it calls keep their options, but
 # its large macro expansions cost a fifth of the -O1 time.
 function(orv_driver_program target)
