@@ -182,7 +182,14 @@ void OrvantaApp::DrawFrame()
 
 bool OrvantaApp::OnDrawFrame(void* app, void*)
 {
-    static_cast<OrvantaApp*>(app)->DrawFrame();
+    // Frames are asked for from inside an import, which polls no events: the end request is
+    // looked for here, and the import stops so that the program ends at once.
+    auto* self = static_cast<OrvantaApp*>(app);
+    if (!self->quitting && self->window.QuitRequested()) {
+        self->quitting = true;
+        self->viewport.StopImport();
+    }
+    self->DrawFrame();
     return true;
 }
 
@@ -214,6 +221,8 @@ bool OrvantaApp::ReadSettings()
 bool OrvantaApp::LoadFile(const char* path)
 {
     const bool loaded = viewport.Load(path);
+    // Stopped because the program is ending: no one is left to tell.
+    if (quitting) return loaded;
     if (!loaded) {
         ShowLoadFailure(path);
     } else if (!viewport.GetLoadReport().IsEmpty()) {

@@ -97,8 +97,12 @@ public:
     void Clear();
     // The eight corners of the box between the two points, each with w = 1.
     void MakeBoundingBoxCorners(const QelVector4& lower, const QelVector4& upper);
-    // The importer's progress callback: stores the figures and draws a frame (event 1).
+    // The importer's progress callback: stores the figures and draws a frame (event 1); false,
+    // which stops the import, once StopImport was called.
     static bool OnImportProgress(void* viewport, float percent, const char* text);
+    // Stops the running import at its next progress report (the program is ending); the load
+    // then leaves the empty scene. Load clears the request.
+    void StopImport() { importStopped = true; }
     // Why the last load failed; empty after a load that succeeded.
     const QelString& GetLoadError() const { return loadError; }
     // What the importer reported about a file it read but found damaged; empty otherwise.
@@ -270,6 +274,7 @@ private:
     int timeTextScale = 0;
     UIManager* uiManager = nullptr;
     float importProgress = 0.0f;
+    bool importStopped = false;
     QelString importText;
     QelString loadError;
     QelString loadReport;

@@ -101,6 +101,7 @@ bool Viewport::Load(const char* path)
     playing = false;
     ready = false;
     importProgress = 0.0f;
+    importStopped = false;
     importText = "";
     loadError = "";
     loadReport = "";
@@ -169,7 +170,8 @@ bool Viewport::Load(const char* path)
                 return false;
             }
             importer->SetProgressCallback(&Viewport::OnImportProgress, this);
-            result = importer->Import(scene, false);
+            // A stop asked for before the import starts spares its reading.
+            result = !importStopped && importer->Import(scene, false);
             if (uiManager) uiManager->SetViewsVisible(kDefaultViewSet);
             if (!result) loadError = importer->GetStatus().GetErrorString();
             // A file read with damage is shown as far as it was read, with what the importer said.
@@ -178,6 +180,8 @@ bool Viewport::Load(const char* path)
             // Kept until the scene goes (Clear), not destroyed here: files the reader extracted are
             // read while the scene is prepared.
             sceneImporter = importer;
+            // What a stopped import read is not worth preparing: the program is ending.
+            if (importStopped) Clear();
         }
     }
     if (!scene) scene = QelScene::Create(manager, "Empty Scene");
@@ -200,7 +204,7 @@ bool Viewport::OnImportProgress(void* data, float percent, const char* text)
     viewport->importText = text ? text : "";
     // A frame that cannot be drawn is no reason to cancel the import.
     viewport->Fire(kEventDrawFrame);
-    return true;
+    return !viewport->importStopped;
 }
 
 void Viewport::NormalizeScene(QelScene* target)

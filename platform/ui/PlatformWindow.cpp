@@ -140,6 +140,21 @@ bool Window::PollEvent(Event& event)
     return false;
 }
 
+bool Window::QuitRequested()
+{
+    if (!mWindow) return false;
+    SDL_PumpEvents();
+    SDL_Event sdlEvent;
+    if (SDL_PeepEvents(&sdlEvent, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
+    // A close of our window comes before the quit SDL adds for it.
+    SDL_Event windowEvents[64];
+    const int count = SDL_PeepEvents(windowEvents, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < count; ++i)
+        if (windowEvents[i].window.windowID == mWindowId && windowEvents[i].window.event == SDL_WINDOWEVENT_CLOSE)
+            return true;
+    return false;
+}
+
 void Window::SetCapture(bool capture)
 {
     if (capture == mCaptured) return;

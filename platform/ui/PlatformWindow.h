@@ -83,6 +83,10 @@ public:
     // Takes the next translated event without waiting; false when none is pending. SDL events with
     // no meaning here are consumed on the way.
     bool PollEvent(Event& event);
+    // Whether the window was closed or the session asked the program to end, for work that runs
+    // long between two polls. Takes in what is pending and consumes nothing: the Quit event
+    // still comes from PollEvent.
+    bool QuitRequested();
 
     bool IsMouseCaptured() const { return mCaptured; }
     // The SDL_Window*, for the graphics layer's context.

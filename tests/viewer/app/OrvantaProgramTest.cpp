@@ -2,8 +2,8 @@
 // saves the setting a key or a check box of the settings panel changed, shows its HUD, menu,
 // settings panel, about and loading views (the first three against small golden images), reports a
 // file it cannot open without leaving, and ends cleanly when the session asks it to. Screenshots
-// come from ImageMagick's import, keys and clicks from xdotool; every wait polls for the state it
-// needs, with a generous limit.
+// are read from the display in the test's own process (Xlib), keys and clicks come from xdotool;
+// every wait polls for the state it needs, with a generous limit.
 #include "platform/PlatformFileSystem.h"
 #include "platform/PlatformRegistry.h"
 #include "sdk/core/QelVector4.h"
@@ -33,6 +33,10 @@
 #include <unistd.h>
 #include <vector>
 
+// Last: Xlib's macros (None, Status, Bool...) would reach every header after it.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 extern char** environ;
 
 namespace {
@@ -45,7 +49,7 @@ bool OnPath(const char* program)
 
 // Runs a program with extra environment entries; its pid, or -1.
 pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-            int stdoutFd = -1)
+            int stdoutFd = -1, int stderrFd = -1)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -63,6 +67,7 @@ pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::st
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+    if (stderrFd >= 0) posix_spawn_file_actions_adddup2(&actions, stderrFd, 2);
     pid_t pid = -1;
     const int r = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -82,6 +87,19 @@ std::string Output(const std::string& command)
     return out;
 }
 
+// The file's bytes, "" when it cannot be read.
+std::string FileBytes(const std::string& path)
+{
+    std::string bytes;
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) return bytes;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
+    std::fclose(in);
+    return bytes;
+}
+
 // Polls until the check holds or the limit passes.
 template <typename Check> bool WaitFor(Check check, int seconds = 60)
 {
@@ -99,19 +117,6 @@ struct Image {
     const uint8_t* At(int x, int y) const { return rgb.data() + 3 * (size_t(y) * width + x); }
 };
 
-// A binary PPM as ImageMagick writes it.
-bool ParsePpm(const std::string& bytes, Image& image)
-{
-    int maxValue = 0, consumed = 0;
-    if (std::sscanf(bytes.c_str(), "P6 %d %d %d%n", &image.width, &image.height, &maxValue, &consumed) != 3) return false;
-    if (maxValue != 255 || image.width <= 0 || image.height <= 0) return false;
-    const size_t start = size_t(consumed) + 1;
-    const size_t size = size_t(image.width) * image.height * 3;
-    if (bytes.size() < start + size) return false;
-    image.rgb.assign(bytes.begin() + long(start), bytes.begin() + long(start + size));
-    return true;
-}
-
 // The HUD's two bars, at the top and the bottom of the window.
 constexpr int kBar = 36;
 
@@ -119,7 +124,7 @@ class OrvantaProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* tool : {"Xvfb", "import", "xdotool", "xwininfo", "xprop"})
+        for (const char* tool : {"Xvfb", "xdotool", "xprop"})
             if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
         ASSERT_TRUE(Platform::CreateTemporaryFolder(Platform::GetTemporaryFolder().c_str(), "orv-program-", scratch));
         int fds[2];
@@ -136,8 +141,22 @@ protected:
         ASSERT_FALSE(number.empty()) << "Xvfb did not start";
         display = ":" + number;
     }
+    // The driver's shader cache, as a user's viewer keeps it, in a folder of this process's own:
+    // the cases of a batch compile each shader once rather than once a case.
+    static void SetUpTestSuite()
+    {
+        if (!Platform::CreateTemporaryFolder(Platform::GetTemporaryFolder().c_str(), "orv-shaders-", shaderCache))
+            shaderCache.clear();
+    }
+    static void TearDownTestSuite()
+    {
+        if (!shaderCache.empty()) Platform::RemoveFolderTree(shaderCache.c_str());
+        shaderCache.clear();
+    }
     void TearDown() override
     {
+        if (connection) XCloseDisplay(connection);
+        connection = nullptr;
         if (program > 0) {
             kill(program, SIGKILL);
             waitpid(program, nullptr, 0);
@@ -149,36 +168,91 @@ protected:
         if (!scratch.empty()) Platform::RemoveFolderTree(scratch.c_str());
     }
 
-    void Start(const std::vector<std::string>& arguments)
+    // The program's error stream goes to the file when one is named.
+    void Start(const std::vector<std::string>& arguments, const std::string& errorFile = std::string())
     {
         std::vector<std::string> command = {ORV_PROGRAM};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        program = Spawn(command, {"DISPLAY=" + display, "XDG_CONFIG_HOME=" + scratch});
+        std::vector<std::string> environment = {"DISPLAY=" + display, "XDG_CONFIG_HOME=" + scratch};
+        if (!shaderCache.empty()) {
+            environment.push_back("MESA_SHADER_CACHE_DISABLE=false");
+            environment.push_back("MESA_SHADER_CACHE_DIR=" + shaderCache);
+        }
+        const int errors = errorFile.empty() ? -1 : open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        program = Spawn(command, environment, -1, errors);
+        if (errors >= 0) close(errors);
         ASSERT_GT(program, 0);
     }
     std::string Tool(const std::string& arguments) { return Output("DISPLAY=" + display + " " + arguments + " 2>/dev/null"); }
-    // The id of the first top-level window whose name matches, "" while there is none. (xwininfo
-    // lists every window; xdotool's search misses the message box's.)
+    // The test's own connection to the display, opened on first use; null when it cannot be.
+    Display* Connection()
+    {
+        if (!connection) connection = XOpenDisplay(display.c_str());
+        return connection;
+    }
+    // The id of the first top-level window whose name matches, "" while there is none (the
+    // message box's windows included).
     std::string FindWindow(const std::string& pattern)
     {
+        Display* x = Connection();
+        if (!x) return std::string();
         const std::regex name(pattern);
-        const std::string tree = Tool("xwininfo -root -children");
-        size_t start = 0;
-        while (start < tree.size()) {
-            const size_t end = std::min(tree.find('\n', start), tree.size());
-            const std::string line = tree.substr(start, end - start);
-            start = end + 1;
-            const size_t id = line.find("0x"), open = line.find(" \""), close = line.find("\":");
-            if (id == std::string::npos || open == std::string::npos || close == std::string::npos || close < open)
-                continue;
-            if (std::regex_match(line.substr(open + 2, close - open - 2), name))
-                return line.substr(id, line.find(' ', id) - id);
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        std::string found;
+        if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return found;
+        for (unsigned int i = 0; i < count && found.empty(); ++i) {
+            char* title = nullptr;
+            if (XFetchName(x, children[i], &title) && title && std::regex_match(title, name)) {
+                char id[32];
+                std::snprintf(id, sizeof id, "0x%lx", children[i]);
+                found = id;
+            }
+            if (title) XFree(title);
         }
-        return std::string();
+        if (children) XFree(children);
+        return found;
     }
+    // The window's pixels as the display shows them; false while it cannot be read (not mapped).
     bool Screenshot(const std::string& window, Image& image)
     {
-        return ParsePpm(Tool("import -window " + window + " -depth 8 ppm:-"), image);
+        Display* x = Connection();
+        if (!x) return false;
+        const ::Window id = std::strtoul(window.c_str(), nullptr, 16);
+        // A window that is gone or unmapped is an answer of false, not the end of the process.
+        XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        XWindowAttributes attributes;
+        XImage* shot = nullptr;
+        if (XGetWindowAttributes(x, id, &attributes) && attributes.map_state == IsViewable)
+            shot = XGetImage(x, id, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
+        XSync(x, False);
+        XSetErrorHandler(previous);
+        if (!shot) return false;
+        image.width = shot->width;
+        image.height = shot->height;
+        image.rgb.resize(size_t(image.width) * image.height * 3);
+        // Each channel's mask gives its place in the pixel (the screen has 8 bits a channel).
+        struct Channel {
+            int shift = 0;
+            unsigned long mask = 0;
+        } channels[3];
+        const unsigned long masks[3] = {shot->red_mask, shot->green_mask, shot->blue_mask};
+        for (int c = 0; c < 3; ++c) {
+            channels[c].mask = masks[c];
+            while (channels[c].mask && !(channels[c].mask & 1)) channels[c].mask >>= 1, ++channels[c].shift;
+        }
+        uint8_t* out = image.rgb.data();
+        for (int y = 0; y < image.height; ++y)
+            for (int column = 0; column < image.width; ++column, out += 3) {
+                const unsigned long pixel =
+                    shot->bits_per_pixel == 32
+                        ? *reinterpret_cast<const uint32_t*>(shot->data + size_t(y) * shot->bytes_per_line + 4 * size_t(column))
+                        : XGetPixel(shot, column, y);
+                for (int c = 0; c < 3; ++c)
+                    out[c] = channels[c].mask ? uint8_t(((pixel >> channels[c].shift) & channels[c].mask) * 255 / channels[c].mask) : 0;
+            }
+        XDestroyImage(shot);
+        return true;
     }
     bool Running() { return waitpid(program, &status, WNOHANG) == 0; }
     // The program's window once it is up, "" when the program ended first.
@@ -240,12 +314,16 @@ protected:
         return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    static std::string shaderCache;
     std::string scratch;
     std::string display;
+    Display* connection = nullptr;
     pid_t server = -1;
     pid_t program = -1;
     int status = 0;
 };
+
+std::string OrvantaProgramTest::shaderCache;
 
 
 // Pixels of the rectangle differing from the clear colour.
@@ -516,6 +594,20 @@ TEST_F(OrvantaProgramTest, TheLoadingViewShowsAloneWhileALargeSceneImports)
     EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && hudShown(); }, 300)) << "the import did not end";
     EXPECT_TRUE(Running());
     EXPECT_EQ(Quit(), 0);
+
+    // The session's end request while the file loads ends the program before the import does.
+    // The request comes as soon as the window shows, seconds before the import reads its first
+    // object; the file now ends where its connections would start, and the failure an import to
+    // the end meets is never reported.
+    const size_t connections = FileBytes(file).rfind("Connections");
+    ASSERT_NE(connections, std::string::npos);
+    ASSERT_EQ(truncate(file.c_str(), off_t(connections)), 0);
+    const std::string errors = scratch + "/errors.txt";
+    Start({file}, errors);
+    ASSERT_FALSE(WaitForWindow().empty()) << "the program ended";
+    EXPECT_EQ(Quit(), 0);
+    const std::string said = FileBytes(errors);
+    EXPECT_EQ(said.find("Orvanta: "), std::string::npos) << "the import went on to the end: " << said;
 }
 
 // A box of 100 units standing on the ground, in front of the default camera.
