@@ -20,6 +20,7 @@
 #include "ui/player/URLBuilder.h"
 #include "ui/player/ZlibSupport.h"
 #include "ui/render/image/ImageCreateArgs.h"
+#include "ui/render/shapes/ShapeData.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -364,6 +365,15 @@ void Loader::BindImports(MovieDefImpl* def, LoadStates* states, const ImportChai
             continue;
         }
         def->SetBindData(import.BindIndex, found.Get(), source.Get());
+    }
+    // Bitmap fills naming imports take the images bound. The first binding of the movie data takes
+    // them, so a fill is never changed once a movie may draw it.
+    ArrayData<MovieDataDef::LoadTaskData::ImportedBitmapFill> fills;
+    def->GetDataDef()->GetLoadData().TakeImportedBitmapFills(&fills);
+    for (size_t i = 0; i < fills.GetSize(); ++i) {
+        Ptr<Resource> bound = Ptr<Resource>::Adopt(def->GetResourceAtBindIndex(fills[i].BindIndex));
+        if (bound && Resource::IsImageType(bound->GetResourceTypeCode()))
+            fills[i].pFill->pImage = static_cast<ImageResource*>(bound.Get())->GetImage();
     }
     def->FreezeBinding();
 }

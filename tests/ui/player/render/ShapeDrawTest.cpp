@@ -10,6 +10,9 @@
 #include "ui/player/Sprite.h"
 #include "ui/player/ZlibSupport.h"
 
+#include <map>
+#include <string>
+
 using namespace BackEndTest;
 using namespace SwfTest;
 namespace Wqo = Vantorium::Wqo;
@@ -72,14 +75,17 @@ protected:
         BackEnd::TearDown();
     }
 
-    // Loads the movie made of the tags (stage of Size x Size pixels, black), plays its first
-    // frame and draws it; the movie stays for the test to look at.
-    std::vector<Rgba> Draw(const Bytes& tags)
+    // Loads the movie made of the tags (stage of Size x Size pixels, black; the tags end the
+    // last of its frames), beside the other files given, plays to its second frame (or stays on
+    // its only one) and draws it; the movie stays for the test to look at.
+    std::vector<Rgba> Draw(const Bytes& tags, uint16_t frames = 1, const std::map<std::string, Bytes>& others = {})
     {
         MovieOptions o;
         o.Width = o.Height = int32_t(Size) * kPx;
         o.FrameRate = 10 << 8;
+        o.FrameCount = frames;
         auto opener = Ptr<MemoryFileOpener>::Adopt(new MemoryFileOpener());
+        for (const auto& [name, bytes] : others) opener->Files[name] = bytes;
         opener->Files["shapes.swf"] = Movie(Concat({SetBackgroundColor(0x000000), tags, ShowFrame(), End()}), o);
         auto zlib = Ptr<Wqo::ZlibSupport>::Adopt(new Wqo::ZlibSupport());
         Wqo::Loader loader(opener.Get(), zlib.Get());
@@ -343,6 +349,35 @@ TEST_F(ShapeDraw, MorphShapeBitmapFillsDrawTheirBitmap)
             EXPECT_EQ(At(p, 5, 1), c.At5x1) << kind << " ratio " << c.Ratio;
             EXPECT_EQ(At(p, 5, 5), c.At5x5) << kind << " ratio " << c.Ratio;
         }
+}
+
+// A bitmap fill whose bitmap the file defines in a later frame than the shape, or imports from
+// another movie (before or after the shape): the fill finds it once it is there.
+TEST_F(ShapeDraw, BitmapFillsFindLaterAndImportedBitmaps)
+{
+    const Bytes shape = StageFilledWith(2, BitmapFill(0x43, 1, 8 * kPx * 65536, 8 * kPx * 65536));
+    MovieOptions lo;
+    lo.Width = lo.Height = 32 * kPx;
+    const Bytes library = Movie(Concat({QuadBitmap(4), ExportAssets({{4, "quad"}}), ShowFrame(), End()}), lo);
+    const Bytes import = ImportAssets2("library.swf", {{1, "quad"}});
+    const struct {
+        const char* Name;
+        Bytes Tags;
+        uint16_t Frames;
+    } cases[] = {
+        {"bitmap in the next frame", Concat({shape, PlaceObject2(1, 2), ShowFrame(), QuadBitmap(1)}), 2},
+        {"bitmap two frames on, placed there", Concat({shape, ShowFrame(), QuadBitmap(1), PlaceObject2(1, 2)}), 2},
+        {"imported before the shape", Concat({import, shape, PlaceObject2(1, 2)}), 1},
+        {"imported after the shape", Concat({shape, import, PlaceObject2(1, 2)}), 1},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Rgba> p = Draw(c.Tags, c.Frames, {{"library.swf", library}});
+        ASSERT_EQ(p.size(), size_t(Size) * Size) << c.Name;
+        EXPECT_EQ(At(p, 3, 3), kQuad[0]) << c.Name;
+        EXPECT_EQ(At(p, 11, 3), kQuad[1]) << c.Name;
+        EXPECT_EQ(At(p, 3, 11), kQuad[2]) << c.Name;
+        EXPECT_EQ(At(p, 20, 20), kQuad[3]) << c.Name;
+    }
 }
 
 // Fills naming no bitmap (0xFFFF, as authoring tools write for none), a character that is no
