@@ -442,3 +442,195 @@ TEST_F(ShapeDraw, FocalGradientsStartAtTheirFocalPoint)
             EXPECT_NEAR(At(p, x, y).r, expected(x, y), 10) << c.Name << " at " << x << ", " << y;
     }
 }
+
+
+namespace {
+
+// A radial (0x12) or focal (0x13) gradient fill style with its whole matrix, and the colour it
+// gives a point: the ramp position by the geometry of the circle, the stops' colour there, padded
+// past the last stop, with a stop whose ratio lies behind the one before passed over.
+struct RadialFill {
+    uint8_t Type, Head;
+    std::vector<std::pair<uint8_t, uint32_t>> Stops;
+    double A, B, C, D, Tx, Ty; // gradient square to shape twips: x' = A x + C y + Tx, y' = B x + D y + Ty
+    double Focal = 0;
+
+    Bytes Style() const
+    {
+        BitWriter b;
+        b.U8(Type);
+        b.Matrix(int32_t(std::lround(A * 65536)), int32_t(std::lround(D * 65536)), int32_t(std::lround(B * 65536)),
+                 int32_t(std::lround(C * 65536)), int32_t(std::lround(Tx)), int32_t(std::lround(Ty)));
+        b.U8(uint32_t(Head & 0xF0) | uint32_t(Stops.size() & 0xF));
+        for (const auto& [ratio, color] : Stops) {
+            b.U8(ratio);
+            b.Rgba(color);
+        }
+        if (Type == 0x13) b.U16(uint16_t(int16_t(std::lround(Focal * 256))));
+        return b.Data;
+    }
+    // The ramp position of a point of the shape (twips): 0 at the focal point, 1 on the circle.
+    double Position(double x, double y) const
+    {
+        x -= Tx, y -= Ty;
+        const double det = A * D - B * C;
+        const double gx = (D * x - C * y) / det / 16384, gy = (-B * x + A * y) / det / 16384;
+        const double f = Type == 0x13 ? Focal : 0, dx = gx - f, dy = gy, dd = dx * dx + dy * dy, fd = f * dx;
+        if (dd == 0) return 0;
+        // F + s d meets the circle at the root above 0; the point lies at 1 / s of the way.
+        return 1 / ((-fd + std::sqrt(fd * fd - dd * (f * f - 1))) / dd);
+    }
+    double Channel(double t, int channel) const
+    {
+        const auto c = [&](size_t k) { return double((Stops[k].second >> (16 - 8 * channel)) & 0xFF); };
+        t = std::clamp(t, 0.0, 1.0) * 255;
+        if (t <= Stops[0].first) return c(0);
+        size_t from = 0;
+        for (size_t k = 0; k + 1 < Stops.size(); ++k) {
+            const double a = Stops[from].first, b = Stops[k + 1].first;
+            if (b < a) continue;
+            if (t <= b && b > a) return c(from) + (c(k + 1) - c(from)) * (t - a) / (b - a);
+            from = k + 1;
+        }
+        return c(from);
+    }
+};
+
+// Shape twips for a circle of the given radius in pixels: the matrix scale.
+constexpr double RadiusScale(double pixels) { return 2 * pixels * kPx / 32768.0; }
+
+// The stage filled by one shape with the fill style, placed at the origin.
+Bytes StageShapeWith(const Bytes& fillStyle)
+{
+    BitWriter styles;
+    styles.U8(1);
+    styles.Append(fillStyle);
+    styles.U8(0);
+    ShapeRecords r(1, 0);
+    r.Change(0, 0, -1, 1).Rect(32 * kPx, 32 * kPx);
+    return Concat({ShapeTag(83, 1, 32 * kPx, 32 * kPx, styles.Data, r.End()), PlaceObject2(1, 1)});
+}
+
+} // namespace
+
+// Radial and focal gradients against their geometry at every pixel of the stage: past the circle
+// the last stop's colour, whatever the fill matrix (rotated, skewed, a circle of a few pixels, one
+// far off the stage), on a shape reaching thousands of pixels past the stage, on a stroke, on a
+// morph shape between its ends; stops sharing a ratio keep a hard ring in linear light too, and a
+// stop whose ratio lies behind the one before adds no colour.
+TEST_F(ShapeDraw, RadialGradientsFollowTheirCircle)
+{
+    const std::vector<std::pair<uint8_t, uint32_t>> rgb = {{0, 0xFFFF0000}, {128, 0xFF00FF00}, {255, 0xFF0000FF}};
+    const std::vector<std::pair<uint8_t, uint32_t>> ring = {
+        {0, 0xFFFF0000}, {128, 0xFFFF0000}, {128, 0xFF0000FF}, {255, 0xFF0000FF}};
+    const double c30 = std::cos(3.14159265358979 / 6), s30 = std::sin(3.14159265358979 / 6);
+    const RadialFill tiny{0x12, 0, rgb, RadiusScale(3), 0, 0, RadiusScale(3), 320, 320};
+    const RadialFill rotated{0x12, 0, rgb, RadiusScale(12) * c30, RadiusScale(12) * s30, -RadiusScale(5) * s30,
+                             RadiusScale(5) * c30, 320, 320};
+    const RadialFill skewed{0x12, 0, rgb, RadiusScale(8), 0, RadiusScale(4), RadiusScale(6), 300, 330};
+    const RadialFill focal{0x13, 0, rgb, RadiusScale(10) * c30, RadiusScale(10) * s30, -RadiusScale(7) * s30,
+                           RadiusScale(7) * c30, 320, 320, 0.6};
+    const RadialFill offStage{0x12, 0, rgb, RadiusScale(8), 0, 0, RadiusScale(8), -4000, -4000};
+    const RadialFill linearRing{0x12, 0x10, ring, RadiusScale(14), 0, 0, RadiusScale(14), 320, 320};
+    const RadialFill outOfOrder{0x12, 0, {{0, 0xFF000000}, {200, 0xFFFFFFFF}, {100, 0xFFFF0000}, {255, 0xFF000000}},
+                                RadiusScale(20), 0, 0, RadiusScale(20), 320, 320};
+
+    // A shape 20,000 pixels wide around the stage, its circle of 4 pixels in the stage's middle.
+    const RadialFill wide{0x12, 0, rgb, RadiusScale(4), 0, 0, RadiusScale(4), 200000 + 320, 200000 + 320};
+    Bytes wideTags;
+    {
+        BitWriter styles;
+        styles.U8(1);
+        styles.Append(wide.Style());
+        styles.U8(0);
+        ShapeRecords r(1, 0);
+        r.Change(0, 0, -1, 1);
+        for (const auto& [dx, dy] : {std::pair{50000, 0}, {0, 50000}, {-50000, 0}, {0, -50000}})
+            for (int i = 0; i < 8; ++i) r.Line(dx, dy);
+        wideTags = Concat({ShapeTag(83, 1, 400000, 400000, styles.Data, r.End()), PlaceObject2At(1, 1, -200000, -200000)});
+    }
+    // A 16-pixel stroke across the middle, filled with the gradient.
+    const RadialFill strokeFill{0x12, 0, rgb, RadiusScale(4), 0, 0, RadiusScale(4), 320, 320};
+    Bytes strokeTags;
+    {
+        BitWriter styles;
+        styles.U8(0);
+        styles.U8(1);
+        styles.U16(16 * kPx);
+        styles.U16(0x0008); // round caps, a fill
+        styles.Append(strokeFill.Style());
+        ShapeRecords r(0, 1);
+        r.Change(-10 * kPx, 16 * kPx, -1, -1, 1).Line(52 * kPx, 0);
+        strokeTags = Concat({ShapeTag(83, 1, 32 * kPx, 32 * kPx, styles.Data, r.End()), PlaceObject2(1, 1)});
+    }
+    // A morph shape whose circle grows from 2 to 6 pixels and moves, at its middle: the file's
+    // matrices blend.
+    const auto morphTags = [&](uint8_t type) {
+        ShapeRecords start(1, 0);
+        start.Change(0, 0, -1, 1).Rect(32 * kPx, 32 * kPx);
+        ShapeRecords end(0, 0);
+        end.Change(0, 0).Rect(32 * kPx, 32 * kPx);
+        BitWriter fills;
+        fills.U8(1);
+        fills.U8(type);
+        fills.Matrix(int32_t(RadiusScale(2) * 65536), int32_t(RadiusScale(2) * 65536), 0, 0, 200, 300);
+        fills.Matrix(int32_t(RadiusScale(6) * 65536), int32_t(RadiusScale(6) * 65536), 0, 0, 400, 340);
+        fills.U8(uint32_t(rgb.size()));
+        for (const auto& [ratio, color] : rgb) {
+            fills.U8(ratio);
+            fills.Rgba(color);
+            fills.U8(ratio);
+            fills.Rgba(color);
+        }
+        if (type == 0x13) {
+            fills.U16(uint16_t(int16_t(-128)));
+            fills.U16(uint16_t(int16_t(-128)));
+        }
+        return Concat({MorphTag(84, 2, 32 * kPx, 32 * kPx, fills.Data, start.End(), end.End()),
+                       PlaceObject2At(1, 2, 0, 0, 65536, 65536, 32768)});
+    };
+    const double u = 32768 / 65535.0, morphScale = (1 - u) * int32_t(RadiusScale(2) * 65536) / 65536.0 +
+                                                    u * int32_t(RadiusScale(6) * 65536) / 65536.0;
+    const RadialFill morphRadial{0x12, 0, rgb, morphScale, 0, 0, morphScale, (1 - u) * 200 + u * 400,
+                                 (1 - u) * 300 + u * 340};
+    RadialFill morphFocal = morphRadial;
+    morphFocal.Type = 0x13;
+    morphFocal.Focal = -0.5;
+
+    const struct {
+        const char* Name;
+        const RadialFill& Fill;
+        Bytes Tags;
+        double Dx, Dy;      // the shape's origin on the stage (twips)
+        uint32_t Y0, Y1;    // the rows looked at
+    } cases[] = {
+        {"a circle of 3 pixels", tiny, StageShapeWith(tiny.Style()), 0, 0, 0, 32},
+        {"rotated", rotated, StageShapeWith(rotated.Style()), 0, 0, 0, 32},
+        {"skewed", skewed, StageShapeWith(skewed.Style()), 0, 0, 0, 32},
+        {"focal, rotated", focal, StageShapeWith(focal.Style()), 0, 0, 0, 32},
+        {"circle off the stage", offStage, StageShapeWith(offStage.Style()), 0, 0, 0, 32},
+        {"hard ring in linear light", linearRing, StageShapeWith(linearRing.Style()), 0, 0, 0, 32},
+        {"ratios out of order", outOfOrder, StageShapeWith(outOfOrder.Style()), 0, 0, 0, 32},
+        {"a shape far past the stage", wide, wideTags, -200000, -200000, 0, 32},
+        {"a stroke", strokeFill, strokeTags, 0, 0, 9, 23},
+        {"a morph shape", morphRadial, morphTags(0x12), 0, 0, 0, 32},
+        {"a focal morph shape", morphFocal, morphTags(0x13), 0, 0, 0, 32},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Rgba> p = Draw(c.Tags);
+        ASSERT_EQ(p.size(), size_t(Size) * Size) << c.Name;
+        int wrong = 0;
+        for (uint32_t y = c.Y0; y < c.Y1; ++y)
+            for (uint32_t x = 0; x < Size; ++x) {
+                const double t = c.Fill.Position((x + 0.5) * kPx - c.Dx, (y + 0.5) * kPx - c.Dy);
+                const Rgba got = At(p, x, y);
+                const int channels[3] = {got.r, got.g, got.b};
+                bool near = true;
+                for (int ch = 0; ch < 3; ++ch) near = near && std::fabs(channels[ch] - c.Fill.Channel(t, ch)) <= 12;
+                if (!near && wrong++ < 4)
+                    ADD_FAILURE() << c.Name << " at " << x << ", " << y << " (ramp " << t << "): " << int(got.r) << " "
+                                  << int(got.g) << " " << int(got.b);
+            }
+        EXPECT_EQ(wrong, 0) << c.Name;
+    }
+}
