@@ -1,7 +1,7 @@
 // Shapes of movies the test writes as tags, played and drawn by the back end and checked at
 // pixels worked out by hand: the fill winding rule of DefineShape4, paths after a new-styles
-// record, non-scaling strokes, morph shapes at their placement's ratio, bitmap fills and focal
-// gradients.
+// record, non-scaling strokes, morph shapes at their placement's ratio, bitmap fills (their
+// bitmaps defined later or imported too), focal gradients and radial ones against their circle.
 #include "tests/ui/player/MovieTestSupport.h"
 #include "tests/ui/render/d3d1x/BackEndTestSupport.h"
 
