@@ -564,7 +564,9 @@ TEST_F(ShapeDraw, RadialGradientsFollowTheirCircle)
         strokeTags = Concat({ShapeTag(83, 1, 32 * kPx, 32 * kPx, styles.Data, r.End()), PlaceObject2(1, 1)});
     }
     // A morph shape whose circle grows from 2 to 6 pixels and moves, at its middle: the file's
-    // matrices blend.
+    // matrices blend, and so do the stops' ratios and colours and the focal point.
+    const std::vector<std::pair<uint8_t, uint32_t>> morphStart = {{0, 0xFFFF0000}, {100, 0xFF00FF00}, {255, 0xFF0000FF}};
+    const std::vector<std::pair<uint8_t, uint32_t>> morphEnd = {{0, 0xFFFFFFFF}, {200, 0xFFFF0000}, {255, 0xFF000000}};
     const auto morphTags = [&](uint8_t type) {
         ShapeRecords start(1, 0);
         start.Change(0, 0, -1, 1).Rect(32 * kPx, 32 * kPx);
@@ -575,27 +577,36 @@ TEST_F(ShapeDraw, RadialGradientsFollowTheirCircle)
         fills.U8(type);
         fills.Matrix(int32_t(RadiusScale(2) * 65536), int32_t(RadiusScale(2) * 65536), 0, 0, 200, 300);
         fills.Matrix(int32_t(RadiusScale(6) * 65536), int32_t(RadiusScale(6) * 65536), 0, 0, 400, 340);
-        fills.U8(uint32_t(rgb.size()));
-        for (const auto& [ratio, color] : rgb) {
-            fills.U8(ratio);
-            fills.Rgba(color);
-            fills.U8(ratio);
-            fills.Rgba(color);
+        fills.U8(uint32_t(morphStart.size()));
+        for (size_t k = 0; k < morphStart.size(); ++k) {
+            fills.U8(morphStart[k].first);
+            fills.Rgba(morphStart[k].second);
+            fills.U8(morphEnd[k].first);
+            fills.Rgba(morphEnd[k].second);
         }
         if (type == 0x13) {
             fills.U16(uint16_t(int16_t(-128)));
-            fills.U16(uint16_t(int16_t(-128)));
+            fills.U16(0);
         }
         return Concat({MorphTag(84, 2, 32 * kPx, 32 * kPx, fills.Data, start.End(), end.End()),
                        PlaceObject2At(1, 2, 0, 0, 65536, 65536, 32768)});
     };
     const double u = 32768 / 65535.0, morphScale = (1 - u) * int32_t(RadiusScale(2) * 65536) / 65536.0 +
                                                     u * int32_t(RadiusScale(6) * 65536) / 65536.0;
-    const RadialFill morphRadial{0x12, 0, rgb, morphScale, 0, 0, morphScale, (1 - u) * 200 + u * 400,
+    std::vector<std::pair<uint8_t, uint32_t>> morphMiddle;
+    for (size_t k = 0; k < morphStart.size(); ++k) {
+        uint32_t color = 0xFF000000;
+        for (int shift : {0, 8, 16}) {
+            const double a = (morphStart[k].second >> shift) & 0xFF, b = (morphEnd[k].second >> shift) & 0xFF;
+            color |= uint32_t(std::lround(a + (b - a) * u)) << shift;
+        }
+        morphMiddle.push_back({uint8_t(std::lround(morphStart[k].first + (morphEnd[k].first - morphStart[k].first) * u)), color});
+    }
+    const RadialFill morphRadial{0x12, 0, morphMiddle, morphScale, 0, 0, morphScale, (1 - u) * 200 + u * 400,
                                  (1 - u) * 300 + u * 340};
     RadialFill morphFocal = morphRadial;
     morphFocal.Type = 0x13;
-    morphFocal.Focal = -0.5;
+    morphFocal.Focal = -0.25;
 
     const struct {
         const char* Name;
