@@ -366,15 +366,13 @@ void Loader::BindImports(MovieDefImpl* def, LoadStates* states, const ImportChai
         }
         def->SetBindData(import.BindIndex, found.Get(), source.Get());
     }
-    // Bitmap fills naming imports take the images bound. The first binding of the movie data takes
-    // them, so a fill is never changed once a movie may draw it.
-    ArrayData<MovieDataDef::LoadTaskData::ImportedBitmapFill> fills;
-    def->GetDataDef()->GetLoadData().TakeImportedBitmapFills(&fills);
-    for (size_t i = 0; i < fills.GetSize(); ++i) {
-        Ptr<Resource> bound = Ptr<Resource>::Adopt(def->GetResourceAtBindIndex(fills[i].BindIndex));
-        if (bound && Resource::IsImageType(bound->GetResourceTypeCode()))
-            fills[i].pFill->pImage = static_cast<ImageResource*>(bound.Get())->GetImage();
-    }
+    // Bitmap fills naming imports take the images bound.
+    const auto imageAt = [](void* context, uint32_t index) -> Render::Image* {
+        Ptr<Resource> bound = Ptr<Resource>::Adopt(static_cast<MovieDefImpl*>(context)->GetResourceAtBindIndex(index));
+        if (!bound || !Resource::IsImageType(bound->GetResourceTypeCode())) return nullptr;
+        return static_cast<ImageResource*>(bound.Get())->GetImage();
+    };
+    def->GetDataDef()->GetLoadData().BindImportedBitmapFills(imageAt, def);
     def->FreezeBinding();
 }
 

@@ -41,14 +41,16 @@ MovieDataDef::LoadTaskData::~LoadTaskData() = default;
 
 bool MovieDataDef::LoadTaskData::AddImportedBitmapFill(uint32_t bindIndex, Render::ComplexFill* fill)
 {
-    Lock::Locker guard(&ResourceLock);
+    Lock::Locker guard(&ImportedFillLock);
     return ImportedBitmapFills.PushBack(ImportedBitmapFill{bindIndex, Ptr<Render::ComplexFill>(fill)});
 }
 
-void MovieDataDef::LoadTaskData::TakeImportedBitmapFills(ArrayData<ImportedBitmapFill>* out)
+void MovieDataDef::LoadTaskData::BindImportedBitmapFills(Render::Image* (*imageAt)(void*, uint32_t), void* context)
 {
-    Lock::Locker guard(&ResourceLock);
-    for (size_t i = 0; i < ImportedBitmapFills.GetSize(); ++i) out->PushBack(ImportedBitmapFills[i]);
+    Lock::Locker guard(&ImportedFillLock);
+    for (size_t i = 0; i < ImportedBitmapFills.GetSize(); ++i)
+        if (Render::Image* image = imageAt(context, ImportedBitmapFills[i].BindIndex))
+            ImportedBitmapFills[i].pFill->pImage = image;
     ImportedBitmapFills.Clear();
 }
 

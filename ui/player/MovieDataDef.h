@@ -81,14 +81,12 @@ public:
         bool AddImport(const ImportInfo& info);
         size_t GetImportCount() const { return Imports.GetSize(); }
         const ImportInfo& GetImport(size_t i) const { return Imports[i]; }
-        // Bitmap fills of the movie's shapes whose bitmap id names an import: they wait for the
-        // first binding of the imports, which takes them (once) and gives them the bound images.
-        struct ImportedBitmapFill {
-            uint32_t BindIndex;
-            Ptr<Render::ComplexFill> pFill;
-        };
+        // Bitmap fills of the movie's shapes whose bitmap id names an import wait for the first
+        // binding of the imports, which gives them the images of its slots (imageAt: the image of
+        // a slot, or null) before any movie can draw them; a binding at the same time waits for
+        // it, and later ones find nothing left to do.
         bool AddImportedBitmapFill(uint32_t bindIndex, Render::ComplexFill* fill);
-        void TakeImportedBitmapFills(ArrayData<ImportedBitmapFill>* out);
+        void BindImportedBitmapFills(Render::Image* (*imageAt)(void* context, uint32_t bindIndex), void* context);
 
         // The script class a character id is bound to (SymbolClass); replaces an earlier binding.
         bool RegisterSymbolClass(const String& className, uint32_t id, const ResourceHandle& handle);
@@ -181,6 +179,11 @@ public:
         HashSet<ResourceEntry, IdHash> Resources;
         HashSet<ExportEntry, NameHash> Exports;
         ArrayData<ImportInfo> Imports;
+        struct ImportedBitmapFill {
+            uint32_t BindIndex;
+            Ptr<Render::ComplexFill> pFill;
+        };
+        mutable Lock ImportedFillLock;
         ArrayData<ImportedBitmapFill> ImportedBitmapFills;
         PageArena Arena{8192};
         Ptr<SpriteDef> pTimeline;
