@@ -132,33 +132,47 @@ void LoadProcess::CommitFrame()
         if (frame < pTimeline->GetFrameCount()) GetLoadData()->AddFrameScriptBlocks(frame, FrameScriptBlocks);
         FrameScriptBlocks.Resize(0);
     }
-    if (TimelineDepth == 0) BindPendingBitmapFills();
     pTimeline->CommitFrame();
 }
 
-bool LoadProcess::BindBitmapFill(Render::ComplexFill* fill)
+LoadProcess::FillBinding LoadProcess::BindBitmapFill(Render::ComplexFill* fill, uint32_t* bindIndex)
 {
     uint32_t id = 0;
-    if (fill->pImage || !ConstShapeNoStyles::GetBitmapFillId(*fill, &id)) return true;
-    Ptr<Resource> resource = Ptr<Resource>::Adopt(GetLoadData()->GetResource(id));
-    if (!resource) return false;
-    if (Resource::IsImageType(resource->GetResourceTypeCode()))
-        fill->pImage = static_cast<ImageResource*>(resource.Get())->GetImage();
-    return true;
+    if (fill->pImage || !ConstShapeNoStyles::GetBitmapFillId(*fill, &id)) return Fill_Done;
+    ResourceHandle handle;
+    if (!GetLoadData()->GetResourceHandle(id, &handle)) return Fill_NotDefined;
+    if (handle.IsIndex()) {
+        *bindIndex = handle.GetBindIndex();
+        return Fill_Imported;
+    }
+    Resource* resource = handle.GetResourcePtr();
+    if (resource && Resource::IsImageType(resource->GetResourceTypeCode()))
+        fill->pImage = static_cast<ImageResource*>(resource)->GetImage();
+    return Fill_Done;
 }
 
 void LoadProcess::BindBitmapFills(ConstShapeWithStyles* shape)
 {
     if (!shape) return;
     shape->ForEachComplexFill([&](Render::ComplexFill* fill) {
-        if (!BindBitmapFill(fill)) PendingBitmapFills.PushBack(Ptr<Render::ComplexFill>(fill));
+        uint32_t index = 0;
+        switch (BindBitmapFill(fill, &index)) {
+        case Fill_Done: break;
+        case Fill_NotDefined: PendingBitmapFills.PushBack(Ptr<Render::ComplexFill>(fill)); break;
+        case Fill_Imported: GetLoadData()->AddImportedBitmapFill(index, fill); break;
+        }
     });
 }
 
 void LoadProcess::BindPendingBitmapFills()
 {
-    // Bound only before the frame of their shape is shown: the renderer may read a shown fill.
-    for (size_t i = 0; i < PendingBitmapFills.GetSize(); ++i) BindBitmapFill(PendingBitmapFills[i].Get());
+    // Once, at the end of the load: the movie data goes to no player before then, so no shown
+    // fill changes, and each fill is looked at twice at most however many frames the file has.
+    for (size_t i = 0; i < PendingBitmapFills.GetSize(); ++i) {
+        Render::ComplexFill* fill = PendingBitmapFills[i].Get();
+        uint32_t index = 0;
+        if (BindBitmapFill(fill, &index) == Fill_Imported) GetLoadData()->AddImportedBitmapFill(index, fill);
+    }
     PendingBitmapFills.Clear();
 }
 

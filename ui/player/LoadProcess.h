@@ -72,9 +72,9 @@ public:
     // Called by the ShowFrame loader.
     void CommitFrame();
     // Gives the bitmap fills of a shape just read the images their character ids name. A fill
-    // whose bitmap is not defined yet is tried again when its frame ends (before the frame can be
-    // shown), as the file may define it after the shape; then it stays empty. A fill naming a
-    // character that is no image stays empty.
+    // whose bitmap is not defined yet (the file may define it in any later frame) is tried again
+    // when the load ends; one naming an import waits in the load data for the first binding of
+    // the imports. A fill naming a character that is no image stays empty.
     void BindBitmapFills(ConstShapeWithStyles* shape);
 
     // Errors that end the load.
@@ -82,8 +82,9 @@ public:
     bool HasFailed() const { return Failed; }
 
 private:
-    // False while no resource is defined under the fill's bitmap id.
-    bool BindBitmapFill(Render::ComplexFill* fill);
+    enum FillBinding { Fill_Done, Fill_NotDefined, Fill_Imported };
+    // Fill_Imported gives the binding slot of the import the fill's bitmap id names.
+    FillBinding BindBitmapFill(Render::ComplexFill* fill, uint32_t* bindIndex);
     void BindPendingBitmapFills();
 
     MovieDataDef* pData;

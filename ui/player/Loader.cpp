@@ -20,6 +20,7 @@
 #include "ui/player/URLBuilder.h"
 #include "ui/player/ZlibSupport.h"
 #include "ui/render/image/ImageCreateArgs.h"
+#include "ui/render/shapes/ShapeData.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -365,6 +366,13 @@ void Loader::BindImports(MovieDefImpl* def, LoadStates* states, const ImportChai
         }
         def->SetBindData(import.BindIndex, found.Get(), source.Get());
     }
+    // Bitmap fills naming imports take the images bound.
+    const auto imageAt = [](void* context, uint32_t index) -> Render::Image* {
+        Ptr<Resource> bound = Ptr<Resource>::Adopt(static_cast<MovieDefImpl*>(context)->GetResourceAtBindIndex(index));
+        if (!bound || !Resource::IsImageType(bound->GetResourceTypeCode())) return nullptr;
+        return static_cast<ImageResource*>(bound.Get())->GetImage();
+    };
+    def->GetDataDef()->GetLoadData().BindImportedBitmapFills(imageAt, def);
     def->FreezeBinding();
 }
 

@@ -4,6 +4,7 @@
 #include "ui/player/ShapeDef.h"
 #include "ui/player/TextFieldDef.h"
 #include "ui/render/image/JPEGExtraData.h"
+#include "ui/render/shapes/ShapeData.h"
 
 #include <cstring>
 
@@ -37,6 +38,21 @@ MovieDataDef::LoadTaskData::LoadTaskData(MemoryHeap* heap) : pHeap(heap)
 }
 
 MovieDataDef::LoadTaskData::~LoadTaskData() = default;
+
+bool MovieDataDef::LoadTaskData::AddImportedBitmapFill(uint32_t bindIndex, Render::ComplexFill* fill)
+{
+    Lock::Locker guard(&ImportedFillLock);
+    return ImportedBitmapFills.PushBack(ImportedBitmapFill{bindIndex, Ptr<Render::ComplexFill>(fill)});
+}
+
+void MovieDataDef::LoadTaskData::BindImportedBitmapFills(Render::Image* (*imageAt)(void*, uint32_t), void* context)
+{
+    Lock::Locker guard(&ImportedFillLock);
+    for (size_t i = 0; i < ImportedBitmapFills.GetSize(); ++i)
+        if (Render::Image* image = imageAt(context, ImportedBitmapFills[i].BindIndex))
+            ImportedBitmapFills[i].pFill->pImage = image;
+    ImportedBitmapFills.Clear();
+}
 
 bool MovieDataDef::LoadTaskData::AddResourceHandle(uint32_t id, const ResourceHandle& handle)
 {

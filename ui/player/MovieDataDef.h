@@ -19,9 +19,12 @@
 #include <atomic>
 #include <cstdint>
 
-namespace Vantorium::Render::JPEG {
+namespace Vantorium::Render {
+class ComplexFill;
+namespace JPEG {
 class TablesHeader;
 }
+} // namespace Vantorium::Render
 
 namespace Vantorium::Wqo {
 
@@ -78,6 +81,12 @@ public:
         bool AddImport(const ImportInfo& info);
         size_t GetImportCount() const { return Imports.GetSize(); }
         const ImportInfo& GetImport(size_t i) const { return Imports[i]; }
+        // Bitmap fills of the movie's shapes whose bitmap id names an import wait for the first
+        // binding of the imports, which gives them the images of its slots (imageAt: the image of
+        // a slot, or null) before any movie can draw them; a binding at the same time waits for
+        // it, and later ones find nothing left to do.
+        bool AddImportedBitmapFill(uint32_t bindIndex, Render::ComplexFill* fill);
+        void BindImportedBitmapFills(Render::Image* (*imageAt)(void* context, uint32_t bindIndex), void* context);
 
         // The script class a character id is bound to (SymbolClass); replaces an earlier binding.
         bool RegisterSymbolClass(const String& className, uint32_t id, const ResourceHandle& handle);
@@ -170,6 +179,12 @@ public:
         HashSet<ResourceEntry, IdHash> Resources;
         HashSet<ExportEntry, NameHash> Exports;
         ArrayData<ImportInfo> Imports;
+        struct ImportedBitmapFill {
+            uint32_t BindIndex;
+            Ptr<Render::ComplexFill> pFill;
+        };
+        mutable Lock ImportedFillLock;
+        ArrayData<ImportedBitmapFill> ImportedBitmapFills;
         PageArena Arena{8192};
         Ptr<SpriteDef> pTimeline;
         Ptr<Render::JPEG::TablesHeader> pJpegTables;

@@ -354,7 +354,37 @@ std::vector<ClipCase> ClipCases()
     const Bytes maskSprite = Concat({PlaceObject2(1, 1), ShowFrame(), End()});
     const Bytes later = Concat({ShowFrame(), PlaceClip(1, 1, 3), PlaceObject2(2, 2), PlaceObject2(3, 3), ShowFrame(), End()});
     const Bytes nested = Concat({PlaceClip(1, 1, 10), PlaceClip(3, 3, 5), PlaceObject2(4, 2), PlaceObject2(7, 4), ShowFrame(), End()});
+    // Shape 5: green 4-pixel strokes, across at y 8 and 24 and down at x 8 and 24. Sprite 30: the
+    // top half clipping them; sprite 31: the left half clipping sprite 30.
+    ShapeRecords lines(0, 1);
+    lines.Change(0, 160, -1, -1, 1).Line(640, 0);
+    lines.Change(0, 480).Line(640, 0);
+    lines.Change(160, 0).Line(0, 640);
+    lines.Change(480, 0).Line(0, 640);
+    const Bytes strokes = ShapeTag(32, 5, 640, 640, StyleArrays(32, {}, {{80, 0xFF00FF00}}), lines.End());
+    const Bytes topStrokes = DefineSprite(30, 1, Concat({PlaceClip(1, 4, 2), PlaceObject2(2, 5), ShowFrame(), End()}));
+    const Bytes leftTopStrokes = DefineSprite(31, 1, Concat({PlaceClip(1, 1, 2), PlaceObject2(2, 30), ShowFrame(), End()}));
+    const std::vector<std::tuple<uint32_t, uint32_t, Rgba>> topLeftStrokes = {
+        {4, 8, green}, {20, 8, black}, {4, 24, black}, {8, 4, green}, {8, 20, black}, {24, 4, black}};
+    // Sprite 32, a group: a blue circle of radius 6 at (24, 8), a yellow triangle on (4..20, 20..28)
+    // and a magenta dot at (2, 2); sprite 33 clips it to the left half.
+    ShapeRecords round(1, 0);
+    round.Change(600, 160, -1, 1).Curve(0, 120, -120, 0).Curve(-120, 0, 0, -120).Curve(0, -120, 120, 0).Curve(120, 0, 0, 120);
+    ShapeRecords corner(1, 0);
+    corner.Change(80, 560, -1, 1).Line(160, -160).Line(160, 160).Line(-320, 0);
+    const Bytes group = Concat({ShapeTag(32, 6, 640, 640, StyleArrays(32, {0xFF0000FF}), round.End()),
+                                ShapeTag(32, 7, 640, 640, StyleArrays(32, {0xFFFFFF00}), corner.End()),
+                                SolidRect3(8, 2, 2, 2, 2, 0xFFFF00FF),
+                                DefineSprite(32, 1, Concat({PlaceObject2(1, 6), PlaceObject2(2, 7), PlaceObject2(3, 8), ShowFrame(), End()})),
+                                DefineSprite(33, 1, Concat({PlaceClip(1, 1, 5), PlaceObject2(2, 32), ShowFrame(), End()}))});
+    const Rgba yellow{255, 255, 0, 255}, magenta{255, 0, 255, 255};
     return {
+        {"strokes under a clip layer inside a clipped sprite",
+         Concat({strokes, topStrokes, PlaceClip(1, 1, 2), PlaceObject2(2, 30)}), topLeftStrokes},
+        {"strokes under clipped sprites, one inside the other", Concat({strokes, topStrokes, leftTopStrokes, PlaceObject2(1, 31)}),
+         topLeftStrokes},
+        {"a group under a clip layer inside a sprite", Concat({group, PlaceObject2(1, 33)}),
+         {{3, 3, magenta}, {12, 25, yellow}, {24, 8, black}, {14, 8, black}, {2, 26, black}}},
         {"a sprite as the clip", Concat({DefineSprite(12, 1, maskSprite), PlaceClip(1, 12, 3), PlaceObject2(2, 2), PlaceObject2(3, 3)}),
          {{8, 8, red}, {24, 8, black}, {8, 24, green}, {24, 24, black}}},
         {"a clip layer in a sprite's second frame", Concat({DefineSprite(13, 2, later), PlaceObject2(1, 13)}),

@@ -1,7 +1,7 @@
 // Shapes of movies the test writes as tags, played and drawn by the back end and checked at
 // pixels worked out by hand: the fill winding rule of DefineShape4, paths after a new-styles
-// record, non-scaling strokes, morph shapes at their placement's ratio, bitmap fills and focal
-// gradients.
+// record, non-scaling strokes, morph shapes at their placement's ratio, bitmap fills (their
+// bitmaps defined later or imported too), focal gradients and radial ones against their circle.
 #include "tests/ui/player/MovieTestSupport.h"
 #include "tests/ui/render/d3d1x/BackEndTestSupport.h"
 
@@ -9,6 +9,9 @@
 #include "ui/player/MorphShapeObject.h"
 #include "ui/player/Sprite.h"
 #include "ui/player/ZlibSupport.h"
+
+#include <map>
+#include <string>
 
 using namespace BackEndTest;
 using namespace SwfTest;
@@ -72,14 +75,17 @@ protected:
         BackEnd::TearDown();
     }
 
-    // Loads the movie made of the tags (stage of Size x Size pixels, black), plays its first
-    // frame and draws it; the movie stays for the test to look at.
-    std::vector<Rgba> Draw(const Bytes& tags)
+    // Loads the movie made of the tags (stage of Size x Size pixels, black; the tags end the
+    // last of its frames), beside the other files given, plays to its second frame (or stays on
+    // its only one) and draws it; the movie stays for the test to look at.
+    std::vector<Rgba> Draw(const Bytes& tags, uint16_t frames = 1, const std::map<std::string, Bytes>& others = {})
     {
         MovieOptions o;
         o.Width = o.Height = int32_t(Size) * kPx;
         o.FrameRate = 10 << 8;
+        o.FrameCount = frames;
         auto opener = Ptr<MemoryFileOpener>::Adopt(new MemoryFileOpener());
+        for (const auto& [name, bytes] : others) opener->Files[name] = bytes;
         opener->Files["shapes.swf"] = Movie(Concat({SetBackgroundColor(0x000000), tags, ShowFrame(), End()}), o);
         auto zlib = Ptr<Wqo::ZlibSupport>::Adopt(new Wqo::ZlibSupport());
         Wqo::Loader loader(opener.Get(), zlib.Get());
@@ -345,6 +351,35 @@ TEST_F(ShapeDraw, MorphShapeBitmapFillsDrawTheirBitmap)
         }
 }
 
+// A bitmap fill whose bitmap the file defines in a later frame than the shape, or imports from
+// another movie (before or after the shape): the fill finds it once it is there.
+TEST_F(ShapeDraw, BitmapFillsFindLaterAndImportedBitmaps)
+{
+    const Bytes shape = StageFilledWith(2, BitmapFill(0x43, 1, 8 * kPx * 65536, 8 * kPx * 65536));
+    MovieOptions lo;
+    lo.Width = lo.Height = 32 * kPx;
+    const Bytes library = Movie(Concat({QuadBitmap(4), ExportAssets({{4, "quad"}}), ShowFrame(), End()}), lo);
+    const Bytes import = ImportAssets2("library.swf", {{1, "quad"}});
+    const struct {
+        const char* Name;
+        Bytes Tags;
+        uint16_t Frames;
+    } cases[] = {
+        {"bitmap in the next frame", Concat({shape, PlaceObject2(1, 2), ShowFrame(), QuadBitmap(1)}), 2},
+        {"bitmap two frames on, placed there", Concat({shape, ShowFrame(), QuadBitmap(1), PlaceObject2(1, 2)}), 2},
+        {"imported before the shape", Concat({import, shape, PlaceObject2(1, 2)}), 1},
+        {"imported after the shape", Concat({shape, import, PlaceObject2(1, 2)}), 1},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Rgba> p = Draw(c.Tags, c.Frames, {{"library.swf", library}});
+        ASSERT_EQ(p.size(), size_t(Size) * Size) << c.Name;
+        EXPECT_EQ(At(p, 3, 3), kQuad[0]) << c.Name;
+        EXPECT_EQ(At(p, 11, 3), kQuad[1]) << c.Name;
+        EXPECT_EQ(At(p, 3, 11), kQuad[2]) << c.Name;
+        EXPECT_EQ(At(p, 20, 20), kQuad[3]) << c.Name;
+    }
+}
+
 // Fills naming no bitmap (0xFFFF, as authoring tools write for none), a character that is no
 // bitmap, or nothing defined: the movie plays and draws them as the missing-image red.
 TEST_F(ShapeDraw, BitmapFillsWithoutABitmapDrawTheMissingImageColour)
@@ -405,5 +440,208 @@ TEST_F(ShapeDraw, FocalGradientsStartAtTheirFocalPoint)
         // Past the circle: the corners and the focal side's rim.
         for (const auto& [x, y] : {std::pair{0u, 0u}, {31u, 31u}, {2u, 16u}, {4u, 3u}, {30u, 2u}})
             EXPECT_NEAR(At(p, x, y).r, expected(x, y), 10) << c.Name << " at " << x << ", " << y;
+    }
+}
+
+
+namespace {
+
+// A radial (0x12) or focal (0x13) gradient fill style with its whole matrix, and the colour it
+// gives a point: the ramp position by the geometry of the circle, the stops' colour there, padded
+// past the last stop, with a stop whose ratio lies behind the one before passed over.
+struct RadialFill {
+    uint8_t Type, Head;
+    std::vector<std::pair<uint8_t, uint32_t>> Stops;
+    double A, B, C, D, Tx, Ty; // gradient square to shape twips: x' = A x + C y + Tx, y' = B x + D y + Ty
+    double Focal = 0;
+
+    Bytes Style() const
+    {
+        BitWriter b;
+        b.U8(Type);
+        b.Matrix(int32_t(std::lround(A * 65536)), int32_t(std::lround(D * 65536)), int32_t(std::lround(B * 65536)),
+                 int32_t(std::lround(C * 65536)), int32_t(std::lround(Tx)), int32_t(std::lround(Ty)));
+        b.U8(uint32_t(Head & 0xF0) | uint32_t(Stops.size() & 0xF));
+        for (const auto& [ratio, color] : Stops) {
+            b.U8(ratio);
+            b.Rgba(color);
+        }
+        if (Type == 0x13) b.U16(uint16_t(int16_t(std::lround(Focal * 256))));
+        return b.Data;
+    }
+    // The ramp position of a point of the shape (twips): 0 at the focal point, 1 on the circle.
+    double Position(double x, double y) const
+    {
+        x -= Tx, y -= Ty;
+        const double det = A * D - B * C;
+        const double gx = (D * x - C * y) / det / 16384, gy = (-B * x + A * y) / det / 16384;
+        const double f = Type == 0x13 ? Focal : 0, dx = gx - f, dy = gy, dd = dx * dx + dy * dy, fd = f * dx;
+        if (dd == 0) return 0;
+        // F + s d meets the circle at the root above 0; the point lies at 1 / s of the way.
+        return 1 / ((-fd + std::sqrt(fd * fd - dd * (f * f - 1))) / dd);
+    }
+    double Channel(double t, int channel) const
+    {
+        const auto c = [&](size_t k) { return double((Stops[k].second >> (16 - 8 * channel)) & 0xFF); };
+        t = std::clamp(t, 0.0, 1.0) * 255;
+        if (t <= Stops[0].first) return c(0);
+        size_t from = 0;
+        for (size_t k = 0; k + 1 < Stops.size(); ++k) {
+            const double a = Stops[from].first, b = Stops[k + 1].first;
+            if (b < a) continue;
+            if (t <= b && b > a) return c(from) + (c(k + 1) - c(from)) * (t - a) / (b - a);
+            from = k + 1;
+        }
+        return c(from);
+    }
+};
+
+// Shape twips for a circle of the given radius in pixels: the matrix scale.
+constexpr double RadiusScale(double pixels) { return 2 * pixels * kPx / 32768.0; }
+
+// The stage filled by one shape with the fill style, placed at the origin.
+Bytes StageShapeWith(const Bytes& fillStyle)
+{
+    BitWriter styles;
+    styles.U8(1);
+    styles.Append(fillStyle);
+    styles.U8(0);
+    ShapeRecords r(1, 0);
+    r.Change(0, 0, -1, 1).Rect(32 * kPx, 32 * kPx);
+    return Concat({ShapeTag(83, 1, 32 * kPx, 32 * kPx, styles.Data, r.End()), PlaceObject2(1, 1)});
+}
+
+} // namespace
+
+// Radial and focal gradients against their geometry at every pixel of the stage: past the circle
+// the last stop's colour, whatever the fill matrix (rotated, skewed, a circle of a few pixels, one
+// far off the stage), on a shape reaching thousands of pixels past the stage, on a stroke, on a
+// morph shape between its ends; stops sharing a ratio keep a hard ring in linear light too, and a
+// stop whose ratio lies behind the one before adds no colour.
+TEST_F(ShapeDraw, RadialGradientsFollowTheirCircle)
+{
+    const std::vector<std::pair<uint8_t, uint32_t>> rgb = {{0, 0xFFFF0000}, {128, 0xFF00FF00}, {255, 0xFF0000FF}};
+    const std::vector<std::pair<uint8_t, uint32_t>> ring = {
+        {0, 0xFFFF0000}, {128, 0xFFFF0000}, {128, 0xFF0000FF}, {255, 0xFF0000FF}};
+    const double c30 = std::cos(3.14159265358979 / 6), s30 = std::sin(3.14159265358979 / 6);
+    const RadialFill tiny{0x12, 0, rgb, RadiusScale(3), 0, 0, RadiusScale(3), 320, 320};
+    const RadialFill rotated{0x12, 0, rgb, RadiusScale(12) * c30, RadiusScale(12) * s30, -RadiusScale(5) * s30,
+                             RadiusScale(5) * c30, 320, 320};
+    const RadialFill skewed{0x12, 0, rgb, RadiusScale(8), 0, RadiusScale(4), RadiusScale(6), 300, 330};
+    const RadialFill focal{0x13, 0, rgb, RadiusScale(10) * c30, RadiusScale(10) * s30, -RadiusScale(7) * s30,
+                           RadiusScale(7) * c30, 320, 320, 0.6};
+    const RadialFill offStage{0x12, 0, rgb, RadiusScale(8), 0, 0, RadiusScale(8), -4000, -4000};
+    const RadialFill linearRing{0x12, 0x10, ring, RadiusScale(14), 0, 0, RadiusScale(14), 320, 320};
+    const RadialFill outOfOrder{0x12, 0, {{0, 0xFF000000}, {200, 0xFFFFFFFF}, {100, 0xFFFF0000}, {255, 0xFF000000}},
+                                RadiusScale(20), 0, 0, RadiusScale(20), 320, 320};
+
+    // A shape 20,000 pixels wide around the stage, its circle of 4 pixels in the stage's middle.
+    const RadialFill wide{0x12, 0, rgb, RadiusScale(4), 0, 0, RadiusScale(4), 200000 + 320, 200000 + 320};
+    Bytes wideTags;
+    {
+        BitWriter styles;
+        styles.U8(1);
+        styles.Append(wide.Style());
+        styles.U8(0);
+        ShapeRecords r(1, 0);
+        r.Change(0, 0, -1, 1);
+        for (const auto& [dx, dy] : {std::pair{50000, 0}, {0, 50000}, {-50000, 0}, {0, -50000}})
+            for (int i = 0; i < 8; ++i) r.Line(dx, dy);
+        wideTags = Concat({ShapeTag(83, 1, 400000, 400000, styles.Data, r.End()), PlaceObject2At(1, 1, -200000, -200000)});
+    }
+    // A 16-pixel stroke across the middle, filled with the gradient.
+    const RadialFill strokeFill{0x12, 0, rgb, RadiusScale(4), 0, 0, RadiusScale(4), 320, 320};
+    Bytes strokeTags;
+    {
+        BitWriter styles;
+        styles.U8(0);
+        styles.U8(1);
+        styles.U16(16 * kPx);
+        styles.U16(0x0008); // round caps, a fill
+        styles.Append(strokeFill.Style());
+        ShapeRecords r(0, 1);
+        r.Change(-10 * kPx, 16 * kPx, -1, -1, 1).Line(52 * kPx, 0);
+        strokeTags = Concat({ShapeTag(83, 1, 32 * kPx, 32 * kPx, styles.Data, r.End()), PlaceObject2(1, 1)});
+    }
+    // A morph shape whose circle grows from 2 to 6 pixels and moves, at its middle: the file's
+    // matrices blend, and so do the stops' ratios and colours and the focal point.
+    const std::vector<std::pair<uint8_t, uint32_t>> morphStart = {{0, 0xFFFF0000}, {100, 0xFF00FF00}, {255, 0xFF0000FF}};
+    const std::vector<std::pair<uint8_t, uint32_t>> morphEnd = {{0, 0xFFFFFFFF}, {200, 0xFFFF0000}, {255, 0xFF000000}};
+    const auto morphTags = [&](uint8_t type) {
+        ShapeRecords start(1, 0);
+        start.Change(0, 0, -1, 1).Rect(32 * kPx, 32 * kPx);
+        ShapeRecords end(0, 0);
+        end.Change(0, 0).Rect(32 * kPx, 32 * kPx);
+        BitWriter fills;
+        fills.U8(1);
+        fills.U8(type);
+        fills.Matrix(int32_t(RadiusScale(2) * 65536), int32_t(RadiusScale(2) * 65536), 0, 0, 200, 300);
+        fills.Matrix(int32_t(RadiusScale(6) * 65536), int32_t(RadiusScale(6) * 65536), 0, 0, 400, 340);
+        fills.U8(uint32_t(morphStart.size()));
+        for (size_t k = 0; k < morphStart.size(); ++k) {
+            fills.U8(morphStart[k].first);
+            fills.Rgba(morphStart[k].second);
+            fills.U8(morphEnd[k].first);
+            fills.Rgba(morphEnd[k].second);
+        }
+        if (type == 0x13) {
+            fills.U16(uint16_t(int16_t(-128)));
+            fills.U16(0);
+        }
+        return Concat({MorphTag(84, 2, 32 * kPx, 32 * kPx, fills.Data, start.End(), end.End()),
+                       PlaceObject2At(1, 2, 0, 0, 65536, 65536, 32768)});
+    };
+    const double u = 32768 / 65535.0, morphScale = (1 - u) * int32_t(RadiusScale(2) * 65536) / 65536.0 +
+                                                    u * int32_t(RadiusScale(6) * 65536) / 65536.0;
+    std::vector<std::pair<uint8_t, uint32_t>> morphMiddle;
+    for (size_t k = 0; k < morphStart.size(); ++k) {
+        uint32_t color = 0xFF000000;
+        for (int shift : {0, 8, 16}) {
+            const double a = (morphStart[k].second >> shift) & 0xFF, b = (morphEnd[k].second >> shift) & 0xFF;
+            color |= uint32_t(std::lround(a + (b - a) * u)) << shift;
+        }
+        morphMiddle.push_back({uint8_t(std::lround(morphStart[k].first + (morphEnd[k].first - morphStart[k].first) * u)), color});
+    }
+    const RadialFill morphRadial{0x12, 0, morphMiddle, morphScale, 0, 0, morphScale, (1 - u) * 200 + u * 400,
+                                 (1 - u) * 300 + u * 340};
+    RadialFill morphFocal = morphRadial;
+    morphFocal.Type = 0x13;
+    morphFocal.Focal = -0.25;
+
+    const struct {
+        const char* Name;
+        const RadialFill& Fill;
+        Bytes Tags;
+        double Dx, Dy;      // the shape's origin on the stage (twips)
+        uint32_t Y0, Y1;    // the rows looked at
+    } cases[] = {
+        {"a circle of 3 pixels", tiny, StageShapeWith(tiny.Style()), 0, 0, 0, 32},
+        {"rotated", rotated, StageShapeWith(rotated.Style()), 0, 0, 0, 32},
+        {"skewed", skewed, StageShapeWith(skewed.Style()), 0, 0, 0, 32},
+        {"focal, rotated", focal, StageShapeWith(focal.Style()), 0, 0, 0, 32},
+        {"circle off the stage", offStage, StageShapeWith(offStage.Style()), 0, 0, 0, 32},
+        {"hard ring in linear light", linearRing, StageShapeWith(linearRing.Style()), 0, 0, 0, 32},
+        {"ratios out of order", outOfOrder, StageShapeWith(outOfOrder.Style()), 0, 0, 0, 32},
+        {"a shape far past the stage", wide, wideTags, -200000, -200000, 0, 32},
+        {"a stroke", strokeFill, strokeTags, 0, 0, 9, 23},
+        {"a morph shape", morphRadial, morphTags(0x12), 0, 0, 0, 32},
+        {"a focal morph shape", morphFocal, morphTags(0x13), 0, 0, 0, 32},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Rgba> p = Draw(c.Tags);
+        ASSERT_EQ(p.size(), size_t(Size) * Size) << c.Name;
+        int wrong = 0;
+        for (uint32_t y = c.Y0; y < c.Y1; ++y)
+            for (uint32_t x = 0; x < Size; ++x) {
+                const double t = c.Fill.Position((x + 0.5) * kPx - c.Dx, (y + 0.5) * kPx - c.Dy);
+                const Rgba got = At(p, x, y);
+                const int channels[3] = {got.r, got.g, got.b};
+                bool near = true;
+                for (int ch = 0; ch < 3; ++ch) near = near && std::fabs(channels[ch] - c.Fill.Channel(t, ch)) <= 12;
+                if (!near && wrong++ < 4)
+                    ADD_FAILURE() << c.Name << " at " << x << ", " << y << " (ramp " << t << "): " << int(got.r) << " "
+                                  << int(got.g) << " " << int(got.b);
+            }
+        EXPECT_EQ(wrong, 0) << c.Name;
     }
 }
