@@ -37,7 +37,8 @@
 namespace {
 
 constexpr const char* kDaeUnparsable = "Unable to parse xml/dae file";
-constexpr int kDaeParseOptions = XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+// The tree is only read: short texts (ids, urls, counts) live inside their nodes.
+constexpr int kDaeParseOptions = XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
 
 struct DaeLibraryRow {
     const char* library;
