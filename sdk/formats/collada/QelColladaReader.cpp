@@ -343,9 +343,10 @@ bool QelColladaReader::ReadDocument(QelScene* scene, xmlNode* root)
     IndexAnimations(root);
     IndexLibraries();
     std::vector<xmlNode*> nodes;
-    QelColladaCollectDescendants(root, "node", nodes);
-    QelColladaCollectDescendants(root, "instance_node", nodes);
-    mInstanceBudget = std::max<int64_t>(kMinInstancedNodes, int64_t(nodes.size()) * kInstanceFactor);
+    std::vector<xmlNode*> instances;
+    QelColladaCollectDescendants(root, "node", nodes, "instance_node", instances);
+    mInstanceBudget =
+        std::max<int64_t>(kMinInstancedNodes, int64_t(nodes.size() + instances.size()) * kInstanceFactor);
     // Without its visual scene the document gives nothing: that is a failed read, not an empty scene.
     const bool read = ReadScene(root);
     DropUnusedDefaultTake();

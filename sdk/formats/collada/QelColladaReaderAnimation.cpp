@@ -247,8 +247,7 @@ void QelColladaReader::IndexAnimations(xmlNode* root)
     // Every library of each kind, in document order.
     for (xmlNode* library = QelColladaFindChild(root, "library_animations"); library;
          library = QelColladaFindChild(root, "library_animations", library)) {
-        QelColladaCollectDescendants(library, "animation", animations);
-        QelColladaCollectDescendants(library, "source", sources);
+        QelColladaCollectDescendants(library, "animation", animations, "source", sources);
     }
     for (const char* kind : {"library_geometries", "library_controllers"})
         for (xmlNode* library = QelColladaFindChild(root, kind); library; library = QelColladaFindChild(root, kind, library))

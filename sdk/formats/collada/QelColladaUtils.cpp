@@ -80,11 +80,21 @@ void QelColladaCollectChildren(xmlNode* element, const char* name, std::vector<x
 
 void QelColladaCollectDescendants(xmlNode* element, const char* name, std::vector<xmlNode*>& out)
 {
+    QelColladaCollectDescendants(element, name, out, nullptr, out);
+}
+
+void QelColladaCollectDescendants(xmlNode* element, const char* name, std::vector<xmlNode*>& out,
+                                  const char* otherName, std::vector<xmlNode*>& otherOut)
+{
     if (!element) return;
-    // Iterative pre-order walk: documents nest as deep as the parser allows.
+    // Iterative pre-order walk: documents nest as deep as the parser allows. A walk of a large
+    // tree is bound by its memory, so one walk serves two names.
     xmlNode* node = element->children;
     while (node) {
-        if (QelColladaIsNamed(node, name)) out.push_back(node);
+        if (QelColladaIsNamed(node, name))
+            out.push_back(node);
+        else if (QelColladaIsNamed(node, otherName))
+            otherOut.push_back(node);
         if (node->type == XML_ELEMENT_NODE && node->children) {
             node = node->children;
             continue;

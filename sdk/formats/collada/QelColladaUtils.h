@@ -32,6 +32,9 @@ xmlNode* QelColladaFindChild(xmlNode* element, const char* name, xmlNode* after 
 void QelColladaCollectChildren(xmlNode* element, const char* name, std::vector<xmlNode*>& out);
 // Every descendant element of that name, each before its own descendants.
 void QelColladaCollectDescendants(xmlNode* element, const char* name, std::vector<xmlNode*>& out);
+// The same for two names in one walk, each name's elements in a list of their own.
+void QelColladaCollectDescendants(xmlNode* element, const char* name, std::vector<xmlNode*>& out,
+                                  const char* otherName, std::vector<xmlNode*>& otherOut);
 // The first element child whose attribute equals value; a child without it compares fallback.
 xmlNode* QelColladaFindChildByAttribute(xmlNode* element, const char* attribute, const char* value,
                                         const char* fallback = "");

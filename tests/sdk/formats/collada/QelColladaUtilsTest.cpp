@@ -207,6 +207,31 @@ TEST_F(ColladaXmlTest, FragmentsOfUrlsSourcesAndTargets)
     EXPECT_EQ(std::string(QelColladaGetUrl(nullptr)), "");
 }
 
+// One walk gathers two names, each in document order with an element before its descendants,
+// as two walks of one name each do; elements nested in matches are found too.
+TEST_F(ColladaXmlTest, DescendantsOfTwoNamesAreCollectedInOneWalk)
+{
+    ASSERT_NE(Parse("<r><node id='a'><instance_node id='i1'/><node id='b'><x><node id='c'/></x>"
+                    "<instance_node id='i2'><node id='d'/></instance_node></node></node>"
+                    "<y><instance_node id='i3'/></y><node id='e'/></r>"),
+              nullptr);
+    auto ids = [](const std::vector<xmlNode*>& elements) {
+        std::string text;
+        for (xmlNode* element : elements) text += std::string(QelColladaGetAttribute(element, "id")) + " ";
+        return text;
+    };
+    std::vector<xmlNode*> nodes, instances;
+    QelColladaCollectDescendants(root, "node", nodes, "instance_node", instances);
+    EXPECT_EQ(ids(nodes), "a b c d e ");
+    EXPECT_EQ(ids(instances), "i1 i2 i3 ");
+    std::vector<xmlNode*> alone;
+    QelColladaCollectDescendants(root, "instance_node", alone);
+    EXPECT_EQ(alone, instances);
+    alone.clear();
+    QelColladaCollectDescendants(QelColladaFindChild(root, "node"), "node", alone);
+    EXPECT_EQ(ids(alone), "b c d ");
+}
+
 TEST_F(ColladaXmlTest, SourcesReadThroughTheirAccessors)
 {
     ASSERT_NE(Parse("<r>"
