@@ -340,13 +340,10 @@ bool QelColladaReader::ReadDocument(QelScene* scene, xmlNode* root)
         scene->SetDocumentInfo(mDocumentInfo);
         mDocumentInfo = nullptr;
     }
-    IndexAnimations(root);
+    size_t nodeElements = 0;
+    IndexAnimations(root, nodeElements);
     IndexLibraries();
-    std::vector<xmlNode*> nodes;
-    std::vector<xmlNode*> instances;
-    QelColladaCollectDescendants(root, "node", nodes, "instance_node", instances);
-    mInstanceBudget =
-        std::max<int64_t>(kMinInstancedNodes, int64_t(nodes.size() + instances.size()) * kInstanceFactor);
+    mInstanceBudget = std::max<int64_t>(kMinInstancedNodes, int64_t(nodeElements) * kInstanceFactor);
     // Without its visual scene the document gives nothing: that is a failed read, not an empty scene.
     const bool read = ReadScene(root);
     DropUnusedDefaultTake();

@@ -13,6 +13,7 @@
 #include "sdk/scene/QelScene.h"
 
 #include <gtest/gtest.h>
+#include <libxml/tree.h>
 
 #include <cmath>
 #include <limits>
@@ -207,9 +208,9 @@ TEST_F(ColladaXmlTest, FragmentsOfUrlsSourcesAndTargets)
     EXPECT_EQ(std::string(QelColladaGetUrl(nullptr)), "");
 }
 
-// One walk gathers two names, each in document order with an element before its descendants,
-// as two walks of one name each do; elements nested in matches are found too.
-TEST_F(ColladaXmlTest, DescendantsOfTwoNamesAreCollectedInOneWalk)
+// The walk visits every node under the element, each before its descendants, elements nested in
+// matches included; the collector keeps the elements of one name in that order.
+TEST_F(ColladaXmlTest, DescendantsAreVisitedBeforeTheirOwnDescendants)
 {
     ASSERT_NE(Parse("<r><node id='a'><instance_node id='i1'/><node id='b'><x><node id='c'/></x>"
                     "<instance_node id='i2'><node id='d'/></instance_node></node></node>"
@@ -220,16 +221,19 @@ TEST_F(ColladaXmlTest, DescendantsOfTwoNamesAreCollectedInOneWalk)
         for (xmlNode* element : elements) text += std::string(QelColladaGetAttribute(element, "id")) + " ";
         return text;
     };
-    std::vector<xmlNode*> nodes, instances;
-    QelColladaCollectDescendants(root, "node", nodes, "instance_node", instances);
+    std::vector<xmlNode*> visited;
+    QelColladaVisitDescendants(
+        root, [](xmlNode* node, void* context) { static_cast<std::vector<xmlNode*>*>(context)->push_back(node); },
+        &visited);
+    std::string names;
+    for (xmlNode* node : visited) names += std::string(reinterpret_cast<const char*>(node->name)) + " ";
+    EXPECT_EQ(names, "node instance_node node x node instance_node node y instance_node node ");
+    std::vector<xmlNode*> nodes;
+    QelColladaCollectDescendants(root, "node", nodes);
     EXPECT_EQ(ids(nodes), "a b c d e ");
-    EXPECT_EQ(ids(instances), "i1 i2 i3 ");
-    std::vector<xmlNode*> alone;
-    QelColladaCollectDescendants(root, "instance_node", alone);
-    EXPECT_EQ(alone, instances);
-    alone.clear();
-    QelColladaCollectDescendants(QelColladaFindChild(root, "node"), "node", alone);
-    EXPECT_EQ(ids(alone), "b c d ");
+    nodes.clear();
+    QelColladaCollectDescendants(QelColladaFindChild(root, "node"), "node", nodes);
+    EXPECT_EQ(ids(nodes), "b c d ");
 }
 
 TEST_F(ColladaXmlTest, SourcesReadThroughTheirAccessors)
