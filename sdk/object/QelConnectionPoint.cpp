@@ -661,6 +661,12 @@ QelConnectionPoint* QelConnectionPoint::FindView(const QelConnectionFilter* filt
 {
     if (!filter) return const_cast<QelConnectionPoint*>(this);
     // The filters are read from this point's own list: the views themselves stay out of the cache.
+    // Interned criteria are equal only to themselves: the same filter is looked for first, as
+    // comparing unlike filters costs a cast each.
+    for (int i = mViews.GetCount() - 1; i >= 0; --i) {
+        const QelConnectionFilter* own = mViews[i].filter;
+        if (own == filter && own->IsEqual(filter)) return mViews[i].point;
+    }
     for (int i = mViews.GetCount() - 1; i >= 0; --i) {
         const QelConnectionFilter* own = mViews[i].filter;
         if (own && own->IsEqual(filter)) return mViews[i].point;

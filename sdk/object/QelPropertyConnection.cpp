@@ -105,6 +105,8 @@ bool QelHandleDisconnectSrc(const QelPropertyHandle& destination, const QelPrope
 
 namespace {
 
+constexpr int kFilteredScanLimit = 4;
+
 // The list a filtered query reads: the point's view for the filter. When no view can be made the
 // query still answers, by filtering the point's own list as it goes.
 struct FilteredList {
@@ -118,7 +120,11 @@ struct FilteredList {
     {
         QelConnectionPoint* own = QelGetConnectionPoint(property, false);
         if (!own) return;
-        point = makeView ? own->GetView(filter) : own->FindView(filter);
+        point = own->FindView(filter);
+        // A view of a short list costs more to make, and to keep in step with every later connection,
+        // than filtering the list as it is read; most points hold a few connections.
+        const int listed = sources ? own->GetSourceCount() : own->GetDestinationCount();
+        if (!point && makeView && listed > kFilteredScanLimit) point = own->GetView(filter);
         if (!point) {
             point = own;
             scan = filter;

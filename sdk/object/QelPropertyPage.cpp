@@ -14,7 +14,10 @@
 
 namespace {
 
-constexpr int kFirstBlockNodes = 32;
+// An object's page holds only what it changes from its class, most often a few entries: blocks
+// start small (a block of 1 KiB or more would also make the C heap sort its freed small blocks at
+// every page) and grow by an eighth of the pool once it is large.
+constexpr int kBlockNodes = 8;
 // Data types whose children carry data types of their own nest; a type that reaches itself again
 // would otherwise copy children forever.
 constexpr int kMaxDataTypeDepth = 8;
@@ -509,9 +512,8 @@ uint32_t QelPropertyPage::ChainFlags(const QelPropertyPage* from, int id, const 
 QelPropertyEntry* QelPropertyPage::NewPoolEntry()
 {
     if (!mBlocks || mBlocks->used >= mBlocks->capacity) {
-        int nodes = kFirstBlockNodes;
-        if (mBlocks) nodes = mPoolTotal < 8 ? 2 : mPoolTotal / 8;
-        if (nodes < 1) nodes = 1;
+        int nodes = mPoolTotal / 8;
+        if (nodes < kBlockNodes) nodes = kBlockNodes;
         const uint64_t bytes = sizeof(PoolBlock) + uint64_t(nodes) * sizeof(QelPropertyEntry);
         auto* block = static_cast<PoolBlock*>(QelMalloc(size_t(bytes)));
         if (!block) return nullptr;

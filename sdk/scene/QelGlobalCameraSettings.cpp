@@ -176,7 +176,12 @@ bool QelGlobalCameraSettings::IsProducerObject(const QelObject* object) const
 {
     if (!object) return false;
     for (const QelCamera* producer : mProducers)
-        if (producer && (producer == object || producer->GetNode(0) == object)) return true;
+        if (producer == object) return true;
+    // Only a node can hold a producer; asking each producer for its node costs a connection look-up,
+    // and the scene asks for every object that joins it.
+    if (!QelCast<QelNode>(object)) return false;
+    for (const QelCamera* producer : mProducers)
+        if (producer && producer->GetNode(0) == object) return true;
     return false;
 }
 

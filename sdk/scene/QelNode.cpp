@@ -173,10 +173,15 @@ void WriteDefault(QelProperty& property, const NodePropertyRow& row)
     }
 }
 
-// Later objects of the class find the texts already in the class template.
-void AddEnumTextOnce(QelProperty& property, const char* text)
+// Later objects of the class find the texts already in the class template, most often at the
+// position they were added at: that one is looked at before all.
+void AddEnumTextOnce(QelProperty& property, const char* text, int position)
 {
     const int count = property.GetEnumCount();
+    if (position < count) {
+        const char* held = property.GetEnumValue(position);
+        if (held && std::strcmp(held, text) == 0) return;
+    }
     for (int i = 0; i < count; ++i)
         if (std::strcmp(property.GetEnumValue(i), text) == 0) return;
     property.AddEnumValue(text);
@@ -325,7 +330,7 @@ void QelNode::ConstructProperties(bool first)
             WriteDefault(property, row);
         }
         property.ModifyFlag(kQelPropertyFlagDeclared, true);
-        for (int i = 0; i < row.enumCount; ++i) AddEnumTextOnce(property, row.enumTexts[i]);
+        for (int i = 0; i < row.enumCount; ++i) AddEnumTextOnce(property, row.enumTexts[i], i);
         this->*row.member = property;
     }
 }

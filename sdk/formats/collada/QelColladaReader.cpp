@@ -37,7 +37,8 @@
 namespace {
 
 constexpr const char* kDaeUnparsable = "Unable to parse xml/dae file";
-constexpr int kDaeParseOptions = XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+// The tree is only read: short texts (ids, urls, counts) live inside their nodes.
+constexpr int kDaeParseOptions = XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
 
 struct DaeLibraryRow {
     const char* library;
@@ -339,12 +340,10 @@ bool QelColladaReader::ReadDocument(QelScene* scene, xmlNode* root)
         scene->SetDocumentInfo(mDocumentInfo);
         mDocumentInfo = nullptr;
     }
-    IndexAnimations(root);
+    size_t nodeElements = 0;
+    IndexAnimations(root, nodeElements);
     IndexLibraries();
-    std::vector<xmlNode*> nodes;
-    QelColladaCollectDescendants(root, "node", nodes);
-    QelColladaCollectDescendants(root, "instance_node", nodes);
-    mInstanceBudget = std::max<int64_t>(kMinInstancedNodes, int64_t(nodes.size()) * kInstanceFactor);
+    mInstanceBudget = std::max<int64_t>(kMinInstancedNodes, int64_t(nodeElements) * kInstanceFactor);
     // Without its visual scene the document gives nothing: that is a failed read, not an empty scene.
     const bool read = ReadScene(root);
     DropUnusedDefaultTake();

@@ -145,7 +145,8 @@ public:
                           QelArray<QelObject*>& objects);
 
     // Animation.
-    void IndexAnimations(xmlNode* root);
+    // Indexes the sources and animation channels, and counts the node and instance_node elements.
+    void IndexAnimations(xmlNode* root, size_t& nodeElements);
     bool ReadPropertyAnimation(QelProperty& property, const QelString& target, const char* channel);
     void ReadMatrixAnimation(QelNode* node, const QelString& target);
     // The layer of the clip that names the animation or one of the animations holding it; the

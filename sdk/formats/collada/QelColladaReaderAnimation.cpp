@@ -240,19 +240,39 @@ void QelColladaAnimationElement::FillTransformCurves(QelNode* node, QelAnimLayer
 
 // ---- Reader side -----------------------------------------------------------------------------------
 
-void QelColladaReader::IndexAnimations(xmlNode* root)
+void QelColladaReader::IndexAnimations(xmlNode* root, size_t& nodeElements)
 {
-    std::vector<xmlNode*> animations;
-    std::vector<xmlNode*> sources;
-    // Every library of each kind, in document order.
-    for (xmlNode* library = QelColladaFindChild(root, "library_animations"); library;
-         library = QelColladaFindChild(root, "library_animations", library)) {
-        QelColladaCollectDescendants(library, "animation", animations);
-        QelColladaCollectDescendants(library, "source", sources);
+    // One walk of the whole document, as its elements are many and scattered: the animations
+    // and sources of every library of each kind in document order (animation libraries, then
+    // geometries, then controllers), and the count of node and instance_node elements anywhere.
+    struct Gathered {
+        int kind = -1; // 0, 1, 2: the library of animations, geometries or controllers being walked
+        std::vector<xmlNode*> animations;
+        std::vector<xmlNode*> sources[3];
+        size_t nodeElements = 0;
+    } gathered;
+    auto visit = [](xmlNode* node, void* context) {
+        Gathered& g = *static_cast<Gathered*>(context);
+        if (QelColladaIsNamed(node, "node") || QelColladaIsNamed(node, "instance_node"))
+            ++g.nodeElements;
+        else if (g.kind >= 0 && QelColladaIsNamed(node, "source"))
+            g.sources[g.kind].push_back(node);
+        else if (g.kind == 0 && QelColladaIsNamed(node, "animation"))
+            g.animations.push_back(node);
+    };
+    for (xmlNode* top = root ? root->children : nullptr; top; top = top->next) {
+        gathered.kind = QelColladaIsNamed(top, "library_animations")    ? 0
+                        : QelColladaIsNamed(top, "library_geometries")  ? 1
+                        : QelColladaIsNamed(top, "library_controllers") ? 2
+                                                                        : -1;
+        visit(top, &gathered);
+        QelColladaVisitDescendants(top, visit, &gathered);
     }
-    for (const char* kind : {"library_geometries", "library_controllers"})
-        for (xmlNode* library = QelColladaFindChild(root, kind); library; library = QelColladaFindChild(root, kind, library))
-            QelColladaCollectDescendants(library, "source", sources);
+    nodeElements = gathered.nodeElements;
+    const std::vector<xmlNode*>& animations = gathered.animations;
+    std::vector<xmlNode*> sources = std::move(gathered.sources[0]);
+    for (int kind = 1; kind < 3; ++kind)
+        sources.insert(sources.end(), gathered.sources[kind].begin(), gathered.sources[kind].end());
     for (xmlNode* source : sources) {
         const QelString id = QelColladaGetAttribute(source, "id");
         if (id.IsEmpty()) continue;

@@ -66,6 +66,11 @@ int DaeTransformKind(const QelString& name, const QelString& sid)
     return -2;
 }
 
+bool DaeIsInstance(const QelString& kind)
+{
+    return DaeInList(kind, {"instance_geometry", "instance_controller", "instance_light", "instance_camera"});
+}
+
 constexpr int kDaeKindLimits[11] = {2, 1, 1, 3, 3, 3, 1, 1, 1, 1, 1};
 
 QelVector4 DaeToVector(const QelDouble3& d) { return QelVector4(d[0], d[1], d[2], 0.0); }
@@ -379,11 +384,16 @@ QelNode* QelColladaReader::ReadNode(xmlNode* element)
     if (layer) layer->AddMember(node);
     ReadNodeTransforms(element, node);
 
+    // A holder made after the last instance element would only be destroyed again, and a node is
+    // costly to make: holders are made while further instances follow.
+    xmlNode* lastInstance = nullptr;
+    for (xmlNode* child = element->children; child; child = child->next)
+        if (child->type == XML_ELEMENT_NODE && DaeIsInstance(QelColladaGetElementName(child))) lastInstance = child;
     QelNode* holder = node;
     for (xmlNode* child = element->children; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE) continue;
         const QelString kind = QelColladaGetElementName(child);
-        if (DaeInList(kind, {"instance_geometry", "instance_controller", "instance_light", "instance_camera"})) {
+        if (DaeIsInstance(kind)) {
             AttachInstance(holder, child, QelColladaGetUrl(child));
         } else if (QelColladaIs(kind, "node")) {
             if (QelNode* nested = ReadNode(child)) node->AddChild(nested);
@@ -410,8 +420,12 @@ QelNode* QelColladaReader::ReadNode(xmlNode* element)
             ReportError("Structure " + kind + " unknown");
         }
         // Every further instance goes on a child node of its own.
-        if (holder->GetNodeAttribute()) {
+        if (holder && holder->GetNodeAttribute()) {
             if (holder != node) node->AddChild(holder);
+            if (child == lastInstance) {
+                holder = nullptr;
+                continue;
+            }
             holder = QelNode::CreateInContainer(mScene, "");
             if (!holder) break;
             if (layer) layer->AddMember(holder);

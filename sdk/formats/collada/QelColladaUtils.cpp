@@ -78,13 +78,13 @@ void QelColladaCollectChildren(xmlNode* element, const char* name, std::vector<x
         if (QelColladaIsNamed(child, name)) out.push_back(child);
 }
 
-void QelColladaCollectDescendants(xmlNode* element, const char* name, std::vector<xmlNode*>& out)
+void QelColladaVisitDescendants(xmlNode* element, void (*visit)(xmlNode* node, void* context), void* context)
 {
-    if (!element) return;
+    if (!element || !visit) return;
     // Iterative pre-order walk: documents nest as deep as the parser allows.
     xmlNode* node = element->children;
     while (node) {
-        if (QelColladaIsNamed(node, name)) out.push_back(node);
+        visit(node, context);
         if (node->type == XML_ELEMENT_NODE && node->children) {
             node = node->children;
             continue;
@@ -93,6 +93,21 @@ void QelColladaCollectDescendants(xmlNode* element, const char* name, std::vecto
         if (!node || node == element) break;
         node = node->next;
     }
+}
+
+void QelColladaCollectDescendants(xmlNode* element, const char* name, std::vector<xmlNode*>& out)
+{
+    struct Wanted {
+        const char* name;
+        std::vector<xmlNode*>* out;
+    } wanted{name, &out};
+    QelColladaVisitDescendants(
+        element,
+        [](xmlNode* node, void* context) {
+            const Wanted& w = *static_cast<const Wanted*>(context);
+            if (QelColladaIsNamed(node, w.name)) w.out->push_back(node);
+        },
+        &wanted);
 }
 
 QelString QelColladaGetAttribute(xmlNode* element, const char* name)

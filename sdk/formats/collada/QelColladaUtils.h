@@ -30,6 +30,9 @@ struct QelVector4;
 // The first element child named name after the child after (from the first child when null).
 xmlNode* QelColladaFindChild(xmlNode* element, const char* name, xmlNode* after = nullptr);
 void QelColladaCollectChildren(xmlNode* element, const char* name, std::vector<xmlNode*>& out);
+// Calls visit with every descendant node of the element and the context, each node before its
+// own descendants.
+void QelColladaVisitDescendants(xmlNode* element, void (*visit)(xmlNode* node, void* context), void* context);
 // Every descendant element of that name, each before its own descendants.
 void QelColladaCollectDescendants(xmlNode* element, const char* name, std::vector<xmlNode*>& out);
 // The first element child whose attribute equals value; a child without it compares fallback.

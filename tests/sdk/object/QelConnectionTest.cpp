@@ -282,6 +282,40 @@ TEST_F(ConnectionTest, ClassFilteredQueriesFollowChanges)
     EXPECT_EQ(SourceObjects(container), (std::vector<QelObject*>{plain}));
 }
 
+// Short lists are filtered as they are read and longer ones through a view kept in step: across
+// the change, class-filtered answers (count and order) stay those of the raw list filtered.
+TEST_F(ConnectionTest, FilteredQueriesMatchTheRawListAsItGrowsAndShrinks)
+{
+    QelObject* container = NewTestObject("Container");
+    QelProperty& root = container->GetRootProperty();
+    auto expectFilteredAgree = [&](const char* step) {
+        SCOPED_TRACE(step);
+        std::vector<QelObject*> derived;
+        std::vector<QelObject*> all;
+        for (int i = 0; i < QelHandleGetSrcCount(root.GetHandle(), nullptr); ++i) {
+            QelObject* owner = QelHandleGetSrc(root.GetHandle(), nullptr, i).GetOwner();
+            all.push_back(owner);
+            if (owner->GetRuntimeClassId().Is(derivedClass)) derived.push_back(owner);
+        }
+        ASSERT_EQ(root.GetSourceObjectCount(derivedClass), int(derived.size()));
+        for (size_t i = 0; i < derived.size(); ++i) EXPECT_EQ(root.GetSourceObject(derivedClass, int(i)), derived[i]);
+        EXPECT_EQ(SourceObjects(container), all);
+        for (QelObject* member : all) EXPECT_EQ(member->GetDestinationObject<QelTestObject>(0), container);
+    };
+    std::vector<QelObject*> members;
+    for (int i = 0; i < 9; ++i) {
+        const std::string name = "M" + std::to_string(i);
+        members.push_back(i % 3 == 1 ? NewIn(name.c_str(), container) : NewDerived(name.c_str(), container));
+        expectFilteredAgree(name.c_str());
+    }
+    for (int i : {4, 0, 8, 2, 6, 5}) {
+        ASSERT_TRUE(root.DisconnectSourceObject(members[size_t(i)]));
+        expectFilteredAgree(("without M" + std::to_string(i)).c_str());
+    }
+    members.push_back(NewDerived("Late", container));
+    expectFilteredAgree("Late");
+}
+
 TEST_F(ConnectionTest, AnInheritedPageStartsWithoutConnections)
 {
     QelObject* container = NewTestObject("Container");

@@ -9,6 +9,7 @@
 #include "sdk/scene/QelNull.h"
 #include "sdk/scene/QelSkeleton.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -207,6 +208,134 @@ TEST_F(ColladaTest, ProfileExtensionsOfNodesAndScenes)
     Reset();
     ASSERT_TRUE(Read(Doc("", "<extra><technique profile=\"BRASKO3D\"><frame_rate>30</frame_rate></technique></extra>")));
     EXPECT_EQ(scene->GetGlobalSettings()->GetTimeMode(), QelTimeMode(6));
+}
+
+
+// Many items of four shapes: no instance (a leaf, or a group of one child), one geometry, a geometry
+// and a light with a child node between them, and a light, a geometry, a camera and an instance
+// that finds nothing. Further instances go on child nodes made right after the instance before
+// them, and no node is left empty; every fifth item lies on a layer of its own.
+constexpr int kManyItems = 24;
+
+int ManyItemsExtraNodes(int item) { return item % 4 == 2 ? 1 : item % 4 == 3 ? 2 : 0; }
+
+std::string ManyItemsDocumentNodes()
+{
+    std::string nodes;
+    for (int i = 0; i < kManyItems; ++i) {
+        const std::string n = std::to_string(i);
+        nodes += "<node id=\"a" + n + "\" name=\"Item" + n + "\"" + (i % 5 == 0 ? " layer=\"L" + n + "\"" : "") +
+                 "><translate sid=\"translate\">" + n + " " + std::to_string(2 * i) + " 0</translate>";
+        const std::string inner = "<node id=\"c" + n + "\" name=\"Inner" + n + "\"/>";
+        const std::string geometry = "<instance_geometry url=\"#g" + n + "\"/>";
+        switch (i % 4) {
+        case 0: nodes += i % 8 == 0 ? inner : ""; break;
+        case 1: nodes += geometry; break;
+        case 2: nodes += geometry + inner + "<instance_light url=\"#bulb\"/>"; break;
+        default:
+            nodes += "<instance_light url=\"#sun\"/>" + geometry +
+                     "<instance_camera url=\"#cam\"/><instance_geometry url=\"#nothing\"/>";
+        }
+        nodes += "</node>";
+    }
+    return nodes;
+}
+
+TEST_F(ColladaTest, ManyItemsKeepTheirCountsOrderAndSums)
+{
+    std::string geometries = "<library_geometries>";
+    for (int i = 0; i < kManyItems; ++i)
+        geometries += Square(("g" + std::to_string(i)).c_str(), "<triangles count=\"2\"><input semantic=\"VERTEX\" "
+                                                                 "source=\"#g" + std::to_string(i) + "-vtx\" offset=\"0\"/>"
+                                                                 "<p>0 1 2 0 2 3</p></triangles>");
+    geometries += "</library_geometries>";
+    const size_t nodesBefore = All<QelNode>().size();
+    ASSERT_TRUE(Read(Doc(std::string(kLights) + geometries, ManyItemsDocumentNodes())));
+    EXPECT_TRUE(HasNote("Warning: No <geometry> element with ID \"nothing\" exists."));
+
+    // Counts: every item, its child nodes and one node per further instance, and nothing else.
+    size_t expectedNodes = nodesBefore;
+    int meshes = 0;
+    for (int i = 0; i < kManyItems; ++i) {
+        expectedNodes += 1 + ManyItemsExtraNodes(i) + ((i % 4 == 0 && i % 8 == 0) || i % 4 == 2 ? 1 : 0);
+        meshes += i % 4 != 0;
+    }
+    const std::vector<QelNode*> nodes = All<QelNode>();
+    EXPECT_EQ(nodes.size(), expectedNodes);
+    EXPECT_EQ(All<QelMesh>().size(), size_t(meshes));
+    for (QelNode* node : nodes) {
+        if (node == Root()) continue;
+        EXPECT_TRUE(node->GetNodeAttribute() || node->GetChildCount() > 0) << node->GetName();
+    }
+
+    auto sceneIndex = [&](const QelNode* node) { return std::find(nodes.begin(), nodes.end(), node) - nodes.begin(); };
+    QelDouble3 translations(0.0, 0.0, 0.0);
+    QelVector4 points(0.0, 0.0, 0.0, 0.0);
+    for (int i = 0; i < kManyItems; ++i) {
+        SCOPED_TRACE("item " + std::to_string(i));
+        const std::string n = std::to_string(i);
+        QelNode* item = Find(("Item" + n).c_str());
+        ASSERT_NE(item, nullptr);
+        const QelDouble3 t = Get3(item->LclTranslation);
+        for (int c = 0; c < 3; ++c) translations[c] += t[c];
+        std::vector<std::string> children;
+        for (int c = 0; c < item->GetChildCount(); ++c) children.push_back(item->GetChild(c)->GetName());
+        switch (i % 4) {
+        case 0:
+            if (i % 8 == 0) {
+                EXPECT_EQ(item->GetNodeAttribute(), nullptr);
+                EXPECT_EQ(children, std::vector<std::string>{"Inner" + n});
+            } else {
+                EXPECT_NE(QelCast<QelNull>(item->GetNodeAttribute()), nullptr);
+                EXPECT_TRUE(children.empty());
+            }
+            break;
+        case 1:
+            EXPECT_NE(item->GetMesh(), nullptr);
+            EXPECT_TRUE(children.empty());
+            break;
+        case 2: {
+            EXPECT_NE(item->GetMesh(), nullptr);
+            ASSERT_EQ(children, (std::vector<std::string>{"Inner" + n, "bulb"}));
+            EXPECT_NE(QelCast<QelLight>(item->GetChild(1)->GetNodeAttribute()), nullptr);
+            // The light's node was made right after the geometry, before the child node was read.
+            EXPECT_LT(sceneIndex(item->GetChild(1)), sceneIndex(item->GetChild(0)));
+            break;
+        }
+        default:
+            EXPECT_NE(QelCast<QelLight>(item->GetNodeAttribute()), nullptr);
+            ASSERT_EQ(children, (std::vector<std::string>{"g" + n, "cam"}));
+            EXPECT_NE(item->GetChild(0)->GetMesh(), nullptr);
+            EXPECT_NE(item->GetChild(1)->GetCamera(), nullptr);
+            EXPECT_LT(sceneIndex(item), sceneIndex(item->GetChild(0)));
+            EXPECT_LT(sceneIndex(item->GetChild(0)), sceneIndex(item->GetChild(1)));
+        }
+        for (int c = 0; c < item->GetChildCount() + 1; ++c) {
+            QelNode* holder = c == 0 ? item : item->GetChild(c - 1);
+            if (QelMesh* mesh = holder->GetMesh())
+                for (int k = 0; k < mesh->GetControlPointsCount(); ++k) points = points + mesh->GetControlPointAt(k);
+        }
+    }
+    const double itemSum = kManyItems * (kManyItems - 1) / 2.0;
+    EXPECT_EQ(translations[0], itemSum);
+    EXPECT_EQ(translations[1], 2.0 * itemSum);
+    EXPECT_EQ(translations[2], 0.0);
+    // Each square's points sum to (2, 2, 0).
+    EXPECT_EQ(points.x, 2.0 * meshes);
+    EXPECT_EQ(points.y, 2.0 * meshes);
+    EXPECT_EQ(points.z, 0.0);
+
+    // A layer holds its item and the nodes made for the item's further instances.
+    int layered = 0;
+    for (QelDisplayLayer* layer : All<QelDisplayLayer>()) {
+        const std::string name = layer->GetName();
+        ASSERT_EQ(name[0], 'L');
+        const int item = std::stoi(name.substr(1));
+        EXPECT_EQ(layer->GetRootProperty().GetSourceObjectCount(), 1 + ManyItemsExtraNodes(item)) << name;
+        EXPECT_TRUE(layer->IsMember(Find(("Item" + std::to_string(item)).c_str()))) << name;
+        ++layered;
+    }
+    EXPECT_EQ(layered, (kManyItems + 4) / 5);
 }
 
 } // namespace

@@ -201,6 +201,31 @@ TEST_F(ColladaTest, EveryLibraryOfAKindIsRead)
     EXPECT_TRUE(status.IsSuccess());
 }
 
+// Sources are known by id across the document: those of animation libraries first, then those
+// of geometries, then of controllers, each kind in document order, a later one of an id winning.
+TEST_F(ColladaTest, ASourceIdGivenTwiceIsTheOneOfTheLaterKindOfLibrary)
+{
+    const std::string animationSource = "<library_animations><animation id=\"an\"><source id=\"dup\">"
+                                        "<float_array count=\"9\">7 7 7 7 7 7 7 7 7</float_array><technique_common>"
+                                        "<accessor count=\"3\" stride=\"3\"/></technique_common></source>"
+                                        "</animation></library_animations>";
+    auto geometry = [](const char* id, const char* positions) {
+        return std::string("<library_geometries><geometry id=\"") + id + "\"><mesh><source id=\"dup\">"
+               "<float_array count=\"9\">" + positions + "</float_array><technique_common><accessor count=\"3\" "
+               "stride=\"3\"/></technique_common></source><vertices id=\"" + id + "-v\"><input semantic=\"POSITION\" "
+               "source=\"#dup\"/></vertices><triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#" + id +
+               "-v\" offset=\"0\"/><p>0 1 2</p></triangles></mesh></geometry></library_geometries>";
+    };
+    // The geometries come before the animation library in the document.
+    ASSERT_TRUE(Read(Doc(geometry("g1", "0 0 0 1 0 0 0 1 0") + geometry("g2", "0 0 0 2 0 0 0 2 0") + animationSource,
+                         "<node id=\"a\"><instance_geometry url=\"#g1\"/></node>")));
+    QelMesh* mesh = MeshOf("a");
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->GetControlPointsCount(), 3);
+    EXPECT_EQ(mesh->GetControlPointAt(1).x, 2.0);
+    EXPECT_EQ(mesh->GetControlPointAt(2).y, 2.0);
+}
+
 TEST_F(ColladaTest, DefaultCameraNodesAreNotImported)
 {
     ASSERT_TRUE(Read(Doc("", "<node id=\"persp\"><node id=\"inner\"/></node><node id=\"Persp\"/>")));

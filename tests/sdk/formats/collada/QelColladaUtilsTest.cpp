@@ -13,6 +13,7 @@
 #include "sdk/scene/QelScene.h"
 
 #include <gtest/gtest.h>
+#include <libxml/tree.h>
 
 #include <cmath>
 #include <limits>
@@ -205,6 +206,34 @@ TEST_F(ColladaXmlTest, FragmentsOfUrlsSourcesAndTargets)
     EXPECT_EQ(std::string(QelColladaGetUrl(b)), "y#z");
     EXPECT_EQ(std::string(QelColladaGetTarget(b)), "n");
     EXPECT_EQ(std::string(QelColladaGetUrl(nullptr)), "");
+}
+
+// The walk visits every node under the element, each before its descendants, elements nested in
+// matches included; the collector keeps the elements of one name in that order.
+TEST_F(ColladaXmlTest, DescendantsAreVisitedBeforeTheirOwnDescendants)
+{
+    ASSERT_NE(Parse("<r><node id='a'><instance_node id='i1'/><node id='b'><x><node id='c'/></x>"
+                    "<instance_node id='i2'><node id='d'/></instance_node></node></node>"
+                    "<y><instance_node id='i3'/></y><node id='e'/></r>"),
+              nullptr);
+    auto ids = [](const std::vector<xmlNode*>& elements) {
+        std::string text;
+        for (xmlNode* element : elements) text += std::string(QelColladaGetAttribute(element, "id")) + " ";
+        return text;
+    };
+    std::vector<xmlNode*> visited;
+    QelColladaVisitDescendants(
+        root, [](xmlNode* node, void* context) { static_cast<std::vector<xmlNode*>*>(context)->push_back(node); },
+        &visited);
+    std::string names;
+    for (xmlNode* node : visited) names += std::string(reinterpret_cast<const char*>(node->name)) + " ";
+    EXPECT_EQ(names, "node instance_node node x node instance_node node y instance_node node ");
+    std::vector<xmlNode*> nodes;
+    QelColladaCollectDescendants(root, "node", nodes);
+    EXPECT_EQ(ids(nodes), "a b c d e ");
+    nodes.clear();
+    QelColladaCollectDescendants(QelColladaFindChild(root, "node"), "node", nodes);
+    EXPECT_EQ(ids(nodes), "b c d ");
 }
 
 TEST_F(ColladaXmlTest, SourcesReadThroughTheirAccessors)
