@@ -17,8 +17,8 @@ namespace {
 constexpr const char* kCstKeyRedNoKey = "No key to be filtered";
 
 // The reduction shared by both levels. Keys is an accessor over one curve: Count, Value, Flat
-// (the tangent part of the key test), InBand, RemoveRange and ClearAll (the last key gone, the
-// value it held kept as the curve's default value).
+// (the tangent part of the key test), InBand (of a value), RemoveRange and ClearAll (the last key
+// gone, the value it held kept as the curve's default value).
 struct CstKeyRedOptions {
     double tolerance;
     bool keepFirstAndLast;
@@ -26,13 +26,56 @@ struct CstKeyRedOptions {
     bool autoTangentsOnly;
 };
 
+// Each key's value and flatness in the span, read once: the scan tests every key of a flat run
+// against its two neighbours on each side, and each reading costs calls into the curve. A removal
+// changes the flatness only of the keys that meet across the gap it leaves; those are read again.
+template <class Keys> class CstKeyRedSnapshot {
+public:
+    CstKeyRedSnapshot(const Keys& keys, int a, int b, bool autoTangentsOnly)
+        : mKeys(keys), mFirst(a), mLast(b), mAutoTangentsOnly(autoTangentsOnly)
+    {
+        const size_t n = b >= a ? size_t(b - a + 1) : 0;
+        mValues.resize(n);
+        mFlat.resize(n);
+        for (int i = a; i <= b; ++i) Read(i);
+    }
+
+    float Value(int i) const { return mValues[size_t(i - mFirst)]; }
+    bool Flat(int i) const { return mFlat[size_t(i - mFirst)] != 0; }
+
+    // Keys first..last were removed and the span now ends at b. The backward scan reaches no key
+    // past `first` again; the key moved there and the keys before it, whose tangents may lean on
+    // it, are read from the curve as it now is.
+    void Removed(int first, int b)
+    {
+        mLast = b;
+        const int from = first - 3 > mFirst ? first - 3 : mFirst;
+        const int to = first < mLast ? first : mLast;
+        for (int i = from; i <= to; ++i) Read(i);
+    }
+
+private:
+    void Read(int i)
+    {
+        mValues[size_t(i - mFirst)] = mKeys.Value(i);
+        mFlat[size_t(i - mFirst)] = mKeys.Flat(i, mAutoTangentsOnly) ? 1 : 0;
+    }
+
+    const Keys& mKeys;
+    int mFirst;
+    int mLast;
+    bool mAutoTangentsOnly;
+    std::vector<float> mValues;
+    std::vector<unsigned char> mFlat;
+};
+
 template <class Keys>
-bool CstKeyRedTest(const Keys& keys, int k, int a, int b, double low, double high, bool autoTangentsOnly)
+bool CstKeyRedTest(const CstKeyRedSnapshot<Keys>& snapshot, int k, int a, int b, double low, double high)
 {
     for (int i = k + 2; i >= k - 2; --i) {
         if (i < a || i > b) continue;
-        if (!keys.Flat(i, autoTangentsOnly)) return false;
-        if (!keys.InBand(i, low, high)) return false;
+        if (!snapshot.Flat(i)) return false;
+        if (!Keys::InBand(snapshot.Value(i), low, high)) return false;
     }
     return true;
 }
@@ -114,15 +157,16 @@ void CstKeyRedReduce(Keys& keys, int a, int b, const CstKeyRedOptions& options)
         if (n < 0) return;
     }
     CstKeyRedTail tail(keys.Count() > CstKeyRedTail::kMargin + CstKeyRedTail::kChunk ? keys.Core() : nullptr);
+    CstKeyRedSnapshot<Keys> snapshot(keys, a, b, options.autoTangentsOnly);
     while (n >= lowest) {
-        const double v = double(keys.Value(n));
+        const double v = double(snapshot.Value(n));
         const double low = v - options.tolerance;
         const double high = v + options.tolerance;
         int run = 0;
         int end = n;
         bool failed = false;
         while (n >= lowest) {
-            if (!CstKeyRedTest(keys, n, a, b, low, high, options.autoTangentsOnly)) {
+            if (!CstKeyRedTest(snapshot, n, a, b, low, high)) {
                 failed = true;
                 break;
             }
@@ -137,6 +181,7 @@ void CstKeyRedReduce(Keys& keys, int a, int b, const CstKeyRedOptions& options)
             // Parked only when a removal comes: a curve without runs is not copied.
             tail.Park(end + run - 1);
             keys.RemoveRange(end, end + run - 1);
+            snapshot.Removed(end, b - run);
         } else if (options.keepOne) {
             tail.Restore();
             if (b > a) keys.RemoveRange(a + 1, b);
@@ -160,10 +205,10 @@ struct CstKeyRedPublicKeys {
         if (autoTangentsOnly && !(curve.KeyGetTangentMode(i, false) & ZFCurveKeyFlag::kTangentAuto)) return false;
         return curve.KeyGetLeftAutoValue(i) == 0.0f && curve.KeyGetRightAutoValue(i) == 0.0f;
     }
-    bool InBand(int i, double low, double high) const
+    static bool InBand(float value, double low, double high)
     {
-        const double value = double(curve.KeyGetValue(i));
-        return low <= value && value <= high;
+        const double wide = double(value);
+        return low <= wide && wide <= high;
     }
     void RemoveRange(int first, int last) { curve.KeyRemoveRange(first, last); }
     ZFCurve* Core() { return static_cast<QelAnimCurveZFCurve&>(curve).GetZFCurve(); }
@@ -188,11 +233,7 @@ struct CstKeyRedCoreKeys {
         if (autoTangentsOnly) return curve.IsFlatAutoKey(i);
         return curve.GetLeftAutoValue(i, false) == 0.0f && curve.GetRightAutoValue(i, false) == 0.0f;
     }
-    bool InBand(int i, double low, double high) const
-    {
-        const float value = curve.GetKeyValue(i);
-        return float(low) <= value && value <= float(high);
-    }
+    static bool InBand(float value, double low, double high) { return float(low) <= value && value <= float(high); }
     void RemoveRange(int first, int last) { curve.RemoveKeyRange(first, last); }
     ZFCurve* Core() { return &curve; }
     void ClearAll()
