@@ -6,10 +6,12 @@
 #include "sdk/animation/ZFCurve.h"
 #include "sdk/animation/ZFCurveNode.h"
 #include "sdk/animation/ZFCurveNodeWalk.h"
+#include "sdk/animation/ZFCurvePools.h"
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/object/QelStatus.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -90,8 +92,8 @@ bool CstKeyRedSpanMissesKeys(QelTime start, QelTime stop, QelTime first, QelTime
 // The scan runs from the last key to the first and removes each flat run as it finds it: later
 // tests see the tangents the removals left. Removing keys moves every key after them, so on a
 // long curve the keys well past the scan (it reads two keys ahead, and tangents reach one key
-// further) are parked in side curves and put back at the end: a removal then moves a window of
-// keys, not the rest of the curve. The keys keep their records, so the result is the same.
+// further) are set aside, records and all, and put back at the end: a removal then moves a
+// window of keys, not the rest of the curve. The keys are the same, so the result is too.
 class CstKeyRedTail {
 public:
     // Keys kept after the scan position, and how many keys past those a parking takes at once.
@@ -111,30 +113,21 @@ public:
         if (!mCurve) return;
         const int count = mCurve->GetKeyCount();
         const int first = position + kMargin + 1;
-        // Keys out of time order could not be appended back: such a curve is left whole.
+        // Keys out of time order could not be put back: such a curve is left whole.
         if (count - first < kChunk || mCurve->GetKeyTime(first) < mCurve->GetKeyTime(first - 1)) return;
-        ZFCurve* chunk = ZFCurve::Create();
-        if (!chunk) return;
-        if (chunk->AppendKeysFrom(mCurve, first, count - first) < 0) {
-            // Out of memory: leave the keys where they are.
-            ZFCurve::Destroy(chunk);
-            return;
-        }
-        mCurve->RemoveKeyRange(first, count - 1);
-        mChunks.push_back(chunk);
+        std::vector<ZFCurveKey> chunk(size_t(count - first));
+        mCurve->TakeTail(first, chunk.data());
+        mChunks.push_back(std::move(chunk));
         mParked += count - first;
     }
 
     void Restore()
     {
         for (auto it = mChunks.rbegin(); it != mChunks.rend(); ++it) {
-            ZFCurve* chunk = *it;
-            const int count = chunk->GetKeyCount();
-            if (count > 0 && mCurve->AppendKeysFrom(chunk, 0, count) < 0) {
-                mCurve->ReserveKeys(mCurve->GetKeyCount() + count, false);
-                for (int i = 0; i < count; ++i) mCurve->AppendKeyFrom(chunk->GetKeyTime(i), chunk, i);
-            }
-            ZFCurve::Destroy(chunk);
+            const int count = int(it->size());
+            // Out of memory: the keys are lost, and their records let go.
+            if (!mCurve->PutTail(it->data(), count))
+                for (ZFCurveKey& key : *it) ZFCurveReleaseKeyAttr(key.mAttr);
         }
         mChunks.clear();
         mParked = 0;
@@ -142,7 +135,7 @@ public:
 
 private:
     ZFCurve* mCurve;
-    std::vector<ZFCurve*> mChunks; // in key order, the latest keys first
+    std::vector<std::vector<ZFCurveKey>> mChunks; // in key order, the latest keys first
     int mParked = 0;
 };
 
