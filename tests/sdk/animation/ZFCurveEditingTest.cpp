@@ -188,7 +188,9 @@ TEST_F(ZFCurveEditing, TakeTailAndPutTailGiveBackTheSameKeys)
         EXPECT_EQ(mCurve->GetKeyTime(i), Sec(i + 16)) << i;
         EXPECT_EQ(mCurve->GetKeyValue(i), float(i + 16)) << i;
         // The last key has no right side of its own.
-        if (i < 103) EXPECT_EQ(mCurve->GetRightSlope(i), float(i + 16)) << i;
+        if (i < 103) {
+            EXPECT_EQ(mCurve->GetRightSlope(i), float(i + 16)) << i;
+        }
     }
     EXPECT_EQ(mCurve->GetKeyAttr(54), record);
     EXPECT_EQ(record->mRefCount, references);
