@@ -189,7 +189,9 @@ bool QelAnimCurveFilterUnroll::ApplyToCurves(QelAnimCurve** curves, int count, Q
     QelAnimCurveFilterKeySync sync;
     sync.SetStart(mStart);
     sync.SetStop(mStop);
-    const bool unsynchronized = sync.NeedApplyToCurves(curves, 3, nullptr);
+    // Aligned keys are synchronised keys; the key-by-key check through the curves is spared.
+    const bool unsynchronized =
+        !ZFCurveFilterUnroll::KeysAligned(originals) && sync.NeedApplyToCurves(curves, 3, nullptr);
     if (!unsynchronized) {
         const int from = int(curves[0]->KeyFind(s0));
         const int to = int(curves[0]->KeyFind(s1));

@@ -229,6 +229,32 @@ TEST_F(UnrollFilterTest, WholeCurvesUnrolledInPlaceEndAsTheirUnrolledCopies)
     }
 }
 
+// Aligned curves let the unrolling take key k of every curve for key k of the first: only equal
+// counts, equal times and strictly rising times may pass, or a search by time could find another key.
+TEST_F(UnrollFilterTest, KeysAreAlignedOnlyAtTheSameStrictlyRisingTimes)
+{
+    const struct {
+        const char* name;
+        std::vector<double> times[3];
+        bool aligned;
+    } cases[] = {
+        {"same times", {{0, 1, 2}, {0, 1, 2}, {0, 1, 2}}, true},
+        {"no keys", {{}, {}, {}}, true},
+        {"one key fewer", {{0, 1, 2}, {0, 1}, {0, 1, 2}}, false},
+        {"one time apart", {{0, 1, 2}, {0, 1, 2}, {0, 1.5, 2}}, false},
+        {"a time repeated", {{0, 1, 1}, {0, 1, 1}, {0, 1, 1}}, false},
+    };
+    for (const auto& c : cases) {
+        ZFCurve* curves[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            curves[axis] = ZFCurve::Create();
+            for (double t : c.times[axis]) ASSERT_GE(curves[axis]->AppendKey(Sec(t), 1.0f), 0) << c.name;
+        }
+        EXPECT_EQ(ZFCurveFilterUnroll::KeysAligned(curves), c.aligned) << c.name;
+        for (ZFCurve* curve : curves) ZFCurve::Destroy(curve);
+    }
+}
+
 TEST_F(UnrollFilterTest, CoreThreeCurvesAreUnrolledThroughALentNode)
 {
     ZFCurve* curves[3];
