@@ -28,9 +28,10 @@ struct CstKeyRedOptions {
     bool autoTangentsOnly;
 };
 
-// Each key's value and flatness in the span, read once: the scan tests every key of a flat run
-// against its two neighbours on each side, and each reading costs calls into the curve. A removal
-// changes the flatness only of the keys that meet across the gap it leaves; those are read again.
+// Each key's value in the span, read once, and its flatness, read once when first asked for: the
+// scan tests every key of a flat run against its two neighbours on each side, and most tests of a
+// moving curve fail on the value alone. A removal changes the flatness only of the keys that meet
+// across the gap it leaves; those are read again.
 template <class Keys> class CstKeyRedSnapshot {
 public:
     CstKeyRedSnapshot(const Keys& keys, int a, int b, bool autoTangentsOnly)
@@ -38,12 +39,17 @@ public:
     {
         const size_t n = b >= a ? size_t(b - a + 1) : 0;
         mValues.resize(n);
-        mFlat.resize(n);
-        for (int i = a; i <= b; ++i) Read(i);
+        mFlat.assign(n, kUnread);
+        for (int i = a; i <= b; ++i) mValues[size_t(i - mFirst)] = mKeys.Value(i);
     }
 
     float Value(int i) const { return mValues[size_t(i - mFirst)]; }
-    bool Flat(int i) const { return mFlat[size_t(i - mFirst)] != 0; }
+    bool Flat(int i)
+    {
+        unsigned char& flat = mFlat[size_t(i - mFirst)];
+        if (flat == kUnread) flat = mKeys.Flat(i, mAutoTangentsOnly) ? kFlat : kNotFlat;
+        return flat == kFlat;
+    }
 
     // Keys first..last were removed and the span now ends at b. The backward scan reaches no key
     // past `first` again; the key moved there and the keys before it, whose tangents may lean on
@@ -53,15 +59,14 @@ public:
         mLast = b;
         const int from = first - 3 > mFirst ? first - 3 : mFirst;
         const int to = first < mLast ? first : mLast;
-        for (int i = from; i <= to; ++i) Read(i);
+        for (int i = from; i <= to; ++i) {
+            mValues[size_t(i - mFirst)] = mKeys.Value(i);
+            mFlat[size_t(i - mFirst)] = kUnread;
+        }
     }
 
 private:
-    void Read(int i)
-    {
-        mValues[size_t(i - mFirst)] = mKeys.Value(i);
-        mFlat[size_t(i - mFirst)] = mKeys.Flat(i, mAutoTangentsOnly) ? 1 : 0;
-    }
+    static constexpr unsigned char kUnread = 0, kFlat = 1, kNotFlat = 2;
 
     const Keys& mKeys;
     int mFirst;
@@ -71,14 +76,17 @@ private:
     std::vector<unsigned char> mFlat;
 };
 
+// The band is tested before the tangents: both must hold for every key, so the order changes
+// only how soon a failing key is found.
 template <class Keys>
-bool CstKeyRedTest(const CstKeyRedSnapshot<Keys>& snapshot, int k, int a, int b, double low, double high)
+bool CstKeyRedTest(CstKeyRedSnapshot<Keys>& snapshot, int k, int a, int b, double low, double high)
 {
-    for (int i = k + 2; i >= k - 2; --i) {
-        if (i < a || i > b) continue;
-        if (!snapshot.Flat(i)) return false;
+    const int top = k + 2 < b ? k + 2 : b;
+    const int bottom = k - 2 > a ? k - 2 : a;
+    for (int i = top; i >= bottom; --i)
         if (!Keys::InBand(snapshot.Value(i), low, high)) return false;
-    }
+    for (int i = top; i >= bottom; --i)
+        if (!snapshot.Flat(i)) return false;
     return true;
 }
 
