@@ -6,10 +6,12 @@
 #include "sdk/animation/ZFCurve.h"
 #include "sdk/animation/ZFCurveNode.h"
 #include "sdk/animation/ZFCurveNodeWalk.h"
+#include "sdk/animation/ZFCurvePools.h"
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/object/QelStatus.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -17,8 +19,8 @@ namespace {
 constexpr const char* kCstKeyRedNoKey = "No key to be filtered";
 
 // The reduction shared by both levels. Keys is an accessor over one curve: Count, Value, Flat
-// (the tangent part of the key test), InBand, RemoveRange and ClearAll (the last key gone, the
-// value it held kept as the curve's default value).
+// (the tangent part of the key test), InBand (of a value), RemoveRange and ClearAll (the last key
+// gone, the value it held kept as the curve's default value).
 struct CstKeyRedOptions {
     double tolerance;
     bool keepFirstAndLast;
@@ -26,14 +28,65 @@ struct CstKeyRedOptions {
     bool autoTangentsOnly;
 };
 
-template <class Keys>
-bool CstKeyRedTest(const Keys& keys, int k, int a, int b, double low, double high, bool autoTangentsOnly)
-{
-    for (int i = k + 2; i >= k - 2; --i) {
-        if (i < a || i > b) continue;
-        if (!keys.Flat(i, autoTangentsOnly)) return false;
-        if (!keys.InBand(i, low, high)) return false;
+// Each key's value in the span, read once, and its flatness, read once when first asked for: the
+// scan tests every key of a flat run against its two neighbours on each side, and most tests of a
+// moving curve fail on the value alone. A removal changes the flatness only of the keys that meet
+// across the gap it leaves; those are read again.
+template <class Keys> class CstKeyRedSnapshot {
+public:
+    CstKeyRedSnapshot(const Keys& keys, int a, int b, bool autoTangentsOnly)
+        : mKeys(keys), mFirst(a), mLast(b), mAutoTangentsOnly(autoTangentsOnly)
+    {
+        const size_t n = b >= a ? size_t(b - a + 1) : 0;
+        mValues.resize(n);
+        mFlat.assign(n, kUnread);
+        for (int i = a; i <= b; ++i) mValues[size_t(i - mFirst)] = mKeys.Value(i);
     }
+
+    float Value(int i) const { return mValues[size_t(i - mFirst)]; }
+    bool Flat(int i)
+    {
+        unsigned char& flat = mFlat[size_t(i - mFirst)];
+        if (flat == kUnread) flat = mKeys.Flat(i, mAutoTangentsOnly) ? kFlat : kNotFlat;
+        return flat == kFlat;
+    }
+
+    // Keys first..last were removed and the span now ends at b. The backward scan reaches no key
+    // past `first` again; the key moved there and the keys before it, whose tangents may lean on
+    // it, are read from the curve as it now is.
+    void Removed(int first, int b)
+    {
+        mLast = b;
+        const int from = first - 3 > mFirst ? first - 3 : mFirst;
+        const int to = first < mLast ? first : mLast;
+        for (int i = from; i <= to; ++i) {
+            mValues[size_t(i - mFirst)] = mKeys.Value(i);
+            mFlat[size_t(i - mFirst)] = kUnread;
+        }
+    }
+
+private:
+    static constexpr unsigned char kUnread = 0, kFlat = 1, kNotFlat = 2;
+
+    const Keys& mKeys;
+    int mFirst;
+    int mLast;
+    bool mAutoTangentsOnly;
+    std::vector<float> mValues;
+    std::vector<unsigned char> mFlat;
+};
+
+// The band is tested before the tangents: both must hold for every key, so the order changes
+// only how soon a failing key is found.
+template <class Keys>
+bool CstKeyRedTest(CstKeyRedSnapshot<Keys>& snapshot, int k, int a, int b, double low, double high)
+{
+    const int top = k + 2 < b ? k + 2 : b;
+    const int bottom = k - 2 > a ? k - 2 : a;
+    for (int i = top; i >= bottom; --i)
+        if (!Keys::InBand(snapshot.Value(i), low, high)) return false;
+    for (int i = top; i >= bottom; --i)
+        if (!snapshot.Flat(i)) return false;
     return true;
 }
 
@@ -47,8 +100,8 @@ bool CstKeyRedSpanMissesKeys(QelTime start, QelTime stop, QelTime first, QelTime
 // The scan runs from the last key to the first and removes each flat run as it finds it: later
 // tests see the tangents the removals left. Removing keys moves every key after them, so on a
 // long curve the keys well past the scan (it reads two keys ahead, and tangents reach one key
-// further) are parked in side curves and put back at the end: a removal then moves a window of
-// keys, not the rest of the curve. The keys keep their records, so the result is the same.
+// further) are set aside, records and all, and put back at the end: a removal then moves a
+// window of keys, not the rest of the curve. The keys are the same, so the result is too.
 class CstKeyRedTail {
 public:
     // Keys kept after the scan position, and how many keys past those a parking takes at once.
@@ -68,30 +121,21 @@ public:
         if (!mCurve) return;
         const int count = mCurve->GetKeyCount();
         const int first = position + kMargin + 1;
-        // Keys out of time order could not be appended back: such a curve is left whole.
+        // Keys out of time order could not be put back: such a curve is left whole.
         if (count - first < kChunk || mCurve->GetKeyTime(first) < mCurve->GetKeyTime(first - 1)) return;
-        ZFCurve* chunk = ZFCurve::Create();
-        if (!chunk) return;
-        if (chunk->AppendKeysFrom(mCurve, first, count - first) < 0) {
-            // Out of memory: leave the keys where they are.
-            ZFCurve::Destroy(chunk);
-            return;
-        }
-        mCurve->RemoveKeyRange(first, count - 1);
-        mChunks.push_back(chunk);
+        std::vector<ZFCurveKey> chunk(size_t(count - first));
+        mCurve->TakeTail(first, chunk.data());
+        mChunks.push_back(std::move(chunk));
         mParked += count - first;
     }
 
     void Restore()
     {
         for (auto it = mChunks.rbegin(); it != mChunks.rend(); ++it) {
-            ZFCurve* chunk = *it;
-            const int count = chunk->GetKeyCount();
-            if (count > 0 && mCurve->AppendKeysFrom(chunk, 0, count) < 0) {
-                mCurve->ReserveKeys(mCurve->GetKeyCount() + count, false);
-                for (int i = 0; i < count; ++i) mCurve->AppendKeyFrom(chunk->GetKeyTime(i), chunk, i);
-            }
-            ZFCurve::Destroy(chunk);
+            const int count = int(it->size());
+            // Out of memory: the keys are lost, and their records let go.
+            if (!mCurve->PutTail(it->data(), count))
+                for (ZFCurveKey& key : *it) ZFCurveReleaseKeyAttr(key.mAttr);
         }
         mChunks.clear();
         mParked = 0;
@@ -99,7 +143,7 @@ public:
 
 private:
     ZFCurve* mCurve;
-    std::vector<ZFCurve*> mChunks; // in key order, the latest keys first
+    std::vector<std::vector<ZFCurveKey>> mChunks; // in key order, the latest keys first
     int mParked = 0;
 };
 
@@ -114,15 +158,16 @@ void CstKeyRedReduce(Keys& keys, int a, int b, const CstKeyRedOptions& options)
         if (n < 0) return;
     }
     CstKeyRedTail tail(keys.Count() > CstKeyRedTail::kMargin + CstKeyRedTail::kChunk ? keys.Core() : nullptr);
+    CstKeyRedSnapshot<Keys> snapshot(keys, a, b, options.autoTangentsOnly);
     while (n >= lowest) {
-        const double v = double(keys.Value(n));
+        const double v = double(snapshot.Value(n));
         const double low = v - options.tolerance;
         const double high = v + options.tolerance;
         int run = 0;
         int end = n;
         bool failed = false;
         while (n >= lowest) {
-            if (!CstKeyRedTest(keys, n, a, b, low, high, options.autoTangentsOnly)) {
+            if (!CstKeyRedTest(snapshot, n, a, b, low, high)) {
                 failed = true;
                 break;
             }
@@ -137,6 +182,7 @@ void CstKeyRedReduce(Keys& keys, int a, int b, const CstKeyRedOptions& options)
             // Parked only when a removal comes: a curve without runs is not copied.
             tail.Park(end + run - 1);
             keys.RemoveRange(end, end + run - 1);
+            snapshot.Removed(end, b - run);
         } else if (options.keepOne) {
             tail.Restore();
             if (b > a) keys.RemoveRange(a + 1, b);
@@ -160,10 +206,10 @@ struct CstKeyRedPublicKeys {
         if (autoTangentsOnly && !(curve.KeyGetTangentMode(i, false) & ZFCurveKeyFlag::kTangentAuto)) return false;
         return curve.KeyGetLeftAutoValue(i) == 0.0f && curve.KeyGetRightAutoValue(i) == 0.0f;
     }
-    bool InBand(int i, double low, double high) const
+    static bool InBand(float value, double low, double high)
     {
-        const double value = double(curve.KeyGetValue(i));
-        return low <= value && value <= high;
+        const double wide = double(value);
+        return low <= wide && wide <= high;
     }
     void RemoveRange(int first, int last) { curve.KeyRemoveRange(first, last); }
     ZFCurve* Core() { return static_cast<QelAnimCurveZFCurve&>(curve).GetZFCurve(); }
@@ -188,11 +234,7 @@ struct CstKeyRedCoreKeys {
         if (autoTangentsOnly) return curve.IsFlatAutoKey(i);
         return curve.GetLeftAutoValue(i, false) == 0.0f && curve.GetRightAutoValue(i, false) == 0.0f;
     }
-    bool InBand(int i, double low, double high) const
-    {
-        const float value = curve.GetKeyValue(i);
-        return float(low) <= value && value <= float(high);
-    }
+    static bool InBand(float value, double low, double high) { return float(low) <= value && value <= float(high); }
     void RemoveRange(int first, int last) { curve.RemoveKeyRange(first, last); }
     ZFCurve* Core() { return &curve; }
     void ClearAll()

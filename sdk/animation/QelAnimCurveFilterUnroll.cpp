@@ -61,6 +61,17 @@ void UnrollPublicForceAuto(const int keys[3], void* userData)
     }
 }
 
+bool UnrollPublicLastKeysFreeOfUserTangents(ZFCurve* const curves[3])
+{
+    for (int i = 0; i < 3; ++i) {
+        const int n = curves[i]->GetKeyCount();
+        if (n == 0) continue;
+        const uint32_t mode = curves[i]->GetKeyFlags(n - 1) & ZFCurveKeyFlag::kBasicModeMask;
+        if (mode == ZFCurveKeyFlag::kTangentUser || mode == ZFCurveKeyFlag::kTangentUserBreak) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QelAnimCurveFilterUnroll::QelAnimCurveFilterUnroll()
@@ -178,12 +189,21 @@ bool QelAnimCurveFilterUnroll::ApplyToCurves(QelAnimCurve** curves, int count, Q
     QelAnimCurveFilterKeySync sync;
     sync.SetStart(mStart);
     sync.SetStop(mStop);
-    const bool unsynchronized = sync.NeedApplyToCurves(curves, 3, nullptr);
+    // Aligned keys are synchronised keys; the key-by-key check through the curves is spared.
+    const bool unsynchronized =
+        !ZFCurveFilterUnroll::KeysAligned(originals) && sync.NeedApplyToCurves(curves, 3, nullptr);
     if (!unsynchronized) {
-        // Curves that unrolling would leave as they are (a reader's keys often are continuous
-        // already) stay untouched: no copies, no write-back.
         const int from = int(curves[0]->KeyFind(s0));
         const int to = int(curves[0]->KeyFind(s1));
+        // Over every key of the curves, with no flip, the write-back puts each unrolled value in
+        // its own key and touches nothing else: the first key has none before it to join and the
+        // last none after it to shift. Only a last key with user tangents could lose a slope's
+        // sign to a flipped join after the span, so such curves take the copies.
+        if (from != -1 && mStart <= first && mStop >= last && UnrollPublicLastKeysFreeOfUserTangents(originals) &&
+            ZFCurveFilterUnroll::UnrollInPlace(originals, from, to, settings))
+            return true;
+        // Curves that unrolling would leave as they are (a reader's keys often are continuous
+        // already) stay untouched: no copies, no write-back.
         if (from != -1 && !ZFCurveFilterUnroll::UnrollWouldChange(originals, from, to, settings)) return true;
     }
 

@@ -208,6 +208,13 @@ public:
     // as they are: one storage check and one change event. The index of the first key, or -1 with
     // nothing changed when a time goes back.
     int AppendKeysFrom(const ZFCurve* other, int first, int count);
+    // Keys first .. last key moved out to `keys` (GetKeyCount() - first slots) as they are, their
+    // records still held, and back after the last key by PutTail: a curve that edits keys near
+    // its front sets its tail aside without touching records or sending events, since the pair
+    // changes nothing. PutTail refuses (false, nothing changed; the keys still hold their records)
+    // keys that start before the curve's last key, or storage it cannot have.
+    void TakeTail(int first, ZFCurveKey* keys);
+    bool PutTail(const ZFCurveKey* keys, int count);
     bool RemoveKey(int index);
     bool RemoveKeyRange(int first, int last);
     bool RemoveKeysBetween(QelTime start, QelTime stop, bool inclusive);

@@ -259,6 +259,31 @@ bool ZFCurve::RemoveKey(int index)
     return true;
 }
 
+void ZFCurve::TakeTail(int first, ZFCurveKey* keys)
+{
+    const int n = mKeyCount;
+    if (first < 0 || first >= n) return;
+    for (int i = first; i < n; ++i) {
+        keys[i - first] = KeyAt(i);
+        // Slots past the count are kept zero.
+        std::memset(static_cast<void*>(&KeyAt(i)), 0, sizeof(ZFCurveKey));
+    }
+    mKeyCount = first;
+    ClearCachedTime();
+}
+
+bool ZFCurve::PutTail(const ZFCurveKey* keys, int count)
+{
+    const int n = mKeyCount;
+    if (count <= 0) return true;
+    if (!keys || count > INT_MAX - n || (n > 0 && keys[0].mTime < KeyAt(n - 1).mTime)) return false;
+    if (!GrowStorage(n + count, false)) return false;
+    for (int i = 0; i < count; ++i) KeyAt(n + i) = keys[i];
+    mKeyCount = n + count;
+    ClearCachedTime();
+    return true;
+}
+
 bool ZFCurve::RemoveKeyRange(int first, int last)
 {
     int n = mKeyCount;

@@ -4,6 +4,7 @@
 #include "sdk/animation/QelAnimCurveFilterKeySync.h"
 #include "sdk/animation/ZFCurveNode.h"
 #include "sdk/core/QelAffineMatrix.h"
+#include "sdk/core/QelMemory.h"
 #include "sdk/scene/QelRotationOrder.h"
 
 #include <cmath>
@@ -198,18 +199,19 @@ namespace {
 // unrolled, and returns false to stop the walk.
 template <class Step>
 void UnrollWalk(ZFCurve* const curves[3], int first, int last, const ZFCurveFilterUnroll::UnrollSettings& settings,
-                Step step)
+                Step step, bool aligned = false)
 {
     const int count = curves[0]->GetKeyCount();
     if (first < 0 || first >= count) return;
     if (last >= count) last = count - 1;
     // Keys are matched by time, not index: outside the synchronised span the curves may hold
-    // different keys, so key k of the first curve need not be key k of the others.
+    // different keys, so key k of the first curve need not be key k of the others. On aligned
+    // curves (KeysAligned) the search would find key k itself.
     int cursors[3] = {0, 0, 0};
     auto triple = [&](int k, int keys[3], double v[3]) {
         const QelTime t = curves[0]->GetKeyTime(k);
         for (int i = 0; i < 3; ++i) {
-            keys[i] = i == 0 ? k : UnrollKeyAt(curves[i], t, &cursors[i]);
+            keys[i] = i == 0 || aligned ? k : UnrollKeyAt(curves[i], t, &cursors[i]);
             v[i] = keys[i] >= 0 ? double(curves[i]->GetKeyValue(keys[i])) : double(curves[i]->Evaluate(t, &cursors[i]));
         }
     };
@@ -259,6 +261,63 @@ bool ZFCurveFilterUnroll::UnrollWouldChange(ZFCurve* const curves[3], int first,
         return !changes;
     });
     return changes;
+}
+
+bool ZFCurveFilterUnroll::KeysAligned(const ZFCurve* const curves[3])
+{
+    if (!curves[0] || !curves[1] || !curves[2]) return false;
+    const int n = curves[0]->GetKeyCount();
+    if (curves[1]->GetKeyCount() != n || curves[2]->GetKeyCount() != n) return false;
+    for (int k = 0; k < n; ++k) {
+        const QelTime t = curves[0]->GetKeyTime(k);
+        if (curves[1]->GetKeyTime(k) != t || curves[2]->GetKeyTime(k) != t) return false;
+        if (k > 0 && !(curves[0]->GetKeyTime(k - 1) < t)) return false;
+    }
+    return true;
+}
+
+bool ZFCurveFilterUnroll::UnrollInPlace(ZFCurve* const curves[3], int first, int last, const UnrollSettings& settings)
+{
+    if (!curves[0] || !curves[1] || !curves[2]) return false;
+    const int count = curves[0]->GetKeyCount();
+    if (first < 0 || first >= count) return false;
+    if (last >= count) last = count - 1;
+    // One key (or a reversed span) is left as it is.
+    if (last <= first) return true;
+    // The walk reads each key before it writes it, so the values wait in a buffer until the walk
+    // has shown that no key flips.
+    const size_t keys = size_t(last - first + 1);
+    float* values = static_cast<float*>(QelMalloc(sizeof(float) * 3 * keys));
+    if (!values) return false;
+    bool usable = true;
+    UnrollWalk(
+        curves, first, last, settings,
+        [&](const int at[3], const double n[3], bool flipped) {
+            const int k = at[0];
+            usable = !flipped && at[1] == k && at[2] == k;
+            if (usable)
+                for (int i = 0; i < 3; ++i) values[3 * size_t(k - first) + size_t(i)] = float(n[i]);
+            return usable;
+        },
+        KeysAligned(curves));
+    if (usable) {
+        for (int i = 0; i < 3; ++i) {
+            ZFCurve* curve = curves[i];
+            bool open = false;
+            for (int k = first; k <= last; ++k) {
+                const float was = curve->GetKeyValue(k);
+                const float now = values[3 * size_t(k - first) + size_t(i)];
+                // Bits, not values: a zero that changes sign is written too.
+                if (std::memcmp(&was, &now, sizeof was) == 0) continue;
+                if (!open) curve->BeginChanges();
+                open = true;
+                curve->PutKeyValue(k, now);
+            }
+            if (open) curve->EndChanges();
+        }
+    }
+    QelFree(values);
+    return usable;
 }
 
 void ZFCurveFilterUnroll::PasteEuler(int order, ZFCurve* const targets[3], const ZFCurve* const sources[3],

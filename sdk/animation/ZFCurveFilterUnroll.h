@@ -56,6 +56,14 @@ public:
     // Whether UnrollKeys with the same arguments would write a value other than the key's own (to
     // the bit) or take a flipped representation; the curves are only read.
     static bool UnrollWouldChange(ZFCurve* const curves[3], int first, int last, const UnrollSettings& settings);
+    // Whether the three curves hold as many keys at the same times, in strictly rising order:
+    // key k of one curve is then key k of the others, for a search by time as well.
+    static bool KeysAligned(const ZFCurve* const curves[3]);
+    // UnrollKeys on the curves themselves, writing only the keys whose value changes, for when a
+    // write-back of unrolled copies would give the same keys. Refuses (false, the curves
+    // untouched) when a curve has no key at one of curves[0]'s times in the span, when a key would
+    // take the flipped representation, or when its value buffer cannot be had.
+    static bool UnrollInPlace(ZFCurve* const curves[3], int first, int last, const UnrollSettings& settings);
 
     // Euler write-back: each target's span [start, stop] (moved by offset) is replaced by its
     // source's keys, the pasted keys shifted by the offset that joins them to the target before

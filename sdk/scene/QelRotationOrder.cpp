@@ -114,7 +114,18 @@ bool QelRotationOrder::ClosestEulerXYZ(QelVector4& out, const QelVector4& angles
     return QelRotationOrder(kEulerXYZ).ClosestEuler(out, angles, reference);
 }
 
-double QelRotationOrder::WrapAngle(double angle) { return std::fmod(std::fmod(angle, 360.0) + 360.0, 360.0); }
+double QelRotationOrder::WrapAngle(double angle)
+{
+    // Inside one turn the inner remainder is the angle itself and the outer one a subtraction
+    // (exact there): the same result without the two library calls, which cost more than the rest
+    // of the closest-Euler step.
+    if (angle > -360.0 && angle < 360.0) {
+        const double shifted = angle + 360.0;
+        if (shifted < 360.0) return shifted;
+        if (shifted < 720.0) return shifted - 360.0;
+    }
+    return std::fmod(std::fmod(angle, 360.0) + 360.0, 360.0);
+}
 
 double QelRotationOrder::ClosestEquivalentAngle(double a, double b)
 {

@@ -279,7 +279,11 @@ bool QelBvhFile::BuildNodes(QelManager* manager, QelScene* scene, QelNode* paren
 void QelBvhFile::ApplyFrame(QelBvhJoint& joint, const double* values)
 {
     joint.translation = joint.offset;
+    // The product of the channels' rotations. Only its rotation part is read, and no rotation
+    // has a translation, so each step computes that part alone, term for term as the full
+    // product does; the matrices are made once and overwritten.
     QelAffineMatrix accumulated;
+    QelAffineMatrix rotation;
     for (int c = 0; c < joint.channelCount; ++c) {
         const int kind = joint.channels[c];
         if (kind < 3) {
@@ -288,11 +292,18 @@ void QelBvhFile::ApplyFrame(QelBvhJoint& joint, const double* values)
         }
         QelVector4 euler;
         BvhComponent(euler, kind - 3) = values[c];
-        // On a fresh (identity) matrix, SetRotation is SetEulerXYZ with unit scaling and zero
+        // On an identity matrix, SetRotation is SetEulerXYZ with unit scaling and zero
         // translation: the Euler matrix alone, without reading the identity's scaling back.
-        QelAffineMatrix rotation;
+        // SetEulerXYZ writes every entry of the rotation part, so the matrix is the same each time.
         rotation.SetEulerXYZ(euler);
-        accumulated = accumulated * rotation;
+        const double* a = accumulated.data;
+        const double* b = rotation.data;
+        double product[9];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                product[3 * i + j] = b[4 * i] * a[j] + b[4 * i + 1] * a[4 + j] + b[4 * i + 2] * a[8 + j];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) accumulated.data[4 * i + j] = product[3 * i + j];
     }
     joint.rotation = accumulated.GetRotation();
 }

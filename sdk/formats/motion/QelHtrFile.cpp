@@ -400,32 +400,31 @@ bool QelHtrFile::ReadFrameLine(QelHtrSegment& segment, float* keys, int stride)
     return true;
 }
 
-void QelHtrFile::ConvertFrame(int index)
+void QelHtrFile::ConvertSegment(QelHtrSegment& segment, int count)
 {
-    // The local matrices are the identity, so every key only goes through its own matrix once.
-    for (int i = 0; i < mSegments.GetCount(); ++i) {
-        QelHtrSegment& segment = *mSegments[i];
-        QelVector4 t;
-        QelVector4 r;
-        bool complete = true;
-        for (int axis = 0; axis < 3; ++axis) {
-            QelAnimCurve* tc = segment.translationCurves[axis];
-            QelAnimCurve* rc = segment.rotationCurves[axis];
-            complete = complete && tc && rc && tc->KeyGetCount() > index && rc->KeyGetCount() > index;
-            if (!complete) break;
-            HtrComponent(t, axis) = tc->KeyGetValue(index);
-            HtrComponent(r, axis) = rc->KeyGetValue(index);
-        }
-        if (!complete) continue;
+    // The local matrices are the identity, so every key only goes through its own matrix once:
+    // a translation comes back from it as it went in, and a rotation as its matrix's Euler angles.
+    // A matrix set from the identity holds unit scaling and no translation, so the Euler matrix
+    // alone gives the same angles. The frames of one segment are converted together, curve by
+    // curve, rather than every segment's curves at each frame.
+    int frames = count;
+    for (int axis = 0; axis < 3; ++axis) {
+        QelAnimCurve* tc = segment.translationCurves[axis];
+        QelAnimCurve* rc = segment.rotationCurves[axis];
+        if (!tc || !rc) return;
+        if (tc->KeyGetCount() < frames) frames = tc->KeyGetCount();
+        if (rc->KeyGetCount() < frames) frames = rc->KeyGetCount();
+    }
+    QelAnimCurve* const* curves = segment.rotationCurves;
+    for (int index = 0; index < frames; ++index) {
+        const QelVector4 r(curves[0]->KeyGetValue(index), curves[1]->KeyGetValue(index), curves[2]->KeyGetValue(index),
+                           0.0);
         QelAffineMatrix local;
-        local.SetRotation(r);
-        local.SetTranslationOnly(t);
-        const QelVector4 lt = local.GetTranslation();
+        local.SetEulerXYZ(r);
         const QelVector4 lr = local.GetRotation();
-        for (int axis = 0; axis < 3; ++axis) {
-            segment.translationCurves[axis]->KeySetValue(index, float(axis == 0 ? lt.x : axis == 1 ? lt.y : lt.z));
-            segment.rotationCurves[axis]->KeySetValue(index, float(axis == 0 ? lr.x : axis == 1 ? lr.y : lr.z));
-        }
+        curves[0]->KeySetValue(index, float(lr.x));
+        curves[1]->KeySetValue(index, float(lr.y));
+        curves[2]->KeySetValue(index, float(lr.z));
     }
 }
 
@@ -495,7 +494,7 @@ bool QelHtrFile::ReadMotion(QelNode*)
     if (!ok) return false;
 
     if (mLocalConversion && count > 0) {
-        for (int j = 0; j < count; ++j) ConvertFrame(j);
+        for (int i = 0; i < mSegments.GetCount(); ++i) ConvertSegment(*mSegments[i], count);
         // The end nodes point along their parent's bone axis.
         for (int i = 0; i < mEndNodes.GetCount(); ++i) {
             QelNode* end = mEndNodes[i];

@@ -74,7 +74,7 @@ private:
     bool ReadFrameLine(QelHtrSegment& segment, float* keys, int stride);
     void ClearSegments();
     QelHtrSegment* FindSegment(const char* name) const;
-    void ConvertFrame(int index);
+    void ConvertSegment(QelHtrSegment& segment, int count);
 
     int32_t mFileType = 0;
     int32_t mDataType = 0;

@@ -13,15 +13,48 @@ namespace {
 
 bool IsMotionBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
+bool IsMotionNumberChar(char c)
+{
+    return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
+}
+
 // The end of the run of characters a number can hold (digits, point, signs, exponent letters):
 // from_chars stops inside it, so the parse needs no length of the whole rest of the line, which
 // would make a long frame line cost its length once per number.
 const char* MotionNumberEnd(const char* p)
 {
-    for (;; ++p) {
-        const char c = *p;
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return p;
+    while (IsMotionNumberChar(*p)) ++p;
+    return p;
+}
+
+// Plain decimals ([-]digits[.digits], no exponent) of at most 15 significant digits, the common
+// case of a motion file: the digits make an exact integer and a power of ten up to 1e22 is exact,
+// so one division rounds once, to the same double the full conversion gives. Null for anything
+// else, which the full conversion then reads.
+const char* ParseMotionPlainDecimal(const char* p, double& value)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = *p == '-';
+    const char* c = negative ? p + 1 : p;
+    uint64_t mantissa = 0;
+    int significant = 0;
+    int digits = 0;
+    int decimals = 0;
+    for (; *c >= '0' && *c <= '9'; ++c, ++digits) {
+        mantissa = mantissa * 10 + uint64_t(*c - '0');
+        if (mantissa != 0) ++significant;
     }
+    if (*c == '.') {
+        for (++c; *c >= '0' && *c <= '9'; ++c, ++digits, ++decimals) {
+            mantissa = mantissa * 10 + uint64_t(*c - '0');
+            if (mantissa != 0) ++significant;
+        }
+    }
+    if (digits == 0 || significant > 15 || decimals > 22 || IsMotionNumberChar(*c)) return nullptr;
+    const double magnitude = double(mantissa) / kPowers[decimals];
+    value = negative ? -magnitude : magnitude;
+    return c;
 }
 
 // What sscanf's "%lf%n" accepts of ordinary numbers: leading white space, an optional sign.
@@ -32,6 +65,7 @@ const char* ParseMotionDouble(const char* p, double& value)
     // Words ("inf", "nan") are no numbers here; the readers take infinities only where they say.
     const char* first = *p == '-' ? p + 1 : p;
     if (!((*first >= '0' && *first <= '9') || *first == '.')) return nullptr;
+    if (const char* end = ParseMotionPlainDecimal(p, value)) return end;
     const std::from_chars_result result = std::from_chars(p, MotionNumberEnd(p), value);
     if (result.ec == std::errc::result_out_of_range) {
         // Tiny magnitudes read as zero and huge ones as infinities, as strtod gives them.
@@ -277,12 +311,13 @@ bool QelMotionTextFile::ReadDouble(double& value, double factor)
 {
     if (!mCursor || !*mCursor) return false;
     // Only a rest of the line that is exactly the word counts as an infinity.
-    if (std::strcmp(mCursor, "-inf") == 0) {
+    const bool word = mCursor[0] == 'i' || (mCursor[0] == '-' && mCursor[1] == 'i');
+    if (word && std::strcmp(mCursor, "-inf") == 0) {
         value = -std::numeric_limits<double>::infinity();
         mCursor = const_cast<char*>(SkipSeparators(mCursor + 4));
         return true;
     }
-    if (std::strcmp(mCursor, "inf") == 0) {
+    if (word && std::strcmp(mCursor, "inf") == 0) {
         value = std::numeric_limits<double>::infinity();
         mCursor = const_cast<char*>(SkipSeparators(mCursor + 3));
         return true;

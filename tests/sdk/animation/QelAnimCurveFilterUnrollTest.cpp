@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -148,6 +150,109 @@ TEST_F(UnrollFilterTest, PublicContinuousCurvesAreNotWrittenBack)
     ExpectTriples(Triples(curves), keys, "continuous");
     EXPECT_EQ(SceneCurveCount(), before + 3);
     for (QelAnimCurve* curve : curves) curve->Destroy();
+}
+
+// Over every key and without a flip, the public filter unrolls the curves where they lie: each key
+// must end as the unrolled copy of it would, to the bit (a -0 turned +0, whole turns added, tangents
+// and weights as they were). A flip refuses the in-place form and leaves the keys alone.
+TEST_F(UnrollFilterTest, WholeCurvesUnrolledInPlaceEndAsTheirUnrolledCopies)
+{
+    const struct {
+        const char* name;
+        RotationTriples keys;
+        bool userTangentInside;
+        bool inPlace;
+    } cases[] = {
+        {"zeros of the first key signed", {{-0.0, 10, -0.0}, {5, -0.0, 1}, {6, 0, 2}}, false, true},
+        {"whole turns past 180, user tangents inside",
+         {{170, -0.0, 0}, {-175, 20, 0}, {-160, 30, 5}, {170, 30, 5}, {-179.5, 31, 6}}, true, true},
+        {"a flipped triple", {{0, 0, 0}, {10, 0, 0}, {190, 180, 190}}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> times;
+        for (size_t k = 0; k < c.keys.size(); ++k) times.push_back(double(k));
+        QelAnimCurve* curves[3];
+        ZFCurve* cores[3];
+        ZFCurve* unrolled[3];
+        ZFCurve* untouched[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            ASSERT_NE(curves[axis] = MakeAxisCurve(scene, times, c.keys, axis), nullptr);
+            if (c.userTangentInside) {
+                curves[axis]->KeySetTangentMode(1, ZFCurveKeyFlag::kTangentUser);
+                curves[axis]->KeySetLeftSlope(1, 2.5f + float(axis));
+                curves[axis]->KeySetRightSlope(1, -1.5f);
+            }
+            cores[axis] = static_cast<QelAnimCurveZFCurve*>(curves[axis])->GetZFCurve();
+            unrolled[axis] = ZFCurve::Create();
+            unrolled[axis]->CopyFrom(cores[axis], true);
+            untouched[axis] = ZFCurve::Create();
+            untouched[axis]->CopyFrom(cores[axis], true);
+        }
+        const int last = int(c.keys.size()) - 1;
+        ZFCurveFilterUnroll::UnrollKeys(unrolled, 0, last, ZFCurveFilterUnroll::UnrollSettings{});
+        ZFCurve* trial[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            trial[axis] = ZFCurve::Create();
+            trial[axis]->CopyFrom(cores[axis], true);
+        }
+        EXPECT_EQ(ZFCurveFilterUnroll::UnrollInPlace(trial, 0, last, ZFCurveFilterUnroll::UnrollSettings{}), c.inPlace);
+        ZFCurve* const* trialWant = c.inPlace ? unrolled : untouched;
+
+        QelAnimCurveFilterUnroll filter;
+        QelStatus status(kQelStatusFailure);
+        EXPECT_TRUE(filter.ApplyToCurves(curves, 3, &status));
+        for (int axis = 0; axis < 3; ++axis) {
+            for (const auto& [got, want] : {std::pair<ZFCurve*, ZFCurve*>{cores[axis], unrolled[axis]},
+                                            std::pair<ZFCurve*, ZFCurve*>{trial[axis], trialWant[axis]}}) {
+                ASSERT_EQ(got->GetKeyCount(), want->GetKeyCount());
+                for (int k = 0; k <= last; ++k) {
+                    SCOPED_TRACE("axis " + std::to_string(axis) + ", key " + std::to_string(k));
+                    const float fields[2][5] = {
+                        {got->GetKeyValue(k), got->GetLeftSlope(k), got->GetRightSlope(k), got->GetLeftWeight(k),
+                         got->GetRightWeight(k)},
+                        {want->GetKeyValue(k), want->GetLeftSlope(k), want->GetRightSlope(k), want->GetLeftWeight(k),
+                         want->GetRightWeight(k)}};
+                    EXPECT_EQ(std::memcmp(fields[0], fields[1], sizeof fields[0]), 0)
+                        << fields[0][0] << " against " << fields[1][0];
+                    EXPECT_EQ(got->GetKeyTime(k), want->GetKeyTime(k));
+                    EXPECT_EQ(got->GetKeyFlags(k), want->GetKeyFlags(k));
+                }
+            }
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            ZFCurve::Destroy(unrolled[axis]);
+            ZFCurve::Destroy(untouched[axis]);
+            ZFCurve::Destroy(trial[axis]);
+            curves[axis]->Destroy();
+        }
+    }
+}
+
+// Aligned curves let the unrolling take key k of every curve for key k of the first: only equal
+// counts, equal times and strictly rising times may pass, or a search by time could find another key.
+TEST_F(UnrollFilterTest, KeysAreAlignedOnlyAtTheSameStrictlyRisingTimes)
+{
+    const struct {
+        const char* name;
+        std::vector<double> times[3];
+        bool aligned;
+    } cases[] = {
+        {"same times", {{0, 1, 2}, {0, 1, 2}, {0, 1, 2}}, true},
+        {"no keys", {{}, {}, {}}, true},
+        {"one key fewer", {{0, 1, 2}, {0, 1}, {0, 1, 2}}, false},
+        {"one time apart", {{0, 1, 2}, {0, 1, 2}, {0, 1.5, 2}}, false},
+        {"a time repeated", {{0, 1, 1}, {0, 1, 1}, {0, 1, 1}}, false},
+    };
+    for (const auto& c : cases) {
+        ZFCurve* curves[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            curves[axis] = ZFCurve::Create();
+            for (double t : c.times[axis]) ASSERT_GE(curves[axis]->AppendKey(Sec(t), 1.0f), 0) << c.name;
+        }
+        EXPECT_EQ(ZFCurveFilterUnroll::KeysAligned(curves), c.aligned) << c.name;
+        for (ZFCurve* curve : curves) ZFCurve::Destroy(curve);
+    }
 }
 
 TEST_F(UnrollFilterTest, CoreThreeCurvesAreUnrolledThroughALentNode)

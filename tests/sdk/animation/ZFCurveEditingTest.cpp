@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -163,6 +164,37 @@ TEST_F(ZFCurveEditing, AppendKeysFromCopiesARangeSharingRecords)
     EXPECT_TRUE(CurveInvariantsHold(*bulk));
     ZFCurve::Destroy(bulk);
     ZFCurve::Destroy(single);
+}
+
+// A tail set aside and put back is the same keys with the same records and counts, across blocks
+// that removals in between gave back; keys that would end before the last key are refused.
+TEST_F(ZFCurveEditing, TakeTailAndPutTailGiveBackTheSameKeys)
+{
+    BuildUserCurve(*mCurve, 120);
+    std::vector<ZFCurveKey> tail(100);
+    const ZFCurveKeyAttr* record = mCurve->GetKeyAttr(70);
+    const int references = record->mRefCount;
+    mCurve->TakeTail(20, tail.data());
+    EXPECT_EQ(mCurve->GetKeyCount(), 20);
+    EXPECT_TRUE(CurveInvariantsHold(*mCurve));
+    EXPECT_EQ(record->mRefCount, references);
+    EXPECT_TRUE(mCurve->RemoveKeyRange(2, 17));
+    const ZFCurveKey early[1] = {{Sec(0.5), tail[0].mAttr, 1.0f}};
+    EXPECT_FALSE(mCurve->PutTail(early, 1));
+    EXPECT_EQ(mCurve->GetKeyCount(), 4);
+    EXPECT_TRUE(mCurve->PutTail(tail.data(), 100));
+    ASSERT_EQ(mCurve->GetKeyCount(), 104);
+    for (int i = 4; i < 104; ++i) {
+        EXPECT_EQ(mCurve->GetKeyTime(i), Sec(i + 16)) << i;
+        EXPECT_EQ(mCurve->GetKeyValue(i), float(i + 16)) << i;
+        // The last key has no right side of its own.
+        if (i < 103) {
+            EXPECT_EQ(mCurve->GetRightSlope(i), float(i + 16)) << i;
+        }
+    }
+    EXPECT_EQ(mCurve->GetKeyAttr(54), record);
+    EXPECT_EQ(record->mRefCount, references);
+    EXPECT_TRUE(CurveInvariantsHold(*mCurve));
 }
 
 TEST_F(ZFCurveEditing, SetKeyDataRefusesTimesOutsideItsNeighbours)

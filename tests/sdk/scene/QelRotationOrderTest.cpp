@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -95,6 +97,22 @@ TEST(QelRotationOrder, AngleHelpers)
         EXPECT_DOUBLE_EQ(QelRotationOrder::ClosestEquivalentAngle(c.a, c.b), c.expected) << c.a << " near " << c.b;
     const Case wrap[] = {{-30, 0, 330}, {720, 0, 0}, {359.5, 0, 359.5}, {-360, 0, 0}, {725, 0, 5}};
     for (const Case& c : wrap) EXPECT_DOUBLE_EQ(QelRotationOrder::WrapAngle(c.a), c.expected) << c.a;
+}
+
+// The wrap within one turn must give the two remainders' result to the bit, at the edges where a
+// sum rounds up to a whole turn or a zero carries a sign.
+TEST(QelRotationOrder, WrapAngleIsTheRemainderOfTheRemainderToTheBit)
+{
+    const double below360 = std::nextafter(360.0, 0.0);
+    const double angles[] = {-0.0,     0.0,       -1e-300,   1e-300, -1e-14,  -30.0,      359.5,     below360,
+                             -below360, -360.0,   360.0,     720.0,  725.0,   -725.0,     90.0,      -270.0,
+                             270.0 + 1e-13, 1e300, -1e300, std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()};
+    for (const double a : angles) {
+        const double want = std::fmod(std::fmod(a, 360.0) + 360.0, 360.0);
+        const double got = QelRotationOrder::WrapAngle(a);
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << a << ": " << got << " against " << want;
+    }
 }
 
 TEST(QelRotationOrder, ClosestEulerPicksTurnsOrTheFlippedTriple)

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <string>
 
 namespace {
@@ -154,6 +157,31 @@ TEST_F(MotionTextFileTest, NumbersAndInfinities)
     EXPECT_EQ(integer, -7);
     EXPECT_FALSE(bvh.ReadInt(integer));
     EXPECT_STREQ(bvh.GetCursor(), "x");
+}
+
+// Every number form a frame line holds reads to the same double the full conversion gives, to the
+// bit: plain decimals up to and past the digits an integer holds exactly, signed zeros, bare points,
+// exponents and many leading zeros.
+TEST_F(MotionTextFileTest, DecimalsReadAsTheFullConversionReadsThem)
+{
+    const char* const numbers[] = {"0.0000", "-0.0000", "-0", "7", "-179.9999", "0.1", "0.3", "1.", ".5", "-.5",
+                                   "123456789012345", "1234567890123456", "9007199254740993", "0.123456789012345",
+                                   "0.1234567890123456", "0.0000000000000000000001", "0.00000000000000000000001",
+                                   "0000000000000000000000000012.5", "99999999999999.9", "1e5", "2.5E-3", "-4.25e+2",
+                                   "3.14159265358979323846", "170.00001", "12.75"};
+    std::string text;
+    for (const char* number : numbers) text += std::string(number) + "\t";
+    text += "\n";
+    QelMotionTextFile bvh("BioVision", " \t\r\n", nullptr, false);
+    ASSERT_TRUE(bvh.Open(Put(text).c_str(), "r"));
+    for (const char* number : numbers) {
+        double want = 0.0;
+        ASSERT_EQ(std::from_chars(number, number + std::strlen(number), want).ec, std::errc()) << number;
+        double got = 1.0;
+        ASSERT_TRUE(bvh.ReadDouble(got, 1.0)) << number;
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << number << ": " << got << " against " << want;
+    }
+    EXPECT_STREQ(bvh.GetCursor(), "");
 }
 
 TEST_F(MotionTextFileTest, PrintIndentsAndReplacesTheTargetOnlyWhenClosed)
