@@ -76,9 +76,14 @@ int CacheTicksPerFrame(double frameRate)
     return ticks >= 0.0 && ticks < double(INT_MAX) ? int(ticks) : 0;
 }
 
-// Takes an adapter's QelMalloc copy into a string.
-bool CacheTakeText(bool ok, char* text, QelString& out)
+// Runs an adapter getter that hands back a QelMalloc copy and takes that copy into a string. The getter
+// runs here, before the pointer is read: passing the call and the pointer as two arguments of one call
+// would leave their order to the compiler.
+template <class Getter>
+bool CacheTakeText(QelString& out, Getter&& get)
 {
+    char* text = nullptr;
+    const bool ok = get(&text);
     if (ok && text) out = text;
     QelFree(text);
     return ok;
@@ -463,8 +468,7 @@ bool QelCache::GetChannelName(int channel, QelString& name, QelStatus* status) c
         return true;
     }
     if (const QelChannelCacheAdapter* adapter = OpenChannelCache()) {
-        char* text = nullptr;
-        return CacheTakeText(adapter->GetChannelName(channel, &text), text, name);
+        return CacheTakeText(name, [&](char** text) { return adapter->GetChannelName(channel, text); });
     }
     if (QelAlembicImporter* importer = OpenAlembic()) return importer->GetChannelName(channel, name);
     FailCache(status, kNotOpened);
@@ -501,8 +505,8 @@ bool QelCache::GetChannelInterpretation(int channel, QelString& interpretation, 
         return false;
     }
     ClearCacheStatus(status);
-    char* text = nullptr;
-    if (CacheTakeText(adapter->GetChannelInterpretation(channel, &text), text, interpretation)) return true;
+    if (CacheTakeText(interpretation, [&](char** text) { return adapter->GetChannelInterpretation(channel, text); }))
+        return true;
     FailCache(status, "Error retrieving channel interpretation data");
     return false;
 }
@@ -930,8 +934,7 @@ bool QelCache::GetDataFileName(int index, QelString& fullName, QelString& name, 
         return false;
     }
     ClearCacheStatus(status);
-    char* text = nullptr;
-    if (!CacheTakeText(adapter->GetFileName(index + 1, &text), text, name)) {
+    if (!CacheTakeText(name, [&](char** text) { return adapter->GetFileName(index + 1, text); })) {
         FailCache(status, "Failed to get the cache file's name");
         return false;
     }
