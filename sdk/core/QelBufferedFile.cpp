@@ -4,6 +4,8 @@
 #include "sdk/core/QelMemory.h"
 #include "platform/PlatformFileSystem.h"
 
+#include <cstdio>
+
 namespace {
 
 constexpr uint64_t kLargestPlainBuffer = 32768;
@@ -48,6 +50,9 @@ bool QelBufferedFile::StartBuffer(bool writing)
         QelFile::Close();
         return false;
     }
+    // Writes leave in whole buffers already; a second buffer in the standard stream would only
+    // copy them again, and its seeks reread a block of the file each time a header is patched.
+    if (writing) std::setvbuf(mFile, nullptr, _IONBF, 0);
     mBufferSize = size;
     mWriting = writing;
     Drop();
