@@ -71,6 +71,33 @@ void BM_ChildLookupAllWithCriteria(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kChildren);
 }
 
+// A class's objects taken one by one, as a writer walks a scene, while the root already has a view
+// for each of N other classes (a scene's root has one per class that was ever asked for): the
+// view asked for is the first made, the last its point finds.
+void BM_ClassLookupAmongViews(benchmark::State& state)
+{
+    static constexpr const char* kOtherClasses[] = {
+        "QelNode", "QelMesh",      "QelCamera",        "QelLight",     "QelSurfaceMaterial", "QelTexture",
+        "QelSkin", "QelAnimStack", "QelAnimCurveNode", "QelAnimCurve", "QelVideo",           "QelPose"};
+    Hierarchy h(1000);
+    const QelProperty& root = h.parent->GetRootProperty();
+    const QelClassId wanted = QelObject::ClassId;
+    benchmark::DoNotOptimize(root.GetSourceObjectCount(wanted));
+    for (int i = 0; i < int(state.range(0)); ++i) {
+        const QelClassId other = QelManager::FindClass(kOtherClasses[i]);
+        if (!other.IsValid()) {
+            state.SkipWithError(kOtherClasses[i]);
+            return;
+        }
+        benchmark::DoNotOptimize(root.GetSourceObjectCount(other));
+    }
+    for (auto _ : state) {
+        const int count = root.GetSourceObjectCount(wanted);
+        for (int i = 0; i < count; ++i) benchmark::DoNotOptimize(root.GetSourceObject(wanted, i));
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+
 // From children visited in order (a walk) or scattered (cache misses dominate).
 void BM_ParentLookup(benchmark::State& state)
 {
@@ -173,6 +200,7 @@ BENCHMARK(BM_ChildCount);
 BENCHMARK(BM_ChildCountTyped);
 BENCHMARK(BM_ChildLookupAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChildLookupAllWithCriteria)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClassLookupAmongViews)->Arg(0)->Arg(12);
 BENCHMARK(BM_ParentLookup)->Arg(0)->Arg(1);
 BENCHMARK(BM_ConnectDisconnectAtEnd)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_DisconnectFrontReconnect)->Arg(1000)->Arg(100000);

@@ -4,6 +4,8 @@
 #include "sdk/core/QelMemory.h"
 #include "platform/PlatformFileSystem.h"
 
+#include <cstdio>
+
 namespace {
 
 constexpr uint64_t kLargestPlainBuffer = 32768;
@@ -48,6 +50,9 @@ bool QelBufferedFile::StartBuffer(bool writing)
         QelFile::Close();
         return false;
     }
+    // Writes leave in whole buffers already; a second buffer in the standard stream would only
+    // copy them again, and its seeks reread a block of the file each time a header is patched.
+    if (writing) std::setvbuf(mFile, nullptr, _IONBF, 0);
     mBufferSize = size;
     mWriting = writing;
     Drop();
@@ -132,8 +137,8 @@ int64_t QelBufferedFile::Tell()
 size_t QelBufferedFile::ReadMore(void* buffer, size_t count)
 {
     if (!mBuffer) return QelFile::Read(buffer, count);
-    // A write-mode file is not read: its buffer holds bytes still to be written.
-    if (mWriting || !buffer) return 0;
+    if (!buffer) return 0;
+    if (mWriting) return ReadWritten(buffer, count);
     unsigned char* out = static_cast<unsigned char*>(buffer);
     size_t total = 0;
     for (;;) {
@@ -186,6 +191,21 @@ size_t QelBufferedFile::WriteMore(const void* buffer, size_t count)
     std::memcpy(mBuffer, in + done, rest);
     mCursor = mFill = rest;
     return count;
+}
+
+size_t QelBufferedFile::ReadWritten(void* buffer, size_t count)
+{
+    // Only a file opened for reading as well ("w+") gives its bytes back.
+    if (mMode != 4) return 0;
+    const int64_t position = Tell();
+    if (!Flush()) return 0;
+    // The standard stream needs a seek between writing and reading, and again before the next
+    // write; the disk file stays where the buffer starts, as while writing.
+    if (!Platform::SeekFile(mFile, position, 0)) return 0;
+    const size_t n = ReadFromDisk(buffer, count);
+    mFilePosition = position + int64_t(n);
+    Platform::SeekFile(mFile, mFilePosition, 0);
+    return n;
 }
 
 bool QelBufferedFile::Flush()

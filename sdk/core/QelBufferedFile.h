@@ -1,6 +1,8 @@
 // QelBufferedFile: a disk file with its own buffer, so that many small reads or writes reach the
 // disk in buffer-sized blocks; requests at least as large as the buffer bypass it. Opened by path
-// only, either for reading (modes 1 and 2) or for writing (modes 3 and 4); append is refused.
+// only, either for reading (modes 1 and 2) or for writing (modes 3 and 4); append is refused. In
+// mode 4 the bytes written can be read back (pending ones are written out first), so a writer that
+// rereads what it wrote, such as a cipher, can keep the buffer.
 // Read mode: while loaded, the buffer holds the mFill bytes that end at mFilePosition and mCursor
 // is the read position inside them. Write mode: the buffer holds the mFill bytes that belong at
 // mFilePosition, where the disk file stays, and mCursor is the write position inside them.
@@ -70,6 +72,8 @@ private:
     // The buffer for the disk file just opened; false (file closed) when it cannot be had.
     bool StartBuffer(bool writing);
     size_t ReadMore(void* buffer, size_t count);
+    // Write mode: the bytes at the position, pending ones included, from the disk file.
+    size_t ReadWritten(void* buffer, size_t count);
     size_t WriteMore(const void* buffer, size_t count);
     void SeekReading(int64_t offset, int origin);
     void SeekWriting(int64_t offset, int origin);

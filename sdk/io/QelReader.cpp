@@ -14,6 +14,10 @@
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelObject.h"
 #include "sdk/scene/QelNode.h"
+#include "platform/PlatformFileSystem.h"
+
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -53,27 +57,26 @@ bool QelReader::OpenFile(QelFile* file)
 
 QelString QelReader::CopyToTemporaryFile(QelFile& file)
 {
-    // mkstemp makes the name and the file in one step: nobody can slip a file in between.
-    QelString path = QelPathUtils::GetTemporaryFileName(nullptr, "kqelreader");
-    if (path.IsEmpty()) return path;
-    QelFile copy;
+    // Created and opened in one step and written through that handle: the name is never opened
+    // again for writing, so nothing put at it meanwhile (a link to another file) is followed.
+    std::string made;
+    std::FILE* copy = Platform::CreateOpenTemporaryFile(nullptr, "kqelreader", "wb", made);
+    if (!copy) return QelString();
     bool complete = false;
-    if (copy.Open(path, 3, true)) {
-        void* buffer = QelCalloc(1, kReaderCopyBlockSize);
-        if (buffer) {
-            file.Seek(0, 0);
-            for (;;) {
-                const size_t read = file.Read(buffer, kReaderCopyBlockSize);
-                if (read == 0) {
-                    complete = true;
-                    break;
-                }
-                if (copy.Write(buffer, read) < read) break;
+    if (void* buffer = QelCalloc(1, kReaderCopyBlockSize)) {
+        file.Seek(0, 0);
+        for (;;) {
+            const size_t read = file.Read(buffer, kReaderCopyBlockSize);
+            if (read == 0) {
+                complete = true;
+                break;
             }
-            QelFree(buffer);
+            if (std::fwrite(buffer, 1, read, copy) < read) break;
         }
-        if (!copy.Close()) complete = false;
+        QelFree(buffer);
     }
+    if (std::fclose(copy) != 0) complete = false;
+    QelString path(made.c_str());
     if (!complete) {
         QelFileUtils::Delete(path);
         path.Clear();

@@ -89,10 +89,10 @@ bool QelNativeFile::ProjectCreate(const char* path, QelWriter* owner, int versio
         CloseStream();
         return false;
     }
-    const int cache = binary && encrypted ? 0 : s.cacheSize;
     // An exclusive temporary file beside the target, never opened again by its name.
     QelString temporary;
-    const bool opened = !s.fileName.IsEmpty() && s.topStream->CreateTemporaryBeside(s.fullPath, cache, temporary);
+    const bool opened =
+        !s.fileName.IsEmpty() && s.topStream->CreateTemporaryBeside(s.fullPath, s.cacheSize, temporary);
     if (!opened) {
         if (mStatus) mStatus->SetCode(kQelStatusFailure, "Unable to create file %s", s.fullPath.Buffer());
         CloseStream();
@@ -152,7 +152,7 @@ bool QelNativeFile::ProjectCreateDirect(const char* path, QelWriter* owner, bool
     QelNativeFileState& s = *mState;
     s.writer = owner;
     SetPaths(path, path);
-    if (!path || !s.topStream->Open(path, 4, true, binary && encrypted ? 0 : s.cacheSize)) {
+    if (!path || !s.topStream->Open(path, 4, true, s.cacheSize)) {
         if (mStatus) mStatus->SetCode(kQelStatusFailure, "Unable to create file %s", s.fullPath.Buffer());
         CloseStream();
         return false;

@@ -10,6 +10,7 @@
 #include "sdk/formats/native/QelNativeStream.h"
 #include "sdk/object/QelStatus.h"
 
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cstring>
@@ -20,15 +21,20 @@ constexpr char kFieldNotOpened[] = "Write field error : Field not opened";
 constexpr char kNullValue[] = "Write field error : NULL value";
 constexpr char kTooDeep[] = "Write field error : Blocks nested too deep";
 constexpr char kNoBlock[] = "Write field error : No block opened";
-// Texts with "::" shorter than this are reordered on the stack.
-constexpr size_t kStackText = 16384;
 
-const char* EscapeOf(char c)
+const QelNativeFormat::Escape* EscapeOf(char c)
 {
     for (const QelNativeFormat::Escape& e : QelNativeFormat::kEscapes)
-        if (e.character == c) return e.entity;
+        if (e.character == c) return &e;
     return nullptr;
 }
+
+// The characters that have an escape, as a set for strcspn: a text is written in runs between them.
+constexpr auto kEscapedCharacters = [] {
+    std::array<char, std::size(QelNativeFormat::kEscapes) + 1> set{};
+    for (size_t i = 0; i < std::size(QelNativeFormat::kEscapes); ++i) set[i] = QelNativeFormat::kEscapes[i].character;
+    return set;
+}();
 
 // Characters that make an ASCII field name need quotes.
 bool NeedsQuotes(const char* name) { return std::strpbrk(name, "@:;, \t\n\r") != nullptr; }
@@ -349,8 +355,8 @@ void QelNativeFile::WriteChar(char value)
     if (mState->binary) {
         PutBinaryValue('C', &value, 1);
     } else {
-        const char* escape = EscapeOf(value);
-        PutAsciiValue(escape ? escape : &value, escape ? std::strlen(escape) : 1);
+        const QelNativeFormat::Escape* escape = EscapeOf(value);
+        PutAsciiValue(escape ? escape->entity : &value, escape ? escape->length : 1);
     }
     EndValue(false);
 }
@@ -370,34 +376,20 @@ void QelNativeFile::WriteString(const char* text)
             ReportWrite(kQelStatusFailure, QelNativeFileState::kTooLargeMessage);
             return;
         }
-        // "Model::Cube" is stored as "Cube", 0x00, 0x01, "Model".
-        const char* split = std::strstr(text, "::");
-        char stack[kStackText];
-        char* stored = const_cast<char*>(text);
-        char* heap = nullptr;
-        size_t storedLength = length;
-        if (split) {
-            storedLength = length;
-            stored = storedLength < kStackText ? stack : heap = static_cast<char*>(QelMalloc(storedLength + 1));
-            if (!stored) {
-                if (mStatus) mStatus->SetCode(kQelStatusFailure);
-                return;
-            }
-            const size_t kind = size_t(split - text);
-            const size_t name = length - kind - 2;
-            std::memcpy(stored, split + 2, name);
-            stored[name] = 0;
-            stored[name + 1] = 1;
-            std::memcpy(stored + name + 2, text, kind);
-        }
         unsigned char header[5];
         header[0] = 'S';
-        QelNativeByteOrder::Store<uint32_t>(header + 1, uint32_t(storedLength), s.swap);
-        WriteBytes(header, sizeof header);
-        WriteBytes(stored, storedLength);
-        QelFree(heap);
+        QelNativeByteOrder::Store<uint32_t>(header + 1, uint32_t(length), s.swap);
+        // "Model::Cube" is stored as "Cube", 0x00, 0x01, "Model": as long as the text.
+        if (const char* split = std::strstr(text, "::")) {
+            const size_t kind = size_t(split - text);
+            static constexpr char kSeparator[2] = {0, 1};
+            WriteBytes(header, sizeof header) && WriteBytes(split + 2, length - kind - 2) &&
+                WriteBytes(kSeparator, sizeof kSeparator) && WriteBytes(text, kind);
+        } else {
+            WriteBytes(header, sizeof header) && WriteBytes(text, length);
+        }
         ++s.levels[s.level].valueCount;
-        s.levels[s.level].valueBytes += storedLength + 5;
+        s.levels[s.level].valueBytes += length + 5;
     } else {
         if (s.fieldOpen >= 2) {
             WriteBytes(", \"", 3);
@@ -406,15 +398,14 @@ void QelNativeFile::WriteString(const char* text)
             WriteBytes("\"", 1);
             s.column += 1;
         }
-        const char* run = text;
-        for (const char* p = text; *p; ++p) {
-            if (const char* escape = EscapeOf(*p)) {
-                WriteBytes(run, size_t(p - run));
-                WriteBytes(escape, std::strlen(escape));
-                run = p + 1;
-            }
+        for (const char* run = text;;) {
+            const size_t plain = std::strcspn(run, kEscapedCharacters.data());
+            WriteBytes(run, plain);
+            if (!run[plain]) break;
+            const QelNativeFormat::Escape* escape = EscapeOf(run[plain]);
+            WriteBytes(escape->entity, escape->length);
+            run += plain + 1;
         }
-        WriteBytes(run, std::strlen(run));
         WriteBytes("\"", 1);
         s.column += int(length) + 1;
         WrapLine();

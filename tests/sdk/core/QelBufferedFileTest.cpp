@@ -229,7 +229,9 @@ TEST_F(QelBufferedFileTest, WriteModeSeeksOverwriteOrFlush)
     EXPECT_EQ(file.Tell(), 38);
     EXPECT_EQ(file.GetSize(), 41);
     char buffer[4];
-    EXPECT_EQ(file.Read(buffer, 4), 0u); // write mode does not read
+    EXPECT_EQ(file.Read(buffer, 4), 3u); // mode 4 reads back, to the end
+    EXPECT_EQ(std::string(buffer, 3), std::string("\0\0!", 3));
+    EXPECT_EQ(file.Tell(), 41);
     EXPECT_EQ(file.ReadString(buffer, 4, false), nullptr);
     EXPECT_FALSE(file.Truncate(0));
     EXPECT_TRUE(file.Print("%s", ""));
@@ -239,6 +241,57 @@ TEST_F(QelBufferedFileTest, WriteModeSeeksOverwriteOrFlush)
     expected.resize(40, '\0');
     expected += "!";
     EXPECT_EQ(QelGetFile(path), expected);
+}
+
+// A cipher over the file rereads blocks it stored: whether they are still buffered, on disk, or
+// both, the bytes come back, and writing goes on where the read ended.
+TEST_F(QelBufferedFileTest, ModeFourReadsBackWhatItWrote)
+{
+    static constexpr struct {
+        const char* name;
+        int64_t at;      // where the read starts
+        size_t count;    // bytes asked
+        size_t got;      // bytes that come back
+    } kCases[] = {
+        {"pending in the buffer", 36, 3, 3},
+        {"on disk", 3, 5, 5},
+        {"across the buffer's start", 33, 5, 5},
+        {"past the end", 38, 8, 2},
+    };
+    const std::string data = QelPatternBytes(40);
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = mScratch / "back.bin";
+        QelBufferedFile file;
+        file.SetBufferSize(16);
+        ASSERT_TRUE(file.Open(path.c_str(), 4, true));
+        // Bytes 0 to 35 leave the buffer; 36 to 39 stay in it.
+        ASSERT_EQ(file.Write(data.data(), 20), 20u);
+        ASSERT_EQ(file.Write(data.data() + 20, 10), 10u);
+        ASSERT_EQ(file.Write(data.data() + 30, 10), 10u);
+        file.Seek(c.at, 0);
+        char buffer[16] = {};
+        ASSERT_EQ(file.Read(buffer, c.count), c.got);
+        EXPECT_EQ(std::string(buffer, c.got), data.substr(size_t(c.at), c.got));
+        EXPECT_EQ(file.Tell(), c.at + int64_t(c.got));
+        EXPECT_EQ(file.Write("#", 1), 1u);
+        EXPECT_TRUE(file.Close());
+        std::string expected = data;
+        expected.replace(size_t(c.at + int64_t(c.got)), 1, "#");
+        EXPECT_EQ(QelGetFile(path), expected);
+    }
+
+    // Mode 3 cannot read: nothing comes back and nothing is lost.
+    const std::string path = mScratch / "only.bin";
+    QelBufferedFile file;
+    file.SetBufferSize(16);
+    ASSERT_TRUE(file.Open(path.c_str(), 3, true));
+    ASSERT_EQ(file.Write(data.data(), 20), 20u);
+    file.Seek(2, 0);
+    char buffer[4];
+    EXPECT_EQ(file.Read(buffer, 4), 0u);
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(QelGetFile(path), data.substr(0, 20));
 }
 
 TEST_F(QelBufferedFileTest, PrintGoesThroughTheBuffer)

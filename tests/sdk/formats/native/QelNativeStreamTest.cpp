@@ -126,51 +126,57 @@ TEST(QelNativeCipherStream, PatchesInAndBehindItsWindowDecipherAsWritten)
     // A record writer's back-patches: near ones, far ones (stored, read back and stored again),
     // one over a block edge, one over the first bytes of the body.
     const Patch patches[] = {{70000, 12}, {250, 12}, {131071, 3}, {0, 16}, {47, 40}, {199990, 9}};
-    QelScratchFolder scratch;
-    const std::string path = scratch / "window.bin";
-    const size_t base = 3;
-    std::string expected(base, 'h');
-    {
-        QelNativeStream file;
-        ASSERT_TRUE(file.Open(path.c_str(), 4, true, 0));
-        ASSERT_EQ(file.Write(expected.data(), base), base);
-        QelNativeCipherStream cipher(&file, kKey, true);
-        ASSERT_TRUE(cipher.Start());
-        size_t chunk = 1;
-        int next = 0;
-        while (expected.size() < base + 200001) {
-            std::string bytes(chunk, char('a' + expected.size() % 26));
-            ASSERT_EQ(cipher.Write(bytes.data(), bytes.size()), bytes.size());
-            expected += bytes;
-            chunk = chunk % 997 + 13;
-            // Each patch once the writes have passed it, then back to the end.
-            if (next < int(std::size(patches)) && expected.size() > base + patches[next].at + patches[next].length) {
-                const Patch& p = patches[next++];
-                const std::string patch(p.length, char('0' + next));
-                const int64_t here = cipher.Tell();
-                ASSERT_TRUE(cipher.Seek(int64_t(base + p.at), 0));
-                ASSERT_EQ(cipher.Write(patch.data(), patch.size()), patch.size());
-                expected.replace(base + p.at, p.length, patch);
-                ASSERT_TRUE(cipher.Seek(here, 0));
+    // Over a plain file and over a buffered one (which an encrypted native file is written through):
+    // the blocks read back behind the window come from the disk or from the buffer.
+    for (const int cacheKiB : {0, 8}) {
+        SCOPED_TRACE(cacheKiB);
+        QelScratchFolder scratch;
+        const std::string path = scratch / "window.bin";
+        const size_t base = 3;
+        std::string expected(base, 'h');
+        {
+            QelNativeStream file;
+            ASSERT_TRUE(file.Open(path.c_str(), 4, true, cacheKiB));
+            ASSERT_EQ(file.Write(expected.data(), base), base);
+            QelNativeCipherStream cipher(&file, kKey, true);
+            ASSERT_TRUE(cipher.Start());
+            size_t chunk = 1;
+            int next = 0;
+            while (expected.size() < base + 200001) {
+                std::string bytes(chunk, char('a' + expected.size() % 26));
+                ASSERT_EQ(cipher.Write(bytes.data(), bytes.size()), bytes.size());
+                expected += bytes;
+                chunk = chunk % 997 + 13;
+                // Each patch once the writes have passed it, then back to the end.
+                if (next < int(std::size(patches)) &&
+                    expected.size() > base + patches[next].at + patches[next].length) {
+                    const Patch& p = patches[next++];
+                    const std::string patch(p.length, char('0' + next));
+                    const int64_t here = cipher.Tell();
+                    ASSERT_TRUE(cipher.Seek(int64_t(base + p.at), 0));
+                    ASSERT_EQ(cipher.Write(patch.data(), patch.size()), patch.size());
+                    expected.replace(base + p.at, p.length, patch);
+                    ASSERT_TRUE(cipher.Seek(here, 0));
+                }
             }
+            ASSERT_EQ(next, int(std::size(patches)));
+            // The end of the stream counts the blocks the window still holds.
+            ASSERT_TRUE(cipher.Seek(0, 2));
+            EXPECT_EQ(cipher.Tell(), int64_t(base + (expected.size() - base + 15) / 16 * 16));
+            char back[40];
+            ASSERT_TRUE(cipher.Seek(int64_t(base + 30), 0));
+            ASSERT_EQ(cipher.Read(back, sizeof back), sizeof back);
+            EXPECT_EQ(std::string(back, sizeof back), expected.substr(base + 30, sizeof back));
+            EXPECT_TRUE(cipher.Close());
+            file.Close();
         }
-        ASSERT_EQ(next, int(std::size(patches)));
-        // The end of the stream counts the blocks the window still holds.
-        ASSERT_TRUE(cipher.Seek(0, 2));
-        EXPECT_EQ(cipher.Tell(), int64_t(base + (expected.size() - base + 15) / 16 * 16));
-        char back[40];
-        ASSERT_TRUE(cipher.Seek(int64_t(base + 30), 0));
-        ASSERT_EQ(cipher.Read(back, sizeof back), sizeof back);
-        EXPECT_EQ(std::string(back, sizeof back), expected.substr(base + 30, sizeof back));
-        EXPECT_TRUE(cipher.Close());
-        file.Close();
+        const std::string stored = QelGetFile(path);
+        const size_t body = expected.size() - base;
+        ASSERT_EQ(stored.size(), base + (body + 15) / 16 * 16);
+        const std::string plain = Decipher(stored, base);
+        EXPECT_TRUE(plain.compare(0, expected.size(), expected) == 0);
+        EXPECT_EQ(plain.substr(expected.size()), std::string(stored.size() - expected.size(), '\0'));
     }
-    const std::string stored = QelGetFile(path);
-    const size_t body = expected.size() - base;
-    ASSERT_EQ(stored.size(), base + (body + 15) / 16 * 16);
-    const std::string plain = Decipher(stored, base);
-    EXPECT_TRUE(plain.compare(0, expected.size(), expected) == 0);
-    EXPECT_EQ(plain.substr(expected.size()), std::string(stored.size() - expected.size(), '\0'));
 }
 
 TEST(QelNativeCrcStream, ComputesTheNonReflectedRegister)
