@@ -660,14 +660,6 @@ QelConnectionPoint* QelConnectionPoint::GetView(QelConnectionFilter* filter)
 QelConnectionPoint* QelConnectionPoint::FindView(const QelConnectionFilter* filter) const
 {
     if (!filter) return const_cast<QelConnectionPoint*>(this);
-    // Criteria are interned, so the filter asked for is mostly the very one a view was made with:
-    // found by its address, without asking every other filter whether it is equal.
-    const ViewSlot* views = mViews.GetArray();
-    for (int i = mViews.GetCount() - 1; i >= 0; --i) {
-        if (views[i].filter != filter) continue;
-        if (filter->IsEqual(filter)) return views[i].point;
-        break;
-    }
     // The filters are read from this point's own list: the views themselves stay out of the cache.
     // Interned criteria are equal only to themselves: the same filter is looked for first, as
     // comparing unlike filters costs a cast each.
