@@ -256,6 +256,33 @@ bool SetupArguments(ScriptVM& vm, CallFrame& frame, const AbcMethodInfo& method,
     return ok;
 }
 
+// Fills a frame just pushed: every field but the registers.
+inline void FillMethodFrame(ScriptVM& vm, CallFrame& frame, ScriptAbcFile& file, int64_t methodIndex,
+                            ScriptTraits* origin, const ScriptValueArray* savedScope, const ScriptValue& callee,
+                            bool discard, const ScriptValue* attached, ScriptValue* savedBase, ScriptValue* entryTop,
+                            uint16_t localCount, int32_t bodyIndex)
+{
+    frame.Owned = true;
+    frame.DiscardResult = discard;
+    frame.SavedOperandBase = savedBase;
+    frame.pOperandTopAtEntry = entryTop;
+    frame.RegisterCount = localCount;
+    frame.pFile = &file;
+    frame.MethodIndex = int32_t(methodIndex);
+    frame.BodyIndex = bodyIndex;
+    frame.ScopeBase = vm.GetScopeStack().GetSize();
+    frame.pSavedScope = savedScope;
+    frame.pOrigin = origin;
+    // A new frame holds nothing yet.
+    frame.Callee.AssignUnsafe(callee);
+    if (attached) frame.Attached.AssignUnsafe(*attached);
+}
+
+inline void RaiseOutOfMemory(ScriptVM& vm)
+{
+    vm.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, vm), ScriptVM::ErrorClass::MemoryError);
+}
+
 } // namespace
 
 bool ScriptVM::PushMethodFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptTraits* origin,
@@ -263,41 +290,29 @@ bool ScriptVM::PushMethodFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptT
                                const ScriptValue& callee, unsigned argc, const ScriptValue* argv, bool discard,
                                const ScriptValue* attached)
 {
-    // Reserves the body's operand and register areas and pushes its frame, filled but for this
-    // and the registers; null, with the error raised, when memory runs out.
+    // Reserves the body's operand and register areas and pushes its frame, filled but for the
+    // registers; null, with the error raised, when memory runs out.
     const auto OpenFrame = [&](uint32_t operandSlots, uint16_t localCount, int32_t bodyIndex) -> CallFrame* {
         ScriptValue* entryTop = Operands.GetTop();
         ScriptValue* savedBase = Operands.GetBase();
         if (!Operands.Reserve(operandSlots)) {
-            ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *this), ErrorClass::MemoryError);
+            RaiseOutOfMemory(*this);
             return nullptr;
         }
         if (!Registers.Reserve(localCount)) {
             Operands.Release(savedBase);
-            ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *this), ErrorClass::MemoryError);
+            RaiseOutOfMemory(*this);
             return nullptr;
         }
         CallFrame* frame = Frames.Push();
         if (!frame) {
             Registers.Release(localCount);
             Operands.Release(savedBase);
-            ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *this), ErrorClass::MemoryError);
+            RaiseOutOfMemory(*this);
             return nullptr;
         }
-        frame->Owned = true;
-        frame->DiscardResult = discard;
-        frame->SavedOperandBase = savedBase;
-        frame->pOperandTopAtEntry = entryTop;
-        frame->RegisterCount = localCount;
-        frame->pFile = &file;
-        frame->MethodIndex = int32_t(methodIndex);
-        frame->BodyIndex = bodyIndex;
-        frame->ScopeBase = Scopes.GetSize();
-        frame->pSavedScope = savedScope;
-        frame->pOrigin = origin;
-        // A new frame holds nothing yet.
-        frame->Callee.AssignUnsafe(callee);
-        if (attached) frame->Attached.AssignUnsafe(*attached);
+        FillMethodFrame(*this, *frame, file, methodIndex, origin, savedScope, callee, discard, attached, savedBase,
+                        entryTop, localCount, bodyIndex);
         return frame;
     };
     // A method without a plan (or called with fewer arguments than it declares): the body's limits
@@ -330,7 +345,6 @@ bool ScriptVM::PushMethodFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptT
             PopFrame();
             return false;
         }
-        frame->ThisValue.AssignUnsafe(Registers.GetBase()[0]);
         // Later calls take the planned path.
         file.MakeCallPlan(methodIndex);
         return true;
@@ -369,7 +383,59 @@ bool ScriptVM::PushMethodFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptT
         }
         regs[i + 1].Pick(coerced);
     }
-    frame->ThisValue.AssignUnsafe(regs[0]);
+    return true;
+}
+
+bool ScriptVM::PushPlannedFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptTraits* origin,
+                                const ScriptValue& callee, unsigned argc, bool discard)
+{
+    const MethodCallPlan* plan = file.FindCallPlan(methodIndex);
+    if (!plan || argc < plan->ParamCount) return false;
+    ScriptValue*& top = Operands.TopPointer();
+    ScriptValue* const given = top - argc;
+    const auto fail = [&] {
+        Operands.UnwindTo(given - 1);
+        return true;
+    };
+    if (!CheckDepth()) return fail();
+    const uint16_t localCount = plan->LocalCount;
+    if (!Registers.Reserve(localCount)) {
+        RaiseOutOfMemory(*this);
+        return fail();
+    }
+    // The receiver and the parameters move into the registers; the rest of the arguments go.
+    ScriptValue* regs = Registers.GetBase();
+    regs[0].Pick(given[0]);
+    for (unsigned i = 0; i < plan->ParamCount; ++i) regs[i + 1].Pick(given[i + 1]);
+    for (unsigned i = plan->ParamCount; i < argc; ++i) given[i + 1].SetUndefined();
+    top = given - 1;
+    ScriptValue* savedBase = Operands.GetBase();
+    if (!Operands.Reserve(plan->OperandSlots)) {
+        Registers.Release(localCount);
+        RaiseOutOfMemory(*this);
+        return true;
+    }
+    CallFrame* frame = Frames.Push();
+    if (!frame) {
+        Operands.Release(savedBase);
+        Registers.Release(localCount);
+        RaiseOutOfMemory(*this);
+        return true;
+    }
+    FillMethodFrame(*this, *frame, file, methodIndex, origin, origin ? origin->GetSavedScope() : nullptr, callee,
+                    discard, nullptr, savedBase, given - 1, localCount, plan->BodyIndex);
+    // The same conversions as the planned path of PushMethodFrame.
+    for (unsigned i = 0; i < plan->ParamCount; ++i) {
+        ScriptClassTraits* type = plan->ParamTypes[i];
+        if (!type || regs[i + 1].GetKind() == plan->ParamOwnKinds[i]) continue;
+        ScriptValue coerced;
+        if (!type->Coerce(regs[i + 1], coerced)) {
+            if (!IsExceptionPending()) ThrowTypeError(ScriptError(ScriptError::CheckTypeFailed, *this));
+            PopFrame();
+            return true;
+        }
+        regs[i + 1].Pick(coerced);
+    }
     return true;
 }
 
@@ -1328,22 +1394,49 @@ struct Ops {
         return true;
     }
 
+    // PushTableMethod for a receiver that is the plain value of self with the arguments, both
+    // still on the stack: they move into the frame of a planned method. False (nothing done) when
+    // that does not apply; true when the call was made or raised.
+    static bool PushTableMethodDirect(ScriptVM& vm, ScriptObject* self, const ScriptSlotRecord* record,
+                                      const ScriptValue& receiver, unsigned argc, bool isVoid)
+    {
+        if (!record || record->GetKind() != ScriptSlotRecord::Kind_Method ||
+            receiver.GetFlags() != ScriptValue::Kind_Object || receiver.GetObject() != self)
+            return false;
+        ScriptTraits* traits = self->GetTraits();
+        ScriptVTable* table = traits ? traits->GetVTable() : nullptr;
+        const int32_t offset = record->GetOffset();
+        if (!table || offset < 0 || size_t(offset) >= table->GetSize()) return false;
+        const ScriptValue& entry = table->GetEntry(size_t(offset));
+        if (entry.GetKind() != ScriptValue::Kind_MethodInfo) return false;
+        auto* owner = reinterpret_cast<ScriptTraits*>(uintptr_t(entry.GetSecondaryBits()));
+        ScriptAbcFile* file = owner ? owner->GetScriptFile() : nullptr;
+        if (!file) return false;
+        ScriptValue callee;
+        callee.SetRaw(ScriptValue::Kind_VTableIndex, uint64_t(offset), uint64_t(uintptr_t(traits)));
+        return vm.PushPlannedFrame(*file, int64_t(uint32_t(entry.GetPrimaryBits())), owner, callee, argc, isVoid);
+    }
+
     static bool CallProperty(ScriptVM& vm, ScriptAbcFile& file, uint8_t opcode, uint64_t index, uint64_t argc,
                              const TracedMethod& code, uint64_t position)
     {
         OperandStack& stack = vm.GetOperandStack();
-        ArgumentBlock args(stack, unsigned(argc));
-        if (!args.Valid()) return OutOfMemory(vm);
         TracedMethod::CallSite& site = code.CallSites[position % TracedMethod::CallSiteCount];
-        ScriptValue receiver;
-        ScriptPropertyRef ref;
         // A site whose name has no run-time parts, called again on an object of the same traits,
         // finds the same own fixed slot: every object class looks at those first, the same way.
-        ScriptObject* object = site.Position == position ? SiteObject(stack.Top()) : nullptr;
+        // Such a name leaves the receiver right below the arguments.
+        ScriptObject* object = site.Position == position ? SiteObject(stack.TopPointer()[-int64_t(argc)]) : nullptr;
         ScriptTraits* traits = object ? object->GetTraits() : nullptr;
         ScriptSlotRecord* record = nullptr;
         if (traits && traits->GetSerial() == site.TraitsSerial && traits->GetSlots().GetTotalCount() == site.SlotCount)
             record = object->FilterSlot(traits->GetSlots().GetRecord(site.Slot));
+        if (record && PushTableMethodDirect(vm, object, record, stack.TopPointer()[-int64_t(argc)], unsigned(argc),
+                                            opcode == 79))
+            return !vm.IsExceptionPending();
+        ArgumentBlock args(stack, unsigned(argc));
+        if (!args.Valid()) return OutOfMemory(vm);
+        ScriptValue receiver;
+        ScriptPropertyRef ref;
         if (record) {
             stack.PopInto(receiver);
             const size_t before = vm.GetCallFrames().GetFrameCount();
@@ -1877,6 +1970,8 @@ struct Ops {
         ScriptSlotRecord* record =
             GuardedSlot(stack.TopPointer()[-int64_t(argc)], operands[2], operands[3], object);
         if (!record) return CallProperty(vm, file, isVoid ? 79 : 70, operands[0], argc, code, position);
+        if (PushTableMethodDirect(vm, object, record, stack.TopPointer()[-int64_t(argc)], unsigned(argc), isVoid))
+            return !vm.IsExceptionPending();
         ArgumentBlock args(stack, unsigned(argc));
         if (!args.Valid()) return OutOfMemory(vm);
         ScriptValue receiver;
@@ -2013,6 +2108,13 @@ restart:
     {
         CallFrame* frame = Frames.GetTop();
         const size_t frameCount = Frames.GetFrameCount();
+        if (!frame->pResume) {
+            if (const TracedMethod* ready = frame->pFile->FindTracedCode(frame->BodyIndex);
+                ready && ready->Code.GetSize()) {
+                frame->pCode = ready;
+                frame->pResume = ready->Code.GetData();
+            }
+        }
         if (!frame->pResume) {
             // The tracer must not see an exception that is on its way up.
             const bool wasPending = ExceptionPending;

@@ -1045,6 +1045,83 @@ TEST_F(ScriptInterpreterTest, LaterCallsOfAMethodConvertArgumentsAndResultsAsThe
     EXPECT_EQ(VM->GetCallFrames().GetFrameCount(), 0u);
 }
 
+TEST_F(ScriptInterpreterTest, CallsFromATaughtSiteConvertDropAndUnwindAsTheFirst)
+{
+    // Loops that call g(x:int):int = x + 1 and a(x:Array):* = 1 by name from one site. The first
+    // turn teaches the site, later turns move the receiver and arguments straight into the new
+    // frame: a Number argument converted, extra arguments dropped, the void form's result
+    // discarded, and a failed conversion (a("x") after a(null)) leaving no frame or operand behind.
+    AbcProgram p;
+    const uint32_t intType = p.Name("int");
+    const uint32_t arrayType = p.Name("Array");
+    const uint32_t g = p.Name("g");
+    const uint32_t a = p.Name("a");
+    const uint32_t x = p.String("x");
+    // r1 n, r2 the sum, r3 the counter, r4 free: r2 = 0; r3 = 0; start; do { body; r3++ } while (r3 < r1); return r2.
+    const auto loopOf = [&](const Bytes& start, const Bytes& body) {
+        const Bytes head = Cat({W().U8(op::GetLocal0).U8(op::PushScope).U8(op::PushByte).U8(0).U8(op::SetLocal2)
+                                    .U8(op::PushByte).U8(0).U8(op::SetLocal3),
+                                start});
+        const Bytes turn = Cat({W().U8(op::Label), body, W().U8(op::IncLocalI).U30(3)});
+        const Bytes code = Cat({head, W().U8(op::Jump).S24(int32_t(turn.size())), turn,
+                                W().U8(op::GetLocal3).U8(op::GetLocal1).U8(op::IfLt).S24(-int32_t(turn.size()) - 6),
+                                W().U8(op::GetLocal2).U8(op::ReturnValue)});
+        return p.Method({intType}, code, 6);
+    };
+    const Bytes addToSum = W().U8(op::GetLocal2).U8(op::AddI).U8(op::SetLocal2);
+    struct Loop {
+        const char* Name;
+        Bytes Start;
+        Bytes Body;
+        int32_t Error;  // the error the run raises, else 0
+        int32_t Result; // run(4)
+    };
+    const Loop loops[] = {
+        {"converted", {}, Cat({W().U8(op::FindPropStrict).U30(g).U8(op::GetLocal3).U8(op::ConvertD)
+                                   .U8(op::CallProperty).U30(g).U30(1), addToSum}), 0, 10},
+        {"extra", {}, Cat({W().U8(op::FindPropStrict).U30(g).U8(op::GetLocal3).U8(op::PushString).U30(x)
+                               .U8(op::NewObject).U30(0).U8(op::CallProperty).U30(g).U30(3), addToSum}), 0, 10},
+        {"void", {}, W().U8(op::FindPropStrict).U30(g).U8(op::GetLocal3).U8(op::CallPropVoid).U30(g).U30(1)
+                         .U8(op::IncLocalI).U30(2), 0, 4},
+        {"failing", W().U8(op::PushNull).U8(op::SetLocal).U30(4),
+         W().U8(op::FindPropStrict).U30(a).U8(op::GetLocal).U30(4).U8(op::CallProperty).U30(a).U30(1).U8(op::Pop)
+             .U8(op::PushString).U30(x).U8(op::SetLocal).U30(4).U8(op::IncLocalI).U30(2), 1034, 0},
+    };
+    W traits;
+    traits.U30(uint32_t(2 + std::size(loops)));
+    traits.Raw(abctest::MethodTrait(
+        g, 1, 1, p.Method({intType}, W().U8(op::GetLocal1).U8(0xC0).U8(op::ReturnValue), 2, 0, {}, {}, intType)));
+    traits.Raw(abctest::MethodTrait(a, 1, 2, p.Method({arrayType}, W().U8(op::PushByte).U8(1).U8(op::ReturnValue), 2)));
+    uint32_t slot = 3;
+    for (const Loop& loop : loops)
+        traits.Raw(abctest::MethodTrait(p.Name(loop.Name), 1, slot++, loopOf(loop.Start, loop.Body)));
+    p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::ReturnVoid)), traits);
+    ASSERT_TRUE(Run(p)) << PendingNumber();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Loop& loop : loops) {
+            SCOPED_TRACE(std::string(loop.Name) + " pass " + std::to_string(pass));
+            ScriptValue function;
+            const ScriptPropertyRef ref =
+                VM->FindPropertyInScopes(Multiname(*VM, loop.Name), nullptr, VM->GetDefaultDomain());
+            ASSERT_TRUE(ref.IsFound() && VM->GetPropertyValue(ref, function));
+            const ScriptValue* top = VM->GetOperandStack().GetTop();
+            const size_t objects = Collector->GetObjectCount();
+            ScriptValue n;
+            n.SetInt32(4);
+            ScriptValue result;
+            VM->Execute(function, ScriptValue(), result, 1, &n);
+            EXPECT_EQ(PendingNumber(), loop.Error);
+            EXPECT_EQ(VM->GetCallFrames().GetFrameCount(), 0u);
+            EXPECT_EQ(VM->GetOperandStack().GetTop(), top);
+            if (loop.Error) continue;
+            EXPECT_EQ(result.GetKind(), ScriptValue::Kind_Int);
+            EXPECT_EQ(result.GetInt32(), loop.Result);
+            // The objects given as extra arguments went with their calls.
+            if (pass == 1) EXPECT_EQ(Collector->GetObjectCount(), objects);
+        }
+    }
+}
+
 TEST_F(ScriptInterpreterTest, APropertySiteAddsOnlyPublicNamesToNewPlainObjects)
 {
     // w(): o = {}; o.v = 1; return o.v — the first call's generic write teaches the site, the later
