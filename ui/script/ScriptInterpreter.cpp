@@ -71,19 +71,16 @@ inline const instance::Namespace* NamespaceOf(const ScriptValue& v)
     return v.GetKind() == ScriptValue::Kind_Namespace ? static_cast<const instance::Namespace*>(v.GetObject()) : nullptr;
 }
 
-// The receiver test: TypeError 1010 for undefined, 1009 for null.
-bool ReceiverOk(ScriptVM& vm, const ScriptValue& v)
+// The receiver test's failure: TypeError 1010 for undefined, 1009 for null; false.
+[[gnu::noinline]] bool RaiseNullishReceiver(ScriptVM& vm, const ScriptValue& v)
 {
-    if (v.IsUndefined()) {
-        vm.ThrowTypeError(ScriptError(ErrUndefinedReceiver, vm));
-        return false;
-    }
-    if (v.IsNull()) {
-        vm.ThrowTypeError(ScriptError(ScriptError::NullObjectReference, vm));
-        return false;
-    }
-    return true;
+    if (v.IsUndefined()) vm.ThrowTypeError(ScriptError(ErrUndefinedReceiver, vm));
+    else vm.ThrowTypeError(ScriptError(ScriptError::NullObjectReference, vm));
+    return false;
 }
+
+// The receiver test (inline: most member instructions run it).
+inline bool ReceiverOk(ScriptVM& vm, const ScriptValue& v) { return !IsNullish(v) || RaiseNullishReceiver(vm, v); }
 
 bool IsPrimitiveKind(const ScriptValue& v)
 {
@@ -397,7 +394,8 @@ bool ScriptVM::PushPlannedFrame(ScriptAbcFile& file, int64_t methodIndex, Script
         Operands.UnwindTo(given - 1);
         return true;
     };
-    if (!CheckDepth()) return fail();
+    // Without native levels the stack budget is not in question: the frame count alone decides.
+    if ((NativeDepth || Frames.GetFrameCount() >= MaxFrameDepth) && !CheckDepth()) return fail();
     const uint16_t localCount = plan->LocalCount;
     if (!Registers.Reserve(localCount)) {
         RaiseOutOfMemory(*this);
@@ -849,7 +847,8 @@ struct Ops {
         ScriptTraits* traits = owner ? owner->GetTraits() : nullptr;
         if (!traits || !traits->IsGlobalObjectTraits() || !(traits->GetFlags() & ScriptTraits::Flag_ScriptDefined))
             return true;
-        return static_cast<AbcScriptGlobal*>(owner)->Invoke();
+        auto* global = static_cast<AbcScriptGlobal*>(owner);
+        return global->IsInitialised() || global->Invoke();
     }
 
     static ScriptPropertyRef Search(ScriptVM& vm, const CallFrame& frame, const Multiname& name)
@@ -889,7 +888,7 @@ struct Ops {
     // The remembered answer of the site at position when the chain is still the one it was found
     // in: the scope that holds the name, and in record its fixed slot's record; null otherwise.
     static const ScriptValue* CachedLookup(ScriptVM& vm, const CallFrame& frame, uint64_t position,
-                                           ScriptSlotRecord*& record)
+                                           ScriptSlotRecord** record)
     {
         const TracedMethod::NameSite& site = frame.pCode->NameSites[position % TracedMethod::NameSiteCount];
         if (site.Position != position) return nullptr;
@@ -903,7 +902,7 @@ struct Ops {
                 traits->GetSlots().GetTotalCount() != site.SlotCounts[depth])
                 return nullptr;
             if (depth == site.Depth) {
-                record = traits->GetSlots().GetRecord(site.Slot);
+                if (record) *record = traits->GetSlots().GetRecord(site.Slot);
                 return scope;
             }
         }
@@ -953,8 +952,7 @@ struct Ops {
     static bool FindProperty(ScriptVM& vm, const CallFrame& frame, uint64_t index, bool strict, uint64_t position)
     {
         OperandStack& stack = vm.GetOperandStack();
-        ScriptSlotRecord* record = nullptr;
-        if (const ScriptValue* scope = CachedLookup(vm, frame, position, record)) {
+        if (const ScriptValue* scope = CachedLookup(vm, frame, position, nullptr)) {
             // A copy first: a script's initialiser run here may move the scope stack's entries.
             ScriptValue found(*scope);
             if (!EnsureScriptRan(vm, found)) return false;
@@ -990,7 +988,7 @@ struct Ops {
     {
         ScriptValue out;
         ScriptSlotRecord* record = nullptr;
-        if (const ScriptValue* scope = CachedLookup(vm, frame, position, record)) {
+        if (const ScriptValue* scope = CachedLookup(vm, frame, position, &record)) {
             // The frame's scopes hold the object while an initialiser run here moves their entries.
             ScriptObject* object = SiteObject(*scope);
             if (!EnsureScriptRan(vm, *scope)) return false;
@@ -1030,11 +1028,36 @@ struct Ops {
         return record;
     }
 
-    static bool GetSlot(ScriptVM& vm, uint64_t id)
+    // SlotOf remembered per site: objects of the same traits (by serial and slot count) find the
+    // same record. The site shares the call sites' table (an instruction has one position).
+    static ScriptSlotRecord* SiteSlotOf(ScriptVM& vm, const ScriptValue& value, uint64_t id, const TracedMethod& code,
+                                        uint64_t position)
+    {
+        ScriptObject* object = SiteObject(value);
+        ScriptTraits* traits = object ? object->GetTraits() : nullptr;
+        if (!traits) return SlotOf(vm, value, id);
+        TracedMethod::CallSite& site = code.CallSites[position % TracedMethod::CallSiteCount];
+        const ScriptSlotTable& slots = traits->GetSlots();
+        if (site.Position == position && traits->GetSerial() == site.TraitsSerial &&
+            slots.GetTotalCount() == site.SlotCount)
+            return slots.GetRecord(site.Slot);
+        // FindSlotById's walk, keeping the index the record has.
+        for (const ScriptTraits* t = traits; t; t = t->GetParent()) {
+            const int64_t index = t->FindSlotOfId(id);
+            ScriptSlotRecord* record = index >= 0 ? t->GetSlots().GetRecord(index) : nullptr;
+            if (!record || !ScriptSlotRecord::IsDataKind(record->GetKind())) continue;
+            if (slots.GetRecord(index) == record) site = {position, traits->GetSerial(), slots.GetTotalCount(), index};
+            return record;
+        }
+        vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
+        return nullptr;
+    }
+
+    static bool GetSlot(ScriptVM& vm, uint64_t id, const TracedMethod& code, uint64_t position)
     {
         ScriptValue& top = vm.GetOperandStack().Top();
         if (!ReceiverOk(vm, top)) return false;
-        ScriptSlotRecord* record = SlotOf(vm, top, id);
+        ScriptSlotRecord* record = SiteSlotOf(vm, top, id, code, position);
         if (!record) return false;
         ScriptValue out;
         if (!record->GetValue(vm, *ObjectOf(top), out)) return false;
@@ -1042,7 +1065,7 @@ struct Ops {
         return true;
     }
 
-    static bool SetSlot(ScriptVM& vm, uint64_t id)
+    static bool SetSlot(ScriptVM& vm, uint64_t id, const TracedMethod& code, uint64_t position)
     {
         OperandStack& stack = vm.GetOperandStack();
         ScriptValue value;
@@ -1050,7 +1073,7 @@ struct Ops {
         stack.PopInto(value);
         stack.PopInto(object);
         if (!ReceiverOk(vm, object)) return false;
-        ScriptSlotRecord* record = SlotOf(vm, object, id);
+        ScriptSlotRecord* record = SiteSlotOf(vm, object, id, code, position);
         return record && record->SetValue(vm, *ObjectOf(object), value) && !vm.IsExceptionPending();
     }
 
@@ -1065,11 +1088,11 @@ struct Ops {
         return self.IsObjectKind() ? self : ScriptValue::GetNull();
     }
 
-    static bool GetGlobalSlot(ScriptVM& vm, const CallFrame& frame, uint64_t id)
+    static bool GetGlobalSlot(ScriptVM& vm, const CallFrame& frame, uint64_t id, uint64_t position)
     {
         const ScriptValue& global = GlobalScopeOf(vm, frame);
         if (!ReceiverOk(vm, global)) return false;
-        ScriptSlotRecord* record = SlotOf(vm, global, id);
+        ScriptSlotRecord* record = SiteSlotOf(vm, global, id, *frame.pCode, position);
         ScriptValue out;
         if (!record || !record->GetValue(vm, *ObjectOf(global), out)) return false;
         ScriptValue*& top = vm.GetOperandStack().TopPointer();
@@ -1078,13 +1101,13 @@ struct Ops {
         return true;
     }
 
-    static bool SetGlobalSlot(ScriptVM& vm, const CallFrame& frame, uint64_t id)
+    static bool SetGlobalSlot(ScriptVM& vm, const CallFrame& frame, uint64_t id, uint64_t position)
     {
         ScriptValue value;
         vm.GetOperandStack().PopInto(value);
         const ScriptValue& global = GlobalScopeOf(vm, frame);
         if (!ReceiverOk(vm, global)) return false;
-        ScriptSlotRecord* record = SlotOf(vm, global, id);
+        ScriptSlotRecord* record = SiteSlotOf(vm, global, id, *frame.pCode, position);
         return record && record->SetValue(vm, *ObjectOf(global), value) && !vm.IsExceptionPending();
     }
 
@@ -2518,17 +2541,20 @@ restart:
                 if (!Ops::FindProperty(*this, *frame, pc[-1], op == 93, uint64_t(pc - 2 - base))) ORV_FAIL();
                 ORV_CALLED();
             case 96: pc += 2; if (!Ops::GetLex(*this, *frame, pc[-1], uint64_t(pc - 2 - base))) ORV_FAIL(); ORV_CALLED();
-            case 108: case 182: pc += 2; if (!Ops::GetSlot(*this, pc[-1] - (op == 182 ? 1 : 0))) ORV_FAIL(); ORV_CALLED();
+            case 108: case 182:
+                pc += 2;
+                if (!Ops::GetSlot(*this, pc[-1] - (op == 182 ? 1 : 0), *frame->pCode, uint64_t(pc - base))) ORV_FAIL();
+                ORV_CALLED();
             case 109: case 183: case 184: {
                 pc += 2;
                 if (op == 184) BeginDefaultWrites();
-                const bool ok = Ops::SetSlot(*this, pc[-1] - (op == 109 ? 0 : 1));
+                const bool ok = Ops::SetSlot(*this, pc[-1] - (op == 109 ? 0 : 1), *frame->pCode, uint64_t(pc - base));
                 if (op == 184) EndDefaultWrites();
                 if (!ok) ORV_FAIL();
                 ORV_CALLED();
             }
-            case 110: pc += 2; if (!Ops::GetGlobalSlot(*this, *frame, pc[-1])) ORV_FAIL(); ORV_CALLED();
-            case 111: pc += 2; if (!Ops::SetGlobalSlot(*this, *frame, pc[-1])) ORV_FAIL(); ORV_CALLED();
+            case 110: pc += 2; if (!Ops::GetGlobalSlot(*this, *frame, pc[-1], uint64_t(pc - base))) ORV_FAIL(); ORV_CALLED();
+            case 111: pc += 2; if (!Ops::SetGlobalSlot(*this, *frame, pc[-1], uint64_t(pc - base))) ORV_FAIL(); ORV_CALLED();
             case 30: case 31: case 35: ++pc; if (!Ops::Enumerate(*this, uint8_t(op))) ORV_FAIL(); ORV_CALLED();
             case 50: pc += 3; if (!Ops::HasNext2(*this, pc[-2], pc[-1])) ORV_FAIL(); ORV_CALLED();
 

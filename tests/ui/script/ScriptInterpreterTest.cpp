@@ -1122,6 +1122,70 @@ TEST_F(ScriptInterpreterTest, CallsFromATaughtSiteConvertDropAndUnwindAsTheFirst
     }
 }
 
+TEST_F(ScriptInterpreterTest, ASlotSiteReachesTheSlotOfEachObjectsOwnTraits)
+{
+    // C has slots a:int = 1 (id 1) and b:int = 2 (id 2); D extends C with its own d:int = 3 (id 1).
+    // slots(o): o.slot2 = o.slot1 + 5; return o.slot1 * 10 + o.slot2, from one getslot and one
+    // setslot site per id, alternating C and D objects: slot 1 of D is its own d, slot 2 its
+    // base's b. An object without slots raises ReferenceError 1069 from the same sites.
+    AbcProgram p;
+    const uint32_t intType = p.Name("int");
+    const uint32_t object = p.Name("Object");
+    const uint32_t c = p.Name("C");
+    const uint32_t d = p.Name("D");
+    const uint32_t superInit = p.Method({}, W().U8(op::GetLocal0).U8(op::ConstructSuper).U30(0).U8(op::ReturnVoid));
+    const uint32_t noInit = p.Method({}, W().U8(op::ReturnVoid));
+    p.Class(c, object, superInit, noInit, 0x01,
+            abctest::Traits({abctest::SlotTrait(p.Name("a"), 1, intType, p.Int(1), 0x03),
+                             abctest::SlotTrait(p.Name("b"), 2, intType, p.Int(2), 0x03)}));
+    p.Class(d, c, superInit, noInit, 0x01, abctest::Traits({abctest::SlotTrait(p.Name("d"), 1, intType, p.Int(3), 0x03)}));
+    const auto maker = [&](uint32_t name) {
+        return p.Method({}, W().U8(op::FindPropStrict).U30(name).U8(op::ConstructProp).U30(name).U30(0)
+                                .U8(op::ReturnValue));
+    };
+    const Bytes slots = W().U8(op::GetLocal1).U8(op::GetLocal1).U8(op::GetSlot).U30(1).U8(op::PushByte).U8(5)
+                            .U8(op::AddI).U8(op::SetSlot).U30(2).U8(op::GetLocal1).U8(op::GetSlot).U30(1)
+                            .U8(op::PushByte).U8(10).U8(0xC7).U8(op::GetLocal1).U8(op::GetSlot).U30(2).U8(op::AddI)
+                            .U8(op::ReturnValue);
+    const Bytes define = W().U8(op::GetLocal0).U8(op::PushScope).U8(op::GetLocal0).U8(op::GetLex).U30(object)
+                             .U8(op::NewClass).U30(0).U8(op::InitProperty).U30(c).U8(op::GetLocal0).U8(op::GetLex)
+                             .U30(c).U8(op::NewClass).U30(1).U8(op::InitProperty).U30(d).U8(op::ReturnVoid);
+    p.Script(p.Method({}, define),
+             abctest::Traits({abctest::ClassTrait(c, 1, 0), abctest::ClassTrait(d, 2, 1),
+                              abctest::MethodTrait(p.Name("makeC"), 1, 3, maker(c)),
+                              abctest::MethodTrait(p.Name("makeD"), 1, 4, maker(d)),
+                              abctest::MethodTrait(p.Name("slots"), 1, 5, p.Method({0}, slots, 2))}));
+    ASSERT_TRUE(Run(p)) << PendingNumber();
+    const auto call = [&](const char* name, const ScriptValue* argument) {
+        ScriptValue function;
+        const ScriptPropertyRef ref = VM->FindPropertyInScopes(Multiname(*VM, name), nullptr, VM->GetDefaultDomain());
+        EXPECT_TRUE(ref.IsFound() && VM->GetPropertyValue(ref, function)) << name;
+        ScriptValue result;
+        VM->Execute(function, ScriptValue(), result, argument ? 1 : 0, argument);
+        return result;
+    };
+    const ScriptValue ofC = call("makeC", nullptr);
+    const ScriptValue ofD = call("makeD", nullptr);
+    ScriptObject* bare = Object();
+    const ScriptValue plain(bare);
+    bare->Release();
+    ASSERT_EQ(PendingNumber(), 0);
+    struct Row {
+        const ScriptValue* Object;
+        int32_t Error;
+        int32_t Result;
+    };
+    const Row rows[] = {{&ofC, 0, 16}, {&ofD, 0, 38}, {&ofC, 0, 16}, {&ofD, 0, 38}, {&plain, 1069, 0}, {&ofD, 0, 38}};
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        const ScriptValue result = call("slots", rows[i].Object);
+        EXPECT_EQ(PendingNumber(), rows[i].Error);
+        if (rows[i].Error) continue;
+        EXPECT_EQ(result.GetKind(), ScriptValue::Kind_Int);
+        EXPECT_EQ(result.GetInt32(), rows[i].Result);
+    }
+}
+
 TEST_F(ScriptInterpreterTest, APropertySiteAddsOnlyPublicNamesToNewPlainObjects)
 {
     // w(): o = {}; o.v = 1; return o.v — the first call's generic write teaches the site, the later
