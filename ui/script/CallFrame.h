@@ -1,9 +1,9 @@
-// CallFrame: one running method's record in the frame store: its this value, the operand base
-// and register count to hand back when it ends, whether its caller discards the result, the
-// bytecode file and method it runs (which give the running code's domain), where it resumes after
-// a call it made, the scope chain its method closed over, the traits that define the method, the
-// operand top it started from, the value it was called through, and the object a construction
-// answers with instead of the method's own result.
+// CallFrame: one running method's record in the frame store (its this value is its register 0):
+// the operand base and register count to hand back when it ends, whether its caller discards the
+// result, the bytecode file and method it runs (which give the running code's domain), where it
+// resumes after a call it made, the scope chain its method closed over, the traits that define
+// the method, the operand top it started from, the value it was called through, and the object a
+// construction answers with instead of the method's own result.
 #pragma once
 
 #include "ui/script/ScriptValue.h"
@@ -27,12 +27,10 @@ public:
     // Releases what the frame holds (the VM hands its stack areas back before).
     void Destroy()
     {
-        ThisValue.SetUndefined();
         Callee.SetUndefined();
         Attached.SetUndefined();
     }
 
-    ScriptValue ThisValue;
     ScriptValue* SavedOperandBase = nullptr;
     uint16_t RegisterCount = 0;
     bool DiscardResult = false;

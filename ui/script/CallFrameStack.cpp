@@ -31,24 +31,6 @@ bool CallFrameStack::AddChunk(size_t index)
     return true;
 }
 
-CallFrame* CallFrameStack::Push()
-{
-    if (FrameCount == ChunkCount * FramesPerChunk && !AddChunk(ChunkCount)) return nullptr;
-    CallFrame* frame = &At(FrameCount);
-    new (frame) CallFrame();
-    ++FrameCount;
-    return frame;
-}
-
-void CallFrameStack::Pop()
-{
-    if (FrameCount == 0) return;
-    CallFrame& frame = At(FrameCount - 1);
-    frame.Destroy();
-    frame.~CallFrame();
-    --FrameCount;
-}
-
 void CallFrameStack::Clear()
 {
     while (FrameCount) Pop();

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace Vantorium {
 class MemoryHeap;
@@ -25,9 +26,23 @@ public:
     CallFrameStack& operator=(const CallFrameStack&) = delete;
 
     // A new frame on top (default state); null when memory runs out.
-    CallFrame* Push();
+    CallFrame* Push()
+    {
+        if (FrameCount == ChunkCount * FramesPerChunk && !AddChunk(ChunkCount)) return nullptr;
+        CallFrame* frame = &At(FrameCount);
+        new (frame) CallFrame();
+        ++FrameCount;
+        return frame;
+    }
     // Destroys the top frame.
-    void Pop();
+    void Pop()
+    {
+        if (FrameCount == 0) return;
+        CallFrame& frame = At(FrameCount - 1);
+        frame.Destroy();
+        frame.~CallFrame();
+        --FrameCount;
+    }
     // Destroys every frame from the top down, frees the chunks and the table.
     void Clear();
     // Allocates the chunk of that index, growing the table when needed; false when memory runs out.

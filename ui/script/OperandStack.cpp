@@ -62,31 +62,23 @@ OperandStack::Page* OperandStack::TakePage(uint32_t n)
     return page;
 }
 
-bool OperandStack::Reserve(uint32_t n)
+bool OperandStack::ReserveOnNewPage(uint32_t n)
 {
-    if (pCurrent && pTop + n < pCurrent->End()) {
-        pBase = pTop + 1;
-    } else {
-        Page* page = TakePage(n);
-        if (!page) return false;
-        if (pCurrent) pCurrent->SavedTop = pTop;
-        page->pPrev = pCurrent;
-        pCurrent = page;
-        pBase = page->Slots();
-        pTop = pBase - 1;
-    }
+    Page* page = TakePage(n);
+    if (!page) return false;
+    if (pCurrent) pCurrent->SavedTop = pTop;
+    page->pPrev = pCurrent;
+    pCurrent = page;
+    pBase = page->Slots();
+    pTop = pBase - 1;
     ++pCurrent->FrameCount;
     return true;
 }
 
-void OperandStack::Release(ScriptValue* savedBase)
+void OperandStack::LeavePage(ScriptValue* savedBase)
 {
     Page* page = pCurrent;
     --page->FrameCount;
-    if (page->FrameCount != 0 || !page->pPrev) {
-        pBase = savedBase;
-        return;
-    }
     Page* below = page->pPrev;
     ScriptValue* oldTop = pTop;
     pCurrent = below;
@@ -103,14 +95,6 @@ void OperandStack::Release(ScriptValue* savedBase)
         } else {
             v->SetUndefined();
         }
-    }
-}
-
-void OperandStack::UnwindTo(ScriptValue* mark)
-{
-    while (pCurrent && pTop > mark && pTop >= pCurrent->Slots()) {
-        pTop->SetUndefined();
-        --pTop;
     }
 }
 
@@ -161,18 +145,6 @@ bool OperandStack::ReadMultiname(ScriptVM& vm, Multiname& name)
     case 16: vm.Output(ScriptOutputInterface::Kind_Warning, "Reading chained multiname in itself."); return true;
     default: return true;
     }
-}
-
-void OperandStack::PushUnchecked(const ScriptValue& value)
-{
-    ++pTop;
-    pTop->AssignUnsafe(value);
-}
-
-void OperandStack::PopInto(ScriptValue& destination)
-{
-    destination.Pick(*pTop);
-    --pTop;
 }
 
 } // namespace Vantorium::Wqo

@@ -39,12 +39,30 @@ public:
     OperandStack(const OperandStack&) = delete;
     OperandStack& operator=(const OperandStack&) = delete;
 
-    // Makes the running frame's area of n slots; false when no page could be had.
-    bool Reserve(uint32_t n);
+    // Makes the running frame's area of n slots; false when no page could be had. Inline for the
+    // common case of room on the current page (every call runs it).
+    bool Reserve(uint32_t n)
+    {
+        if (!pCurrent || pTop + n >= pCurrent->End()) return ReserveOnNewPage(n);
+        pBase = pTop + 1;
+        ++pCurrent->FrameCount;
+        return true;
+    }
     // Hands a frame's area back; savedBase is the base before its Reserve.
-    void Release(ScriptValue* savedBase);
+    void Release(ScriptValue* savedBase)
+    {
+        if (pCurrent->FrameCount == 1 && pCurrent->pPrev) return LeavePage(savedBase);
+        --pCurrent->FrameCount;
+        pBase = savedBase;
+    }
     // Releases and pops values while the top is above mark and on the current page.
-    void UnwindTo(ScriptValue* mark);
+    void UnwindTo(ScriptValue* mark)
+    {
+        while (pCurrent && pTop > mark && pTop >= pCurrent->Slots()) {
+            pTop->SetUndefined();
+            --pTop;
+        }
+    }
     // A free page of at least n slots, else a new one (null when memory runs out).
     Page* TakePage(uint32_t n);
 
@@ -56,9 +74,17 @@ public:
     bool HasRoom() const { return pCurrent && pTop + 1 < pCurrent->End(); }
 
     // Moves the top up and copies the value there with a reference; the caller checked HasRoom.
-    void PushUnchecked(const ScriptValue& value);
+    void PushUnchecked(const ScriptValue& value)
+    {
+        ++pTop;
+        pTop->AssignUnsafe(value);
+    }
     // Moves the top value into destination (released first) and the top down.
-    void PopInto(ScriptValue& destination);
+    void PopInto(ScriptValue& destination)
+    {
+        destination.Pick(*pTop);
+        --pTop;
+    }
     ScriptValue& Top() { return *pTop; }
     // The top pointer itself, for the interpreter's inline operations (which keep it within the
     // running frame's area).
@@ -70,6 +96,10 @@ public:
     bool ReadMultiname(ScriptVM& vm, Multiname& name);
 
 private:
+    bool ReserveOnNewPage(uint32_t n);
+    // Release of the last area of a page: back to the page below, with what is left on top.
+    void LeavePage(ScriptValue* savedBase);
+
     MemoryHeap* pHeap;
     ScriptValue* pTop = nullptr;
     ScriptValue* pBase = nullptr;

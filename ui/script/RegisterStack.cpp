@@ -57,48 +57,35 @@ RegisterStack::Page* RegisterStack::TakePage(uint32_t n)
     return new (block) Page{0, uint16_t(capacity), 0, nullptr, nullptr, nullptr};
 }
 
-bool RegisterStack::Reserve(uint32_t n)
+bool RegisterStack::ReserveOnNewPage(uint32_t n)
 {
     if (n > MaxRequest) return false;
-    uint16_t delta = 0;
     // The delta list has one entry per slot; a page full of register-less frames moves on too.
-    if (!pCurrent || Used + n > pCurrent->Capacity || pCurrent->DeltaCount >= pCurrent->Capacity) {
-        Page* page = TakePage(n == 0 ? 1 : n);
-        if (!page) return false;
-        if (pCurrent) {
-            pCurrent->SavedUsed = Used;
-            pCurrent->SavedBase = pBase;
-        }
-        page->pPrev = pCurrent;
-        pCurrent = page;
-        Used = uint16_t(n);
-        pBase = page->Slots();
-    } else {
-        ScriptValue* base = pCurrent->Slots() + Used;
-        delta = uint16_t(base - pBase);
-        pBase = base;
-        Used = uint16_t(Used + n);
+    Page* page = TakePage(n == 0 ? 1 : n);
+    if (!page) return false;
+    if (pCurrent) {
+        pCurrent->SavedUsed = Used;
+        pCurrent->SavedBase = pBase;
     }
-    pCurrent->Deltas()[pCurrent->DeltaCount++] = delta;
+    page->pPrev = pCurrent;
+    pCurrent = page;
+    Used = uint16_t(n);
+    pBase = page->Slots();
+    pCurrent->Deltas()[pCurrent->DeltaCount++] = 0;
     for (uint32_t i = 0; i < n; ++i) new (&pBase[i]) ScriptValue();
     return true;
 }
 
-void RegisterStack::Release(uint32_t n)
+void RegisterStack::LeavePage()
 {
-    for (uint32_t i = 0; i < n; ++i) pBase[i].~ScriptValue();
-    Used = uint16_t(Used - n);
-    pBase -= pCurrent->Deltas()[--pCurrent->DeltaCount];
-    if (Used == 0 && pCurrent->pPrev) {
-        Page* page = pCurrent;
-        if (page->Capacity > LargestCapacity) LargestCapacity = page->Capacity;
-        pCurrent = page->pPrev;
-        page->pPrev = nullptr;
-        page->pNext = pFree;
-        pFree = page;
-        Used = pCurrent->SavedUsed;
-        pBase = pCurrent->SavedBase;
-    }
+    Page* page = pCurrent;
+    if (page->Capacity > LargestCapacity) LargestCapacity = page->Capacity;
+    pCurrent = page->pPrev;
+    page->pPrev = nullptr;
+    page->pNext = pFree;
+    pFree = page;
+    Used = pCurrent->SavedUsed;
+    pBase = pCurrent->SavedBase;
 }
 
 } // namespace Vantorium::Wqo

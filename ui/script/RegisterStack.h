@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace Vantorium {
 class MemoryHeap;
@@ -38,10 +39,27 @@ public:
     RegisterStack(const RegisterStack&) = delete;
     RegisterStack& operator=(const RegisterStack&) = delete;
 
-    // Makes n undefined registers for a new frame; false when no page could be had.
-    bool Reserve(uint32_t n);
+    // Makes n undefined registers for a new frame; false when no page could be had. Inline for
+    // the common case of room on the current page: every call of a method runs it.
+    bool Reserve(uint32_t n)
+    {
+        if (!pCurrent || n > MaxRequest || Used + n > pCurrent->Capacity || pCurrent->DeltaCount >= pCurrent->Capacity)
+            return ReserveOnNewPage(n);
+        ScriptValue* base = pCurrent->Slots() + Used;
+        pCurrent->Deltas()[pCurrent->DeltaCount++] = uint16_t(base - pBase);
+        pBase = base;
+        Used = uint16_t(Used + n);
+        for (uint32_t i = 0; i < n; ++i) new (&base[i]) ScriptValue();
+        return true;
+    }
     // Releases the running frame's n registers.
-    void Release(uint32_t n);
+    void Release(uint32_t n)
+    {
+        for (uint32_t i = 0; i < n; ++i) pBase[i].~ScriptValue();
+        Used = uint16_t(Used - n);
+        pBase -= pCurrent->Deltas()[--pCurrent->DeltaCount];
+        if (Used == 0 && pCurrent->pPrev) LeavePage();
+    }
     // A free page of at least n slots (only while n is within the largest capacity), else a new one.
     Page* TakePage(uint32_t n);
 
@@ -52,6 +70,10 @@ public:
     Page* GetFreePages() const { return pFree; }
 
 private:
+    bool ReserveOnNewPage(uint32_t n);
+    // Hands the emptied top page to the free list and returns to the page below.
+    void LeavePage();
+
     MemoryHeap* pHeap;
     uint16_t Used = 0;
     ScriptValue* pBase = nullptr;

@@ -137,6 +137,11 @@ public:
                    ? &Plans[size_t(methodIndex)]
                    : nullptr;
     }
+    // The traced code of a method body when it has been traced, else null (GetTracedCode traces).
+    const TracedMethod* FindTracedCode(int64_t bodyIndex) const
+    {
+        return uint64_t(bodyIndex) < Traced.GetSize() ? Traced[size_t(bodyIndex)] : nullptr;
+    }
     // Makes the plan of a method whose frame was just set up in full (its body and limits are
     // valid); nothing when the method does not qualify or a type does not resolve yet.
     void MakeCallPlan(int64_t methodIndex);

@@ -71,19 +71,16 @@ inline const instance::Namespace* NamespaceOf(const ScriptValue& v)
     return v.GetKind() == ScriptValue::Kind_Namespace ? static_cast<const instance::Namespace*>(v.GetObject()) : nullptr;
 }
 
-// The receiver test: TypeError 1010 for undefined, 1009 for null.
-bool ReceiverOk(ScriptVM& vm, const ScriptValue& v)
+// The receiver test's failure: TypeError 1010 for undefined, 1009 for null; false.
+[[gnu::noinline]] bool RaiseNullishReceiver(ScriptVM& vm, const ScriptValue& v)
 {
-    if (v.IsUndefined()) {
-        vm.ThrowTypeError(ScriptError(ErrUndefinedReceiver, vm));
-        return false;
-    }
-    if (v.IsNull()) {
-        vm.ThrowTypeError(ScriptError(ScriptError::NullObjectReference, vm));
-        return false;
-    }
-    return true;
+    if (v.IsUndefined()) vm.ThrowTypeError(ScriptError(ErrUndefinedReceiver, vm));
+    else vm.ThrowTypeError(ScriptError(ScriptError::NullObjectReference, vm));
+    return false;
 }
+
+// The receiver test (inline: most member instructions run it).
+inline bool ReceiverOk(ScriptVM& vm, const ScriptValue& v) { return !IsNullish(v) || RaiseNullishReceiver(vm, v); }
 
 bool IsPrimitiveKind(const ScriptValue& v)
 {
@@ -256,6 +253,33 @@ bool SetupArguments(ScriptVM& vm, CallFrame& frame, const AbcMethodInfo& method,
     return ok;
 }
 
+// Fills a frame just pushed: every field but the registers.
+inline void FillMethodFrame(ScriptVM& vm, CallFrame& frame, ScriptAbcFile& file, int64_t methodIndex,
+                            ScriptTraits* origin, const ScriptValueArray* savedScope, const ScriptValue& callee,
+                            bool discard, const ScriptValue* attached, ScriptValue* savedBase, ScriptValue* entryTop,
+                            uint16_t localCount, int32_t bodyIndex)
+{
+    frame.Owned = true;
+    frame.DiscardResult = discard;
+    frame.SavedOperandBase = savedBase;
+    frame.pOperandTopAtEntry = entryTop;
+    frame.RegisterCount = localCount;
+    frame.pFile = &file;
+    frame.MethodIndex = int32_t(methodIndex);
+    frame.BodyIndex = bodyIndex;
+    frame.ScopeBase = vm.GetScopeStack().GetSize();
+    frame.pSavedScope = savedScope;
+    frame.pOrigin = origin;
+    // A new frame holds nothing yet.
+    frame.Callee.AssignUnsafe(callee);
+    if (attached) frame.Attached.AssignUnsafe(*attached);
+}
+
+inline void RaiseOutOfMemory(ScriptVM& vm)
+{
+    vm.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, vm), ScriptVM::ErrorClass::MemoryError);
+}
+
 } // namespace
 
 bool ScriptVM::PushMethodFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptTraits* origin,
@@ -263,41 +287,29 @@ bool ScriptVM::PushMethodFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptT
                                const ScriptValue& callee, unsigned argc, const ScriptValue* argv, bool discard,
                                const ScriptValue* attached)
 {
-    // Reserves the body's operand and register areas and pushes its frame, filled but for this
-    // and the registers; null, with the error raised, when memory runs out.
+    // Reserves the body's operand and register areas and pushes its frame, filled but for the
+    // registers; null, with the error raised, when memory runs out.
     const auto OpenFrame = [&](uint32_t operandSlots, uint16_t localCount, int32_t bodyIndex) -> CallFrame* {
         ScriptValue* entryTop = Operands.GetTop();
         ScriptValue* savedBase = Operands.GetBase();
         if (!Operands.Reserve(operandSlots)) {
-            ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *this), ErrorClass::MemoryError);
+            RaiseOutOfMemory(*this);
             return nullptr;
         }
         if (!Registers.Reserve(localCount)) {
             Operands.Release(savedBase);
-            ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *this), ErrorClass::MemoryError);
+            RaiseOutOfMemory(*this);
             return nullptr;
         }
         CallFrame* frame = Frames.Push();
         if (!frame) {
             Registers.Release(localCount);
             Operands.Release(savedBase);
-            ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *this), ErrorClass::MemoryError);
+            RaiseOutOfMemory(*this);
             return nullptr;
         }
-        frame->Owned = true;
-        frame->DiscardResult = discard;
-        frame->SavedOperandBase = savedBase;
-        frame->pOperandTopAtEntry = entryTop;
-        frame->RegisterCount = localCount;
-        frame->pFile = &file;
-        frame->MethodIndex = int32_t(methodIndex);
-        frame->BodyIndex = bodyIndex;
-        frame->ScopeBase = Scopes.GetSize();
-        frame->pSavedScope = savedScope;
-        frame->pOrigin = origin;
-        // A new frame holds nothing yet.
-        frame->Callee.AssignUnsafe(callee);
-        if (attached) frame->Attached.AssignUnsafe(*attached);
+        FillMethodFrame(*this, *frame, file, methodIndex, origin, savedScope, callee, discard, attached, savedBase,
+                        entryTop, localCount, bodyIndex);
         return frame;
     };
     // A method without a plan (or called with fewer arguments than it declares): the body's limits
@@ -330,7 +342,6 @@ bool ScriptVM::PushMethodFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptT
             PopFrame();
             return false;
         }
-        frame->ThisValue.AssignUnsafe(Registers.GetBase()[0]);
         // Later calls take the planned path.
         file.MakeCallPlan(methodIndex);
         return true;
@@ -369,7 +380,60 @@ bool ScriptVM::PushMethodFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptT
         }
         regs[i + 1].Pick(coerced);
     }
-    frame->ThisValue.AssignUnsafe(regs[0]);
+    return true;
+}
+
+bool ScriptVM::PushPlannedFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptTraits* origin,
+                                const ScriptValue& callee, unsigned argc, bool discard)
+{
+    const MethodCallPlan* plan = file.FindCallPlan(methodIndex);
+    if (!plan || argc < plan->ParamCount) return false;
+    ScriptValue*& top = Operands.TopPointer();
+    ScriptValue* const given = top - argc;
+    const auto fail = [&] {
+        Operands.UnwindTo(given - 1);
+        return true;
+    };
+    // Without native levels the stack budget is not in question: the frame count alone decides.
+    if ((NativeDepth || Frames.GetFrameCount() >= MaxFrameDepth) && !CheckDepth()) return fail();
+    const uint16_t localCount = plan->LocalCount;
+    if (!Registers.Reserve(localCount)) {
+        RaiseOutOfMemory(*this);
+        return fail();
+    }
+    // The receiver and the parameters move into the registers; the rest of the arguments go.
+    ScriptValue* regs = Registers.GetBase();
+    regs[0].Pick(given[0]);
+    for (unsigned i = 0; i < plan->ParamCount; ++i) regs[i + 1].Pick(given[i + 1]);
+    for (unsigned i = plan->ParamCount; i < argc; ++i) given[i + 1].SetUndefined();
+    top = given - 1;
+    ScriptValue* savedBase = Operands.GetBase();
+    if (!Operands.Reserve(plan->OperandSlots)) {
+        Registers.Release(localCount);
+        RaiseOutOfMemory(*this);
+        return true;
+    }
+    CallFrame* frame = Frames.Push();
+    if (!frame) {
+        Operands.Release(savedBase);
+        Registers.Release(localCount);
+        RaiseOutOfMemory(*this);
+        return true;
+    }
+    FillMethodFrame(*this, *frame, file, methodIndex, origin, origin ? origin->GetSavedScope() : nullptr, callee,
+                    discard, nullptr, savedBase, given - 1, localCount, plan->BodyIndex);
+    // The same conversions as the planned path of PushMethodFrame.
+    for (unsigned i = 0; i < plan->ParamCount; ++i) {
+        ScriptClassTraits* type = plan->ParamTypes[i];
+        if (!type || regs[i + 1].GetKind() == plan->ParamOwnKinds[i]) continue;
+        ScriptValue coerced;
+        if (!type->Coerce(regs[i + 1], coerced)) {
+            if (!IsExceptionPending()) ThrowTypeError(ScriptError(ScriptError::CheckTypeFailed, *this));
+            PopFrame();
+            return true;
+        }
+        regs[i + 1].Pick(coerced);
+    }
     return true;
 }
 
@@ -783,7 +847,8 @@ struct Ops {
         ScriptTraits* traits = owner ? owner->GetTraits() : nullptr;
         if (!traits || !traits->IsGlobalObjectTraits() || !(traits->GetFlags() & ScriptTraits::Flag_ScriptDefined))
             return true;
-        return static_cast<AbcScriptGlobal*>(owner)->Invoke();
+        auto* global = static_cast<AbcScriptGlobal*>(owner);
+        return global->IsInitialised() || global->Invoke();
     }
 
     static ScriptPropertyRef Search(ScriptVM& vm, const CallFrame& frame, const Multiname& name)
@@ -823,7 +888,7 @@ struct Ops {
     // The remembered answer of the site at position when the chain is still the one it was found
     // in: the scope that holds the name, and in record its fixed slot's record; null otherwise.
     static const ScriptValue* CachedLookup(ScriptVM& vm, const CallFrame& frame, uint64_t position,
-                                           ScriptSlotRecord*& record)
+                                           ScriptSlotRecord** record)
     {
         const TracedMethod::NameSite& site = frame.pCode->NameSites[position % TracedMethod::NameSiteCount];
         if (site.Position != position) return nullptr;
@@ -837,7 +902,7 @@ struct Ops {
                 traits->GetSlots().GetTotalCount() != site.SlotCounts[depth])
                 return nullptr;
             if (depth == site.Depth) {
-                record = traits->GetSlots().GetRecord(site.Slot);
+                if (record) *record = traits->GetSlots().GetRecord(site.Slot);
                 return scope;
             }
         }
@@ -887,8 +952,7 @@ struct Ops {
     static bool FindProperty(ScriptVM& vm, const CallFrame& frame, uint64_t index, bool strict, uint64_t position)
     {
         OperandStack& stack = vm.GetOperandStack();
-        ScriptSlotRecord* record = nullptr;
-        if (const ScriptValue* scope = CachedLookup(vm, frame, position, record)) {
+        if (const ScriptValue* scope = CachedLookup(vm, frame, position, nullptr)) {
             // A copy first: a script's initialiser run here may move the scope stack's entries.
             ScriptValue found(*scope);
             if (!EnsureScriptRan(vm, found)) return false;
@@ -924,7 +988,7 @@ struct Ops {
     {
         ScriptValue out;
         ScriptSlotRecord* record = nullptr;
-        if (const ScriptValue* scope = CachedLookup(vm, frame, position, record)) {
+        if (const ScriptValue* scope = CachedLookup(vm, frame, position, &record)) {
             // The frame's scopes hold the object while an initialiser run here moves their entries.
             ScriptObject* object = SiteObject(*scope);
             if (!EnsureScriptRan(vm, *scope)) return false;
@@ -964,11 +1028,36 @@ struct Ops {
         return record;
     }
 
-    static bool GetSlot(ScriptVM& vm, uint64_t id)
+    // SlotOf remembered per site: objects of the same traits (by serial and slot count) find the
+    // same record. The site shares the call sites' table (an instruction has one position).
+    static ScriptSlotRecord* SiteSlotOf(ScriptVM& vm, const ScriptValue& value, uint64_t id, const TracedMethod& code,
+                                        uint64_t position)
+    {
+        ScriptObject* object = SiteObject(value);
+        ScriptTraits* traits = object ? object->GetTraits() : nullptr;
+        if (!traits) return SlotOf(vm, value, id);
+        TracedMethod::CallSite& site = code.CallSites[position % TracedMethod::CallSiteCount];
+        const ScriptSlotTable& slots = traits->GetSlots();
+        if (site.Position == position && traits->GetSerial() == site.TraitsSerial &&
+            slots.GetTotalCount() == site.SlotCount)
+            return slots.GetRecord(site.Slot);
+        // FindSlotById's walk, keeping the index the record has.
+        for (const ScriptTraits* t = traits; t; t = t->GetParent()) {
+            const int64_t index = t->FindSlotOfId(id);
+            ScriptSlotRecord* record = index >= 0 ? t->GetSlots().GetRecord(index) : nullptr;
+            if (!record || !ScriptSlotRecord::IsDataKind(record->GetKind())) continue;
+            if (slots.GetRecord(index) == record) site = {position, traits->GetSerial(), slots.GetTotalCount(), index};
+            return record;
+        }
+        vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
+        return nullptr;
+    }
+
+    static bool GetSlot(ScriptVM& vm, uint64_t id, const TracedMethod& code, uint64_t position)
     {
         ScriptValue& top = vm.GetOperandStack().Top();
         if (!ReceiverOk(vm, top)) return false;
-        ScriptSlotRecord* record = SlotOf(vm, top, id);
+        ScriptSlotRecord* record = SiteSlotOf(vm, top, id, code, position);
         if (!record) return false;
         ScriptValue out;
         if (!record->GetValue(vm, *ObjectOf(top), out)) return false;
@@ -976,7 +1065,7 @@ struct Ops {
         return true;
     }
 
-    static bool SetSlot(ScriptVM& vm, uint64_t id)
+    static bool SetSlot(ScriptVM& vm, uint64_t id, const TracedMethod& code, uint64_t position)
     {
         OperandStack& stack = vm.GetOperandStack();
         ScriptValue value;
@@ -984,7 +1073,7 @@ struct Ops {
         stack.PopInto(value);
         stack.PopInto(object);
         if (!ReceiverOk(vm, object)) return false;
-        ScriptSlotRecord* record = SlotOf(vm, object, id);
+        ScriptSlotRecord* record = SiteSlotOf(vm, object, id, code, position);
         return record && record->SetValue(vm, *ObjectOf(object), value) && !vm.IsExceptionPending();
     }
 
@@ -999,11 +1088,11 @@ struct Ops {
         return self.IsObjectKind() ? self : ScriptValue::GetNull();
     }
 
-    static bool GetGlobalSlot(ScriptVM& vm, const CallFrame& frame, uint64_t id)
+    static bool GetGlobalSlot(ScriptVM& vm, const CallFrame& frame, uint64_t id, uint64_t position)
     {
         const ScriptValue& global = GlobalScopeOf(vm, frame);
         if (!ReceiverOk(vm, global)) return false;
-        ScriptSlotRecord* record = SlotOf(vm, global, id);
+        ScriptSlotRecord* record = SiteSlotOf(vm, global, id, *frame.pCode, position);
         ScriptValue out;
         if (!record || !record->GetValue(vm, *ObjectOf(global), out)) return false;
         ScriptValue*& top = vm.GetOperandStack().TopPointer();
@@ -1012,13 +1101,13 @@ struct Ops {
         return true;
     }
 
-    static bool SetGlobalSlot(ScriptVM& vm, const CallFrame& frame, uint64_t id)
+    static bool SetGlobalSlot(ScriptVM& vm, const CallFrame& frame, uint64_t id, uint64_t position)
     {
         ScriptValue value;
         vm.GetOperandStack().PopInto(value);
         const ScriptValue& global = GlobalScopeOf(vm, frame);
         if (!ReceiverOk(vm, global)) return false;
-        ScriptSlotRecord* record = SlotOf(vm, global, id);
+        ScriptSlotRecord* record = SiteSlotOf(vm, global, id, *frame.pCode, position);
         return record && record->SetValue(vm, *ObjectOf(global), value) && !vm.IsExceptionPending();
     }
 
@@ -1328,22 +1417,49 @@ struct Ops {
         return true;
     }
 
+    // PushTableMethod for a receiver that is the plain value of self with the arguments, both
+    // still on the stack: they move into the frame of a planned method. False (nothing done) when
+    // that does not apply; true when the call was made or raised.
+    static bool PushTableMethodDirect(ScriptVM& vm, ScriptObject* self, const ScriptSlotRecord* record,
+                                      const ScriptValue& receiver, unsigned argc, bool isVoid)
+    {
+        if (!record || record->GetKind() != ScriptSlotRecord::Kind_Method ||
+            receiver.GetFlags() != ScriptValue::Kind_Object || receiver.GetObject() != self)
+            return false;
+        ScriptTraits* traits = self->GetTraits();
+        ScriptVTable* table = traits ? traits->GetVTable() : nullptr;
+        const int32_t offset = record->GetOffset();
+        if (!table || offset < 0 || size_t(offset) >= table->GetSize()) return false;
+        const ScriptValue& entry = table->GetEntry(size_t(offset));
+        if (entry.GetKind() != ScriptValue::Kind_MethodInfo) return false;
+        auto* owner = reinterpret_cast<ScriptTraits*>(uintptr_t(entry.GetSecondaryBits()));
+        ScriptAbcFile* file = owner ? owner->GetScriptFile() : nullptr;
+        if (!file) return false;
+        ScriptValue callee;
+        callee.SetRaw(ScriptValue::Kind_VTableIndex, uint64_t(offset), uint64_t(uintptr_t(traits)));
+        return vm.PushPlannedFrame(*file, int64_t(uint32_t(entry.GetPrimaryBits())), owner, callee, argc, isVoid);
+    }
+
     static bool CallProperty(ScriptVM& vm, ScriptAbcFile& file, uint8_t opcode, uint64_t index, uint64_t argc,
                              const TracedMethod& code, uint64_t position)
     {
         OperandStack& stack = vm.GetOperandStack();
-        ArgumentBlock args(stack, unsigned(argc));
-        if (!args.Valid()) return OutOfMemory(vm);
         TracedMethod::CallSite& site = code.CallSites[position % TracedMethod::CallSiteCount];
-        ScriptValue receiver;
-        ScriptPropertyRef ref;
         // A site whose name has no run-time parts, called again on an object of the same traits,
         // finds the same own fixed slot: every object class looks at those first, the same way.
-        ScriptObject* object = site.Position == position ? SiteObject(stack.Top()) : nullptr;
+        // Such a name leaves the receiver right below the arguments.
+        ScriptObject* object = site.Position == position ? SiteObject(stack.TopPointer()[-int64_t(argc)]) : nullptr;
         ScriptTraits* traits = object ? object->GetTraits() : nullptr;
         ScriptSlotRecord* record = nullptr;
         if (traits && traits->GetSerial() == site.TraitsSerial && traits->GetSlots().GetTotalCount() == site.SlotCount)
             record = object->FilterSlot(traits->GetSlots().GetRecord(site.Slot));
+        if (record && PushTableMethodDirect(vm, object, record, stack.TopPointer()[-int64_t(argc)], unsigned(argc),
+                                            opcode == 79))
+            return !vm.IsExceptionPending();
+        ArgumentBlock args(stack, unsigned(argc));
+        if (!args.Valid()) return OutOfMemory(vm);
+        ScriptValue receiver;
+        ScriptPropertyRef ref;
         if (record) {
             stack.PopInto(receiver);
             const size_t before = vm.GetCallFrames().GetFrameCount();
@@ -1877,6 +1993,8 @@ struct Ops {
         ScriptSlotRecord* record =
             GuardedSlot(stack.TopPointer()[-int64_t(argc)], operands[2], operands[3], object);
         if (!record) return CallProperty(vm, file, isVoid ? 79 : 70, operands[0], argc, code, position);
+        if (PushTableMethodDirect(vm, object, record, stack.TopPointer()[-int64_t(argc)], unsigned(argc), isVoid))
+            return !vm.IsExceptionPending();
         ArgumentBlock args(stack, unsigned(argc));
         if (!args.Valid()) return OutOfMemory(vm);
         ScriptValue receiver;
@@ -2013,6 +2131,13 @@ restart:
     {
         CallFrame* frame = Frames.GetTop();
         const size_t frameCount = Frames.GetFrameCount();
+        if (!frame->pResume) {
+            if (const TracedMethod* ready = frame->pFile->FindTracedCode(frame->BodyIndex);
+                ready && ready->Code.GetSize()) {
+                frame->pCode = ready;
+                frame->pResume = ready->Code.GetData();
+            }
+        }
         if (!frame->pResume) {
             // The tracer must not see an exception that is on its way up.
             const bool wasPending = ExceptionPending;
@@ -2416,17 +2541,20 @@ restart:
                 if (!Ops::FindProperty(*this, *frame, pc[-1], op == 93, uint64_t(pc - 2 - base))) ORV_FAIL();
                 ORV_CALLED();
             case 96: pc += 2; if (!Ops::GetLex(*this, *frame, pc[-1], uint64_t(pc - 2 - base))) ORV_FAIL(); ORV_CALLED();
-            case 108: case 182: pc += 2; if (!Ops::GetSlot(*this, pc[-1] - (op == 182 ? 1 : 0))) ORV_FAIL(); ORV_CALLED();
+            case 108: case 182:
+                pc += 2;
+                if (!Ops::GetSlot(*this, pc[-1] - (op == 182 ? 1 : 0), *frame->pCode, uint64_t(pc - base))) ORV_FAIL();
+                ORV_CALLED();
             case 109: case 183: case 184: {
                 pc += 2;
                 if (op == 184) BeginDefaultWrites();
-                const bool ok = Ops::SetSlot(*this, pc[-1] - (op == 109 ? 0 : 1));
+                const bool ok = Ops::SetSlot(*this, pc[-1] - (op == 109 ? 0 : 1), *frame->pCode, uint64_t(pc - base));
                 if (op == 184) EndDefaultWrites();
                 if (!ok) ORV_FAIL();
                 ORV_CALLED();
             }
-            case 110: pc += 2; if (!Ops::GetGlobalSlot(*this, *frame, pc[-1])) ORV_FAIL(); ORV_CALLED();
-            case 111: pc += 2; if (!Ops::SetGlobalSlot(*this, *frame, pc[-1])) ORV_FAIL(); ORV_CALLED();
+            case 110: pc += 2; if (!Ops::GetGlobalSlot(*this, *frame, pc[-1], uint64_t(pc - base))) ORV_FAIL(); ORV_CALLED();
+            case 111: pc += 2; if (!Ops::SetGlobalSlot(*this, *frame, pc[-1], uint64_t(pc - base))) ORV_FAIL(); ORV_CALLED();
             case 30: case 31: case 35: ++pc; if (!Ops::Enumerate(*this, uint8_t(op))) ORV_FAIL(); ORV_CALLED();
             case 50: pc += 3; if (!Ops::HasNext2(*this, pc[-2], pc[-1])) ORV_FAIL(); ORV_CALLED();
 

@@ -637,6 +637,13 @@ public:
     bool PushMethodFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptTraits* origin,
                          const ScriptValueArray* savedScope, const ScriptValue& thisValue, const ScriptValue& callee,
                          unsigned argc, const ScriptValue* argv, bool discard, const ScriptValue* attached = nullptr);
+    // The same for a method with a call plan, called by the interpreter with the receiver (a
+    // non-null object) and argc arguments on top of the operands: they move into the registers
+    // without a count. False, nothing done, when the method has no plan yet or is given fewer
+    // arguments than it declares; otherwise true, with the error pending and the values dropped
+    // when it failed.
+    bool PushPlannedFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptTraits* origin, const ScriptValue& callee,
+                          unsigned argc, bool discard);
     // Runs the top frames until owned of them have ended; the remaining count (0 normally). The
     // outermost call is one entry from the host: the script time limit counts from its start.
     size_t Interpret(size_t owned);

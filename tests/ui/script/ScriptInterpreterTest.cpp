@@ -1045,6 +1045,147 @@ TEST_F(ScriptInterpreterTest, LaterCallsOfAMethodConvertArgumentsAndResultsAsThe
     EXPECT_EQ(VM->GetCallFrames().GetFrameCount(), 0u);
 }
 
+TEST_F(ScriptInterpreterTest, CallsFromATaughtSiteConvertDropAndUnwindAsTheFirst)
+{
+    // Loops that call g(x:int):int = x + 1 and a(x:Array):* = 1 by name from one site. The first
+    // turn teaches the site, later turns move the receiver and arguments straight into the new
+    // frame: a Number argument converted, extra arguments dropped, the void form's result
+    // discarded, and a failed conversion (a("x") after a(null)) leaving no frame or operand behind.
+    AbcProgram p;
+    const uint32_t intType = p.Name("int");
+    const uint32_t arrayType = p.Name("Array");
+    const uint32_t g = p.Name("g");
+    const uint32_t a = p.Name("a");
+    const uint32_t x = p.String("x");
+    // r1 n, r2 the sum, r3 the counter, r4 free: r2 = 0; r3 = 0; start; do { body; r3++ } while (r3 < r1); return r2.
+    const auto loopOf = [&](const Bytes& start, const Bytes& body) {
+        const Bytes head = Cat({W().U8(op::GetLocal0).U8(op::PushScope).U8(op::PushByte).U8(0).U8(op::SetLocal2)
+                                    .U8(op::PushByte).U8(0).U8(op::SetLocal3),
+                                start});
+        const Bytes turn = Cat({W().U8(op::Label), body, W().U8(op::IncLocalI).U30(3)});
+        const Bytes code = Cat({head, W().U8(op::Jump).S24(int32_t(turn.size())), turn,
+                                W().U8(op::GetLocal3).U8(op::GetLocal1).U8(op::IfLt).S24(-int32_t(turn.size()) - 6),
+                                W().U8(op::GetLocal2).U8(op::ReturnValue)});
+        return p.Method({intType}, code, 6);
+    };
+    const Bytes addToSum = W().U8(op::GetLocal2).U8(op::AddI).U8(op::SetLocal2);
+    struct Loop {
+        const char* Name;
+        Bytes Start;
+        Bytes Body;
+        int32_t Error;  // the error the run raises, else 0
+        int32_t Result; // run(4)
+    };
+    const Loop loops[] = {
+        {"converted", {}, Cat({W().U8(op::FindPropStrict).U30(g).U8(op::GetLocal3).U8(op::ConvertD)
+                                   .U8(op::CallProperty).U30(g).U30(1), addToSum}), 0, 10},
+        {"extra", {}, Cat({W().U8(op::FindPropStrict).U30(g).U8(op::GetLocal3).U8(op::PushString).U30(x)
+                               .U8(op::NewObject).U30(0).U8(op::CallProperty).U30(g).U30(3), addToSum}), 0, 10},
+        {"void", {}, W().U8(op::FindPropStrict).U30(g).U8(op::GetLocal3).U8(op::CallPropVoid).U30(g).U30(1)
+                         .U8(op::IncLocalI).U30(2), 0, 4},
+        {"failing", W().U8(op::PushNull).U8(op::SetLocal).U30(4),
+         W().U8(op::FindPropStrict).U30(a).U8(op::GetLocal).U30(4).U8(op::CallProperty).U30(a).U30(1).U8(op::Pop)
+             .U8(op::PushString).U30(x).U8(op::SetLocal).U30(4).U8(op::IncLocalI).U30(2), 1034, 0},
+    };
+    W traits;
+    traits.U30(uint32_t(2 + std::size(loops)));
+    traits.Raw(abctest::MethodTrait(
+        g, 1, 1, p.Method({intType}, W().U8(op::GetLocal1).U8(0xC0).U8(op::ReturnValue), 2, 0, {}, {}, intType)));
+    traits.Raw(abctest::MethodTrait(a, 1, 2, p.Method({arrayType}, W().U8(op::PushByte).U8(1).U8(op::ReturnValue), 2)));
+    uint32_t slot = 3;
+    for (const Loop& loop : loops)
+        traits.Raw(abctest::MethodTrait(p.Name(loop.Name), 1, slot++, loopOf(loop.Start, loop.Body)));
+    p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::ReturnVoid)), traits);
+    ASSERT_TRUE(Run(p)) << PendingNumber();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Loop& loop : loops) {
+            SCOPED_TRACE(std::string(loop.Name) + " pass " + std::to_string(pass));
+            ScriptValue function;
+            const ScriptPropertyRef ref =
+                VM->FindPropertyInScopes(Multiname(*VM, loop.Name), nullptr, VM->GetDefaultDomain());
+            ASSERT_TRUE(ref.IsFound() && VM->GetPropertyValue(ref, function));
+            const ScriptValue* top = VM->GetOperandStack().GetTop();
+            const size_t objects = Collector->GetObjectCount();
+            ScriptValue n;
+            n.SetInt32(4);
+            ScriptValue result;
+            VM->Execute(function, ScriptValue(), result, 1, &n);
+            EXPECT_EQ(PendingNumber(), loop.Error);
+            EXPECT_EQ(VM->GetCallFrames().GetFrameCount(), 0u);
+            EXPECT_EQ(VM->GetOperandStack().GetTop(), top);
+            if (loop.Error) continue;
+            EXPECT_EQ(result.GetKind(), ScriptValue::Kind_Int);
+            EXPECT_EQ(result.GetInt32(), loop.Result);
+            // The objects given as extra arguments went with their calls.
+            if (pass == 1) EXPECT_EQ(Collector->GetObjectCount(), objects);
+        }
+    }
+}
+
+TEST_F(ScriptInterpreterTest, ASlotSiteReachesTheSlotOfEachObjectsOwnTraits)
+{
+    // C has slots a:int = 1 (id 1) and b:int = 2 (id 2); D extends C with its own d:int = 3 (id 1).
+    // slots(o): o.slot2 = o.slot1 + 5; return o.slot1 * 10 + o.slot2, from one getslot and one
+    // setslot site per id, alternating C and D objects: slot 1 of D is its own d, slot 2 its
+    // base's b. An object without slots raises ReferenceError 1069 from the same sites.
+    AbcProgram p;
+    const uint32_t intType = p.Name("int");
+    const uint32_t object = p.Name("Object");
+    const uint32_t c = p.Name("C");
+    const uint32_t d = p.Name("D");
+    const uint32_t superInit = p.Method({}, W().U8(op::GetLocal0).U8(op::ConstructSuper).U30(0).U8(op::ReturnVoid));
+    const uint32_t noInit = p.Method({}, W().U8(op::ReturnVoid));
+    p.Class(c, object, superInit, noInit, 0x01,
+            abctest::Traits({abctest::SlotTrait(p.Name("a"), 1, intType, p.Int(1), 0x03),
+                             abctest::SlotTrait(p.Name("b"), 2, intType, p.Int(2), 0x03)}));
+    p.Class(d, c, superInit, noInit, 0x01, abctest::Traits({abctest::SlotTrait(p.Name("d"), 1, intType, p.Int(3), 0x03)}));
+    const auto maker = [&](uint32_t name) {
+        return p.Method({}, W().U8(op::FindPropStrict).U30(name).U8(op::ConstructProp).U30(name).U30(0)
+                                .U8(op::ReturnValue));
+    };
+    const Bytes slots = W().U8(op::GetLocal1).U8(op::GetLocal1).U8(op::GetSlot).U30(1).U8(op::PushByte).U8(5)
+                            .U8(op::AddI).U8(op::SetSlot).U30(2).U8(op::GetLocal1).U8(op::GetSlot).U30(1)
+                            .U8(op::PushByte).U8(10).U8(0xC7).U8(op::GetLocal1).U8(op::GetSlot).U30(2).U8(op::AddI)
+                            .U8(op::ReturnValue);
+    const Bytes define = W().U8(op::GetLocal0).U8(op::PushScope).U8(op::GetLocal0).U8(op::GetLex).U30(object)
+                             .U8(op::NewClass).U30(0).U8(op::InitProperty).U30(c).U8(op::GetLocal0).U8(op::GetLex)
+                             .U30(c).U8(op::NewClass).U30(1).U8(op::InitProperty).U30(d).U8(op::ReturnVoid);
+    p.Script(p.Method({}, define),
+             abctest::Traits({abctest::ClassTrait(c, 1, 0), abctest::ClassTrait(d, 2, 1),
+                              abctest::MethodTrait(p.Name("makeC"), 1, 3, maker(c)),
+                              abctest::MethodTrait(p.Name("makeD"), 1, 4, maker(d)),
+                              abctest::MethodTrait(p.Name("slots"), 1, 5, p.Method({0}, slots, 2))}));
+    ASSERT_TRUE(Run(p)) << PendingNumber();
+    const auto call = [&](const char* name, const ScriptValue* argument) {
+        ScriptValue function;
+        const ScriptPropertyRef ref = VM->FindPropertyInScopes(Multiname(*VM, name), nullptr, VM->GetDefaultDomain());
+        EXPECT_TRUE(ref.IsFound() && VM->GetPropertyValue(ref, function)) << name;
+        ScriptValue result;
+        VM->Execute(function, ScriptValue(), result, argument ? 1 : 0, argument);
+        return result;
+    };
+    const ScriptValue ofC = call("makeC", nullptr);
+    const ScriptValue ofD = call("makeD", nullptr);
+    ScriptObject* bare = Object();
+    const ScriptValue plain(bare);
+    bare->Release();
+    ASSERT_EQ(PendingNumber(), 0);
+    struct Row {
+        const ScriptValue* Object;
+        int32_t Error;
+        int32_t Result;
+    };
+    const Row rows[] = {{&ofC, 0, 16}, {&ofD, 0, 38}, {&ofC, 0, 16}, {&ofD, 0, 38}, {&plain, 1069, 0}, {&ofD, 0, 38}};
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        const ScriptValue result = call("slots", rows[i].Object);
+        EXPECT_EQ(PendingNumber(), rows[i].Error);
+        if (rows[i].Error) continue;
+        EXPECT_EQ(result.GetKind(), ScriptValue::Kind_Int);
+        EXPECT_EQ(result.GetInt32(), rows[i].Result);
+    }
+}
+
 TEST_F(ScriptInterpreterTest, APropertySiteAddsOnlyPublicNamesToNewPlainObjects)
 {
     // w(): o = {}; o.v = 1; return o.v — the first call's generic write teaches the site, the later

@@ -123,7 +123,7 @@ TEST_F(ScriptStacks, TheSixtyFifthFrameMakesASecondChunk)
     ScriptObject* o = Object();
     for (int i = 0; i < 64; ++i) {
         ASSERT_NE(frames.Push(), nullptr);
-        frames.GetTop()->ThisValue.AssignObject(o);
+        frames.GetTop()->Callee.AssignObject(o);
     }
     EXPECT_EQ(frames.GetChunkCount(), 1u);
     ASSERT_NE(frames.Push(), nullptr);
@@ -171,7 +171,7 @@ TEST_F(ScriptStacks, StacksLeftWithValuesReleaseThemWhenTheVMGoes)
     VM->GetRegisterStack().GetBase()[0].AssignObject(o);
     ASSERT_TRUE(VM->GetRegisterStack().Reserve(300));
     VM->GetRegisterStack().GetBase()[299].AssignObject(o);
-    VM->GetCallFrames().Push()->ThisValue.AssignObject(o);
+    VM->GetCallFrames().Push()->Callee.AssignObject(o);
     o->Release();
     EXPECT_EQ(o->GetRefCount(), 4u);
 }
