@@ -5,16 +5,17 @@ import flash.utils.getQualifiedClassName;
 import flash.utils.getQualifiedSuperclassName;
 import flash.utils.setTimeout;
 
-// The document class's first frames as its scripts see them: the stage and the root's name in the
-// constructor, then each frame's enterFrame, frameConstructed, frame script and exitFrame in that
-// order (the first frame has no enterFrame: the constructor runs inside it), and a zero timeout
-// between the first two frames.
+// The document class's first frames as its scripts see them: the stage, the root's name and its
+// parent (the stage) in the constructor, then each frame's enterFrame, frameConstructed, frame
+// script and exitFrame in that order (the first frame has no enterFrame: the constructor runs
+// inside it), and a zero timeout between the first two frames.
 public class DocumentLifeCycle extends MovieClip {
     private var frames:int = 0;
 
     public function DocumentLifeCycle() {
         trace("constructor", stage != null, root == this, name, currentFrame, totalFrames);
         trace(this, getQualifiedClassName(this), getQualifiedSuperclassName(this));
+        trace("parent", parent == stage, parent);
         addEventListener(Event.ENTER_FRAME, onEnterFrame);
         addEventListener(Event.FRAME_CONSTRUCTED, onFrameConstructed);
         addEventListener(Event.EXIT_FRAME, onExitFrame);
