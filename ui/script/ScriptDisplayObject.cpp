@@ -241,6 +241,16 @@ bool ScriptDisplayObject::ExecuteQueuedEvent(const ActionEvent& event)
     ScriptPtr<ScriptObject> self(GetScriptObject());
     auto* dispatcher = dynamic_cast<instance::EventDispatcher*>(self.Get());
     if (!dispatcher) return false;
+    if (event.EventId == EventChains::Event_FrameConstructed || event.EventId == EventChains::Event_ExitFrame) {
+        // Player events without a record of their own: they reach the object's own listeners.
+        ScriptVM* vm = GetVM();
+        if (!vm) return false;
+        ASString type(vm->GetStringManager());
+        type = event.EventId == EventChains::Event_FrameConstructed ? "frameConstructed" : "exitFrame";
+        const bool handled = dispatcher->DispatchTypeAtTarget(type, self.Get(), false, pDisplay);
+        ReportPending(nullptr);
+        return handled;
+    }
     EventId record;
     record.Code = event.EventId;
     record.ControllerIndex = event.MouseIndex == ActionEvent::NoMouse ? int8_t(-1) : int8_t(event.MouseIndex);

@@ -623,8 +623,14 @@ struct Ops {
         if (!ReceiverOk(vm, receiver)) return false;
         ScriptValue out;
         if (ScriptObject* object = ObjectOf(receiver)) {
-            object->GetProperty(name, out);
+            const bool found = object->GetProperty(name, out);
             if (vm.IsExceptionPending()) return false;
+            // A sealed instance has no default value for a name it lacks (class objects take
+            // new statics, so they read undefined).
+            if (!found && !object->IsDynamic() && !object->GetTraits()->IsClassTraits()) {
+                vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
+                return false;
+            }
         } else {
             const ScriptPropertyRef ref = vm.FindProperty(receiver, name, ScriptObject::Find_Read);
             if (vm.IsExceptionPending()) return false;
@@ -1004,7 +1010,8 @@ struct Ops {
             const ScriptPropertyRef ref = LookUp(vm, frame, index, position, MakeName(*frame.pFile, index));
             if (vm.IsExceptionPending()) return false;
             if (!ref.IsFound()) {
-                vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
+                // A name no scope defines, as findpropstrict finds it.
+                vm.ThrowReferenceError(ScriptError(ScriptError::DefinitionNotFound, vm));
                 return false;
             }
             if (!EnsureScriptRan(vm, ref.GetOwner())) return false;
@@ -1867,6 +1874,7 @@ struct Ops {
         case ScriptValue::Kind_ThunkFunction:
         case ScriptValue::Kind_ThunkClosure:
         case ScriptValue::Kind_VTableClosure: text = "function"; break;
+        case ScriptValue::Kind_Class: text = "object"; break;
         case ScriptValue::Kind_Namespace:
         case ScriptValue::Kind_Object: {
             const ScriptObject* o = top.GetKind() == ScriptValue::Kind_Object ? ObjectOf(top) : nullptr;

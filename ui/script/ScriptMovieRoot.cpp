@@ -390,9 +390,15 @@ bool ScriptMovieRoot::DeliverEvent(DisplayObjectBase* target, const ActionEvent&
     return peer && peer->OnEvent(event);
 }
 
-void ScriptMovieRoot::OnRootPlaced(MovieImpl*, Sprite* root)
+void ScriptMovieRoot::OnRootPlaced(MovieImpl* movie, Sprite* root)
 {
     Init();
+    // The main timeline's instance name, as its scripts read it.
+    if (movie && root) {
+        ASString name(movie->GetStringManager().GetEmptyStringNode());
+        name.AssignNode(movie->GetStringManager().CreateConstStringNode("root1"));
+        root->SetName(name);
+    }
     CreateDocumentObject(root);
     RunLevel(0);
     RunLevel(1);
@@ -510,6 +516,11 @@ void ScriptMovieRoot::RunRootFrameStep(bool firstFrame)
 void ScriptMovieRoot::ExecuteFrameScripts()
 {
     Broadcast(EventChains::Event_FrameConstructed);
+    // Every object the frame reached takes the next frame's enterFrame (the document object's
+    // first one included).
+    if (pMovie)
+        for (InteractiveObject* e = pMovie->GetInteractiveListHead(); e; e = e->GetNextInteractive())
+            if (ScriptDisplayObject* peer = ScriptDisplayObject::Of(e)) peer->SetFlag(ScriptDisplayObject::Flag_EnteredFrame);
     QueueFrameScripts();
     Broadcast(EventChains::Event_ExitFrame);
 }

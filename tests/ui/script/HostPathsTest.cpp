@@ -383,7 +383,9 @@ TEST_F(QueuedBroadcasts, BroadcastsWaitAtTheirLevelsUntilTheLevelRuns)
         {EventChains::Event_FrameConstructed, 3, 2},
         {EventChains::Event_ExitFrame, 3, 2},
         {EventChains::Event_Resize, 4, 1}, // only interactive objects take it
-        {EventChains::Event_EnterFrame, 2, 0}, // the first one only marks the objects
+        // The root timeline, which the first frame's pass visited, takes its first one; the
+        // shape's first one only marks it.
+        {EventChains::Event_EnterFrame, 2, 1},
         {EventChains::Event_EnterFrame, 2, 2},
     };
     for (const auto& c : cases) {

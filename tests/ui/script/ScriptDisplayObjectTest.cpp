@@ -348,27 +348,27 @@ TEST_F(Peers, ScriptChangesKeepTheInteractiveListInChildOrder)
     Child(box, "b");
     Sprite* x = Child(Stage(), "x");
     Sprite* loose = Child(nullptr, "n");
-    ASSERT_EQ(SwfTest::InteractiveListText(*Movie), "root box a b x");
+    ASSERT_EQ(SwfTest::InteractiveListText(*Movie), "root1 box a b x");
     auto peer = [](DisplayObjectBase* d) { return static_cast<ScriptContainer*>(PeerOf(d)); };
     struct Step {
         const char* What;
         std::function<void()> Change;
         const char* List;
     } steps[] = {
-        {"x into box first", [&] { peer(box)->AddChildAt(x, 0); }, "root box x a b"},
-        {"a removed", [&] { EXPECT_EQ(peer(box)->RemoveChild(a), a); }, "root box x b"},
-        {"a added to x", [&] { peer(x)->AddChild(a); }, "root box x a b"},
-        {"x after b", [&] { EXPECT_TRUE(peer(box)->SetChildIndex(x, 1)); }, "root box b x a"},
-        {"swapped back", [&] { EXPECT_TRUE(peer(box)->SwapChildrenAt(0, 1)); }, "root box x a b"},
-        {"a script's sprite on the stage", [&] { peer(Stage())->AddChildAt(loose, 0); }, "root n box x a b"},
-        {"box removed by index", [&] { EXPECT_TRUE(peer(Stage())->RemoveChildAt(1)); }, "root n"},
+        {"x into box first", [&] { peer(box)->AddChildAt(x, 0); }, "root1 box x a b"},
+        {"a removed", [&] { EXPECT_EQ(peer(box)->RemoveChild(a), a); }, "root1 box x b"},
+        {"a added to x", [&] { peer(x)->AddChild(a); }, "root1 box x a b"},
+        {"x after b", [&] { EXPECT_TRUE(peer(box)->SetChildIndex(x, 1)); }, "root1 box b x a"},
+        {"swapped back", [&] { EXPECT_TRUE(peer(box)->SwapChildrenAt(0, 1)); }, "root1 box x a b"},
+        {"a script's sprite on the stage", [&] { peer(Stage())->AddChildAt(loose, 0); }, "root1 n box x a b"},
+        {"box removed by index", [&] { EXPECT_TRUE(peer(Stage())->RemoveChildAt(1)); }, "root1 n"},
     };
     for (const Step& s : steps) {
         s.Change();
         EXPECT_EQ(SwfTest::InteractiveListText(*Movie), s.List) << s.What;
     }
     Sprites.clear(); // the removed objects go; none may stay on the list
-    EXPECT_EQ(SwfTest::InteractiveListText(*Movie), "root n");
+    EXPECT_EQ(SwfTest::InteractiveListText(*Movie), "root1 n");
 }
 
 TEST_F(Peers, AHeldTextFieldJoinsTheListOnlyUnderAListedParent)
@@ -380,7 +380,7 @@ TEST_F(Peers, AHeldTextFieldJoinsTheListOnlyUnderAListedParent)
     struct Case {
         DisplayObjContainer* Parent;
         const char* List;
-    } cases[] = {{nullptr, "root box x"}, {box, "root box t x"}};
+    } cases[] = {{nullptr, "root1 box x"}, {box, "root1 box t x"}};
     for (const Case& c : cases) {
         Ptr<DisplayObject> field = Ptr<DisplayObject>::Adopt(DisplayObjContainer::MakeCharacterObject(
             Movie.Get(), Def.Get(), c.Parent, MovieDataDef::kEmptyTextFieldId, def.Get()));
@@ -392,7 +392,7 @@ TEST_F(Peers, AHeldTextFieldJoinsTheListOnlyUnderAListedParent)
         EXPECT_EQ(SwfTest::InteractiveListText(*Movie), c.List);
         field->SetParent(nullptr);
     }
-    EXPECT_EQ(SwfTest::InteractiveListText(*Movie), "root box x") << "a field that went left the list";
+    EXPECT_EQ(SwfTest::InteractiveListText(*Movie), "root1 box x") << "a field that went left the list";
 }
 
 TEST_F(Peers, RemovingANonChildChangesNothing)
@@ -467,7 +467,7 @@ TEST_F(Peers, AContainerAddedAgainHoldsWhatItsSubtreeHeldBefore)
     ASSERT_EQ(stage->RemoveChild(box), box);
     ASSERT_TRUE(PeerOf(inner)->IsLinkWeak() && PeerOf(leaf)->IsLinkWeak());
     stage->AddChild(box);
-    EXPECT_EQ(SwfTest::InteractiveListText(*Movie), "root box in l");
+    EXPECT_EQ(SwfTest::InteractiveListText(*Movie), "root1 box in l");
     for (Sprite* s : {box, inner, leaf}) {
         EXPECT_FALSE(s->IsUnloading()) << s->GetName().ToCStr();
         EXPECT_TRUE(PeerOf(s)->IsLinkStrong()) << s->GetName().ToCStr();
@@ -575,7 +575,7 @@ TEST_F(Peers, TimelinePlacementsMakeScriptObjectsAndBindNamedChildren)
         rootObject->GetProperty(Name(c.Member), member);
         EXPECT_EQ(member.IsObjectKind() && member.GetObject() == peer->GetScriptObject(), c.Bound) << c.Member;
     }
-    EXPECT_EQ(SwfTest::InteractiveListText(*Movie), std::string("root kid ") + unnamed->GetName().ToCStr());
+    EXPECT_EQ(SwfTest::InteractiveListText(*Movie), std::string("root1 kid ") + unnamed->GetName().ToCStr());
 
     // The replacement keeps the made-up name and stays unbound: a sealed parent would refuse it.
     const std::string madeUp = unnamed->GetName().ToCStr();
@@ -675,7 +675,7 @@ TEST_F(Peers, TheMovieObjectDescriptionWalksLevelsThenTheStagesChildren)
     ASSERT_TRUE(desc);
     ASSERT_EQ(desc->Children.GetSize(), 2u);
     const std::string text = DescText(*desc->Children[0]);
-    EXPECT_EQ(text.substr(0, 26), "(box(Unnamed a d(d(d(d(d(d") << text.substr(0, 60);
+    EXPECT_EQ(text.substr(0, 31), "root1(box(Unnamed a d(d(d(d(d(d") << text.substr(0, 60);
     EXPECT_EQ(DescText(*desc->Children[1]), "s");
     size_t depth = 0;
     for (const YqrMovieObjectDesc* d = desc->Children[0]->Children[0].Get(); d->Children.GetSize(); d = d->Children[d->Children.GetSize() - 1].Get()) ++depth;

@@ -486,10 +486,10 @@ TEST_F(ScriptVMTest, ErrorObjectsMadeByScripts)
     ScriptValue range = Construct("RangeError", 2, args);
     EXPECT_EQ(ErrorOf(range)->ErrorId, 7);
     EXPECT_EQ(stringOf(range), "RangeError: bad");
-    // The name property can change; toString keeps the class name.
+    // toString prints the name property, which scripts may change.
     auto* object = static_cast<ScriptObject*>(range.GetObject());
     ASSERT_TRUE(object->SetProperty(Public("name"), ScriptValue(Str("Other"))));
-    EXPECT_EQ(stringOf(range), "RangeError: bad");
+    EXPECT_EQ(stringOf(range), "Other: bad");
 
     ScriptValue nullMessage;
     nullMessage.SetNull();

@@ -5,6 +5,7 @@
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/ObjectClass.h"
+#include "ui/script/classes/VectorClass.h"
 
 #include <new>
 
@@ -37,7 +38,9 @@ void ClassToString(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thi
                    const ScriptValue*)
 {
     ASString name(vm.GetStringManager());
-    if (ScriptClass* c = ClassOfThis(thisValue)) c->GetClassTraits()->GetName(name);
+    if (ScriptClass* c = ClassOfThis(thisValue)) {
+        if (!VectorClass::ScriptName(c->GetClassTraits(), name, false)) c->GetClassTraits()->GetName(name);
+    }
     else name = "Object";
     StringBuffer text;
     text.AppendString("[class ");

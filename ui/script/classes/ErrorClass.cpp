@@ -56,10 +56,14 @@ void ErrorToString(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thi
     ASString name(vm.GetStringManager());
     name = "Error";
     auto* object = thisValue.IsObjectKind() ? static_cast<ScriptObject*>(thisValue.GetObject()) : nullptr;
-    if (object && object->GetTraits()) object->GetTraits()->GetName(name);
+    instance::Error* error = ErrorOfThis(thisValue);
+    // An error names itself by its name property, which scripts may set (a subclass that sets
+    // none keeps its native base's name); a null name reads "null".
+    if (error) name = error->Name ? ASString(error->Name) : ASString(vm.GetStringManager().CreateConstStringNode("null"));
+    else if (object && object->GetTraits()) object->GetTraits()->GetName(name);
     StringBuffer text;
     text.AppendString(name.ToCStr(), intptr_t(name.GetSize()));
-    if (instance::Error* error = ErrorOfThis(thisValue); error && error->Message && error->Message->Size != 0) {
+    if (error && error->Message && error->Message->Size != 0) {
         text.AppendString(": ");
         text.AppendString(error->Message->pData, intptr_t(error->Message->Size));
     }

@@ -10,6 +10,7 @@
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/Namespace.h"
 #include "ui/script/classes/ThunkFunction.h"
+#include "ui/script/classes/VectorClass.h"
 
 #include <new>
 
@@ -135,8 +136,11 @@ void ObjectToString(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& th
 {
     ASString name(vm.GetStringManager());
     ScriptObject* object = ObjectOfValue(thisValue);
-    if (object && object->GetTraits()) object->GetTraits()->GetName(name);
-    else name = ObjectPrimitiveClassName(thisValue.GetKind());
+    if (object && object->GetTraits()) {
+        if (!VectorClass::ScriptName(object->GetTraits(), name, false)) object->GetTraits()->GetName(name);
+    } else {
+        name = ObjectPrimitiveClassName(thisValue.GetKind());
+    }
     StringBuffer text;
     text.AppendString("[object ");
     text.AppendString(name.ToCStr(), intptr_t(name.GetSize()));

@@ -16,6 +16,8 @@
 #include "ui/script/classes/__AS3__/vec/VectorInstanceTraits.h"
 
 #include <new>
+#include <string>
+#include <string_view>
 
 namespace Vantorium::Wqo {
 
@@ -152,6 +154,32 @@ ScriptClassTraits* VectorClass::TypedVectorOf(ScriptVM& vm, ScriptClassTraits* e
         return nullptr;
     }
     return traits.Get();
+}
+
+bool VectorClass::ScriptName(const ScriptTraits* traits, ASString& out, bool qualified)
+{
+    if (traits && traits->IsClassTraits()) traits = static_cast<const ScriptClassTraits*>(traits)->GetInstanceTraits();
+    if (!traits || traits->GetTypeNumber() != ScriptTraits::Type_Vector) return false;
+    ASString own(out);
+    traits->GetName(own);
+    const std::string_view name(own.ToCStr(), own.GetSize());
+    constexpr std::string_view Prefix = "Vector$";
+    if (name.substr(0, Prefix.size()) != Prefix) return false;
+    const std::string_view rest = name.substr(Prefix.size());
+    std::string element;
+    if (rest == "double") element = "Number";
+    else if (rest == "object") element = "*";
+    else if (rest == "int" || rest == "uint" || rest == "String") element = std::string(rest);
+    else if (const auto* object = dynamic_cast<const VectorInstanceTraits*>(traits); object && object->GetElementType()) {
+        ASString inner(out);
+        if (!ScriptName(object->GetElementType(), inner, true)) object->GetElementType()->GetQualifiedName(inner, false);
+        element.assign(inner.ToCStr(), inner.GetSize());
+    } else {
+        element = std::string(rest);
+    }
+    const std::string text = std::string(qualified ? "__AS3__.vec::" : "") + "Vector.<" + element + ">";
+    out = text.c_str();
+    return true;
 }
 
 } // namespace Vantorium::Wqo

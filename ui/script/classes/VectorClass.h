@@ -9,7 +9,9 @@
 
 namespace Vantorium::Wqo {
 
+class ASString;
 class ScriptClassTraits;
+class ScriptTraits;
 
 class VectorClass {
 public:
@@ -37,6 +39,10 @@ public:
     // there (the system domain for a native T). The domain holds the class; null with the VM's
     // pending error when memory ran out.
     static ScriptClassTraits* TypedVectorOf(ScriptVM& vm, ScriptClassTraits* element);
+    // The name scripts read for a typed vector class or its instances: "Vector.<T>" with T's
+    // qualified name ("*" for the untyped shape), prefixed by "__AS3__.vec::" when qualified.
+    // False for any other traits, the generic Vector included.
+    static bool ScriptName(const ScriptTraits* traits, ASString& out, bool qualified);
 };
 
 } // namespace Vantorium::Wqo

@@ -10,6 +10,7 @@
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptVM.h"
+#include "ui/script/classes/VectorClass.h"
 #include "ui/script/classes/flash/system/SystemClasses.h"
 #include "ui/script/classes/toplevel/MovieGlobalFunctions.h"
 #include "ui/script/classes/toplevel/XmlNameTables.h"
@@ -258,7 +259,7 @@ void QualifiedClassName(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue
         return;
     }
     ASString name(vm.GetStringManager());
-    traits->GetQualifiedName(name, false);
+    if (!VectorClass::ScriptName(traits, name, true)) traits->GetQualifiedName(name, false);
     result.AssignString(name);
 }
 

@@ -5,6 +5,7 @@
 #include "ui/player/MovieDataDef.h"
 #include "ui/player/MovieDefImpl.h"
 #include "ui/player/MovieImpl.h"
+#include "ui/player/Sprite.h"
 #include "ui/script/ScriptDisplayObject.h"
 #include "ui/script/ScriptMovieRoot.h"
 #include "ui/script/classes/Array.h"
@@ -370,6 +371,12 @@ void ParentGet(ORV_EVENT_THUNK_ARGS)
 {
     ORV_DO_THIS;
     result.SetNull();
+    // The main timeline lives under the stage.
+    ScriptMovieRoot* root = vm.GetMovieRoot();
+    if (!d->GetParent() && root && d->GetMovieImpl() && d->GetMovieImpl()->GetLevelMovie(0) == d) {
+        SetObjectResult(result, EnsureScriptObject(root->GetStageObject()));
+        return;
+    }
     ScriptDisplayObject* peer = ScriptDisplayObject::Of(d->GetParent());
     auto* parent = peer ? dynamic_cast<DisplayObject*>(peer->GetScriptObject()) : nullptr;
     if (parent && parent->GetTypeNumber() >= DisplayObject::Type_Container) result = ScriptValue(parent);

@@ -213,7 +213,11 @@ bool ByteArray::GetProperty(const Multiname& name, ScriptValue& out)
 {
     uint32_t index;
     if (!name.GetIndex(index)) return Object::GetProperty(name, out);
-    if (index >= GetLength()) return false;
+    // Past the end an index reads undefined, not a missing property.
+    if (index >= GetLength()) {
+        out.SetUndefined();
+        return true;
+    }
     out.SetUInt32(Data.GetData()[index]);
     return true;
 }
