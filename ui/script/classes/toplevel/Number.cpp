@@ -117,7 +117,7 @@ void IntegerToStringBody(ScriptVM& vm, const ScriptValue& thisValue, ScriptValue
 {
     double value = 0;
     uint32_t radix = 10;
-    if (!NumberThis(vm, thisValue, kind, value) || !ReadRadix(vm, argc, argv, 16, radix)) return;
+    if (!NumberThis(vm, thisValue, kind, value) || !ReadRadix(vm, argc, argv, 36, radix)) return;
     // The value's 32 bits, read as the method's own class reads them.
     const uint32_t bits = thisValue.GetKind() == ScriptValue::Kind_Int ? uint32_t(thisValue.GetInt32())
                                                                         : thisValue.GetUInt32();
