@@ -1752,6 +1752,7 @@ struct Ops {
         case ScriptValue::Kind_ThunkClosure:
         case ScriptValue::Kind_VTableClosure: text = "function"; break;
         case ScriptValue::Kind_Namespace:
+        case ScriptValue::Kind_Class: // a class object is an object
         case ScriptValue::Kind_Object: {
             const ScriptObject* o = top.GetKind() == ScriptValue::Kind_Object ? ObjectOf(top) : nullptr;
             text = o && (ScriptVM::IsXML(o) || ScriptVM::IsXMLList(o)) ? "xml" : "object";
