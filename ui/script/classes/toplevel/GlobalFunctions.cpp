@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <string_view>
 
 namespace Vantorium::Wqo {
 
@@ -246,19 +248,43 @@ ScriptTraits* NamingTraits(ScriptVM& vm, const ScriptValue& value)
     return traits;
 }
 
+// A vector class shows its element type as scripts write it: "__AS3__.vec::Vector$int" is
+// "__AS3__.vec::Vector.<int>", the double vector's element is Number and the object vector's *.
+void ShowVectorName(ASString& name)
+{
+    static constexpr std::string_view Prefix = "__AS3__.vec::Vector$";
+    const std::string_view text(name.ToCStr(), name.GetSize());
+    if (text.size() <= Prefix.size() || text.substr(0, Prefix.size()) != Prefix) return;
+    std::string_view element = text.substr(Prefix.size());
+    if (element == "double") element = "Number";
+    else if (element == "object") element = "*";
+    std::string shown(Prefix.substr(0, Prefix.size() - 1));
+    shown.append(".<").append(element).append(">");
+    ASString out(*name.GetManager());
+    out = "";
+    if (out.Append(shown.data(), shown.size())) name = out;
+}
+
 template <bool Super>
 void QualifiedClassName(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue& result,
                         unsigned argc, const ScriptValue* argv)
 {
     const ScriptValue none;
-    ScriptTraits* traits = NamingTraits(vm, argc >= 1 ? argv[0] : none);
+    const ScriptValue& value = argc >= 1 ? argv[0] : none;
+    ASString name(vm.GetStringManager());
+    if (!Super && value.IsNull()) {
+        name = "null";
+        result.AssignString(name);
+        return;
+    }
+    ScriptTraits* traits = value.IsNull() ? nullptr : NamingTraits(vm, value);
     if (traits && Super) traits = traits->GetParent();
     if (!traits) {
         result.SetNull();
         return;
     }
-    ASString name(vm.GetStringManager());
     traits->GetQualifiedName(name, false);
+    ShowVectorName(name);
     result.AssignString(name);
 }
 

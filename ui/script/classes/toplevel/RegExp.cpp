@@ -261,7 +261,8 @@ RegExp::~RegExp()
 void RegExp::InitInstance(unsigned argc, const ScriptValue* argv)
 {
     ScriptVM& vm = *GetCollector()->GetVM();
-    if (argc == 0 || argv[0].IsUndefined() || argv[0].IsNull()) return;
+    // Only a missing or undefined pattern leaves the RegExp empty: null reads as the text "null".
+    if (argc == 0 || argv[0].IsUndefined()) return;
     const bool flagsGiven = argc >= 2 && !argv[1].IsUndefined() && !argv[1].IsNull();
     if (RegExp* other = AsRegExp(argv[0])) {
         if (flagsGiven) {
