@@ -59,14 +59,15 @@ void Encode(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptVal
     StoreBuffer(vm, result, out);
 }
 
-template <bool ByteMode>
+// Both decoders read escapes as UTF-8 bytes; decodeURI leaves the escapes of reserved characters.
+template <bool Component>
 void Decode(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue& result, unsigned argc,
             const ScriptValue* argv)
 {
     ASString text(vm.GetStringManager());
     if (!TextArgument(argc, argv, 0, text, "")) return;
     StringBuffer out(vm.GetHeap());
-    if (!NumberUtil::UnescapeText(text.ToCStr(), text.GetSize(), out, ByteMode)) {
+    if (!NumberUtil::UnescapeText(text.ToCStr(), text.GetSize(), out, true, !Component)) {
         vm.ThrowErrorInternal(ScriptError(InvalidUri, vm), ScriptVM::ErrorClass::URIError);
         return;
     }
@@ -354,7 +355,7 @@ void Trace(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValu
 const MethodThunkEntry GlobalFunctionRows[29] = {
     {Decode<false>, nullptr, "decodeURI", nullptr, GlobalArgs1},
     {Decode<true>, nullptr, "decodeURIComponent", nullptr, GlobalArgs1},
-    {Encode<NumberUtil::EscapeSet::Uri, false>, nullptr, "encodeURI", nullptr, GlobalArgs1},
+    {Encode<NumberUtil::EscapeSet::Uri, true>, nullptr, "encodeURI", nullptr, GlobalArgs1},
     {Encode<NumberUtil::EscapeSet::UriComponent, true>, nullptr, "encodeURIComponent", nullptr, GlobalArgs1},
     {EscapeBody<false>, nullptr, "escape", nullptr, GlobalArgsAny},
     {EscapeBody<true>, nullptr, "unescape", nullptr, GlobalArgsAny},
