@@ -36,3 +36,7 @@ trace(gone.hasOwnProperty(0), gone.hasOwnProperty("1"), 0 in gone, gone.length);
 // A RegExp made from null matches the text "null".
 var fromNull:RegExp = new RegExp(null);
 trace(fromNull, fromNull.test("a null b"));
+
+// Array's methods are on its prototype too.
+var slice:Function = Array.prototype.slice;
+trace(slice.call([1, 2, 3], 1), Array.prototype.join.call([1, 2], "-"), Array.prototype.hasOwnProperty("push"));
