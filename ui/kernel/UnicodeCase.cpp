@@ -24,7 +24,7 @@ constexpr CaseRange kLowerRanges[] = {
     {0x018E, 0x018E, 1, 79},   {0x018F, 0x018F, 1, 202},  {0x0190, 0x0190, 1, 203},  {0x0191, 0x0191, 1, 1},
     {0x0193, 0x0193, 1, 205},  {0x0194, 0x0194, 1, 207},  {0x0196, 0x0196, 1, 211},  {0x0197, 0x0197, 1, 209},
     {0x0198, 0x0198, 1, 1},    {0x019C, 0x019C, 1, 211},  {0x019D, 0x019D, 1, 213},  {0x019F, 0x019F, 1, 214},
-    {0x01A0, 0x01A4, 2, 1},    {0x01A7, 0x01A7, 1, 1},    {0x01A9, 0x01A9, 1, 218},  {0x01AC, 0x01AC, 1, 1},
+    {0x01A0, 0x01A4, 2, 1},    {0x01A6, 0x01A6, 1, 218},  {0x01A7, 0x01A7, 1, 1},    {0x01A9, 0x01A9, 1, 218},  {0x01AC, 0x01AC, 1, 1},
     {0x01AE, 0x01AE, 1, 218},  {0x01AF, 0x01AF, 1, 1},    {0x01B1, 0x01B2, 1, 217},  {0x01B3, 0x01B5, 2, 1},
     {0x01B7, 0x01B7, 1, 219},  {0x01B8, 0x01B8, 1, 1},    {0x01BC, 0x01BC, 1, 1},    {0x01C4, 0x01C4, 1, 2},
     {0x01C7, 0x01C7, 1, 2},    {0x01CA, 0x01CA, 1, 2},    {0x01CD, 0x01DB, 2, 1},    {0x01DE, 0x01EE, 2, 1},
@@ -67,8 +67,8 @@ constexpr bool InRanges(uint16_t c, const CaseRange* ranges, size_t n)
 constexpr size_t kLowerCount = CountPairs(kLowerRanges, std::size(kLowerRanges));
 constexpr size_t kUpperCount = kLowerCount - CountPairs(kNoReverse, std::size(kNoReverse)) +
                                CountPairs(kUpperExtra, std::size(kUpperExtra));
-static_assert(kLowerCount == 676);
-static_assert(kUpperCount == 640);
+static_assert(kLowerCount == 677);
+static_assert(kUpperCount == 641);
 
 // Sorted pairs and the two-level bit set over their first members: the word at a code point's
 // high byte is 0 or the index of 16 words holding one bit per code point of that 256-block.

@@ -825,13 +825,13 @@ double DisplayObjectBase::GetWidth() const
 {
     // A 3D object measures what it shows: its bounds as projected.
     const Render::RectF b = Is3D() ? GetProjectedBounds() : GetBounds(Matrix);
-    return std::floor(double(b.x2 - b.x1) + 0.5) * 0.05;
+    return std::floor(double(b.x2 - b.x1) + 0.5) / 20.0;
 }
 
 double DisplayObjectBase::GetHeight() const
 {
     const Render::RectF b = Is3D() ? GetProjectedBounds() : GetBounds(Matrix);
-    return std::floor(double(b.y2 - b.y1) + 0.5) * 0.05;
+    return std::floor(double(b.y2 - b.y1) + 0.5) / 20.0;
 }
 
 double DisplayObjectBase::ProjectedScaleFor(double twips, bool width)

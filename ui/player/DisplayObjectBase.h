@@ -200,8 +200,8 @@ public:
     // Stores the record; the matrices stay as the caller set them.
     void SetGeomData(const GeomData& g);
     // Script geometry, pixels, percent and degrees; NaN never changes anything.
-    double GetX() const { return Matrix.Tx() * 0.05; }
-    double GetY() const { return Matrix.Ty() * 0.05; }
+    double GetX() const { return double(Matrix.Tx()) / 20.0; }
+    double GetY() const { return double(Matrix.Ty()) / 20.0; }
     void SetX(double pixels);
     void SetY(double pixels);
     double GetRotation() { return GetGeomData().Rotation; }

@@ -179,6 +179,12 @@ double NumberUtil::StringToInt(const char* text, size_t size, int radix, size_t*
         }
     }
     if (i == first) return NaN();
+    if (radix == 10 && i - first > 15) {
+        // Long decimal runs round once, to the nearest double, rather than at every digit.
+        double exact = 0;
+        if (std::from_chars(text + first, text + i, exact).ec == std::errc()) value = exact;
+        else value = PositiveInfinity();
+    }
     if (bitsPerDigit != 0) {
         if (bitCount <= 53) {
             value = double(mantissa);
@@ -272,9 +278,9 @@ void NumberUtil::EscapeText(const char* text, size_t size, StringBuffer& out, Es
         const uint32_t ch = UTF8Util::DecodeNextChar(&p, end);
         if (kept.Has(ch)) {
             buffer.Put(char(ch));
-        } else if (ch < 256) {
+        } else if (ch < 128 || (!byteMode && ch < 256)) {
             buffer.PutHex(ch);
-        } else if (byteMode) {
+        } else if (byteMode || ch > 0xFFFF) {
             // Every byte of the source's sequence, as it stands.
             for (const char* b = start; b < p; ++b) {
                 buffer.MakeRoom();
@@ -289,7 +295,7 @@ void NumberUtil::EscapeText(const char* text, size_t size, StringBuffer& out, Es
     buffer.Flush();
 }
 
-bool NumberUtil::UnescapeText(const char* text, size_t size, StringBuffer& out, bool byteMode)
+bool NumberUtil::UnescapeText(const char* text, size_t size, StringBuffer& out, bool byteMode, bool keepReserved)
 {
     WorkBuffer buffer(out);
     size_t i = 0;
@@ -318,7 +324,12 @@ bool NumberUtil::UnescapeText(const char* text, size_t size, StringBuffer& out, 
         const int lo = i + 2 < size ? HexValue(text[i + 2]) : -1;
         if (hi < 0 || lo < 0) return false;
         const unsigned value = unsigned(hi * 16 + lo);
-        if (byteMode) buffer.Put(char(value));
+        if (keepReserved && value != 0 && value < 128 && std::strchr(";/?:@&=+$,#", int(value))) {
+            // A reserved character stays escaped, as encoding would have left it.
+            buffer.Put(text[i]);
+            buffer.Put(text[i + 1]);
+            buffer.Put(text[i + 2]);
+        } else if (byteMode) buffer.Put(char(value));
         else buffer.PutChar(value);
         i += 3;
     }

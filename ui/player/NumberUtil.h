@@ -47,13 +47,16 @@ public:
 
     // Characters kept as they are by the encoders (every code from 128 up is encoded).
     enum class EscapeSet { Escape, Uri, UriComponent };
-    // Appends the encoded text: kept ASCII copied; other code points below 256 as "%XX"; from 256
-    // up, in byte mode each UTF-8 byte as "%XX", else "%uXXXX" of the low 16 bits.
+    // Appends the encoded text: kept ASCII copied, other ASCII as "%XX"; in byte mode every byte of
+    // any other code point's UTF-8 form as "%XX"; otherwise code points below 256 as "%XX", up to
+    // U+FFFF as "%uXXXX" and above that as their UTF-8 bytes.
     static void EscapeText(const char* text, size_t size, StringBuffer& out, EscapeSet set, bool byteMode);
     // Appends the decoded text: "%uXXXX" gives that code point in UTF-8, "%XX" the byte (byte mode)
-    // or the code point in UTF-8 (plain mode), other bytes are copied. A '%' without enough hex
-    // digits answers false; out then holds only what had left the 512-byte working buffer.
-    static bool UnescapeText(const char* text, size_t size, StringBuffer& out, bool byteMode);
+    // or the code point in UTF-8 (plain mode), other bytes are copied; with keepReserved the escape
+    // of a URI's reserved character (;/?:@&=+$,#) stays as it is. A '%' without enough hex digits
+    // answers false; out then holds only what had left the 512-byte working buffer.
+    static bool UnescapeText(const char* text, size_t size, StringBuffer& out, bool byteMode,
+                             bool keepReserved = false);
 };
 
 } // namespace Vantorium::Wqo

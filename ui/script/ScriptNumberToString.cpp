@@ -53,82 +53,51 @@ size_t ScriptNumberToString(char* buffer, size_t size, double x)
     if (std::isnan(x)) return Emit(buffer, size, "NaN", 3);
     if (std::isinf(x)) return x > 0 ? Emit(buffer, size, "Infinity", 8) : Emit(buffer, size, "-Infinity", 9);
 
-    // 16 significant digits; every integer digit from 1e16 up to 1e21.
-    int precision = 16;
-    const double magnitude = std::fabs(x);
-    if (magnitude >= 1e16 && magnitude < 1e21) precision = 17 + int(std::floor(std::log10(magnitude))) - 16;
-    if (precision > 21) precision = 21;
-    const auto r = std::to_chars(text, text + sizeof(text) - 1, x, std::chars_format::general, precision);
-    size_t length = size_t(r.ptr - text);
-    text[length] = 0;
-
-    // Trailing noise: "123.4000000000001" loses its zero run and the last digit. Only a text
-    // that uses every digit of the precision has noise; "2.505" is exact and stays.
-    size_t digits = 0;
-    bool leading = true;
-    for (size_t i = 0; i < length; ++i) {
-        if (text[i] < '0' || text[i] > '9') continue;
-        if (leading && text[i] == '0') continue;
-        leading = false;
-        ++digits;
-    }
-    if (digits >= size_t(precision) && !std::memchr(text, 'e', length)) {
-        const char* sepAt = static_cast<const char*>(std::memchr(text, '.', length));
-        if (!sepAt) sepAt = static_cast<const char*>(std::memchr(text, ',', length));
-        if (sepAt && length >= 2 && text[length - 1] != '0') {
-            const size_t sep = size_t(sepAt - text);
-            size_t i = length - 2;
-            size_t passed = 0;
-            while (i > sep && text[i] == '0') {
-                --i;
-                ++passed;
-            }
-            if (passed > 0 && i > sep) length = i + 1;
-        }
-    }
-
-    // Copy: '.' as the separator, the exponent without its leading zeros.
-    char out[64];
-    size_t n = 0;
-    bool negativeExponent = false;
+    // The fewest digits that read back as x ("d.ddde+N"), laid out as scripts expect: plain
+    // digits while the point falls within 21 places, a fixed fraction down to 1e-6, else an
+    // exponent with its sign and no leading zeros.
+    char sci[40];
+    const auto r = std::to_chars(sci, sci + sizeof(sci), std::fabs(x), std::chars_format::scientific);
+    char digits[24];
+    int count = 0;
+    const char* p = sci;
+    for (; p < r.ptr && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9' && count < int(sizeof(digits))) digits[count++] = *p;
     int exponent = 0;
-    bool hasExponent = false;
-    for (size_t i = 0; i < length; ++i) {
-        const char c = text[i];
-        if (c == 'e') {
-            hasExponent = true;
-            out[n++] = 'e';
-            ++i;
-            if (i < length && (text[i] == '+' || text[i] == '-')) {
-                negativeExponent = text[i] == '-';
-                out[n++] = text[i++];
-            }
-            while (i < length && text[i] == '0') ++i;
-            for (; i < length; ++i) {
-                out[n++] = text[i];
-                exponent = exponent * 10 + (text[i] - '0');
-            }
-            break;
-        }
-        out[n++] = c == ',' ? '.' : c;
-    }
+    bool negativeExponent = false;
+    if (p < r.ptr) ++p;
+    if (p < r.ptr && (*p == '+' || *p == '-')) negativeExponent = *p++ == '-';
+    for (; p < r.ptr; ++p) exponent = exponent * 10 + (*p - '0');
+    if (negativeExponent) exponent = -exponent;
+    const int point = exponent + 1; // digits before the decimal point
 
-    // Small negative exponents read better in fixed form: 1.5e-5 is "0.000015".
-    if (hasExponent && negativeExponent && exponent >= 1 && exponent <= 6) {
-        size_t m = out[0] == '-' ? 1 : 0;
-        if (out[m] >= '1' && out[m] <= '9' && out[m + 1] == '.') {
-            char fixed[64];
-            size_t f = 0;
-            if (m) fixed[f++] = '-';
-            fixed[f++] = '0';
-            fixed[f++] = '.';
-            for (int z = 1; z < exponent; ++z) fixed[f++] = '0';
-            for (size_t i = m; i < n && out[i] != 'e'; ++i)
-                if (out[i] != '.') fixed[f++] = out[i];
-            return Emit(buffer, size, fixed, f);
+    size_t n = 0;
+    if (x < 0) text[n++] = '-';
+    if (count <= point && point <= 21) {
+        for (int i = 0; i < count; ++i) text[n++] = digits[i];
+        for (int i = count; i < point; ++i) text[n++] = '0';
+    } else if (point > 0 && point <= 21) {
+        for (int i = 0; i < count; ++i) {
+            if (i == point) text[n++] = '.';
+            text[n++] = digits[i];
         }
+    } else if (point > -6 && point <= 0) {
+        text[n++] = '0';
+        text[n++] = '.';
+        for (int i = point; i < 0; ++i) text[n++] = '0';
+        for (int i = 0; i < count; ++i) text[n++] = digits[i];
+    } else {
+        text[n++] = digits[0];
+        if (count > 1) {
+            text[n++] = '.';
+            for (int i = 1; i < count; ++i) text[n++] = digits[i];
+        }
+        text[n++] = 'e';
+        text[n++] = exponent < 0 ? '-' : '+';
+        const auto e = std::to_chars(text + n, text + sizeof(text), exponent < 0 ? -exponent : exponent);
+        n = size_t(e.ptr - text);
     }
-    return Emit(buffer, size, out, n);
+    return Emit(buffer, size, text, n);
 }
 
 } // namespace Vantorium::Wqo

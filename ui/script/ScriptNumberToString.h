@@ -1,6 +1,6 @@
 // The script number texts: ScriptNumberToString writes a double as scripts print it (whole 32-bit
-// values as plain digits, "NaN", "Infinity", otherwise 16 significant digits, all integer digits
-// up to 1e21, trailing noise digits trimmed, short exponents, the fixed form down to 1e-6), and
+// values as plain digits, "NaN", "Infinity", otherwise the fewest digits that read back as the
+// same double: all integer digits below 1e21, the fixed form down to 1e-6, short exponents), and
 // ScriptDoubleToInt32 is the modulo-2^32 conversion. Both ignore the process locale.
 #pragma once
 

@@ -532,17 +532,25 @@ bool ScriptValue::Add(ScriptVM& vm, ScriptValue& result, const ScriptValue& a, c
             result.AssignString(sa);
             return true;
         }
-        if (pa.GetKind() <= Kind_Number && pb.GetKind() <= Kind_Number) {
+        const auto numeric = [](const ScriptValue& v) { return v.GetKind() <= Kind_Number || v.IsNull(); };
+        if (numeric(pa) && numeric(pb)) {
             double da = 0, db = 0;
             pa.ToNumber(da);
             pb.ToNumber(db);
             result.SetNumber(da + db);
             return true;
         }
-        // Primitives with no hint, then the rules once more.
+        // Primitives with no hint, then the rules once more. Null stays null, so beside a text
+        // it reads "null".
         ScriptValue qa, qb;
-        if (!pa.ToPrimitive(vm.GetStringManager(), qa, Hint_None) || !pb.ToPrimitive(vm.GetStringManager(), qb, Hint_None))
-            return false;
+        const auto primitive = [&vm](const ScriptValue& v, ScriptValue& out) {
+            if (v.IsNull()) {
+                out = v;
+                return true;
+            }
+            return v.ToPrimitive(vm.GetStringManager(), out, Hint_None);
+        };
+        if (!primitive(pa, qa) || !primitive(pb, qb)) return false;
         if (IsNonNullObject(qa) || IsNonNullObject(qb)) {
             vm.ThrowTypeError(ScriptError(ScriptError::ObjectNotPrimitive, vm));
             return false;

@@ -142,6 +142,8 @@ TEST_F(KernelString, CharactersSubstringsAndCase)
     EXPECT_EQ(Vantorium::ToUpperChar(0x017F), 0x0053);
     EXPECT_EQ(Vantorium::ToLowerChar(0xFF21), 0xFF41);
     EXPECT_EQ(Vantorium::ToUpperChar(0x1F70), 0x1FBA);
+    EXPECT_EQ(Vantorium::ToLowerChar(0x01A6), 0x0280);
+    EXPECT_EQ(Vantorium::ToUpperChar(0x0280), 0x01A6);
     EXPECT_EQ(Vantorium::ToLowerChar(0x1F59), 0x1F51);
     EXPECT_EQ(Vantorium::ToLowerChar(0x1F5A), 0x1F5A); // every second code point only
 }

@@ -104,6 +104,10 @@ TEST(NumberText, IntegerReader)
         // 2^53 + 1 + a sticky bit far below rounds up.
         {"200000000000010001", 16, 9007199254740994.0 * 65536, 18},
         {"11111111111111111111111111111111111111111111111111111111", 2, 72057594037927936.0, 56},
+        // Long decimal runs round once to the nearest double.
+        {"123456789012345678901234567890", 0, 1.2345678901234568e29, 30},
+        {"9007199254740993x", 10, 9007199254740992.0, 16},
+        {"-18014398509481985", 0, -18014398509481984.0, 18},
     };
     for (const Case& c : cases) {
         size_t consumed = 99;
@@ -114,6 +118,8 @@ TEST(NumberText, IntegerReader)
     }
     const std::string huge(400, 'f');
     EXPECT_EQ(NumberUtil::StringToInt(huge.data(), huge.size(), 16, nullptr), NumberUtil::PositiveInfinity());
+    const std::string nines(400, '9');
+    EXPECT_EQ(NumberUtil::StringToInt(nines.data(), nines.size(), 10, nullptr), NumberUtil::PositiveInfinity());
 }
 
 TEST_F(NumberCodecs, Encoders)
@@ -132,6 +138,8 @@ TEST_F(NumberCodecs, Encoders)
         {"#;?~", Set::UriComponent, false, "%23%3B%3F~"},
         {"\xE2\x82\xAC", Set::UriComponent, true, "%E2%82%AC"},
         {"\xE2\x82\xAC", Set::Uri, false, "%u20AC"},
+        {"\xC3\xA9 \xF0\x90\x80\x80", Set::Uri, true, "%C3%A9%20%F0%90%80%80"},
+        {"\xF0\x90\x80\x80", Set::Escape, false, "%F0%90%80%80"},
     };
     for (const Case& c : cases) {
         StringBuffer out;
@@ -167,6 +175,10 @@ TEST_F(NumberCodecs, Decoders)
         EXPECT_EQ(NumberUtil::UnescapeText(c.Text, std::strlen(c.Text), out, c.ByteMode), c.Ok) << c.Text;
         EXPECT_STREQ(out.ToCStr(), c.Expected) << c.Text;
     }
+    // Reserved characters may stay escaped.
+    StringBuffer kept;
+    EXPECT_TRUE(NumberUtil::UnescapeText("%41%2F%3f%C3%A9%00", 18, kept, true, true));
+    EXPECT_EQ(std::string(kept.ToCStr(), kept.GetSize()), std::string("A%2F%3f\xC3\xA9\0", 10));
     // A bad escape after a long prefix keeps what the working buffer had flushed: whole 505-byte
     // runs (a flush happens once fewer than 8 of its 512 bytes are free).
     std::string text(600, 'x');

@@ -187,15 +187,20 @@ TEST_F(ScriptConversions, NumbersPrintAsScriptsExpect)
         {1.5e-7, "1.5e-7"},
         {1.5e-6, "0.0000015"},
         {1.5e-5, "0.000015"},
-        {1e-5, "1e-5"},
+        {1e-5, "0.00001"},
+        {1e-6, "0.000001"},
         {1e-7, "1e-7"},
-        {123.4000000000001, "123.4"},
+        // The fewest digits that read back as the same double, up to seventeen.
+        {123.4000000000001, "123.4000000000001"},
         {1.000000000000001, "1.000000000000001"},
-        // Exact short fractions keep inner zeros: only a full-precision text carries noise.
         {2.505, "2.505"},
         {409.600006, "409.600006"},
-        {-0.1000000000000002, "-0.1"},
-        {0.1 + 0.2, "0.3"},
+        {-0.1000000000000002, "-0.1000000000000002"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1.0 / 0xFF1306, "5.9820955879054e-8"},
+        {1.2315987654321987654321e-8, "1.2315987654321988e-8"},
+        {123456789012345680000.0, "123456789012345680000"},
+        {-5e-324, "-5e-324"},
         {3e9, "3000000000"},
         {1e20, "100000000000000000000"},
         {0.5, "0.5"},
@@ -207,7 +212,7 @@ TEST_F(ScriptConversions, NumbersPrintAsScriptsExpect)
         {Inf, "Infinity"},
         {-Inf, "-Infinity"},
         {-1.5e-6, "-0.0000015"},
-        {1.7976931348623157e308, "1.797693134862316e+308"},
+        {1.7976931348623157e308, "1.7976931348623157e+308"},
     };
     for (const Case& c : cases) EXPECT_EQ(NumberText(c.Value), c.Text) << c.Value;
     // A short buffer is never overrun.
@@ -305,7 +310,7 @@ TEST_F(ScriptConversions, Addition)
         {Int(1), Int(2), "3", ScriptValue::Kind_Number},  {S("1"), Int(2), "12", ScriptValue::Kind_String},
         {Null(), Null(), "0", ScriptValue::Kind_Number},  {Null(), Int(1), "1", ScriptValue::Kind_Number},
         {Null(), S("a"), "nulla", ScriptValue::Kind_String}, {ScriptValue(), Int(1), "NaN", ScriptValue::Kind_Number},
-        {Num(0.1), Num(0.2), "0.3", ScriptValue::Kind_Number},
+        {Num(0.1), Num(0.2), "0.30000000000000004", ScriptValue::Kind_Number},
     };
     for (const Case& c : cases) {
         ScriptValue result;
@@ -357,6 +362,16 @@ TEST_F(ScriptConversions, ObjectsConvertThroughTheirPrimitive)
     ScriptValue sum;
     ASSERT_TRUE(ScriptValue::Add(*VM, sum, v, Int(1)));
     EXPECT_EQ(Text(sum), "71");
+    // Null beside an object's text reads "null"; beside a number it counts as 0.
+    ASSERT_TRUE(ScriptValue::Add(*VM, sum, v, Null()));
+    EXPECT_EQ(Text(sum), "7null");
+    ASSERT_TRUE(ScriptValue::Add(*VM, sum, Null(), v));
+    EXPECT_EQ(Text(sum), "null7");
+    PrimitiveObject* two = WithPrimitive(Int(2));
+    ASSERT_TRUE(ScriptValue::Add(*VM, sum, ScriptValue(two), Null()));
+    EXPECT_EQ(sum.GetKind(), ScriptValue::Kind_Number);
+    EXPECT_EQ(Text(sum), "2");
+    two->Release();
     seven->Release();
 }
 

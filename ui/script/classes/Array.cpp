@@ -29,7 +29,12 @@ bool Array::GetProperty(const Multiname& name, ScriptValue& out)
 {
     uint32_t index;
     if (!name.GetIndex(index)) return Object::GetProperty(name, out);
-    out.Assign(Elements.At(index));
+    if (Elements.IsStored(index)) {
+        out.Assign(Elements.At(index));
+        return true;
+    }
+    // A hole reads through the prototypes (Array.prototype[i]), else undefined.
+    if (!Object::GetProperty(name, out)) out.SetUndefined();
     return true;
 }
 
@@ -51,11 +56,14 @@ bool Array::HasProperty(const Multiname& name, bool checkPrototypes)
     case ScriptValue::Kind_UInt: {
         // Read as signed: a uint above 2^31 - 1 is never an element.
         const int32_t value = key.GetInt32();
-        return value >= 0 && uint64_t(value) < Elements.GetLength();
+        if (value >= 0 && Elements.IsStored(uint64_t(value))) return true;
+        return value >= 0 && checkPrototypes && Object::HasProperty(name, true);
     }
     case ScriptValue::Kind_String: {
+        // A hole is not an own property; its name may still be found on a prototype.
         uint32_t index;
-        if (ScriptStringToIndex(key.GetStringNode(), index)) return index < Elements.GetLength();
+        if (ScriptStringToIndex(key.GetStringNode(), index))
+            return Elements.IsStored(index) || (checkPrototypes && Object::HasProperty(name, true));
         break;
     }
     default: break;

@@ -79,6 +79,9 @@ ScriptObject* ArrayClass::MakePrototype()
 
 void ArrayClass::AddPrototypeMembers(ScriptObject& prototype)
 {
+    // The methods are on the prototype too (Array.prototype.slice.call(...)); the length
+    // accessors are not.
+    ObjectClass::AddRows(*GetCollector()->GetVM(), prototype, InstanceMethods + 2, InstanceMethodCount - 2);
     ObjectClass::AddRows(*GetCollector()->GetVM(), prototype, PrototypeRows, PrototypeRowCount);
 }
 

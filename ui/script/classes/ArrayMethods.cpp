@@ -154,7 +154,8 @@ void Join(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, S
     instance::Array* array = ArrayThis(vm, thisValue);
     if (!array) return;
     ASString separator(vm.GetStringManager());
-    if (argc == 0) separator = ",";
+    // No separator, or undefined, joins with commas.
+    if (argc == 0 || argv[0].IsUndefined()) separator = ",";
     else if (!argv[0].ToString(separator)) return;
     JoinInto(vm, *array, separator.ToCStr(), separator.GetSize(), result);
 }
@@ -505,9 +506,10 @@ void IndexOf(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue
     int32_t from = 0;
     if (argc >= 2 && !argv[1].ToInt32(from)) return;
     const uint32_t length = array->GetLength();
-    if (from < 0) from = int32_t(uint32_t(from) + length);
+    // A negative start counts from the end, and from 0 when it reaches before the start.
+    if (from < 0) from = int32_t(std::max<int64_t>(int64_t(from) + length, 0));
     result.SetInt32(-1);
-    if (from < 0 || uint32_t(from) >= length) return;
+    if (uint32_t(from) >= length) return;
     // Past the dense run only stored elements can equal a defined value: jump between them
     // rather than probing every hole of a huge sparse array.
     const SparseArray& storage = array->GetStorage();
@@ -529,7 +531,7 @@ void LastIndexOf(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisV
     int32_t from = 0x7FFFFFFF;
     if (argc >= 2 && !argv[1].ToInt32(from)) return;
     const uint32_t length = array->GetLength();
-    if (from < 0) from = int32_t(uint32_t(from) + length);
+    if (from < 0) from = int32_t(std::max<int64_t>(int64_t(from) + length, 0));
     int64_t i = std::min<int64_t>(from, int64_t(length) - 1);
     const SparseArray& storage = array->GetStorage();
     for (; i >= 0; --i) {

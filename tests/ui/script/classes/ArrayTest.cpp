@@ -162,12 +162,13 @@ TEST_F(ArrayObjects, ElementNamesUseTheStorage)
         ScriptValue key;
         bool has;
     } inCases[] = {
-        {Int(3), true},           // a hole below the length
+        {Int(3), false},          // a hole below the length is no element
         {Int(10), true},
         {Int(11), false},
         {Int(-1), false},
         {UInt(0x80000001u), false}, // read as signed
-        {ScriptValue(Str("3")), true},
+        {ScriptValue(Str("3")), false},
+        {ScriptValue(Str("10")), true},
         {ScriptValue(Str("11")), false},
         {ScriptValue(Str("03")), false}, // not an index: a dynamic name, absent
     };
@@ -235,7 +236,7 @@ TEST_F(ArrayObjects, MethodsOverTheStorage)
     const Case cases[] = {
         {{1, 2}, "join", {}, "1,2", "1,2"},
         {{1, H, H, 4}, "join", {dash}, "1---4", "1,u,u,4"},
-        {{1, 2}, "join", {undefined}, "1undefined2", "1,2"},
+        {{1, 2}, "join", {undefined}, "1,2", "1,2"},
         {{}, "pop", {}, "undefined", ""},
         {{1, 2, 3}, "pop", {}, "3", "1,2"},
         {{}, "shift", {}, "undefined", ""},
@@ -251,11 +252,12 @@ TEST_F(ArrayObjects, MethodsOverTheStorage)
         {{1, 2}, "splice", {Int(1), Int(0), Int(9)}, "", "1,9,2"},
         {{1, 2, 3, 4}, "splice", {Int(-3), Int(2)}, "2,3", "1,4"},
         {{5, 6, 7}, "indexOf", {Int(6)}, "1", "5,6,7"},
-        {{5, 6, 7}, "indexOf", {Int(6), Int(-10)}, "-1", "5,6,7"},
+        {{5, 6, 7}, "indexOf", {Int(6), Int(-10)}, "1", "5,6,7"},
         {{5, 6, 7}, "indexOf", {Int(7), Int(-1)}, "2", "5,6,7"},
         {{5, H, 7}, "indexOf", {undefined}, "1", "5,u,7"},
         {{6, 6, 7}, "lastIndexOf", {Int(6)}, "1", "6,6,7"},
         {{5, 6, 7}, "lastIndexOf", {Int(6), Int(-10)}, "-1", "5,6,7"},
+        {{5, 6, 7}, "lastIndexOf", {Int(5), Int(-10)}, "0", "5,6,7"},
         {{}, "every", {null}, "false", ""},
         {{1}, "some", {null}, "false", "1"},
     };

@@ -58,3 +58,5 @@ try {
 } catch (e:ArgumentError) {
     trace("parse", e.errorID);
 }
+// Year-first dates with slashes.
+trace(Date.parse("2000/01/02 UTC"), Date.parse("2000/01/02 10:20:30 UTC"), Date.parse("01/02/2000 UTC"), Date.parse("2000/13/02 UTC") == Date.parse("2001/01/02 UTC"));

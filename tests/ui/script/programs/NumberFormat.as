@@ -48,7 +48,7 @@ trace(rangeError(function ():* { return i10.toString(17); }));
 trace(rangeError(function ():* { return n255.toString(37); }));
 trace(rangeError(function ():* { return n255.toString(null); }));
 
-// The number text of the VM: sixteen significant digits, all digits up to 1e21.
+// The number text of the VM: the fewest digits that read back as the same number, all digits up to 1e21.
 var values:Array = [0.5, 0.1 + 0.2, 1 / 3, 1.5e-7, 1.5e-5, 1e-5, 0.000001, 1e20, 3e9, 123.4000000000001,
                     1.000000000000001, 2e-7 * 5, -1.5e300, 1e16 + 2, 2 / 3 * 1e-3];
 trace(values.join(" "));

@@ -55,3 +55,7 @@ attempt("read past end", function ():void { trace(vi[vi.length]); });
 attempt("write past end", function ():void { vi[vi.length + 1] = 1; });
 attempt("write at end", function ():void { vi[vi.length] = 42; });
 trace(show(vi));
+// Array's option words sort vectors too.
+var byNumber:Vector.<Number> = new <Number>[10, 9, 100];
+var words:Vector.<String> = new <String>["b", "C", "a"];
+trace(byNumber.sort(Array.NUMERIC).join(), byNumber.sort(0).join(), byNumber.sort(Array.NUMERIC | Array.DESCENDING).join(), words.sort(Array.CASEINSENSITIVE).join());

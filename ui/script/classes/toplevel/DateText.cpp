@@ -152,14 +152,19 @@ bool ParseNumber(const char*& p, DateParseResult& r)
         return true;
     }
     if (*p == '/') {
+        // Month/day/year, or year/month/day when the first number cannot be a day.
         if (r.yearSeen) return Fail(r);
-        r.month = n - 1;
+        const bool yearFirst = n > 31;
+        int32_t second = 0, third = 0;
         p = SkipSeparators(p + 1);
-        if (!IsDigit(p) || !ReadDigits(p, r.date)) return Fail(r);
+        if (!IsDigit(p) || !ReadDigits(p, second)) return Fail(r);
         p = SkipSeparators(p);
         if (*p != '/') return Fail(r);
         p = SkipSeparators(p + 1);
-        if (!IsDigit(p) || !ReadDigits(p, r.year)) return Fail(r);
+        if (!IsDigit(p) || !ReadDigits(p, third)) return Fail(r);
+        r.year = yearFirst ? n : third;
+        r.month = (yearFirst ? second : n) - 1;
+        r.date = yearFirst ? third : second;
         r.yearSeen = r.monthSeen = r.dateSeen = 1;
         return true;
     }

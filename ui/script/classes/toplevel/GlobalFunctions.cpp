@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <string_view>
 
 namespace Vantorium::Wqo {
 
@@ -58,14 +60,15 @@ void Encode(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptVal
     StoreBuffer(vm, result, out);
 }
 
-template <bool ByteMode>
+// Both decoders read escapes as UTF-8 bytes; decodeURI leaves the escapes of reserved characters.
+template <bool Component>
 void Decode(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue& result, unsigned argc,
             const ScriptValue* argv)
 {
     ASString text(vm.GetStringManager());
     if (!TextArgument(argc, argv, 0, text, "")) return;
     StringBuffer out(vm.GetHeap());
-    if (!NumberUtil::UnescapeText(text.ToCStr(), text.GetSize(), out, ByteMode)) {
+    if (!NumberUtil::UnescapeText(text.ToCStr(), text.GetSize(), out, true, !Component)) {
         vm.ThrowErrorInternal(ScriptError(InvalidUri, vm), ScriptVM::ErrorClass::URIError);
         return;
     }
@@ -252,13 +255,19 @@ void QualifiedClassName(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue
                         unsigned argc, const ScriptValue* argv)
 {
     const ScriptValue none;
-    ScriptTraits* traits = NamingTraits(vm, argc >= 1 ? argv[0] : none);
+    const ScriptValue& value = argc >= 1 ? argv[0] : none;
+    ASString name(vm.GetStringManager());
+    if (!Super && value.IsNull()) {
+        name = "null";
+        result.AssignString(name);
+        return;
+    }
+    ScriptTraits* traits = value.IsNull() ? nullptr : NamingTraits(vm, value);
     if (traits && Super) traits = traits->GetParent();
     if (!traits) {
         result.SetNull();
         return;
     }
-    ASString name(vm.GetStringManager());
     if (!VectorClass::ScriptName(traits, name, true)) traits->GetQualifiedName(name, false);
     result.AssignString(name);
 }
@@ -329,7 +338,7 @@ void Trace(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValu
 const MethodThunkEntry GlobalFunctionRows[29] = {
     {Decode<false>, nullptr, "decodeURI", nullptr, GlobalArgs1},
     {Decode<true>, nullptr, "decodeURIComponent", nullptr, GlobalArgs1},
-    {Encode<NumberUtil::EscapeSet::Uri, false>, nullptr, "encodeURI", nullptr, GlobalArgs1},
+    {Encode<NumberUtil::EscapeSet::Uri, true>, nullptr, "encodeURI", nullptr, GlobalArgs1},
     {Encode<NumberUtil::EscapeSet::UriComponent, true>, nullptr, "encodeURIComponent", nullptr, GlobalArgs1},
     {EscapeBody<false>, nullptr, "escape", nullptr, GlobalArgsAny},
     {EscapeBody<true>, nullptr, "unescape", nullptr, GlobalArgsAny},

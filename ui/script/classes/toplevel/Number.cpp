@@ -9,7 +9,9 @@
 #include "ui/script/ScriptNumberToString.h"
 #include "ui/script/ScriptVM.h"
 
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace Vantorium::Wqo {
 
@@ -70,7 +72,7 @@ bool ReadDigits(ScriptVM& vm, unsigned argc, const ScriptValue* argv, uint32_t& 
 void FormatBody(ScriptVM& vm, double value, char form, ScriptValue& result, unsigned argc, const ScriptValue* argv)
 {
     uint32_t precision = 0;
-    if (form == 'G') {
+    if (form == 'p') {
         if (argc == 0 || !argv[0].ToUInt32(precision)) {
             if (argc == 0) vm.ThrowRangeError(ScriptError(DigitsOutOfRange, vm));
             return;
@@ -82,7 +84,7 @@ void FormatBody(ScriptVM& vm, double value, char form, ScriptValue& result, unsi
     } else if (!ReadDigits(vm, argc, argv, precision)) {
         return;
     }
-    StoreText(vm, result, FormatNumberDigits(value, form, precision));
+    StoreText(vm, result, FormatNumberDigits(value, form, precision, argc >= 1 && !argv[0].IsUndefined()));
 }
 
 // The radix argument: 10 when absent or undefined.
@@ -117,7 +119,7 @@ void IntegerToStringBody(ScriptVM& vm, const ScriptValue& thisValue, ScriptValue
 {
     double value = 0;
     uint32_t radix = 10;
-    if (!NumberThis(vm, thisValue, kind, value) || !ReadRadix(vm, argc, argv, 16, radix)) return;
+    if (!NumberThis(vm, thisValue, kind, value) || !ReadRadix(vm, argc, argv, 36, radix)) return;
     // The value's 32 bits, read as the method's own class reads them.
     const uint32_t bits = thisValue.GetKind() == ScriptValue::Kind_Int ? uint32_t(thisValue.GetInt32())
                                                                         : thisValue.GetUInt32();
@@ -223,13 +225,68 @@ constexpr const char* NumberBuiltinUri = ScriptVM::BuiltinNamespaceUri;
 
 } // namespace
 
-std::string FormatNumberDigits(double value, char kind, unsigned precision)
+namespace {
+
+// The digits of value rounded to count significant digits (count 0: the fewest that read back as
+// value) and the decimal exponent of the first.
+void SignificantDigits(double value, unsigned count, std::string& digits, int& exponent)
+{
+    char text[64];
+    const auto r = count == 0
+                       ? std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific)
+                       : std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific,
+                                       int(count) - 1);
+    digits.clear();
+    const char* p = text;
+    for (; p < r.ptr && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') digits.push_back(*p);
+    exponent = 0;
+    std::from_chars(p < r.ptr ? p + 1 + (p[1] == '+') : r.ptr, r.ptr, exponent);
+}
+
+// d.ddd followed by "e", the exponent's sign and its digits.
+std::string ExponentForm(bool negative, const std::string& digits, int exponent)
+{
+    std::string out = negative ? "-" : "";
+    out += digits[0];
+    if (digits.size() > 1) out.append(".").append(digits, 1, std::string::npos);
+    out += exponent < 0 ? "e-" : "e+";
+    out += std::to_string(exponent < 0 ? -exponent : exponent);
+    return out;
+}
+
+} // namespace
+
+std::string FormatNumberDigits(double value, char kind, unsigned precision, bool given)
 {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+    const bool negative = value < 0;
+    std::string digits;
+    int exponent = 0;
+    if (kind == 'e') {
+        // toExponential: precision fraction digits, or as many as the number needs.
+        if (value == 0) digits.assign(given ? precision + 1 : 1, '0');
+        else SignificantDigits(value, given ? precision + 1 : 0, digits, exponent);
+        return ExponentForm(negative, digits, exponent);
+    }
+    if (kind == 'p') {
+        // toPrecision: precision significant digits, in exponent form when the exponent is below
+        // -6 or not below the precision, trailing zeros kept.
+        if (value == 0) digits.assign(precision, '0');
+        else SignificantDigits(value, precision, digits, exponent);
+        if (exponent < -6 || exponent >= int(precision)) return ExponentForm(negative, digits, exponent);
+        std::string out = negative ? "-" : "";
+        if (exponent < 0) {
+            out.append("0.").append(size_t(-exponent - 1), '0').append(digits);
+        } else {
+            out.append(digits, 0, size_t(exponent) + 1);
+            if (digits.size() > size_t(exponent) + 1) out.append(".").append(digits, size_t(exponent) + 1, std::string::npos);
+        }
+        return out;
+    }
     DoubleFormatter formatter(value);
-    formatter.SetKind(kind == 'f' ? DoubleFormatter::Kind_Fixed
-                                  : kind == 'E' ? DoubleFormatter::Kind_Exponent : DoubleFormatter::Kind_General);
+    formatter.SetKind(DoubleFormatter::Kind_Fixed);
     formatter.SetPrecision(precision);
     formatter.Convert();
     const StringDataPtr text = formatter.GetResult();
@@ -255,24 +312,24 @@ std::string FormatIntegerRadix(int64_t value, unsigned radix)
 }
 
 const MethodThunkEntry NumberInstanceMethods[6] = {
-    {FormatThunk<NumKind::Number, 'E'>, nullptr, "toExponential", NumberBuiltinUri, NumberArgs01},
+    {FormatThunk<NumKind::Number, 'e'>, nullptr, "toExponential", NumberBuiltinUri, NumberArgs01},
     {FormatThunk<NumKind::Number, 'f'>, nullptr, "toFixed", NumberBuiltinUri, NumberArgs01},
-    {FormatThunk<NumKind::Number, 'G'>, nullptr, "toPrecision", NumberBuiltinUri, NumberArgs01},
+    {FormatThunk<NumKind::Number, 'p'>, nullptr, "toPrecision", NumberBuiltinUri, NumberArgs01},
     {ToStringThunk<NumKind::Number>, nullptr, "toString", NumberBuiltinUri, NumberArgs01},
     {ToStringThunk<NumKind::Number>, nullptr, "toLocaleString", NumberBuiltinUri, NumberArgs01},
     {ValueOfThunk<NumKind::Number>, nullptr, "valueOf", NumberBuiltinUri, NumberArgs00},
 };
 const MethodThunkEntry IntInstanceMethods[5] = {
-    {FormatThunk<NumKind::Int, 'E'>, nullptr, "toExponential", NumberBuiltinUri, NumberArgs01},
+    {FormatThunk<NumKind::Int, 'e'>, nullptr, "toExponential", NumberBuiltinUri, NumberArgs01},
     {FormatThunk<NumKind::Int, 'f'>, nullptr, "toFixed", NumberBuiltinUri, NumberArgs01},
-    {FormatThunk<NumKind::Int, 'G'>, nullptr, "toPrecision", NumberBuiltinUri, NumberArgs01},
+    {FormatThunk<NumKind::Int, 'p'>, nullptr, "toPrecision", NumberBuiltinUri, NumberArgs01},
     {ToStringThunk<NumKind::Int>, nullptr, "toString", NumberBuiltinUri, NumberArgs01},
     {ValueOfThunk<NumKind::Int>, nullptr, "valueOf", NumberBuiltinUri, NumberArgs00},
 };
 const MethodThunkEntry UIntInstanceMethods[5] = {
-    {FormatThunk<NumKind::UInt, 'E'>, nullptr, "toExponential", NumberBuiltinUri, NumberArgs01},
+    {FormatThunk<NumKind::UInt, 'e'>, nullptr, "toExponential", NumberBuiltinUri, NumberArgs01},
     {FormatThunk<NumKind::UInt, 'f'>, nullptr, "toFixed", NumberBuiltinUri, NumberArgs01},
-    {FormatThunk<NumKind::UInt, 'G'>, nullptr, "toPrecision", NumberBuiltinUri, NumberArgs01},
+    {FormatThunk<NumKind::UInt, 'p'>, nullptr, "toPrecision", NumberBuiltinUri, NumberArgs01},
     {ToStringThunk<NumKind::UInt>, nullptr, "toString", NumberBuiltinUri, NumberArgs01},
     {ValueOfThunk<NumKind::UInt>, nullptr, "valueOf", NumberBuiltinUri, NumberArgs00},
 };
@@ -282,9 +339,9 @@ const MethodThunkEntry UIntInstanceMethods[5] = {
         {PrototypeToString<K>, nullptr, "toString", nullptr, NumberArgs01},                                                  \
             {PrototypeToString<K>, nullptr, "toLocaleString", nullptr, NumberArgs01},                                        \
             {PrototypeValueOf<K>, nullptr, "valueOf", nullptr, NumberArgs00},                                                \
-            {PrototypeFormat<K, 'E'>, nullptr, "toExponential", nullptr, NumberArgs01},                                      \
+            {PrototypeFormat<K, 'e'>, nullptr, "toExponential", nullptr, NumberArgs01},                                      \
             {PrototypeFormat<K, 'f'>, nullptr, "toFixed", nullptr, NumberArgs01},                                            \
-            {PrototypeFormat<K, 'G'>, nullptr, "toPrecision", nullptr, NumberArgs01},                                        \
+            {PrototypeFormat<K, 'p'>, nullptr, "toPrecision", nullptr, NumberArgs01},                                        \
     }
 const MethodThunkEntry NumberPrototypeRows[6] = ORV_PROTOTYPE_ROWS(NumKind::Number);
 const MethodThunkEntry IntPrototypeRows[6] = ORV_PROTOTYPE_ROWS(NumKind::Int);

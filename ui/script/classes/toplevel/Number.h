@@ -20,9 +20,11 @@ extern const MethodThunkEntry NumberPrototypeRows[6];
 extern const MethodThunkEntry IntPrototypeRows[6];
 extern const MethodThunkEntry UIntPrototypeRows[6];
 
-// The text forms behind the methods, without a VM. Kind 'f' fixed, 'E' exponential, 'G' general;
-// NaN and the infinities give "NaN", "Infinity" and "-Infinity".
-std::string FormatNumberDigits(double value, char kind, unsigned precision);
+// The text forms behind the methods, without a VM. Kind 'f' fixed (precision fraction digits),
+// 'e' exponential ("1.23e+2"; precision fraction digits when given, else as many as the number
+// needs), 'p' precision significant digits (fixed, or exponential when the exponent is below -6 or
+// not below the precision); NaN and the infinities give "NaN", "Infinity" and "-Infinity".
+std::string FormatNumberDigits(double value, char kind, unsigned precision, bool given = true);
 // An integer in a radix from 2 to 36, lower-case digits continuing to "z".
 std::string FormatIntegerRadix(int64_t value, unsigned radix);
 

@@ -17,6 +17,8 @@
 #include <iterator>
 #include <new>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Vantorium::Wqo {
 
@@ -75,6 +77,40 @@ ASString Piece(ASStringManager& strings, const char* bytes, size_t size)
     s.Append(bytes, size);
     return s;
 }
+
+// Character positions of a subject's bytes and back; the identity for ASCII text.
+class TextPositions {
+public:
+    explicit TextPositions(const ASString& subject)
+        : Text(subject.ToCStr()), Size(subject.GetSize()), Ascii(subject.GetLength() == subject.GetSize())
+    {
+    }
+    size_t Length() const { return Ascii ? Size : size_t(UTF8Util::GetLength(Text, intptr_t(Size))); }
+    int32_t CharOf(size_t byte) const
+    {
+        if (byte > Size) byte = Size;
+        return int32_t(Ascii ? byte : size_t(UTF8Util::GetLength(Text, intptr_t(byte))));
+    }
+    size_t ByteOf(int32_t index) const
+    {
+        if (index <= 0) return 0;
+        if (Ascii) return size_t(index) < Size ? size_t(index) : Size;
+        return size_t(UTF8Util::GetByteIndex(index, Text, intptr_t(Size)));
+    }
+    // The byte offset of the character after the one at byte.
+    size_t After(size_t byte) const
+    {
+        if (byte >= Size) return Size + 1;
+        ++byte;
+        while (byte < Size && (static_cast<unsigned char>(Text[byte]) & 0xC0) == 0x80) ++byte;
+        return byte;
+    }
+
+private:
+    const char* Text;
+    size_t Size;
+    bool Ascii;
+};
 
 // The RegExp a String method works with: the argument itself, or a new one from its text. Null
 // with nothing pending for undefined and null; null with the error pending when construction failed.
@@ -225,7 +261,8 @@ RegExp::~RegExp()
 void RegExp::InitInstance(unsigned argc, const ScriptValue* argv)
 {
     ScriptVM& vm = *GetCollector()->GetVM();
-    if (argc == 0 || argv[0].IsUndefined() || argv[0].IsNull()) return;
+    // Only a missing or undefined pattern leaves the RegExp empty: null reads as the text "null".
+    if (argc == 0 || argv[0].IsUndefined()) return;
     const bool flagsGiven = argc >= 2 && !argv[1].IsUndefined() && !argv[1].IsNull();
     if (RegExp* other = AsRegExp(argv[0])) {
         if (flagsGiven) {
@@ -290,39 +327,57 @@ bool RegExp::IsValidSubject(const ASString& subject)
     return CheckedValid;
 }
 
+int RegExp::MatchFrom(const ASString& subject, size_t start, int* vector)
+{
+    const size_t size = subject.GetSize() > 0x7FFFFFFF ? 0x7FFFFFFF : subject.GetSize();
+    if (start > size || !Code || !IsValidSubject(subject)) return PCRE_ERROR_NOMATCH;
+    const char* text = subject.ToCStr();
+    // A start inside a character moves on to the next character.
+    while (start < size && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) ++start;
+    return pcre_exec(Code, Extra, text, int(size), int(start), PCRE_NO_UTF8_CHECK, vector, VectorSize);
+}
+
+int RegExp::GetGroupCount() const
+{
+    int count = 0;
+    if (!Code || pcre_fullinfo(Code, Extra, PCRE_INFO_CAPTURECOUNT, &count) != 0) return 0;
+    return count;
+}
+
 int RegExp::Search(const ASString& subject, int* vector)
 {
     MatchStart = 0;
     MatchLength = 0;
-    const int32_t entryLastIndex = LastIndex;
-    int32_t start = Global ? LastIndex : 0;
-    const int32_t size = subject.GetSize() > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(subject.GetSize());
-    if (start < 0 || start > size) return PCRE_ERROR_NOMATCH;
-    const char* text = subject.ToCStr();
-    // A start inside a character moves on to the next character.
-    while (start < size && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) ++start;
-    int rc = PCRE_ERROR_NOMATCH;
-    if (Code && IsValidSubject(subject))
-        rc = pcre_exec(Code, Extra, text, size, start, PCRE_NO_UTF8_CHECK, vector, VectorSize);
+    const TextPositions at(subject);
+    int32_t start = 0;
+    if (Global) {
+        // A global search starts at lastIndex and leaves it after the match, or at 0 when
+        // nothing more matches.
+        if (LastIndex < 0 || size_t(LastIndex) > at.Length()) {
+            LastIndex = 0;
+            return PCRE_ERROR_NOMATCH;
+        }
+        start = LastIndex;
+    }
+    const int rc = MatchFrom(subject, at.ByteOf(start), vector);
     if (rc < 0) {
         MatchStart = rc;
+        if (Global) LastIndex = 0;
         return rc;
     }
-    MatchStart = vector[0];
-    MatchLength = vector[1] - vector[0];
-    if (Global) LastIndex = MatchStart + MatchLength;
-    if (LastIndex == entryLastIndex && LastIndex < 0x7FFFFFFF) ++LastIndex;
+    MatchStart = at.CharOf(size_t(vector[0]));
+    MatchLength = at.CharOf(size_t(vector[1])) - MatchStart;
+    if (Global) {
+        LastIndex = MatchStart + MatchLength;
+        // An empty match where the search began moves on, so a loop over exec ends.
+        if (LastIndex == start && LastIndex < 0x7FFFFFFF) ++LastIndex;
+    }
     return rc;
 }
 
-void RegExp::Exec(ScriptVM& vm, const ASString& subject, ScriptValue& result)
+void RegExp::MakeResult(ScriptVM& vm, const ASString& subject, const int* vector, int rc, int32_t index,
+                        ScriptValue& result)
 {
-    int vector[VectorSize];
-    const int rc = Search(subject, vector);
-    if (rc < 0) {
-        result.SetNull();
-        return;
-    }
     const char* text = subject.ToCStr();
     ScriptObject* array = vm.MakeArray();
     if (!array) {
@@ -340,9 +395,9 @@ void RegExp::Exec(ScriptVM& vm, const ASString& subject, ScriptValue& result)
     }
     ASString name(strings);
     name = "index";
-    ScriptValue index;
-    index.SetInt32(MatchStart);
-    array->SetDynamicProperty(name, index, 0);
+    ScriptValue indexValue;
+    indexValue.SetInt32(index);
+    array->SetDynamicProperty(name, indexValue, 0);
     name = "input";
     array->SetDynamicProperty(name, ScriptValue(subject), 0);
     if (HasNamedGroups) {
@@ -365,6 +420,17 @@ void RegExp::Exec(ScriptVM& vm, const ASString& subject, ScriptValue& result)
         }
     }
     result = arrayValue;
+}
+
+void RegExp::Exec(ScriptVM& vm, const ASString& subject, ScriptValue& result)
+{
+    int vector[VectorSize];
+    const int rc = Search(subject, vector);
+    if (rc < 0) {
+        result.SetNull();
+        return;
+    }
+    MakeResult(vm, subject, vector, rc, MatchStart, result);
 }
 
 void RegExp::FlagText(char* out) const
@@ -413,11 +479,13 @@ const ClassRegistration RegExpClass::Registration{&TypeDesc, RegExpFactory, 0, 0
 
 void RegExpClass::Call(const ScriptValue&, ScriptValue& result, unsigned argc, const ScriptValue* argv)
 {
+    if (argc >= 1 && AsRegExp(argv[0]) && (argc < 2 || argv[1].IsUndefined())) {
+        result = argv[0];
+        return;
+    }
     ScriptValue made;
     Construct(made, argc, argv, false);
-    ScriptVM& vm = *GetCollector()->GetVM();
-    if (vm.IsExceptionPending()) return;
-    if (instance::RegExp* r = AsRegExp(made)) result.AssignString(r->TextForm(vm.GetStringManager()));
+    if (!GetCollector()->GetVM()->IsExceptionPending()) result = made;
 }
 
 ScriptObject* RegExpClass::MakePrototype()
@@ -450,19 +518,26 @@ void RegExpMatch(ScriptVM& vm, const ASString& self, unsigned argc, const Script
     instance::RegExp* r = argc >= 1 ? PatternOf(vm, argv[0], made) : nullptr;
     if (!r) return;
     if (!r->Global) {
-        r->Exec(vm, self, result);
+        int vector[VectorSize];
+        const int rc = r->MatchFrom(self, 0, vector);
+        if (rc < 0) return result.SetNull();
+        r->MakeResult(vm, self, vector, rc, TextPositions(self).CharOf(size_t(vector[0])), result);
         return;
     }
+    // Every match from the start, as the matched texts; lastIndex ends at 0.
     ScriptObject* array = vm.MakeArray();
     if (!array) return;
     ScriptValue arrayValue(array);
     array->Release();
-    for (;;) {
-        ScriptValue found;
-        r->Exec(vm, self, found);
-        if (!found.IsObjectKind() || !found.GetObject()) break;
-        ArrayPush(array, found);
+    const TextPositions at(self);
+    int vector[VectorSize];
+    for (size_t from = 0; from <= self.GetSize();) {
+        if (r->MatchFrom(self, from, vector) < 0) break;
+        const size_t start = size_t(vector[0]), end = size_t(vector[1]);
+        ArrayPush(array, ScriptValue(Piece(vm.GetStringManager(), self.ToCStr() + start, end - start)));
+        from = end > start ? end : at.After(start);
     }
+    r->LastIndex = 0;
     result = arrayValue;
 }
 
@@ -472,19 +547,124 @@ void RegExpSearch(ScriptVM& vm, const ASString& self, unsigned argc, const Scrip
     ScriptPtr<ScriptObject> made;
     instance::RegExp* r = argc >= 1 ? PatternOf(vm, argv[0], made) : nullptr;
     if (!r) return;
+    // From the start whatever lastIndex holds, which stays as it was.
     int vector[VectorSize];
-    if (r->Search(self, vector) >= 0)
-        result.SetInt32(int32_t(UTF8Util::GetLength(self.ToCStr(), r->MatchStart)));
+    if (r->MatchFrom(self, 0, vector) >= 0) result.SetInt32(TextPositions(self).CharOf(size_t(vector[0])));
 }
+
+namespace {
+
+bool IsFunctionValue(const ScriptValue& value)
+{
+    switch (value.GetKind()) {
+    case ScriptValue::Kind_Thunk:
+    case ScriptValue::Kind_Function:
+    case ScriptValue::Kind_ThunkFunction:
+    case ScriptValue::Kind_ThunkClosure:
+    case ScriptValue::Kind_VTableClosure: return true;
+    default: return false;
+    }
+}
+
+// What replace puts in place of one match: a function's answer, or the replacement text with its
+// $ forms filled in ($$, $&, $` and $', and $n or $nn for a group of the pattern).
+struct Replacer {
+    ScriptVM& Vm;
+    const ASString& Subject;
+    const TextPositions& At;
+    const ScriptValue* Function = nullptr;
+    const ASString* Text = nullptr;
+    int Groups = 0; // capturing groups of the pattern
+
+    // vector holds rc pairs (groups past rc took no part); false when the function raised.
+    bool Append(std::string& out, const int* vector, int rc) const
+    {
+        const char* text = Subject.ToCStr();
+        const auto group = [&](int k, std::string& to) {
+            if (k < rc && vector[2 * k] >= 0) to.append(text + vector[2 * k], size_t(vector[2 * k + 1] - vector[2 * k]));
+        };
+        if (Function) {
+            std::vector<ScriptValue> args;
+            args.reserve(size_t(Groups) + 3);
+            for (int k = 0; k <= Groups; ++k) {
+                if (k < rc && vector[2 * k] >= 0)
+                    args.emplace_back(Piece(Vm.GetStringManager(), text + vector[2 * k],
+                                            size_t(vector[2 * k + 1] - vector[2 * k])));
+                else
+                    args.emplace_back();
+            }
+            ScriptValue index;
+            index.SetInt32(At.CharOf(size_t(vector[0])));
+            args.push_back(index);
+            args.emplace_back(Subject);
+            ScriptValue answer;
+            Vm.Execute(*Function, ScriptValue(), answer, unsigned(args.size()), args.data());
+            if (Vm.IsExceptionPending()) return false;
+            ASString answerText(Vm.GetStringManager());
+            if (!answer.ToString(answerText)) return false;
+            out.append(answerText.ToCStr(), answerText.GetSize());
+            return true;
+        }
+        const char* p = Text->ToCStr();
+        const size_t n = Text->GetSize();
+        for (size_t i = 0; i < n; ++i) {
+            if (p[i] != '$' || i + 1 >= n) {
+                out.push_back(p[i]);
+                continue;
+            }
+            const char c = p[i + 1];
+            if (c == '$') {
+                out.push_back('$');
+            } else if (c == '&') {
+                group(0, out);
+            } else if (c == '`') {
+                out.append(text, size_t(vector[0]));
+            } else if (c == '\'') {
+                out.append(text + vector[1], Subject.GetSize() - size_t(vector[1]));
+            } else if (c >= '0' && c <= '9') {
+                // Two digits when they name a group, else one; otherwise the $ is plain text.
+                const int one = c - '0';
+                const bool twoDigits = i + 2 < n && p[i + 2] >= '0' && p[i + 2] <= '9';
+                const int two = twoDigits ? one * 10 + (p[i + 2] - '0') : 0;
+                if (twoDigits && two >= 1 && two <= Groups) {
+                    group(two, out);
+                    ++i;
+                } else if (one >= 1 && one <= Groups) {
+                    group(one, out);
+                } else {
+                    out.push_back('$');
+                    continue;
+                }
+            } else {
+                out.push_back('$');
+                continue;
+            }
+            ++i;
+        }
+        return true;
+    }
+};
+
+} // namespace
 
 void RegExpReplace(ScriptVM& vm, const ASString& self, unsigned argc, const ScriptValue* argv, ScriptValue& result)
 {
     if (argc < 2 || argv[1].IsUndefined() || argv[1].IsNull()) return;
-    ScriptPtr<ScriptObject> made;
-    instance::RegExp* r = PatternOf(vm, argv[0], made);
-    if (!r) return;
-    ASString replacement(vm.GetStringManager());
-    if (!argv[1].ToString(replacement)) return;
+    if (argv[0].IsUndefined() || argv[0].IsNull()) return;
+    instance::RegExp* r = AsRegExp(argv[0]);
+    const ScriptValue pattern = argv[0]; // held while a replacing function runs
+    ASString needle(vm.GetStringManager()), replacement(vm.GetStringManager());
+    // Any other pattern is searched for as plain text, once.
+    if (!r && !argv[0].ToString(needle)) return;
+    const TextPositions at(self);
+    Replacer with{vm, self, at};
+    if (IsFunctionValue(argv[1])) {
+        with.Function = &argv[1];
+    } else {
+        if (!argv[1].ToString(replacement)) return;
+        with.Text = &replacement;
+    }
+    if (r) with.Groups = r->GetGroupCount();
     // Built in one growing buffer and interned once: appending to an interned text would copy it
     // per match.
     std::string out;
@@ -493,16 +673,31 @@ void RegExpReplace(ScriptVM& vm, const ASString& self, unsigned argc, const Scri
     size_t copied = 0;
     bool any = false;
     int vector[VectorSize];
-    do {
-        if (r->Search(self, vector) < 0) break;
-        any = true;
-        const size_t at = size_t(r->MatchStart);
-        if (at >= copied) {
-            out.append(text + copied, at - copied);
-            out.append(replacement.ToCStr(), replacement.GetSize());
-            copied = at + size_t(r->MatchLength);
+    if (!r) {
+        const std::string_view hay(text, self.GetSize());
+        const size_t found = hay.find(std::string_view(needle.ToCStr(), needle.GetSize()));
+        if (found != std::string_view::npos) {
+            any = true;
+            vector[0] = int(found);
+            vector[1] = int(found + needle.GetSize());
+            out.append(text, found);
+            if (!with.Append(out, vector, 1)) return;
+            copied = size_t(vector[1]);
         }
-    } while (r->Global);
+    } else {
+        // A global pattern replaces every match from the start; lastIndex is left as it was.
+        for (size_t from = 0; from <= self.GetSize();) {
+            const int rc = r->MatchFrom(self, from, vector);
+            if (rc < 0) break;
+            any = true;
+            const size_t start = size_t(vector[0]), end = size_t(vector[1]);
+            out.append(text + copied, start - copied);
+            if (!with.Append(out, vector, rc)) return;
+            copied = end;
+            if (!r->Global) break;
+            from = end > start ? end : at.After(start);
+        }
+    }
     if (!any) {
         result.AssignString(self);
         return;
@@ -510,7 +705,8 @@ void RegExpReplace(ScriptVM& vm, const ASString& self, unsigned argc, const Scri
     if (copied < self.GetSize()) out.append(text + copied, self.GetSize() - copied);
     ASString rebuilt(vm.GetStringManager());
     rebuilt = "";
-    rebuilt.Append(out.data(), out.size());
+    if (!rebuilt.Append(out.data(), out.size()))
+        return vm.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, vm), ScriptVM::ErrorClass::MemoryError);
     result.AssignString(rebuilt);
 }
 
@@ -518,22 +714,24 @@ void RegExpSplit(ScriptVM& vm, const ASString& self, const ScriptValue& separato
                  const ScriptValue* argv, ScriptValue& result)
 {
     instance::RegExp* r = AsRegExp(separator);
-    uint32_t limit = 2147483647u;
+    uint32_t limit = 0xFFFFFFFFu;
     if (argc >= 2 && !argv[1].IsUndefined() && !argv[1].IsNull()) {
         double x = 0;
         if (!argv[1].ToNumber(x)) return;
         limit = (x != x || x >= 9223372036854775808.0 || x < -9223372036854775808.0) ? 0 : uint32_t(uint64_t(int64_t(x)));
     }
-    r->Global = true;
     ScriptObject* array = vm.MakeArray();
     if (!array) return;
     ScriptValue arrayValue(array);
     array->Release();
+    result = arrayValue;
     ASStringManager& strings = vm.GetStringManager();
+    const char* text = self.ToCStr();
+    const size_t size = self.GetSize();
     if (r->Source.IsEmpty()) {
         // An empty pattern splits into characters, as the empty string separator does.
-        const char* p = self.ToCStr();
-        const char* end = p + self.GetSize();
+        const char* p = text;
+        const char* end = p + size;
         if (p == end) ArrayPush(array, ScriptValue(self));
         while (p < end) {
             const char* at = p;
@@ -541,24 +739,42 @@ void RegExpSplit(ScriptVM& vm, const ASString& self, const ScriptValue& separato
             if (p == at) ++p;
             ArrayPush(array, ScriptValue(Piece(strings, at, size_t(p - at))));
         }
-        result = arrayValue;
         return;
     }
-    const char* text = self.ToCStr();
-    size_t pos = 0;
-    uint32_t used = 0;
+    if (limit == 0) return;
+    const auto count = [&] { return static_cast<instance::Array*>(array)->GetLength(); };
     int vector[VectorSize];
-    for (;;) {
-        if (r->Search(self, vector) < 0 || used >= limit) break;
-        const size_t at = size_t(r->MatchStart);
-        ArrayPush(array, ScriptValue(Piece(strings, text + pos, at > pos ? at - pos : 0)));
-        ++used;
-        pos = at + size_t(r->MatchLength);
+    if (size == 0) {
+        // An empty text splits into nothing when the pattern matches it, else into itself.
+        if (r->MatchFrom(self, 0, vector) < 0) ArrayPush(array, ScriptValue(self));
+        return;
     }
-    if (static_cast<instance::Array*>(array)->GetLength() < limit)
-        ArrayPush(array, ScriptValue(Piece(strings, text + (pos < self.GetSize() ? pos : self.GetSize()),
-                                           pos < self.GetSize() ? self.GetSize() - pos : 0)));
-    result = arrayValue;
+    // Pieces between matches, each followed by the match's groups. A match that ends where the
+    // current piece starts (an empty match there) is passed over, and no match starts at the end.
+    const TextPositions at(self);
+    const int groups = r->GetGroupCount();
+    size_t p = 0, q = 0;
+    while (q < size) {
+        const int rc = r->MatchFrom(self, q, vector);
+        if (rc < 0 || size_t(vector[0]) >= size) break;
+        const size_t start = size_t(vector[0]), end = size_t(vector[1]);
+        if (end == p) {
+            q = at.After(start);
+            continue;
+        }
+        ArrayPush(array, ScriptValue(Piece(strings, text + p, start - p)));
+        if (count() >= limit) return;
+        for (int k = 1; k <= groups; ++k) {
+            if (k < rc && vector[2 * k] >= 0)
+                ArrayPush(array, ScriptValue(Piece(strings, text + vector[2 * k], size_t(vector[2 * k + 1] - vector[2 * k]))));
+            else
+                ArrayPush(array, ScriptValue());
+            if (count() >= limit) return;
+        }
+        p = end;
+        q = p;
+    }
+    ArrayPush(array, ScriptValue(Piece(strings, text + p, size - p)));
 }
 
 } // namespace Vantorium::Wqo

@@ -1,5 +1,5 @@
 // RegExp: regular expressions compiled by PCRE in UTF-8 mode and matched on the UTF-8 bytes of
-// script strings, so `index` and `lastIndex` are byte offsets. Searches are bounded (match and
+// script strings; `index` and `lastIndex` count characters. Searches are bounded (match and
 // recursion limits; a search that reaches them finds nothing), a subject that is not valid UTF-8
 // matches nothing, and a start offset inside a character moves on to the next character. Also
 // the String methods that take a regular expression: match, replace, search and split.
@@ -30,11 +30,22 @@ public:
     // Compiles source with the flag text (no script error: a bad pattern leaves Code null).
     void Compile(const char* source, size_t size, const char* flags, size_t flagsSize);
 
-    // One search from LastIndex (global) or 0; the match result Array into result, or null.
+    // One search from LastIndex (global, which then moves past the match or back to 0) or 0;
+    // the match result Array into result, or null.
     void Exec(ScriptVM& vm, const ASString& subject, ScriptValue& result);
     // The same search and lastIndex rules without the result Array: PCRE's count (negative when
-    // nothing matched) with the offsets in vector (VectorSize ints).
+    // nothing matched) with the byte offsets in vector (VectorSize ints); MatchStart and
+    // MatchLength in characters.
     int Search(const ASString& subject, int* vector);
+    // One search from a byte offset that reads and changes no state: PCRE's count with the byte
+    // offsets in vector.
+    int MatchFrom(const ASString& subject, size_t start, int* vector);
+    // The match result Array of a search: the groups, index (a character position) and input,
+    // and the named groups.
+    void MakeResult(ScriptVM& vm, const ASString& subject, const int* vector, int rc, int32_t index,
+                    ScriptValue& result);
+    // Capturing groups of the pattern (0 when it did not compile).
+    int GetGroupCount() const;
     static constexpr int VectorSize = 99;
     // "/source/flags".
     ASString TextForm(ASStringManager& strings) const;
@@ -76,7 +87,7 @@ public:
     static const ClassTypeDesc TypeDesc;
     static const ClassRegistration Registration;
 
-    // RegExp(...) constructs as new does and answers the text form.
+    // RegExp(...) constructs as new does; a RegExp without flags comes back as it is.
     void Call(const ScriptValue& thisValue, ScriptValue& result, unsigned argc, const ScriptValue* argv) override;
     // The prototype is itself an empty RegExp.
     ScriptObject* MakePrototype() override;

@@ -170,7 +170,8 @@ bool CharPosition(const ScriptValue* argv, unsigned argc, size_t length, size_t&
         failed = true;
         return false;
     }
-    const int32_t i = Trunc32(pos);
+    // NaN counts as 0.
+    const int32_t i = std::isnan(pos) ? 0 : Trunc32(pos);
     if (i < 0 || size_t(i) >= length) return false;
     index = size_t(i);
     return true;
@@ -286,8 +287,9 @@ ORV_STRING_METHOD(Substr)
     if (!toEnd) {
         double y = 0;
         if (!argv[1].ToNumber(y)) return;
-        n = y > double(len) ? len : Trunc32(y);
-        if (n < 0) n = 0;
+        // NaN counts as 0; a negative length runs to the end.
+        n = std::isnan(y) ? 0 : y > double(len) ? len : Trunc32(y);
+        if (n < 0) toEnd = true;
     }
     if (!toEnd && n == 0) {
         result.AssignString(Cut(self, table, 0, 0));

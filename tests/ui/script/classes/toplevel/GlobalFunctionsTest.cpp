@@ -28,16 +28,18 @@ TEST_F(CoreLibTest, GlobalTextFunctions)
         std::vector<ScriptValue> Args;
         const char* Expected;
     } const cases[] = {
-        {"encodeURI", {Text("\xC3\xA9")}, "%E9"},
+        {"encodeURI", {Text("\xC3\xA9")}, "%C3%A9"},
         {"encodeURIComponent", {Text("\xE2\x82\xAC")}, "%E2%82%AC"},
-        {"encodeURI", {Text("\xE2\x82\xAC")}, "%u20AC"},
+        {"encodeURI", {Text("\xE2\x82\xAC")}, "%E2%82%AC"},
         {"encodeURI", {Text("a b;/?#")}, "a%20b;/?#"},
         {"encodeURIComponent", {Text("a b;/?#")}, "a%20b%3B%2F%3F%23"},
-        {"encodeURI", {Text("\xF0\x9F\x98\x80")}, "%uF600"},
+        {"encodeURI", {Text("\xF0\x9F\x98\x80")}, "%F0%9F%98%80"},
+        {"escape", {Text("\xF0\x9F\x98\x80")}, "%F0%9F%98%80"},
         {"encodeURI", {}, ""},
         {"encodeURI", {Null()}, ""},
         {"decodeURIComponent", {Text("%C3%A9")}, "\xC3\xA9"},
-        {"decodeURI", {Text("%C3%A9")}, "\xC3\x83\xC2\xA9"},
+        {"decodeURI", {Text("%C3%A9")}, "\xC3\xA9"},
+        {"decodeURI", {Text("%2F%41%23")}, "%2FA%23"},
         {"decodeURI", {Text("%u0041")}, "A"},
         {"decodeURI", {Text("%u20ac")}, "\xE2\x82\xAC"},
         {"decodeURI", {Text("%4")}, "<error 1052>"},

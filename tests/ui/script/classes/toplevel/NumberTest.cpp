@@ -6,6 +6,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <limits>
 
 using namespace Vantorium::Wqo;
@@ -46,7 +49,9 @@ TEST_F(CoreLibTest, NumberMethodTexts)
         {number, "valueOf", ScriptValue(number), {}, "0"},
         {number, "valueOf", Text("5"), {}, "<error 1004>"},
         {integer, "toString", Int(-1), {Num(16)}, "-1"},
-        {integer, "toString", Int(10), {Num(17)}, "<error 1003>"},
+        {integer, "toString", Int(10), {Num(17)}, "a"},
+        {integer, "toString", Int(-71), {Num(36)}, "-1z"},
+        {integer, "toString", Int(10), {Num(37)}, "<error 1003>"},
         {unsignedInt, "toString", UInt(4294967295u), {Num(16)}, "ffffffff"},
         {unsignedInt, "toString", UInt(0), {Num(2)}, "0"},
         {integer, "toString", Num(1.5), {}, "<error 1004>"},
@@ -61,16 +66,25 @@ TEST_F(CoreLibTest, NumberMethodTexts)
         {integer, "toFixed", Num(7.9), {Num(1)}, "7.0"},
         {number, "toFixed", Num(std::nan("")), {Num(2)}, "NaN"},
         {number, "toFixed", Num(-Inf), {Num(2)}, "-Infinity"},
-        {number, "toExponential", Num(123.456), {Num(2)}, "1.23E+02"},
-        {number, "toExponential", Num(0.00015), {Num(1)}, "1.5E-04"},
-        {unsignedInt, "toExponential", UInt(1000), {}, "1E+03"},
-        {number, "toPrecision", Num(123456), {Num(10)}, "123456"},
+        {number, "toExponential", Num(123.456), {Num(2)}, "1.23e+2"},
+        {number, "toExponential", Num(0.00015), {Num(1)}, "1.5e-4"},
+        {number, "toExponential", Num(315003), {Num(2)}, "3.15e+5"},
+        {number, "toExponential", Num(-1.5), {}, "-1.5e+0"},
+        {number, "toExponential", Num(0), {Num(2)}, "0.00e+0"},
+        {unsignedInt, "toExponential", UInt(1000), {}, "1e+3"},
+        {number, "toPrecision", Num(123456), {Num(10)}, "123456.0000"},
+        {number, "toPrecision", Num(4000), {Num(3)}, "4.00e+3"},
+        {number, "toPrecision", Num(31.57), {Num(3)}, "31.6"},
+        {number, "toPrecision", Num(0.000001234), {Num(2)}, "0.0000012"},
+        {number, "toPrecision", Num(1.234e-7), {Num(2)}, "1.2e-7"},
+        {number, "toPrecision", Num(0), {Num(3)}, "0.00"},
+        {number, "toPrecision", Num(-99.99), {Num(3)}, "-100"},
         {number, "toPrecision", Num(0.000123), {Num(2)}, "0.00012"},
-        {number, "toPrecision", Num(123.456), {Num(2)}, "1.2E+02"},
+        {number, "toPrecision", Num(123.456), {Num(2)}, "1.2e+2"},
         {number, "toPrecision", Num(1.5), {}, "<error 1002>"},
         {number, "toPrecision", Num(1.5), {Num(0)}, "<error 1002>"},
         {number, "toPrecision", Num(1.5), {Num(22)}, "<error 1002>"},
-        {number, "toPrecision", Num(1.5), {Num(21)}, "1.5"},
+        {number, "toPrecision", Num(1.5), {Num(21)}, "1.50000000000000000000"},
     };
     for (const Case& c : cases) {
         ScriptValue function, result;
@@ -82,17 +96,19 @@ TEST_F(CoreLibTest, NumberMethodTexts)
 
 TEST_F(CoreLibTest, NumberFormsFollowTheRuntimeLibrary)
 {
-    // The fixed and exponential forms agree with printf for ordinary values, ties included.
+    // The fixed form agrees with printf for ordinary values, ties included; the exponential and
+    // precision forms round the same digits.
     for (double value : {0.5, 1.005, 2.675, 1e21, 1.7976931348623157e308, -3.25e-7, 123456789.125}) {
         for (unsigned digits : {0u, 2u, 20u}) {
             char expected[400];
             std::snprintf(expected, sizeof expected, "%.*f", int(digits), value);
             EXPECT_EQ(FormatNumberDigits(value, 'f', digits), expected) << value;
-            std::snprintf(expected, sizeof expected, "%.*E", int(digits), value);
-            EXPECT_EQ(FormatNumberDigits(value, 'E', digits), expected) << value;
-            if (digits == 0) continue;
-            std::snprintf(expected, sizeof expected, "%.*G", int(digits), value);
-            EXPECT_EQ(FormatNumberDigits(value, 'G', digits), expected) << value;
+            std::snprintf(expected, sizeof expected, "%.*e", int(digits), value);
+            const char* e = std::strchr(expected, 'e');
+            const std::string exponential = FormatNumberDigits(value, 'e', digits);
+            const std::string mantissa(expected, size_t(e - expected));
+            // The same digits; the exponent without leading zeros.
+            EXPECT_EQ(exponential, mantissa + "e" + e[1] + std::to_string(std::abs(std::atoi(e + 1)))) << value;
         }
     }
 }

@@ -83,8 +83,11 @@ TEST_F(RegExpTest, FlagsAndTextForm)
     ScriptValue called;
     const ScriptValue args[] = {Text("a"), Text("g")};
     Class->Call(ScriptValue(), called, 2, args);
-    EXPECT_EQ(called.GetKind(), ScriptValue::Kind_String);
-    EXPECT_EQ(Show(called), "/a/g");
+    ASSERT_TRUE(called.IsObjectKind() && Of(called)) << "RegExp called as a function makes a RegExp";
+    EXPECT_EQ(Show(CallOn(Class->GetPrototype(), "toString", called)), "/a/g");
+    ScriptValue same;
+    Class->Call(ScriptValue(), same, 1, &called);
+    EXPECT_EQ(same.GetObject(), called.GetObject()) << "a RegExp alone comes back as it is";
 }
 
 TEST_F(RegExpTest, ExecSequences)
@@ -95,12 +98,14 @@ TEST_F(RegExpTest, ExecSequences)
     EXPECT_EQ(Exec(b, "abcb"), "[b]@3");
     EXPECT_EQ(Of(b)->LastIndex, 4);
     EXPECT_EQ(Exec(b, "abcb"), "null");
-    EXPECT_EQ(Of(b)->LastIndex, 4);
+    EXPECT_EQ(Of(b)->LastIndex, 0) << "a global search that finds nothing starts again at 0";
+    EXPECT_EQ(Exec(b, "abcb"), "[b]@1");
 
     const ScriptValue plain = Make({Text("b")});
+    Of(plain)->LastIndex = 3;
     EXPECT_EQ(Exec(plain, "abcb"), "[b]@1");
     EXPECT_EQ(Exec(plain, "abcb"), "[b]@1") << "without g the search starts at 0";
-    EXPECT_EQ(Get(plain, "lastIndex").GetInt32(), 2) << "yet lastIndex grows by one per match";
+    EXPECT_EQ(Get(plain, "lastIndex").GetInt32(), 3) << "and lastIndex stays as it was";
 
     const ScriptValue x = Make({Text("x*"), Text("g")});
     EXPECT_EQ(Exec(x, "ab"), "[]@0");
@@ -109,23 +114,25 @@ TEST_F(RegExpTest, ExecSequences)
     EXPECT_EQ(Exec(x, "ab"), "[]@2");
     EXPECT_EQ(Exec(x, "ab"), "null");
 
-    // Offsets are bytes: "é" takes two, and search turns the offset into a character position.
-    EXPECT_EQ(Exec(Make({Text("b")}), "\xC3\xA9" "b"), "[b]@2");
+    // Positions count characters, though "é" takes two bytes.
+    EXPECT_EQ(Exec(Make({Text("b")}), "\xC3\xA9" "b"), "[b]@1");
     ScriptObject* stringProto = Builtin(ScriptVM::Builtin::String)->GetPrototype();
     EXPECT_EQ(Show(CallOn(stringProto, "search", Text("\xC3\xA9" "b"), {Make({Text("b")})})), "1");
 
     // A lastIndex inside a character moves on to the next character.
     const ScriptValue any = Make({Text("."), Text("g")});
     Of(any)->LastIndex = 1;
-    EXPECT_EQ(Exec(any, "\xE2\x82\xAC" "a"), "[a]@3");
+    EXPECT_EQ(Exec(any, "\xE2\x82\xAC" "a"), "[a]@1");
+    EXPECT_EQ(Of(any)->LastIndex, 2);
     const ScriptValue empty = Make({Text(""), Text("g")});
     EXPECT_EQ(Exec(empty, "\xC3\xA9"), "[]@0");
-    EXPECT_EQ(Of(empty)->LastIndex, 1) << "the one-byte step after an empty match";
-    EXPECT_EQ(Exec(empty, "\xC3\xA9"), "[]@2");
-    // Out-of-range starts find nothing and leave lastIndex.
+    EXPECT_EQ(Of(empty)->LastIndex, 1) << "the one-character step after an empty match";
+    EXPECT_EQ(Exec(empty, "\xC3\xA9"), "[]@1");
+    // Out-of-range starts find nothing and start again at 0.
     Of(b)->LastIndex = -1;
     EXPECT_EQ(Exec(b, "b"), "null");
-    EXPECT_EQ(Of(b)->LastIndex, -1);
+    EXPECT_EQ(Of(b)->LastIndex, 0);
+    Of(b)->LastIndex = 2;
     EXPECT_FALSE(CallOn(Class->GetPrototype(), "test", b, {Text("b")}).GetBool());
     Of(b)->LastIndex = 0;
     EXPECT_TRUE(CallOn(Class->GetPrototype(), "test", b, {Text("b")}).GetBool());
@@ -183,20 +190,29 @@ TEST_F(RegExpTest, StringMethods)
         std::vector<ScriptValue> Args;
         const char* Expected;
     } const cases[] = {
-        {"a.b", "replace", {Text("."), Text("-")}, "-.b"},
+        {"a.b", "replace", {Text("."), Text("-")}, "a-b"},
+        {"a.b.", "replace", {Text("."), Text("[$&]")}, "a[.]b."},
         {"aaa", "replace", {Make({Text("a"), Text("g")}), Text("b")}, "bbb"},
         {"aaaa", "replace", {Make({Text("a"), Text("g")}), Text("")}, ""},
         {"a", "replace", {Make({Text("a"), Text("g")}), Text("aa")}, "aa"},
-        {"ab", "replace", {Make({Text("b")}), Text("$&")}, "a$&"},
+        {"ab", "replace", {Make({Text("b")}), Text("$&")}, "ab"},
+        {"John Smith", "replace", {Make({Text("(\\w+) (\\w+)")}), Text("$2, $1")}, "Smith, John"},
+        {"abc", "replace", {Make({Text("b")}), Text("[$`|$'|$$|$0|$1]")}, "a[a|c|$|$0|$1]c"},
+        {"abc", "replace", {Make({Text("(b)(x)?")}), Text("[$2|$12|$01]")}, "a[|b2|b]c"},
         {"ab", "replace", {Make({Text("z")}), Text("y")}, "ab"},
         {"ab", "replace", {Make({Text("x*"), Text("g")}), Text("-")}, "-a-b-"},
         {"\xC3\xA9\xC3\xA9", "replace", {Make({Text("\xC3\xA9"), Text("g")}), Text("e")}, "ee"},
         {"ab", "replace", {ScriptValue(), Text("y")}, "undefined"},
         {"a1b2c3", "split", {Make({Text("\\d")})}, "[a|b|c|]"},
         {"a1b2c3", "split", {Make({Text("\\d")}), Num(2)}, "[a|b]"},
+        {"a1b2", "split", {Make({Text("(\\d)")})}, "[a|1|b|2|]"},
+        {"one two", "split", {Make({Text("\\s*")})}, "[o|n|e|t|w|o]"},
+        {"cccc", "split", {Make({Text(".*")})}, "[|]"},
+        {"", "split", {Make({Text("x*")})}, "[]"},
         {"abc", "split", {Make({Text("")})}, "[a|b|c]"},
         {"abc", "split", {Make({Text("(")})}, "[abc]"},
         {"abc", "match", {Make({Text("z"), Text("g")})}, "[]"},
+        {"a1b22", "match", {Make({Text("(\\d)\\d*"), Text("g")})}, "[1|22]"},
         {"abc", "match", {Make({Text("z")})}, "null"},
         {"abc", "match", {ScriptValue()}, "undefined"},
         {"abcb", "match", {Make({Text("b")})}, "[b]"},
@@ -210,15 +226,14 @@ TEST_F(RegExpTest, StringMethods)
         const ScriptValue result = CallOn(proto, c.Method, Text(c.This), c.Args);
         EXPECT_EQ(elements(result), c.Expected) << c.Method << " on " << c.This;
     }
-    // A global match gives the match result Arrays, each with its own index.
-    const ScriptValue all = CallOn(proto, "match", Text("abcb"), {Make({Text("b"), Text("g")})});
-    ASSERT_TRUE(all.IsObjectKind() && all.GetObject());
-    auto* results = static_cast<instance::Array*>(static_cast<ScriptObject*>(all.GetObject()));
-    ASSERT_EQ(results->GetLength(), 2u);
-    EXPECT_EQ(Match(results->At(0)), "[b]@1");
-    EXPECT_EQ(Match(results->At(1)), "[b]@3");
+    // A global replace or match runs from the start whatever lastIndex holds; replace leaves it.
+    const ScriptValue preset = Make({Text("a"), Text("g")});
+    Of(preset)->LastIndex = 2;
+    EXPECT_EQ(Show(CallOn(proto, "replace", Text("aaaa"), {preset, Text("x")})), "xxxx");
+    EXPECT_EQ(Of(preset)->LastIndex, 2);
+    EXPECT_EQ(elements(CallOn(proto, "match", Text("aaaa"), {preset})), "[a|a|a|a]");
 
     const ScriptValue separator = Make({Text(",")});
     CallOn(proto, "split", Text("a,b"), {separator});
-    EXPECT_TRUE(Of(separator)->Global) << "split leaves its separator global";
+    EXPECT_FALSE(Of(separator)->Global) << "split leaves its separator as it was";
 }

@@ -390,7 +390,35 @@ void Callback(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValu
 
 constexpr int32_t SortUnique = 4, SortIndexed = 8;
 
-// Only a compare function sorts a vector: numbers (Array's option words) are refused.
+constexpr int32_t SortCaseInsensitive = 1, SortDescending = 2, SortNumeric = 16;
+
+bool IsNumberValue(const ScriptValue& value)
+{
+    const ScriptValue::Kind kind = value.GetKind();
+    return kind == ScriptValue::Kind_Int || kind == ScriptValue::Kind_UInt || kind == ScriptValue::Kind_Number;
+}
+
+// The order Array's option words give two elements: as numbers or as texts (optionally without
+// case), reversed when descending.
+int OptionOrder(ScriptVM& vm, int32_t options, const ScriptValue& a, const ScriptValue& b)
+{
+    int order = 0;
+    if (options & SortNumeric) {
+        double x = 0, y = 0;
+        if (!a.ToNumber(x) || !b.ToNumber(y)) return 0;
+        order = x < y ? -1 : x > y ? 1 : 0;
+    } else {
+        ASString ta(vm.GetStringManager()), tb(vm.GetStringManager());
+        if (!a.ToString(ta) || !b.ToString(tb)) return 0;
+        SortStringFlags flags;
+        flags.CaseInsensitive = (options & SortCaseInsensitive) != 0;
+        order = CompareSortStrings(flags, ta, tb);
+        order = order < 0 ? -1 : order > 0 ? 1 : 0;
+    }
+    return (options & SortDescending) ? -order : order;
+}
+
+// Whether a value can serve as a compare function (a number of option words sorts too).
 bool IsSortCallable(const ScriptValue& value)
 {
     const ScriptValue::Kind kind = value.GetKind();
@@ -442,8 +470,10 @@ void SortCopies(ScriptVM& vm, instance::VectorObject& v, const ScriptValue& rece
         const Record* data = static_cast<VectorStorage<Record>&>(storage).GetData();
         std::copy(data, data + count, sorted.GetData());
     }
+    const bool byOptions = IsNumberValue(compare);
     const auto compareOf = [&](const Record& a, const Record& b) {
         if (vm.IsExceptionPending()) return 0;
+        if (byOptions) return OptionOrder(vm, options, Boxed(a), Boxed(b));
         if constexpr (std::is_same_v<Record, ScriptValue>) return MapCompareResult(vm, compare, a, b);
         else return MapCompareResult(vm, compare, Boxed(a), Boxed(b));
     };
@@ -469,10 +499,12 @@ void Sort(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, S
     const ScriptValue receiver = thisValue;
     instance::VectorObject* v = instance::VectorObject::FromThis(vm, receiver);
     if (!v) return;
-    if (argc < 1 || !IsSortCallable(argv[0])) return ThrowTypeMismatch(vm);
+    if (argc < 1 || (!IsSortCallable(argv[0]) && !IsNumberValue(argv[0]))) return ThrowTypeMismatch(vm);
     const ScriptValue compare = argv[0];
     int32_t options = 0;
-    if (argc >= 2 && !argv[1].ToInt32(options)) {
+    if (IsNumberValue(compare)) {
+        if (!compare.ToInt32(options)) return;
+    } else if (argc >= 2 && !argv[1].ToInt32(options)) {
         vm.ClearExceptionPending();
         return vm.ThrowTypeError(ScriptError(ScriptError::CheckTypeFailed, vm));
     }

@@ -213,7 +213,7 @@ double NumberArg(unsigned argc, const ScriptValue* argv, bool& ok)
 
 // ---- geometry ----
 
-constexpr double kTwip = 0.05;
+// Script units are twips divided by 20 (a division, so 66 twips read 3.3 exactly).
 constexpr double kTwips = 20.0;
 
 // How a number crosses to the player: as it is, percent for factors, twips for z.
@@ -223,7 +223,7 @@ double ToScript(double value, Unit unit)
 {
     switch (unit) {
     case Unit_Percent: return value / 100;
-    case Unit_Twips: return value * 0.05;
+    case Unit_Twips: return value / kTwips;
     default: return value;
     }
 }
@@ -271,7 +271,7 @@ void MouseGet(ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, b
     const MovieImpl::MouseState& mouse = movie->GetMouseState(0);
     float x = 0, y = 0;
     d->GlobalToLocal(mouse.X, mouse.Y, &x, &y);
-    result.SetNumber(std::floor(double(wantY ? y : x) + 0.5) * kTwip);
+    result.SetNumber(std::floor(double(wantY ? y : x) + 0.5) / kTwips);
 }
 void MouseXGet(ORV_EVENT_THUNK_ARGS) { MouseGet(vm, thisValue, result, false); }
 void MouseYGet(ORV_EVENT_THUNK_ARGS) { MouseGet(vm, thisValue, result, true); }
@@ -461,8 +461,8 @@ void ScrollRectGet(ORV_EVENT_THUNK_ARGS)
     ORV_DO_THIS;
     const Render::RectF* r = d->GetScrollRect();
     if (!r) return result.SetNull();
-    MakeRectangle(vm, double(r->x1) * kTwip, double(r->y1) * kTwip, (double(r->x2) - double(r->x1)) * kTwip,
-                  (double(r->y2) - double(r->y1)) * kTwip, result);
+    MakeRectangle(vm, double(r->x1) / kTwips, double(r->y1) / kTwips, (double(r->x2) - double(r->x1)) / kTwips,
+                  (double(r->y2) - double(r->y1)) / kTwips, result);
 }
 void ScrollRectSet(ORV_EVENT_THUNK_ARGS)
 {
@@ -599,7 +599,7 @@ void GlobalToLocal(ORV_EVENT_THUNK_ARGS)
     ORV_DO_THIS;
     float x = 0, y = 0;
     d->GlobalToLocal(float(p->X * kTwips), float(p->Y * kTwips), &x, &y);
-    ConstructWithNumbers(vm, PointClass::QualifiedName, {double(x * 0.05f), double(y * 0.05f)}, result);
+    ConstructWithNumbers(vm, PointClass::QualifiedName, {double(x) / kTwips, double(y) / kTwips}, result);
 }
 void GlobalToLocal3D(ORV_EVENT_THUNK_ARGS)
 {
@@ -608,7 +608,7 @@ void GlobalToLocal3D(ORV_EVENT_THUNK_ARGS)
     ORV_DO_THIS;
     float x = 0, y = 0;
     d->GlobalToLocal(float(p->X * kTwips), float(p->Y * kTwips), &x, &y);
-    ConstructWithNumbers(vm, Vector3DClass::QualifiedName, {double(x * 0.05f), double(y * 0.05f), 0.0}, result);
+    ConstructWithNumbers(vm, Vector3DClass::QualifiedName, {double(x) / kTwips, double(y) / kTwips, 0.0}, result);
 }
 void LocalToGlobal(ORV_EVENT_THUNK_ARGS)
 {
@@ -617,7 +617,7 @@ void LocalToGlobal(ORV_EVENT_THUNK_ARGS)
     ORV_DO_THIS;
     float x = 0, y = 0;
     d->LocalToGlobal(float(p->X * kTwips), float(p->Y * kTwips), &x, &y);
-    ConstructWithNumbers(vm, PointClass::QualifiedName, {double(x * 0.05f), double(y * 0.05f)}, result);
+    ConstructWithNumbers(vm, PointClass::QualifiedName, {double(x) / kTwips, double(y) / kTwips}, result);
 }
 void Local3DToGlobal(ORV_EVENT_THUNK_ARGS)
 {
@@ -627,7 +627,7 @@ void Local3DToGlobal(ORV_EVENT_THUNK_ARGS)
     float x = 0, y = 0;
     // Projected with its depth in 3D; a point behind the eye has no stage position (NaN).
     d->LocalToGlobal(float(p->X * kTwips), float(p->Y * kTwips), float(p->Z * kTwips), &x, &y);
-    ConstructWithNumbers(vm, PointClass::QualifiedName, {double(x * 0.05f), double(y * 0.05f)}, result);
+    ConstructWithNumbers(vm, PointClass::QualifiedName, {double(x) / kTwips, double(y) / kTwips}, result);
 }
 
 bool Degenerate(const Render::RectF& r) { return r.x2 == r.x1 && r.y2 == r.y1; }

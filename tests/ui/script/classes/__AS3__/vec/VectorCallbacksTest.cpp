@@ -233,7 +233,10 @@ TEST_F(VectorSort, SortsWithACompareFunctionAndItsOptions)
         int32_t Error;
     } cases[] = {
         {{}, {3, 1, 2}, false, "undefined", "3,1,2", ScriptError::CheckTypeFailed},
-        {{Num(16)}, {3, 1, 2}, false, "undefined", "3,1,2", ScriptError::CheckTypeFailed},
+        // Array's option words sort too: as numbers, as texts, descending.
+        {{Num(16)}, {10, 9, 100}, false, "this", "9,10,100", 0},
+        {{Num(0)}, {10, 9, 100}, false, "this", "10,100,9", 0},
+        {{Num(16 | 2)}, {10, 9, 100}, false, "this", "100,10,9", 0},
         {{compare}, {3, 1, 2}, false, "this", "1,2,3", 0},
         {{compare}, {3, 1, 2}, true, "this", "1,2,3", 0},
         {{compare}, {}, false, "this", "", 0},
