@@ -64,19 +64,6 @@ void ArrayClass::Call(const ScriptValue&, ScriptValue& result, unsigned argc, co
     Construct(result, argc, argv, false);
 }
 
-ScriptObject* ArrayClass::MakePrototype()
-{
-    // Array's own prototype is itself an empty Array (subclasses keep plain ones).
-    ScriptVM* vm = GetCollector()->GetVM();
-    if (!vm || GetInstanceTraits() != vm->GetBuiltinTraits(ScriptVM::Builtin::Array)) return ScriptClass::MakePrototype();
-    ScriptValue made;
-    GetInstanceTraits()->MakeObject(made);
-    if (!made.IsObjectKind() || !made.GetObject()) return nullptr;
-    auto* prototype = static_cast<ScriptObject*>(made.GetObject());
-    prototype->AddRef();
-    return prototype;
-}
-
 void ArrayClass::AddPrototypeMembers(ScriptObject& prototype)
 {
     // The methods are on the prototype too (Array.prototype.slice.call(...)); the length

@@ -30,7 +30,6 @@ public:
     void Call(const ScriptValue& thisValue, ScriptValue& result, unsigned argc, const ScriptValue* argv) override;
     void Initialize(const ScriptValue& value, unsigned argc, const ScriptValue* argv) override;
     void AddPrototypeMembers(ScriptObject& prototype) override;
-    ScriptObject* MakePrototype() override;
 
     // The sort option constants, read-only uint slots of the class object: CASEINSENSITIVE,
     // DESCENDING, UNIQUESORT, RETURNINDEXEDARRAY, NUMERIC.

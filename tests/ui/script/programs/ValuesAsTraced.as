@@ -54,9 +54,8 @@ trace(typeof base, typeof Base, typeof classValue, typeof anyClass, typeof Math,
       typeof base.method, typeof trace, typeof null, typeof undefined, typeof 1, typeof "s", typeof true,
       typeof new Namespace("x"), typeof [], typeof {});
 
-// Array's prototype is itself an (empty) array; a class's prototype a plain object.
-trace("[" + Array.prototype + "]", Array.prototype.length, Base.prototype, Derived.prototype.constructor,
-      Object.prototype);
+// A class's prototype is a plain object.
+trace(Base.prototype, Derived.prototype.constructor, Object.prototype);
 
 // Qualified names: packages with "::", primitives by their class, vectors by their element type.
 trace(getQualifiedClassName(1), getQualifiedClassName(1.5), getQualifiedClassName(-1), getQualifiedClassName("s"),
