@@ -2,9 +2,11 @@
 // removed afterwards, and a small scripted reader the tests register in the manager's registry.
 #pragma once
 
+#include "sdk/core/QelFileUtils.h"
 #include "sdk/core/QelPath.h"
 #include "sdk/core/QelStream.h"
 #include "sdk/io/QelIOSettings.h"
+#include "sdk/io/QelReader.h"
 #include "sdk/object/QelManager.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +32,26 @@ public:
     int GetError() override { return 0; }
     void ClearError() override {}
     int readerId = -1;
+};
+
+// A reader that only notes the file it was asked to open, and its size then.
+class PlainReader : public QelReader {
+public:
+    using QelReader::OpenFile;
+    PlainReader(QelManager* manager, int id, QelStatus* status) : QelReader(manager, id, status) {}
+    bool OpenFile(const char* fileName) override
+    {
+        opened = fileName;
+        openedSize = QelFileUtils::GetFileSize(fileName);
+        return true;
+    }
+    bool CloseFile() override { return true; }
+    bool IsFileOpen() override { return !opened.empty(); }
+    bool GetReadOptions(bool) override { return true; }
+    bool Read(QelDocument*) override { return true; }
+
+    std::string opened;
+    int64_t openedSize = -1;
 };
 
 class IOTest : public ::testing::Test {

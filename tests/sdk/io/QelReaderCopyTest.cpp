@@ -54,23 +54,6 @@ extern "C" int mkostemp(char* name, int flags)
 
 namespace {
 
-class CopyNamingReader : public QelReader {
-public:
-    using QelReader::OpenFile;
-    CopyNamingReader(QelManager* manager, QelStatus* status) : QelReader(manager, 0, status) {}
-    bool OpenFile(const char* fileName) override
-    {
-        opened = fileName;
-        return true;
-    }
-    bool CloseFile() override { return true; }
-    bool IsFileOpen() override { return !opened.empty(); }
-    bool GetReadOptions(bool) override { return true; }
-    bool Read(QelDocument*) override { return true; }
-
-    std::string opened;
-};
-
 using ReaderCopyTest = IOTest;
 
 } // namespace
@@ -92,7 +75,7 @@ TEST_F(ReaderCopyTest, ALinkPutAtTheCopysNameIsNotWrittenThrough)
     std::string copy;
     {
         QelStatus status;
-        CopyNamingReader reader(manager, &status);
+        PlainReader reader(manager, 0, &status);
         gCopyLinkVictim = victim;
         const bool opened = reader.OpenFile(&file);
         gCopyLinkVictim.clear();

@@ -11,26 +11,6 @@
 
 namespace {
 
-// A reader that keeps every base behaviour it can.
-class PlainReader : public QelReader {
-public:
-    using QelReader::OpenFile;
-    PlainReader(QelManager* manager, int id, QelStatus* status) : QelReader(manager, id, status) {}
-    bool OpenFile(const char* fileName) override
-    {
-        opened = fileName;
-        openedSize = QelFileUtils::GetFileSize(fileName);
-        return true;
-    }
-    bool CloseFile() override { return true; }
-    bool IsFileOpen() override { return !opened.empty(); }
-    bool GetReadOptions(bool) override { return true; }
-    bool Read(QelDocument*) override { return true; }
-
-    std::string opened;
-    int64_t openedSize = -1;
-};
-
 // A memory file that counts the reads that returned bytes.
 class CountingMemoryFile : public QelMemoryFile {
 public:
