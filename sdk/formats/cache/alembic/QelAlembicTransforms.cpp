@@ -75,8 +75,9 @@ void QelAlembicImporter::AnimateNodeTransform(const QelTime& start, const QelTim
         const int64_t step = QelAlembicSecondsToTime(sampling->getTimeSamplingType().getTimePerCycle()).Get();
         for (int64_t t = start.Get(); t <= stop.Get() && times.size() < limit;) {
             times.push_back(QelTime(t));
-            // A step below one tick would never reach the stop.
-            if (step < 1 || t > stop.Get() - step) break;
+            // A step below one tick would never reach the stop. The distance left is taken unsigned
+            // (t is not past the stop), so the file's extreme times cannot overflow it.
+            if (step < 1 || uint64_t(stop.Get()) - uint64_t(t) < uint64_t(step)) break;
             t += step;
         }
     }
