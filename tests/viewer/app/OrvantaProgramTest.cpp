@@ -187,7 +187,12 @@ protected:
     // The test's own connection to the display, opened on first use; null when it cannot be.
     Display* Connection()
     {
-        if (!connection) connection = XOpenDisplay(display.c_str());
+        if (!connection) {
+            // A window can go between listing it and asking its name: Xlib's default answer to such
+            // an error ends the process, which would leave the program running without its test.
+            XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+            connection = XOpenDisplay(display.c_str());
+        }
         return connection;
     }
     // The id of the first top-level window whose name matches, "" while there is none (the
