@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a COLLADA document from memory into a scene: whatever the document
 // says, the read must end with a result and a scene whose meshes index only their own control
 // points and layer-element items, never overrun, hang or allocate what the bytes do not back.
+// One manager and scene serve many runs (FuzzSceneSession.h); the checks look at what a run added.
 #include "sdk/formats/collada/QelColladaReader.h"
 #include "sdk/geometry/QelLayer.h"
 #include "sdk/geometry/QelLayerElement.h"
@@ -11,6 +12,7 @@
 #include "sdk/object/QelStatus.h"
 #include "sdk/scene/QelScene.h"
 
+#include "fuzz/FuzzSceneSession.h"
 #include "fuzz/FuzzScratch.h"
 
 #include <cstddef>
@@ -57,12 +59,14 @@ void CheckLine(QelLine* line)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 1 << 20) return 0;
-    QelManager* manager = QelManager::Create();
-    if (!manager) return 0;
-    QelScene* scene = QelScene::Create(manager, "File");
+    static FuzzSceneSession session;
+    session.Renew();
+    QelScene* scene = session.scene;
+    const QelProperty& members = scene->GetRootProperty();
+    const int before = members.GetSourceObjectCount();
     QelStatus status;
     {
-        QelColladaReader reader(manager, 0, &status);
+        QelColladaReader reader(session.manager, 0, &status);
         if (reader.OpenMemory(data, size, "/fuzz/input.dae")) {
             const bool ok = reader.Read(scene);
             FuzzCheck(ok || status.GetCode() != 0);
@@ -70,11 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FuzzCheck(status.GetCode() != 0);
         }
     }
-    const QelProperty& members = scene->GetRootProperty();
     for (int i = 0; i < members.GetSourceObjectCount(QelMesh::ClassId); ++i)
         CheckMesh(static_cast<QelMesh*>(members.GetSourceObject(QelMesh::ClassId, i)));
     for (int i = 0; i < members.GetSourceObjectCount(QelLine::ClassId); ++i)
         CheckLine(static_cast<QelLine*>(members.GetSourceObject(QelLine::ClassId, i)));
-    manager->Destroy();
+    session.TrimTo(before);
     return 0;
 }

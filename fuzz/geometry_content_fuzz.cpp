@@ -48,7 +48,8 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1 << 20)) return 0;
-    QelManager* manager = QelManager::Create();
+    // Made once (a manager costs far more than a read); each run clears what it made.
+    static QelManager* const manager = QelManager::Create();
     if (!manager) return 0;
     QelGeometry* geometry = QelGeometry::Create(manager, "fuzz");
     if (geometry) {
@@ -60,6 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FuzzStream stream(data, size);
         patch->ContentReadFrom(stream);
     }
-    manager->Destroy();
+    manager->ClearObjects();
     return 0;
 }

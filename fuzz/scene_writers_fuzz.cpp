@@ -1,8 +1,11 @@
 // A scene built from bytes (one node with a mesh, or a node and its child each with one, with two
-// materials) written by every writer the registry offers, each to its own file in a scratch
-// folder: whatever the meshes hold (folded, repeated or missing corners, polygons of any size,
-// stray material indices), a writer must end with a status and never crash, overrun, hang or
-// leak. The bytes are read as FuzzSceneBuild reads them; byte 0 bit 3 asks for the child.
+// materials) written by one of the writers the registry offers to a file in a scratch folder:
+// whatever the meshes hold (folded, repeated or missing corners, polygons of any size, stray
+// material indices), a writer must end with a status and never crash, overrun, hang or leak. The
+// bytes are read as FuzzSceneBuild reads them; byte 0 bit 3 asks for the child, and its bits 4-7
+// and 0 (as a five-bit number, bit 0 lowest) pick the writer, modulo the number of writers.
+// One writer a run, not all: a run costs one export, and libFuzzer's bookkeeping (which grows with
+// the code a run reaches) one writer's, while every writer stays a byte's mutation away.
 #include "sdk/io/QelExporter.h"
 #include "sdk/io/QelIOPluginRegistry.h"
 #include "sdk/io/QelIOSettings.h"
@@ -40,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         parent = node;
     }
     QelIOPluginRegistry* registry = Manager()->GetIOPluginRegistry();
-    for (int id = 0; id < registry->GetWriterCount(); ++id) {
-        const char* extension = registry->GetWriterExtension(id);
-        if (!extension) continue;
+    FuzzCheck(registry->GetWriterCount() > 0);
+    const int id = ((flags >> 4) << 1 | (flags & 1)) % registry->GetWriterCount();
+    if (const char* extension = registry->GetWriterExtension(id)) {
         const std::string path = scratch.PathOf(("out" + std::to_string(id) + "." + extension).c_str());
         QelExporter* exporter = QelExporter::Create(Manager(), "");
         FuzzCheck(exporter != nullptr);
