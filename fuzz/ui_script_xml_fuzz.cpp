@@ -1,6 +1,6 @@
 // XML text from scripts and movies: any bytes given to new XML and new XMLList either build nodes
 // or raise a script error, never expand or read an entity, and the trees they build serialise,
-// copy and answer E4X reads. One VM per input, torn down with everything it made.
+// copy and answer E4X reads.
 // Input: one byte of settings (bits: comments kept, instructions kept, white space kept, pretty
 // printing off), then the text.
 #include "UiKernelFuzz.h"
@@ -61,19 +61,47 @@ void Exercise(ScriptVM& vm, const ScriptValue& value)
     }
 }
 
+// A VM with the XML classes serves kRunsPerVM runs: making and tearing down one cost two thirds
+// of a run. Each run sets every XML setting it reads, takes what it made away with it (the
+// collector runs after it) and leaves no exception pending.
+struct XmlFuzzSession {
+    static constexpr int kRunsPerVM = 1024;
+
+    std::unique_ptr<ASStringManager> strings;
+    std::unique_ptr<ScriptCycleCollector> collector;
+    std::unique_ptr<ScriptVM> vm;
+    int runs = 0;
+
+    void Renew()
+    {
+        if (vm && ++runs % kRunsPerVM != 0) return;
+        Drop();
+        strings = std::make_unique<ASStringManager>();
+        collector = std::make_unique<ScriptCycleCollector>();
+        vm = std::make_unique<ScriptVM>(nullptr, *strings, *collector);
+        static const ClassRegistration* const records[] = {&XMLClass::Registration, &XMLListClass::Registration,
+                                                           nullptr};
+        static_cast<ScriptGlobalObject*>(vm->GetGlobalObject())->RegisterClassTable(records);
+    }
+    void Drop()
+    {
+        vm.reset();
+        if (collector) collector->Collect(2, false, nullptr);
+        collector.reset();
+        strings.reset();
+    }
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > 1 << 14) return 0;
     StartUiKernelOnce();
-    auto strings = std::make_unique<ASStringManager>();
-    auto collector = std::make_unique<ScriptCycleCollector>();
+    static XmlFuzzSession session;
+    session.Renew();
+    ScriptVM& vm = *session.vm;
     {
-        ScriptVM vm(nullptr, *strings, *collector);
-        static const ClassRegistration* const records[] = {&XMLClass::Registration, &XMLListClass::Registration,
-                                                           nullptr};
-        static_cast<ScriptGlobalObject*>(vm.GetGlobalObject())->RegisterClassTable(records);
         XMLClass* xmlClass = XMLClass::Get(vm);
         XMLListClass* listClass = XMLListClass::Get(vm);
         if (!xmlClass || !listClass) std::abort();
@@ -81,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         xmlClass->Settings.IgnoreProcessingInstructions = (data[0] & 2) ? 0 : 1;
         xmlClass->Settings.IgnoreWhitespace = (data[0] & 4) ? 0 : 1;
         xmlClass->Settings.PrettyPrinting = (data[0] & 8) ? 0 : 1;
-        ASString text(*strings);
+        ASString text(*session.strings);
         text = "";
         text.Append(reinterpret_cast<const char*>(data + 1), size - 1);
         const ScriptValue argument(text);
@@ -95,6 +123,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         vm.ClearExceptionPending();
         vm.SetException(ScriptValue());
     }
-    collector->Collect(2, false, nullptr);
+    session.collector->Collect(2, false, nullptr);
     return 0;
 }
