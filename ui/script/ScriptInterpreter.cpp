@@ -826,6 +826,16 @@ struct Ops {
         return record->SetValue(vm, *object, value, base->GetVTable()) && !vm.IsExceptionPending();
     }
 
+    // Whether what a lookup found needs no initialiser run first: anything but a script global
+    // whose script has not run yet.
+    static bool HasRun(const ScriptValue& found)
+    {
+        ScriptObject* owner = ObjectOf(found);
+        ScriptTraits* traits = owner ? owner->GetTraits() : nullptr;
+        return !traits || !traits->IsGlobalObjectTraits() || !(traits->GetFlags() & ScriptTraits::Flag_ScriptDefined) ||
+               static_cast<AbcScriptGlobal*>(owner)->IsInitialised();
+    }
+
     // A script global found by a lookup runs its initialiser before its slot is read.
     static bool EnsureScriptRan(ScriptVM& vm, const ScriptValue& found)
     {
@@ -881,6 +891,16 @@ struct Ops {
         const size_t stackCount = OwnScopeCount(vm, frame);
         const size_t saved = frame.pSavedScope ? frame.pSavedScope->GetSize() : 0;
         if (stackCount != site.StackCount || saved != site.SavedCount) return nullptr;
+        if (site.Depth == 0 && stackCount) {
+            // The innermost own scope: the common case of a name of the method's own script.
+            ScopeStack& scopes = vm.GetScopeStack();
+            const ScriptValue* scope = &scopes[scopes.GetSize() - 1];
+            ScriptTraits* traits = SiteScopeTraits(*scope);
+            if (!traits || traits->GetSerial() != site.Serials[0] || traits->GetSlots().GetTotalCount() != site.SlotCounts[0])
+                return nullptr;
+            if (record) *record = traits->GetSlots().GetRecord(site.Slot);
+            return scope;
+        }
         for (size_t depth = 0; depth <= site.Depth; ++depth) {
             const ScriptValue* scope = ScopeAt(vm, frame, stackCount, depth);
             ScriptTraits* traits = scope ? SiteScopeTraits(*scope) : nullptr;
@@ -939,10 +959,15 @@ struct Ops {
     {
         OperandStack& stack = vm.GetOperandStack();
         if (const ScriptValue* scope = CachedLookup(vm, frame, position, nullptr)) {
+            ScriptValue*& top = stack.TopPointer();
+            if (HasRun(*scope)) {
+                // The slot above the top holds nothing counted.
+                (++top)->AssignUnsafe(*scope);
+                return true;
+            }
             // A copy first: a script's initialiser run here may move the scope stack's entries.
             ScriptValue found(*scope);
             if (!EnsureScriptRan(vm, found)) return false;
-            ScriptValue*& top = stack.TopPointer();
             ++top;
             top->Pick(found);
             return true;
@@ -2010,6 +2035,38 @@ struct Ops {
         return ok && !vm.IsExceptionPending();
     }
 
+    // returnvoid and returnvalue of the top frame: the result (converted to the method's result
+    // type) onto the caller's operands, unless the caller discards it or a construction answers
+    // with its object; the frame goes. False, with the frame still there, when the conversion
+    // raised. Out of the run loop, which keeps its registers for the instructions.
+    [[gnu::noinline]] static bool Return(ScriptVM& vm, CallFrame& frame, bool hasValue)
+    {
+        OperandStack& operands = vm.GetOperandStack();
+        ScriptValue*& sp = operands.TopPointer();
+        ScriptValue value;
+        if (hasValue) {
+            ScriptValue raw(static_cast<ScriptValue&&>(*sp));
+            --sp;
+            if (!frame.DiscardResult && frame.Attached.IsUndefined()) {
+                // A planned method's result type is resolved once; a value of its own kind, or
+                // any value for the any type, needs no conversion.
+                const MethodCallPlan* plan = frame.pPlan ? frame.pPlan : frame.pFile->FindCallPlan(frame.MethodIndex);
+                if (plan && (plan->ReturnAny || raw.GetKind() == plan->ReturnOwnKind)) value.Pick(raw);
+                else if (plan ? !vm.CoerceReturnValue(plan->ReturnType, raw, value) : !vm.CoerceReturnValue(raw, value))
+                    return false;
+            }
+        }
+        if (!frame.Attached.IsUndefined()) value.Assign(frame.Attached);
+        const bool discard = frame.DiscardResult;
+        if (sp != frame.pOperandTopAtEntry) operands.UnwindTo(frame.pOperandTopAtEntry);
+        vm.PopFrame();
+        if (!discard) {
+            ++sp;
+            sp->Pick(value);
+        }
+        return true;
+    }
+
     static bool GuardedCall(ScriptVM& vm, ScriptAbcFile& file, bool isVoid, const uint64_t* operands,
                             const TracedMethod& code, uint64_t position)
     {
@@ -2625,32 +2682,11 @@ restart:
                 ORV_FAIL();
 
             // ---- returns ----
-            case 71: case 72: {
+            case 71: case 72:
                 ++pc;
-                ScriptValue value;
-                if (op == 72) {
-                    ScriptValue raw(static_cast<ScriptValue&&>(*sp));
-                    --sp;
-                    if (!frame->DiscardResult && frame->Attached.IsUndefined()) {
-                        // A planned method's result type is resolved once; a value of its own
-                        // kind, or any value for the any type, needs no conversion.
-                        const MethodCallPlan* plan = frame->pPlan ? frame->pPlan : file.FindCallPlan(frame->MethodIndex);
-                        if (plan && (plan->ReturnAny || raw.GetKind() == plan->ReturnOwnKind)) value.Pick(raw);
-                        else if (plan ? !CoerceReturnValue(plan->ReturnType, raw, value) : !CoerceReturnValue(raw, value))
-                            ORV_FAIL();
-                    }
-                }
-                if (!frame->Attached.IsUndefined()) value.Assign(frame->Attached);
-                const bool discard = frame->DiscardResult;
-                if (sp != frame->pOperandTopAtEntry) Operands.UnwindTo(frame->pOperandTopAtEntry);
-                PopFrame();
-                if (!discard) {
-                    ++sp;
-                    sp->Pick(value);
-                }
+                if (!Ops::Return(*this, *frame, op == 72)) ORV_FAIL();
                 --owned;
                 goto restart;
-            }
 
             // ---- debug information ----
             case 239: pc += 5; continue;
