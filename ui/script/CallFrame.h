@@ -1,9 +1,9 @@
 // CallFrame: one running method's record in the frame store (its this value is its register 0):
 // the operand base and register count to hand back when it ends, whether its caller discards the
 // result, the bytecode file and method it runs (which give the running code's domain), where it
-// resumes after a call it made, the scope chain its method closed over, the traits that define
-// the method, the operand top it started from, the value it was called through, and the object a
-// construction answers with instead of the method's own result.
+// resumes after a call it made, the call plan it was pushed by, the scope chain its method closed
+// over, the traits that define the method, the operand top it started from, the value it was
+// called through, and the object a construction answers with instead of the method's own result.
 #pragma once
 
 #include "ui/script/ScriptValue.h"
@@ -15,12 +15,22 @@ namespace Vantorium::Wqo {
 
 class ScriptAbcFile;
 class ScriptTraits;
+struct MethodCallPlan;
 class ScriptValueArray;
 struct TracedMethod;
 
 class CallFrame {
 public:
     CallFrame() = default;
+    // A bytecode method's frame whose stack areas the VM reserved.
+    CallFrame(ScriptAbcFile* file, int32_t methodIndex, int32_t bodyIndex, const MethodCallPlan* plan,
+              ScriptTraits* origin, const ScriptValueArray* savedScope, ScriptValue* savedBase, ScriptValue* entryTop,
+              size_t scopeBase, uint16_t registerCount, bool discard)
+        : SavedOperandBase(savedBase), RegisterCount(registerCount), DiscardResult(discard), Owned(true),
+          pFile(file), MethodIndex(methodIndex), BodyIndex(bodyIndex), ScopeBase(scopeBase), pPlan(plan),
+          pSavedScope(savedScope), pOrigin(origin), pOperandTopAtEntry(entryTop)
+    {
+    }
     CallFrame(const CallFrame&) = delete;
     CallFrame& operator=(const CallFrame&) = delete;
 
@@ -45,6 +55,8 @@ public:
     // Null until the frame first runs; then the word it continues at after a call returns.
     const uint64_t* pResume = nullptr;
     const TracedMethod* pCode = nullptr;
+    // The method's call plan when the frame was pushed by it (else null).
+    const MethodCallPlan* pPlan = nullptr;
     // The captured scope chain (entry 0 the outermost); null or empty for none.
     const ScriptValueArray* pSavedScope = nullptr;
     ScriptTraits* pOrigin = nullptr;

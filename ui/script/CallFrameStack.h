@@ -25,12 +25,14 @@ public:
     CallFrameStack(const CallFrameStack&) = delete;
     CallFrameStack& operator=(const CallFrameStack&) = delete;
 
-    // A new frame on top (default state); null when memory runs out.
-    CallFrame* Push()
+    // A new frame on top, made from the arguments (none: the default state); null when memory
+    // runs out.
+    template <class... Args>
+    CallFrame* Push(Args&&... args)
     {
         if (FrameCount == ChunkCount * FramesPerChunk && !AddChunk(ChunkCount)) return nullptr;
         CallFrame* frame = &At(FrameCount);
-        new (frame) CallFrame();
+        new (frame) CallFrame(static_cast<Args&&>(args)...);
         ++FrameCount;
         return frame;
     }

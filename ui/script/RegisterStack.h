@@ -40,8 +40,10 @@ public:
     RegisterStack& operator=(const RegisterStack&) = delete;
 
     // Makes n undefined registers for a new frame; false when no page could be had. Inline for
-    // the common case of room on the current page: every call of a method runs it.
-    bool Reserve(uint32_t n)
+    // the common case of room on the current page: every call of a method runs it. The first
+    // given registers may be left as raw storage, for a caller that writes them at once without
+    // releasing what they held.
+    bool Reserve(uint32_t n, uint32_t given = 0)
     {
         if (!pCurrent || n > MaxRequest || Used + n > pCurrent->Capacity || pCurrent->DeltaCount >= pCurrent->Capacity)
             return ReserveOnNewPage(n);
@@ -49,7 +51,7 @@ public:
         pCurrent->Deltas()[pCurrent->DeltaCount++] = uint16_t(base - pBase);
         pBase = base;
         Used = uint16_t(Used + n);
-        for (uint32_t i = 0; i < n; ++i) new (&base[i]) ScriptValue();
+        for (uint32_t i = given; i < n; ++i) new (&base[i]) ScriptValue();
         return true;
     }
     // Releases the running frame's n registers.

@@ -253,28 +253,6 @@ bool SetupArguments(ScriptVM& vm, CallFrame& frame, const AbcMethodInfo& method,
     return ok;
 }
 
-// Fills a frame just pushed: every field but the registers.
-inline void FillMethodFrame(ScriptVM& vm, CallFrame& frame, ScriptAbcFile& file, int64_t methodIndex,
-                            ScriptTraits* origin, const ScriptValueArray* savedScope, const ScriptValue& callee,
-                            bool discard, const ScriptValue* attached, ScriptValue* savedBase, ScriptValue* entryTop,
-                            uint16_t localCount, int32_t bodyIndex)
-{
-    frame.Owned = true;
-    frame.DiscardResult = discard;
-    frame.SavedOperandBase = savedBase;
-    frame.pOperandTopAtEntry = entryTop;
-    frame.RegisterCount = localCount;
-    frame.pFile = &file;
-    frame.MethodIndex = int32_t(methodIndex);
-    frame.BodyIndex = bodyIndex;
-    frame.ScopeBase = vm.GetScopeStack().GetSize();
-    frame.pSavedScope = savedScope;
-    frame.pOrigin = origin;
-    // A new frame holds nothing yet.
-    frame.Callee.AssignUnsafe(callee);
-    if (attached) frame.Attached.AssignUnsafe(*attached);
-}
-
 inline void RaiseOutOfMemory(ScriptVM& vm)
 {
     vm.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, vm), ScriptVM::ErrorClass::MemoryError);
@@ -289,7 +267,8 @@ bool ScriptVM::PushMethodFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptT
 {
     // Reserves the body's operand and register areas and pushes its frame, filled but for the
     // registers; null, with the error raised, when memory runs out.
-    const auto OpenFrame = [&](uint32_t operandSlots, uint16_t localCount, int32_t bodyIndex) -> CallFrame* {
+    const auto OpenFrame = [&](uint32_t operandSlots, uint16_t localCount, int32_t bodyIndex,
+                               const MethodCallPlan* plan) -> CallFrame* {
         ScriptValue* entryTop = Operands.GetTop();
         ScriptValue* savedBase = Operands.GetBase();
         if (!Operands.Reserve(operandSlots)) {
@@ -301,15 +280,17 @@ bool ScriptVM::PushMethodFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptT
             RaiseOutOfMemory(*this);
             return nullptr;
         }
-        CallFrame* frame = Frames.Push();
+        CallFrame* frame = Frames.Push(&file, int32_t(methodIndex), bodyIndex, plan, origin, savedScope, savedBase,
+                                       entryTop, Scopes.GetSize(), localCount, discard);
         if (!frame) {
             Registers.Release(localCount);
             Operands.Release(savedBase);
             RaiseOutOfMemory(*this);
             return nullptr;
         }
-        FillMethodFrame(*this, *frame, file, methodIndex, origin, savedScope, callee, discard, attached, savedBase,
-                        entryTop, localCount, bodyIndex);
+        // A new frame holds nothing yet.
+        frame->Callee.AssignUnsafe(callee);
+        if (attached) frame->Attached.AssignUnsafe(*attached);
         return frame;
     };
     // A method without a plan (or called with fewer arguments than it declares): the body's limits
@@ -336,7 +317,7 @@ bool ScriptVM::PushMethodFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptT
         if (body.LocalCount < 0 || body.LocalCount > MaxArea ||
             uint64_t(body.LocalCount) < method.ParamTypes.GetSize() + 1 + (rest ? 1 : 0))
             return verifyError(1025);
-        CallFrame* frame = OpenFrame(uint32_t(body.MaxStack) + 1, uint16_t(body.LocalCount), method.BodyIndex);
+        CallFrame* frame = OpenFrame(uint32_t(body.MaxStack) + 1, uint16_t(body.LocalCount), method.BodyIndex, nullptr);
         if (!frame) return false;
         if (!SetupArguments(*this, *frame, method, Registers.GetBase(), thisValue, argc, argv)) {
             PopFrame();
@@ -352,7 +333,7 @@ bool ScriptVM::PushMethodFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptT
     if (!CheckDepth()) return false;
     const char probe = 0;
     if (Frames.GetFrameCount() == 0 && NativeDepth == 0) pStackBase = &probe;
-    CallFrame* frame = OpenFrame(plan->OperandSlots, plan->LocalCount, plan->BodyIndex);
+    CallFrame* frame = OpenFrame(plan->OperandSlots, plan->LocalCount, plan->BodyIndex, plan);
     if (!frame) return false;
     ScriptValue* regs = Registers.GetBase();
     // The same register 0 and parameters as SetupArguments gives when every argument is there.
@@ -383,58 +364,57 @@ bool ScriptVM::PushMethodFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptT
     return true;
 }
 
-bool ScriptVM::PushPlannedFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptTraits* origin,
-                                const ScriptValue& callee, unsigned argc, bool discard)
+void ScriptVM::PushPlannedFrame(ScriptAbcFile& file, int64_t methodIndex, const MethodCallPlan& plan,
+                                ScriptTraits* origin, const ScriptValueArray* savedScope, uint64_t tableIndex,
+                                ScriptTraits* tableOwner, unsigned argc, bool discard)
 {
-    const MethodCallPlan* plan = file.FindCallPlan(methodIndex);
-    if (!plan || argc < plan->ParamCount) return false;
     ScriptValue*& top = Operands.TopPointer();
     ScriptValue* const given = top - argc;
-    const auto fail = [&] {
-        Operands.UnwindTo(given - 1);
-        return true;
-    };
     // Without native levels the stack budget is not in question: the frame count alone decides.
-    if ((NativeDepth || Frames.GetFrameCount() >= MaxFrameDepth) && !CheckDepth()) return fail();
-    const uint16_t localCount = plan->LocalCount;
-    if (!Registers.Reserve(localCount)) {
-        RaiseOutOfMemory(*this);
-        return fail();
+    if ((NativeDepth || Frames.GetFrameCount() >= MaxFrameDepth) && !CheckDepth()) {
+        Operands.UnwindTo(given - 1);
+        return;
     }
-    // The receiver and the parameters move into the registers; the rest of the arguments go.
+    const unsigned params = plan.ParamCount;
+    const uint16_t localCount = plan.LocalCount;
+    // The receiver and the parameters move into the first registers (a verified body has that
+    // many), the rest of the arguments go.
+    if (!Registers.Reserve(localCount, params + 1)) {
+        RaiseOutOfMemory(*this);
+        Operands.UnwindTo(given - 1);
+        return;
+    }
     ScriptValue* regs = Registers.GetBase();
-    regs[0].Pick(given[0]);
-    for (unsigned i = 0; i < plan->ParamCount; ++i) regs[i + 1].Pick(given[i + 1]);
-    for (unsigned i = plan->ParamCount; i < argc; ++i) given[i + 1].SetUndefined();
+    for (unsigned i = 0; i <= params; ++i) new (&regs[i]) ScriptValue(static_cast<ScriptValue&&>(given[i]));
+    for (unsigned i = params; i < argc; ++i) given[i + 1].SetUndefined();
     top = given - 1;
     ScriptValue* savedBase = Operands.GetBase();
-    if (!Operands.Reserve(plan->OperandSlots)) {
+    if (!Operands.Reserve(plan.OperandSlots)) {
         Registers.Release(localCount);
         RaiseOutOfMemory(*this);
-        return true;
+        return;
     }
-    CallFrame* frame = Frames.Push();
+    CallFrame* frame = Frames.Push(&file, int32_t(methodIndex), plan.BodyIndex, &plan, origin, savedScope, savedBase,
+                                   given - 1, Scopes.GetSize(), localCount, discard);
     if (!frame) {
         Operands.Release(savedBase);
         Registers.Release(localCount);
         RaiseOutOfMemory(*this);
-        return true;
+        return;
     }
-    FillMethodFrame(*this, *frame, file, methodIndex, origin, origin ? origin->GetSavedScope() : nullptr, callee,
-                    discard, nullptr, savedBase, given - 1, localCount, plan->BodyIndex);
+    frame->Callee.SetRaw(ScriptValue::Kind_VTableIndex, tableIndex, uint64_t(uintptr_t(tableOwner)));
     // The same conversions as the planned path of PushMethodFrame.
-    for (unsigned i = 0; i < plan->ParamCount; ++i) {
-        ScriptClassTraits* type = plan->ParamTypes[i];
-        if (!type || regs[i + 1].GetKind() == plan->ParamOwnKinds[i]) continue;
+    for (unsigned i = 0; i < params; ++i) {
+        ScriptClassTraits* type = plan.ParamTypes[i];
+        if (!type || regs[i + 1].GetKind() == plan.ParamOwnKinds[i]) continue;
         ScriptValue coerced;
         if (!type->Coerce(regs[i + 1], coerced)) {
             if (!IsExceptionPending()) ThrowTypeError(ScriptError(ScriptError::CheckTypeFailed, *this));
             PopFrame();
-            return true;
+            return;
         }
         regs[i + 1].Pick(coerced);
     }
-    return true;
 }
 
 void ScriptVM::Execute(const ScriptValue& callable, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
@@ -846,6 +826,16 @@ struct Ops {
         return record->SetValue(vm, *object, value, base->GetVTable()) && !vm.IsExceptionPending();
     }
 
+    // Whether what a lookup found needs no initialiser run first: anything but a script global
+    // whose script has not run yet.
+    static bool HasRun(const ScriptValue& found)
+    {
+        ScriptObject* owner = ObjectOf(found);
+        ScriptTraits* traits = owner ? owner->GetTraits() : nullptr;
+        return !traits || !traits->IsGlobalObjectTraits() || !(traits->GetFlags() & ScriptTraits::Flag_ScriptDefined) ||
+               static_cast<AbcScriptGlobal*>(owner)->IsInitialised();
+    }
+
     // A script global found by a lookup runs its initialiser before its slot is read.
     static bool EnsureScriptRan(ScriptVM& vm, const ScriptValue& found)
     {
@@ -901,6 +891,16 @@ struct Ops {
         const size_t stackCount = OwnScopeCount(vm, frame);
         const size_t saved = frame.pSavedScope ? frame.pSavedScope->GetSize() : 0;
         if (stackCount != site.StackCount || saved != site.SavedCount) return nullptr;
+        if (site.Depth == 0 && stackCount) {
+            // The innermost own scope: the common case of a name of the method's own script.
+            ScopeStack& scopes = vm.GetScopeStack();
+            const ScriptValue* scope = &scopes[scopes.GetSize() - 1];
+            ScriptTraits* traits = SiteScopeTraits(*scope);
+            if (!traits || traits->GetSerial() != site.Serials[0] || traits->GetSlots().GetTotalCount() != site.SlotCounts[0])
+                return nullptr;
+            if (record) *record = traits->GetSlots().GetRecord(site.Slot);
+            return scope;
+        }
         for (size_t depth = 0; depth <= site.Depth; ++depth) {
             const ScriptValue* scope = ScopeAt(vm, frame, stackCount, depth);
             ScriptTraits* traits = scope ? SiteScopeTraits(*scope) : nullptr;
@@ -959,10 +959,15 @@ struct Ops {
     {
         OperandStack& stack = vm.GetOperandStack();
         if (const ScriptValue* scope = CachedLookup(vm, frame, position, nullptr)) {
+            ScriptValue*& top = stack.TopPointer();
+            if (HasRun(*scope)) {
+                // The slot above the top holds nothing counted.
+                (++top)->AssignUnsafe(*scope);
+                return true;
+            }
             // A copy first: a script's initialiser run here may move the scope stack's entries.
             ScriptValue found(*scope);
             if (!EnsureScriptRan(vm, found)) return false;
-            ScriptValue*& top = stack.TopPointer();
             ++top;
             top->Pick(found);
             return true;
@@ -1425,10 +1430,12 @@ struct Ops {
     }
 
     // PushTableMethod for a receiver that is the plain value of self with the arguments, both
-    // still on the stack: they move into the frame of a planned method. False (nothing done) when
+    // still on the stack: they move into the frame of a planned method, and the site, when one is
+    // given (keyed on self's traits), learns the method as its target. False (nothing done) when
     // that does not apply; true when the call was made or raised.
     static bool PushTableMethodDirect(ScriptVM& vm, ScriptObject* self, const ScriptSlotRecord* record,
-                                      const ScriptValue& receiver, unsigned argc, bool isVoid)
+                                      const ScriptValue& receiver, unsigned argc, bool isVoid,
+                                      TracedMethod::CallSite* site)
     {
         if (!record || record->GetKind() != ScriptSlotRecord::Kind_Method ||
             receiver.GetFlags() != ScriptValue::Kind_Object || receiver.GetObject() != self)
@@ -1442,9 +1449,44 @@ struct Ops {
         auto* owner = reinterpret_cast<ScriptTraits*>(uintptr_t(entry.GetSecondaryBits()));
         ScriptAbcFile* file = owner ? owner->GetScriptFile() : nullptr;
         if (!file) return false;
-        ScriptValue callee;
-        callee.SetRaw(ScriptValue::Kind_VTableIndex, uint64_t(offset), uint64_t(uintptr_t(traits)));
-        return vm.PushPlannedFrame(*file, int64_t(uint32_t(entry.GetPrimaryBits())), owner, callee, argc, isVoid);
+        const int64_t method = int64_t(uint32_t(entry.GetPrimaryBits()));
+        const MethodCallPlan* plan = file->FindCallPlan(method);
+        if (!plan || argc < plan->ParamCount) return false;
+        const ScriptValueArray* savedScope = owner->GetSavedScope();
+        if (site) {
+            site->pPlan = plan;
+            site->EntryIndex = uint64_t(offset);
+            site->EntryMethod = entry.GetPrimaryBits();
+            site->pEntryOwner = owner;
+            site->pFile = file;
+            site->pSavedScope = savedScope;
+        }
+        vm.PushPlannedFrame(*file, method, *plan, owner, savedScope, uint64_t(offset), traits, argc, isVoid);
+        return true;
+    }
+
+    // A call from a site that knows its target: the receiver a plain strong object of the traits
+    // the site was keyed on, whose method table still holds the entry the site read. The frame is
+    // pushed as PushTableMethodDirect pushes it. False (nothing done) when that does not apply.
+    static bool CallKnownTarget(ScriptVM& vm, const TracedMethod::CallSite& site, uint64_t position, uint64_t argc,
+                                bool isVoid)
+    {
+        if (site.Position != position || !site.pPlan || argc < site.pPlan->ParamCount) return false;
+        const ScriptValue& receiver = vm.GetOperandStack().TopPointer()[-int64_t(argc)];
+        if (receiver.GetFlags() != ScriptValue::Kind_Object) return false;
+        auto* object = static_cast<ScriptObject*>(receiver.GetObject());
+        ScriptTraits* traits = object ? object->GetTraits() : nullptr;
+        if (!traits || traits->GetSerial() != site.TraitsSerial || traits->GetSlots().GetTotalCount() != site.SlotCount)
+            return false;
+        const ScriptVTable* table = traits->GetMadeVTable();
+        if (!table || site.EntryIndex >= table->GetSize()) return false;
+        const ScriptValue& entry = table->GetEntry(size_t(site.EntryIndex));
+        if (entry.GetKind() != ScriptValue::Kind_MethodInfo || entry.GetPrimaryBits() != site.EntryMethod ||
+            entry.GetSecondaryBits() != uint64_t(uintptr_t(site.pEntryOwner)))
+            return false;
+        vm.PushPlannedFrame(*site.pFile, int64_t(uint32_t(site.EntryMethod)), *site.pPlan, site.pEntryOwner,
+                            site.pSavedScope, site.EntryIndex, traits, unsigned(argc), isVoid);
+        return true;
     }
 
     static bool CallProperty(ScriptVM& vm, ScriptAbcFile& file, uint8_t opcode, uint64_t index, uint64_t argc,
@@ -1452,6 +1494,7 @@ struct Ops {
     {
         OperandStack& stack = vm.GetOperandStack();
         TracedMethod::CallSite& site = code.CallSites[position % TracedMethod::CallSiteCount];
+        if (CallKnownTarget(vm, site, position, argc, opcode == 79)) return !vm.IsExceptionPending();
         // A site whose name has no run-time parts, called again on an object of the same traits,
         // finds the same own fixed slot: every object class looks at those first, the same way.
         // Such a name leaves the receiver right below the arguments.
@@ -1461,7 +1504,7 @@ struct Ops {
         if (traits && traits->GetSerial() == site.TraitsSerial && traits->GetSlots().GetTotalCount() == site.SlotCount)
             record = object->FilterSlot(traits->GetSlots().GetRecord(site.Slot));
         if (record && PushTableMethodDirect(vm, object, record, stack.TopPointer()[-int64_t(argc)], unsigned(argc),
-                                            opcode == 79))
+                                            opcode == 79, &site))
             return !vm.IsExceptionPending();
         ArgumentBlock args(stack, unsigned(argc));
         if (!args.Valid()) return OutOfMemory(vm);
@@ -1992,16 +2035,55 @@ struct Ops {
         return ok && !vm.IsExceptionPending();
     }
 
+    // returnvoid and returnvalue of the top frame: the result (converted to the method's result
+    // type) onto the caller's operands, unless the caller discards it or a construction answers
+    // with its object; the frame goes. False, with the frame still there, when the conversion
+    // raised. Out of the run loop, which keeps its registers for the instructions.
+    [[gnu::noinline]] static bool Return(ScriptVM& vm, CallFrame& frame, bool hasValue)
+    {
+        OperandStack& operands = vm.GetOperandStack();
+        ScriptValue*& sp = operands.TopPointer();
+        ScriptValue value;
+        if (hasValue) {
+            ScriptValue raw(static_cast<ScriptValue&&>(*sp));
+            --sp;
+            if (!frame.DiscardResult && frame.Attached.IsUndefined()) {
+                // A planned method's result type is resolved once; a value of its own kind, or
+                // any value for the any type, needs no conversion.
+                const MethodCallPlan* plan = frame.pPlan ? frame.pPlan : frame.pFile->FindCallPlan(frame.MethodIndex);
+                if (plan && (plan->ReturnAny || raw.GetKind() == plan->ReturnOwnKind)) value.Pick(raw);
+                else if (plan ? !vm.CoerceReturnValue(plan->ReturnType, raw, value) : !vm.CoerceReturnValue(raw, value))
+                    return false;
+            }
+        }
+        if (!frame.Attached.IsUndefined()) value.Assign(frame.Attached);
+        const bool discard = frame.DiscardResult;
+        if (sp != frame.pOperandTopAtEntry) operands.UnwindTo(frame.pOperandTopAtEntry);
+        vm.PopFrame();
+        if (!discard) {
+            ++sp;
+            sp->Pick(value);
+        }
+        return true;
+    }
+
     static bool GuardedCall(ScriptVM& vm, ScriptAbcFile& file, bool isVoid, const uint64_t* operands,
                             const TracedMethod& code, uint64_t position)
     {
         OperandStack& stack = vm.GetOperandStack();
         const uint64_t argc = operands[1];
+        TracedMethod::CallSite& site = code.CallSites[position % TracedMethod::CallSiteCount];
+        if (CallKnownTarget(vm, site, position, argc, isVoid)) return !vm.IsExceptionPending();
         ScriptObject* object = nullptr;
         ScriptSlotRecord* record =
             GuardedSlot(stack.TopPointer()[-int64_t(argc)], operands[2], operands[3], object);
         if (!record) return CallProperty(vm, file, isVoid ? 79 : 70, operands[0], argc, code, position);
-        if (PushTableMethodDirect(vm, object, record, stack.TopPointer()[-int64_t(argc)], unsigned(argc), isVoid))
+        // The site is keyed on the receiver's own traits and the slot the guard gave.
+        ScriptTraits* traits = object->GetTraits();
+        if (site.Position != position || site.TraitsSerial != traits->GetSerial() ||
+            site.SlotCount != traits->GetSlots().GetTotalCount())
+            site = {position, traits->GetSerial(), traits->GetSlots().GetTotalCount(), int64_t(uint32_t(operands[3]))};
+        if (PushTableMethodDirect(vm, object, record, stack.TopPointer()[-int64_t(argc)], unsigned(argc), isVoid, &site))
             return !vm.IsExceptionPending();
         ArgumentBlock args(stack, unsigned(argc));
         if (!args.Valid()) return OutOfMemory(vm);
@@ -2600,32 +2682,11 @@ restart:
                 ORV_FAIL();
 
             // ---- returns ----
-            case 71: case 72: {
+            case 71: case 72:
                 ++pc;
-                ScriptValue value;
-                if (op == 72) {
-                    ScriptValue raw;
-                    Operands.PopInto(raw);
-                    if (!frame->DiscardResult && frame->Attached.IsUndefined()) {
-                        // A planned method's result type is resolved once; a value of its own
-                        // kind, or any value for the any type, needs no conversion.
-                        const MethodCallPlan* plan = file.FindCallPlan(frame->MethodIndex);
-                        if (plan && (plan->ReturnAny || raw.GetKind() == plan->ReturnOwnKind)) value.Assign(raw);
-                        else if (plan ? !CoerceReturnValue(plan->ReturnType, raw, value) : !CoerceReturnValue(raw, value))
-                            ORV_FAIL();
-                    }
-                }
-                if (!frame->Attached.IsUndefined()) value.Assign(frame->Attached);
-                const bool discard = frame->DiscardResult;
-                Operands.UnwindTo(frame->pOperandTopAtEntry);
-                PopFrame();
-                if (!discard) {
-                    ++sp;
-                    sp->Pick(value);
-                }
+                if (!Ops::Return(*this, *frame, op == 72)) ORV_FAIL();
                 --owned;
                 goto restart;
-            }
 
             // ---- debug information ----
             case 239: pc += 5; continue;

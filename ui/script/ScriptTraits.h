@@ -117,6 +117,8 @@ public:
     void SetClass(ScriptClass* classObject);
     // The method table, made on first use as a copy of the parent's (null when memory ran out).
     ScriptVTable* GetVTable();
+    // The method table when it was made, else null (nothing is made).
+    ScriptVTable* GetMadeVTable() const { return pVTable; }
 
     // The fixed property a multiname names: with one namespace the newest slot of the name whose
     // namespace matches; with a namespace set, the first namespace of the set that has one.

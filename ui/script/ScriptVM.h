@@ -521,6 +521,7 @@ class ScriptObject;
 class ScriptEventHost;
 class Multiname;
 struct ClassTypeDesc;
+struct MethodCallPlan;
 struct ClassRegistration;
 namespace instance {
 class Namespace;
@@ -637,12 +638,13 @@ public:
     bool PushMethodFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptTraits* origin,
                          const ScriptValueArray* savedScope, const ScriptValue& thisValue, const ScriptValue& callee,
                          unsigned argc, const ScriptValue* argv, bool discard, const ScriptValue* attached = nullptr);
-    // The same for a method with a call plan, called by the interpreter with the receiver (a
-    // non-null object) and argc arguments on top of the operands: they move into the registers
-    // without a count. False, nothing done, when the method has no plan yet or is given fewer
-    // arguments than it declares; otherwise true, with the error pending and the values dropped
-    // when it failed.
-    bool PushPlannedFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptTraits* origin, const ScriptValue& callee,
+    // The same for a method with a call plan given at least its declared arguments, called by
+    // the interpreter with the receiver (a non-null object) and argc arguments on top of the
+    // operands: they move into the registers without a count. The frame is called through entry
+    // tableIndex of tableOwner's method table. On failure the error is pending and the values
+    // are dropped.
+    void PushPlannedFrame(ScriptAbcFile& file, int64_t methodIndex, const MethodCallPlan& plan, ScriptTraits* origin,
+                          const ScriptValueArray* savedScope, uint64_t tableIndex, ScriptTraits* tableOwner,
                           unsigned argc, bool discard);
     // Runs the top frames until owned of them have ended; the remaining count (0 normally). The
     // outermost call is one entry from the host: the script time limit counts from its start.

@@ -286,15 +286,6 @@ void ScriptValue::SetNumber(double value)
     Secondary = 0;
 }
 
-void ScriptValue::SetRaw(Kind kind, uint64_t primary, uint64_t secondary)
-{
-    SetKindKeepFlags(kind);
-    Flags &= ~WeakFlag;
-    pWeak = nullptr;
-    Primary.Bits = primary;
-    Secondary = secondary;
-}
-
 const ScriptValue& ScriptValue::GetUndefined()
 {
     static const ScriptValue undefined;

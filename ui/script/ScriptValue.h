@@ -233,7 +233,14 @@ public:
     uint64_t GetPrimaryBits() const { return Primary.Bits; }
     uint64_t GetSecondaryBits() const { return Secondary; }
     // Raw payload stores for the kinds without counts (thunks, table entries, traits).
-    void SetRaw(Kind kind, uint64_t primary, uint64_t secondary);
+    void SetRaw(Kind kind, uint64_t primary, uint64_t secondary)
+    {
+        SetKindKeepFlags(kind);
+        Flags &= ~WeakFlag;
+        pWeak = nullptr;
+        Primary.Bits = primary;
+        Secondary = secondary;
+    }
 
     uint64_t Hash() const;
     static bool StrictEqual(const ScriptValue& a, const ScriptValue& b);

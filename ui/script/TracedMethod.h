@@ -11,16 +11,28 @@
 namespace Vantorium::Wqo {
 
 class ASStringNode;
+class ScriptAbcFile;
 class ScriptTraits;
+class ScriptValueArray;
+struct MethodCallPlan;
 
 struct TracedMethod {
     // What a property call last resolved to at one call site (its word position): the receiver's
-    // traits, by serial and slot count, and the fixed slot the name found there.
+    // traits, by serial and slot count, and the fixed slot the name found there. When that slot
+    // is a bytecode method with a call plan, the site also keeps the method-table entry it read
+    // (its index and words) and what the entry resolved to, so a later call whose table still
+    // holds those words pushes the frame without resolving anything.
     struct CallSite {
         uint64_t Position = ~uint64_t(0);
         uint64_t TraitsSerial = 0;
         uint64_t SlotCount = 0;
         int64_t Slot = -1;
+        const MethodCallPlan* pPlan = nullptr;
+        uint64_t EntryIndex = 0;
+        uint64_t EntryMethod = 0;
+        ScriptTraits* pEntryOwner = nullptr;
+        ScriptAbcFile* pFile = nullptr;
+        const ScriptValueArray* pSavedScope = nullptr;
     };
     static constexpr size_t CallSiteCount = 16;
 

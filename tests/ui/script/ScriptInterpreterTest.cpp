@@ -1223,3 +1223,76 @@ TEST_F(ScriptInterpreterTest, APropertySiteAddsOnlyPublicNamesToNewPlainObjects)
         }
     }
 }
+
+TEST_F(ScriptInterpreterTest, AMethodSiteThatKnowsItsTargetFollowsEachReceiversClass)
+{
+    // at(o:C, x:Number):int { return o.f(x) } is one site of the guarded method form: C's
+    // f(x:int):int gives x + 1, D extends C and overrides it with x + 10. The site learns its
+    // target on a call and keeps it for receivers of that class alone; every call converts its
+    // Number argument to int, and a null receiver raises 1009 from the same site.
+    AbcProgram p;
+    const uint32_t intType = p.Name("int");
+    const uint32_t numberType = p.Name("Number");
+    const uint32_t object = p.Name("Object");
+    const uint32_t c = p.Name("C");
+    const uint32_t d = p.Name("D");
+    const uint32_t f = p.Name("f");
+    const auto adds = [&](uint8_t n) {
+        return p.Method({intType}, W().U8(op::GetLocal1).U8(op::PushByte).U8(n).U8(op::AddI).U8(op::ReturnValue), 2, 0,
+                        {}, {}, intType);
+    };
+    const uint32_t superInit = p.Method({}, W().U8(op::GetLocal0).U8(op::ConstructSuper).U30(0).U8(op::ReturnVoid));
+    const uint32_t noInit = p.Method({}, W().U8(op::ReturnVoid));
+    p.Class(c, object, superInit, noInit, 0x01, abctest::Traits({abctest::MethodTrait(f, 1, 0, adds(1))}));
+    p.Class(d, c, superInit, noInit, 0x01, abctest::Traits({abctest::MethodTrait(f, 0x21, 0, adds(10))}));
+    const auto maker = [&](uint32_t name) {
+        return p.Method({}, W().U8(op::FindPropStrict).U30(name).U8(op::ConstructProp).U30(name).U30(0)
+                                .U8(op::ReturnValue));
+    };
+    const uint32_t at = p.Method(
+        {c, numberType}, W().U8(op::GetLocal1).U8(op::GetLocal2).U8(op::CallProperty).U30(f).U30(1).U8(op::ReturnValue),
+        3, 0, {}, {}, intType);
+    const Bytes define = W().U8(op::GetLocal0).U8(op::PushScope).U8(op::GetLocal0).U8(op::GetLex).U30(object)
+                             .U8(op::NewClass).U30(0).U8(op::InitProperty).U30(c).U8(op::GetLocal0).U8(op::GetLex)
+                             .U30(c).U8(op::NewClass).U30(1).U8(op::InitProperty).U30(d).U8(op::ReturnVoid);
+    p.Script(p.Method({}, define),
+             abctest::Traits({abctest::ClassTrait(c, 1, 0), abctest::ClassTrait(d, 2, 1),
+                              abctest::MethodTrait(p.Name("makeC"), 1, 3, maker(c)),
+                              abctest::MethodTrait(p.Name("makeD"), 1, 4, maker(d)),
+                              abctest::MethodTrait(p.Name("at"), 1, 5, at)}));
+    ASSERT_TRUE(Run(p)) << PendingNumber();
+    const auto call = [&](const char* name, unsigned argc, const ScriptValue* argv) {
+        ScriptValue function;
+        const ScriptPropertyRef ref = VM->FindPropertyInScopes(Multiname(*VM, name), nullptr, VM->GetDefaultDomain());
+        EXPECT_TRUE(ref.IsFound() && VM->GetPropertyValue(ref, function)) << name;
+        ScriptValue result;
+        VM->Execute(function, ScriptValue(), result, argc, argv);
+        return result;
+    };
+    const ScriptValue ofC = call("makeC", 0, nullptr);
+    const ScriptValue ofD = call("makeD", 0, nullptr);
+    ASSERT_EQ(PendingNumber(), 0);
+    struct Row {
+        const ScriptValue* Receiver; // null: the null value
+        double Argument;
+        int32_t Error;
+        int32_t Result;
+    };
+    const Row rows[] = {{&ofC, 1.5, 0, 2}, {&ofC, 2, 0, 3}, {&ofD, 2.5, 0, 12}, {&ofD, 3, 0, 13},
+                        {&ofC, 4, 0, 5},   {nullptr, 1, 1009, 0}, {&ofD, 5, 0, 15}, {&ofC, -1.5, 0, 0}};
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        ScriptValue args[2];
+        if (rows[i].Receiver) args[0] = *rows[i].Receiver;
+        else args[0].SetNull();
+        args[1].SetNumber(rows[i].Argument);
+        const ScriptValue* top = VM->GetOperandStack().GetTop();
+        const ScriptValue result = call("at", 2, args);
+        EXPECT_EQ(PendingNumber(), rows[i].Error);
+        EXPECT_EQ(VM->GetCallFrames().GetFrameCount(), 0u);
+        EXPECT_EQ(VM->GetOperandStack().GetTop(), top);
+        if (rows[i].Error) continue;
+        EXPECT_EQ(result.GetKind(), ScriptValue::Kind_Int);
+        EXPECT_EQ(result.GetInt32(), rows[i].Result);
+    }
+}
