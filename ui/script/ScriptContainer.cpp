@@ -17,10 +17,12 @@ DisplayObjContainer* ScriptContainer::Container() const
 bool ScriptContainer::RefuseCycle(DisplayObject* child)
 {
     DisplayObjContainer* container = Container();
-    const bool cycle = child == static_cast<DisplayObjectBase*>(container) ||
-                       (child->IsContainer() && static_cast<DisplayObjContainer*>(child)->Contains(container));
-    if (!cycle) return false;
-    if (ScriptVM* vm = GetVM()) vm->ThrowArgumentError(ScriptError(2024, *vm));
+    const bool self = child == static_cast<DisplayObjectBase*>(container);
+    const bool ancestor =
+        !self && child->IsContainer() && static_cast<DisplayObjContainer*>(child)->Contains(container);
+    if (!self && !ancestor) return false;
+    // Scripts tell the two apart: 2024 for the container itself, 2150 for one of its ancestors.
+    if (ScriptVM* vm = GetVM()) vm->ThrowArgumentError(ScriptError(self ? 2024 : 2150, *vm));
     return true;
 }
 

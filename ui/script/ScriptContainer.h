@@ -2,7 +2,7 @@
 // containers). Its operations keep the player's display list and the script side's added and
 // removed events in step: a child moving between containers hears "removed" from the first and
 // "added" from the second. An object that is not a child is never touched by a removal, and a
-// container never goes into itself or its own subtree (ArgumentError 2024).
+// container never goes into itself (ArgumentError 2024) or its own subtree (2150).
 #pragma once
 
 #include "ui/script/ScriptInteractiveObject.h"
@@ -51,7 +51,7 @@ public:
 
 private:
     DisplayObjContainer* Container() const;
-    // ArgumentError 2024 for the container itself or one of its ancestors.
+    // ArgumentError 2024 for the container itself, 2150 for one of its ancestors.
     bool RefuseCycle(DisplayObject* child);
     void Insert(DisplayObject* child, size_t index);
     // What a removal leaves behind: a timeline child is one no longer.

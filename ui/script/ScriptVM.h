@@ -231,8 +231,8 @@
 //   character, the modifiers and the wheel delta in the action event's four values. A key goes
 //   to the controller's focused object, else to the stage.
 // - Script display-list changes (ScriptContainer): a removal tests membership first, so an object
-//   that is not a child hears nothing and keeps its link; adding a container to itself or to its
-//   own subtree raises ArgumentError 2024 and changes nothing. RemoveChildAt dispatches "removed"
+//   that is not a child hears nothing and keeps its link; adding a container to itself raises
+//   ArgumentError 2024, to its own subtree 2150, and changes nothing. RemoveChildAt dispatches "removed"
 //   while the child is still in the list, as RemoveChild does (the player clears the parent link
 //   as it takes the child out). No scroll rectangle is re-applied by AddChild (its answer is false).
 // - Display classes (classes/flash/display): a peer hands its player object to the display

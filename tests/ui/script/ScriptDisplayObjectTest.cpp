@@ -430,6 +430,7 @@ TEST_F(Peers, AContainerNeverGoesIntoItsOwnSubtree)
         VM->ClearExceptionPending();
     }
     EXPECT_TRUE(Log->Has("2024")) << Log->All();
+    EXPECT_TRUE(Log->Has("2150")) << "an ancestor has its own number: " << Log->All();
     EXPECT_EQ(outer->GetParent(), Stage());
     EXPECT_EQ(inner->GetParent(), outer);
     EXPECT_EQ(leaf->GetDisplayList().GetCount(), 0u);
