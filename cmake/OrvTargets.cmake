@@ -57,9 +57,9 @@ function(orv_folder_tests name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE ORV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  # The GL driver (Mesa's llvmpipe) starts no thread of its own in tests: it rasterises on the
-  # drawing thread and keeps no shader cache on disk (whose writer is another thread, and a folder
-  # every test process would share; scripts/test turns it off for every program).
+  # The GL driver (Mesa's llvmpipe) rasterises on the drawing thread in tests. Programs that draw
+  # keep its shader cache in a folder of their own (tests/GLTestShaderCache.cpp); the others keep
+  # none (scripts/test turns it off for every program).
   # Programs that load the driver keep the exit-time leak check but not the sanitizer's record of
   # dynamic thread-local blocks: for a block the driver's libraries get from __tls_get_addr at an
   # address 16 past a page boundary, the runtime takes the bytes before it for an old glibc
@@ -67,6 +67,8 @@ function(orv_folder_tests name)
   # in its tracer ("Tracer caught signal 11"), now and then, after every test passed. Those blocks
   # are heap blocks the scan reaches anyway.
   if(ARG_GL)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/GLTestShaderCache.cpp)
+    set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/GLTestShaderCache.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     set(modification "ASAN_OPTIONS=string_append::intercept_tls_get_addr=0")
   else()
     set(modification "MESA_SHADER_CACHE_DISABLE=set:true")

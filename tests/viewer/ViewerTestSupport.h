@@ -39,14 +39,18 @@ namespace ViewerTest {
 
 using namespace Tessarin;
 
+// Asked once a process: the answer does not change, and each trial device costs a driver start.
 inline bool GlAvailable()
 {
-    Platform::Gfx::Device* device = nullptr;
-    Platform::Gfx::DeviceContext* context = nullptr;
-    const Platform::Gfx::Result r = Platform::Gfx::CreateDevice(nullptr, 0, &device, nullptr, &context);
-    Platform::Gfx::SafeRelease(context);
-    Platform::Gfx::SafeRelease(device);
-    return r != Platform::Gfx::Result::Unsupported;
+    static const bool available = [] {
+        Platform::Gfx::Device* device = nullptr;
+        Platform::Gfx::DeviceContext* context = nullptr;
+        const Platform::Gfx::Result r = Platform::Gfx::CreateDevice(nullptr, 0, &device, nullptr, &context);
+        Platform::Gfx::SafeRelease(context);
+        Platform::Gfx::SafeRelease(device);
+        return r != Platform::Gfx::Result::Unsupported;
+    }();
+    return available;
 }
 
 inline void WriteVector(QelProperty& property, double x, double y, double z)

@@ -20,14 +20,18 @@ using Tessarin::RendererInitParams;
 
 constexpr uint32_t kSide = 8;
 
+// Asked once a process: each trial device costs a driver start.
 bool GlAvailable()
 {
-    Device* device = nullptr;
-    DeviceContext* context = nullptr;
-    const Result r = CreateDevice(nullptr, 0, &device, nullptr, &context);
-    SafeRelease(context);
-    SafeRelease(device);
-    return r != Result::Unsupported;
+    static const bool available = [] {
+        Device* device = nullptr;
+        DeviceContext* context = nullptr;
+        const Result r = CreateDevice(nullptr, 0, &device, nullptr, &context);
+        SafeRelease(context);
+        SafeRelease(device);
+        return r != Result::Unsupported;
+    }();
+    return available;
 }
 
 RendererInitParams OffscreenParams(float width = kSide, float height = kSide)
