@@ -1,7 +1,8 @@
 // Shapes of movies the test writes as tags, played and drawn by the back end and checked at
 // pixels worked out by hand: the fill winding rule of DefineShape4, paths after a new-styles
 // record, non-scaling strokes, morph shapes at their placement's ratio, bitmap fills (their
-// bitmaps defined later or imported too), focal gradients and radial ones against their circle.
+// bitmaps defined later or imported too, each binding of a movie with the images it found),
+// focal gradients and radial ones against their circle.
 #include "tests/ui/player/MovieTestSupport.h"
 #include "tests/ui/render/d3d1x/BackEndTestSupport.h"
 
@@ -98,7 +99,13 @@ protected:
         vp.BufferHeight = vp.Height = int32_t(Size);
         PlayingMovie->SetViewport(vp);
         PlayingMovie->Advance(0.1f, 2, true);
-        RTHandle handle(PlayingMovie->GetRenderRoot());
+        return Show(PlayingMovie.Get());
+    }
+
+    // Draws the movie's present frame.
+    std::vector<Rgba> Show(Wqo::MovieImpl* movie)
+    {
+        RTHandle handle(movie->GetRenderRoot());
         EXPECT_TRUE(Renderer->BeginFrame());
         if (handle.NextCapture(Renderer)) Renderer->Display(handle.GetRenderEntry());
         Renderer->EndFrame();
@@ -377,6 +384,81 @@ TEST_F(ShapeDraw, BitmapFillsFindLaterAndImportedBitmaps)
         EXPECT_EQ(At(p, 11, 3), kQuad[1]) << c.Name;
         EXPECT_EQ(At(p, 3, 11), kQuad[2]) << c.Name;
         EXPECT_EQ(At(p, 20, 20), kQuad[3]) << c.Name;
+    }
+}
+
+// A movie whose bitmap fills (of a shape, and of a morph shape) name an import, bound twice from
+// one loader while its first binding lives: the first time the library is missing, the second
+// time it is there. The second binding draws the bitmap; the first one's movie keeps drawing the
+// missing-image red, its fills unchanged by the later binding.
+TEST_F(ShapeDraw, ImportedBitmapFillsFollowEachBinding)
+{
+    MovieOptions lo;
+    lo.Width = lo.Height = 32 * kPx;
+    const Bytes library = Movie(Concat({QuadBitmap(4), ExportAssets({{4, "quad"}}), ShowFrame(), End()}), lo);
+    const Bytes import = ImportAssets2("library.swf", {{1, "quad"}});
+    ShapeRecords start(1, 0);
+    start.Change(0, 0, -1, 1).Rect(32 * kPx, 32 * kPx);
+    ShapeRecords end(0, 0);
+    end.Change(0, 0).Rect(32 * kPx, 32 * kPx);
+    BitWriter morphFills;
+    morphFills.U8(1);
+    morphFills.U8(0x43);
+    morphFills.U16(1);
+    morphFills.Matrix(8 * kPx * 65536, 8 * kPx * 65536, 0, 0, 0, 0);
+    morphFills.Matrix(8 * kPx * 65536, 8 * kPx * 65536, 0, 0, 0, 0);
+    const struct {
+        const char* Name;
+        Bytes Tags;
+    } cases[] = {
+        {"shape", Concat({import, StageFilledWith(2, BitmapFill(0x43, 1, 8 * kPx * 65536, 8 * kPx * 65536)),
+                          PlaceObject2(1, 2)})},
+        {"morph shape", Concat({import, MorphTag(84, 2, 32 * kPx, 32 * kPx, morphFills.Data, start.End(), end.End()),
+                                PlaceObject2At(1, 2, 0, 0, 65536, 65536, 0)})},
+    };
+    for (const auto& c : cases) {
+        MovieOptions o;
+        o.Width = o.Height = int32_t(Size) * kPx;
+        o.FrameRate = 10 << 8;
+        auto opener = Ptr<MemoryFileOpener>::Adopt(new MemoryFileOpener());
+        opener->Files["shapes.swf"] = Movie(Concat({SetBackgroundColor(0x000000), c.Tags, ShowFrame(), End()}), o);
+        auto zlib = Ptr<Wqo::ZlibSupport>::Adopt(new Wqo::ZlibSupport());
+        Wqo::Loader loader(opener.Get(), zlib.Get());
+        const auto play = [&](Ptr<Wqo::MovieDefImpl>* def) {
+            *def = Ptr<Wqo::MovieDefImpl>::Adopt(loader.CreateMovie("shapes.swf", 2));
+            EXPECT_TRUE(*def) << c.Name;
+            auto movie = *def ? Ptr<Wqo::MovieImpl>::Adopt((*def)->CreateInstance()) : Ptr<Wqo::MovieImpl>();
+            if (!movie) return movie;
+            Wqo::MovieImpl::ViewportRecord vp;
+            vp.BufferWidth = vp.Width = int32_t(Size);
+            vp.BufferHeight = vp.Height = int32_t(Size);
+            movie->SetViewport(vp);
+            movie->Advance(0.1f, 2, true);
+            return movie;
+        };
+        Ptr<Wqo::MovieDefImpl> firstDef, secondDef;
+        const Ptr<Wqo::MovieImpl> first = play(&firstDef);
+        ASSERT_TRUE(first) << c.Name;
+        std::vector<Rgba> p = Show(first.Get());
+        ASSERT_EQ(p.size(), size_t(Size) * Size) << c.Name;
+        EXPECT_EQ(At(p, 3, 3), kRed) << c.Name << ": the library is missing";
+        EXPECT_EQ(At(p, 20, 20), kRed) << c.Name << ": the library is missing";
+
+        opener->Files["library.swf"] = library;
+        const Ptr<Wqo::MovieImpl> second = play(&secondDef);
+        ASSERT_TRUE(second) << c.Name;
+        ASSERT_EQ(firstDef->GetDataDef(), secondDef->GetDataDef()) << c.Name << ": one movie data, bound twice";
+        p = Show(second.Get());
+        ASSERT_EQ(p.size(), size_t(Size) * Size) << c.Name;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(At(p, uint32_t(3 + 8 * (k % 2)), uint32_t(3 + 8 * (k / 2))), kQuad[k])
+                << c.Name << " texel " << k;
+        EXPECT_EQ(At(p, 20, 20), kQuad[3]) << c.Name;
+
+        p = Show(first.Get());
+        ASSERT_EQ(p.size(), size_t(Size) * Size) << c.Name;
+        EXPECT_EQ(At(p, 3, 3), kRed) << c.Name << ": the first binding's movie again";
+        EXPECT_EQ(At(p, 20, 20), kRed) << c.Name << ": the first binding's movie again";
     }
 }
 
