@@ -29,109 +29,6 @@ protected:
     }
 };
 
-// One channel of a blend mode's result, in 0..1, for an opaque source s over an opaque backdrop d.
-// A source with alpha lays the result over the backdrop by its alpha; add and subtract take the
-// source weighted by its alpha instead.
-struct BlendCase {
-    uint8_t Mode;
-    const char* Name;
-    std::function<double(double s, double d)> Formula;
-    bool Weighted = false;
-};
-
-const BlendCase kBlendCases[] = {
-    {1, "normal", [](double s, double) { return s; }},
-    {2, "layer", [](double s, double) { return s; }},
-    {3, "multiply", [](double s, double d) { return s * d; }},
-    {4, "screen", [](double s, double d) { return s + d - s * d; }},
-    {5, "lighten", [](double s, double d) { return std::max(s, d); }},
-    {6, "darken", [](double s, double d) { return std::min(s, d); }},
-    {7, "difference", [](double s, double d) { return std::fabs(s - d); }},
-    {8, "add", [](double s, double d) { return std::min(1.0, s + d); }, true},
-    {9, "subtract", [](double s, double d) { return std::max(0.0, d - s); }, true},
-    {10, "invert", [](double, double d) { return 1 - d; }},
-    {13, "overlay", [](double s, double d) { return d < 0.5 ? 2 * s * d : 1 - 2 * (1 - s) * (1 - d); }},
-    {14, "hardlight", [](double s, double d) { return s < 0.5 ? 2 * s * d : 1 - 2 * (1 - s) * (1 - d); }},
-};
-
-// The mode's result for a source with alpha.
-Rgba Expected(const BlendCase& c, uint32_t source, uint32_t backdrop)
-{
-    const double a = (source >> 24) / 255.0;
-    auto channel = [&](int shift) {
-        const double s = ((source >> shift) & 255) / 255.0, d = ((backdrop >> shift) & 255) / 255.0;
-        const double v = c.Weighted ? c.Formula(a * s, d) : d + a * (std::clamp(c.Formula(s, d), 0.0, 1.0) - d);
-        return uint8_t(std::lround(v * 255));
-    };
-    return Rgba{channel(16), channel(8), channel(0), 255};
-}
-
-class BlendModes : public Effects, public ::testing::WithParamInterface<size_t> {};
-
-} // namespace
-
-// The left half of the stage in one colour, the right in another, and across both a band in a
-// third colour placed with the blend mode, opaque and half transparent: in the band each pixel is
-// the mode's formula of the band's colour and the backdrop's, laid over the backdrop by the
-// band's alpha.
-TEST_P(BlendModes, MatchTheirFormulaOverATwoColourBackdrop)
-{
-    const BlendCase& c = kBlendCases[GetParam()];
-    SCOPED_TRACE(c.Name);
-    const uint32_t left = 0xFFC86432, right = 0xFF28A0DC;
-    // The band as a shape, and as a sprite of two shapes (the authoring tools give blend modes
-    // to sprites); the sprite's halves overlap, which the mode must not see.
-    const Bytes sprite = Concat({PlaceObject2(1, 3), PlaceObject2(2, 4), ShowFrame(), End()});
-    for (const uint32_t band : {0xFF64C83Cu, 0x8064C83Cu})
-        for (const uint16_t placed : {5, 10}) {
-            SCOPED_TRACE(std::string(placed == 5 ? "a shape" : "a sprite") + (band >> 24 == 255 ? "" : ", half transparent"));
-            const Bytes tags = Concat({SetBackgroundColor(0x000000), SolidRect3(1, 0, 0, 16, 32, left),
-                                       SolidRect3(2, 16, 0, 16, 32, right), SolidRect3(3, 0, 8, 20, 16, band),
-                                       SolidRect3(4, 12, 8, 20, 16, band), SolidRect3(5, 0, 8, 32, 16, band),
-                                       DefineSprite(10, 1, sprite), PlaceObject2(1, 1), PlaceObject2(2, 2),
-                                       PlaceObject3(3, placed, c.Mode), ShowFrame(), End()});
-            const std::vector<Rgba> p = Play(tags);
-            ASSERT_EQ(p.size(), size_t(Size) * Size);
-            struct Probe {
-                uint32_t X, Y;
-                Rgba Want;
-            } probes[] = {{8, 16, Expected(c, band, left)},
-                          {24, 16, Expected(c, band, right)},
-                          {8, 4, Expected(kBlendCases[0], left, 0)},
-                          {24, 28, Expected(kBlendCases[0], right, 0)}};
-            for (const Probe& q : probes) {
-                const Rgba got = At(p, q.X, q.Y);
-                EXPECT_TRUE(Near(got, q.Want)) << q.X << "," << q.Y << ": " << Text(got) << " wanted " << Text(q.Want);
-            }
-            // Where the sprite's halves overlap they are one picture.
-            if (placed == 10 && band >> 24 == 255) EXPECT_TRUE(Near(At(p, 14, 16), Expected(c, band, left)));
-        }
-}
-
-// A sprite in the layer mode holding a red square over the stage and, over its left half, a shape
-// a quarter opaque in the alpha or the erase mode: the layer keeps a quarter of its red there, or
-// three quarters, and shows it over the black stage.
-TEST_F(Effects, AlphaAndEraseActOnTheirParentsLayer)
-{
-    for (const uint8_t mode : {11, 12}) {
-        SCOPED_TRACE(mode == 11 ? "alpha" : "erase");
-        const Bytes sprite = Concat({PlaceObject2(1, 1), PlaceObject3(2, 2, mode), ShowFrame(), End()});
-        const Bytes tags = Concat({SetBackgroundColor(0x000000), SolidRect3(1, 0, 0, 32, 32, 0xFFFF0000),
-                                   SolidRect3(2, 0, 0, 16, 32, 0x400000FF), DefineSprite(10, 1, sprite),
-                                   PlaceObject3(1, 10, 2), ShowFrame(), End()});
-        const std::vector<Rgba> p = Play(tags);
-        ASSERT_EQ(p.size(), size_t(Size) * Size);
-        const Rgba kept{uint8_t(mode == 11 ? 64 : 191), 0, 0, 255}, red{255, 0, 0, 255};
-        EXPECT_TRUE(Near(At(p, 8, 16), kept)) << Text(At(p, 8, 16)) << " wanted " << Text(kept);
-        EXPECT_TRUE(Near(At(p, 24, 16), red)) << Text(At(p, 24, 16));
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, BlendModes, ::testing::Range(size_t(0), std::size(kBlendCases)),
-                         [](const ::testing::TestParamInfo<size_t>& i) { return std::string(kBlendCases[i.param].Name); });
-
-namespace {
-
 // Filter records as a PlaceObject3 list holds them (sizes and angles in 16.16 fixed point, pixels
 // and radians; strengths in 8.8).
 Bytes Fixed(double v)
@@ -159,7 +56,7 @@ Bytes Blur(double size, uint8_t passes)
     b.U8(uint32_t(passes) << 3);
     return b.Data;
 }
-Bytes Glow(uint32_t argb, double blur, double strength)
+Bytes Glow(uint32_t argb, double blur, double strength, uint8_t flags = 0x21)
 {
     BitWriter b;
     b.U8(2);
@@ -167,7 +64,7 @@ Bytes Glow(uint32_t argb, double blur, double strength)
     b.Append(Fixed(blur));
     b.Append(Fixed(blur));
     b.U16(uint32_t(strength * 256));
-    b.U8(0x21);
+    b.U8(flags);
     return b.Data;
 }
 Bytes Bevel(uint32_t shadow, uint32_t highlight, double blur, double angle, double distance)
@@ -222,6 +119,132 @@ Bytes FilterList(const std::vector<Bytes>& filters)
     for (const Bytes& f : filters) b.Append(f);
     return b.Data;
 }
+
+// One channel of a blend mode's result, in 0..1, for an opaque source s over an opaque backdrop d.
+// A source with alpha lays the result over the backdrop by its alpha; add and subtract take the
+// source weighted by its alpha instead.
+struct BlendCase {
+    uint8_t Mode;
+    const char* Name;
+    std::function<double(double s, double d)> Formula;
+    bool Weighted = false;
+};
+
+const BlendCase kBlendCases[] = {
+    {1, "normal", [](double s, double) { return s; }},
+    {2, "layer", [](double s, double) { return s; }},
+    {3, "multiply", [](double s, double d) { return s * d; }},
+    {4, "screen", [](double s, double d) { return s + d - s * d; }},
+    {5, "lighten", [](double s, double d) { return std::max(s, d); }},
+    {6, "darken", [](double s, double d) { return std::min(s, d); }},
+    {7, "difference", [](double s, double d) { return std::fabs(s - d); }},
+    {8, "add", [](double s, double d) { return std::min(1.0, s + d); }, true},
+    {9, "subtract", [](double s, double d) { return std::max(0.0, d - s); }, true},
+    {10, "invert", [](double, double d) { return 1 - d; }},
+    {13, "overlay", [](double s, double d) { return d < 0.5 ? 2 * s * d : 1 - 2 * (1 - s) * (1 - d); }},
+    {14, "hardlight", [](double s, double d) { return s < 0.5 ? 2 * s * d : 1 - 2 * (1 - s) * (1 - d); }},
+};
+
+// The mode's result for a source with alpha.
+Rgba Expected(const BlendCase& c, uint32_t source, uint32_t backdrop)
+{
+    const double a = (source >> 24) / 255.0;
+    auto channel = [&](int shift) {
+        const double s = ((source >> shift) & 255) / 255.0, d = ((backdrop >> shift) & 255) / 255.0;
+        const double v = c.Weighted ? c.Formula(a * s, d) : d + a * (std::clamp(c.Formula(s, d), 0.0, 1.0) - d);
+        return uint8_t(std::lround(v * 255));
+    };
+    return Rgba{channel(16), channel(8), channel(0), 255};
+}
+
+class BlendModes : public Effects, public ::testing::WithParamInterface<size_t> {};
+
+} // namespace
+
+// The left half of the stage in one colour, the right in another, and across both a band in a
+// third colour placed with the blend mode, opaque and half transparent: in the band each pixel is
+// the mode's formula of the band's colour and the backdrop's, laid over the backdrop by the
+// band's alpha.
+TEST_P(BlendModes, MatchTheirFormulaOverATwoColourBackdrop)
+{
+    const BlendCase& c = kBlendCases[GetParam()];
+    SCOPED_TRACE(c.Name);
+    const uint32_t left = 0xFFC86432, right = 0xFF28A0DC;
+    // The band as a shape, and as a sprite of two shapes (the authoring tools give blend modes
+    // to sprites); the sprite's halves overlap, which the mode must not see.
+    const Bytes sprite = Concat({PlaceObject2(1, 3), PlaceObject2(2, 4), ShowFrame(), End()});
+    // The backdrop and the band inside one sprite, the band placed with the mode there. The band
+    // with a filter too: an identity colour matrix, as authoring tools leave an untouched colour
+    // adjustment, which draws nothing of its own; and one with a -0 term, drawn through the
+    // filter's picture.
+    const Bytes group = Concat({PlaceObject2(1, 1), PlaceObject2(2, 2), PlaceObject3(3, 5, c.Mode), ShowFrame(), End()});
+    const float identity[20] = {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0};
+    const float drawnIdentity[20] = {1, -0.0f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0};
+    enum Placing { Shape, Sprite, InsideASprite, IdentityFilter, Filtered };
+    const char* const names[] = {"a shape", "a sprite", "a shape inside the backdrop's sprite",
+                                 "a shape with a filter that changes nothing", "a filtered shape"};
+    for (const uint32_t band : {0xFF64C83Cu, 0x8064C83Cu})
+        for (const Placing placing : {Shape, Sprite, InsideASprite, IdentityFilter, Filtered}) {
+            SCOPED_TRACE(std::string(names[placing]) + (band >> 24 == 255 ? "" : ", half transparent"));
+            Bytes frame;
+            switch (placing) {
+            case Shape: frame = Concat({PlaceObject2(1, 1), PlaceObject2(2, 2), PlaceObject3(3, 5, c.Mode)}); break;
+            case Sprite: frame = Concat({PlaceObject2(1, 1), PlaceObject2(2, 2), PlaceObject3(3, 10, c.Mode)}); break;
+            case InsideASprite: frame = PlaceObject2(1, 11); break;
+            case IdentityFilter:
+            case Filtered:
+                frame = Concat({PlaceObject2(1, 1), PlaceObject2(2, 2),
+                                PlaceObject3(3, 5, c.Mode,
+                                             FilterList({ColorMatrix(placing == Filtered ? drawnIdentity : identity)}))});
+                break;
+            }
+            const Bytes tags = Concat({SetBackgroundColor(0x000000), SolidRect3(1, 0, 0, 16, 32, left),
+                                       SolidRect3(2, 16, 0, 16, 32, right), SolidRect3(3, 0, 8, 20, 16, band),
+                                       SolidRect3(4, 12, 8, 20, 16, band), SolidRect3(5, 0, 8, 32, 16, band),
+                                       DefineSprite(10, 1, sprite), DefineSprite(11, 1, group), frame, ShowFrame(),
+                                       End()});
+            const std::vector<Rgba> p = Play(tags);
+            ASSERT_EQ(p.size(), size_t(Size) * Size);
+            struct Probe {
+                uint32_t X, Y;
+                Rgba Want;
+            } probes[] = {{8, 16, Expected(c, band, left)},
+                          {24, 16, Expected(c, band, right)},
+                          {8, 4, Expected(kBlendCases[0], left, 0)},
+                          {24, 28, Expected(kBlendCases[0], right, 0)}};
+            for (const Probe& q : probes) {
+                const Rgba got = At(p, q.X, q.Y);
+                EXPECT_TRUE(Near(got, q.Want)) << q.X << "," << q.Y << ": " << Text(got) << " wanted " << Text(q.Want);
+            }
+            // Where the sprite's halves overlap they are one picture.
+            if (placing == Sprite && band >> 24 == 255) EXPECT_TRUE(Near(At(p, 14, 16), Expected(c, band, left)));
+        }
+}
+
+// A sprite in the layer mode holding a red square over the stage and, over its left half, a shape
+// a quarter opaque in the alpha or the erase mode: the layer keeps a quarter of its red there, or
+// three quarters, and shows it over the black stage.
+TEST_F(Effects, AlphaAndEraseActOnTheirParentsLayer)
+{
+    for (const uint8_t mode : {11, 12}) {
+        SCOPED_TRACE(mode == 11 ? "alpha" : "erase");
+        const Bytes sprite = Concat({PlaceObject2(1, 1), PlaceObject3(2, 2, mode), ShowFrame(), End()});
+        const Bytes tags = Concat({SetBackgroundColor(0x000000), SolidRect3(1, 0, 0, 32, 32, 0xFFFF0000),
+                                   SolidRect3(2, 0, 0, 16, 32, 0x400000FF), DefineSprite(10, 1, sprite),
+                                   PlaceObject3(1, 10, 2), ShowFrame(), End()});
+        const std::vector<Rgba> p = Play(tags);
+        ASSERT_EQ(p.size(), size_t(Size) * Size);
+        const Rgba kept{uint8_t(mode == 11 ? 64 : 191), 0, 0, 255}, red{255, 0, 0, 255};
+        EXPECT_TRUE(Near(At(p, 8, 16), kept)) << Text(At(p, 8, 16)) << " wanted " << Text(kept);
+        EXPECT_TRUE(Near(At(p, 24, 16), red)) << Text(At(p, 24, 16));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BlendModes, ::testing::Range(size_t(0), std::size(kBlendCases)),
+                         [](const ::testing::TestParamInfo<size_t>& i) { return std::string(kBlendCases[i.param].Name); });
+
+namespace {
+
 
 struct FilterCase {
     const char* Name;
@@ -298,6 +321,95 @@ TEST_P(TimelineFilters, AreDrawn)
 
 INSTANTIATE_TEST_SUITE_P(Table, TimelineFilters, ::testing::Range(size_t(0), FilterCases().size()));
 
+namespace {
+
+// The alpha of a shape's left edge at x = 12 (full from there on) along a row, at pixel centres,
+// after `passes` box blurs of `width` pixels each: a box of width w weighs the pixel at offset j
+// by the part of [j - 1/2, j + 1/2] inside [-w/2, w/2], over w.
+std::vector<double> BlurredEdge(double width, int passes)
+{
+    constexpr int kPad = 64, kCount = 32 + 2 * kPad;
+    std::vector<double> a(kCount);
+    for (int i = 0; i < kCount; ++i) a[size_t(i)] = i - kPad >= 12 ? 1 : 0;
+    const double half = width / 2;
+    const int reach = int(std::ceil(half - 0.5));
+    for (int p = 0; p < passes && width > 1; ++p) {
+        std::vector<double> next(kCount, 0.0);
+        for (int i = 0; i < kCount; ++i)
+            for (int j = -reach; j <= reach; ++j) {
+                const double w = std::clamp(std::min(j + 0.5, half) - std::max(j - 0.5, -half), 0.0, 1.0);
+                const int k = std::clamp(i + j, 0, kCount - 1);
+                next[size_t(i)] += w * a[size_t(k)] / width;
+            }
+        a = next;
+    }
+    return std::vector<double>(a.begin() + kPad, a.begin() + kPad + 32);
+}
+
+struct FilterQualityCase {
+    std::string Name;
+    Bytes List;
+    // The colour the row through the middle must have at x, from the blurred edge's alpha.
+    std::function<Rgba(uint32_t x)> Want;
+};
+
+Rgba Scaled(uint32_t rgb, double a)
+{
+    const auto c = [&](int shift) { return uint8_t(std::lround(((rgb >> shift) & 255) * std::clamp(a, 0.0, 1.0))); };
+    return Rgba{c(16), c(8), c(0), 255};
+}
+
+// A red shape from x = 12 to past the stage's right edge and from above the stage to below it,
+// on black, with the filters at the settings authoring tools write most, at quality 1 to 3.
+std::vector<FilterQualityCase> FilterQualityCases()
+{
+    std::vector<FilterQualityCase> out;
+    for (int q = 1; q <= 3; ++q) {
+        const std::string at = " at quality " + std::to_string(q);
+        for (const double size : {4.0, 5.0, 10.0}) {
+            const std::vector<double> a = BlurredEdge(size, q);
+            out.push_back({"blur of " + std::to_string(int(size)) + at,
+                           FilterList({Blur(size, uint8_t(q))}), [a](uint32_t x) { return Scaled(0xFF0000, a[x]); }});
+        }
+        // A blue shadow 3 pixels to the left (angle 180 degrees), under the shape.
+        {
+            const std::vector<double> a = BlurredEdge(4, q);
+            out.push_back({"drop shadow of 4" + at,
+                           FilterList({DropShadow(0xFF0000FF, 4, 3.14159265358979, 3, uint8_t(0x20 | q))}),
+                           [a](uint32_t x) { return x >= 12 ? Scaled(0xFF0000, 1) : Scaled(0x0000FF, a[x + 3]); }});
+        }
+        // A green glow of strength 2 around the shape, and the same glow half transparent.
+        for (const uint32_t colour : {0xFF00FF00u, 0x8000FF00u}) {
+            const std::vector<double> a = BlurredEdge(6, q);
+            const double alpha = (colour >> 24) / 255.0;
+            out.push_back({(colour >> 24 == 255 ? "glow of 6" : "half transparent glow of 6") + at,
+                           FilterList({Glow(colour, 6, 2, uint8_t(0x20 | q))}), [a, alpha](uint32_t x) {
+                               return x >= 12 ? Scaled(0xFF0000, 1) : Scaled(0x00FF00, alpha * std::min(1.0, 2 * a[x]));
+                           }});
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Each pixel of the row through the middle against the filter's formula over the blurred edge.
+TEST_F(Effects, FilterQualityBlursByPasses)
+{
+    for (const FilterQualityCase& c : FilterQualityCases()) {
+        SCOPED_TRACE(c.Name);
+        const Bytes tags = Concat({SetBackgroundColor(0x000000), SolidRect3(1, 12, -24, 64, 80, 0xFFFF0000),
+                                   PlaceObject3(1, 1, 0, c.List), ShowFrame(), End()});
+        const std::vector<Rgba> p = Play(tags);
+        ASSERT_EQ(p.size(), size_t(Size) * Size);
+        int wrong = 0;
+        for (uint32_t x = 0; x < 24; ++x) {
+            const Rgba got = At(p, x, 16), want = c.Want(x);
+            if (!Near(got, want, 6) && wrong++ < 3) ADD_FAILURE() << x << ": " << Text(got) << " wanted " << Text(want);
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
 // A white square turned by 30 degrees on black: at high quality its edges are smoothed, at low
 // quality every pixel is either the square's or the background's.
 TEST_F(Effects, LowQualityDrawsEdgesWithoutSmoothing)
