@@ -188,6 +188,58 @@ TEST_F(ShapeDraw, NonScalingStrokesKeepTheirWidth)
     }
 }
 
+// A white DefineShape4 stroke 16 pixels wide: a line from (16, 16) to (24, 16) for the caps, or
+// a corner up from below the stage to (16, 16) and right past it for the joins. Each probe is a
+// pixel centre at least 0.7 pixels from every edge the style may give: lit inside, black outside.
+TEST_F(ShapeDraw, StrokesEndAndTurnByTheirStyle)
+{
+    enum : uint8_t { Round = 0, None = 1, Square = 2, Bevel = 1, Miter = 2 };
+    struct Probe {
+        uint32_t X, Y;
+        bool Lit;
+    };
+    const struct {
+        const char* Name;
+        bool Corner;
+        uint8_t StartCap, Join, EndCap;
+        std::vector<Probe> Probes;
+    } cases[] = {
+        // (12, 16): 3.5 before the line's start; (9, 9) in the square cap's corner, 1.2 past a
+        // round cap; (27, 16) and (30, 22) likewise past the end.
+        {"no caps", false, None, Round, None, {{12, 16, false}, {9, 9, false}, {27, 16, false}, {30, 22, false}, {20, 16, true}}},
+        {"round caps", false, Round, Round, Round, {{12, 16, true}, {9, 9, false}, {27, 16, true}, {30, 22, false}}},
+        {"square caps", false, Square, Round, Square, {{12, 16, true}, {9, 9, true}, {27, 16, true}, {30, 22, true}}},
+        {"no start cap, a square end", false, None, Round, Square, {{12, 16, false}, {27, 16, true}, {30, 22, true}}},
+        {"a square start, a round end", false, Square, Round, Round, {{9, 9, true}, {27, 16, true}, {30, 22, false}}},
+        // (9, 9) inside the mitre's square only; (11, 11) inside the round join too, 0.7 past the
+        // bevel's cut.
+        {"mitre join", true, Round, Miter, Round, {{9, 9, true}, {11, 11, true}, {28, 28, false}}},
+        {"round join", true, Round, Round, Round, {{9, 9, false}, {11, 11, true}, {28, 28, false}}},
+        {"bevel join", true, Round, Bevel, Round, {{9, 9, false}, {11, 11, false}, {12, 12, true}, {28, 28, false}}},
+    };
+    for (const auto& c : cases) {
+        BitWriter styles;
+        styles.U8(0);
+        styles.U8(1);
+        styles.U16(16 * kPx);
+        styles.U8(uint32_t(c.StartCap) << 6 | uint32_t(c.Join) << 4);
+        styles.U8(c.EndCap);
+        if (c.Join == Miter) styles.U16(3 * 256);
+        styles.Rgba(0xFFFFFFFF);
+        ShapeRecords r(0, 1);
+        if (c.Corner) r.Change(16 * kPx, 48 * kPx, -1, -1, 1).Line(0, -32 * kPx).Line(32 * kPx, 0);
+        else r.Change(16 * kPx, 16 * kPx, -1, -1, 1).Line(8 * kPx, 0);
+        const std::vector<Rgba> p =
+            Draw(Concat({ShapeTag(83, 1, 48 * kPx, 48 * kPx, styles.Data, r.End()), PlaceObject2(1, 1)}));
+        ASSERT_EQ(p.size(), size_t(Size) * Size) << c.Name;
+        for (const Probe& q : c.Probes) {
+            const int red = At(p, q.X, q.Y).r;
+            if (q.Lit) EXPECT_GT(red, 200) << c.Name << " at " << q.X << ", " << q.Y;
+            else EXPECT_LT(red, 60) << c.Name << " at " << q.X << ", " << q.Y;
+        }
+    }
+}
+
 // A square that moves right and turns from red to blue, placed at ratios 0, one half and 1, in
 // both morph tags: each copy stands where the ratio puts it, in the colour between.
 TEST_F(ShapeDraw, MorphShapesDrawAtTheirRatio)
