@@ -180,17 +180,49 @@ TEST_P(BlendModes, MatchTheirFormulaOverATwoColourBackdrop)
     const Bytes group = Concat({PlaceObject2(1, 1), PlaceObject2(2, 2), PlaceObject3(3, 5, c.Mode), ShowFrame(), End()});
     const float identity[20] = {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0};
     const float drawnIdentity[20] = {1, -0.0f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0};
-    enum Placing { Shape, Sprite, InsideASprite, IdentityFilter, Filtered };
+    // The band filled with a bitmap of its colour (stored with the colour weighted by alpha), and
+    // with a gradient whose stops both hold it.
+    const auto filledBand = [](uint16_t id, const Bytes& fill) {
+        ShapeRecords r(1, 0);
+        r.Change(0, 8 * 20, -1, 1).Rect(32 * 20, 16 * 20);
+        BitWriter styles;
+        styles.U8(1);
+        styles.Append(fill);
+        styles.U8(0);
+        return ShapeTag(32, id, 32 * 20, 32 * 20, styles.Data, r.End());
+    };
+    enum Placing { Shape, Sprite, InsideASprite, InsideALayer, IdentityFilter, Filtered, BitmapFilled, GradientFilled };
     const char* const names[] = {"a shape", "a sprite", "a shape inside the backdrop's sprite",
-                                 "a shape with a filter that changes nothing", "a filtered shape"};
+                                 "a shape inside the backdrop's sprite drawn as a layer",
+                                 "a shape with a filter that changes nothing", "a filtered shape",
+                                 "a bitmap-filled shape", "a gradient-filled shape"};
     for (const uint32_t band : {0xFF64C83Cu, 0x8064C83Cu})
-        for (const Placing placing : {Shape, Sprite, InsideASprite, IdentityFilter, Filtered}) {
+        for (const Placing placing :
+             {Shape, Sprite, InsideASprite, InsideALayer, IdentityFilter, Filtered, BitmapFilled, GradientFilled}) {
             SCOPED_TRACE(std::string(names[placing]) + (band >> 24 == 255 ? "" : ", half transparent"));
             Bytes frame;
             switch (placing) {
             case Shape: frame = Concat({PlaceObject2(1, 1), PlaceObject2(2, 2), PlaceObject3(3, 5, c.Mode)}); break;
             case Sprite: frame = Concat({PlaceObject2(1, 1), PlaceObject2(2, 2), PlaceObject3(3, 10, c.Mode)}); break;
             case InsideASprite: frame = PlaceObject2(1, 11); break;
+            case InsideALayer: frame = PlaceObject3(1, 11, 2); break;
+            case BitmapFilled: {
+                const uint32_t a = band >> 24;
+                const auto weighted = [&](int shift) { return uint8_t((((band >> shift) & 255) * a + 127) / 255); };
+                Bytes pixels;
+                for (int i = 0; i < 4; ++i) pixels.insert(pixels.end(), {uint8_t(a), weighted(16), weighted(8), weighted(0)});
+                BitWriter fill;
+                fill.U8(0x42);
+                fill.U16(7);
+                fill.Matrix(20 * 65536, 20 * 65536, 0, 0, 0, 0);
+                frame = Concat({Lossless2(7, 2, 2, pixels), filledBand(6, fill.Data), PlaceObject2(1, 1),
+                                PlaceObject2(2, 2), PlaceObject3(3, 6, c.Mode)});
+                break;
+            }
+            case GradientFilled:
+                frame = Concat({filledBand(6, GradientFill(0x10, true, {{0, band}, {255, band}}, 0, 1280, 1280, 320, 320)),
+                                PlaceObject2(1, 1), PlaceObject2(2, 2), PlaceObject3(3, 6, c.Mode)});
+                break;
             case IdentityFilter:
             case Filtered:
                 frame = Concat({PlaceObject2(1, 1), PlaceObject2(2, 2),
