@@ -420,6 +420,22 @@ std::vector<FilterQualityCase> FilterQualityCases()
                            }});
         }
     }
+    // At quality 2: an inner glow tints the shape's rim by the blurred alpha missing there; a
+    // knocked-out glow leaves only the glow outside; an inner shadow 3 pixels to the right falls
+    // on the shape's left rim.
+    const std::vector<double> a = BlurredEdge(6, 2);
+    const auto mixed = [](double g) {
+        return Rgba{uint8_t(std::lround(255 * (1 - g))), uint8_t(std::lround(255 * g)), 0, 255};
+    };
+    out.push_back({"inner glow of 6 at quality 2", FilterList({Glow(0xFF00FF00, 6, 2, 0xA2)}), [a, mixed](uint32_t x) {
+                       return x < 12 ? Rgba{0, 0, 0, 255} : mixed(std::min(1.0, 2 * (1 - a[x])));
+                   }});
+    out.push_back({"knocked-out glow of 6 at quality 2", FilterList({Glow(0xFF00FF00, 6, 2, 0x62)}), [a](uint32_t x) {
+                       return x < 12 ? Scaled(0x00FF00, std::min(1.0, 2 * a[x])) : Rgba{0, 0, 0, 255};
+                   }});
+    const std::vector<double> s = BlurredEdge(4, 2);
+    out.push_back({"inner shadow of 4 at quality 2", FilterList({DropShadow(0xFF00FF00, 4, 0, 3, 0xA2)}),
+                   [s, mixed](uint32_t x) { return x < 12 ? Rgba{0, 0, 0, 255} : mixed(1 - s[x - 3]); }});
     return out;
 }
 
