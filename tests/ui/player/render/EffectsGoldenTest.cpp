@@ -67,7 +67,7 @@ Bytes Glow(uint32_t argb, double blur, double strength, uint8_t flags = 0x21)
     b.U8(flags);
     return b.Data;
 }
-Bytes Bevel(uint32_t shadow, uint32_t highlight, double blur, double angle, double distance)
+Bytes Bevel(uint32_t shadow, uint32_t highlight, double blur, double angle, double distance, uint8_t flags = 0xA1)
 {
     BitWriter b;
     b.U8(3);
@@ -75,7 +75,7 @@ Bytes Bevel(uint32_t shadow, uint32_t highlight, double blur, double angle, doub
     b.Rgba(highlight);
     for (double v : {blur, blur, angle, distance}) b.Append(Fixed(v));
     b.U16(256);
-    b.U8(0xA1); // inner, composite source, one pass
+    b.U8(flags); // 0xA1: inner, composite source, one pass
     return b.Data;
 }
 Bytes GradientGlow(const std::vector<uint32_t>& colours, double blur, double strength)
@@ -288,7 +288,7 @@ struct FilterCase {
 // A red 8-pixel square at (8, 8) on black, its filters given by the case.
 std::vector<FilterCase> FilterCases()
 {
-    const Rgba red{255, 0, 0, 255}, black{0, 0, 0, 255}, blue{0, 0, 255, 255};
+    const Rgba red{255, 0, 0, 255}, black{0, 0, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
     const float swapRedBlue[20] = {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0};
     return {
         {"drop shadow 6 pixels right", FilterList({DropShadow(0xFF0000FF, 0, 0, 6)}),
@@ -302,6 +302,13 @@ std::vector<FilterCase> FilterCases()
          {{12, 12, red, 3}, {7, 12, Rgba{0, 200, 0, 255}, 60}}},
         {"bevel lit from the top left", FilterList({Bevel(0xFF000000, 0xFFFFFFFF, 2, 0.785398, 2)}),
          {{8, 8, Rgba{255, 200, 200, 255}, 55}, {15, 15, Rgba{100, 0, 0, 255}, 100}, {12, 12, red, 3}}},
+        // Unblurred bevels lit along x, distance 4, white highlight and blue shadow: next to the
+        // left edge the highlight, next to the right one the shadow, inside the square for an
+        // inner bevel and around it for an outer one.
+        {"inner bevel lit along x", FilterList({Bevel(0xFF0000FF, 0xFFFFFFFF, 0, 0, 4)}),
+         {{8, 12, white, 6}, {7, 12, black, 6}, {15, 12, blue, 6}, {16, 12, black, 6}, {12, 12, red, 3}}},
+        {"outer bevel lit along x", FilterList({Bevel(0xFF0000FF, 0xFFFFFFFF, 0, 0, 4, 0x21)}),
+         {{7, 12, white, 6}, {8, 12, red, 6}, {16, 12, blue, 6}, {15, 12, red, 6}, {12, 12, red, 3}, {3, 12, black, 3}}},
         {"an identity convolution, the shadow after it drawn",
          FilterList({Convolution(1, 1, {1}), DropShadow(0xFF0000FF, 0, 0, 6)}), {{12, 12, red, 3}, {18, 12, blue, 3}}},
         // Inside, the four neighbours cancel the centre; along the edges the pixels outside count
