@@ -191,14 +191,35 @@ TEST_P(BlendModes, MatchTheirFormulaOverATwoColourBackdrop)
         styles.U8(0);
         return ShapeTag(32, id, 32 * 20, 32 * 20, styles.Data, r.End());
     };
-    enum Placing { Shape, Sprite, InsideASprite, InsideALayer, IdentityFilter, Filtered, BitmapFilled, GradientFilled };
+    // The opaque band made half transparent by its placement's colour transform instead, as
+    // tweens of alpha do, as a shape and as a sprite.
+    const auto halfAlphaPlace = [&](uint16_t id) {
+        BitWriter b;
+        b.U8(0x0E); // colour transform, matrix, character
+        b.U8(0x02); // blend mode
+        b.U16(3);
+        b.U16(id);
+        b.Matrix(65536, 65536, 0, 0, 0, 0);
+        b.UB(0, 1);
+        b.UB(1, 1);
+        b.UB(10, 4);
+        for (int m : {256, 256, 256, 128}) b.SB(m, 10);
+        b.Align();
+        b.U8(c.Mode);
+        return Tag(70, b.Data);
+    };
+    enum Placing { Shape, Sprite, InsideASprite, InsideALayer, IdentityFilter, Filtered, BitmapFilled, GradientFilled,
+                   ShapeHalfAlpha, SpriteHalfAlpha };
     const char* const names[] = {"a shape", "a sprite", "a shape inside the backdrop's sprite",
                                  "a shape inside the backdrop's sprite drawn as a layer",
                                  "a shape with a filter that changes nothing", "a filtered shape",
-                                 "a bitmap-filled shape", "a gradient-filled shape"};
+                                 "a bitmap-filled shape", "a gradient-filled shape",
+                                 "a shape at half alpha", "a sprite at half alpha"};
     for (const uint32_t band : {0xFF64C83Cu, 0x8064C83Cu})
-        for (const Placing placing :
-             {Shape, Sprite, InsideASprite, InsideALayer, IdentityFilter, Filtered, BitmapFilled, GradientFilled}) {
+        for (const Placing placing : {Shape, Sprite, InsideASprite, InsideALayer, IdentityFilter, Filtered, BitmapFilled,
+                                      GradientFilled, ShapeHalfAlpha, SpriteHalfAlpha}) {
+            // The colour transform rows stand for the half transparent band.
+            if ((placing == ShapeHalfAlpha || placing == SpriteHalfAlpha) && band >> 24 == 255) continue;
             SCOPED_TRACE(std::string(names[placing]) + (band >> 24 == 255 ? "" : ", half transparent"));
             Bytes frame;
             switch (placing) {
@@ -219,6 +240,12 @@ TEST_P(BlendModes, MatchTheirFormulaOverATwoColourBackdrop)
                                 PlaceObject2(2, 2), PlaceObject3(3, 6, c.Mode)});
                 break;
             }
+            case ShapeHalfAlpha:
+            case SpriteHalfAlpha: {
+                const uint16_t id = placing == ShapeHalfAlpha ? 5 : 10;
+                frame = Concat({PlaceObject2(1, 1), PlaceObject2(2, 2), halfAlphaPlace(id)});
+                break;
+            }
             case GradientFilled:
                 frame = Concat({filledBand(6, GradientFill(0x10, true, {{0, band}, {255, band}}, 0, 1280, 1280, 320, 320)),
                                 PlaceObject2(1, 1), PlaceObject2(2, 2), PlaceObject3(3, 6, c.Mode)});
@@ -230,9 +257,10 @@ TEST_P(BlendModes, MatchTheirFormulaOverATwoColourBackdrop)
                                              FilterList({ColorMatrix(placing == Filtered ? drawnIdentity : identity)}))});
                 break;
             }
+            const uint32_t drawn = placing == ShapeHalfAlpha || placing == SpriteHalfAlpha ? band | 0xFF000000u : band;
             const Bytes tags = Concat({SetBackgroundColor(0x000000), SolidRect3(1, 0, 0, 16, 32, left),
-                                       SolidRect3(2, 16, 0, 16, 32, right), SolidRect3(3, 0, 8, 20, 16, band),
-                                       SolidRect3(4, 12, 8, 20, 16, band), SolidRect3(5, 0, 8, 32, 16, band),
+                                       SolidRect3(2, 16, 0, 16, 32, right), SolidRect3(3, 0, 8, 20, 16, drawn),
+                                       SolidRect3(4, 12, 8, 20, 16, drawn), SolidRect3(5, 0, 8, 32, 16, drawn),
                                        DefineSprite(10, 1, sprite), DefineSprite(11, 1, group), frame, ShowFrame(),
                                        End()});
             const std::vector<Rgba> p = Play(tags);
