@@ -209,15 +209,16 @@ TEST_P(BlendModes, MatchTheirFormulaOverATwoColourBackdrop)
         return Tag(70, b.Data);
     };
     enum Placing { Shape, Sprite, InsideASprite, InsideALayer, IdentityFilter, Filtered, BitmapFilled, GradientFilled,
-                   ShapeHalfAlpha, SpriteHalfAlpha };
+                   ShapeHalfAlpha, SpriteHalfAlpha, ClippedShape, ClippedSprite };
     const char* const names[] = {"a shape", "a sprite", "a shape inside the backdrop's sprite",
                                  "a shape inside the backdrop's sprite drawn as a layer",
                                  "a shape with a filter that changes nothing", "a filtered shape",
                                  "a bitmap-filled shape", "a gradient-filled shape",
-                                 "a shape at half alpha", "a sprite at half alpha"};
+                                 "a shape at half alpha", "a sprite at half alpha",
+                                 "a shape under a clip layer over the left half", "a sprite under that clip layer"};
     for (const uint32_t band : {0xFF64C83Cu, 0x8064C83Cu})
         for (const Placing placing : {Shape, Sprite, InsideASprite, InsideALayer, IdentityFilter, Filtered, BitmapFilled,
-                                      GradientFilled, ShapeHalfAlpha, SpriteHalfAlpha}) {
+                                      GradientFilled, ShapeHalfAlpha, SpriteHalfAlpha, ClippedShape, ClippedSprite}) {
             // The colour transform rows stand for the half transparent band.
             if ((placing == ShapeHalfAlpha || placing == SpriteHalfAlpha) && band >> 24 == 255) continue;
             SCOPED_TRACE(std::string(names[placing]) + (band >> 24 == 255 ? "" : ", half transparent"));
@@ -246,6 +247,11 @@ TEST_P(BlendModes, MatchTheirFormulaOverATwoColourBackdrop)
                 frame = Concat({PlaceObject2(1, 1), PlaceObject2(2, 2), halfAlphaPlace(id)});
                 break;
             }
+            case ClippedShape:
+            case ClippedSprite:
+                frame = Concat({SolidRect3(13, 0, 0, 16, 32, 0xFFFFFFFF), PlaceObject2(1, 1), PlaceObject2(2, 2),
+                                PlaceClip(3, 13, 4), PlaceObject3(4, placing == ClippedShape ? 5 : 10, c.Mode)});
+                break;
             case GradientFilled:
                 frame = Concat({filledBand(6, GradientFill(0x10, true, {{0, band}, {255, band}}, 0, 1280, 1280, 320, 320)),
                                 PlaceObject2(1, 1), PlaceObject2(2, 2), PlaceObject3(3, 6, c.Mode)});
@@ -269,7 +275,8 @@ TEST_P(BlendModes, MatchTheirFormulaOverATwoColourBackdrop)
                 uint32_t X, Y;
                 Rgba Want;
             } probes[] = {{8, 16, Expected(c, band, left)},
-                          {24, 16, Expected(c, band, right)},
+                          {24, 16, placing == ClippedShape || placing == ClippedSprite ? Expected(kBlendCases[0], right, 0)
+                                                                                        : Expected(c, band, right)},
                           {8, 4, Expected(kBlendCases[0], left, 0)},
                           {24, 28, Expected(kBlendCases[0], right, 0)}};
             for (const Probe& q : probes) {
@@ -321,6 +328,9 @@ std::vector<FilterCase> FilterCases()
     return {
         {"drop shadow 6 pixels right", FilterList({DropShadow(0xFF0000FF, 0, 0, 6)}),
          {{12, 12, red, 3}, {18, 12, blue, 3}, {18, 4, black, 3}}},
+        // At 45 degrees the shadow falls right and down (y grows downwards).
+        {"drop shadow at 45 degrees", FilterList({DropShadow(0xFF0000FF, 0, 0.785398, 4)}),
+         {{17, 17, blue, 6}, {17, 6, black, 3}, {6, 17, black, 3}, {12, 12, red, 3}}},
         {"drop shadow with its object hidden", FilterList({DropShadow(0xFF0000FF, 0, 0, 6, 0x01)}),
          {{10, 12, black, 3}, {18, 12, blue, 3}}},
         {"blur of 8 pixels", FilterList({Blur(8, 1)}), {{12, 12, Rgba{224, 0, 0, 255}, 24}, {7, 12, Rgba{96, 0, 0, 255}, 48}}},
