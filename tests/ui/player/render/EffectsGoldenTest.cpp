@@ -498,7 +498,9 @@ TEST_F(Effects, FilterQualityBlursByPasses)
         int wrong = 0;
         for (uint32_t x = 0; x < 24; ++x) {
             const Rgba got = At(p, x, 16), want = c.Want(x);
-            if (!Near(got, want, 6) && wrong++ < 3) ADD_FAILURE() << x << ": " << Text(got) << " wanted " << Text(want);
+            if (!Near(got, want, 6) && wrong++ < 3) {
+                ADD_FAILURE() << x << ": " << Text(got) << " wanted " << Text(want);
+            }
         }
         EXPECT_EQ(wrong, 0);
     }

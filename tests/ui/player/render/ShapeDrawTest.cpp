@@ -234,8 +234,11 @@ TEST_F(ShapeDraw, StrokesEndAndTurnByTheirStyle)
         ASSERT_EQ(p.size(), size_t(Size) * Size) << c.Name;
         for (const Probe& q : c.Probes) {
             const int red = At(p, q.X, q.Y).r;
-            if (q.Lit) EXPECT_GT(red, 200) << c.Name << " at " << q.X << ", " << q.Y;
-            else EXPECT_LT(red, 60) << c.Name << " at " << q.X << ", " << q.Y;
+            if (q.Lit) {
+                EXPECT_GT(red, 200) << c.Name << " at " << q.X << ", " << q.Y;
+            } else {
+                EXPECT_LT(red, 60) << c.Name << " at " << q.X << ", " << q.Y;
+            }
         }
     }
 }
