@@ -284,7 +284,9 @@ TEST_P(BlendModes, MatchTheirFormulaOverATwoColourBackdrop)
                 EXPECT_TRUE(Near(got, q.Want)) << q.X << "," << q.Y << ": " << Text(got) << " wanted " << Text(q.Want);
             }
             // Where the sprite's halves overlap they are one picture.
-            if (placing == Sprite && band >> 24 == 255) EXPECT_TRUE(Near(At(p, 14, 16), Expected(c, band, left)));
+            if (placing == Sprite && band >> 24 == 255) {
+                EXPECT_TRUE(Near(At(p, 14, 16), Expected(c, band, left)));
+            }
         }
 }
 
