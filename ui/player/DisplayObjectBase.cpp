@@ -489,12 +489,15 @@ void DisplayObjectBase::ApplyNodeFilters()
     // blend of a layer, which such children draw into.
     const bool layered = BlendMode >= Blend_Layer && BlendMode <= Blend_HardLight && BlendMode != Blend_Alpha &&
                          BlendMode != Blend_Erase;
-    if (!layered) pBlendLayer = nullptr;
-    else if (!pBlendLayer && !pFilters) {
+    // Filters that change nothing (an identity colour matrix, a blur of 0) are passed over when
+    // drawn, and make no layer for the blend: the plain layer stands in for them.
+    const bool filtersDraw = pFilters && pFilters->HasVisibleEffect();
+    if (!layered || filtersDraw) pBlendLayer = nullptr;
+    else if (!pBlendLayer) {
         pBlendLayer = Ptr<Render::FilterSet>::Adopt(new Render::FilterSet());
         if (pBlendLayer) pBlendLayer->SetCacheAsBitmap(true);
     }
-    if (pRenderNode) pRenderNode->SetFilters(pFilters ? pFilters.Get() : pBlendLayer.Get());
+    if (pRenderNode) pRenderNode->SetFilters(pBlendLayer ? pBlendLayer.Get() : pFilters.Get());
 }
 
 bool DisplayObjectBase::GetCacheAsBitmap() const { return pFilters && pFilters->GetCacheAsBitmap(); }

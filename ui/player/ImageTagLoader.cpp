@@ -10,6 +10,7 @@
 #include "ui/render/image/JPEGFileReader.h"
 #include "ui/render/image/RawImage.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -180,6 +181,18 @@ void DefineBitsJpeg3Loader(LoadProcess* p, const TagInfo&)
     AddImage(p, id, out.Get());
 }
 
+namespace {
+
+// DefineBitsLossless2 stores colours weighted by their alpha; images hold them plain.
+void UnweightColour(uint8_t* rgba)
+{
+    const uint32_t a = rgba[3];
+    if (a == 255) return;
+    for (int c = 0; c < 3; ++c) rgba[c] = a ? uint8_t(std::min<uint32_t>(255, (rgba[c] * 255u + a / 2) / a)) : 0;
+}
+
+} // namespace
+
 void DefineBitsLosslessLoader(LoadProcess* p, const TagInfo& tag)
 {
     Stream& in = p->GetStream();
@@ -228,6 +241,7 @@ void DefineBitsLosslessLoader(LoadProcess* p, const TagInfo& tag)
                 d[1] = c[1];
                 d[2] = c[2];
                 d[3] = withAlpha ? c[3] : 255;
+                UnweightColour(d);
             } else if (format == 4) {
                 const uint32_t v = uint32_t(s[2 * x]) << 8 | s[2 * x + 1];
                 d[0] = uint8_t(((v >> 10) & 31) * 255 / 31);
@@ -239,6 +253,7 @@ void DefineBitsLosslessLoader(LoadProcess* p, const TagInfo& tag)
                 d[1] = s[4 * x + 2];
                 d[2] = s[4 * x + 3];
                 d[3] = withAlpha ? s[4 * x] : 255;
+                UnweightColour(d);
             }
         }
     }

@@ -366,13 +366,17 @@ void Loader::BindImports(MovieDefImpl* def, LoadStates* states, const ImportChai
         }
         def->SetBindData(import.BindIndex, found.Get(), source.Get());
     }
-    // Bitmap fills naming imports take the images bound.
+    // Bitmap fills naming imports take the images bound, in copies of this binding's own.
     const auto imageAt = [](void* context, uint32_t index) -> Render::Image* {
         Ptr<Resource> bound = Ptr<Resource>::Adopt(static_cast<MovieDefImpl*>(context)->GetResourceAtBindIndex(index));
         if (!bound || !Resource::IsImageType(bound->GetResourceTypeCode())) return nullptr;
         return static_cast<ImageResource*>(bound.Get())->GetImage();
     };
-    def->GetDataDef()->GetLoadData().BindImportedBitmapFills(imageAt, def);
+    auto fills = Ptr<BoundBitmapFills>::Adopt(new BoundBitmapFills());
+    if (fills) {
+        def->GetDataDef()->GetLoadData().BindImportedBitmapFills(imageAt, def, fills.Get());
+        if (!fills->IsEmpty()) def->SetBoundBitmapFills(fills.Get());
+    }
     def->FreezeBinding();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/player/MorphShapeObject.h"
 
+#include "ui/player/MovieDefImpl.h"
 #include "ui/render/core/TreeShape.h"
 #include "ui/render/shapes/ShapeMeshProvider.h"
 
@@ -15,9 +16,13 @@ MorphShapeObject::~MorphShapeObject() = default;
 
 Render::ShapeMeshProvider* MorphShapeObject::GetProvider() const
 {
-    if (!pProvider && pDef && pDef->IsValid())
-        pProvider = Ptr<Render::ShapeMeshProvider>::Adopt(
-            new Render::ShapeMeshProvider(pDef->GetStartShape(), pDef->GetEndShape()));
+    if (!pProvider && pDef && pDef->IsValid()) {
+        MovieDefImpl* binding = GetResourceMovieDef();
+        BoundBitmapFills* fills = binding ? binding->GetBoundBitmapFills() : nullptr;
+        auto start = Ptr<Render::ShapeDataInterface>::Adopt(BoundShape::Wrap(pDef->GetStartShape(), fills));
+        auto end = Ptr<Render::ShapeDataInterface>::Adopt(BoundShape::Wrap(pDef->GetEndShape(), fills));
+        pProvider = Ptr<Render::ShapeMeshProvider>::Adopt(new Render::ShapeMeshProvider(start.Get(), end.Get()));
+    }
     return pProvider.Get();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/player/MovieDataDef.h"
 
+#include "ui/player/BoundBitmapFills.h"
 #include "ui/player/ButtonDef.h"
 #include "ui/player/ShapeDef.h"
 #include "ui/player/TextFieldDef.h"
@@ -45,13 +46,14 @@ bool MovieDataDef::LoadTaskData::AddImportedBitmapFill(uint32_t bindIndex, Rende
     return ImportedBitmapFills.PushBack(ImportedBitmapFill{bindIndex, Ptr<Render::ComplexFill>(fill)});
 }
 
-void MovieDataDef::LoadTaskData::BindImportedBitmapFills(Render::Image* (*imageAt)(void*, uint32_t), void* context)
+void MovieDataDef::LoadTaskData::BindImportedBitmapFills(Render::Image* (*imageAt)(void*, uint32_t), void* context,
+                                                         BoundBitmapFills* out) const
 {
     Lock::Locker guard(&ImportedFillLock);
     for (size_t i = 0; i < ImportedBitmapFills.GetSize(); ++i)
         if (Render::Image* image = imageAt(context, ImportedBitmapFills[i].BindIndex))
-            ImportedBitmapFills[i].pFill->pImage = image;
-    ImportedBitmapFills.Clear();
+            out->Add(ImportedBitmapFills[i].pFill.Get(), image);
+    out->Seal();
 }
 
 bool MovieDataDef::LoadTaskData::AddResourceHandle(uint32_t id, const ResourceHandle& handle)

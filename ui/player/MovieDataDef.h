@@ -28,6 +28,8 @@ class TablesHeader;
 
 namespace Vantorium::Wqo {
 
+class BoundBitmapFills;
+
 struct MovieHeaderInfo {
     uint32_t Signature = 0; // 'F','C' or 'Z' in the low byte
     uint32_t Version = 0;
@@ -81,12 +83,12 @@ public:
         bool AddImport(const ImportInfo& info);
         size_t GetImportCount() const { return Imports.GetSize(); }
         const ImportInfo& GetImport(size_t i) const { return Imports[i]; }
-        // Bitmap fills of the movie's shapes whose bitmap id names an import wait for the first
-        // binding of the imports, which gives them the images of its slots (imageAt: the image of
-        // a slot, or null) before any movie can draw them; a binding at the same time waits for
-        // it, and later ones find nothing left to do.
+        // Bitmap fills of the movie's shapes whose bitmap id names an import. The fills stay as
+        // read: each binding of the imports gives its own copies the images of its slots
+        // (imageAt: the image of a slot, or null), so no binding changes what another draws.
         bool AddImportedBitmapFill(uint32_t bindIndex, Render::ComplexFill* fill);
-        void BindImportedBitmapFills(Render::Image* (*imageAt)(void* context, uint32_t bindIndex), void* context);
+        void BindImportedBitmapFills(Render::Image* (*imageAt)(void* context, uint32_t bindIndex), void* context,
+                                     BoundBitmapFills* out) const;
 
         // The script class a character id is bound to (SymbolClass); replaces an earlier binding.
         bool RegisterSymbolClass(const String& className, uint32_t id, const ResourceHandle& handle);

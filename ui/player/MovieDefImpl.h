@@ -6,6 +6,7 @@
 
 #include "ui/kernel/ArrayData.h"
 #include "ui/kernel/Lock.h"
+#include "ui/player/BoundBitmapFills.h"
 #include "ui/player/MovieDataDef.h"
 #include "ui/player/MovieDef.h"
 #include "ui/player/MovieMemoryParams.h"
@@ -80,6 +81,10 @@ public:
     size_t GetBindCount() const { return Bindings.GetSize(); }
     bool IsBindingFrozen() const { return Frozen; }
     void FreezeBinding();
+    // The images this binding gives the movie's bitmap fills that name its imports; set once,
+    // before the binding is frozen. Null when it gives none.
+    void SetBoundBitmapFills(BoundBitmapFills* fills) { pBoundFills = fills; }
+    BoundBitmapFills* GetBoundBitmapFills() const { return pBoundFills.Get(); }
     // A new movie playing this definition at level 0, with a reference; with initFirstFrame its
     // first frame is shown (an advance by 0). The movie gets a heap of its own made from the
     // memory parameters ("MovieView \"<file>\""), the action-control flags and the render queue
@@ -104,6 +109,7 @@ private:
     mutable Lock BindLock;
     ArrayData<ResourceBindData> Bindings;
     ArrayData<Ptr<MovieDefImpl>> ImportSources;
+    Ptr<BoundBitmapFills> pBoundFills;
     std::atomic<bool> Frozen{false};
     uint32_t NextTextureId = 0;
 };

@@ -1,6 +1,7 @@
 #include "ui/player/ShapeObject.h"
 
 #include "ui/player/MovieDataDef.h"
+#include "ui/player/MovieDefImpl.h"
 #include "ui/player/MovieImpl.h"
 #include "ui/render/core/TreeContainer.h"
 #include "ui/render/core/TreeShape.h"
@@ -41,7 +42,10 @@ Render::TreeNode* ShapeObject::CreateRenderNode(Render::ContextImpl* context)
             container->Release();
             return nullptr;
         }
-        auto* provider = new Render::ShapeMeshProvider(pDef->GetShape());
+        MovieDefImpl* binding = GetResourceMovieDef();
+        auto shape = Ptr<Render::ShapeDataInterface>::Adopt(
+            BoundShape::Wrap(pDef->GetShape(), binding ? binding->GetBoundBitmapFills() : nullptr));
+        auto* provider = new Render::ShapeMeshProvider(shape.Get());
         if (provider) {
             node->SetMeshProvider(provider);
             provider->Release();

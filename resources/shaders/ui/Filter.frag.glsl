@@ -5,7 +5,7 @@
 // strength uParams.z, coloured with uColor and put under texture 1 (mode bits in uParams.w:
 // 1 inner, 2 knockout, 4 hide the object); 3 bevel: the blurred alpha seen from both sides of the
 // offset gives highlight (uColor, edges facing against the offset) and shadow (uColor2) inside
-// texture 1's shape; 4 colour matrix; 5 an image mixed with a copy of what lies below by a blend
+// texture 1's shape (mode bit 1), else around it; 4 colour matrix; 5 an image mixed with a copy of what lies below by a blend
 // mode (uParams.y) the blend states cannot express; 6 convolution of the uParams.x x uParams.y
 // image at the corner by the uParams.z x uParams.w kernel in uKernel (row by row), times
 // uColor2.x (one over the divisor), plus the bias uColor2.y; uColor2.z 1 keeps each pixel's alpha,
@@ -71,9 +71,15 @@ void main()
     float before = texture(uTexture0, vUV0 - uParams.xy).a;
     vec4 bevel = uColor * clamp((behind - before) * uParams.z, 0.0, 1.0) +
                  uColor2 * clamp((before - behind) * uParams.z, 0.0, 1.0);
-    bevel *= src.a;
     int mode = int(uParams.w + 0.5);
-    FragColor = (mode & 2) != 0 ? bevel : vec4(src.rgb * (1.0 - bevel.a) + bevel.rgb, src.a);
+    if ((mode & 1) != 0) {
+        bevel *= src.a;
+        FragColor = (mode & 2) != 0 ? bevel : vec4(src.rgb * (1.0 - bevel.a) + bevel.rgb, src.a);
+    } else {
+        // An outer bevel lies around the shape, under it.
+        bevel *= 1.0 - src.a;
+        FragColor = (mode & 6) != 0 ? bevel : src + bevel;
+    }
 #elif FILTER_MODE == 5
     // The image (texture 0, under its colour transform) mixed with the copy of what lies below
     // (texture 1) by the blend mode in uParams.y, then laid over it by the image's coverage.

@@ -236,3 +236,40 @@ TEST_F(LoaderTest, LosslessFormatsAndTheirLies)
         << Log->All();
     EXPECT_TRUE(Log->Has("unknown lossless format 9"));
 }
+
+// DefineBitsLossless2 stores each colour weighted by its alpha, in both its forms: the image
+// holds it plain (a transparent pixel black).
+TEST_F(LoaderTest, LosslessAlphaColoursBecomePlain)
+{
+    // 4 x 1 pixels as ARGB: opaque, half, a quarter and no alpha.
+    const uint8_t argb[4][4] = {{255, 200, 100, 50}, {128, 100, 50, 25}, {64, 16, 64, 8}, {0, 0, 0, 0}};
+    const uint8_t plain[4][4] = {{200, 100, 50, 255}, {199, 100, 50, 128}, {64, 255, 32, 64}, {0, 0, 0, 0}};
+    BitWriter direct;
+    direct.U16(1);
+    direct.U8(5);
+    direct.U16(4);
+    direct.U16(1);
+    Bytes pixels;
+    for (const auto& p : argb) pixels.insert(pixels.end(), p, p + 4);
+    direct.Append(Packed(pixels));
+    // The same colours through a palette of RGBA entries, the row padded to 4 bytes.
+    BitWriter palette;
+    palette.U16(2);
+    palette.U8(3);
+    palette.U16(4);
+    palette.U16(1);
+    palette.U8(3);
+    Bytes table;
+    for (const auto& p : argb) table.insert(table.end(), {p[1], p[2], p[3], p[0]});
+    table.insert(table.end(), {0, 1, 2, 3});
+    palette.Append(Packed(table));
+    DefPtr def = Load("alpha.swf", Movie(Concat({Tag(36, direct.Data, true), Tag(36, palette.Data, true), ShowFrame()})));
+    ASSERT_TRUE(def) << Log->All();
+    for (uint16_t id : {1, 2}) {
+        auto* raw = static_cast<Render::RawImage*>(ImageOf(Ptr<Wqo::Resource>::Adopt(def->GetResource(id))));
+        ASSERT_TRUE(raw) << Log->All();
+        const uint8_t* d = raw->GetData().Planes[0].Data;
+        for (int x = 0; x < 4; ++x)
+            for (int c = 0; c < 4; ++c) EXPECT_EQ(d[4 * x + c], plain[x][c]) << "image " << id << " pixel " << x << " channel " << c;
+    }
+}

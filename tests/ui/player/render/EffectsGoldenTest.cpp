@@ -29,6 +29,97 @@ protected:
     }
 };
 
+// Filter records as a PlaceObject3 list holds them (sizes and angles in 16.16 fixed point, pixels
+// and radians; strengths in 8.8).
+Bytes Fixed(double v)
+{
+    BitWriter b;
+    b.U32(uint32_t(int32_t(std::lround(v * 65536))));
+    return b.Data;
+}
+Bytes DropShadow(uint32_t argb, double blur, double angle, double distance, uint8_t flags = 0x21)
+{
+    BitWriter b;
+    b.U8(0);
+    b.Rgba(argb);
+    for (double v : {blur, blur, angle, distance}) b.Append(Fixed(v));
+    b.U16(256);
+    b.U8(flags); // composite source, one pass
+    return b.Data;
+}
+Bytes Blur(double size, uint8_t passes)
+{
+    BitWriter b;
+    b.U8(1);
+    b.Append(Fixed(size));
+    b.Append(Fixed(size));
+    b.U8(uint32_t(passes) << 3);
+    return b.Data;
+}
+Bytes Glow(uint32_t argb, double blur, double strength, uint8_t flags = 0x21)
+{
+    BitWriter b;
+    b.U8(2);
+    b.Rgba(argb);
+    b.Append(Fixed(blur));
+    b.Append(Fixed(blur));
+    b.U16(uint32_t(strength * 256));
+    b.U8(flags);
+    return b.Data;
+}
+Bytes Bevel(uint32_t shadow, uint32_t highlight, double blur, double angle, double distance, uint8_t flags = 0xA1)
+{
+    BitWriter b;
+    b.U8(3);
+    b.Rgba(shadow);
+    b.Rgba(highlight);
+    for (double v : {blur, blur, angle, distance}) b.Append(Fixed(v));
+    b.U16(256);
+    b.U8(flags); // 0xA1: inner, composite source, one pass
+    return b.Data;
+}
+Bytes GradientGlow(const std::vector<uint32_t>& colours, double blur, double strength)
+{
+    BitWriter b;
+    b.U8(4);
+    b.U8(uint32_t(colours.size()));
+    for (uint32_t c : colours) b.Rgba(c);
+    for (size_t i = 0; i < colours.size(); ++i) b.U8(uint32_t(i * 255 / (colours.size() - 1)));
+    for (double v : {blur, blur, 0.0, 0.0}) b.Append(Fixed(v));
+    b.U16(uint32_t(strength * 256));
+    b.U8(0x21);
+    return b.Data;
+}
+Bytes ColorMatrix(const float (&m)[20])
+{
+    BitWriter b;
+    b.U8(6);
+    for (float v : m) b.U32(std::bit_cast<uint32_t>(v));
+    return b.Data;
+}
+// A kernel of x columns by y rows (row by row); flags 1 keep alpha, 2 clamp at the edges.
+Bytes Convolution(uint8_t x, uint8_t y, const std::vector<float>& kernel, float divisor = 1, float bias = 0,
+                  uint32_t outside = 0, uint8_t flags = 0)
+{
+    BitWriter b;
+    b.U8(5);
+    b.U8(x);
+    b.U8(y);
+    b.U32(std::bit_cast<uint32_t>(divisor));
+    b.U32(std::bit_cast<uint32_t>(bias));
+    for (float v : kernel) b.U32(std::bit_cast<uint32_t>(v));
+    b.Rgba(outside);
+    b.U8(flags);
+    return b.Data;
+}
+Bytes FilterList(const std::vector<Bytes>& filters)
+{
+    BitWriter b;
+    b.U8(uint32_t(filters.size()));
+    for (const Bytes& f : filters) b.Append(f);
+    return b.Data;
+}
+
 // One channel of a blend mode's result, in 0..1, for an opaque source s over an opaque backdrop d.
 // A source with alpha lays the result over the backdrop by its alpha; add and subtract take the
 // source weighted by its alpha instead.
@@ -82,21 +173,110 @@ TEST_P(BlendModes, MatchTheirFormulaOverATwoColourBackdrop)
     // The band as a shape, and as a sprite of two shapes (the authoring tools give blend modes
     // to sprites); the sprite's halves overlap, which the mode must not see.
     const Bytes sprite = Concat({PlaceObject2(1, 3), PlaceObject2(2, 4), ShowFrame(), End()});
+    // The backdrop and the band inside one sprite, the band placed with the mode there. The band
+    // with a filter too: an identity colour matrix, as authoring tools leave an untouched colour
+    // adjustment, which draws nothing of its own; and one with a -0 term, drawn through the
+    // filter's picture.
+    const Bytes group = Concat({PlaceObject2(1, 1), PlaceObject2(2, 2), PlaceObject3(3, 5, c.Mode), ShowFrame(), End()});
+    const float identity[20] = {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0};
+    const float drawnIdentity[20] = {1, -0.0f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0};
+    // The band filled with a bitmap of its colour (stored with the colour weighted by alpha), and
+    // with a gradient whose stops both hold it.
+    const auto filledBand = [](uint16_t id, const Bytes& fill) {
+        ShapeRecords r(1, 0);
+        r.Change(0, 8 * 20, -1, 1).Rect(32 * 20, 16 * 20);
+        BitWriter styles;
+        styles.U8(1);
+        styles.Append(fill);
+        styles.U8(0);
+        return ShapeTag(32, id, 32 * 20, 32 * 20, styles.Data, r.End());
+    };
+    // The opaque band made half transparent by its placement's colour transform instead, as
+    // tweens of alpha do, as a shape and as a sprite.
+    const auto halfAlphaPlace = [&](uint16_t id) {
+        BitWriter b;
+        b.U8(0x0E); // colour transform, matrix, character
+        b.U8(0x02); // blend mode
+        b.U16(3);
+        b.U16(id);
+        b.Matrix(65536, 65536, 0, 0, 0, 0);
+        b.UB(0, 1);
+        b.UB(1, 1);
+        b.UB(10, 4);
+        for (int m : {256, 256, 256, 128}) b.SB(m, 10);
+        b.Align();
+        b.U8(c.Mode);
+        return Tag(70, b.Data);
+    };
+    enum Placing { Shape, Sprite, InsideASprite, InsideALayer, IdentityFilter, Filtered, BitmapFilled, GradientFilled,
+                   ShapeHalfAlpha, SpriteHalfAlpha, ClippedShape, ClippedSprite };
+    const char* const names[] = {"a shape", "a sprite", "a shape inside the backdrop's sprite",
+                                 "a shape inside the backdrop's sprite drawn as a layer",
+                                 "a shape with a filter that changes nothing", "a filtered shape",
+                                 "a bitmap-filled shape", "a gradient-filled shape",
+                                 "a shape at half alpha", "a sprite at half alpha",
+                                 "a shape under a clip layer over the left half", "a sprite under that clip layer"};
     for (const uint32_t band : {0xFF64C83Cu, 0x8064C83Cu})
-        for (const uint16_t placed : {5, 10}) {
-            SCOPED_TRACE(std::string(placed == 5 ? "a shape" : "a sprite") + (band >> 24 == 255 ? "" : ", half transparent"));
+        for (const Placing placing : {Shape, Sprite, InsideASprite, InsideALayer, IdentityFilter, Filtered, BitmapFilled,
+                                      GradientFilled, ShapeHalfAlpha, SpriteHalfAlpha, ClippedShape, ClippedSprite}) {
+            // The colour transform rows stand for the half transparent band.
+            if ((placing == ShapeHalfAlpha || placing == SpriteHalfAlpha) && band >> 24 == 255) continue;
+            SCOPED_TRACE(std::string(names[placing]) + (band >> 24 == 255 ? "" : ", half transparent"));
+            Bytes frame;
+            switch (placing) {
+            case Shape: frame = Concat({PlaceObject2(1, 1), PlaceObject2(2, 2), PlaceObject3(3, 5, c.Mode)}); break;
+            case Sprite: frame = Concat({PlaceObject2(1, 1), PlaceObject2(2, 2), PlaceObject3(3, 10, c.Mode)}); break;
+            case InsideASprite: frame = PlaceObject2(1, 11); break;
+            case InsideALayer: frame = PlaceObject3(1, 11, 2); break;
+            case BitmapFilled: {
+                const uint32_t a = band >> 24;
+                const auto weighted = [&](int shift) { return uint8_t((((band >> shift) & 255) * a + 127) / 255); };
+                Bytes pixels;
+                for (int i = 0; i < 4; ++i) pixels.insert(pixels.end(), {uint8_t(a), weighted(16), weighted(8), weighted(0)});
+                BitWriter fill;
+                fill.U8(0x42);
+                fill.U16(7);
+                fill.Matrix(20 * 65536, 20 * 65536, 0, 0, 0, 0);
+                frame = Concat({Lossless2(7, 2, 2, pixels), filledBand(6, fill.Data), PlaceObject2(1, 1),
+                                PlaceObject2(2, 2), PlaceObject3(3, 6, c.Mode)});
+                break;
+            }
+            case ShapeHalfAlpha:
+            case SpriteHalfAlpha: {
+                const uint16_t id = placing == ShapeHalfAlpha ? 5 : 10;
+                frame = Concat({PlaceObject2(1, 1), PlaceObject2(2, 2), halfAlphaPlace(id)});
+                break;
+            }
+            case ClippedShape:
+            case ClippedSprite:
+                frame = Concat({SolidRect3(13, 0, 0, 16, 32, 0xFFFFFFFF), PlaceObject2(1, 1), PlaceObject2(2, 2),
+                                PlaceClip(3, 13, 4), PlaceObject3(4, placing == ClippedShape ? 5 : 10, c.Mode)});
+                break;
+            case GradientFilled:
+                frame = Concat({filledBand(6, GradientFill(0x10, true, {{0, band}, {255, band}}, 0, 1280, 1280, 320, 320)),
+                                PlaceObject2(1, 1), PlaceObject2(2, 2), PlaceObject3(3, 6, c.Mode)});
+                break;
+            case IdentityFilter:
+            case Filtered:
+                frame = Concat({PlaceObject2(1, 1), PlaceObject2(2, 2),
+                                PlaceObject3(3, 5, c.Mode,
+                                             FilterList({ColorMatrix(placing == Filtered ? drawnIdentity : identity)}))});
+                break;
+            }
+            const uint32_t drawn = placing == ShapeHalfAlpha || placing == SpriteHalfAlpha ? band | 0xFF000000u : band;
             const Bytes tags = Concat({SetBackgroundColor(0x000000), SolidRect3(1, 0, 0, 16, 32, left),
-                                       SolidRect3(2, 16, 0, 16, 32, right), SolidRect3(3, 0, 8, 20, 16, band),
-                                       SolidRect3(4, 12, 8, 20, 16, band), SolidRect3(5, 0, 8, 32, 16, band),
-                                       DefineSprite(10, 1, sprite), PlaceObject2(1, 1), PlaceObject2(2, 2),
-                                       PlaceObject3(3, placed, c.Mode), ShowFrame(), End()});
+                                       SolidRect3(2, 16, 0, 16, 32, right), SolidRect3(3, 0, 8, 20, 16, drawn),
+                                       SolidRect3(4, 12, 8, 20, 16, drawn), SolidRect3(5, 0, 8, 32, 16, drawn),
+                                       DefineSprite(10, 1, sprite), DefineSprite(11, 1, group), frame, ShowFrame(),
+                                       End()});
             const std::vector<Rgba> p = Play(tags);
             ASSERT_EQ(p.size(), size_t(Size) * Size);
             struct Probe {
                 uint32_t X, Y;
                 Rgba Want;
             } probes[] = {{8, 16, Expected(c, band, left)},
-                          {24, 16, Expected(c, band, right)},
+                          {24, 16, placing == ClippedShape || placing == ClippedSprite ? Expected(kBlendCases[0], right, 0)
+                                                                                        : Expected(c, band, right)},
                           {8, 4, Expected(kBlendCases[0], left, 0)},
                           {24, 28, Expected(kBlendCases[0], right, 0)}};
             for (const Probe& q : probes) {
@@ -104,7 +284,9 @@ TEST_P(BlendModes, MatchTheirFormulaOverATwoColourBackdrop)
                 EXPECT_TRUE(Near(got, q.Want)) << q.X << "," << q.Y << ": " << Text(got) << " wanted " << Text(q.Want);
             }
             // Where the sprite's halves overlap they are one picture.
-            if (placed == 10 && band >> 24 == 255) EXPECT_TRUE(Near(At(p, 14, 16), Expected(c, band, left)));
+            if (placing == Sprite && band >> 24 == 255) {
+                EXPECT_TRUE(Near(At(p, 14, 16), Expected(c, band, left)));
+            }
         }
 }
 
@@ -132,96 +314,6 @@ INSTANTIATE_TEST_SUITE_P(Table, BlendModes, ::testing::Range(size_t(0), std::siz
 
 namespace {
 
-// Filter records as a PlaceObject3 list holds them (sizes and angles in 16.16 fixed point, pixels
-// and radians; strengths in 8.8).
-Bytes Fixed(double v)
-{
-    BitWriter b;
-    b.U32(uint32_t(int32_t(std::lround(v * 65536))));
-    return b.Data;
-}
-Bytes DropShadow(uint32_t argb, double blur, double angle, double distance, uint8_t flags = 0x21)
-{
-    BitWriter b;
-    b.U8(0);
-    b.Rgba(argb);
-    for (double v : {blur, blur, angle, distance}) b.Append(Fixed(v));
-    b.U16(256);
-    b.U8(flags); // composite source, one pass
-    return b.Data;
-}
-Bytes Blur(double size, uint8_t passes)
-{
-    BitWriter b;
-    b.U8(1);
-    b.Append(Fixed(size));
-    b.Append(Fixed(size));
-    b.U8(uint32_t(passes) << 3);
-    return b.Data;
-}
-Bytes Glow(uint32_t argb, double blur, double strength)
-{
-    BitWriter b;
-    b.U8(2);
-    b.Rgba(argb);
-    b.Append(Fixed(blur));
-    b.Append(Fixed(blur));
-    b.U16(uint32_t(strength * 256));
-    b.U8(0x21);
-    return b.Data;
-}
-Bytes Bevel(uint32_t shadow, uint32_t highlight, double blur, double angle, double distance)
-{
-    BitWriter b;
-    b.U8(3);
-    b.Rgba(shadow);
-    b.Rgba(highlight);
-    for (double v : {blur, blur, angle, distance}) b.Append(Fixed(v));
-    b.U16(256);
-    b.U8(0xA1); // inner, composite source, one pass
-    return b.Data;
-}
-Bytes GradientGlow(const std::vector<uint32_t>& colours, double blur, double strength)
-{
-    BitWriter b;
-    b.U8(4);
-    b.U8(uint32_t(colours.size()));
-    for (uint32_t c : colours) b.Rgba(c);
-    for (size_t i = 0; i < colours.size(); ++i) b.U8(uint32_t(i * 255 / (colours.size() - 1)));
-    for (double v : {blur, blur, 0.0, 0.0}) b.Append(Fixed(v));
-    b.U16(uint32_t(strength * 256));
-    b.U8(0x21);
-    return b.Data;
-}
-Bytes ColorMatrix(const float (&m)[20])
-{
-    BitWriter b;
-    b.U8(6);
-    for (float v : m) b.U32(std::bit_cast<uint32_t>(v));
-    return b.Data;
-}
-// A kernel of x columns by y rows (row by row); flags 1 keep alpha, 2 clamp at the edges.
-Bytes Convolution(uint8_t x, uint8_t y, const std::vector<float>& kernel, float divisor = 1, float bias = 0,
-                  uint32_t outside = 0, uint8_t flags = 0)
-{
-    BitWriter b;
-    b.U8(5);
-    b.U8(x);
-    b.U8(y);
-    b.U32(std::bit_cast<uint32_t>(divisor));
-    b.U32(std::bit_cast<uint32_t>(bias));
-    for (float v : kernel) b.U32(std::bit_cast<uint32_t>(v));
-    b.Rgba(outside);
-    b.U8(flags);
-    return b.Data;
-}
-Bytes FilterList(const std::vector<Bytes>& filters)
-{
-    BitWriter b;
-    b.U8(uint32_t(filters.size()));
-    for (const Bytes& f : filters) b.Append(f);
-    return b.Data;
-}
 
 struct FilterCase {
     const char* Name;
@@ -233,11 +325,14 @@ struct FilterCase {
 // A red 8-pixel square at (8, 8) on black, its filters given by the case.
 std::vector<FilterCase> FilterCases()
 {
-    const Rgba red{255, 0, 0, 255}, black{0, 0, 0, 255}, blue{0, 0, 255, 255};
+    const Rgba red{255, 0, 0, 255}, black{0, 0, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
     const float swapRedBlue[20] = {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0};
     return {
         {"drop shadow 6 pixels right", FilterList({DropShadow(0xFF0000FF, 0, 0, 6)}),
          {{12, 12, red, 3}, {18, 12, blue, 3}, {18, 4, black, 3}}},
+        // At 45 degrees the shadow falls right and down (y grows downwards).
+        {"drop shadow at 45 degrees", FilterList({DropShadow(0xFF0000FF, 0, 0.785398, 4)}),
+         {{17, 17, blue, 6}, {17, 6, black, 3}, {6, 17, black, 3}, {12, 12, red, 3}}},
         {"drop shadow with its object hidden", FilterList({DropShadow(0xFF0000FF, 0, 0, 6, 0x01)}),
          {{10, 12, black, 3}, {18, 12, blue, 3}}},
         {"blur of 8 pixels", FilterList({Blur(8, 1)}), {{12, 12, Rgba{224, 0, 0, 255}, 24}, {7, 12, Rgba{96, 0, 0, 255}, 48}}},
@@ -247,6 +342,13 @@ std::vector<FilterCase> FilterCases()
          {{12, 12, red, 3}, {7, 12, Rgba{0, 200, 0, 255}, 60}}},
         {"bevel lit from the top left", FilterList({Bevel(0xFF000000, 0xFFFFFFFF, 2, 0.785398, 2)}),
          {{8, 8, Rgba{255, 200, 200, 255}, 55}, {15, 15, Rgba{100, 0, 0, 255}, 100}, {12, 12, red, 3}}},
+        // Unblurred bevels lit along x, distance 4, white highlight and blue shadow: next to the
+        // left edge the highlight, next to the right one the shadow, inside the square for an
+        // inner bevel and around it for an outer one.
+        {"inner bevel lit along x", FilterList({Bevel(0xFF0000FF, 0xFFFFFFFF, 0, 0, 4)}),
+         {{8, 12, white, 6}, {7, 12, black, 6}, {15, 12, blue, 6}, {16, 12, black, 6}, {12, 12, red, 3}}},
+        {"outer bevel lit along x", FilterList({Bevel(0xFF0000FF, 0xFFFFFFFF, 0, 0, 4, 0x21)}),
+         {{7, 12, white, 6}, {8, 12, red, 6}, {16, 12, blue, 6}, {15, 12, red, 6}, {12, 12, red, 3}, {3, 12, black, 3}}},
         {"an identity convolution, the shadow after it drawn",
          FilterList({Convolution(1, 1, {1}), DropShadow(0xFF0000FF, 0, 0, 6)}), {{12, 12, red, 3}, {18, 12, blue, 3}}},
         // Inside, the four neighbours cancel the centre; along the edges the pixels outside count
@@ -298,6 +400,113 @@ TEST_P(TimelineFilters, AreDrawn)
 
 INSTANTIATE_TEST_SUITE_P(Table, TimelineFilters, ::testing::Range(size_t(0), FilterCases().size()));
 
+namespace {
+
+// The alpha of a shape's left edge at x = 12 (full from there on) along a row, at pixel centres,
+// after `passes` box blurs of `width` pixels each: a box of width w weighs the pixel at offset j
+// by the part of [j - 1/2, j + 1/2] inside [-w/2, w/2], over w.
+std::vector<double> BlurredEdge(double width, int passes)
+{
+    constexpr int kPad = 64, kCount = 32 + 2 * kPad;
+    std::vector<double> a(kCount);
+    for (int i = 0; i < kCount; ++i) a[size_t(i)] = i - kPad >= 12 ? 1 : 0;
+    const double half = width / 2;
+    const int reach = int(std::ceil(half - 0.5));
+    for (int p = 0; p < passes && width > 1; ++p) {
+        std::vector<double> next(kCount, 0.0);
+        for (int i = 0; i < kCount; ++i)
+            for (int j = -reach; j <= reach; ++j) {
+                const double w = std::clamp(std::min(j + 0.5, half) - std::max(j - 0.5, -half), 0.0, 1.0);
+                const int k = std::clamp(i + j, 0, kCount - 1);
+                next[size_t(i)] += w * a[size_t(k)] / width;
+            }
+        a = next;
+    }
+    return std::vector<double>(a.begin() + kPad, a.begin() + kPad + 32);
+}
+
+struct FilterQualityCase {
+    std::string Name;
+    Bytes List;
+    // The colour the row through the middle must have at x, from the blurred edge's alpha.
+    std::function<Rgba(uint32_t x)> Want;
+};
+
+Rgba Scaled(uint32_t rgb, double a)
+{
+    const auto c = [&](int shift) { return uint8_t(std::lround(((rgb >> shift) & 255) * std::clamp(a, 0.0, 1.0))); };
+    return Rgba{c(16), c(8), c(0), 255};
+}
+
+// A red shape from x = 12 to past the stage's right edge and from above the stage to below it,
+// on black, with the filters at the settings authoring tools write most, at quality 1 to 3.
+std::vector<FilterQualityCase> FilterQualityCases()
+{
+    std::vector<FilterQualityCase> out;
+    for (int q = 1; q <= 3; ++q) {
+        const std::string at = " at quality " + std::to_string(q);
+        for (const double size : {4.0, 5.0, 10.0}) {
+            const std::vector<double> a = BlurredEdge(size, q);
+            out.push_back({"blur of " + std::to_string(int(size)) + at,
+                           FilterList({Blur(size, uint8_t(q))}), [a](uint32_t x) { return Scaled(0xFF0000, a[x]); }});
+        }
+        // A blue shadow 3 pixels to the left (angle 180 degrees), under the shape.
+        {
+            const std::vector<double> a = BlurredEdge(4, q);
+            out.push_back({"drop shadow of 4" + at,
+                           FilterList({DropShadow(0xFF0000FF, 4, 3.14159265358979, 3, uint8_t(0x20 | q))}),
+                           [a](uint32_t x) { return x >= 12 ? Scaled(0xFF0000, 1) : Scaled(0x0000FF, a[x + 3]); }});
+        }
+        // A green glow of strength 2 around the shape, and the same glow half transparent.
+        for (const uint32_t colour : {0xFF00FF00u, 0x8000FF00u}) {
+            const std::vector<double> a = BlurredEdge(6, q);
+            const double alpha = (colour >> 24) / 255.0;
+            out.push_back({(colour >> 24 == 255 ? "glow of 6" : "half transparent glow of 6") + at,
+                           FilterList({Glow(colour, 6, 2, uint8_t(0x20 | q))}), [a, alpha](uint32_t x) {
+                               return x >= 12 ? Scaled(0xFF0000, 1) : Scaled(0x00FF00, alpha * std::min(1.0, 2 * a[x]));
+                           }});
+        }
+    }
+    // At quality 2: an inner glow tints the shape's rim by the blurred alpha missing there; a
+    // knocked-out glow leaves only the glow outside; an inner shadow 3 pixels to the right falls
+    // on the shape's left rim.
+    const std::vector<double> a = BlurredEdge(6, 2);
+    const auto mixed = [](double g) {
+        return Rgba{uint8_t(std::lround(255 * (1 - g))), uint8_t(std::lround(255 * g)), 0, 255};
+    };
+    out.push_back({"inner glow of 6 at quality 2", FilterList({Glow(0xFF00FF00, 6, 2, 0xA2)}), [a, mixed](uint32_t x) {
+                       return x < 12 ? Rgba{0, 0, 0, 255} : mixed(std::min(1.0, 2 * (1 - a[x])));
+                   }});
+    out.push_back({"knocked-out glow of 6 at quality 2", FilterList({Glow(0xFF00FF00, 6, 2, 0x62)}), [a](uint32_t x) {
+                       return x < 12 ? Scaled(0x00FF00, std::min(1.0, 2 * a[x])) : Rgba{0, 0, 0, 255};
+                   }});
+    const std::vector<double> s = BlurredEdge(4, 2);
+    out.push_back({"inner shadow of 4 at quality 2", FilterList({DropShadow(0xFF00FF00, 4, 0, 3, 0xA2)}),
+                   [s, mixed](uint32_t x) { return x < 12 ? Rgba{0, 0, 0, 255} : mixed(1 - s[x - 3]); }});
+    return out;
+}
+
+} // namespace
+
+// Each pixel of the row through the middle against the filter's formula over the blurred edge.
+TEST_F(Effects, FilterQualityBlursByPasses)
+{
+    for (const FilterQualityCase& c : FilterQualityCases()) {
+        SCOPED_TRACE(c.Name);
+        const Bytes tags = Concat({SetBackgroundColor(0x000000), SolidRect3(1, 12, -24, 64, 80, 0xFFFF0000),
+                                   PlaceObject3(1, 1, 0, c.List), ShowFrame(), End()});
+        const std::vector<Rgba> p = Play(tags);
+        ASSERT_EQ(p.size(), size_t(Size) * Size);
+        int wrong = 0;
+        for (uint32_t x = 0; x < 24; ++x) {
+            const Rgba got = At(p, x, 16), want = c.Want(x);
+            if (!Near(got, want, 6) && wrong++ < 3) {
+                ADD_FAILURE() << x << ": " << Text(got) << " wanted " << Text(want);
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
 // A white square turned by 30 degrees on black: at high quality its edges are smoothed, at low
 // quality every pixel is either the square's or the background's.
 TEST_F(Effects, LowQualityDrawsEdgesWithoutSmoothing)

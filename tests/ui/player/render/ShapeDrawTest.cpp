@@ -1,7 +1,8 @@
 // Shapes of movies the test writes as tags, played and drawn by the back end and checked at
 // pixels worked out by hand: the fill winding rule of DefineShape4, paths after a new-styles
 // record, non-scaling strokes, morph shapes at their placement's ratio, bitmap fills (their
-// bitmaps defined later or imported too), focal gradients and radial ones against their circle.
+// bitmaps defined later or imported too, each binding of a movie with the images it found),
+// focal gradients and radial ones against their circle.
 #include "tests/ui/player/MovieTestSupport.h"
 #include "tests/ui/render/d3d1x/BackEndTestSupport.h"
 
@@ -98,7 +99,13 @@ protected:
         vp.BufferHeight = vp.Height = int32_t(Size);
         PlayingMovie->SetViewport(vp);
         PlayingMovie->Advance(0.1f, 2, true);
-        RTHandle handle(PlayingMovie->GetRenderRoot());
+        return Show(PlayingMovie.Get());
+    }
+
+    // Draws the movie's present frame.
+    std::vector<Rgba> Show(Wqo::MovieImpl* movie)
+    {
+        RTHandle handle(movie->GetRenderRoot());
         EXPECT_TRUE(Renderer->BeginFrame());
         if (handle.NextCapture(Renderer)) Renderer->Display(handle.GetRenderEntry());
         Renderer->EndFrame();
@@ -178,6 +185,61 @@ TEST_F(ShapeDraw, NonScalingStrokesKeepTheirWidth)
         for (uint32_t y = 0; y < Size; ++y) lit += At(p, x, y).r > 16 ? 1 : 0;
         EXPECT_GE(lit, 1u) << "flags " << c.LineFlags << " scale " << c.Scale / 65536;
         EXPECT_LE(lit, 2u) << "flags " << c.LineFlags << " scale " << c.Scale / 65536;
+    }
+}
+
+// A white DefineShape4 stroke 16 pixels wide: a line from (16, 16) to (24, 16) for the caps, or
+// a corner up from below the stage to (16, 16) and right past it for the joins. Each probe is a
+// pixel centre at least 0.7 pixels from every edge the style may give: lit inside, black outside.
+TEST_F(ShapeDraw, StrokesEndAndTurnByTheirStyle)
+{
+    enum : uint8_t { Round = 0, None = 1, Square = 2, Bevel = 1, Miter = 2 };
+    struct Probe {
+        uint32_t X, Y;
+        bool Lit;
+    };
+    const struct {
+        const char* Name;
+        bool Corner;
+        uint8_t StartCap, Join, EndCap;
+        std::vector<Probe> Probes;
+    } cases[] = {
+        // (12, 16): 3.5 before the line's start; (9, 9) in the square cap's corner, 1.2 past a
+        // round cap; (27, 16) and (30, 22) likewise past the end.
+        {"no caps", false, None, Round, None, {{12, 16, false}, {9, 9, false}, {27, 16, false}, {30, 22, false}, {20, 16, true}}},
+        {"round caps", false, Round, Round, Round, {{12, 16, true}, {9, 9, false}, {27, 16, true}, {30, 22, false}}},
+        {"square caps", false, Square, Round, Square, {{12, 16, true}, {9, 9, true}, {27, 16, true}, {30, 22, true}}},
+        {"no start cap, a square end", false, None, Round, Square, {{12, 16, false}, {27, 16, true}, {30, 22, true}}},
+        {"a square start, a round end", false, Square, Round, Round, {{9, 9, true}, {27, 16, true}, {30, 22, false}}},
+        // (9, 9) inside the mitre's square only; (11, 11) inside the round join too, 0.7 past the
+        // bevel's cut.
+        {"mitre join", true, Round, Miter, Round, {{9, 9, true}, {11, 11, true}, {28, 28, false}}},
+        {"round join", true, Round, Round, Round, {{9, 9, false}, {11, 11, true}, {28, 28, false}}},
+        {"bevel join", true, Round, Bevel, Round, {{9, 9, false}, {11, 11, false}, {12, 12, true}, {28, 28, false}}},
+    };
+    for (const auto& c : cases) {
+        BitWriter styles;
+        styles.U8(0);
+        styles.U8(1);
+        styles.U16(16 * kPx);
+        styles.U8(uint32_t(c.StartCap) << 6 | uint32_t(c.Join) << 4);
+        styles.U8(c.EndCap);
+        if (c.Join == Miter) styles.U16(3 * 256);
+        styles.Rgba(0xFFFFFFFF);
+        ShapeRecords r(0, 1);
+        if (c.Corner) r.Change(16 * kPx, 48 * kPx, -1, -1, 1).Line(0, -32 * kPx).Line(32 * kPx, 0);
+        else r.Change(16 * kPx, 16 * kPx, -1, -1, 1).Line(8 * kPx, 0);
+        const std::vector<Rgba> p =
+            Draw(Concat({ShapeTag(83, 1, 48 * kPx, 48 * kPx, styles.Data, r.End()), PlaceObject2(1, 1)}));
+        ASSERT_EQ(p.size(), size_t(Size) * Size) << c.Name;
+        for (const Probe& q : c.Probes) {
+            const int red = At(p, q.X, q.Y).r;
+            if (q.Lit) {
+                EXPECT_GT(red, 200) << c.Name << " at " << q.X << ", " << q.Y;
+            } else {
+                EXPECT_LT(red, 60) << c.Name << " at " << q.X << ", " << q.Y;
+            }
+        }
     }
 }
 
@@ -377,6 +439,81 @@ TEST_F(ShapeDraw, BitmapFillsFindLaterAndImportedBitmaps)
         EXPECT_EQ(At(p, 11, 3), kQuad[1]) << c.Name;
         EXPECT_EQ(At(p, 3, 11), kQuad[2]) << c.Name;
         EXPECT_EQ(At(p, 20, 20), kQuad[3]) << c.Name;
+    }
+}
+
+// A movie whose bitmap fills (of a shape, and of a morph shape) name an import, bound twice from
+// one loader while its first binding lives: the first time the library is missing, the second
+// time it is there. The second binding draws the bitmap; the first one's movie keeps drawing the
+// missing-image red, its fills unchanged by the later binding.
+TEST_F(ShapeDraw, ImportedBitmapFillsFollowEachBinding)
+{
+    MovieOptions lo;
+    lo.Width = lo.Height = 32 * kPx;
+    const Bytes library = Movie(Concat({QuadBitmap(4), ExportAssets({{4, "quad"}}), ShowFrame(), End()}), lo);
+    const Bytes import = ImportAssets2("library.swf", {{1, "quad"}});
+    ShapeRecords start(1, 0);
+    start.Change(0, 0, -1, 1).Rect(32 * kPx, 32 * kPx);
+    ShapeRecords end(0, 0);
+    end.Change(0, 0).Rect(32 * kPx, 32 * kPx);
+    BitWriter morphFills;
+    morphFills.U8(1);
+    morphFills.U8(0x43);
+    morphFills.U16(1);
+    morphFills.Matrix(8 * kPx * 65536, 8 * kPx * 65536, 0, 0, 0, 0);
+    morphFills.Matrix(8 * kPx * 65536, 8 * kPx * 65536, 0, 0, 0, 0);
+    const struct {
+        const char* Name;
+        Bytes Tags;
+    } cases[] = {
+        {"shape", Concat({import, StageFilledWith(2, BitmapFill(0x43, 1, 8 * kPx * 65536, 8 * kPx * 65536)),
+                          PlaceObject2(1, 2)})},
+        {"morph shape", Concat({import, MorphTag(84, 2, 32 * kPx, 32 * kPx, morphFills.Data, start.End(), end.End()),
+                                PlaceObject2At(1, 2, 0, 0, 65536, 65536, 0)})},
+    };
+    for (const auto& c : cases) {
+        MovieOptions o;
+        o.Width = o.Height = int32_t(Size) * kPx;
+        o.FrameRate = 10 << 8;
+        auto opener = Ptr<MemoryFileOpener>::Adopt(new MemoryFileOpener());
+        opener->Files["shapes.swf"] = Movie(Concat({SetBackgroundColor(0x000000), c.Tags, ShowFrame(), End()}), o);
+        auto zlib = Ptr<Wqo::ZlibSupport>::Adopt(new Wqo::ZlibSupport());
+        Wqo::Loader loader(opener.Get(), zlib.Get());
+        const auto play = [&](Ptr<Wqo::MovieDefImpl>* def) {
+            *def = Ptr<Wqo::MovieDefImpl>::Adopt(loader.CreateMovie("shapes.swf", 2));
+            EXPECT_TRUE(*def) << c.Name;
+            auto movie = *def ? Ptr<Wqo::MovieImpl>::Adopt((*def)->CreateInstance()) : Ptr<Wqo::MovieImpl>();
+            if (!movie) return movie;
+            Wqo::MovieImpl::ViewportRecord vp;
+            vp.BufferWidth = vp.Width = int32_t(Size);
+            vp.BufferHeight = vp.Height = int32_t(Size);
+            movie->SetViewport(vp);
+            movie->Advance(0.1f, 2, true);
+            return movie;
+        };
+        Ptr<Wqo::MovieDefImpl> firstDef, secondDef;
+        const Ptr<Wqo::MovieImpl> first = play(&firstDef);
+        ASSERT_TRUE(first) << c.Name;
+        std::vector<Rgba> p = Show(first.Get());
+        ASSERT_EQ(p.size(), size_t(Size) * Size) << c.Name;
+        EXPECT_EQ(At(p, 3, 3), kRed) << c.Name << ": the library is missing";
+        EXPECT_EQ(At(p, 20, 20), kRed) << c.Name << ": the library is missing";
+
+        opener->Files["library.swf"] = library;
+        const Ptr<Wqo::MovieImpl> second = play(&secondDef);
+        ASSERT_TRUE(second) << c.Name;
+        ASSERT_EQ(firstDef->GetDataDef(), secondDef->GetDataDef()) << c.Name << ": one movie data, bound twice";
+        p = Show(second.Get());
+        ASSERT_EQ(p.size(), size_t(Size) * Size) << c.Name;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(At(p, uint32_t(3 + 8 * (k % 2)), uint32_t(3 + 8 * (k / 2))), kQuad[k])
+                << c.Name << " texel " << k;
+        EXPECT_EQ(At(p, 20, 20), kQuad[3]) << c.Name;
+
+        p = Show(first.Get());
+        ASSERT_EQ(p.size(), size_t(Size) * Size) << c.Name;
+        EXPECT_EQ(At(p, 3, 3), kRed) << c.Name << ": the first binding's movie again";
+        EXPECT_EQ(At(p, 20, 20), kRed) << c.Name << ": the first binding's movie again";
     }
 }
 

@@ -137,6 +137,7 @@ TEST_F(BackEndFilters, ColourMatrixGlowAndBevelGolden)
     bevel.BlurX = bevel.BlurY = 40;
     bevel.Color = 0xFFFFFFFF;
     bevel.Color2 = 0xFF000000;
+    bevel.Mode = 0x20; // inner
     place(11, 19, new BevelFilter(bevel, float(M_PI / 4), 2));
     const std::vector<Rgba> px = Frame();
     EXPECT_EQ(At(px, 7, 7), (Rgba{0, 128, 255, 255})); // the matrix swapped red and blue
