@@ -100,7 +100,10 @@ public:
     void SetIOSettings(QelIOSettings* settings) { mIOSettings = settings; }
 
 private:
-    bool ReadRawLine(int64_t position);
+    bool ReadRawLine();
+    // Reads the next piece of the file into the read buffer; false at its end or on an error.
+    bool FillReadBuffer();
+    void DropReadBuffer() { mReadStart = mReadEnd = 0; }
     void EmptyLine();
     bool Message(QelMotionMessageSink sink, const char* prefix, const char* format, va_list args)
         __attribute__((format(printf, 4, 0)));
@@ -110,6 +113,12 @@ private:
     int64_t mCapacity = kInitialCapacity;
     char* mLine = nullptr;
     char* mCursor = nullptr;
+    // Reading: lines are cut from a buffer filled by whole pieces of the file rather than read a
+    // character at a time; [mReadStart, mReadEnd) are the bytes not yet taken.
+    static constexpr size_t kReadBufferSize = size_t(1) << 16;
+    char* mReadBuffer = nullptr;
+    size_t mReadStart = 0;
+    size_t mReadEnd = 0;
     bool mMessages;
     const char* mSkipSet;
     const char* mDelimiterSet;
