@@ -150,8 +150,10 @@ bool QelMotionTextFile::Open(const char* path, const char* mode)
         mFile = QelFileUtils::CreateTemporaryBeside(path, "wb", mTemporaryPath);
         if (mFile) mTargetPath = path;
     } else {
-        if (!mReadBuffer) mReadBuffer = static_cast<char*>(QelMalloc(kReadBufferSize));
+        if (!mReadBuffer) mReadBuffer = static_cast<char*>(QelMalloc(kReadPieceSize));
         mFile = mReadBuffer ? QelFileUtils::OpenFile(path, "rb") : nullptr;
+        // The pieces are read straight into the buffer; the stream's own would only be copied.
+        if (mFile) std::setvbuf(mFile, nullptr, _IONBF, 0);
     }
     DropReadBuffer();
     if (!mFile) {
@@ -221,7 +223,7 @@ int64_t QelMotionTextFile::GetRemainingBytes() const
 bool QelMotionTextFile::FillReadBuffer()
 {
     mReadStart = 0;
-    mReadEnd = mFile && mReadBuffer ? std::fread(mReadBuffer, 1, kReadBufferSize, mFile) : 0;
+    mReadEnd = mFile && mReadBuffer ? std::fread(mReadBuffer, 1, kReadPieceSize, mFile) : 0;
     return mReadEnd > 0;
 }
 

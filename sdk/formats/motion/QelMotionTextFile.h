@@ -29,6 +29,8 @@ public:
     // A line longer than this ends the read as if the file ended there.
     static constexpr int64_t kMaxLineLength = int64_t(1) << 30;
     static constexpr int kMaxToken = 1023;
+    // Lines are cut from pieces of the file this large.
+    static constexpr size_t kReadPieceSize = size_t(16) << 10;
     // The status texts the motion plug-ins share.
     static constexpr const char* kNotOpened = "File not opened";
     static constexpr const char* kCorruptFile = "File is corrupted (or invalid)";
@@ -115,7 +117,6 @@ private:
     char* mCursor = nullptr;
     // Reading: lines are cut from a buffer filled by whole pieces of the file rather than read a
     // character at a time; [mReadStart, mReadEnd) are the bytes not yet taken.
-    static constexpr size_t kReadBufferSize = size_t(1) << 16;
     char* mReadBuffer = nullptr;
     size_t mReadStart = 0;
     size_t mReadEnd = 0;

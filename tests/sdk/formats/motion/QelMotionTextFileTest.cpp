@@ -81,12 +81,12 @@ TEST_F(MotionTextFileTest, LongLinesAreReadWhole)
     EXPECT_EQ(std::string(token.Buffer()).size(), 1023u);
 }
 
-// Lines are cut from pieces of 64 KiB: line ends on, before and after a piece's end, a CR and LF
+// Lines are cut from pieces of the file: line ends on, before and after a piece's end, a CR and LF
 // split between two pieces and lines longer than a piece keep the text, the end and the count of
 // bytes still ahead.
 TEST_F(MotionTextFileTest, LineEndsAreFoundAcrossTheReadPieces)
 {
-    const size_t kPiece = size_t(1) << 16;
+    const size_t kPiece = QelMotionTextFile::kReadPieceSize;
     const size_t lengths[] = {10, kPiece - 2, kPiece - 1, kPiece, kPiece + 1, 3 * kPiece + 5};
     const char* ends[] = {"\n", "\r", "\r\n"};
     // CR is no separator here, so the kept line shows it.
