@@ -238,8 +238,11 @@ bool QelMotionTextFile::ReadRawLine()
         found = true;
         const char* begin = mReadBuffer + mReadStart;
         const char* end = mReadBuffer + mReadEnd;
-        const char* p = begin;
-        while (p < end && *p != '\n' && *p != '\r') ++p;
+        // The first LF, then a CR before it: two vector scans of the line, not a test per byte.
+        const char* lf = static_cast<const char*>(std::memchr(begin, '\n', size_t(end - begin)));
+        const char* limit = lf ? lf : end;
+        const char* cr = static_cast<const char*>(std::memchr(begin, '\r', size_t(limit - begin)));
+        const char* p = cr ? cr : limit;
         const bool ended = p < end;
         const int64_t take = int64_t(p - begin) + (ended ? 1 : 0);
         // Room for this piece, a LF after a CR and the NUL.
