@@ -129,7 +129,12 @@ double QelRotationOrder::WrapAngle(double angle)
 
 double QelRotationOrder::ClosestEquivalentAngle(double a, double b)
 {
-    const double turns = (b - a) / 360.0;
+    // Less than half a turn apart (the common case of neighbouring keys) no whole turn is added:
+    // the division's quotient is below one half, so the turn count is a zero with the sign of the
+    // distance, and that zero plus a is the full computation's result to the bit.
+    const double distance = b - a;
+    if (distance > -180.0 && distance < 180.0) return std::copysign(0.0, distance) + a;
+    const double turns = distance / 360.0;
     double k = std::trunc(turns);
     const double fraction = turns - k;
     if (fraction > 0.5) k += 1.0;

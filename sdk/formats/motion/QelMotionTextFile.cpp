@@ -126,6 +126,7 @@ QelMotionTextFile::~QelMotionTextFile()
         Close();
     }
     QelFree(mLine);
+    QelFree(mReadBuffer);
 }
 
 void QelMotionTextFile::EmptyLine()
@@ -149,8 +150,12 @@ bool QelMotionTextFile::Open(const char* path, const char* mode)
         mFile = QelFileUtils::CreateTemporaryBeside(path, "wb", mTemporaryPath);
         if (mFile) mTargetPath = path;
     } else {
-        mFile = QelFileUtils::OpenFile(path, "rb");
+        if (!mReadBuffer) mReadBuffer = static_cast<char*>(QelMalloc(kReadPieceSize));
+        mFile = mReadBuffer ? QelFileUtils::OpenFile(path, "rb") : nullptr;
+        // The pieces are read straight into the buffer; the stream's own would only be copied.
+        if (mFile) std::setvbuf(mFile, nullptr, _IONBF, 0);
     }
+    DropReadBuffer();
     if (!mFile) {
         mEndOfFile = true;
         return false;
@@ -186,6 +191,7 @@ bool QelMotionTextFile::Close()
     mTemporaryPath = "";
     mTargetPath = "";
     mFile = nullptr;
+    DropReadBuffer();
     mEndOfFile = true;
     mLineNumber = 0;
     EmptyLine();
@@ -195,6 +201,7 @@ bool QelMotionTextFile::Close()
 bool QelMotionTextFile::Rewind()
 {
     if (!mFile || std::fseek(mFile, 0, SEEK_SET) != 0) return false;
+    DropReadBuffer();
     mLineNumber = 0;
     mEndOfFile = false;
     return NextLine();
@@ -203,41 +210,76 @@ bool QelMotionTextFile::Rewind()
 int64_t QelMotionTextFile::GetRemainingBytes() const
 {
     if (!mFile) return 0;
-    const long position = std::ftell(mFile);
-    if (position < 0) return 0;
+    const long filePosition = std::ftell(mFile);
+    if (filePosition < 0) return 0;
+    // The buffered bytes not yet taken are still ahead of the reader.
+    const long position = filePosition - long(mReadEnd - mReadStart);
     if (std::fseek(mFile, 0, SEEK_END) != 0) return 0;
     const long end = std::ftell(mFile);
-    std::fseek(mFile, position, SEEK_SET);
+    std::fseek(mFile, filePosition, SEEK_SET);
     return end > position ? int64_t(end - position) : 0;
 }
 
-bool QelMotionTextFile::ReadRawLine(int64_t position)
+bool QelMotionTextFile::FillReadBuffer()
+{
+    mReadStart = 0;
+    mReadEnd = mFile && mReadBuffer ? std::fread(mReadBuffer, 1, kReadPieceSize, mFile) : 0;
+    return mReadEnd > 0;
+}
+
+// One line with its end: a LF, a CR, or a CR and LF. A line longer than the limit ends the read.
+bool QelMotionTextFile::ReadRawLine()
 {
     if (!mFile || !mLine) return false;
-    if (!QelFileUtils::GetLine(mLine + position, int(mCapacity - position), mFile)) return false;
+    int64_t length = 0;
+    bool found = false;
     for (;;) {
-        const int64_t length = int64_t(std::strlen(mLine));
-        if (length + 1 != mCapacity || mLine[length - 1] == '\n' || mLine[length - 1] == '\r') return true;
-        // The line filled the buffer: grow it and read on over the terminator.
-        if (mCapacity + (kInitialCapacity - 1) > kMaxLineLength) return false;
-        char* grown = static_cast<char*>(QelRealloc(mLine, size_t(mCapacity + kInitialCapacity - 1)));
-        if (!grown) return false;
-        const int64_t oldCapacity = mCapacity;
-        mLine = grown;
-        mCapacity += kInitialCapacity - 1;
-        if (!QelFileUtils::GetLine(mLine + oldCapacity - 1, int(mCapacity - oldCapacity + 1), mFile)) return true;
+        if (mReadStart == mReadEnd && !FillReadBuffer()) break;
+        found = true;
+        const char* begin = mReadBuffer + mReadStart;
+        const char* end = mReadBuffer + mReadEnd;
+        // The first LF, then a CR before it: two vector scans of the line, not a test per byte.
+        const char* lf = static_cast<const char*>(std::memchr(begin, '\n', size_t(end - begin)));
+        const char* limit = lf ? lf : end;
+        const char* cr = static_cast<const char*>(std::memchr(begin, '\r', size_t(limit - begin)));
+        const char* p = cr ? cr : limit;
+        const bool ended = p < end;
+        const int64_t take = int64_t(p - begin) + (ended ? 1 : 0);
+        // Room for this piece, a LF after a CR and the NUL.
+        if (length + take + 2 > mCapacity) {
+            const int64_t needed = length + take + 2;
+            if (needed > kMaxLineLength) return false;
+            int64_t capacity = mCapacity;
+            while (capacity < needed) capacity *= 2;
+            if (capacity > kMaxLineLength) capacity = kMaxLineLength;
+            char* grown = static_cast<char*>(QelRealloc(mLine, size_t(capacity)));
+            if (!grown) return false;
+            mLine = grown;
+            mCapacity = capacity;
+        }
+        std::memcpy(mLine + length, begin, size_t(take));
+        length += take;
+        mReadStart += size_t(take);
+        if (!ended) continue;
+        if (*p == '\r' && (mReadStart < mReadEnd || FillReadBuffer()) && mReadBuffer[mReadStart] == '\n') {
+            mLine[length++] = '\n';
+            ++mReadStart;
+        }
+        break;
     }
+    if (!found) return false;
+    mLine[length] = '\0';
+    return true;
 }
 
 bool QelMotionTextFile::NextLine()
 {
     for (;;) {
-        if (!ReadRawLine(0)) {
+        if (!ReadRawLine()) {
             mEndOfFile = true;
             EmptyLine();
             return false;
         }
-        mLine[mCapacity - 1] = '\0';
         ++mLineNumber;
         mCursor = mLine;
         for (;;) {

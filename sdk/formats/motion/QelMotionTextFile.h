@@ -29,6 +29,8 @@ public:
     // A line longer than this ends the read as if the file ended there.
     static constexpr int64_t kMaxLineLength = int64_t(1) << 30;
     static constexpr int kMaxToken = 1023;
+    // Lines are cut from pieces of the file this large.
+    static constexpr size_t kReadPieceSize = size_t(16) << 10;
     // The status texts the motion plug-ins share.
     static constexpr const char* kNotOpened = "File not opened";
     static constexpr const char* kCorruptFile = "File is corrupted (or invalid)";
@@ -100,7 +102,10 @@ public:
     void SetIOSettings(QelIOSettings* settings) { mIOSettings = settings; }
 
 private:
-    bool ReadRawLine(int64_t position);
+    bool ReadRawLine();
+    // Reads the next piece of the file into the read buffer; false at its end or on an error.
+    bool FillReadBuffer();
+    void DropReadBuffer() { mReadStart = mReadEnd = 0; }
     void EmptyLine();
     bool Message(QelMotionMessageSink sink, const char* prefix, const char* format, va_list args)
         __attribute__((format(printf, 4, 0)));
@@ -110,6 +115,11 @@ private:
     int64_t mCapacity = kInitialCapacity;
     char* mLine = nullptr;
     char* mCursor = nullptr;
+    // Reading: lines are cut from a buffer filled by whole pieces of the file rather than read a
+    // character at a time; [mReadStart, mReadEnd) are the bytes not yet taken.
+    char* mReadBuffer = nullptr;
+    size_t mReadStart = 0;
+    size_t mReadEnd = 0;
     bool mMessages;
     const char* mSkipSet;
     const char* mDelimiterSet;

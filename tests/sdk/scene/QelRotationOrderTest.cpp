@@ -115,6 +115,30 @@ TEST(QelRotationOrder, WrapAngleIsTheRemainderOfTheRemainderToTheBit)
     }
 }
 
+// Angles less than half a turn from their reference take a short way; it must give the full
+// computation's bits, signed zeros and the edges at half a turn included.
+TEST(QelRotationOrder, ClosestEquivalentAngleIsTheFullComputationToTheBit)
+{
+    const double below180 = std::nextafter(180.0, 0.0);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double values[] = {-0.0,     0.0,       1e-310,  -1e-310,  10.0,   -10.0,  179.5,   below180,
+                             -below180, 180.0,    -180.0,  190.0,    -190.0, 359.9,  540.0,   -725.0,
+                             1e300,    -1e300,    inf,     -inf,     nan};
+    for (const double a : values) {
+        for (const double b : values) {
+            const double turns = (b - a) / 360.0;
+            double k = std::trunc(turns);
+            const double fraction = turns - k;
+            if (fraction > 0.5) k += 1.0;
+            else if (fraction < -0.5) k -= 1.0;
+            const double want = k * 360.0 + a;
+            const double got = QelRotationOrder::ClosestEquivalentAngle(a, b);
+            EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << a << " near " << b << ": " << got << " against " << want;
+        }
+    }
+}
+
 TEST(QelRotationOrder, ClosestEulerPicksTurnsOrTheFlippedTriple)
 {
     QelVector4 out;

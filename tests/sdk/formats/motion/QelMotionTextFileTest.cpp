@@ -81,6 +81,40 @@ TEST_F(MotionTextFileTest, LongLinesAreReadWhole)
     EXPECT_EQ(std::string(token.Buffer()).size(), 1023u);
 }
 
+// Lines are cut from pieces of the file: line ends on, before and after a piece's end, a CR and LF
+// split between two pieces and lines longer than a piece keep the text, the end and the count of
+// bytes still ahead.
+TEST_F(MotionTextFileTest, LineEndsAreFoundAcrossTheReadPieces)
+{
+    const size_t kPiece = QelMotionTextFile::kReadPieceSize;
+    const size_t lengths[] = {10, kPiece - 2, kPiece - 1, kPiece, kPiece + 1, 3 * kPiece + 5};
+    const char* ends[] = {"\n", "\r", "\r\n"};
+    // CR is no separator here, so the kept line shows it.
+    QelMotionTextFile plain{"TXT", " \t", "#", false};
+    for (const size_t length : lengths) {
+        for (const char* end : ends) {
+            SCOPED_TRACE(std::to_string(length) + " " + (end[0] == '\n' ? "LF" : end[1] ? "CRLF" : "CR"));
+            const std::string first(length, 'x');
+            const std::string bytes = first + end + "next" + end + "z";
+            ASSERT_TRUE(plain.Open(Put(bytes).c_str(), "r"));
+            const std::string kept = end[0] == '\r' ? first + "\r" : first;
+            EXPECT_EQ(std::string(plain.GetLine()), kept);
+            EXPECT_EQ(plain.GetRemainingBytes(), int64_t(bytes.size() - length - std::strlen(end)));
+            ASSERT_TRUE(plain.NextLine());
+            EXPECT_EQ(std::string(plain.GetLine()), end[0] == '\r' ? "next\r" : "next");
+            EXPECT_EQ(plain.GetRemainingBytes(), 1);
+            ASSERT_TRUE(plain.NextLine());
+            EXPECT_STREQ(plain.GetLine(), "z");
+            EXPECT_EQ(plain.GetRemainingBytes(), 0);
+            EXPECT_FALSE(plain.NextLine());
+            EXPECT_EQ(plain.GetLineNumber(), 3);
+            ASSERT_TRUE(plain.Rewind());
+            EXPECT_EQ(std::string(plain.GetLine()), kept);
+            plain.Close();
+        }
+    }
+}
+
 TEST_F(MotionTextFileTest, KeywordsArePrefixesIgnoringCaseAndAreCounted)
 {
     QelMotionKeyword table[] = {{"begin", 0}, {"end", 0}, {"", 0}};
