@@ -1324,7 +1324,7 @@ struct Ops {
         const ScriptValue held(callee);
         const size_t before = vm.GetCallFrames().GetFrameCount();
         ScriptValue result;
-        if (kind == ScriptValue::Kind_Class) {
+        if (kind == ScriptValue::Kind_Class || (object->GetTraits() && object->GetTraits()->IsClassTraits())) {
             static_cast<ScriptClass*>(object)->Construct(result, argc, argv, true);
         } else if (auto* instance = dynamic_cast<ScriptInstance*>(object)) {
             instance->Construct(result, argc, argv, true);
@@ -1418,7 +1418,11 @@ struct Ops {
                                args.GetValues(), false);
             return true;
         }
-        const ScriptValue bound(self);
+        // A static method's this is its class: constructing it (new K() in K's own code reads
+        // register 0) must find a class, not a plain object.
+        ScriptValue bound;
+        if (traits->IsClassTraits()) bound.AssignClass(self);
+        else bound.AssignObject(self);
         vm.PushMethodFrame(*file, method, owner, owner->GetSavedScope(), bound, callee, args.GetCount(),
                            args.GetValues(), false);
         return true;

@@ -249,7 +249,10 @@ bool ScriptObject::CallProperty(const Multiname& name, ScriptValue& result, unsi
             vm->ThrowTypeError(ScriptError(ScriptError::CallOfNonFunction, *vm));
             return false;
         }
-        vm->Execute(function, ScriptValue(this), result, argc, argv);
+        ScriptValue self;
+        if (Traits && Traits->IsClassTraits()) self.AssignClass(this);
+        else self.AssignObject(this);
+        vm->Execute(function, self, result, argc, argv);
         return !vm->IsExceptionPending();
     }
     if (vm->IsExceptionPending()) return false;
