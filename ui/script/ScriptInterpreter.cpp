@@ -1825,8 +1825,13 @@ struct Ops {
         bool result = false;
         if (!IsNullish(left) && right.GetKind() == ScriptValue::Kind_Class) {
             ScriptClassTraits* type = static_cast<ScriptClass*>(ObjectOf(right))->GetClassTraits();
-            // Classes, not interfaces, are on an object's prototype chain.
-            for (ScriptTraits* c = vm.GetValueClassTraits(left); c && !result; c = c->GetParent()) result = c == type;
+            // Classes, not interfaces, are on an object's prototype chain; a class object's chain
+            // is Class's, then Object's.
+            ScriptTraits* start = vm.GetValueClassTraits(left);
+            if (const ScriptObject* object = ObjectOf(left); object && object->GetTraits() &&
+                                                             object->GetTraits()->IsClassTraits())
+                start = vm.GetBuiltinClassTraits(ScriptVM::Builtin::Class);
+            for (ScriptTraits* c = start; c && !result; c = c->GetParent()) result = c == type;
         } else if (!IsNullish(left)) {
             // A function: its prototype object against the prototypes the left side's lookups see.
             const auto* function = dynamic_cast<const instance::Function*>(ObjectOf(right));

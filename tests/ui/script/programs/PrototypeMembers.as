@@ -38,3 +38,7 @@ trace(new ByteArray().toString() == "", new Point(1, 2), [1, 2].toString());
 var plainProto:* = Plain.prototype;
 plainProto.toString = function ():String { return "custom"; };
 trace(plainProto.hasOwnProperty("toString"), plainProto.propertyIsEnumerable("toString"), String(new Plain()));
+
+// A class object's own chain is Class's, then Object's.
+trace(Plain instanceof Class, Plain instanceof Object, Plain instanceof Function, Math instanceof Class,
+      new Plain() instanceof Class);
