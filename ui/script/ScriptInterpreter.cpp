@@ -1837,6 +1837,12 @@ struct Ops {
             const auto* function = dynamic_cast<const instance::Function*>(ObjectOf(right));
             ScriptObject* wanted = function ? function->GetPrototypeObject() : nullptr;
             ScriptObject* self = ObjectOf(left);
+            // An object new made from a function looks at that function's prototype first.
+            for (ScriptObject* o = self; o && wanted && !result;) {
+                const auto* made = dynamic_cast<const instance::ConstructedObject*>(o);
+                o = made ? made->Delegate.Get() : nullptr;
+                result = o && o == wanted;
+            }
             for (ScriptTraits* t = vm.GetValueTraits(left); t && wanted && !result; t = t->GetParent()) {
                 ScriptClass* owner = t->GetClass();
                 ScriptObject* prototype = owner ? owner->GetPrototype() : nullptr;
