@@ -11,6 +11,7 @@
 #include "ui/script/classes/Object.h"
 
 #include <new>
+#include <string_view>
 
 namespace Vantorium::Wqo {
 
@@ -100,6 +101,8 @@ void ScriptClass::InitPrototype(ScriptObject& prototype)
     for (size_t level = depth; level-- > 0;) {
         ScriptClass* c = this;
         for (size_t i = 0; i < level; ++i) c = c->GetParentClass();
+        // What the ancestors put there is inherited; the class's own rows replace it as own.
+        if (level == 0) prototype.AddDynamicPropertyFlags(nullptr, Property_Inherited);
         c->AddPrototypeMembers(prototype);
     }
     AddConstructorProperty(prototype);
@@ -136,15 +139,24 @@ void ScriptClass::CopyMethodsToPrototype(ScriptObject& prototype)
         const ScriptSlotRecord* record = slots.GetRecord(int64_t(i));
         if (record->GetKind() != ScriptSlotRecord::Kind_Method || size_t(record->GetOffset()) >= table->GetSize())
             continue;
-        // Native methods become function objects bound to this class.
+        // Native methods become function objects bound to this class. A public text conversion
+        // stays Object's on the prototype: instances reach their own through the slot, and the
+        // prototype, which stands for no instance, can still be traced.
         const ScriptValue& entry = table->GetEntry(size_t(record->GetOffset()));
         if (entry.GetKind() != ScriptValue::Kind_Thunk) continue;
+        const std::string_view methodName(record->pName->pData, record->pName->Size);
+        if ((methodName == "toString" || methodName == "toLocaleString" || methodName == "valueOf") &&
+            record->Ns.Get() == GetCollector()->GetVM()->GetPublicNamespace())
+            continue;
         ScriptValue function;
         instance::BoundThunkFunction::Make(*GetCollector()->GetVM(),
                                            *reinterpret_cast<const MethodThunkEntry*>(uintptr_t(entry.GetPrimaryBits())),
                                            this, function);
         if (function.IsNull()) continue;
-        prototype.SetDynamicProperty(ASString(record->pName), function, Mode_NotEnumerable);
+        const ASString name(record->pName);
+        prototype.SetDynamicProperty(name, function, Mode_NotEnumerable);
+        // A method the class inherits stays an inherited member of its prototype.
+        if (i < slots.GetFirstIndex()) prototype.AddDynamicPropertyFlags(&name, Property_Inherited);
     }
 }
 

@@ -1329,7 +1329,7 @@ struct Ops {
         const ScriptValue held(callee);
         const size_t before = vm.GetCallFrames().GetFrameCount();
         ScriptValue result;
-        if (kind == ScriptValue::Kind_Class) {
+        if (kind == ScriptValue::Kind_Class || (object->GetTraits() && object->GetTraits()->IsClassTraits())) {
             static_cast<ScriptClass*>(object)->Construct(result, argc, argv, true);
         } else if (auto* instance = dynamic_cast<ScriptInstance*>(object)) {
             instance->Construct(result, argc, argv, true);
@@ -1423,7 +1423,11 @@ struct Ops {
                                args.GetValues(), false);
             return true;
         }
-        const ScriptValue bound(self);
+        // A static method's this is its class: constructing it (new K() in K's own code reads
+        // register 0) must find a class, not a plain object.
+        ScriptValue bound;
+        if (traits->IsClassTraits()) bound.AssignClass(self);
+        else bound.AssignObject(self);
         vm.PushMethodFrame(*file, method, owner, owner->GetSavedScope(), bound, callee, args.GetCount(),
                            args.GetValues(), false);
         return true;
@@ -1864,13 +1868,24 @@ struct Ops {
         bool result = false;
         if (!IsNullish(left) && right.GetKind() == ScriptValue::Kind_Class) {
             ScriptClassTraits* type = static_cast<ScriptClass*>(ObjectOf(right))->GetClassTraits();
-            // Classes, not interfaces, are on an object's prototype chain.
-            for (ScriptTraits* c = vm.GetValueClassTraits(left); c && !result; c = c->GetParent()) result = c == type;
+            // Classes, not interfaces, are on an object's prototype chain; a class object's chain
+            // is Class's, then Object's.
+            ScriptTraits* start = vm.GetValueClassTraits(left);
+            if (const ScriptObject* object = ObjectOf(left); object && object->GetTraits() &&
+                                                             object->GetTraits()->IsClassTraits())
+                start = vm.GetBuiltinClassTraits(ScriptVM::Builtin::Class);
+            for (ScriptTraits* c = start; c && !result; c = c->GetParent()) result = c == type;
         } else if (!IsNullish(left)) {
             // A function: its prototype object against the prototypes the left side's lookups see.
             const auto* function = dynamic_cast<const instance::Function*>(ObjectOf(right));
             ScriptObject* wanted = function ? function->GetPrototypeObject() : nullptr;
             ScriptObject* self = ObjectOf(left);
+            // An object new made from a function looks at that function's prototype first.
+            for (ScriptObject* o = self; o && wanted && !result;) {
+                const auto* made = dynamic_cast<const instance::ConstructedObject*>(o);
+                o = made ? made->Delegate.Get() : nullptr;
+                result = o && o == wanted;
+            }
             for (ScriptTraits* t = vm.GetValueTraits(left); t && wanted && !result; t = t->GetParent()) {
                 ScriptClass* owner = t->GetClass();
                 ScriptObject* prototype = owner ? owner->GetPrototype() : nullptr;

@@ -7,7 +7,9 @@
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptVM.h"
 
+#include <cstddef>
 #include <new>
+#include <type_traits>
 
 namespace Vantorium::Wqo {
 
@@ -72,6 +74,16 @@ bool ScriptObject::AddDynamicProperty(const ScriptValue& name, const ScriptValue
     ASString text(vm->GetStringManager());
     if (!name.ToString(text)) return false;
     return SetDynamicProperty(text, value, mode);
+}
+
+void ScriptObject::AddDynamicPropertyFlags(const ASString* name, uint32_t flags)
+{
+    if (!pDynamic) return;
+    if (name) {
+        if (DynamicProperty* found = pDynamic->Find(*name)) found->Flags |= flags;
+        return;
+    }
+    pDynamic->ForEachMutable([flags](const ASString&, DynamicProperty& property) { property.Flags |= flags; });
 }
 
 bool ScriptObject::RemoveDynamicProperty(const ASString& name) { return pDynamic && pDynamic->Remove(name); }
@@ -207,6 +219,12 @@ bool ScriptObject::SetProperty(const Multiname& name, const ScriptValue& value)
         if (ScriptSlotRecord* record = ref.GetSlotRecord()) return record->SetValue(*vm, *this, value);
         if (ScriptValue* dynamic = ref.GetDynamicValue()) {
             dynamic->Assign(value);
+            // A member a prototype only holds for its ancestors becomes the prototype's own
+            // property, as a new one would be.
+            static_assert(std::is_standard_layout_v<DynamicProperty>);
+            auto* property = reinterpret_cast<DynamicProperty*>(reinterpret_cast<char*>(dynamic) -
+                                                                offsetof(DynamicProperty, Value));
+            if (ref.GetOwner().GetObject() == this && (property->Flags & Property_Inherited)) property->Flags = 0;
             return true;
         }
         return false;
@@ -249,7 +267,10 @@ bool ScriptObject::CallProperty(const Multiname& name, ScriptValue& result, unsi
             vm->ThrowTypeError(ScriptError(ScriptError::CallOfNonFunction, *vm));
             return false;
         }
-        vm->Execute(function, ScriptValue(this), result, argc, argv);
+        ScriptValue self;
+        if (Traits && Traits->IsClassTraits()) self.AssignClass(this);
+        else self.AssignObject(this);
+        vm->Execute(function, self, result, argc, argv);
         return !vm->IsExceptionPending();
     }
     if (vm->IsExceptionPending()) return false;

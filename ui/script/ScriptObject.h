@@ -21,7 +21,9 @@ class Multiname;
 
 class ScriptObject : public ScriptCollectable {
 public:
-    enum : uint32_t { Property_NotEnumerable = 0x1 };
+    // Property_Inherited: a prototype member copied from an ancestor class's prototype; scripts
+    // see it as inherited, not as the prototype's own property. Any write makes it own.
+    enum : uint32_t { Property_NotEnumerable = 0x1, Property_Inherited = 0x2 };
     enum : int { Mode_NotEnumerable = 2 };
     // Lookup modes: reads see the prototypes, writes only the object itself, calls as reads.
     enum : int { Find_Read = 0, Find_Write = 1, Find_Call = 2 };
@@ -102,6 +104,8 @@ public:
     // Visits the counted object of a value (strings and weak values are skipped).
     static void VisitValue(ScriptCycleCollector* collector, Visitor visitor, ScriptValue& value);
     const PropertyTable* GetDynamicProperties() const { return pDynamic; }
+    // Adds flags to one dynamic property, or to all of them when name is null.
+    void AddDynamicPropertyFlags(const ASString* name, uint32_t flags);
 
 protected:
     // Fixed properties, then dynamic ones of this object alone.

@@ -612,9 +612,22 @@ void Callback(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValu
     CallbackWalk(kind, vm, thisValue, result, argc, argv);
 }
 
+// Array's prototype is a plain object holding the methods; as text it is the empty array
+// scripts take it for.
+bool IsArrayPrototype(ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result)
+{
+    ScriptClass* arrayClass = vm.GetBuiltinClass(ScriptVM::Builtin::Array);
+    if (!arrayClass || !thisValue.IsObjectKind() || !thisValue.GetObject() ||
+        thisValue.GetObject() != arrayClass->GetPrototype())
+        return false;
+    result.AssignString(ASString(vm.GetStringManager().GetEmptyStringNode()));
+    return true;
+}
+
 void PrototypeToString(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result,
                        unsigned, const ScriptValue*)
 {
+    if (IsArrayPrototype(vm, thisValue, result)) return;
     if (instance::Array* array = ArrayThis(vm, thisValue)) JoinInto(vm, *array, ",", 1, result);
 }
 
@@ -623,6 +636,7 @@ void PrototypeToString(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&
 void PrototypeToLocaleString(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result,
                              unsigned, const ScriptValue*)
 {
+    if (IsArrayPrototype(vm, thisValue, result)) return;
     instance::Array* array = ArrayThis(vm, thisValue);
     if (!array) return;
     const ScriptValue receiver = thisValue;

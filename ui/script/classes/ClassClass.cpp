@@ -3,6 +3,8 @@
 #include "ui/kernel/StringBuffer.h"
 #include "ui/player/ASStringManager.h"
 #include "ui/script/ScriptNamedTraits.h"
+#include "ui/script/ScriptSlotRecord.h"
+#include "ui/script/ScriptVTable.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/ObjectClass.h"
 #include "ui/script/classes/VectorClass.h"
@@ -91,6 +93,22 @@ bool ClassClass::AddClassProtocol(ScriptClassTraits& traits)
     const ClassRegistration& object = ObjectClass::Registration;
     return traits.BindMethodRows(object.InstanceMethods, object.InstanceMethodCount, object.TypeDesc) &&
            traits.BindMethodRows(ClassProtocolRows, unsigned(std::size(ClassProtocolRows)), &ClassProtocolDesc);
+}
+
+bool ClassClass::IsSharedToString(ScriptObject& classObject, const Multiname& name, const ASString& text)
+{
+    ScriptTraits* traits = classObject.GetTraits();
+    if (!traits || !traits->IsClassTraits()) return false;
+    const int64_t index = traits->FindSlotIndex(name, text);
+    if (index < 0) return false;
+    const ScriptSlotRecord* record = traits->GetSlots().GetRecord(index);
+    const ScriptVTable* table = traits->GetVTable();
+    if (!record || record->GetKind() != ScriptSlotRecord::Kind_Method || !table || record->GetOffset() < 0 ||
+        size_t(record->GetOffset()) >= table->GetSize())
+        return false;
+    const ScriptValue& entry = table->GetEntry(size_t(record->GetOffset()));
+    return entry.GetKind() == ScriptValue::Kind_Thunk &&
+           reinterpret_cast<const MethodThunkEntry*>(uintptr_t(entry.GetPrimaryBits())) == &ClassProtocolRows[2];
 }
 
 bool ClassClassTraits::Coerce(const ScriptValue& value, ScriptValue& out)

@@ -25,6 +25,9 @@ public:
     static bool AddClassProtocol(ScriptClassTraits& traits);
     // The number of members AddClassProtocol binds.
     static constexpr unsigned ClassProtocolCount = 6;
+    // Whether the name reaches, on a class object, the toString every class object answers:
+    // scripts see that one as inherited from Class, not as the class's own property.
+    static bool IsSharedToString(ScriptObject& classObject, const Multiname& name, const ASString& text);
 };
 
 // The class traits of Class: every value passes unchanged.

@@ -24,9 +24,25 @@ public:
     virtual uint32_t GetLength() const { return 0; }
 
     ScriptObject* GetPrototypeObject() const { return Prototype.Get(); }
+    // The object new makes: a plain Object that looks up on the prototype as it is now (one
+    // reference for the caller); null when out of memory, with the error raised.
+    ScriptObject* MakeConstructed();
 
     // Read by the "prototype" slot.
     ScriptPtr<ScriptObject> Prototype;
+};
+
+// A plain Object made by new on a function: what it cannot answer itself is looked up on the
+// function's prototype object of that moment (and on that object's own chain), then as on any
+// plain Object.
+class ConstructedObject : public Object {
+public:
+    using Object::Object;
+
+    void ForEachChild(ScriptCycleCollector* collector, Visitor visitor) override;
+    bool FindObjectProperty(ScriptPropertyRef& out, const Multiname& name, int mode) override;
+
+    ScriptPtr<ScriptObject> Delegate;
 };
 
 } // namespace Vantorium::Wqo::instance

@@ -8,6 +8,7 @@
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptVM.h"
+#include "ui/script/classes/ClassClass.h"
 #include "ui/script/classes/Namespace.h"
 #include "ui/script/classes/ThunkFunction.h"
 #include "ui/script/classes/VectorClass.h"
@@ -56,7 +57,14 @@ void ObjectHasOwnProperty(const MethodThunkEntry&, ScriptVM& vm, const ScriptVal
         return;
     }
     const Multiname name(vm.GetPublicNamespace(), argv[0]);
-    const bool has = object->HasProperty(name, false);
+    ASString text(vm.GetStringManager());
+    if (!argv[0].ToString(text)) return;
+    if (ClassClass::IsSharedToString(*object, name, text)) return result.SetBool(false);
+    bool has = object->HasProperty(name, false);
+    if (has && object->GetDynamicProperties())
+        if (const ScriptObject::DynamicProperty* property = object->GetDynamicProperties()->Find(text))
+            has = !(property->Flags & ScriptObject::Property_Inherited) ||
+                  (object->GetTraits() && object->GetTraits()->FindSlotIndex(name, text) >= 0);
     if (!vm.IsExceptionPending()) result.SetBool(has);
 }
 

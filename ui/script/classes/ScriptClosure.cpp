@@ -94,11 +94,8 @@ void ScriptClosure::Enter(const ScriptValue& thisValue, unsigned argc, const Scr
 void ScriptClosure::Construct(ScriptValue& result, unsigned argc, const ScriptValue* argv, bool flag)
 {
     ScriptVM& vm = *GetCollector()->GetVM();
-    ScriptObject* made = vm.MakeObject();
-    if (!made) {
-        vm.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, vm), ScriptVM::ErrorClass::MemoryError);
-        return;
-    }
+    ScriptObject* made = MakeConstructed();
+    if (!made) return;
     result.PickObject(made);
     const ScriptValue self(result);
     if (PushFrame(self, argc, argv, false, &self) && !flag) vm.RunToCompletion(result);

@@ -65,7 +65,7 @@ public class DisplayContainers extends Sprite {
         addChild(other);
         other.addChild(b);
         flush("move b to other");
-        off.removeChild(other);
+        attempt("removeChild(non-child)", function ():void { off.removeChild(other); });
         flush("remove a non-child");
         var plain:* = new Array();
         trace("removeChild of a plain object", off.removeChild(plain) === undefined);
@@ -90,6 +90,8 @@ public class DisplayContainers extends Sprite {
         attempt("getChildAt(-1)", function ():void { off.getChildAt(-1); });
         attempt("getChildIndex(stranger)", function ():void { off.getChildIndex(new Sprite()); });
         attempt("setChildIndex(null)", function ():void { off.setChildIndex(null, 0); });
+        attempt("setChildIndex(stranger)", function ():void { off.setChildIndex(new Sprite(), 0); });
+        attempt("swapChildren(stranger)", function ():void { off.swapChildren(new Sprite(), off.getChildAt(0)); });
         attempt("swapChildrenAt(0, 5)", function ():void { off.swapChildrenAt(0, 5); });
         attempt("contains(null)", function ():void { off.contains(null); });
         attempt("getObjectsUnderPoint(null)", function ():void { off.getObjectsUnderPoint(null); });

@@ -34,6 +34,13 @@ public:
         if (!block) return out.SetNull();
         auto* vector = new (block) instance::TypedVector<Element>(&pVM->GetCollector(), this, element,
                                                                    AcceptsDynamicNames());
+        // Boolean vectors grow with false, as every Boolean starts.
+        if constexpr (std::is_same_v<Element, ScriptValue>)
+            if (element == pVM->GetBuiltinClassTraits(ScriptVM::Builtin::Boolean)) {
+                ScriptValue no;
+                no.SetBool(false);
+                vector->GetElements().SetDefault(no);
+            }
         // String vectors grow with the text "null", not the null value.
         if constexpr (std::is_same_v<Element, ScriptValue>)
             if (Element_ == ScriptVM::Builtin::String)

@@ -3,6 +3,7 @@
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptError.h"
+#include "ui/script/ScriptPropertyRef.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/VectorClass.h"
 
@@ -53,8 +54,12 @@ bool VectorObject::SetProperty(const Multiname& name, const ScriptValue& value)
     uint32_t index;
     if (IndexName(name, index)) return GetStorage().WriteElement(index, value);
     if (AcceptsDynamicNames()) return Object::SetProperty(name, value);
-    if (ScriptVM* vm = GetCollector()->GetVM())
-        vm->ThrowReferenceError(ScriptError(ScriptError::CannotCreateProperty, *vm));
+    // Fixed members (the length and fixed setters) are written as on any object; only new
+    // names are refused.
+    ScriptVM* vm = GetCollector()->GetVM();
+    ScriptPropertyRef fixed;
+    if (FindObjectProperty(fixed, name, Find_Write) && fixed.GetSlotRecord()) return Object::SetProperty(name, value);
+    if (vm && !vm->IsExceptionPending()) vm->ThrowReferenceError(ScriptError(ScriptError::CannotCreateProperty, *vm));
     return false;
 }
 

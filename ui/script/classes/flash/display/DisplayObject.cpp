@@ -104,6 +104,8 @@ void DisplayObject::InitInstance(unsigned, const ScriptValue*)
 void DisplayObject::Bind(DisplayObjectBase* display, bool player)
 {
     pDispObj = display;
+    // An object made by script is named as an unnamed timeline object is: "instanceN".
+    if (display && !player) static_cast<Wqo::DisplayObject*>(display)->SetGeneratedName();
     ScriptDisplayObject* peer = GetPeer();
     if (!peer || player) return;
     peer->SetScriptObjectWeak(this);
@@ -331,7 +333,13 @@ void NameGet(ORV_EVENT_THUNK_ARGS)
     ORV_DO_THIS;
     const ASString& name = static_cast<Wqo::DisplayObject*>(d)->GetName();
     if (name.GetSize() == 0 && d->HasStateFlag(DOState_Unnamed)) result = ScriptValue(NullString(vm));
-    else result = ScriptValue(name);
+    else {
+        // The name lives in the movie's string pool; script compares strings by their node in
+        // its own pool, so the name is handed over as one of those.
+        ASString text(vm.GetStringManager());
+        text.AssignNode(vm.GetStringManager().CreateStringNode(name.ToCStr(), name.GetSize()));
+        result = ScriptValue(text);
+    }
 }
 void NameSet(ORV_EVENT_THUNK_ARGS)
 {

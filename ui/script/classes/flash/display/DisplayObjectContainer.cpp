@@ -169,6 +169,15 @@ void AddChildAt(ORV_EVENT_THUNK_ARGS)
     if (!vm.IsExceptionPending()) result = ScriptValue(child);
 }
 
+// Whether d is a child of c; ArgumentError 2025 when it is not, as authors catch it from the
+// calls that name a child.
+bool RequireChild(ScriptVM& vm, const DisplayObjContainer* c, const DisplayObjectBase* d)
+{
+    if (d && c->GetDisplayList().Find(static_cast<const Wqo::DisplayObject*>(d)) >= 0) return true;
+    vm.ThrowArgumentError(ScriptError(2025, vm));
+    return false;
+}
+
 void RemoveChild(ORV_EVENT_THUNK_ARGS)
 {
     if (argc == 0 || argv[0].IsNull() || argv[0].IsUndefined() || !argv[0].IsObjectKind()) return ThrowNull(vm);
@@ -182,7 +191,9 @@ void RemoveChild(ORV_EVENT_THUNK_ARGS)
         return;
     }
     ScriptValue keep = argv[0];
-    if (DisplayObjectBase* d = child->GetDisplayObject()) peer->RemoveChild(static_cast<Wqo::DisplayObject*>(d));
+    DisplayObjectBase* d = child->GetDisplayObject();
+    if (!RequireChild(vm, c, d)) return;
+    peer->RemoveChild(static_cast<Wqo::DisplayObject*>(d));
     if (!vm.IsExceptionPending()) result = keep;
 }
 
@@ -266,8 +277,9 @@ void SetChildIndex(ORV_EVENT_THUNK_ARGS)
     if (!argv[1].ToInt32(index)) return;
     ORV_DOC_THIS;
     if (index < 0 || size_t(index) >= c->GetDisplayList().GetCount()) return ThrowRange(vm);
-    if (DisplayObjectBase* d = child->GetDisplayObject())
-        peer->SetChildIndex(static_cast<Wqo::DisplayObject*>(d), size_t(index));
+    DisplayObjectBase* d = child->GetDisplayObject();
+    if (!RequireChild(vm, c, d)) return;
+    peer->SetChildIndex(static_cast<Wqo::DisplayObject*>(d), size_t(index));
 }
 
 void SwapChildren(ORV_EVENT_THUNK_ARGS)
@@ -279,7 +291,8 @@ void SwapChildren(ORV_EVENT_THUNK_ARGS)
     ORV_DOC_THIS;
     DisplayObjectBase* da = a->GetDisplayObject();
     DisplayObjectBase* db = b->GetDisplayObject();
-    if (da && db) peer->SwapChildren(static_cast<Wqo::DisplayObject*>(da), static_cast<Wqo::DisplayObject*>(db));
+    if (!RequireChild(vm, c, da) || !RequireChild(vm, c, db)) return;
+    peer->SwapChildren(static_cast<Wqo::DisplayObject*>(da), static_cast<Wqo::DisplayObject*>(db));
 }
 
 void SwapChildrenAt(ORV_EVENT_THUNK_ARGS)

@@ -4,6 +4,8 @@
 #include "ui/player/DataResource.h"
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptCycleCollector.h"
+#include "ui/script/ScriptError.h"
+#include "ui/script/classes/ErrorClass.h"
 #include "ui/script/classes/ObjectClass.h"
 #include "ui/script/classes/flash/display/DisplayObject.h"
 #include "ui/script/classes/flash/events/EventSupport.h"
@@ -152,10 +154,10 @@ void ByteArray::Clear()
 
 void ByteArray::ThrowEOF()
 {
+    // An EOFError carrying its number, as authors read errorID (2030) and print the error.
+    constexpr int32_t EndOfFile = 2030;
     ScriptVM& vm = GetVM();
-    ScriptValue made;
-    vm.ConstructByName("flash.errors.EOFError", vm.GetDefaultDomain(), made, 0, nullptr, false);
-    if (!vm.IsExceptionPending() && made.IsObjectKind() && made.GetObject()) vm.SetException(made);
+    vm.ThrowErrorInternal(ScriptError(EndOfFile, vm), *ErrorClass::Registrations[ErrorClass::EOFError].TypeDesc);
 }
 
 bool ByteArray::CanRead(uint64_t size)

@@ -80,7 +80,7 @@ TEST_F(ByteArrayTest, ShortReadsRaiseEOFErrorAndKeepThePosition)
         instance::ByteArray* a = Make({1, 2, 3, 4, 5, 6, 7, 8});
         a->SetPosition(8);
         Call(a, read);
-        EXPECT_EQ(PendingError(), "EOFError 0");
+        EXPECT_EQ(PendingError(), "EOFError 2030");
         EXPECT_EQ(a->GetPosition(), 8u);
     }
     // An EOFError is an IOError.
@@ -97,7 +97,7 @@ TEST_F(ByteArrayTest, ShortReadsRaiseEOFErrorAndKeepThePosition)
     // A length prefix that promises more than is there.
     instance::ByteArray* b = Make({0x00, 0x05, 'a', 'b', 'c'});
     Call(b, "readUTF");
-    EXPECT_EQ(PendingError(), "EOFError 0");
+    EXPECT_EQ(PendingError(), "EOFError 2030");
     EXPECT_EQ(b->GetPosition(), 0u);
 }
 
@@ -150,7 +150,7 @@ TEST_F(ByteArrayTest, CharacterSets)
     EXPECT_EQ(a->GetPosition(), 2u);
     a->SetPosition(0);
     Call(a, "readMultiByte", {UInt(4), Text("utf-8")});
-    EXPECT_EQ(PendingError(), "EOFError 0");
+    EXPECT_EQ(PendingError(), "EOFError 2030");
     EXPECT_EQ(Show(Call(a, "readMultiByte", {UInt(2), Text("x-unicode-2-0-utf-8")})), "ab");
 
     instance::ByteArray* u = Make();
@@ -254,7 +254,7 @@ TEST_F(ByteArrayTest, WritesNearThe32BitEndRaiseMemoryErrorWithoutWriting)
     // Reads near the end fail as short reads, never wrapping around.
     a->SetPosition(0xFFFFFFFFu);
     Call(a, "readInt");
-    EXPECT_EQ(PendingError(), "EOFError 0");
+    EXPECT_EQ(PendingError(), "EOFError 2030");
 }
 
 TEST_F(ByteArrayTest, CompressAndUncompress)
@@ -383,7 +383,7 @@ TEST_F(ByteArrayTest, BulkCopies)
     EXPECT_FALSE(VM->IsExceptionPending());
     from->SetPosition(2);
     Call(from, "readBytes", {ScriptValue(to), UInt(0), UInt(3)});
-    EXPECT_EQ(PendingError(), "EOFError 0");
+    EXPECT_EQ(PendingError(), "EOFError 2030");
     EXPECT_EQ(from->GetPosition(), 2u);
     Call(from, "readBytes", {Null(), UInt(0), UInt(1)});
     EXPECT_EQ(PendingError(), "TypeError 1009");
