@@ -85,6 +85,45 @@ protected:
         return file && !VM->IsExceptionPending();
     }
 
+    // The value of a name of the loaded scripts (a failure when none has it).
+    ScriptValue Global(const char* name)
+    {
+        ScriptValue value;
+        const ScriptPropertyRef ref = VM->FindPropertyInScopes(Multiname(*VM, name), nullptr, VM->GetDefaultDomain());
+        EXPECT_TRUE(ref.IsFound() && VM->GetPropertyValue(ref, value)) << name;
+        return value;
+    }
+    // Calls the loaded scripts' function of that name with no this.
+    ScriptValue CallGlobal(const char* name, unsigned argc = 0, const ScriptValue* argv = nullptr)
+    {
+        ScriptValue result;
+        VM->Execute(Global(name), ScriptValue(), result, argc, argv);
+        return result;
+    }
+    // A script defining classes C (of Object) and D (of C) with the given traits, the functions
+    // makeC() and makeD() that construct them, and one more function, `name`.
+    static void DefineCAndD(AbcProgram& p, uint32_t c, uint32_t d, const Bytes& traitsOfC, const Bytes& traitsOfD,
+                            const char* name, uint32_t method)
+    {
+        const uint32_t object = p.Name("Object");
+        const uint32_t superInit = p.Method({}, W().U8(op::GetLocal0).U8(op::ConstructSuper).U30(0).U8(op::ReturnVoid));
+        const uint32_t noInit = p.Method({}, W().U8(op::ReturnVoid));
+        p.Class(c, object, superInit, noInit, 0x01, traitsOfC);
+        p.Class(d, c, superInit, noInit, 0x01, traitsOfD);
+        const auto maker = [&](uint32_t className) {
+            return p.Method({}, W().U8(op::FindPropStrict).U30(className).U8(op::ConstructProp).U30(className).U30(0)
+                                    .U8(op::ReturnValue));
+        };
+        const Bytes define = W().U8(op::GetLocal0).U8(op::PushScope).U8(op::GetLocal0).U8(op::GetLex).U30(object)
+                                 .U8(op::NewClass).U30(0).U8(op::InitProperty).U30(c).U8(op::GetLocal0).U8(op::GetLex)
+                                 .U30(c).U8(op::NewClass).U30(1).U8(op::InitProperty).U30(d).U8(op::ReturnVoid);
+        p.Script(p.Method({}, define),
+                 abctest::Traits({abctest::ClassTrait(c, 1, 0), abctest::ClassTrait(d, 2, 1),
+                                  abctest::MethodTrait(p.Name("makeC"), 1, 3, maker(c)),
+                                  abctest::MethodTrait(p.Name("makeD"), 1, 4, maker(d)),
+                                  abctest::MethodTrait(p.Name(name), 1, 5, method)}));
+    }
+
     // Runs work on a thread whose stack is 256 KiB.
     static void OnSmallStack(const std::function<void()>& work)
     {
@@ -922,14 +961,8 @@ TEST_F(ScriptInterpreterTest, FunctionsOfOneMethodMadeInOneChainShareTheirTraits
                                                   abctest::SlotTrait(b, 0, 0)}));
     ASSERT_TRUE(Run(p)) << PendingNumber();
     EXPECT_EQ(Output.Text, "6\n");
-    const auto slot = [&](const char* name) {
-        ScriptValue value;
-        const ScriptPropertyRef ref = VM->FindPropertyInScopes(Multiname(*VM, name), nullptr, VM->GetDefaultDomain());
-        EXPECT_TRUE(ref.IsFound() && VM->GetPropertyValue(ref, value)) << name;
-        return value;
-    };
-    const ScriptValue first = slot("a");
-    const ScriptValue second = slot("b");
+    const ScriptValue first = Global("a");
+    const ScriptValue second = Global("b");
     ASSERT_EQ(first.GetKind(), ScriptValue::Kind_Function);
     ASSERT_EQ(second.GetKind(), ScriptValue::Kind_Function);
     EXPECT_NE(first.GetObject(), second.GetObject());
@@ -996,12 +1029,6 @@ TEST_F(ScriptInterpreterTest, LaterCallsOfAMethodConvertArgumentsAndResultsAsThe
     }
     p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::ReturnVoid)), traits);
     ASSERT_TRUE(Run(p)) << PendingNumber();
-    const auto functionNamed = [&](const char* name) {
-        ScriptValue value;
-        const ScriptPropertyRef ref = VM->FindPropertyInScopes(Multiname(*VM, name), nullptr, VM->GetDefaultDomain());
-        EXPECT_TRUE(ref.IsFound() && VM->GetPropertyValue(ref, value)) << name;
-        return value;
-    };
     ScriptValue text;
     text.AssignString(Str("7"));
     ScriptValue number;
@@ -1029,7 +1056,7 @@ TEST_F(ScriptInterpreterTest, LaterCallsOfAMethodConvertArgumentsAndResultsAsThe
     for (int pass = 0; pass < 2; ++pass) {
         for (const Row& row : rows) {
             SCOPED_TRACE(std::string(row.Function) + " pass " + std::to_string(pass));
-            const ScriptValue function = functionNamed(row.Function);
+            const ScriptValue function = Global(row.Function);
             ScriptValue result;
             VM->Execute(function, ScriptValue(), result, row.Argument ? 1 : 0, row.Argument);
             EXPECT_EQ(PendingNumber(), row.Error);
@@ -1130,42 +1157,20 @@ TEST_F(ScriptInterpreterTest, ASlotSiteReachesTheSlotOfEachObjectsOwnTraits)
     // base's b. An object without slots raises ReferenceError 1069 from the same sites.
     AbcProgram p;
     const uint32_t intType = p.Name("int");
-    const uint32_t object = p.Name("Object");
     const uint32_t c = p.Name("C");
     const uint32_t d = p.Name("D");
-    const uint32_t superInit = p.Method({}, W().U8(op::GetLocal0).U8(op::ConstructSuper).U30(0).U8(op::ReturnVoid));
-    const uint32_t noInit = p.Method({}, W().U8(op::ReturnVoid));
-    p.Class(c, object, superInit, noInit, 0x01,
-            abctest::Traits({abctest::SlotTrait(p.Name("a"), 1, intType, p.Int(1), 0x03),
-                             abctest::SlotTrait(p.Name("b"), 2, intType, p.Int(2), 0x03)}));
-    p.Class(d, c, superInit, noInit, 0x01, abctest::Traits({abctest::SlotTrait(p.Name("d"), 1, intType, p.Int(3), 0x03)}));
-    const auto maker = [&](uint32_t name) {
-        return p.Method({}, W().U8(op::FindPropStrict).U30(name).U8(op::ConstructProp).U30(name).U30(0)
-                                .U8(op::ReturnValue));
-    };
     const Bytes slots = W().U8(op::GetLocal1).U8(op::GetLocal1).U8(op::GetSlot).U30(1).U8(op::PushByte).U8(5)
                             .U8(op::AddI).U8(op::SetSlot).U30(2).U8(op::GetLocal1).U8(op::GetSlot).U30(1)
                             .U8(op::PushByte).U8(10).U8(0xC7).U8(op::GetLocal1).U8(op::GetSlot).U30(2).U8(op::AddI)
                             .U8(op::ReturnValue);
-    const Bytes define = W().U8(op::GetLocal0).U8(op::PushScope).U8(op::GetLocal0).U8(op::GetLex).U30(object)
-                             .U8(op::NewClass).U30(0).U8(op::InitProperty).U30(c).U8(op::GetLocal0).U8(op::GetLex)
-                             .U30(c).U8(op::NewClass).U30(1).U8(op::InitProperty).U30(d).U8(op::ReturnVoid);
-    p.Script(p.Method({}, define),
-             abctest::Traits({abctest::ClassTrait(c, 1, 0), abctest::ClassTrait(d, 2, 1),
-                              abctest::MethodTrait(p.Name("makeC"), 1, 3, maker(c)),
-                              abctest::MethodTrait(p.Name("makeD"), 1, 4, maker(d)),
-                              abctest::MethodTrait(p.Name("slots"), 1, 5, p.Method({0}, slots, 2))}));
+    DefineCAndD(p, c, d,
+                abctest::Traits({abctest::SlotTrait(p.Name("a"), 1, intType, p.Int(1), 0x03),
+                                 abctest::SlotTrait(p.Name("b"), 2, intType, p.Int(2), 0x03)}),
+                abctest::Traits({abctest::SlotTrait(p.Name("d"), 1, intType, p.Int(3), 0x03)}), "slots",
+                p.Method({0}, slots, 2));
     ASSERT_TRUE(Run(p)) << PendingNumber();
-    const auto call = [&](const char* name, const ScriptValue* argument) {
-        ScriptValue function;
-        const ScriptPropertyRef ref = VM->FindPropertyInScopes(Multiname(*VM, name), nullptr, VM->GetDefaultDomain());
-        EXPECT_TRUE(ref.IsFound() && VM->GetPropertyValue(ref, function)) << name;
-        ScriptValue result;
-        VM->Execute(function, ScriptValue(), result, argument ? 1 : 0, argument);
-        return result;
-    };
-    const ScriptValue ofC = call("makeC", nullptr);
-    const ScriptValue ofD = call("makeD", nullptr);
+    const ScriptValue ofC = CallGlobal("makeC");
+    const ScriptValue ofD = CallGlobal("makeD");
     ScriptObject* bare = Object();
     const ScriptValue plain(bare);
     bare->Release();
@@ -1178,7 +1183,7 @@ TEST_F(ScriptInterpreterTest, ASlotSiteReachesTheSlotOfEachObjectsOwnTraits)
     const Row rows[] = {{&ofC, 0, 16}, {&ofD, 0, 38}, {&ofC, 0, 16}, {&ofD, 0, 38}, {&plain, 1069, 0}, {&ofD, 0, 38}};
     for (size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE("row " + std::to_string(i));
-        const ScriptValue result = call("slots", rows[i].Object);
+        const ScriptValue result = CallGlobal("slots", 1, rows[i].Object);
         EXPECT_EQ(PendingNumber(), rows[i].Error);
         if (rows[i].Error) continue;
         EXPECT_EQ(result.GetKind(), ScriptValue::Kind_Int);
@@ -1233,7 +1238,6 @@ TEST_F(ScriptInterpreterTest, AMethodSiteThatKnowsItsTargetFollowsEachReceiversC
     AbcProgram p;
     const uint32_t intType = p.Name("int");
     const uint32_t numberType = p.Name("Number");
-    const uint32_t object = p.Name("Object");
     const uint32_t c = p.Name("C");
     const uint32_t d = p.Name("D");
     const uint32_t f = p.Name("f");
@@ -1241,36 +1245,14 @@ TEST_F(ScriptInterpreterTest, AMethodSiteThatKnowsItsTargetFollowsEachReceiversC
         return p.Method({intType}, W().U8(op::GetLocal1).U8(op::PushByte).U8(n).U8(op::AddI).U8(op::ReturnValue), 2, 0,
                         {}, {}, intType);
     };
-    const uint32_t superInit = p.Method({}, W().U8(op::GetLocal0).U8(op::ConstructSuper).U30(0).U8(op::ReturnVoid));
-    const uint32_t noInit = p.Method({}, W().U8(op::ReturnVoid));
-    p.Class(c, object, superInit, noInit, 0x01, abctest::Traits({abctest::MethodTrait(f, 1, 0, adds(1))}));
-    p.Class(d, c, superInit, noInit, 0x01, abctest::Traits({abctest::MethodTrait(f, 0x21, 0, adds(10))}));
-    const auto maker = [&](uint32_t name) {
-        return p.Method({}, W().U8(op::FindPropStrict).U30(name).U8(op::ConstructProp).U30(name).U30(0)
-                                .U8(op::ReturnValue));
-    };
     const uint32_t at = p.Method(
         {c, numberType}, W().U8(op::GetLocal1).U8(op::GetLocal2).U8(op::CallProperty).U30(f).U30(1).U8(op::ReturnValue),
         3, 0, {}, {}, intType);
-    const Bytes define = W().U8(op::GetLocal0).U8(op::PushScope).U8(op::GetLocal0).U8(op::GetLex).U30(object)
-                             .U8(op::NewClass).U30(0).U8(op::InitProperty).U30(c).U8(op::GetLocal0).U8(op::GetLex)
-                             .U30(c).U8(op::NewClass).U30(1).U8(op::InitProperty).U30(d).U8(op::ReturnVoid);
-    p.Script(p.Method({}, define),
-             abctest::Traits({abctest::ClassTrait(c, 1, 0), abctest::ClassTrait(d, 2, 1),
-                              abctest::MethodTrait(p.Name("makeC"), 1, 3, maker(c)),
-                              abctest::MethodTrait(p.Name("makeD"), 1, 4, maker(d)),
-                              abctest::MethodTrait(p.Name("at"), 1, 5, at)}));
+    DefineCAndD(p, c, d, abctest::Traits({abctest::MethodTrait(f, 1, 0, adds(1))}),
+                abctest::Traits({abctest::MethodTrait(f, 0x21, 0, adds(10))}), "at", at);
     ASSERT_TRUE(Run(p)) << PendingNumber();
-    const auto call = [&](const char* name, unsigned argc, const ScriptValue* argv) {
-        ScriptValue function;
-        const ScriptPropertyRef ref = VM->FindPropertyInScopes(Multiname(*VM, name), nullptr, VM->GetDefaultDomain());
-        EXPECT_TRUE(ref.IsFound() && VM->GetPropertyValue(ref, function)) << name;
-        ScriptValue result;
-        VM->Execute(function, ScriptValue(), result, argc, argv);
-        return result;
-    };
-    const ScriptValue ofC = call("makeC", 0, nullptr);
-    const ScriptValue ofD = call("makeD", 0, nullptr);
+    const ScriptValue ofC = CallGlobal("makeC");
+    const ScriptValue ofD = CallGlobal("makeD");
     ASSERT_EQ(PendingNumber(), 0);
     struct Row {
         const ScriptValue* Receiver; // null: the null value
@@ -1287,7 +1269,7 @@ TEST_F(ScriptInterpreterTest, AMethodSiteThatKnowsItsTargetFollowsEachReceiversC
         else args[0].SetNull();
         args[1].SetNumber(rows[i].Argument);
         const ScriptValue* top = VM->GetOperandStack().GetTop();
-        const ScriptValue result = call("at", 2, args);
+        const ScriptValue result = CallGlobal("at", 2, args);
         EXPECT_EQ(PendingNumber(), rows[i].Error);
         EXPECT_EQ(VM->GetCallFrames().GetFrameCount(), 0u);
         EXPECT_EQ(VM->GetOperandStack().GetTop(), top);
