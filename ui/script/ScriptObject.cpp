@@ -121,10 +121,13 @@ bool ScriptObject::SetDynamicProperty(const ASString& name, const ScriptValue& v
 {
     const uint32_t flags = mode == Mode_NotEnumerable ? uint32_t(Property_NotEnumerable) : 0u;
     if (!pDynamic) {
+        // The object's memory came from its collector's heap (AllocObject), so the heap that holds
+        // it is known without looking its address up.
+        MemoryHeap* heap = GetCollector()->GetHeap();
         const AllocLabel label(333);
-        void* block = GlobalHeap->AllocInOwnerHeap(this, sizeof(PropertyTable), &label);
+        void* block = heap->Alloc(sizeof(PropertyTable), &label);
         if (!block) return false;
-        pDynamic = new (block) PropertyTable(GlobalHeap->GetOwnerHeap(this));
+        pDynamic = new (block) PropertyTable(heap);
     }
     if (DynamicProperty* found = pDynamic->Find(name)) {
         found->Flags = flags;

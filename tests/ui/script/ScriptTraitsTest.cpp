@@ -11,6 +11,7 @@
 #include "ui/script/ScriptNamespaceSet.h"
 #include "ui/script/ScriptOutputInterface.h"
 #include "ui/script/ScriptVTable.h"
+#include "ui/script/ScriptWeakProxy.h"
 #include "ui/script/classes/ClassRegistration.h"
 #include "ui/script/classes/Namespace.h"
 #include "ui/script/classes/Object.h"
@@ -454,6 +455,72 @@ TEST_F(ScriptTraitsTest, SlotLayoutPacksByStorageSize)
     EXPECT_TRUE(out.GetKind() == ScriptValue::Kind_Number && out.GetNumber() != out.GetNumber());
     made.SetUndefined();
     traits->Release();
+}
+
+// Two plain objects that hold each other through dynamic properties (a table of its first size,
+// then one grown twice: 2 and 21 properties) live while held from outside, are freed together by a collection, and a
+// third object their tables held keeps exactly its outside count.
+TEST_F(ScriptTraitsTest, ACycleThroughDynamicPropertiesIsFreedWithItsTables)
+{
+    for (const int properties : {1, 20}) {
+        ScriptValue first, second, outside;
+        first.PickObject(VM->MakeObject());
+        second.PickObject(VM->MakeObject());
+        outside.PickObject(VM->MakeObject());
+        auto* a = static_cast<ScriptObject*>(first.GetObject());
+        auto* b = static_cast<ScriptObject*>(second.GetObject());
+        ASSERT_TRUE(a->SetProperty(Public("outside"), outside));
+        for (int i = 1; i < properties; ++i) ASSERT_TRUE(a->SetProperty(Public(("p" + std::to_string(i)).c_str()), second));
+        ASSERT_TRUE(a->SetProperty(Public("last"), second));
+        ASSERT_TRUE(b->SetProperty(Public("back"), first));
+        EXPECT_GE(a->GetDynamicProperties()->GetCapacity(), size_t(properties));
+        EXPECT_EQ(b->GetDynamicProperties()->GetSize(), 1u);
+        ScriptWeakProxy* proxies[] = {ScriptCollectable::GetWeakProxy(a), ScriptCollectable::GetWeakProxy(b)};
+        first.SetUndefined();
+        Collector->ForceCollect(nullptr, 1);
+        EXPECT_EQ(proxies[0]->pObject, a) << properties << ": still held through the second object";
+        second.SetUndefined();
+        EXPECT_EQ(proxies[1]->pObject, b) << properties << ": held by the cycle until a collection";
+        Collector->ForceCollect(nullptr, 1);
+        for (ScriptWeakProxy* proxy : proxies) {
+            EXPECT_EQ(proxy->pObject, nullptr) << properties;
+            proxy->Release();
+        }
+        EXPECT_EQ(static_cast<ScriptObject*>(outside.GetObject())->GetRefCount(), 1u) << properties;
+    }
+}
+
+// A movie's objects live on the movie's heap, and so do their dynamic-property tables: the table
+// record and its storage, made by the first property and regrown by later ones.
+TEST_F(ScriptTraitsTest, DynamicPropertyTablesComeFromTheHeapOfTheirObject)
+{
+    Vantorium::MemoryHeap* heap = Vantorium::GlobalHeap->CreateHeap("movie", Vantorium::MemoryHeap::HeapDesc{});
+    ASSERT_NE(heap, nullptr);
+    {
+        ScriptCycleCollector collector(heap);
+        ScriptVM vm(heap, *Strings, collector);
+        ASSERT_TRUE(vm.IsReady());
+        ScriptValue made;
+        made.PickObject(vm.MakeObject());
+        auto* object = static_cast<ScriptObject*>(made.GetObject());
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->GetDynamicProperties(), nullptr);
+        EXPECT_EQ(Vantorium::GlobalHeap->GetOwnerHeap(object), heap);
+        for (const int count : {1, 12}) {
+            for (int i = 0; i < count; ++i) {
+                const Multiname name(vm.GetPublicNamespace(), ScriptValue(Str(("p" + std::to_string(i)).c_str())));
+                ASSERT_TRUE(object->SetProperty(name, made));
+            }
+            const ScriptObject::PropertyTable* table = object->GetDynamicProperties();
+            ASSERT_NE(table, nullptr);
+            EXPECT_EQ(Vantorium::GlobalHeap->GetOwnerHeap(table), heap) << count;
+            EXPECT_EQ(Vantorium::GlobalHeap->GetOwnerHeap(&table->At(0)), heap) << count;
+        }
+        made.SetUndefined();
+        collector.ForceCollect(nullptr, 1);
+        EXPECT_EQ(collector.GetWeakProxyCount(), 0u);
+    }
+    heap->Release();
 }
 
 TEST_F(ScriptTraitsTest, DynamicPropertiesOnlyOnDynamicObjects)
