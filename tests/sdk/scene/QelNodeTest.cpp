@@ -112,6 +112,26 @@ TEST_F(NodeTest, PropertyListHoldsTheTableInOrderWithDefaults)
     EXPECT_STREQ(second->QuaternionInterpolate.GetEnumValue(4), "Squad");
 }
 
+// The class template goes with the last node and the next node makes a new one: nodes made from
+// each new template hold the whole table, their members naming its properties.
+TEST_F(NodeTest, NodesOfARemadeClassTemplateHoldTheWholeTable)
+{
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        QelNode* first = NewNode("First");
+        QelNode* second = NewNode("Second");
+        ASSERT_NE(second, nullptr);
+        ExpectPropertyList(second);
+        EXPECT_EQ(second->AxisLen, second->FindProperty("AxisLen"));
+        EXPECT_EQ(second->LclScaling, second->FindProperty("Lcl Scaling"));
+        EXPECT_EQ(second->DefaultAttributeIndex, second->FindProperty("DefaultAttributeIndex"));
+        EXPECT_NE(second->LclScaling, first->LclScaling);
+        first->Destroy();
+        second->Destroy();
+        ASSERT_EQ(QelNode::ClassId.GetInstanceCount(), 0);
+    }
+}
+
 TEST_F(NodeTest, NewNodeIsAnEmptyNullNode)
 {
     QelNode* node = NewNode("Node");
