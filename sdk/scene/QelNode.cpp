@@ -9,7 +9,7 @@
 #include "sdk/object/QelDataType.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelPropertyConnection.h"
-#include "sdk/object/QelPropertyPage.h"
+#include "sdk/object/QelPropertyRowIds.h"
 #include "sdk/object/QelStatus.h"
 #include "sdk/rigging/QelCharacter.h"
 #include "sdk/scene/QelPose.h"
@@ -322,45 +322,18 @@ void QelNode::Construct(const QelObject* source)
 namespace {
 
 constexpr int kNodeRowCount = int(sizeof(kNodeProperties) / sizeof(kNodeProperties[0]));
-
-// Where the rows' properties sit in the last class template made for nodes: a node made from that
-// template (most are) takes each by its id, checked against the pooled name, instead of looking
-// its name up. A template is only ever made by the first node of its class, which fills this, so
-// a template page found here is the one these ids were taken from.
-struct NodeRowIds {
-    const QelPropertyPage* classPage = nullptr;
-    int ids[kNodeRowCount] = {};
-    const QelString* names[kNodeRowCount] = {};
-};
-NodeRowIds gNodeRowIds;
+QelPropertyRowIds<kNodeRowCount> gNodeRowIds;
 
 } // namespace
 
 void QelNode::ConstructProperties(bool first)
 {
     QelObject::ConstructProperties(first);
-    QelPropertyPage* page = GetRootProperty().GetHandle().GetPage();
-    const QelPropertyPage* classPage = page ? page->GetParent() : nullptr;
-    const bool known = !first && classPage && classPage == gNodeRowIds.classPage;
-    if (first) gNodeRowIds.classPage = nullptr;
+    gNodeRowIds.Begin(this, first);
     for (int r = 0; r < kNodeRowCount; ++r) {
         const NodePropertyRow& row = kNodeProperties[r];
         bool found = false;
-        QelProperty property;
-        if (known) {
-            const QelPropertyInfo* definition = page->FindDefinition(gNodeRowIds.ids[r]);
-            if (definition && definition->name == gNodeRowIds.names[r]) {
-                property = QelProperty(QelPropertyHandle(page, gNodeRowIds.ids[r]));
-                found = true;
-            }
-        }
-        if (!found)
-            property = QelProperty::Create(this, QelGetStandardDataType(row.dataType), row.name, "", true, &found);
-        if (first && page) {
-            const QelPropertyInfo* definition = page->FindDefinition(property.GetHandle().GetId());
-            gNodeRowIds.ids[r] = property.GetHandle().GetId();
-            gNodeRowIds.names[r] = definition ? definition->name : nullptr;
-        }
+        QelProperty property = gNodeRowIds.Declare(r, this, QelGetStandardDataType(row.dataType), row.name, found);
         if (first || !found) {
             if (row.animatable) property.ModifyFlag(kQelPropertyFlagAnimatable, true);
             WriteDefault(property, row);
@@ -369,7 +342,7 @@ void QelNode::ConstructProperties(bool first)
         for (int i = 0; i < row.enumCount; ++i) AddEnumTextOnce(property, row.enumTexts[i], i);
         this->*row.member = property;
     }
-    if (first) gNodeRowIds.classPage = classPage;
+    gNodeRowIds.End();
 }
 
 void QelNode::Destruct(bool recursive)

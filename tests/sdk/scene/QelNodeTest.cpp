@@ -132,6 +132,23 @@ TEST_F(NodeTest, NodesOfARemadeClassTemplateHoldTheWholeTable)
     }
 }
 
+// A property taken off the class template is made again on the next node, as a lookup by name
+// makes it: no node is handed a property the template no longer holds.
+TEST_F(NodeTest, APropertyTakenOffTheClassTemplateIsMadeAgainOnTheNextNode)
+{
+    QelNode* first = NewNode("First");
+    ASSERT_NE(NewNode("Second"), nullptr);
+    QelPropertyHandle axisLength = first->GetClassRootProperty().Find("AxisLen", true);
+    ASSERT_TRUE(axisLength.IsValid());
+    ASSERT_TRUE(axisLength.Destroy());
+    QelNode* third = NewNode("Third");
+    ASSERT_TRUE(third->AxisLen.IsValid());
+    EXPECT_STREQ(third->AxisLen.GetName().Buffer(), "AxisLen");
+    EXPECT_EQ(third->AxisLen, third->FindProperty("AxisLen"));
+    EXPECT_EQ(third->AxisLen.Get<double>(), 10.0);
+    EXPECT_EQ(third->LclScaling, third->FindProperty("Lcl Scaling"));
+}
+
 TEST_F(NodeTest, NewNodeIsAnEmptyNullNode)
 {
     QelNode* node = NewNode("Node");
