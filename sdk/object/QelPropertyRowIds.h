@@ -49,7 +49,9 @@ public:
         if (mKnown) {
             const int id = mKnown->ids[row];
             const QelPropertyEntry* entry = mPage->FindEntry(id);
-            const QelPropertyInfo* definition = mPage->FindDefinition(id);
+            // A fresh object holds no entry of its own: the template's entry holds the definition.
+            const QelPropertyInfo* definition =
+                entry && entry->definition ? entry->definition : entry ? mPage->FindDefinition(id) : nullptr;
             if (entry && entry->parentId == 0 && definition && definition->name == mKnown->names[row]) {
                 found = true;
                 return QelProperty(QelPropertyHandle(mPage, id));
