@@ -9,6 +9,7 @@
 #include "sdk/object/QelDataType.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelPropertyConnection.h"
+#include "sdk/object/QelPropertyRowIds.h"
 #include "sdk/object/QelStatus.h"
 #include "sdk/rigging/QelCharacter.h"
 #include "sdk/scene/QelPose.h"
@@ -318,13 +319,21 @@ void QelNode::Construct(const QelObject* source)
     mShadingMode = 3;
 }
 
+namespace {
+
+constexpr int kNodeRowCount = int(sizeof(kNodeProperties) / sizeof(kNodeProperties[0]));
+QelPropertyRowIds<kNodeRowCount> gNodeRowIds;
+
+} // namespace
+
 void QelNode::ConstructProperties(bool first)
 {
     QelObject::ConstructProperties(first);
-    for (const NodePropertyRow& row : kNodeProperties) {
+    gNodeRowIds.Begin(this, first);
+    for (int r = 0; r < kNodeRowCount; ++r) {
+        const NodePropertyRow& row = kNodeProperties[r];
         bool found = false;
-        QelProperty property =
-            QelProperty::Create(this, QelGetStandardDataType(row.dataType), row.name, "", true, &found);
+        QelProperty property = gNodeRowIds.Declare(r, this, QelGetStandardDataType(row.dataType), row.name, found);
         if (first || !found) {
             if (row.animatable) property.ModifyFlag(kQelPropertyFlagAnimatable, true);
             WriteDefault(property, row);
@@ -333,6 +342,7 @@ void QelNode::ConstructProperties(bool first)
         for (int i = 0; i < row.enumCount; ++i) AddEnumTextOnce(property, row.enumTexts[i], i);
         this->*row.member = property;
     }
+    gNodeRowIds.End();
 }
 
 void QelNode::Destruct(bool recursive)

@@ -4,6 +4,7 @@
 #include "sdk/core/QelMemory.h"
 #include "sdk/object/QelDataType.h"
 #include "sdk/object/QelManager.h"
+#include "sdk/object/QelPropertyRowIds.h"
 
 #include <new>
 
@@ -73,10 +74,13 @@ constexpr MaterialPropertyRow<MatPhong> kPhongProperties[] = {
 template <typename Owner, size_t N>
 void MaterialDeclare(Owner* owner, const MaterialPropertyRow<Owner> (&rows)[N], bool first)
 {
-    for (const MaterialPropertyRow<Owner>& row : rows) {
+    // One record per table (a base class's table is declared by its subclasses too).
+    static QelPropertyRowIds<int(N)> ids;
+    ids.Begin(owner, first);
+    for (size_t r = 0; r < N; ++r) {
+        const MaterialPropertyRow<Owner>& row = rows[r];
         bool found = false;
-        QelProperty property =
-            QelProperty::Create(owner, QelGetStandardDataType(row.dataType), row.name, "", true, &found);
+        QelProperty property = ids.Declare(int(r), owner, QelGetStandardDataType(row.dataType), row.name, found);
         if (first || !found) {
             if (row.animatable) property.ModifyFlag(kQelPropertyFlagAnimatable, true);
             if (row.dataType == kQelDataTypeNumber) {
@@ -89,6 +93,7 @@ void MaterialDeclare(Owner* owner, const MaterialPropertyRow<Owner> (&rows)[N], 
         property.ModifyFlag(kQelPropertyFlagDeclared, true);
         owner->*row.member = property;
     }
+    ids.End();
 }
 
 void MaterialSetShadingModel(QelProperty& property, const char* text)

@@ -6,6 +6,7 @@
 
 #include "sdk/core/QelRedBlackTree.h"
 #include "sdk/core/QelString.h"
+#include "sdk/formats/collada/QelColladaUtils.h"
 #include "sdk/scene/QelSystemUnit.h"
 
 #include <vector>
@@ -34,7 +35,7 @@ public:
     // Reads the sampler of the element's first channel (a null element keeps the one read before).
     // Sources that claim more than they hold refuse the animation (count 0), with a warning to the
     // manager when one is given.
-    void Read(xmlNode* animation, const QelRedBlackTree<QelString, xmlNode*>& sources, QelManager* manager = nullptr);
+    void Read(xmlNode* animation, const QelColladaIdMap<xmlNode*>& sources, QelManager* manager = nullptr);
     int GetOutputStride() const { return outputStride; }
     // Keys of output channel `channel` on the curve, values times factor; warnings go to manager.
     void FillCurve(QelAnimCurve* curve, int channel, double factor, QelManager* manager) const;

@@ -135,7 +135,7 @@ QelColladaReader::~QelColladaReader()
     QelDelete(mFile);
     if (mGlobalSettings) mGlobalSettings->Destroy();
     for (int i = 0; i < mTakes.GetCount(); ++i) QelDelete(mTakes[i]);
-    for (auto* entry = mElements.First(); entry; entry = mElements.Next(entry)) QelDelete(entry->value);
+    mElements.ForEach([](QelColladaLibraryEntry* entry) { QelDelete(entry); });
     for (QelColladaClip* clip : mClips) QelDelete(clip);
     ReleaseDocument();
 }
@@ -389,15 +389,15 @@ void QelColladaReader::IndexLibraries()
             xmlNode* element = pending.back();
             pending.pop_back();
             const QelString id = QelColladaGetAttribute(element, "id");
-            auto* node = mElements.Find(id);
-            if (!node) {
-                QelColladaLibraryEntry* entry = QelNew<QelColladaLibraryEntry>();
-                if (!entry) return;
-                node = mElements.Insert(id, entry).node;
+            QelColladaLibraryEntry*& entry = mElements.Get(id);
+            if (!entry) entry = QelNew<QelColladaLibraryEntry>();
+            if (!entry) {
+                mElements.Remove(id);
+                return;
             }
-            node->value->element = element;
-            node->value->object = nullptr;
-            node->value->objects.Clear();
+            entry->element = element;
+            entry->object = nullptr;
+            entry->objects.Clear();
             std::vector<xmlNode*> nested;
             QelColladaCollectChildren(element, row.item, nested);
             for (size_t i = nested.size(); i-- > 0;) pending.push_back(nested[i]);
@@ -407,13 +407,13 @@ void QelColladaReader::IndexLibraries()
 
 QelObject* QelColladaReader::GetLibraryObject(Library entry, const QelString& id)
 {
-    auto* node = mElements.Find(id);
-    if (!node) {
+    QelColladaLibraryEntry* const* found = mElements.Find(id);
+    if (!found) {
         // A reference that finds nothing is skipped; the rest of the document still reads.
         ReportWarning(QelString("No <") + kDaeLibraries[entry].item + "> element with ID \"" + id + "\" exists.");
         return nullptr;
     }
-    QelColladaLibraryEntry* item = node->value;
+    QelColladaLibraryEntry* item = *found;
     if (item->object) return item->object;
     QelObject* object = CreateLibraryObject(entry, item->element);
     // Library nodes are read afresh for every instance; other items are made once.
@@ -524,8 +524,8 @@ bool QelColladaReader::ReadVisualScene(xmlNode* visualScene, QelScene* scene)
     }
     for (auto* skin = mPendingSkins.First(); skin; skin = mPendingSkins.Next(skin)) BuildSkin(skin->value);
     for (auto* target = mNodeTargets.First(); target; target = mNodeTargets.Next(target)) {
-        auto* found = mNodeIds.Find(target->value);
-        if (found && target->key && found->value) target->key->SetTarget(found->value);
+        QelNode* const* found = mNodeIds.Find(target->value);
+        if (found && target->key && *found) target->key->SetTarget(*found);
     }
     if (visualUnit != globalUnit) globalUnit.ConvertChildren(scene->GetRootNode(), visualUnit);
     return true;

@@ -11,6 +11,7 @@
 #include "sdk/core/QelArray.h"
 #include "sdk/core/QelRedBlackTree.h"
 #include "sdk/core/QelString.h"
+#include "sdk/formats/collada/QelColladaUtils.h"
 #include "sdk/io/QelReader.h"
 #include "sdk/scene/QelSystemUnit.h"
 
@@ -201,15 +202,19 @@ private:
     QelGlobalSettings* mGlobalSettings = nullptr;
     QelDocumentInfo* mDocumentInfo = nullptr;
     QelArray<QelTakeInfo*> mTakes;
-    QelRedBlackTree<QelString, QelColladaLibraryEntry*> mElements;
-    QelRedBlackTree<QelString, QelArray<xmlNode*>> mChannels;
-    QelRedBlackTree<QelString, xmlNode*> mSources;
+    QelColladaIdMap<QelColladaLibraryEntry*> mElements;
+    // Channel target -> the animations holding a channel on it.
+    QelColladaIdMap<QelArray<xmlNode*>> mChannels;
+    // Every text before a "/" of a channel target: the ids a target may start with, so a node
+    // whose id none starts makes none of its target texts.
+    QelColladaIdMap<bool> mChannelOwners;
+    QelColladaIdMap<xmlNode*> mSources;
     std::vector<QelColladaClip*> mClips;
     // Animation id -> the first clip naming it.
     QelRedBlackTree<QelString, QelColladaClip*> mClipOfAnimation;
     QelRedBlackTree<QelString, xmlNode*> mPendingSkins;
-    QelRedBlackTree<QelString, QelNode*> mNodeIds;
-    QelRedBlackTree<QelString, QelNode*> mNodeSids;
+    QelColladaIdMap<QelNode*> mNodeIds;
+    QelColladaIdMap<QelNode*> mNodeSids;
     QelRedBlackTree<QelNode*, QelString> mNodeTargets;
     QelColladaParamScope mParams;
     // Library nodes and controllers being read, so one that leads back to itself is refused.

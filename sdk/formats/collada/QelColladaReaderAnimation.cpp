@@ -49,7 +49,7 @@ bool QelColladaElement::GetUnit(QelSystemUnit& unit) const
     return true;
 }
 
-void QelColladaAnimationElement::Read(xmlNode* animation, const QelRedBlackTree<QelString, xmlNode*>& sources,
+void QelColladaAnimationElement::Read(xmlNode* animation, const QelColladaIdMap<xmlNode*>& sources,
                                       QelManager* manager)
 {
     if (animation) element = animation;
@@ -61,8 +61,8 @@ void QelColladaAnimationElement::Read(xmlNode* animation, const QelRedBlackTree<
         for (xmlNode* input = QelColladaFindChild(sampler, "input"); input;
              input = QelColladaFindChild(sampler, "input", input))
             if (QelColladaAttributeEquals(input, "semantic", semantic)) {
-                auto* found = sources.Find(QelColladaGetSourceRef(input));
-                return found ? found->value : nullptr;
+                xmlNode* const* found = sources.Find(QelColladaGetSourceRef(input));
+                return found ? *found : nullptr;
             }
         return nullptr;
     };
@@ -276,18 +276,16 @@ void QelColladaReader::IndexAnimations(xmlNode* root, size_t& nodeElements)
     for (xmlNode* source : sources) {
         const QelString id = QelColladaGetAttribute(source, "id");
         if (id.IsEmpty()) continue;
-        if (auto* found = mSources.Find(id))
-            found->value = source;
-        else
-            mSources.Insert(id, source);
+        mSources.Get(id) = source;
     }
     for (xmlNode* animation : animations)
         for (xmlNode* channel = QelColladaFindChild(animation, "channel"); channel;
              channel = QelColladaFindChild(animation, "channel", channel)) {
             const QelString target = QelColladaGetTarget(channel);
-            auto* found = mChannels.Find(target);
-            if (!found) found = mChannels.Insert(target, QelArray<xmlNode*>()).node;
-            found->value.Add(animation);
+            mChannels.Get(target).Add(animation);
+            const char* text = target;
+            for (const char* slash = std::strchr(text, '/'); slash; slash = std::strchr(slash + 1, '/'))
+                mChannelOwners.Get(std::string(text, size_t(slash - text)).c_str()) = true;
         }
 }
 
@@ -329,12 +327,12 @@ double DaeAnimationFactor(const QelColladaAnimationElement& animation, const Qel
 
 bool QelColladaReader::ReadPropertyAnimation(QelProperty& property, const QelString& target, const char* channel)
 {
-    auto* found = mChannels.Find(target);
+    const QelArray<xmlNode*>* found = mChannels.Find(target);
     if (!found || !property.IsValid()) return false;
     const QelString name = property.GetName();
-    for (int i = 0; i < found->value.GetCount(); ++i) {
+    for (int i = 0; i < found->GetCount(); ++i) {
         QelColladaAnimationElement animation;
-        animation.Read(found->value[i], mSources, mManager);
+        animation.Read((*found)[i], mSources, mManager);
         QelAnimLayer* layer = GetAnimationLayer(animation.element);
         const double factor = DaeAnimationFactor(animation, SceneUnit());
         if (animation.outputStride == 1) {
@@ -352,11 +350,11 @@ bool QelColladaReader::ReadPropertyAnimation(QelProperty& property, const QelStr
 
 void QelColladaReader::ReadMatrixAnimation(QelNode* node, const QelString& target)
 {
-    auto* found = mChannels.Find(target);
+    const QelArray<xmlNode*>* found = mChannels.Find(target);
     if (!found) return;
-    for (int i = 0; i < found->value.GetCount(); ++i) {
+    for (int i = 0; i < found->GetCount(); ++i) {
         QelColladaAnimationElement animation;
-        animation.Read(found->value[i], mSources, mManager);
+        animation.Read((*found)[i], mSources, mManager);
         if (animation.outputStride != 16) continue;
         animation.FillTransformCurves(node, GetAnimationLayer(animation.element), DaeAnimationFactor(animation, SceneUnit()));
     }

@@ -20,9 +20,9 @@
 
 QelGeometry* QelColladaReader::GetController(const QelString& id, const std::vector<QelString>& symbols)
 {
-    auto* found = mElements.Find(id);
+    QelColladaLibraryEntry* const* found = mElements.Find(id);
     if (!found) return nullptr;
-    QelColladaLibraryEntry* entry = found->value;
+    QelColladaLibraryEntry* entry = *found;
     if (!QelColladaIsNamed(entry->element, "controller")) return nullptr;
     if (entry->object) return QelCast<QelGeometry>(entry->object);
     if (mInProgress.Find(entry->element) || mInProgress.GetCount() >= kMaxDepth) {
@@ -92,9 +92,9 @@ bool QelColladaReader::BuildSkin(xmlNode* skinElement)
     QelSkin* skin = QelSkin::CreateInContainer(mScene, "");
     if (!skin) return false;
     QelColladaSetNameAndId(skin, QelColladaGetAttribute(controller, "name"), QelColladaGetAttribute(controller, "id"));
-    auto* found = mElements.Find(QelColladaGetSourceRef(skinElement));
-    if (!found || !found->value->object) return false;
-    QelGeometry* geometry = QelCast<QelGeometry>(found->value->object);
+    QelColladaLibraryEntry* const* found = mElements.Find(QelColladaGetSourceRef(skinElement));
+    if (!found || !(*found)->object) return false;
+    QelGeometry* geometry = QelCast<QelGeometry>((*found)->object);
     if (!geometry) return true;
 
     std::vector<QelCluster*> clusters;
@@ -108,12 +108,12 @@ bool QelColladaReader::BuildSkin(xmlNode* skinElement)
         while ((bySid || byId) && QelColladaParseToken(word, cursor, &cursor)) {
             QelNode* link = nullptr;
             if (bySid) {
-                auto* node = mNodeSids.Find(word);
-                if (node) link = node->value;
+                QelNode* const* node = mNodeSids.Find(word);
+                if (node) link = *node;
                 else ReportError("There is no joint element with SID \"" + word + "\"");
             } else {
-                auto* node = mNodeIds.Find(word);
-                if (node) link = node->value;
+                QelNode* const* node = mNodeIds.Find(word);
+                if (node) link = *node;
                 else ReportError("There is no joint element with ID \"" + word + "\"");
             }
             QelCluster* cluster = QelCluster::CreateInContainer(mScene, word);

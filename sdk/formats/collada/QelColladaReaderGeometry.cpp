@@ -78,8 +78,8 @@ xmlNode* QelColladaReader::FindSource(xmlNode* parent, const char* semantic)
         const bool has = QelColladaHasAttribute(child, "semantic");
         const QelString value = QelColladaGetAttribute(child, "semantic");
         if ((has && value == QelString(semantic)) || (!has && !*semantic)) {
-            auto* found = mSources.Find(QelColladaGetSourceRef(child));
-            return found ? found->value : nullptr;
+            xmlNode* const* found = mSources.Find(QelColladaGetSourceRef(child));
+            return found ? *found : nullptr;
         }
     }
     return nullptr;
@@ -87,9 +87,9 @@ xmlNode* QelColladaReader::FindSource(xmlNode* parent, const char* semantic)
 
 QelGeometry* QelColladaReader::GetGeometry(const QelString& id, const std::vector<QelString>& symbols)
 {
-    auto* found = mElements.Find(id);
+    QelColladaLibraryEntry* const* found = mElements.Find(id);
     if (!found) return nullptr;
-    QelColladaLibraryEntry* entry = found->value;
+    QelColladaLibraryEntry* entry = *found;
     if (!QelColladaIsNamed(entry->element, "geometry")) return nullptr;
     if (entry->object) return QelCast<QelGeometry>(entry->object);
     double scale = 1.0;

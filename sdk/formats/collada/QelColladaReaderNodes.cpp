@@ -161,7 +161,10 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
     int axes[3];
     int axisCount = 0;
     static constexpr const char* kChannels[3] = {"X", "Y", "Z"};
+    // Most nodes are not animated: their target texts are not even made.
+    const bool animated = mChannelOwners.Find(id) != nullptr;
     auto bindVector = [&](QelProperty& property, const QelString& sid) {
+        if (!animated) return;
         ReadPropertyAnimation(property, id + "/" + sid, nullptr);
         for (int c = 0; c < 3; ++c) ReadPropertyAnimation(property, id + "/" + sid + "." + kChannels[c], kChannels[c]);
     };
@@ -175,8 +178,10 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
             QelAffineMatrix m;
             QelColladaParseMatrix(m, QelColladaGetText(child));
             accumulated = m * accumulated;
-            ReadMatrixAnimation(node, id + "/matrix");
-            ReadMatrixAnimation(node, id + "/transform");
+            if (animated) {
+                ReadMatrixAnimation(node, id + "/matrix");
+                ReadMatrixAnimation(node, id + "/transform");
+            }
         } else if (QelColladaIs(name, "rotate")) {
             if (!compatible) {
                 double v[4] = {0.0, 0.0, 0.0, 0.0};
@@ -207,7 +212,7 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
                 if (axisCount < 3) axes[axisCount] = axis;
                 ++axisCount;
                 node->SetRotationActive(true);
-                ReadPropertyAnimation(node->LclRotation, id + "/" + sid + ".ANGLE", kChannels[axis]);
+                if (animated) ReadPropertyAnimation(node->LclRotation, id + "/" + sid + ".ANGLE", kChannels[axis]);
             }
         } else if (QelColladaIs(name, "scale") || QelColladaIs(name, "translate")) {
             const bool scale = QelColladaIs(name, "scale");
@@ -267,7 +272,7 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
         node->LclScaling.Set(DaeToDouble3(s));
         ReportWarning("The transform of node \"" + id + "\" is not compatible with QEL, so it is baked into TRS.");
     }
-    ReadPropertyAnimation(node->Visibility, id + "/visibility", nullptr);
+    if (animated) ReadPropertyAnimation(node->Visibility, id + "/visibility", nullptr);
     QelColladaSetRotationOrderFromAxes(node, axes, axisCount);
     return true;
 }
@@ -309,8 +314,8 @@ void QelColladaReader::AttachInstance(QelNode* holder, xmlNode* instance, const 
         std::vector<QelString> symbols;
         BindMaterials(holder, instance, symbols);
         const bool geometry = QelColladaIs(kind, "instance_geometry");
-        auto* known = mElements.Find(url);
-        if (!known || !QelColladaIsNamed(known->value->element, geometry ? "geometry" : "controller")) {
+        QelColladaLibraryEntry* const* known = mElements.Find(url);
+        if (!known || !QelColladaIsNamed((*known)->element, geometry ? "geometry" : "controller")) {
             ReportWarning(QelString("No <") + (geometry ? "geometry" : "controller") + "> element with ID \"" + url +
                           "\" exists.");
             return;
@@ -322,10 +327,9 @@ void QelColladaReader::AttachInstance(QelNode* holder, xmlNode* instance, const 
             holder->SetNodeAttribute(result);
             return;
         }
-        auto* entry = mElements.Find(url);
-        if (!entry) return;
-        for (int i = 0; i < entry->value->objects.GetCount(); ++i)
-            if (QelGeometry* object = QelCast<QelGeometry>(entry->value->objects[i])) holder->AddNodeAttribute(object);
+        const QelArray<QelObject*>& objects = (*known)->objects;
+        for (int i = 0; i < objects.GetCount(); ++i)
+            if (QelGeometry* object = QelCast<QelGeometry>(objects[i])) holder->AddNodeAttribute(object);
     } else if (QelColladaIs(kind, "instance_light")) {
         QelLight* light = QelCast<QelLight>(GetLibraryObject(kLights, url));
         if (!light) return;
@@ -444,18 +448,8 @@ QelNode* QelColladaReader::ReadNode(xmlNode* element)
             if (QelNull* null = QelNull::CreateInContainer(mScene, "")) node->SetNodeAttribute(null);
         }
     }
-    if (!id.IsEmpty()) {
-        if (auto* found = mNodeIds.Find(id))
-            found->value = node;
-        else
-            mNodeIds.Insert(id, node);
-    }
-    if (!sid.IsEmpty()) {
-        if (auto* found = mNodeSids.Find(sid))
-            found->value = node;
-        else
-            mNodeSids.Insert(sid, node);
-    }
+    if (!id.IsEmpty()) mNodeIds.Get(id) = node;
+    if (!sid.IsEmpty()) mNodeSids.Get(sid) = node;
     return node;
 }
 
@@ -528,7 +522,7 @@ bool QelColladaReader::ReadSceneLayers(xmlNode* technique)
         const char* p = text;
         QelString word;
         while (QelColladaParseToken(word, p, &p))
-            if (auto* found = mNodeIds.Find(word)) layer->AddMember(found->value);
+            if (QelNode* const* found = mNodeIds.Find(word)) layer->AddMember(*found);
     }
     return true;
 }

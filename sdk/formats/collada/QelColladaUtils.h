@@ -11,6 +11,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct _xmlNode;
@@ -44,6 +48,43 @@ QelString QelColladaGetElementName(const xmlNode* element);
 bool QelColladaIsNamed(const xmlNode* element, const char* name);
 // Byte-wise equality of two texts (a QelString passes as its text).
 bool QelColladaIs(const char* a, const char* b);
+
+// Values by element id (or channel target): a document holds thousands of ids, looked up for
+// every instance and animated property, so they are hashed; a lookup copies no text.
+template <typename Value> class QelColladaIdMap {
+public:
+    // Null when the id is absent (a null id is the empty one).
+    Value* Find(const char* id)
+    {
+        const auto found = mMap.find(std::string_view(id ? id : ""));
+        return found == mMap.end() ? nullptr : &found->second;
+    }
+    const Value* Find(const char* id) const { return const_cast<QelColladaIdMap*>(this)->Find(id); }
+    // The value under the id, value-initialised when the id is new.
+    Value& Get(const char* id)
+    {
+        if (Value* found = Find(id)) return *found;
+        return mMap.emplace(std::string(id ? id : ""), Value()).first->second;
+    }
+    template <typename Visit> void ForEach(Visit visit)
+    {
+        for (auto& item : mMap) visit(item.second);
+    }
+    void Remove(const char* id)
+    {
+        const auto found = mMap.find(std::string_view(id ? id : ""));
+        if (found != mMap.end()) mMap.erase(found);
+    }
+    int GetCount() const { return int(mMap.size()); }
+    void Clear() { mMap.clear(); }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
+    };
+    std::unordered_map<std::string, Value, Hash, std::equal_to<>> mMap;
+};
 
 // ---- Attributes ----------------------------------------------------------------------------------
 QelString QelColladaGetAttribute(xmlNode* element, const char* name);

@@ -112,6 +112,43 @@ TEST_F(NodeTest, PropertyListHoldsTheTableInOrderWithDefaults)
     EXPECT_STREQ(second->QuaternionInterpolate.GetEnumValue(4), "Squad");
 }
 
+// The class template goes with the last node and the next node makes a new one: nodes made from
+// each new template hold the whole table, their members naming its properties.
+TEST_F(NodeTest, NodesOfARemadeClassTemplateHoldTheWholeTable)
+{
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        QelNode* first = NewNode("First");
+        QelNode* second = NewNode("Second");
+        ASSERT_NE(second, nullptr);
+        ExpectPropertyList(second);
+        EXPECT_EQ(second->AxisLen, second->FindProperty("AxisLen"));
+        EXPECT_EQ(second->LclScaling, second->FindProperty("Lcl Scaling"));
+        EXPECT_EQ(second->DefaultAttributeIndex, second->FindProperty("DefaultAttributeIndex"));
+        EXPECT_NE(second->LclScaling, first->LclScaling);
+        first->Destroy();
+        second->Destroy();
+        ASSERT_EQ(QelNode::ClassId.GetInstanceCount(), 0);
+    }
+}
+
+// A property taken off the class template is made again on the next node, as a lookup by name
+// makes it: no node is handed a property the template no longer holds.
+TEST_F(NodeTest, APropertyTakenOffTheClassTemplateIsMadeAgainOnTheNextNode)
+{
+    QelNode* first = NewNode("First");
+    ASSERT_NE(NewNode("Second"), nullptr);
+    QelPropertyHandle axisLength = first->GetClassRootProperty().Find("AxisLen", true);
+    ASSERT_TRUE(axisLength.IsValid());
+    ASSERT_TRUE(axisLength.Destroy());
+    QelNode* third = NewNode("Third");
+    ASSERT_TRUE(third->AxisLen.IsValid());
+    EXPECT_STREQ(third->AxisLen.GetName().Buffer(), "AxisLen");
+    EXPECT_EQ(third->AxisLen, third->FindProperty("AxisLen"));
+    EXPECT_EQ(third->AxisLen.Get<double>(), 10.0);
+    EXPECT_EQ(third->LclScaling, third->FindProperty("Lcl Scaling"));
+}
+
 TEST_F(NodeTest, NewNodeIsAnEmptyNullNode)
 {
     QelNode* node = NewNode("Node");

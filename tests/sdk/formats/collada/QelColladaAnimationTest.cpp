@@ -102,6 +102,33 @@ TEST_F(ColladaAnimationTest, RotationAnglesAnimateTheirAxisChannel)
     EXPECT_EQ(Curve(Find("n")->LclRotation, "X"), nullptr);
 }
 
+// A channel binds to the node whose id its target starts with, ids holding "/" included; a node
+// whose id only begins another node's target stays still.
+TEST_F(ColladaAnimationTest, TargetsFindTheirNodeWhateverSlashesTheIdsHold)
+{
+    struct Case {
+        const char* id;
+        const char* target;
+        int keys; // on the node's Y rotation; 0: no curve
+    };
+    const Case cases[] = {
+        {"n", "n/rotateY.ANGLE", 2},
+        {"a/b", "a/b/rotateY.ANGLE", 2},
+        {"a/b/c", "a/b/c/rotateY.ANGLE", 2},
+        {"a", "a/b/rotateY.ANGLE", 0},
+        {"m", "n/rotateY.ANGLE", 0},
+        {"n", "#n/rotateY.ANGLE", 2},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        const std::string node = std::string("<node id=\"") + c.id + "\" name=\"N\"><rotate sid=\"rotateY\">0 1 0 10</rotate></node>";
+        ASSERT_TRUE(Read(Doc("<library_animations>" + Animation("r", c.target, "0 2", "10 50", 1) + "</library_animations>", node)))
+            << c.id;
+        QelAnimCurve* curve = Curve(Find("N")->LclRotation, "Y");
+        EXPECT_EQ(curve ? curve->KeyGetCount() : 0, c.keys) << c.id << " " << c.target;
+    }
+}
+
 TEST_F(ColladaAnimationTest, InterpolationsGiveTheirKeyKinds)
 {
     ASSERT_TRUE(ReadAnimated(Animation("v", "n/translate.X", "0 1 2 3", "0 10 20 30", 1, "STEP LINEAR CARDINAL LINEAR"),

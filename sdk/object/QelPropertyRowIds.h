@@ -1,0 +1,91 @@
+// QelPropertyRowIds: where a class's table of declared properties sits on its class templates, so
+// that an object made from a known template takes each property by its id (checked against the
+// pooled name and the root parent) instead of looking its name up; other objects (the first of a
+// class, copies made from a source object) look names up as before.
+// A class template is only made by the first object of its class, whose declaration records the
+// ids; so a template page found here is the one its ids were taken from. A few templates are kept
+// per table, as a table may be declared by several classes (a base class's rows by each subclass).
+// One thread at a time, like the object model.
+#pragma once
+
+#include "sdk/object/QelDataType.h"
+#include "sdk/object/QelObject.h"
+#include "sdk/object/QelProperty.h"
+#include "sdk/object/QelPropertyPage.h"
+
+template <int Rows> class QelPropertyRowIds {
+public:
+    static constexpr int kTemplates = 4;
+
+    // Starts the declaration of the table on the object; first as ConstructProperties was given it.
+    void Begin(QelObject* object, bool first)
+    {
+        mPage = object ? object->GetRootProperty().GetHandle().GetPage() : nullptr;
+        const QelPropertyPage* classPage = mPage ? mPage->GetParent() : nullptr;
+        mKnown = nullptr;
+        mRecording = nullptr;
+        if (!classPage || classPage->GetOwner()) return;
+        for (Slot& slot : mSlots)
+            if (slot.classPage == classPage) {
+                if (!first) {
+                    mKnown = &slot;
+                    return;
+                }
+                slot.classPage = nullptr;
+            }
+        if (!first) return;
+        mRecording = &mSlots[mNext];
+        mNext = (mNext + 1) % kTemplates;
+        mRecording->classPage = nullptr;
+        mRecordingPage = classPage;
+    }
+
+    // The row's property: by id on a known template, else found or made by name (found tells
+    // whether it existed).
+    QelProperty Declare(int row, QelObject* object, const QelDataType& dataType, const char* name, bool& found)
+    {
+        found = false;
+        QelProperty property;
+        if (mKnown) {
+            const int id = mKnown->ids[row];
+            const QelPropertyEntry* entry = mPage->FindEntry(id);
+            // A fresh object holds no entry of its own: the template's entry holds the definition.
+            const QelPropertyInfo* definition =
+                entry && entry->definition ? entry->definition : entry ? mPage->FindDefinition(id) : nullptr;
+            if (entry && entry->parentId == 0 && definition && definition->name == mKnown->names[row]) {
+                found = true;
+                return QelProperty(QelPropertyHandle(mPage, id));
+            }
+        }
+        property = QelProperty::Create(object, dataType, name, "", true, &found);
+        if (mRecording) {
+            const int id = property.GetHandle().GetId();
+            const QelPropertyInfo* definition = mPage->FindDefinition(id);
+            mRecording->ids[row] = id;
+            mRecording->names[row] = definition ? definition->name : nullptr;
+        }
+        return property;
+    }
+
+    // Ends the declaration: the ids recorded for a new template become known.
+    void End()
+    {
+        if (mRecording) mRecording->classPage = mRecordingPage;
+        mRecording = nullptr;
+        mKnown = nullptr;
+        mPage = nullptr;
+    }
+
+private:
+    struct Slot {
+        const QelPropertyPage* classPage = nullptr;
+        int ids[Rows] = {};
+        const QelString* names[Rows] = {};
+    };
+    Slot mSlots[kTemplates];
+    int mNext = 0;
+    QelPropertyPage* mPage = nullptr;
+    Slot* mKnown = nullptr;
+    Slot* mRecording = nullptr;
+    const QelPropertyPage* mRecordingPage = nullptr;
+};
