@@ -5,7 +5,7 @@
 // A class template is only made by the first object of its class, whose declaration records the
 // ids; so a template page found here is the one its ids were taken from. A few templates are kept
 // per table, as a table may be declared by several classes (a base class's rows by each subclass).
-// One thread at a time, like the object model.
+// Kept per thread: managers on other threads build their own templates.
 #pragma once
 
 #include "sdk/object/QelDataType.h"

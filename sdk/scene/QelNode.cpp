@@ -322,7 +322,7 @@ void QelNode::Construct(const QelObject* source)
 namespace {
 
 constexpr int kNodeRowCount = int(sizeof(kNodeProperties) / sizeof(kNodeProperties[0]));
-QelPropertyRowIds<kNodeRowCount> gNodeRowIds;
+thread_local QelPropertyRowIds<kNodeRowCount> gNodeRowIds;
 
 } // namespace
 

@@ -75,7 +75,7 @@ template <typename Owner, size_t N>
 void MaterialDeclare(Owner* owner, const MaterialPropertyRow<Owner> (&rows)[N], bool first)
 {
     // One record per table (a base class's table is declared by its subclasses too).
-    static QelPropertyRowIds<int(N)> ids;
+    thread_local QelPropertyRowIds<int(N)> ids;
     ids.Begin(owner, first);
     for (size_t r = 0; r < N; ++r) {
         const MaterialPropertyRow<Owner>& row = rows[r];
