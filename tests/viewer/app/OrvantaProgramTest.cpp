@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -100,14 +101,20 @@ std::string FileBytes(const std::string& path)
     return bytes;
 }
 
-// Polls until the check holds or the limit passes.
-template <typename Check> bool WaitFor(Check check, int seconds = 60)
+// How long a wait lasts at most. It only ends a hung run: on a loaded machine the program's start
+// (in a batch's first case the GL driver compiles every shader) and its frames take many times
+// their usual time, and a shorter limit failed cases that would have passed.
+constexpr int kPatienceSeconds = 300;
+
+// Polls until the check holds or the limit passes on the clock.
+template <typename Check> bool Poll(Check check, int seconds)
 {
-    for (int i = 0; i < seconds * 10; ++i) {
-        if (check()) return true;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!check()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    return false;
+    return true;
 }
 
 struct Image {
@@ -157,7 +164,7 @@ protected:
     {
         if (connection) XCloseDisplay(connection);
         connection = nullptr;
-        if (program > 0) {
+        if (program > 0 && !ended) {
             kill(program, SIGKILL);
             waitpid(program, nullptr, 0);
         }
@@ -180,6 +187,7 @@ protected:
         }
         const int errors = errorFile.empty() ? -1 : open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         program = Spawn(command, environment, -1, errors);
+        ended = false;
         if (errors >= 0) close(errors);
         ASSERT_GT(program, 0);
     }
@@ -259,7 +267,20 @@ protected:
         XDestroyImage(shot);
         return true;
     }
-    bool Running() { return waitpid(program, &status, WNOHANG) == 0; }
+    // Whether the program started last still runs; once it has ended its status is kept.
+    bool Running()
+    {
+        if (program > 0 && !ended && waitpid(program, &status, WNOHANG) == program) ended = true;
+        return program > 0 && !ended;
+    }
+    // Polls until the check holds; false at once when the program has ended, since nothing it
+    // would draw or save can come then.
+    template <typename Check> bool WaitFor(Check check, int seconds = kPatienceSeconds)
+    {
+        bool held = false;
+        Poll([&] { return (held = check()) || (program > 0 && !Running()); }, seconds);
+        return held;
+    }
     // The program's window once it is up, "" when the program ended first.
     std::string WaitForWindow()
     {
@@ -313,10 +334,10 @@ protected:
     // Exit code after a quit request, -1 when it does not end in time.
     int Quit()
     {
-        kill(program, SIGTERM);
-        const bool ended = WaitFor([&] { return waitpid(program, &status, WNOHANG) == program; });
+        if (Running()) kill(program, SIGTERM);
+        const bool exited = Poll([&] { return !Running(); }, kPatienceSeconds);
         program = -1;
-        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return exited && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     static std::string shaderCache;
@@ -325,6 +346,7 @@ protected:
     Display* connection = nullptr;
     pid_t server = -1;
     pid_t program = -1;
+    bool ended = false;
     int status = 0;
 };
 
@@ -596,7 +618,7 @@ TEST_F(OrvantaProgramTest, TheLoadingViewShowsAloneWhileALargeSceneImports)
     auto hudShown = [&] { return DrawnPixels(image, 4, kBar - 4) > image.width * (kBar - 8) * 3 / 4; };
     // (A frame may show the HUD over the empty scene before the file is opened.)
     ASSERT_TRUE(WaitFor([&] { return Screenshot(window, image) && loadingShown(); })) << "no loading view";
-    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && hudShown(); }, 300)) << "the import did not end";
+    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && hudShown(); })) << "the import did not end";
     EXPECT_TRUE(Running());
     EXPECT_EQ(Quit(), 0);
 
@@ -722,7 +744,7 @@ TEST_F(OrvantaProgramTest, TheHudsCheckBoxesFollowTheirKeys)
         ASSERT_TRUE(Screenshot(window, image));
         EXPECT_EQ(ticked(), box.tickedBefore);
         Tool("xdotool windowfocus --sync " + window + " key " + box.key);
-        EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && ticked() != box.tickedBefore; }, 20))
+        EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && ticked() != box.tickedBefore; }))
             << "the box did not follow the key";
     }
     EXPECT_EQ(Quit(), 0);
@@ -773,9 +795,9 @@ TEST_F(OrvantaProgramTest, MovingTheViewSlidesTheBarsAwayAndARightClickBringsThe
     for (const std::string& gesture : gestures) {
         SCOPED_TRACE(gesture);
         Tool("xdotool " + gesture);
-        EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && hudGone(); }, 20)) << "the bars stayed";
+        EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && hudGone(); })) << "the bars stayed";
         Tool("xdotool mousemove --window " + window + " 512 200 click 3");
-        EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && hudShown(); }, 20)) << "the bars did not come back";
+        EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && hudShown(); })) << "the bars did not come back";
     }
     EXPECT_EQ(Quit(), 0);
 }
@@ -1015,7 +1037,7 @@ TEST_F(OrvantaProgramTest, TheTimeLabelsFollowPlaybackAndTheTake)
         return std::count(before.begin(), before.end(), uint8_t(1)) > 10;
     })) << "no end time shown";
     Tool("xdotool windowfocus --sync " + window + " key t");
-    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && end() != before; }, 20))
+    EXPECT_TRUE(WaitFor([&] { return Screenshot(window, image) && end() != before; }))
         << "the end time did not follow the take";
 
     Tool("xdotool windowfocus --sync " + window + " key space");
