@@ -159,6 +159,15 @@ float Shadow(int record, vec3 p)
     return 1.0 + gShadowMultiplier * (sum / 16.0 - 1.0);
 }
 
+// The shadow factor of a listed record, 1 without its shadow. Called with constant records only:
+// a record picked at run time samples all eight maps on renderers that run every branch of the
+// sampler switch (llvmpipe), once per light.
+float RecordShadow(int record, vec3 p, inout bool listed)
+{
+    listed = listed && gLights[record].Type != -1;
+    return listed && gLights[record].UseShadow && gShadowsEnabled ? Shadow(record, p) : 1.0;
+}
+
 vec3 Diffuse(Surface s, vec3 l, float nl)
 {
     if (gDiffuseModel == 0) return sat(nl) * s.diffuse;
@@ -363,6 +372,16 @@ void main()
     float opacityAdd = 0.0;
     const bool lit = gLightsEnabled && gLights[0].Type != -1;
     if (lit) {
+        float shadows[8];
+        bool listed = true;
+        shadows[0] = RecordShadow(0, p, listed);
+        shadows[1] = RecordShadow(1, p, listed);
+        shadows[2] = RecordShadow(2, p, listed);
+        shadows[3] = RecordShadow(3, p, listed);
+        shadows[4] = RecordShadow(4, p, listed);
+        shadows[5] = RecordShadow(5, p, listed);
+        shadows[6] = RecordShadow(6, p, listed);
+        shadows[7] = RecordShadow(7, p, listed);
         for (int r = 0; r < 8; ++r) {
             const int type = gLights[r].Type;
             if (type == -1) break;
@@ -382,7 +401,7 @@ void main()
                 const float x = inner != outer ? sat((c - outer) / (inner - outer)) : (c >= outer ? 1.0 : 0.0);
                 spot = x * x * (3.0 - 2.0 * x);
             }
-            const float shadow = gLights[r].UseShadow && gShadowsEnabled ? Shadow(r, p) : 1.0;
+            const float shadow = shadows[r];
             const vec3 lightColor = gLights[r].Color.rgb * gLights[r].Intensity * attenuation;
             color += Light(s, l, lightColor, attenuation, spot, shadow, gamma, opacityAdd);
         }

@@ -187,6 +187,43 @@ TEST_F(SpotShadowTest, OpaqueGeometryShadowsTheFloor)
     EXPECT_LT(int(withShadow.r) + 40, int(without.r));
 }
 
+// The same shadow when dim point lights come first in the light list, so that the spot's record,
+// and the map the shader must read, is not the first.
+class SpotShadowRecordTest : public RenderSceneFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SpotShadowRecordTest, TheShadowIsReadFromItsOwnLightsMap)
+{
+    AddCamera(0, 80, 80);
+    QelSurfacePhong* floor = AddPhong("Floor", 0.6, 0.6, 0.6);
+    QelSurfacePhong* ball = AddPhong("Ball", 0.2, 0.4, 0.9);
+    std::vector<TangentVertex> vertices;
+    std::vector<uint32_t> indices;
+    MakeQuad(40, 0, false, &vertices, &indices);
+    AddGeometry("Floor", vertices, indices, floor);
+    vertices.clear();
+    indices.clear();
+    MakeSphere(8, 12, 24, &vertices, &indices, 0, 20, 0);
+    AddGeometry("Ball", vertices, indices, ball);
+    for (int i = 0; i < GetParam(); ++i) {
+        QelLight* point = AddLight(kQelLightPoint, -60.0 + 40.0 * i, 90, -60);
+        point->Intensity.Set(4.0);
+    }
+    QelLight* spot = AddLight(kQelLightSpot, 0, 70, 0);
+    spot->OuterAngle.Set(90.0);
+    spot->InnerAngle.Set(60.0);
+    spot->Intensity.Set(70.0);
+    HideGrid();
+    Show();
+    const std::vector<Rgba> lit = Frame();
+    renderer->ShadowsEnable = false;
+    const std::vector<Rgba> unlit = Frame();
+    // Below the ball, and beside its shadow where the spot reaches the floor unhindered.
+    EXPECT_LT(int(At(lit, 32, 32).r) + 40, int(At(unlit, 32, 32).r));
+    EXPECT_NEAR(int(At(lit, 12, 52).r), int(At(unlit, 12, 52).r), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(PointLightsFirst, SpotShadowRecordTest, ::testing::Values(1, 3, 7));
+
 } // namespace
 
 namespace {
