@@ -696,6 +696,12 @@ size_t ScriptMovieRoot::GetActionCount(unsigned level) const
 
 bool ScriptMovieRoot::AddToChain(uint32_t id, DisplayObjectBase* object) { return Chains.Add(id, object); }
 
+void ScriptMovieRoot::AddToBroadcastList(uint32_t code, DisplayObjectBase* display)
+{
+    if (!AddToChain(code, display) || code != EventChains::Event_EnterFrame) return;
+    if (ScriptDisplayObject* peer = ScriptDisplayObject::Of(display)) peer->SetFlag(ScriptDisplayObject::Flag_EnteredFrame);
+}
+
 void ScriptMovieRoot::Broadcast(uint32_t id)
 {
     ActionEvent event;

@@ -125,7 +125,10 @@ public:
 
     // ---- event host ----
     ScriptObject* GetScriptObject(DisplayObjectBase* display) override;
-    void AddToBroadcastList(uint32_t code, DisplayObjectBase* display) override { AddToChain(code, display); }
+    // A script's enterFrame listener also marks the object as entered: it exists before the next
+    // broadcast, so that broadcast reaches it (only objects the player makes during a frame wait
+    // for the one after their first).
+    void AddToBroadcastList(uint32_t code, DisplayObjectBase* display) override;
     void RemoveFromBroadcastList(uint32_t code, DisplayObjectBase* display) override { RemoveFromChain(code, display); }
     void InvalidateAdvanceList() override { AdvanceListInvalid = true; }
     bool IsAdvanceListInvalid() const { return AdvanceListInvalid; }
