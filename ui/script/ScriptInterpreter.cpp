@@ -650,9 +650,30 @@ struct Ops {
         ScriptObject* object = SiteDynamicObject(code, position, index, receiver);
         const ScriptObject::PropertyTable* table = object ? object->GetDynamicProperties() : nullptr;
         if (!table) return nullptr;
+        TracedMethod::PropertySite& site = code.PropertySites[position % TracedMethod::PropertySiteCount];
+        const int64_t entry = table->FindPosition(ASString(site.pName));
+        if (entry < 0) return nullptr;
+        site.Entry = uint64_t(entry);
+        return &table->At(uint64_t(entry)).Value.Value;
+    }
+
+    // The dynamic property the site found last, while that answer holds for this receiver: a
+    // plain strong object of the site's traits whose table still has the site's name at the
+    // remembered position (growth and removals move entries, so the key there is compared).
+    // Null sends the instruction to the search above.
+    [[gnu::always_inline]] static ScriptValue* SiteDynamicHit(const TracedMethod& code, uint64_t position,
+                                                               const ScriptValue& receiver)
+    {
         const TracedMethod::PropertySite& site = code.PropertySites[position % TracedMethod::PropertySiteCount];
-        ScriptObject::DynamicProperty* found = table->Find(ASString(site.pName));
-        return found ? &found->Value : nullptr;
+        if (site.Position != position || receiver.GetFlags() != ScriptValue::Kind_Object) return nullptr;
+        auto* object = static_cast<ScriptObject*>(receiver.GetObject());
+        const ScriptTraits* traits = object ? object->GetTraits() : nullptr;
+        if (!traits || traits->GetSerial() != site.TraitsSerial || traits->GetSlots().GetTotalCount() != site.SlotCount)
+            return nullptr;
+        const ScriptObject::PropertyTable* table = object->GetDynamicProperties();
+        if (!table || !table->IsUsed(site.Entry)) return nullptr;
+        ScriptObject::PropertyTable::Entry& entry = table->At(site.Entry);
+        return entry.Key.GetNode() == site.pName ? &entry.Value.Value : nullptr;
     }
 
     static void RememberDynamicSite(ScriptVM& vm, ScriptAbcFile& file, const TracedMethod& code, uint64_t position,
@@ -1063,6 +1084,70 @@ struct Ops {
         }
         vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
         return nullptr;
+    }
+
+    // The data slot a slot site remembered, for a strong object of the traits it saw (object is
+    // set then); null otherwise.
+    [[gnu::always_inline]] static ScriptSlotRecord* SiteSlotHit(const TracedMethod& code, uint64_t position,
+                                                                const ScriptValue& value, ScriptObject*& object)
+    {
+        const TracedMethod::CallSite& site = code.CallSites[position % TracedMethod::CallSiteCount];
+        if (site.Position != position) return nullptr;
+        object = SiteObject(value);
+        ScriptTraits* traits = object ? object->GetTraits() : nullptr;
+        if (!traits || traits->GetSerial() != site.TraitsSerial || traits->GetSlots().GetTotalCount() != site.SlotCount)
+            return nullptr;
+        return traits->GetSlots().GetRecord(site.Slot);
+    }
+
+    // A data slot whose stored value reads out as it is (no accessor, no string to make), copied
+    // into to, which holds nothing counted. False for the other kinds: GetValue reads those.
+    [[gnu::always_inline]] static bool ReadPlainSlot(const ScriptSlotRecord& record, ScriptObject& object,
+                                                     ScriptValue& to)
+    {
+        const char* at = reinterpret_cast<const char*>(&object) + record.GetOffset();
+        switch (record.GetKind()) {
+        case ScriptSlotRecord::Kind_Value: to.AssignUnsafe(*reinterpret_cast<const ScriptValue*>(at)); return true;
+        case ScriptSlotRecord::Kind_Int: to.SetInt32Unsafe(*reinterpret_cast<const int32_t*>(at)); return true;
+        case ScriptSlotRecord::Kind_UInt: to.SetUInt32Unsafe(*reinterpret_cast<const uint32_t*>(at)); return true;
+        case ScriptSlotRecord::Kind_Number: to.SetNumberUnsafe(*reinterpret_cast<const double*>(at)); return true;
+        case ScriptSlotRecord::Kind_Boolean: to.SetBoolUnsafe(*reinterpret_cast<const uint8_t*>(at) != 0); return true;
+        default: return false;
+        }
+    }
+
+    // A write SetValue would store unconverted: a writable untyped slot takes any value (moved in,
+    // value left holding nothing counted), a typed one a value of its own kind. False, nothing
+    // done, for the rest.
+    [[gnu::always_inline]] static bool WritePlainSlot(const ScriptSlotRecord& record, ScriptObject& object,
+                                                      ScriptValue& value)
+    {
+        if (record.IsReadOnly()) return false;
+        char* at = reinterpret_cast<char*>(&object) + record.GetOffset();
+        const ScriptValue::Kind given = value.GetKind();
+        switch (record.GetKind()) {
+        case ScriptSlotRecord::Kind_Value:
+            // The untyped coercion keeps every value as it is.
+            reinterpret_cast<ScriptValue*>(at)->Pick(value);
+            return true;
+        case ScriptSlotRecord::Kind_Int:
+            if (given != ScriptValue::Kind_Int) return false;
+            *reinterpret_cast<int32_t*>(at) = value.GetInt32();
+            return true;
+        case ScriptSlotRecord::Kind_UInt:
+            if (given != ScriptValue::Kind_UInt) return false;
+            *reinterpret_cast<uint32_t*>(at) = value.GetUInt32();
+            return true;
+        case ScriptSlotRecord::Kind_Number:
+            if (given != ScriptValue::Kind_Number) return false;
+            *reinterpret_cast<double*>(at) = value.GetNumber();
+            return true;
+        case ScriptSlotRecord::Kind_Boolean:
+            if (given != ScriptValue::Kind_Boolean) return false;
+            *reinterpret_cast<uint8_t*>(at) = value.GetBool() ? 1 : 0;
+            return true;
+        default: return false;
+        }
     }
 
     static bool GetSlot(ScriptVM& vm, uint64_t id, const TracedMethod& code, uint64_t position)
@@ -2009,11 +2094,22 @@ struct Ops {
         return nullptr;
     }
 
-    static bool GuardedGet(ScriptVM& vm, ScriptAbcFile& file, const uint64_t* operands)
+    // The guard's answer (record and object) is given.
+    // GuardedSlot with the receiver's own traits tested inline first: the common case.
+    [[gnu::always_inline]] static ScriptSlotRecord* GuardedSlotOf(const ScriptValue& receiver, uint64_t serial,
+                                                                  uint64_t word, ScriptObject*& object)
+    {
+        object = SiteObject(receiver);
+        ScriptTraits* traits = object ? object->GetTraits() : nullptr;
+        if (traits && traits->GetSerial() == serial && traits->GetSlots().GetTotalCount() == ((word >> 32) & 0x7FFFFFFF))
+            return object->FilterSlot(traits->GetSlots().GetRecord(int64_t(uint32_t(word))));
+        return GuardedSlot(receiver, serial, word, object);
+    }
+
+    static bool GuardedGet(ScriptVM& vm, ScriptAbcFile& file, const uint64_t* operands, ScriptSlotRecord* record,
+                           ScriptObject* object)
     {
         ScriptValue& top = vm.GetOperandStack().Top();
-        ScriptObject* object = nullptr;
-        ScriptSlotRecord* record = GuardedSlot(top, operands[1], operands[2], object);
         if (!record) return GetProperty(vm, file, operands[0]);
         ScriptValue out;
         if (!record->GetValue(vm, *object, out)) {
@@ -2024,11 +2120,10 @@ struct Ops {
         return true;
     }
 
-    static bool GuardedSet(ScriptVM& vm, ScriptAbcFile& file, const uint64_t* operands, bool init)
+    static bool GuardedSet(ScriptVM& vm, ScriptAbcFile& file, const uint64_t* operands, bool init,
+                           ScriptSlotRecord* record, ScriptObject* object)
     {
         OperandStack& stack = vm.GetOperandStack();
-        ScriptObject* object = nullptr;
-        ScriptSlotRecord* record = GuardedSlot(stack.TopPointer()[-1], operands[1], operands[2], object);
         if (!record) return SetProperty(vm, file, operands[0], init);
         ScriptValue*& top = stack.TopPointer();
         if (!init && top->GetKind() <= ScriptValue::Kind_Number) {
@@ -2631,10 +2726,24 @@ restart:
             // ---- properties, slots, scopes ----
             case 102:
                 pc += 2;
+                if (const ScriptValue* value = Ops::SiteDynamicHit(*frame->pCode, uint64_t(pc - base), *sp)) {
+                    // Copied above the top first (that slot is free: every frame has one spare):
+                    // the receiver's release may free the table that holds the value.
+                    sp[1].AssignUnsafe(*value);
+                    sp->Pick(sp[1]);
+                    continue;
+                }
                 if (!Ops::GetPropertyAt(*this, file, pc[-1], *frame->pCode, uint64_t(pc - base))) ORV_FAIL();
                 ORV_CALLED();
             case 97:
                 pc += 2;
+                if (ScriptValue* slot = Ops::SiteDynamicHit(*frame->pCode, uint64_t(pc - base), sp[-1])) {
+                    // The stack still holds the receiver, so the store cannot free its table.
+                    slot->Pick(*sp);
+                    sp[-1].SetUndefined();
+                    sp -= 2;
+                    continue;
+                }
                 if (!Ops::SetPropertyAt(*this, file, pc[-1], *frame->pCode, uint64_t(pc - base))) ORV_FAIL();
                 ORV_CALLED();
             case 104: pc += 2; if (!Ops::SetProperty(*this, file, pc[-1], true)) ORV_FAIL(); ORV_CALLED();
@@ -2658,8 +2767,31 @@ restart:
                 if (!ok) ORV_FAIL();
                 ORV_CALLED();
             }
-            case 110: pc += 2; if (!Ops::GetGlobalSlot(*this, *frame, pc[-1], uint64_t(pc - base))) ORV_FAIL(); ORV_CALLED();
-            case 111: pc += 2; if (!Ops::SetGlobalSlot(*this, *frame, pc[-1], uint64_t(pc - base))) ORV_FAIL(); ORV_CALLED();
+            case 110: {
+                pc += 2;
+                ScriptObject* object = nullptr;
+                const ScriptSlotRecord* record =
+                    Ops::SiteSlotHit(*frame->pCode, uint64_t(pc - base), Ops::GlobalScopeOf(*this, *frame), object);
+                // The slot above the top is free (the instruction pushes).
+                if (record && Ops::ReadPlainSlot(*record, *object, sp[1])) {
+                    ++sp;
+                    continue;
+                }
+                if (!Ops::GetGlobalSlot(*this, *frame, pc[-1], uint64_t(pc - base))) ORV_FAIL();
+                ORV_CALLED();
+            }
+            case 111: {
+                pc += 2;
+                ScriptObject* object = nullptr;
+                const ScriptSlotRecord* record =
+                    Ops::SiteSlotHit(*frame->pCode, uint64_t(pc - base), Ops::GlobalScopeOf(*this, *frame), object);
+                if (record && Ops::WritePlainSlot(*record, *object, *sp)) {
+                    --sp;
+                    continue;
+                }
+                if (!Ops::SetGlobalSlot(*this, *frame, pc[-1], uint64_t(pc - base))) ORV_FAIL();
+                ORV_CALLED();
+            }
             case 30: case 31: case 35: ++pc; if (!Ops::Enumerate(*this, uint8_t(op))) ORV_FAIL(); ORV_CALLED();
             case 50: pc += 3; if (!Ops::HasNext2(*this, pc[-2], pc[-1])) ORV_FAIL(); ORV_CALLED();
 
@@ -2671,11 +2803,31 @@ restart:
                 pc += 3;
                 Ops::CallProperty(*this, file, uint8_t(op), pc[-2], pc[-1], *frame->pCode, uint64_t(pc - base));
                 ORV_CALLED();
-            case GuardedGetSlot: pc += 4; if (!Ops::GuardedGet(*this, file, pc - 3)) ORV_FAIL(); ORV_CALLED();
-            case GuardedSetSlot: case GuardedInitSlot:
+            case GuardedGetSlot: {
                 pc += 4;
-                if (!Ops::GuardedSet(*this, file, pc - 3, op == GuardedInitSlot)) ORV_FAIL();
+                ScriptObject* object = nullptr;
+                ScriptSlotRecord* record = Ops::GuardedSlotOf(*sp, pc[-2], pc[-1], object);
+                // Read above the top first: the receiver's release may free the object.
+                if (record && Ops::ReadPlainSlot(*record, *object, sp[1])) {
+                    sp->Pick(sp[1]);
+                    continue;
+                }
+                if (!Ops::GuardedGet(*this, file, pc - 3, record, object)) ORV_FAIL();
                 ORV_CALLED();
+            }
+            case GuardedSetSlot: case GuardedInitSlot: {
+                pc += 4;
+                ScriptObject* object = nullptr;
+                ScriptSlotRecord* record = Ops::GuardedSlotOf(sp[-1], pc[-2], pc[-1], object);
+                // The receiver stays on the stack until the value is in.
+                if (record && Ops::WritePlainSlot(*record, *object, *sp)) {
+                    sp[-1].SetUndefined();
+                    sp -= 2;
+                    continue;
+                }
+                if (!Ops::GuardedSet(*this, file, pc - 3, op == GuardedInitSlot, record, object)) ORV_FAIL();
+                ORV_CALLED();
+            }
             case GuardedCallMethod: case GuardedCallMethodVoid:
                 pc += 5;
                 Ops::GuardedCall(*this, file, op == GuardedCallMethodVoid, pc - 4, *frame->pCode, uint64_t(pc - base));

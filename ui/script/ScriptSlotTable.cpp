@@ -16,15 +16,6 @@ ScriptSlotTable::ScriptSlotTable(MemoryHeap* heap, const ScriptSlotTable* parent
     }
 }
 
-ScriptSlotRecord* ScriptSlotTable::GetRecord(int64_t index) const
-{
-    if (index < 0) return nullptr;
-    const ScriptSlotTable* table = this;
-    while (table && uint64_t(index) < table->FirstIndex) table = table->pRecordParent;
-    if (!table || uint64_t(index) - table->FirstIndex >= table->Records.GetSize()) return nullptr;
-    return const_cast<ScriptSlotRecord*>(&table->Records[size_t(uint64_t(index) - table->FirstIndex)]);
-}
-
 int64_t ScriptSlotTable::FindNewest(const ASString& name) const
 {
     const int64_t* found = NameIndex.Find(name);

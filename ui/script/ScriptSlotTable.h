@@ -37,7 +37,15 @@ public:
     const ScriptSlotTable* GetParentTable() const { return pParent; }
 
     // The record of a global index (asking the parent tables below firstIndex); null out of range.
-    ScriptSlotRecord* GetRecord(int64_t index) const;
+    // Inline: the interpreter's remembered slot sites read it on every access.
+    ScriptSlotRecord* GetRecord(int64_t index) const
+    {
+        if (index < 0) return nullptr;
+        const ScriptSlotTable* table = this;
+        while (table && uint64_t(index) < table->FirstIndex) table = table->pRecordParent;
+        if (!table || uint64_t(index) - table->FirstIndex >= table->Records.GetSize()) return nullptr;
+        return const_cast<ScriptSlotRecord*>(&table->Records[size_t(uint64_t(index) - table->FirstIndex)]);
+    }
     uint32_t GetSlot(int64_t index) const { return GetRecord(index)->Info; }
     ASStringNode* GetName(int64_t index) const { return GetRecord(index)->pName; }
     int64_t GetNextSameName(int64_t index) const { return GetRecord(index)->NextSameName; }

@@ -54,7 +54,8 @@ struct TracedMethod {
 
     // Where a generic property access (by the multiname NameIndex) last met a plain Object whose
     // fixed slots lack the name: those traits, by serial and slot count, and the interned name (a
-    // node of the file's strings), which is then only sought among the dynamic properties.
+    // node of the file's strings), which is then only sought among the dynamic properties; and
+    // the table position where it was last found there (checked before use: entries move).
     struct PropertySite {
         uint64_t Position = ~uint64_t(0);
         uint64_t NameIndex = 0;
@@ -62,6 +63,7 @@ struct TracedMethod {
         uint64_t TraitsSerial = 0;
         uint64_t SlotCount = 0;
         ASStringNode* pName = nullptr;
+        uint64_t Entry = ~uint64_t(0);
     };
     static constexpr size_t PropertySiteCount = 16;
 

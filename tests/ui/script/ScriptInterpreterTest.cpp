@@ -17,6 +17,7 @@
 #include "ui/script/ScriptAbcFile.h"
 #include "ui/script/ScriptOutputInterface.h"
 #include "ui/script/ScriptAppDomain.h"
+#include "ui/script/ScriptClass.h"
 #include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptNamespaceSet.h"
 #include "ui/script/classes/Namespace.h"
@@ -1277,4 +1278,123 @@ TEST_F(ScriptInterpreterTest, AMethodSiteThatKnowsItsTargetFollowsEachReceiversC
         EXPECT_EQ(result.GetKind(), ScriptValue::Kind_Int);
         EXPECT_EQ(result.GetInt32(), rows[i].Result);
     }
+}
+
+TEST_F(ScriptInterpreterTest, ADynamicPropertySiteFollowsEachObjectsTableAsItChanges)
+{
+    // read(o) returns o.v and write(o, x) stores it: one site each, which remembers where in a
+    // plain Object's table it last found v. Between the calls the objects change: v's entry moves
+    // as its table grows, v is deleted (Object.prototype's v then shows through), comes back and
+    // shadows it again; objects of another shape, with no table at all, and an Array come to the
+    // same sites; and a removal moves another name (one that shares v's bucket) into the very
+    // position where v was found, where neither site may take it for v.
+    AbcProgram p;
+    const uint32_t v = p.Name("v");
+    const Bytes read = W().U8(op::GetLocal1).U8(op::GetProperty).U30(v).U8(op::ReturnValue);
+    const Bytes write = W().U8(op::GetLocal1).U8(op::GetLocal2).U8(op::SetProperty).U30(v).U8(op::ReturnVoid);
+    const Bytes array = W().U8(op::NewArray).U30(0).U8(op::ReturnValue);
+    p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::ReturnVoid)),
+             abctest::Traits({abctest::MethodTrait(p.Name("read"), 1, 1, p.Method({0}, read, 2)),
+                              abctest::MethodTrait(p.Name("write"), 1, 2, p.Method({0, 0}, write, 3)),
+                              abctest::MethodTrait(p.Name("makeArray"), 1, 3, p.Method({}, array, 1))}));
+    ASSERT_TRUE(Run(p)) << PendingNumber();
+
+    const auto plain = [&] {
+        ScriptValue held;
+        held.PickObject(VM->MakeObject());
+        return held;
+    };
+    const auto object = [](const ScriptValue& held) { return static_cast<ScriptObject*>(held.GetObject()); };
+    const auto number = [](int32_t n) {
+        ScriptValue value;
+        value.SetInt32(n);
+        return value;
+    };
+    const auto position = [&](const ScriptValue& held, const char* name) {
+        const ScriptObject::PropertyTable* table = object(held)->GetDynamicProperties();
+        return table ? table->FindPosition(Str(name)) : -1;
+    };
+    // A name whose entry v takes the place of when v is added after it: the two share a bucket.
+    std::string sharer;
+    for (int i = 0; i < 1000 && sharer.empty(); ++i) {
+        const std::string name = "k" + std::to_string(i);
+        const ScriptValue probe = plain();
+        object(probe)->SetDynamicProperty(Str(name.c_str()), number(0), 0);
+        const int64_t home = position(probe, name.c_str());
+        object(probe)->SetDynamicProperty(Str("v"), number(0), 0);
+        if (position(probe, "v") == home) sharer = name;
+    }
+    ASSERT_FALSE(sharer.empty());
+
+    const ScriptValue a = plain();
+    object(a)->SetDynamicProperty(Str("v"), number(1), 0);
+    const ScriptValue b = plain();
+    for (const char* name : {"x", "y", "z"}) object(b)->SetDynamicProperty(Str(name), number(0), 0);
+    object(b)->SetDynamicProperty(Str("v"), number(5), 0);
+    const ScriptValue empty = plain();
+    const ScriptValue list = CallGlobal("makeArray");
+    const ScriptValue shared = plain();
+    object(shared)->SetDynamicProperty(Str(sharer.c_str()), number(11), 0);
+    object(shared)->SetDynamicProperty(Str("v"), number(12), 0);
+    ScriptObject* prototype = VM->GetObjectTraits()->GetClass()->GetPrototype();
+    ASSERT_NE(prototype, nullptr);
+
+    const auto grow = [&] {
+        for (int i = 0; i < 20; ++i)
+            object(a)->SetDynamicProperty(Str(("g" + std::to_string(i)).c_str()), number(i), 0);
+    };
+    struct Row {
+        std::function<void()> Change; // before the call
+        const ScriptValue* Receiver;
+        int32_t Write;                // -1: read
+        int32_t Expected;             // -1: undefined
+    };
+    const Row rows[] = {
+        {nullptr, &a, -1, 1},
+        {nullptr, &a, -1, 1},
+        {nullptr, &a, -1, 1},
+        {grow, &a, -1, 1},
+        {nullptr, &a, 2, 2},
+        {nullptr, &a, -1, 2},
+        {nullptr, &b, -1, 5},
+        {nullptr, &a, -1, 2},
+        {[&] { object(a)->RemoveDynamicProperty(Str("v")); }, &a, -1, -1},
+        {[&] { prototype->SetDynamicProperty(Str("v"), number(7), 0); }, &a, -1, 7},
+        {nullptr, &empty, -1, 7},
+        {nullptr, &b, -1, 5},
+        {nullptr, &a, 3, 3},
+        {nullptr, &empty, -1, 7},
+        {nullptr, &list, 9, 9},
+        {nullptr, &a, -1, 3},
+        {nullptr, &shared, -1, 12},
+        {nullptr, &shared, -1, 12},
+        {nullptr, &shared, 13, 13},
+        {nullptr, &shared, 13, 13},
+        {[&] { object(shared)->RemoveDynamicProperty(Str("v")); }, &shared, -1, 7},
+        {nullptr, &shared, 14, 14},
+        {[&] { prototype->RemoveDynamicProperty(Str("v")); }, &empty, -1, -1},
+        {nullptr, &a, -1, 3},
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        const Row& row = rows[i];
+        if (row.Change) row.Change();
+        if (row.Write >= 0) {
+            const ScriptValue args[2] = {*row.Receiver, number(row.Write)};
+            CallGlobal("write", 2, args);
+            ASSERT_EQ(PendingNumber(), 0);
+        }
+        const ScriptValue result = CallGlobal("read", 1, row.Receiver);
+        ASSERT_EQ(PendingNumber(), 0);
+        if (row.Expected < 0) {
+            EXPECT_TRUE(result.IsUndefined());
+            continue;
+        }
+        EXPECT_EQ(result.GetKind(), ScriptValue::Kind_Int);
+        EXPECT_EQ(result.GetInt32(), row.Expected);
+    }
+    // The name that took v's old position kept its own value through every write.
+    const ScriptObject::DynamicProperty* kept = object(shared)->GetDynamicProperties()->Find(Str(sharer.c_str()));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->Value.GetInt32(), 11);
 }
