@@ -13,6 +13,7 @@ trace(small.constructor, unsigned.constructor, fraction.constructor, text.constr
 trace(Number.prototype.constructor, int.prototype.constructor, String.prototype.constructor);
 Number.prototype.twice = function ():Number { return Number(this) * 2; };
 trace(small.twice(), unsigned.twice(), fraction.twice());
+trace(small.toLocaleString(), Number.prototype.toString.call(unsigned), Number.prototype.valueOf.call(small));
 
 var f:Function = function ():void {};
 trace(f.prototype.constructor == f, f.prototype.hasOwnProperty("constructor"),

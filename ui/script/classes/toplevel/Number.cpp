@@ -50,7 +50,9 @@ bool NumberThis(ScriptVM& vm, const ScriptValue& thisValue, NumKind kind, double
         out = thisValue.GetNumber();
         return true;
     }
-    if (kind != NumKind::Number && (k == ScriptValue::Kind_Int || k == ScriptValue::Kind_UInt)) {
+    // An int or uint value is a Number as well (its missing names are looked up on Number's
+    // prototype), while int's and uint's own methods refuse a Number.
+    if (k == ScriptValue::Kind_Int || k == ScriptValue::Kind_UInt) {
         out = k == ScriptValue::Kind_Int ? double(thisValue.GetInt32()) : double(thisValue.GetUInt32());
         return true;
     }

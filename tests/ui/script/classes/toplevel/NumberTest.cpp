@@ -45,6 +45,8 @@ TEST_F(CoreLibTest, NumberMethodTexts)
         {number, "toString", Num(10), {Null()}, "<error 1003>"},
         {number, "toLocaleString", Num(255), {Num(16)}, "ff"},
         {number, "toString", Text("5"), {}, "<error 1004>"},
+        {number, "toString", Int(-255), {Num(16)}, "-ff"},
+        {number, "valueOf", UInt(7), {}, "7"},
         {number, "toString", ScriptValue(number), {}, "0"},
         {number, "valueOf", ScriptValue(number), {}, "0"},
         {number, "valueOf", Text("5"), {}, "<error 1004>"},
