@@ -1236,21 +1236,36 @@ struct Ops {
         inner = packed & InnerMask;
     }
 
-    // The object at a level of the walk: 0 the object, then each distinct prototype of its class
-    // chain, nearest first; null past the last.
+    // The object at a level of the walk: 0 the object; then, for an object new made from a
+    // function, that function's prototype (and so on while the prototype is such an object
+    // itself); then each distinct prototype of the class chain of the last of these, nearest
+    // first; null past the last.
     static ScriptObject* EnumLevelObject(ScriptObject* object, uint32_t level)
     {
         if (!object || level == 0) return object;
         ScriptTraits* own = object->GetTraits();
         if (!own || own->IsClassTraits()) return nullptr;
-        ScriptObject* last = nullptr;
+        ScriptObject* seen[MaxEnumLevels + 1] = {object};
         uint32_t at = 0;
-        for (ScriptTraits* t = own; t && at < MaxEnumLevels; t = t->GetParent()) {
+        auto listed = [&](const ScriptObject* o) {
+            for (uint32_t k = 0; k <= at; ++k)
+                if (seen[k] == o) return true;
+            return false;
+        };
+        ScriptObject* tail = object;
+        while (at < MaxEnumLevels) {
+            const auto* made = dynamic_cast<const instance::ConstructedObject*>(tail);
+            ScriptObject* next = made ? made->Delegate.Get() : nullptr;
+            if (!next || listed(next)) break;
+            seen[++at] = tail = next;
+            if (at == level) return tail;
+        }
+        for (ScriptTraits* t = tail->GetTraits(); t && at < MaxEnumLevels; t = t->GetParent()) {
             ScriptClass* owner = t->GetClass();
             ScriptObject* prototype = owner ? owner->GetPrototype() : nullptr;
-            if (!prototype || prototype == object || prototype == last) continue;
-            last = prototype;
-            if (++at == level) return prototype;
+            if (!prototype || listed(prototype)) continue;
+            seen[++at] = prototype;
+            if (at == level) return prototype;
         }
         return nullptr;
     }

@@ -911,7 +911,11 @@ ScriptPropertyRef ScriptVM::FindProperty(const ScriptValue& value, const Multina
     const int64_t index = traits->FindSlotIndex(name, text);
     if (index >= 0) return ScriptPropertyRef(value, traits->GetSlots().GetRecord(index), index);
     if (mode == ScriptObject::Find_Write) return ref;
-    for (ScriptTraits* t = traits; t; t = t->GetParent()) {
+    // Every number, int and uint ones too, looks its missing names up on Number's prototype.
+    ScriptTraits* chain = traits;
+    if (value.GetKind() == ScriptValue::Kind_Int || value.GetKind() == ScriptValue::Kind_UInt)
+        if (ScriptTraits* number = GetBuiltinTraits(Builtin::Number)) chain = number;
+    for (ScriptTraits* t = chain; t; t = t->GetParent()) {
         ScriptClass* owner = t->IsClassTraits() ? nullptr : t->GetClass();
         ScriptObject* prototype = owner ? owner->GetPrototype() : nullptr;
         if (prototype && prototype->FindObjectProperty(ref, name, ScriptObject::Find_Read)) return ref;

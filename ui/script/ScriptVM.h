@@ -116,8 +116,9 @@
 //   receiver's class and reach the override again).
 // - instanceof with a function on the right compares the function's prototype object with the
 //   prototypes the left side's lookups pass through (its class chain's, never the object itself).
-// - for-in (hasnext2) walks the object, then each distinct prototype of its class chain, nearest
-//   first; the object register keeps the object and, past it, the index register holds the
+// - for-in (hasnext2) walks the object, then the prototype of the function that made it with new
+//   (repeatedly, while that prototype was made so too), then each distinct prototype of the
+//   class chain of the last of these, nearest first; the object register keeps the object and, past it, the index register holds the
 //   negated level (bits 24-30) and index (bits 0-23), which nextname and nextvalue read back. A
 //   name a nearer level holds is listed once; a prototype past 2^24 entries ends the walk there.
 // - A script-defined class asked for by name (GetClassByName, the global object's class fallback)

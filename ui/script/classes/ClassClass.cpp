@@ -30,10 +30,21 @@ void ClassPrototype(const MethodThunkEntry&, ScriptVM&, const ScriptValue& thisV
     else result.SetUndefined();
 }
 
-void ClassLength(const MethodThunkEntry&, ScriptVM&, const ScriptValue&, ScriptValue& result, unsigned,
+// The number of parameters the class's constructor declares: Date's seven parts, Namespace's and
+// QName's two, one for any other class.
+void ClassLength(const MethodThunkEntry&, ScriptVM&, const ScriptValue& thisValue, ScriptValue& result, unsigned,
                  const ScriptValue*)
 {
-    result.SetInt32(1);
+    int32_t length = 1;
+    if (ScriptClass* c = ClassOfThis(thisValue); c && c->GetInstanceTraits()) {
+        switch (c->GetInstanceTraits()->GetTypeNumber()) {
+        case ScriptTraits::Type_Date: length = 7; break;
+        case ScriptTraits::Type_Namespace:
+        case ScriptTraits::Type_QName: length = 2; break;
+        default: break;
+        }
+    }
+    result.SetInt32(length);
 }
 
 void ClassToString(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned,

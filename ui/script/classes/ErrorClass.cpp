@@ -5,6 +5,7 @@
 #include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptError.h"
+#include "ui/script/Multiname.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/Error.h"
 #include "ui/script/classes/ErrorInstanceTraits.h"
@@ -60,7 +61,19 @@ void ErrorToString(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thi
     // An error names itself by its name property, which scripts may set (a subclass that sets
     // none keeps its native base's name); a null name reads "null".
     if (error) name = error->Name ? ASString(error->Name) : ASString(vm.GetStringManager().CreateConstStringNode("null"));
-    else if (object && object->GetTraits()) object->GetTraits()->GetName(name);
+    else if (object && object->GetTraits()) {
+        // A prototype of an error class names its class by its name property.
+        ASString key(vm.GetStringManager());
+        key = "name";
+        ScriptValue keyValue;
+        keyValue.AssignString(key);
+        ScriptValue named;
+        if (object->GetProperty(Multiname(vm.GetPublicNamespace(), keyValue), named) &&
+            named.GetKind() == ScriptValue::Kind_String && named.GetStringNode())
+            name = ASString(named.GetStringNode());
+        else if (vm.IsExceptionPending()) return;
+        else object->GetTraits()->GetName(name);
+    }
     StringBuffer text;
     text.AppendString(name.ToCStr(), intptr_t(name.GetSize()));
     if (error && error->Message && error->Message->Size != 0) {
@@ -195,6 +208,17 @@ ScriptObject* ErrorClass::MakePrototype()
 
 void ErrorClass::AddPrototypeMembers(ScriptObject& prototype)
 {
+    // A subclass's prototype, a plain object, carries the class's name as its name property; the
+    // nearest class's rows come last and so name it.
+    if (!ErrorOfThis(ScriptValue(&prototype))) {
+        ASString key(GetCollector()->GetVM()->GetStringManager());
+        key = "name";
+        ASString className(GetCollector()->GetVM()->GetStringManager());
+        if (ScriptClassTraits* traits = GetClassTraits()) traits->GetName(className);
+        ScriptValue value;
+        value.AssignString(className);
+        prototype.SetDynamicProperty(key, value, Mode_NotEnumerable);
+    }
     if (GetParentClass() && GetParentClass()->GetInstanceTraits() == GetCollector()->GetVM()->GetObjectTraits())
         ObjectClass::AddRows(*GetCollector()->GetVM(), prototype, ErrorPrototypeRows,
                              unsigned(std::size(ErrorPrototypeRows)));

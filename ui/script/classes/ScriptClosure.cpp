@@ -41,6 +41,12 @@ void ScriptClosure::Make(ScriptVM& vm, ScriptAbcFile& file, uint32_t methodIndex
     // error stays pending for the caller).
     if (ScriptNamedTraits* own = file.GetFunction(methodIndex, closure->SavedScope); own && own != traits)
         closure->Traits.SetPtr(own);
+    // The function's prototype names it as its constructor, as objects new makes from it read.
+    if (ScriptObject* prototype = closure->GetPrototypeObject()) {
+        ASString key(vm.GetStringManager());
+        key = "constructor";
+        prototype->SetDynamicProperty(key, out, ScriptObject::Mode_NotEnumerable);
+    }
 }
 
 void ScriptClosure::MakeBound(ScriptVM& vm, ScriptTraits& owner, uint32_t methodIndex, const ScriptValue& bound,

@@ -9,6 +9,7 @@
 #include "ui/script/ScriptNumberToString.h"
 #include "ui/script/ScriptVM.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -49,7 +50,9 @@ bool NumberThis(ScriptVM& vm, const ScriptValue& thisValue, NumKind kind, double
         out = thisValue.GetNumber();
         return true;
     }
-    if (kind != NumKind::Number && (k == ScriptValue::Kind_Int || k == ScriptValue::Kind_UInt)) {
+    // An int or uint value is a Number as well (its missing names are looked up on Number's
+    // prototype), while int's and uint's own methods refuse a Number.
+    if (k == ScriptValue::Kind_Int || k == ScriptValue::Kind_UInt) {
         out = k == ScriptValue::Kind_Int ? double(thisValue.GetInt32()) : double(thisValue.GetUInt32());
         return true;
     }
@@ -227,11 +230,61 @@ constexpr const char* NumberBuiltinUri = ScriptVM::BuiltinNamespaceUri;
 
 namespace {
 
+// Adds one in the last digit of a run of decimal digits (a '.' among them is passed over); true
+// when the carry runs out of the first digit, which the caller writes as a new leading 1.
+bool IncrementDigits(std::string& digits)
+{
+    for (size_t i = digits.size(); i-- > 0;) {
+        if (digits[i] == '.') continue;
+        if (digits[i] != '9') {
+            ++digits[i];
+            return false;
+        }
+        digits[i] = '0';
+    }
+    return true;
+}
+
+// Whether the exact digits after a cut are a 5 and zeros only: a value exactly halfway between
+// two results, which rounds to the larger magnitude as the language's rounding rule picks the
+// larger of two equally near results (printf's conversion would pick the even one).
+bool IsExactHalf(const char* after, const char* end)
+{
+    if (after >= end || *after != '5') return false;
+    for (++after; after < end && *after != 'e'; ++after)
+        if (*after != '0') return false;
+    return true;
+}
+
+// A double's exact decimal expansion has at most 767 significant digits and 1074 fraction digits.
+constexpr int ExactDigits = 1100;
+
 // The digits of value rounded to count significant digits (count 0: the fewest that read back as
 // value) and the decimal exponent of the first.
 void SignificantDigits(double value, unsigned count, std::string& digits, int& exponent)
 {
-    char text[64];
+    char text[ExactDigits + 64];
+    if (count != 0) {
+        // Exactly halfway: the exact digits cut to count, plus one.
+        const auto exact = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific,
+                                         int(count) - 1 + ExactDigits);
+        // "d.ddd...e+x": the first digit dropped follows the point and count - 1 digits.
+        if (IsExactHalf(text + count + 1, exact.ptr)) {
+            digits.clear();
+            const char* p = text;
+            for (; p < exact.ptr && *p != 'e' && digits.size() < count; ++p)
+                if (*p >= '0' && *p <= '9') digits.push_back(*p);
+            while (p < exact.ptr && *p != 'e') ++p;
+            exponent = 0;
+            std::from_chars(p < exact.ptr ? p + 1 + (p[1] == '+') : exact.ptr, exact.ptr, exponent);
+            if (IncrementDigits(digits)) {
+                digits.insert(digits.begin(), '1');
+                digits.pop_back();
+                ++exponent;
+            }
+            return;
+        }
+    }
     const auto r = count == 0
                        ? std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific)
                        : std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific,
@@ -284,6 +337,19 @@ std::string FormatNumberDigits(double value, char kind, unsigned precision, bool
             if (digits.size() > size_t(exponent) + 1) out.append(".").append(digits, size_t(exponent) + 1, std::string::npos);
         }
         return out;
+    }
+    {
+        // Exactly halfway between two results: the exact digits cut after precision fraction
+        // digits, plus one in the last.
+        char text[ExactDigits + 400];
+        const auto exact = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::fixed,
+                                         int(precision) + ExactDigits);
+        const char* point = std::find(text, exact.ptr, '.');
+        if (exact.ec == std::errc() && point < exact.ptr && IsExactHalf(point + 1 + precision, exact.ptr)) {
+            std::string digits(static_cast<const char*>(text), precision == 0 ? point : point + 1 + precision);
+            if (IncrementDigits(digits)) digits.insert(digits.begin(), '1');
+            return (negative ? "-" : "") + digits;
+        }
     }
     DoubleFormatter formatter(value);
     formatter.SetKind(DoubleFormatter::Kind_Fixed);

@@ -45,6 +45,8 @@ TEST_F(CoreLibTest, NumberMethodTexts)
         {number, "toString", Num(10), {Null()}, "<error 1003>"},
         {number, "toLocaleString", Num(255), {Num(16)}, "ff"},
         {number, "toString", Text("5"), {}, "<error 1004>"},
+        {number, "toString", Int(-255), {Num(16)}, "-ff"},
+        {number, "valueOf", UInt(7), {}, "7"},
         {number, "toString", ScriptValue(number), {}, "0"},
         {number, "valueOf", ScriptValue(number), {}, "0"},
         {number, "valueOf", Text("5"), {}, "<error 1004>"},
@@ -96,9 +98,9 @@ TEST_F(CoreLibTest, NumberMethodTexts)
 
 TEST_F(CoreLibTest, NumberFormsFollowTheRuntimeLibrary)
 {
-    // The fixed form agrees with printf for ordinary values, ties included; the exponential and
-    // precision forms round the same digits.
-    for (double value : {0.5, 1.005, 2.675, 1e21, 1.7976931348623157e308, -3.25e-7, 123456789.125}) {
+    // The fixed form agrees with printf for values not exactly halfway between two results; the
+    // exponential and precision forms round the same digits.
+    for (double value : {0.7, 1.005, 2.675, 1e21, 1.7976931348623157e308, -3.25e-7, 123456789.126}) {
         for (unsigned digits : {0u, 2u, 20u}) {
             char expected[400];
             std::snprintf(expected, sizeof expected, "%.*f", int(digits), value);
@@ -111,6 +113,29 @@ TEST_F(CoreLibTest, NumberFormsFollowTheRuntimeLibrary)
             EXPECT_EQ(exponential, mantissa + "e" + e[1] + std::to_string(std::abs(std::atoi(e + 1)))) << value;
         }
     }
+}
+
+TEST_F(CoreLibTest, NumberFormsRoundExactHalvesAway)
+{
+    // Exactly halfway: the larger magnitude, where printf picks the even digit.
+    struct Case {
+        double Value;
+        char Kind;
+        unsigned Digits;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {0.5, 'f', 0, "1"},
+        {2.5, 'f', 0, "3"},
+        {-2.5, 'f', 0, "-3"},
+        {123456789.125, 'f', 2, "123456789.13"},
+        {9.5, 'f', 0, "10"},
+        {0.125, 'e', 1, "1.3e-1"},
+        {9.5, 'e', 0, "1e+1"},
+        {25, 'p', 1, "3e+1"},
+        {-0.0625, 'p', 2, "-0.063"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatNumberDigits(c.Value, c.Kind, c.Digits), c.Expected) << c.Value;
 }
 
 TEST_F(CoreLibTest, NumberClassCallsAndIntValues)
