@@ -4,9 +4,9 @@ public class DictionaryKeys {}
 
 import flash.utils.Dictionary;
 
-// Dictionary keys as scripts see them: objects by identity, any other value by its text, so a
-// number and the text it prints as are one key (integer keys come out as numbers), other texts
-// such as "1.00" are kept apart, and a table that keeps every entry while it grows and loses some.
+// Dictionary keys as scripts see them: numbers and numeric texts folded to one key, other texts
+// kept apart, objects by identity, NaN never found, and a table that keeps every entry while it
+// grows and loses some.
 
 function keys(d:Dictionary):String {
     var names:Array = [];

@@ -4,10 +4,7 @@
 #include "ui/script/classes/ObjectClass.h"
 #include "ui/script/classes/flash/events/EventSupport.h"
 
-#include "ui/script/ScriptNumberToString.h"
-
 #include <charconv>
-#include <cstring>
 #include <iterator>
 
 namespace Vantorium::Wqo {
@@ -16,15 +13,16 @@ namespace instance {
 
 namespace {
 
-// Whether a text is an integer as numbers print: an optional '-', then digits without a leading
-// zero (or the single digit 0), short enough to read back exactly.
-bool IsIntegerKeyText(const char* text, size_t size)
+// Digits, optionally followed by '.' and zeros only.
+bool IsNumericKeyText(const char* text, size_t size)
 {
-    size_t i = size > 0 && text[0] == '-' ? 1 : 0;
-    if (i == size || size - i > 15) return false;
-    if (text[i] == '0' && (size - i > 1 || i == 1)) return false;
-    for (; i < size; ++i)
-        if (text[i] < '0' || text[i] > '9') return false;
+    if (size == 0 || text[0] < '0' || text[0] > '9') return false;
+    size_t i = 1;
+    while (i < size && text[i] >= '0' && text[i] <= '9') ++i;
+    if (i == size) return true;
+    if (text[i] != '.') return false;
+    for (++i; i < size; ++i)
+        if (text[i] != '0') return false;
     return true;
 }
 
@@ -36,48 +34,24 @@ bool PublicAccess(ScriptObject& self, const Multiname& name)
 
 } // namespace
 
-ScriptValue Dictionary::NormalizeKey(const ScriptValue& key) const
+ScriptValue Dictionary::NormalizeKey(const ScriptValue& key)
 {
     ScriptValue out;
-    char buffer[64];
-    const char* text = nullptr;
-    size_t size = 0;
     switch (key.GetKind()) {
     case ScriptValue::Kind_Int: out.SetNumber(double(key.GetInt32())); return out;
     case ScriptValue::Kind_UInt: out.SetNumber(double(key.GetUInt32())); return out;
-    case ScriptValue::Kind_Number:
-        size = ScriptNumberToString(buffer, sizeof buffer, key.GetNumber());
-        text = buffer;
-        break;
-    case ScriptValue::Kind_Undefined: text = "undefined"; break;
-    case ScriptValue::Kind_Boolean: text = key.GetBool() ? "true" : "false"; break;
+    case ScriptValue::Kind_Number: out.SetNumber(key.GetNumber() == 0 ? 0.0 : key.GetNumber()); return out;
     case ScriptValue::Kind_String:
-        if (const ASStringNode* node = key.GetStringNode()) {
-            if (!IsIntegerKeyText(node->pData, node->Size)) return key;
-            text = node->pData;
-            size = node->Size;
-        } else {
-            text = "null";
+        if (const ASStringNode* node = key.GetStringNode(); node && IsNumericKeyText(node->pData, node->Size)) {
+            // The digits up to the '.' name the number; the zeros after it change nothing.
+            double value = 0;
+            std::from_chars(node->pData, node->pData + node->Size, value);
+            out.SetNumber(value);
+            return out;
         }
-        break;
-    default:
-        if (!key.IsNull()) return key;
-        text = "null";
-        break;
+        return key;
+    default: return key;
     }
-    if (text != buffer && key.GetKind() != ScriptValue::Kind_String) size = std::strlen(text);
-    if (IsIntegerKeyText(text, size)) {
-        double value = 0;
-        std::from_chars(text, text + size, value);
-        out.SetNumber(value);
-        return out;
-    }
-    ScriptVM* vm = GetCollector()->GetVM();
-    if (!vm) return key;
-    ASString string(vm->GetStringManager());
-    string.AssignNode(vm->GetStringManager().CreateStringNode(text, size));
-    out.AssignString(string);
-    return out;
 }
 
 void Dictionary::InitInstance(unsigned argc, const ScriptValue* argv)

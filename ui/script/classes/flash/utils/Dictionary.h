@@ -1,7 +1,7 @@
 // flash.utils.Dictionary: a dynamic object whose properties live in a table keyed by script
-// values: objects by identity, other values by their text (integer texts become the Number they
-// name), optionally holding its object keys weakly. Entries whose weak key died are dropped
-// when a store, read, test, delete or enumeration meets them.
+// values: objects by identity, numbers by value (ints, uints and numeric texts such as "12.00"
+// become the Number they name), optionally holding its object keys weakly. Entries whose weak key
+// died are dropped when a store, read, test, delete or enumeration meets them.
 #pragma once
 
 #include "ui/script/ScriptHashTable.h"
@@ -36,10 +36,9 @@ public:
     void GetNextPropertyName(ScriptValue& out, uint32_t index) override;
     void GetDynamicValueAt(uint64_t position, ScriptValue& out) override;
 
-    // The key a value stands for: objects themselves; any other value the text it converts to,
-    // where a text that is an integer as numbers print it becomes that Number. So 1, 1.0 and "1"
-    // are one key, 1.5 and "1.5" another, and "1.0" and "01" keys of their own.
-    ScriptValue NormalizeKey(const ScriptValue& key) const;
+    // The key a value stands for: ints and uints as Numbers (-0 as 0), texts of digits that may
+    // end in '.' and zeros as the Number they name; everything else unchanged.
+    static ScriptValue NormalizeKey(const ScriptValue& key);
 
     bool HasWeakKeys() const { return WeakKeys; }
     const Table& GetTable() const { return Entries; }
