@@ -413,6 +413,9 @@ std::vector<FilterCase> FilterCases()
          {{8, 12, white, 6}, {7, 12, black, 6}, {15, 12, blue, 6}, {16, 12, black, 6}, {12, 12, red, 3}}},
         {"outer bevel lit along x", FilterList({Bevel(0xFF0000FF, 0xFFFFFFFF, 0, 0, 4, 0x21)}),
          {{7, 12, white, 6}, {8, 12, red, 6}, {16, 12, blue, 6}, {15, 12, red, 6}, {12, 12, red, 3}, {3, 12, black, 3}}},
+        // A full bevel (the bit above the passes) both inside and around it, over the square.
+        {"full bevel lit along x", FilterList({Bevel(0xFF0000FF, 0xFFFFFFFF, 0, 0, 4, 0x31)}),
+         {{7, 12, white, 6}, {8, 12, white, 6}, {16, 12, blue, 6}, {15, 12, blue, 6}, {12, 12, red, 3}, {5, 12, black, 3}}},
         {"an identity convolution, the shadow after it drawn",
          FilterList({Convolution(1, 1, {1}), DropShadow(0xFF0000FF, 0, 0, 6)}), {{12, 12, red, 3}, {18, 12, blue, 3}}},
         // Inside, the four neighbours cancel the centre; along the edges the pixels outside count
