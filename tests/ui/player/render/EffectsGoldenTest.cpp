@@ -685,6 +685,47 @@ TEST_F(Effects, LowQualityDrawsEdgesWithoutSmoothing)
     }
 }
 
+// A white triangle on black whose long side runs at 45 degrees, x + y = 32.25 pixels. At high
+// quality a pixel shows the part of it the triangle covers (a corner cut off: t * t / 2 of it for
+// t = 32.25 - i - j below 1, 1 - (2 - t)^2 / 2 above), so a row sums to the covered length; at low
+// quality a pixel is lit when its centre lies inside.
+TEST_F(Effects, FortyFiveDegreeEdgesCoverTheirArea)
+{
+    ShapeRecords r(1, 0);
+    r.Change(0, 0, -1, 1).Line(645, 0).Line(-645, 645).Line(0, -645);
+    const Bytes tags = Concat({SetBackgroundColor(0x000000),
+                               ShapeTag(32, 1, 645, 645, StyleArrays(32, {0xFFFFFFFF}), r.End()), PlaceObject2(1, 1),
+                               ShowFrame(), End()});
+    const double c = 32.25;
+    const auto covered = [&](int i, int j) {
+        const double t = std::clamp(c - i - j, 0.0, 2.0);
+        return t <= 1 ? t * t / 2 : 1 - (2 - t) * (2 - t) / 2;
+    };
+    for (const auto quality : {Wqo::MovieImpl::Quality_High, Wqo::MovieImpl::Quality_Low}) {
+        const bool high = quality == Wqo::MovieImpl::Quality_High;
+        SCOPED_TRACE(high ? "high quality" : "low quality");
+        auto movie = Start(tags);
+        ASSERT_TRUE(movie);
+        movie->SetQuality(quality);
+        movie->Advance(0.1f, 2, true);
+        const std::vector<Rgba> p = Draw(movie.Get());
+        ASSERT_EQ(p.size(), size_t(Size) * Size);
+        int wrong = 0;
+        for (int j = 4; j < 28; ++j) {
+            double sum = 0;
+            for (int i = 0; i < int(Size); ++i) {
+                const double got = At(p, uint32_t(i), uint32_t(j)).r / 255.0;
+                const double want = high ? covered(i, j) : (i + 0.5 + j + 0.5 < c ? 1.0 : 0.0);
+                sum += got;
+                if (std::fabs(got - want) > (high ? 0.13 : 0.0) && wrong++ < 4)
+                    ADD_FAILURE() << i << "," << j << ": " << got << " wanted " << want;
+            }
+            if (high) EXPECT_NEAR(sum, c - j - 0.5, 0.1) << "row " << j;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 namespace {
 
 struct ClipCase {
