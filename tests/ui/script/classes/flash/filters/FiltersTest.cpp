@@ -427,3 +427,29 @@ TEST_F(FiltersTest, GradientFiltersKeepTheirStops)
         EXPECT_TRUE(Out.Lines.empty());
     }
 }
+
+// A filter object made for a display object's gradient filter (DisplayObject.filters reads the
+// timeline's filters back so) lists that filter's stops; its first write starts from them.
+TEST_F(FiltersTest, GradientFiltersOfTheTimelineReadBackTheirStops)
+{
+    instance::BitmapFilter* f = NewFilter("GradientBevelFilter");
+    ASSERT_NE(f, nullptr);
+    Render::BlurFilterParams params;
+    params.Mode = Render::FilterKind_GradientBevel | Render::BlurMode_Full;
+    auto timeline = Ptr<Render::GradientFilter>::Adopt(
+        new Render::GradientFilter(Render::FilterKind_GradientBevel, params, 0, 2));
+    Render::GradientRecord stops[2];
+    stops[0].SetARGB(0xFFFFFFFF);
+    stops[1].SetARGB(0x33000080);
+    stops[1].Ratio = 200;
+    timeline->SetStops(stops, 2);
+    f->SetFilter(timeline.Get());
+    EXPECT_EQ(Show(Get(f, "colors")), "16777215,128");
+    EXPECT_EQ(Show(Get(f, "alphas")), "1,0.2");
+    EXPECT_EQ(Show(Get(f, "ratios")), "0,200");
+    EXPECT_EQ(Show(Get(f, "type")), "full");
+    Set(f, "colors", NewArray({0xFF0000}));
+    EXPECT_EQ(Show(Get(f, "alphas")), "1,0.2");
+    ASSERT_EQ(timeline->GetStopCount(), 1u);
+    EXPECT_EQ(timeline->GetStops()[0].GetARGB(), 0xFFFF0000u);
+}
