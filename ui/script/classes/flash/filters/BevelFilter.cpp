@@ -1,5 +1,5 @@
 // flash.filters.BevelFilter: a highlight and a shadow colour at angle degrees, distance pixels
-// apart; its type is "inner", "outer" or "full".
+// apart; its type is "inner" or "outer" ("full" is not drawn by the renderer).
 #include "ui/render/image/BevelFilter.h"
 #include "ui/script/classes/flash/filters/BlurFamily.h"
 
@@ -35,6 +35,18 @@ public:
             BlurFamily::Construct(*GetCollector()->GetVM(), *f, Arguments, std::size(Arguments), argc, argv);
     }
 };
+
+void TypeGet(ORV_EVENT_THUNK_ARGS)
+{
+    if (const Render::BlurFilterImpl* f = FilterOf(vm, thisValue))
+        result.AssignString(ASString(vm.GetStringManager()) = Read(*f, Prop::BevelType) != 0 ? "inner" : "outer");
+}
+void TypeSet(ORV_EVENT_THUNK_ARGS)
+{
+    ASString type(vm.GetStringManager());
+    if (argc > 0 && !argv[0].ToString(type)) return;
+    if (Render::BlurFilterImpl* f = FilterOf(vm, thisValue)) WriteBevelType(vm, *f, type);
+}
 
 void CloneThunk(ORV_EVENT_THUNK_ARGS) { BlurFamily::Clone(vm, thisValue, result, Arguments, std::size(Arguments), 0); }
 

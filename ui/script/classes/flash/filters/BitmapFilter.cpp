@@ -19,9 +19,7 @@ Render::BlurFilterImpl* BitmapFilter::GetBlurFilter() const
     case Render::FilterKind_Blur:
     case Render::FilterKind_Shadow:
     case Render::FilterKind_Glow:
-    case Render::FilterKind_Bevel:
-    case Render::FilterKind_GradientGlow:
-    case Render::FilterKind_GradientBevel: return static_cast<Render::BlurFilterImpl*>(f);
+    case Render::FilterKind_Bevel: return static_cast<Render::BlurFilterImpl*>(f);
     default: return nullptr;
     }
 }

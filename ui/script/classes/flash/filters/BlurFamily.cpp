@@ -15,16 +15,6 @@ namespace {
 
 bool IsBoolean(Prop p) { return p == Prop::Inner || p == Prop::Knockout || p == Prop::HideObject; }
 
-// A type read as a number: 2 full, 1 inner, 0 outer.
-enum : int { Type_Outer, Type_Inner, Type_Full };
-
-void WriteType(Render::BlurFilterImpl& f, int type)
-{
-    f.Params.Mode &= ~uint32_t(Mode_Inner | Render::BlurMode_Full);
-    if (type == Type_Inner) f.Params.Mode |= Mode_Inner;
-    if (type == Type_Full) f.Params.Mode |= Render::BlurMode_Full;
-}
-
 uint32_t ModeBit(Prop p)
 {
     return p == Prop::Inner ? Mode_Inner : p == Prop::Knockout ? Mode_Knockout : Mode_HideObject;
@@ -84,9 +74,7 @@ double Read(const Render::BlurFilterImpl& f, Prop prop)
     case Prop::Inner:
     case Prop::Knockout:
     case Prop::HideObject: return (f.Params.Mode & ModeBit(prop)) ? 1 : 0;
-    case Prop::BevelType:
-        return (f.Params.Mode & Render::BlurMode_Full) ? Type_Full : (f.Params.Mode & Mode_Inner) ? Type_Inner : Type_Outer;
-    case Prop::Stops: return 0;
+    case Prop::BevelType: return (f.Params.Mode & Mode_Inner) ? 1 : 0;
     }
     return 0;
 }
@@ -113,40 +101,27 @@ void Write(Render::BlurFilterImpl& f, Prop prop, double value)
     case Prop::HighlightAlpha: WriteAlpha(HighlightWord(f), value); break;
     case Prop::Inner:
     case Prop::Knockout:
-    case Prop::HideObject: {
-        const uint32_t bit = ModeBit(prop);
+    case Prop::HideObject:
+    case Prop::BevelType: {
+        const uint32_t bit = prop == Prop::BevelType ? Mode_Inner : ModeBit(prop);
         f.Params.Mode = value != 0 ? (f.Params.Mode | bit) : (f.Params.Mode & ~bit);
         break;
     }
-    case Prop::BevelType: WriteType(f, int(value)); break;
-    case Prop::Stops: break;
     }
 }
 
-void WriteBevelType(Render::BlurFilterImpl& f, const ASString& type)
+void WriteBevelType(ScriptVM& vm, Render::BlurFilterImpl& f, const ASString& type)
 {
     const char* text = type.ToCStr();
     if (!text) return;
     const std::string_view t(text, type.GetSize());
-    if (t == "inner") WriteType(f, Type_Inner);
-    else if (t == "outer") WriteType(f, Type_Outer);
-    else if (t == "full") WriteType(f, Type_Full);
-}
-
-void TypeGet(ORV_EVENT_THUNK_ARGS)
-{
-    const Render::BlurFilterImpl* f = FilterOf(vm, thisValue);
-    if (!f) return;
-    const int type = int(Read(*f, Prop::BevelType));
-    result.AssignString(ASString(vm.GetStringManager()) =
-                            type == Type_Full ? "full" : type == Type_Inner ? "inner" : "outer");
-}
-
-void TypeSet(ORV_EVENT_THUNK_ARGS)
-{
-    ASString type(vm.GetStringManager());
-    if (argc > 0 && !argv[0].ToString(type)) return;
-    if (Render::BlurFilterImpl* f = FilterOf(vm, thisValue)) WriteBevelType(*f, type);
+    if (t == "inner")
+        f.Params.Mode |= Mode_Inner;
+    else if (t == "outer")
+        f.Params.Mode &= ~uint32_t(Mode_Inner);
+    else if (t == "full")
+        vm.Output(ScriptOutputInterface::Kind_Warning,
+                  "The method instance::BevelFilter::typeSet() - full is not implemented\n");
 }
 
 Render::BlurFilterImpl* FilterOf(ScriptVM& vm, const ScriptValue& thisValue)
@@ -166,7 +141,7 @@ void Construct(ScriptVM& vm, Render::BlurFilterImpl& filter, const Argument* lis
     for (size_t i = 0; i < count; ++i) {
         const Prop p = list[i].Property;
         values[i] = list[i].Default;
-        if (i >= argc || IsBoolean(p) || p == Prop::Stops) continue;
+        if (i >= argc || IsBoolean(p)) continue;
         bool ok = true;
         if (p == Prop::BevelType) {
             ok = argv[i].ToString(type);
@@ -187,7 +162,7 @@ void Construct(ScriptVM& vm, Render::BlurFilterImpl& filter, const Argument* lis
         if (IsBoolean(list[i].Property)) values[i] = argv[i].ToBoolean() ? 1 : 0;
     for (size_t i = 0; i < count; ++i) {
         if (list[i].Property == Prop::BevelType)
-            WriteBevelType(filter, type);
+            WriteBevelType(vm, filter, type);
         else
             Write(filter, list[i].Property, values[i]);
     }

@@ -32,7 +32,6 @@ enum class Prop {
     Knockout,
     HideObject,
     BevelType, // a String; only the constructor's list names it
-    Stops,     // a gradient filter's Array argument, read by the class itself
 };
 
 enum : uint32_t { Mode_Knockout = 0x10, Mode_Inner = 0x20, Mode_HideObject = 0x40 };
@@ -40,12 +39,9 @@ enum : uint32_t { Mode_Knockout = 0x10, Mode_Inner = 0x20, Mode_HideObject = 0x4
 // The property as its getter answers it, and written as its setter stores it (Booleans as 0/1).
 double Read(const Render::BlurFilterImpl& filter, Prop prop);
 void Write(Render::BlurFilterImpl& filter, Prop prop, double value);
-// The type text of a bevel or a gradient filter: "inner" sets the inner bit, "outer" clears it,
-// "full" sets the full bit (the others clear it), anything else does nothing.
-void WriteBevelType(Render::BlurFilterImpl& filter, const ASString& type);
-// The type getter and setter of those filters.
-void TypeGet(ORV_EVENT_THUNK_ARGS);
-void TypeSet(ORV_EVENT_THUNK_ARGS);
+// The bevel's type text: "inner" sets the inner bit, "outer" clears it, "full" writes its
+// warning, anything else does nothing.
+void WriteBevelType(ScriptVM& vm, Render::BlurFilterImpl& filter, const ASString& type);
 
 // The render filter of a member's receiver; null (TypeError 1034 raised for a this that is no
 // filter) when there is none.

@@ -22,8 +22,6 @@ const char* ClassNameOf(Render::FilterKind kind)
     case Render::FilterKind_Glow: return "flash.filters.GlowFilter";
     case Render::FilterKind_Bevel: return "flash.filters.BevelFilter";
     case Render::FilterKind_ColorMatrix: return "flash.filters.ColorMatrixFilter";
-    case Render::FilterKind_GradientGlow: return "flash.filters.GradientGlowFilter";
-    case Render::FilterKind_GradientBevel: return "flash.filters.GradientBevelFilter";
     default: return nullptr;
     }
 }

@@ -310,7 +310,7 @@ TEST_F(BitmapDataTest, ApplyFilterTakesTheRenderFiltersItCanDraw)
         {"flash.filters.DropShadowFilter", false, "ArgumentError 2077", false},
         {"flash.filters.GlowFilter", false, "ArgumentError 2077", false},
         {"flash.filters.BevelFilter", false, "ArgumentError 2077", false},
-        // Filters applyFilter does not draw.
+        // No render filter behind these.
         {"flash.filters.ConvolutionFilter", true, "", true},
         {"flash.filters.GradientGlowFilter", false, "", true},
         {"flash.geom.Point", true, "TypeError 1034", false},

@@ -1,12 +1,10 @@
 // flash.filters: the blur family's properties over their render filters (units, clamps, alpha
 // bytes, offsets), their constructors and clones, the colour matrix's index map, the enumeration
-// constants, the gradient filters' colour lists and the filter classes the renderer has no drawing
-// for.
+// constants and the filter classes the renderer has no drawing for.
 #include "../utils/UtilsTestSupport.h"
 
 #include "ui/render/image/BlurFilterImpl.h"
 #include "ui/render/image/ColorMatrixFilter.h"
-#include "ui/render/image/GradientFilter.h"
 #include "ui/script/classes/Array.h"
 #include "ui/script/classes/flash/filters/BitmapFilter.h"
 
@@ -188,7 +186,7 @@ TEST_F(FiltersTest, PropertiesWriteTheRendererUnits)
     }
 }
 
-TEST_F(FiltersTest, BevelTypeAcceptsInnerOuterAndFull)
+TEST_F(FiltersTest, BevelTypeAcceptsInnerAndOuterOnly)
 {
     instance::BitmapFilter* bevel = NewFilter("BevelFilter");
     ASSERT_NE(bevel, nullptr);
@@ -197,17 +195,12 @@ TEST_F(FiltersTest, BevelTypeAcceptsInnerOuterAndFull)
     Set(bevel, "type", Text("outer"));
     EXPECT_EQ(Show(Get(bevel, "type")), "outer");
     EXPECT_EQ(r.Params.Mode, 0x83u);
+    Set(bevel, "type", Text("full"));
     Set(bevel, "type", Text("INNER"));
     Set(bevel, "type", Text("inner "));
     EXPECT_EQ(Show(Get(bevel, "type")), "outer");
-    // Full draws over the whole area, whatever the inner bit said.
-    Set(bevel, "type", Text("full"));
-    EXPECT_EQ(Show(Get(bevel, "type")), "full");
-    EXPECT_EQ(r.Params.Mode, 0x83u | Render::BlurMode_Full);
-    const ScriptValue copy = Call(bevel, "clone");
-    ASSERT_TRUE(copy.IsObjectKind() && copy.GetObject());
-    EXPECT_EQ(Show(Get(static_cast<ScriptObject*>(copy.GetObject()), "type")), "full");
-    EXPECT_TRUE(Out.Lines.empty());
+    EXPECT_EQ(Out.Lines,
+              std::vector<std::string>{"2:The method instance::BevelFilter::typeSet() - full is not implemented\n"});
     Set(bevel, "type", Text("inner"));
     EXPECT_EQ(r.Params.Mode, 0xA3u);
 
@@ -348,10 +341,8 @@ TEST_F(FiltersTest, FiltersWithoutRendererWriteTheirLines)
     struct Case {
         const char* Class;
         const char* Property;
-    } cases[] = {{"ConvolutionFilter", "alpha"},
-                 {"ConvolutionFilter", "divisor"},
-                 {"DisplacementMapFilter", "mode"},
-                 {"ShaderFilter", "topExtension"}};
+    } cases[] = {{"ConvolutionFilter", "alpha"},    {"ConvolutionFilter", "divisor"}, {"DisplacementMapFilter", "mode"},
+                 {"GradientBevelFilter", "colors"}, {"GradientGlowFilter", "ratios"}, {"ShaderFilter", "topExtension"}};
     for (const Case& c : cases) {
         instance::BitmapFilter* f = NewFilter(c.Class, {Num(1), Text("x")});
         ASSERT_NE(f, nullptr) << c.Class;
@@ -365,91 +356,4 @@ TEST_F(FiltersTest, FiltersWithoutRendererWriteTheirLines)
             << c.Class;
         EXPECT_EQ(PendingError(), "");
     }
-}
-
-// The gradient filters: the blur family's properties and type over a render gradient filter of
-// their kind, and the colors, alphas and ratios lists, which read back as written while the
-// render filter keeps the stops of their common length.
-TEST_F(FiltersTest, GradientFiltersKeepTheirStops)
-{
-    for (const auto& [name, kind] : {std::pair{"GradientGlowFilter", Render::FilterKind_GradientGlow},
-                                     std::pair{"GradientBevelFilter", Render::FilterKind_GradientBevel}}) {
-        SCOPED_TRACE(name);
-        instance::BitmapFilter* bare = NewFilter(name);
-        ASSERT_NE(bare, nullptr);
-        EXPECT_EQ(Show(Get(bare, "type")), "inner");
-        EXPECT_EQ(Show(Get(bare, "distance")), "4");
-        EXPECT_EQ(Show(Get(bare, "blurX")), "4");
-        EXPECT_EQ(Show(Get(bare, "colors")), "");
-
-        instance::BitmapFilter* f =
-            NewFilter(name, {Num(6), Num(90), NewArray({0xFF0000, 0x1000000 | 0x00FF00, 0x0000FF}), NewArray({1, 2, 0.5}),
-                             NewArray({0, 300, 255}), Num(2), Num(3), Num(1.5), Num(2), Text("full"), Bool(true)});
-        ASSERT_NE(f, nullptr);
-        auto* g = dynamic_cast<Render::GradientFilter*>(f->GetFilter());
-        ASSERT_NE(g, nullptr);
-        EXPECT_EQ(g->Kind, kind);
-        EXPECT_EQ(Show(Get(f, "colors")), "16711680,65280,255");
-        EXPECT_EQ(Show(Get(f, "alphas")), "1,1,0.5");
-        EXPECT_EQ(Show(Get(f, "ratios")), "0,255,255");
-        EXPECT_EQ(Show(Get(f, "type")), "full");
-        EXPECT_EQ(Show(Get(f, "knockout")), "true");
-        EXPECT_EQ(Show(Get(f, "quality")), "2");
-        EXPECT_EQ(g->Params.BlurX, 40.0f);
-        EXPECT_EQ(g->Params.BlurY, 60.0f);
-        EXPECT_NEAR(g->Params.OffsetY, 120.0f, 1e-3f);
-        ASSERT_EQ(g->GetStopCount(), 3u);
-        EXPECT_EQ(g->GetStops()[1].GetARGB(), 0xFF00FF00u);
-        EXPECT_EQ(g->GetStops()[2].GetARGB(), 0x800000FFu);
-        EXPECT_EQ(g->GetStops()[2].Ratio, 255);
-
-        // A shorter list: the stops follow the common length, the other lists keep their values.
-        Set(f, "alphas", NewArray({0.25, 1}));
-        EXPECT_EQ(Show(Get(f, "colors")), "16711680,65280,255");
-        EXPECT_EQ(g->GetStopCount(), 2u);
-        EXPECT_EQ(g->GetStops()[0].GetARGB(), 0x40FF0000u);
-
-        // A copy keeps the lists and the stops; changing the copy leaves the source as it was.
-        const ScriptValue copy = Call(f, "clone");
-        auto* c = dynamic_cast<instance::BitmapFilter*>(static_cast<ScriptObject*>(copy.GetObject()));
-        ASSERT_NE(c, nullptr);
-        auto* cg = dynamic_cast<Render::GradientFilter*>(c->GetFilter());
-        ASSERT_NE(cg, nullptr);
-        EXPECT_EQ(cg->GetStopCount(), 2u);
-        EXPECT_EQ(Show(Get(c, "alphas")), "0.25,1");
-        EXPECT_EQ(Show(Get(c, "type")), "full");
-        EXPECT_EQ(Show(Get(c, "knockout")), "true");
-        Set(c, "ratios", NewArray({}));
-        EXPECT_EQ(cg->GetStopCount(), 0u);
-        EXPECT_FALSE(cg->HasVisibleEffect());
-        EXPECT_EQ(g->GetStopCount(), 2u);
-        EXPECT_TRUE(g->HasVisibleEffect());
-        EXPECT_TRUE(Out.Lines.empty());
-    }
-}
-
-// A filter object made for a display object's gradient filter (DisplayObject.filters reads the
-// timeline's filters back so) lists that filter's stops; its first write starts from them.
-TEST_F(FiltersTest, GradientFiltersOfTheTimelineReadBackTheirStops)
-{
-    instance::BitmapFilter* f = NewFilter("GradientBevelFilter");
-    ASSERT_NE(f, nullptr);
-    Render::BlurFilterParams params;
-    params.Mode = Render::FilterKind_GradientBevel | Render::BlurMode_Full;
-    auto timeline = Ptr<Render::GradientFilter>::Adopt(
-        new Render::GradientFilter(Render::FilterKind_GradientBevel, params, 0, 2));
-    Render::GradientRecord stops[2];
-    stops[0].SetARGB(0xFFFFFFFF);
-    stops[1].SetARGB(0x33000080);
-    stops[1].Ratio = 200;
-    timeline->SetStops(stops, 2);
-    f->SetFilter(timeline.Get());
-    EXPECT_EQ(Show(Get(f, "colors")), "16777215,128");
-    EXPECT_EQ(Show(Get(f, "alphas")), "1,0.2");
-    EXPECT_EQ(Show(Get(f, "ratios")), "0,200");
-    EXPECT_EQ(Show(Get(f, "type")), "full");
-    Set(f, "colors", NewArray({0xFF0000}));
-    EXPECT_EQ(Show(Get(f, "alphas")), "1,0.2");
-    ASSERT_EQ(timeline->GetStopCount(), 1u);
-    EXPECT_EQ(timeline->GetStops()[0].GetARGB(), 0xFFFF0000u);
 }

@@ -1,12 +1,14 @@
 // A glow and a drop shadow assigned to a shape through DisplayObject.filters, drawn by the back end
 // on the EGL surfaceless context and compared with a golden image and at a few pixels: the shape
 // itself, the green halo the glow spreads around it and the red shadow cast down and to the right.
+// And a timeline's gradient glow read back through DisplayObject.filters and written again.
 #include "tests/ui/player/MovieTestSupport.h"
 #include "tests/ui/render/d3d1x/BackEndTestSupport.h"
 
 #include "ui/player/Loader.h"
 #include "ui/player/Sprite.h"
 #include "ui/player/ZlibSupport.h"
+#include "ui/render/image/Filter.h"
 #include "ui/render/image/FilterSet.h"
 #include "ui/script/AS3Support.h"
 #include "ui/script/Multiname.h"
@@ -17,7 +19,6 @@
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/Array.h"
 
-#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -81,18 +82,16 @@ protected:
         v.SetNumber(x);
         return v;
     }
-    Wqo::ScriptValue List(Wqo::ScriptVM& vm, const std::vector<Wqo::ScriptValue>& elements)
+    static Wqo::Multiname FiltersName(Wqo::ScriptVM& vm)
     {
-        Wqo::ScriptValue list;
-        list.PickObject(vm.MakeArray());
-        auto* array = static_cast<Wqo::instance::Array*>(list.GetObject());
-        for (size_t i = 0; i < elements.size(); ++i) array->Set(i, elements[i]);
-        return list;
+        Wqo::ASString name(vm.GetStringManager());
+        name = "filters";
+        return Wqo::Multiname(vm.GetPublicNamespace(), Wqo::ScriptValue(name));
     }
-    // Loads a movie of the given tags and, when filters gives any, sets the filters it makes on the
-    // object at depth 1 through DisplayObject.filters; then draws one frame.
-    std::vector<Rgba> Draw(const Bytes& tags,
-                           const std::function<std::vector<Wqo::ScriptValue>(Wqo::ScriptVM&)>& filters = nullptr)
+    using ScriptStep = std::function<void(Wqo::ScriptVM&, Wqo::DisplayObjectBase&, Wqo::ScriptObject&)>;
+    // Loads a movie of the given tags; when step is given, runs it on the object at depth 1 and its
+    // script object (made as a script reaching the object would make it); then draws one frame.
+    std::vector<Rgba> Draw(const Bytes& tags, const ScriptStep& step = nullptr)
     {
         MovieOptions o;
         o.Width = o.Height = int32_t(Size) * 20;
@@ -113,27 +112,20 @@ protected:
         vp.BufferWidth = vp.Width = int32_t(Size);
         vp.BufferHeight = vp.Height = int32_t(Size);
         movie->SetViewport(vp);
-        if (filters) {
+        if (step) {
             auto* root = static_cast<Wqo::ScriptMovieRoot*>(movie->GetScriptRoot());
-            EXPECT_NE(root, nullptr);
-            if (!root) return {};
-            Wqo::ScriptVM& vm = *root->GetMovieVM();
             Wqo::DisplayObjectBase* shape = movie->GetStage()->GetDisplayList().GetAtDepth(1);
+            EXPECT_NE(root, nullptr);
             EXPECT_NE(shape, nullptr);
-            if (!shape) return {};
-            // The shape's script side is made on first use, as a script reaching it would make it.
+            if (!root || !shape) return {};
             Wqo::ScriptDisplayObject* peer = Wqo::ScriptDisplayObject::Of(shape);
-            if (peer) peer->CreateAndConstruct(true);
+            EXPECT_NE(peer, nullptr);
+            if (!peer) return {};
+            peer->CreateAndConstruct(true);
             Wqo::ScriptObject* script = root->GetScriptObject(shape);
             EXPECT_NE(script, nullptr);
             if (!script) return {};
-            const std::vector<Wqo::ScriptValue> made = filters(vm);
-            Wqo::ASString name(vm.GetStringManager());
-            name = "filters";
-            EXPECT_TRUE(script->SetProperty(Wqo::Multiname(vm.GetPublicNamespace(), Wqo::ScriptValue(name)), List(vm, made)));
-            EXPECT_FALSE(vm.IsExceptionPending());
-            EXPECT_NE(shape->GetFilters(), nullptr);
-            EXPECT_EQ(shape->GetFilters() ? shape->GetFilters()->GetFilterCount() : 0, made.size());
+            step(*root->GetMovieVM(), *shape, *script);
         }
         movie->Advance(0.1f, 2, true);
         RTHandle handle(movie->GetRenderRoot());
@@ -150,13 +142,20 @@ TEST_F(FiltersGolden, AShapeWithAGlowAndADropShadow)
 {
     const Bytes tags = Concat({Tag(69, {0x08, 0, 0, 0}), SetBackgroundColor(0x000000), SolidRect(1, 8, 8, 10, 0xFFFFFF),
                                PlaceObject2(1, 1), ShowFrame(), End()});
-    // new GlowFilter(0x00FF00, 1, 6, 6, 2) and new DropShadowFilter(6, 45, 0xFF0000, 1, 2, 2).
-    const std::vector<Rgba> p = Draw(tags, [this](Wqo::ScriptVM& vm) {
-        return std::vector<Wqo::ScriptValue>{
-            New(vm, "flash.filters.GlowFilter", {Num(0x00FF00), Num(1), Num(6), Num(6), Num(2)}),
-            New(vm, "flash.filters.DropShadowFilter", {Num(6), Num(45), Num(0xFF0000), Num(1), Num(2), Num(2)})};
+    const std::vector<Rgba> p = Draw(tags, [this](Wqo::ScriptVM& vm, Wqo::DisplayObjectBase& shape, Wqo::ScriptObject& script) {
+        // new GlowFilter(0x00FF00, 1, 6, 6, 2) and new DropShadowFilter(6, 45, 0xFF0000, 1, 2, 2).
+        Wqo::ScriptValue list;
+        list.PickObject(vm.MakeArray());
+        auto* array = static_cast<Wqo::instance::Array*>(list.GetObject());
+        array->Set(0, New(vm, "flash.filters.GlowFilter", {Num(0x00FF00), Num(1), Num(6), Num(6), Num(2)}));
+        array->Set(1, New(vm, "flash.filters.DropShadowFilter", {Num(6), Num(45), Num(0xFF0000), Num(1), Num(2), Num(2)}));
+        ASSERT_TRUE(script.SetProperty(FiltersName(vm), list));
+        ASSERT_FALSE(vm.IsExceptionPending());
+        ASSERT_NE(shape.GetFilters(), nullptr);
+        ASSERT_EQ(shape.GetFilters()->GetFilterCount(), 2u);
     });
     ASSERT_EQ(p.size(), size_t(Size) * Size);
+
     EXPECT_EQ(At(p, 12, 12), (Rgba{255, 255, 255, 255})) << "the shape";
     const Rgba halo = At(p, 7, 12);
     EXPECT_GT(halo.g, 40) << "the glow left of the shape";
@@ -167,64 +166,61 @@ TEST_F(FiltersGolden, AShapeWithAGlowAndADropShadow)
     ExpectGolden("filters", p);
 }
 
-// Gradient glows and bevels a script makes draw as the same filters of the timeline do: the same
-// shape with the same settings given as a PlaceObject3 filter list gives the same pixels. The
-// timeline's filters are checked against their formulas with the player's effects.
-TEST_F(FiltersGolden, ScriptGradientFiltersDrawAsTheTimelinesDo)
+// Scripts have no class for a timeline's gradient glow: DisplayObject.filters reads it as a null
+// element, and writing that Array back leaves the shape without filters, drawn as one placed
+// without any.
+TEST_F(FiltersGolden, ATimelineGradientGlowReadsAsNullAndIsDroppedWhenWrittenBack)
 {
-    struct Case {
-        const char* Class;
-        uint8_t Kind;
-        const char* Type;
-        uint8_t Flags; // the timeline's flag byte: inner, knockout, composite source, on top, passes
-    } cases[] = {
-        {"flash.filters.GradientGlowFilter", 4, "outer", 0x21},
-        {"flash.filters.GradientGlowFilter", 4, "full", 0x31},
-        {"flash.filters.GradientBevelFilter", 7, "inner", 0xA1},
-        {"flash.filters.GradientBevelFilter", 7, "full", 0x31},
-    };
-    const uint32_t colours[] = {0xFFFFFF, 0x00FF00, 0x0000FF};
-    const double alphas[] = {1, 0.5, 1}, ratios[] = {0, 128, 255};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.Class) + " " + c.Type);
-        // Distance 2 at 0 degrees, blur 4, strength 1.5, quality 1.
-        BitWriter f;
-        f.U8(1);
-        f.U8(c.Kind);
-        f.U8(3);
-        for (size_t i = 0; i < 3; ++i) f.Rgba(uint32_t(std::lround(alphas[i] * 255)) << 24 | colours[i]);
-        for (double r : ratios) f.U8(uint32_t(r));
-        for (int32_t v : {4 << 16, 4 << 16, 0, 2 << 16}) f.U32(uint32_t(v));
-        f.U16(384);
-        f.U8(c.Flags);
-        BitWriter place;
-        place.U8(0x06);
-        place.U8(0x01); // a filter list
-        place.U16(1);
-        place.U16(1);
-        place.Matrix(65536, 65536, 0, 0, 0, 0);
-        place.Append(f.Data);
-        const Bytes shape = SolidRect(1, 8, 8, 12, 0xFF0000);
-        const std::vector<Rgba> timeline = Draw(
-            Concat({Tag(69, {0x08, 0, 0, 0}), SetBackgroundColor(0x000000), shape, Tag(70, place.Data), ShowFrame(), End()}));
-        const std::vector<Rgba> script =
-            Draw(Concat({Tag(69, {0x08, 0, 0, 0}), SetBackgroundColor(0x000000), shape, PlaceObject2(1, 1), ShowFrame(), End()}),
-                 [&](Wqo::ScriptVM& vm) {
-                     std::vector<Wqo::ScriptValue> cs, as, rs;
-                     for (size_t i = 0; i < 3; ++i) cs.push_back(Num(colours[i])), as.push_back(Num(alphas[i])), rs.push_back(Num(ratios[i]));
-                     Wqo::ASString type(vm.GetStringManager());
-                     type = c.Type;
-                     return std::vector<Wqo::ScriptValue>{New(vm, c.Class, {Num(2), Num(0), List(vm, cs), List(vm, as), List(vm, rs), Num(4), Num(4), Num(1.5), Num(1), Wqo::ScriptValue(type)})};
-                 });
-        ASSERT_EQ(timeline.size(), size_t(Size) * Size);
-        ASSERT_EQ(script.size(), timeline.size());
-        int differing = 0;
-        for (uint32_t y = 0; y < Size; ++y)
-            for (uint32_t x = 0; x < Size; ++x)
-                if (!(At(script, x, y) == At(timeline, x, y)) && differing++ < 3)
-                    ADD_FAILURE() << x << "," << y;
-        EXPECT_EQ(differing, 0);
-        EXPECT_FALSE(At(script, 4, 14) == (Rgba{0, 0, 0, 255}) && At(script, 14, 14) == (Rgba{255, 0, 0, 255}))
-            << "the filter draws something";
-    }
+    // A gradient glow from white to green, blur 4, strength 1.5, outer, one pass.
+    BitWriter glow;
+    glow.U8(1); // one filter
+    glow.U8(4); // gradient glow
+    glow.U8(2);
+    glow.Rgba(0xFFFFFFFF);
+    glow.Rgba(0xFF00FF00);
+    glow.U8(0);
+    glow.U8(255);
+    for (int32_t v : {4 << 16, 4 << 16, 0, 0}) glow.U32(uint32_t(v));
+    glow.U16(384);
+    glow.U8(0x21); // composite source, one pass
+    BitWriter place;
+    place.U8(0x06); // a character and a matrix
+    place.U8(0x01); // a filter list
+    place.U16(1);
+    place.U16(1);
+    place.Matrix(65536, 65536, 0, 0, 0, 0);
+    place.Append(glow.Data);
+    const Bytes head = Concat({Tag(69, {0x08, 0, 0, 0}), SetBackgroundColor(0x000000), SolidRect(1, 8, 8, 10, 0xFF0000)});
+    const Bytes filtered = Concat({head, Tag(70, place.Data), ShowFrame(), End()});
+
+    const std::vector<Rgba> plain = Draw(Concat({head, PlaceObject2(1, 1), ShowFrame(), End()}));
+    const std::vector<Rgba> glowing = Draw(filtered);
+    int nulls = -1;
+    const std::vector<Rgba> written = Draw(filtered, [&](Wqo::ScriptVM& vm, Wqo::DisplayObjectBase& shape, Wqo::ScriptObject& script) {
+        ASSERT_NE(shape.GetFilters(), nullptr);
+        ASSERT_EQ(shape.GetFilters()->GetFilterCount(), 1u);
+        ASSERT_EQ(shape.GetFilters()->GetFilter(0)->Kind, Vantorium::Render::FilterKind_GradientGlow);
+        Wqo::ScriptValue list;
+        ASSERT_TRUE(script.GetProperty(FiltersName(vm), list));
+        ASSERT_FALSE(vm.IsExceptionPending());
+        ASSERT_TRUE(list.IsObjectKind() && list.GetObject());
+        const auto* array = dynamic_cast<const Wqo::instance::Array*>(static_cast<Wqo::ScriptObject*>(list.GetObject()));
+        ASSERT_NE(array, nullptr);
+        ASSERT_EQ(array->GetLength(), 1u);
+        nulls = array->At(0).IsNull() ? 1 : 0;
+        EXPECT_EQ(shape.GetFilters()->GetFilterCount(), 1u) << "reading keeps the filter";
+        ASSERT_TRUE(script.SetProperty(FiltersName(vm), list));
+        ASSERT_FALSE(vm.IsExceptionPending());
+        EXPECT_EQ(shape.GetFilters() ? shape.GetFilters()->GetFilterCount() : 0u, 0u);
+    });
+    EXPECT_EQ(nulls, 1) << "the gradient glow reads as a null element";
+    ASSERT_EQ(plain.size(), size_t(Size) * Size);
+    ASSERT_EQ(glowing.size(), plain.size());
+    ASSERT_EQ(written.size(), plain.size());
+    EXPECT_GT(At(glowing, 6, 12).g, 40) << "the timeline's glow left of the shape";
+    int differing = 0;
+    for (uint32_t y = 0; y < Size; ++y)
+        for (uint32_t x = 0; x < Size; ++x)
+            if (!(At(written, x, y) == At(plain, x, y)) && differing++ < 3) ADD_FAILURE() << "pixel " << x << "," << y;
+    EXPECT_EQ(differing, 0);
 }
