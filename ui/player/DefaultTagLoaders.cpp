@@ -248,6 +248,7 @@ void RegisterDefaultTagLoaders(TagLoaderTable* t)
         {84, DefineMorphShapeLoader},
         {86, SceneAndFrameLabelLoader},
         {87, DefineBinaryDataLoader},
+        {90, DefineBitsJpeg3Loader},
     };
     for (const auto& e : kLoaders) t->Register(e.Code, e.Loader);
 }

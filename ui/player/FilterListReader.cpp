@@ -7,6 +7,7 @@
 #include "ui/render/image/ConvolutionFilter.h"
 #include "ui/render/image/FilterSet.h"
 #include "ui/render/image/GlowFilter.h"
+#include "ui/render/image/GradientFilter.h"
 #include "ui/render/image/ShadowFilter.h"
 
 #include <algorithm>
@@ -17,8 +18,11 @@ namespace Vantorium::Wqo {
 
 namespace {
 
-// The mode bits the blur family's filters share with their script objects.
-enum : uint32_t { Mode_Knockout = 0x10, Mode_Inner = 0x20, Mode_HideObject = 0x40, Mode_Bevel = 0x80 };
+using Render::BlurMode_Bevel;
+using Render::BlurMode_Full;
+using Render::BlurMode_HideObject;
+using Render::BlurMode_Inner;
+using Render::BlurMode_Knockout;
 
 // Blur sizes past what the format's own players draw only cost time: 255 pixels at most.
 constexpr float kMaxBlur = 255.0f * 20.0f;
@@ -39,13 +43,15 @@ void ReadBlur(Stream& in, Render::BlurFilterParams& p)
 }
 
 // The flag byte of the shadow, glow and bevel kinds: inner, knockout, composite source, then the
-// passes in the low bits (passBits of them).
+// passes in the low bits (passBits of them). With four pass bits the bit above them asks for the
+// effect on top of the object over its whole area (the "full" type).
 void ReadModeByte(Stream& in, Render::BlurFilterParams& p, unsigned passBits)
 {
     const uint32_t b = in.ReadU8();
-    if (b & 0x80) p.Mode |= Mode_Inner;
-    if (b & 0x40) p.Mode |= Mode_Knockout;
-    if (!(b & 0x20)) p.Mode |= Mode_HideObject;
+    if (b & 0x80) p.Mode |= BlurMode_Inner;
+    if (b & 0x40) p.Mode |= BlurMode_Knockout;
+    if (!(b & 0x20)) p.Mode |= BlurMode_HideObject;
+    if (passBits == 4 && (b & 0x10)) p.Mode |= BlurMode_Full;
     p.Passes = std::min<uint32_t>(b & ((1u << passBits) - 1), 15);
 }
 
@@ -78,7 +84,7 @@ Render::Filter* ReadFilter(Stream& in, uint32_t kind)
         ReadModeByte(in, p, 5);
         return new Render::GlowFilter(p);
     case 3: { // bevel: shadow colour, then highlight colour (the filter keeps them the other way)
-        p.Mode = Render::FilterKind_Bevel | Mode_Bevel;
+        p.Mode = Render::FilterKind_Bevel | BlurMode_Bevel;
         p.Color2 = in.ReadRgba();
         p.Color = in.ReadRgba();
         ReadBlur(in, p);
@@ -88,31 +94,22 @@ Render::Filter* ReadFilter(Stream& in, uint32_t kind)
         return new Render::BevelFilter(p, angle, distance);
     }
     case 4:   // gradient glow
-    case 7: { // gradient bevel
-        // The gradient's ends stand for it: the glow takes its outer colour, the bevel its
-        // highlight (first stop, the filter's first colour) and shadow (last stop).
+    case 7: { // gradient bevel: colours, then their ratios
         const uint32_t n = in.ReadU8();
-        uint32_t first = 0, last = 0;
-        for (uint32_t i = 0; i < n; ++i) {
-            const uint32_t c = in.ReadRgba();
-            if (i == 0) first = c;
-            last = c;
-        }
-        for (uint32_t i = 0; i < n; ++i) in.ReadU8();
+        Render::GradientRecord stops[255];
+        for (uint32_t i = 0; i < n; ++i) stops[i].SetARGB(in.ReadRgba());
+        for (uint32_t i = 0; i < n; ++i) stops[i].Ratio = in.ReadU8();
         ReadBlur(in, p);
         const float angle = ReadFixed(in), distance = ReadFixed(in);
         p.Strength = ReadFixed8(in);
-        if (kind == 4) {
-            p.Mode = Render::FilterKind_Glow;
-            p.Color = last;
-            ReadModeByte(in, p, 4);
-            return new Render::GlowFilter(p);
-        }
-        p.Mode = Render::FilterKind_Bevel | Mode_Bevel;
-        p.Color = first;
-        p.Color2 = last;
+        const auto filterKind = kind == 4 ? Render::FilterKind_GradientGlow : Render::FilterKind_GradientBevel;
+        p.Mode = filterKind;
         ReadModeByte(in, p, 4);
-        return new Render::BevelFilter(p, angle, distance);
+        auto* f = new Render::GradientFilter(filterKind, p, angle, distance);
+        if (f && !f->SetStops(stops, n))
+            in.LogError("A gradient filter in file %s has %u colours; the first %u are drawn",
+                          in.GetFileName().ToCStr(), n, Render::GradientFilter::kMaxStops);
+        return f;
     }
     case 6: { // colour matrix: 4 x 5 row by row, each row's fifth value an offset from 0 to 255
         auto* f = new Render::ColorMatrixFilter();

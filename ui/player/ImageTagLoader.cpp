@@ -102,6 +102,16 @@ RawImage* NewRgba(LoadProcess* p, uint32_t w, uint32_t h)
     return RawImage::Create(Render::Image_R8G8B8A8, 1, Render::ImageSize{w, h}, 0, p->GetLoadData()->GetHeap());
 }
 
+// The bitmaps with alpha of the format (DefineBitsLossless2, DefineBitsJPEG3 and 4) store colours
+// weighted by their alpha; images hold them plain. A channel above its alpha (a JPEG's rounding)
+// becomes full.
+void UnweightColour(uint8_t* rgba)
+{
+    const uint32_t a = rgba[3];
+    if (a == 255) return;
+    for (int c = 0; c < 3; ++c) rgba[c] = a ? uint8_t(std::min<uint32_t>(255, (rgba[c] * 255u + a / 2) / a)) : 0;
+}
+
 } // namespace
 
 void JpegTablesLoader(LoadProcess* p, const TagInfo&)
@@ -130,11 +140,13 @@ void DefineBitsJpeg2Loader(LoadProcess* p, const TagInfo&)
     AddImage(p, id, image.Get());
 }
 
-void DefineBitsJpeg3Loader(LoadProcess* p, const TagInfo&)
+void DefineBitsJpeg3Loader(LoadProcess* p, const TagInfo& tag)
 {
     Stream& in = p->GetStream();
     const uint32_t id = in.ReadU16();
     const uint32_t jpegSize = in.ReadU32();
+    // DefineBitsJPEG4 adds the strength of a deblocking filter, which the decoder does not apply.
+    if (tag.TagCode == 90) in.ReadU16();
     if (jpegSize > in.BytesLeftInTag()) {
         in.LogError("Image %u in file %s: JPEG data runs past its tag", id, in.GetFileName().ToCStr());
         return;
@@ -176,22 +188,11 @@ void DefineBitsJpeg3Loader(LoadProcess* p, const TagInfo&)
             d[4 * x + 1] = s[bpp * x + 1];
             d[4 * x + 2] = s[bpp * x + 2];
             d[4 * x + 3] = alpha[size_t(y) * size.Width + x];
+            UnweightColour(d + 4 * x);
         }
     }
     AddImage(p, id, out.Get());
 }
-
-namespace {
-
-// DefineBitsLossless2 stores colours weighted by their alpha; images hold them plain.
-void UnweightColour(uint8_t* rgba)
-{
-    const uint32_t a = rgba[3];
-    if (a == 255) return;
-    for (int c = 0; c < 3; ++c) rgba[c] = a ? uint8_t(std::min<uint32_t>(255, (rgba[c] * 255u + a / 2) / a)) : 0;
-}
-
-} // namespace
 
 void DefineBitsLosslessLoader(LoadProcess* p, const TagInfo& tag)
 {

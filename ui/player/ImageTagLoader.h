@@ -13,6 +13,7 @@ struct TagInfo;
 void JpegTablesLoader(LoadProcess* p, const TagInfo& tag);
 void DefineBitsLoader(LoadProcess* p, const TagInfo& tag);
 void DefineBitsJpeg2Loader(LoadProcess* p, const TagInfo& tag);
+// DefineBitsJPEG3 and DefineBitsJPEG4 (tags 35 and 90): a JPEG and a zlib-packed alpha plane.
 void DefineBitsJpeg3Loader(LoadProcess* p, const TagInfo& tag);
 void DefineBitsLosslessLoader(LoadProcess* p, const TagInfo& tag);
 

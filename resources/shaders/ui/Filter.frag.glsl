@@ -10,6 +10,10 @@
 // image at the corner by the uParams.z x uParams.w kernel in uKernel (row by row), times
 // uColor2.x (one over the divisor), plus the bias uColor2.y; uColor2.z 1 keeps each pixel's alpha,
 // uColor2.w 1 takes the nearest edge pixel for those outside the image, else uColor.
+// Glows and bevels take two more mode bits: 8 colours from the ramp uRamp (256 colours weighted by
+// alpha, four to an element, red in the low byte) at the glow's strength, or at the bevel's
+// balance of highlight (entry 0) and shadow (entry 255) around entry 128; 16 the whole area, on
+// top of the object.
 
 layout(std140, binding = 2) uniform UIFilter {
     vec4 uPos[2];
@@ -20,6 +24,7 @@ layout(std140, binding = 2) uniform UIFilter {
     vec4 uColor2;
     vec4 uMatrix[5];
     vec4 uKernel[57];
+    uvec4 uRamp[64];
 };
 layout(binding = 0) uniform sampler2D uTexture0;
 layout(binding = 1) uniform sampler2D uTexture1;
@@ -27,6 +32,12 @@ layout(binding = 1) uniform sampler2D uTexture1;
 layout(location = 0) in vec2 vUV0;
 layout(location = 1) in vec2 vUV1;
 layout(location = 0) out vec4 FragColor;
+
+vec4 Ramp(float v)
+{
+    int i = clamp(int(v * 255.0 + 0.5), 0, 255);
+    return unpackUnorm4x8(uRamp[i >> 2][i & 3]);
+}
 
 void main()
 {
@@ -53,15 +64,19 @@ void main()
     int mode = int(uParams.w + 0.5);
     vec4 src = texture(uTexture1, vUV1);
     float a = texture(uTexture0, vUV0 - uParams.xy).a;
+    bool full = (mode & 16) != 0, inside = (mode & 1) != 0 && !full;
+    float v = clamp((inside ? 1.0 - a : a) * uParams.z, 0.0, 1.0);
+    vec4 glow = (mode & 8) != 0 ? Ramp(v) : uColor * v;
     vec4 result;
-    if ((mode & 1) != 0) {
-        vec4 inner = uColor * clamp((1.0 - a) * uParams.z, 0.0, 1.0) * src.a;
+    if (full) {
+        result = (mode & 6) != 0 ? glow : glow + src * (1.0 - glow.a);
+    } else if (inside) {
+        vec4 inner = glow * src.a;
         result = (mode & 2) != 0 ? inner : vec4(src.rgb * (1.0 - inner.a) + inner.rgb, src.a);
     } else {
-        vec4 outer = uColor * clamp(a * uParams.z, 0.0, 1.0);
-        if ((mode & 2) != 0) result = outer * (1.0 - src.a);
-        else if ((mode & 4) != 0) result = outer;
-        else result = src + outer * (1.0 - src.a);
+        if ((mode & 2) != 0) result = glow * (1.0 - src.a);
+        else if ((mode & 4) != 0) result = glow;
+        else result = src + glow * (1.0 - src.a);
     }
     FragColor = result;
 #elif FILTER_MODE == 3
@@ -69,10 +84,13 @@ void main()
     // An edge facing the light (against the offset) has the shape behind it and space before it.
     float behind = texture(uTexture0, vUV0 + uParams.xy).a;
     float before = texture(uTexture0, vUV0 - uParams.xy).a;
-    vec4 bevel = uColor * clamp((behind - before) * uParams.z, 0.0, 1.0) +
-                 uColor2 * clamp((before - behind) * uParams.z, 0.0, 1.0);
     int mode = int(uParams.w + 0.5);
-    if ((mode & 1) != 0) {
+    vec4 bevel = (mode & 8) != 0 ? Ramp(0.5 + 0.5 * clamp((before - behind) * uParams.z, -1.0, 1.0))
+                                 : uColor * clamp((behind - before) * uParams.z, 0.0, 1.0) +
+                                       uColor2 * clamp((before - behind) * uParams.z, 0.0, 1.0);
+    if ((mode & 16) != 0) {
+        FragColor = (mode & 6) != 0 ? bevel : bevel + src * (1.0 - bevel.a);
+    } else if ((mode & 1) != 0) {
         bevel *= src.a;
         FragColor = (mode & 2) != 0 ? bevel : vec4(src.rgb * (1.0 - bevel.a) + bevel.rgb, src.a);
     } else {

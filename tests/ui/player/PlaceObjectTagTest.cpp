@@ -5,7 +5,9 @@
 #include "ui/player/PlaceObjectTag.h"
 #include "ui/player/Stream.h"
 #include "ui/render/image/BlurFilterImpl.h"
+#include "ui/render/image/GradientFilter.h"
 
+#include <cmath>
 #include <functional>
 
 using namespace Vantorium;
@@ -115,11 +117,12 @@ const std::vector<PlaceCase>& PlaceCases()
              EXPECT_EQ(t.Visible, 0);
              EXPECT_EQ(t.BackgroundColor, 0x80112233u);
              EXPECT_TRUE(t.Flags & PlaceObjectTag::Has_Filters);
-             // The gradient glow stands as a glow in its outer colour.
+             // The gradient glow keeps its kind and its two stops.
              ASSERT_TRUE(t.Filters);
              ASSERT_EQ(t.Filters->GetFilterCount(), 2u);
              EXPECT_EQ(t.Filters->GetFilter(0)->Kind, Render::FilterKind_Blur);
-             EXPECT_EQ(t.Filters->GetFilter(1)->Kind, Render::FilterKind_Glow);
+             ASSERT_EQ(t.Filters->GetFilter(1)->Kind, Render::FilterKind_GradientGlow);
+             EXPECT_EQ(static_cast<const Render::GradientFilter*>(t.Filters->GetFilter(1))->GetStopCount(), 2u);
          }},
         {"PlaceObject3 with a drop shadow in the units scripts set", 70,
          [](SwfTest::BitWriter& w) {
@@ -174,6 +177,32 @@ const std::vector<PlaceCase>& PlaceCases()
              EXPECT_EQ(f->Params.Color, 0xFFFFFFFFu) << "the highlight, as a script's bevel keeps it";
              EXPECT_EQ(f->Params.Color2, 0xFF000000u);
              EXPECT_EQ(f->Params.Mode & 0x20u, 0x20u) << "inner";
+         }},
+        {"PlaceObject3 with a full gradient bevel of 18 colours", 70,
+         [](SwfTest::BitWriter& w) {
+             w.U8(0x00);
+             w.U8(0x01);
+             w.U16(1);
+             w.U8(1);
+             w.U8(7);
+             w.U8(18);
+             for (uint32_t i = 0; i < 18; ++i) w.Rgba(0xFF000000u | i);
+             for (uint32_t i = 0; i < 18; ++i) w.U8(i * 15);
+             for (int i = 0; i < 4; ++i) w.U32(2 << 16);
+             w.U16(256);
+             w.U8(0x31); // composite source, on top, one pass
+         },
+         true,
+         [](const PlaceObjectTag& t) {
+             ASSERT_TRUE(t.Filters);
+             ASSERT_EQ(t.Filters->GetFilter(0)->Kind, Render::FilterKind_GradientBevel);
+             const auto* f = static_cast<const Render::GradientFilter*>(t.Filters->GetFilter(0));
+             ASSERT_EQ(f->GetStopCount(), Render::GradientFilter::kMaxStops) << "the first 16 colours";
+             EXPECT_EQ(f->GetStops()[15].GetARGB(), 0xFF00000Fu);
+             EXPECT_EQ(f->GetStops()[15].Ratio, 225);
+             EXPECT_EQ(f->Params.Mode & Render::BlurMode_Full, Render::BlurMode_Full) << "the full type";
+             EXPECT_EQ(f->Params.Passes, 1u);
+             EXPECT_NEAR(f->Params.OffsetX, 2 * 20 * std::cos(2.0f), 0.01);
          }},
         {"PlaceObject3 with an empty filter list", 70,
          [](SwfTest::BitWriter& w) {

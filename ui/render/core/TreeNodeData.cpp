@@ -69,15 +69,16 @@ void TreeNode::NodeData::TransformBounds(RectF* out, const RectF& rect) const
 
 void ExpandBoundsByFilter(RectF* r, const Filter* f)
 {
-    if (!r || !f || f->Kind > FilterKind_Bevel) return;
+    if (!r || !f || (f->Kind > FilterKind_GradientGlow && f->Kind != FilterKind_GradientBevel)) return;
     const auto* blur = static_cast<const BlurFilterImpl*>(f);
-    const float k = f->Kind == FilterKind_Bevel ? 2.0f : 1.0f;
+    const bool bevel = f->Kind == FilterKind_Bevel || f->Kind == FilterKind_GradientBevel;
+    const float k = bevel ? 2.0f : 1.0f;
     const float passes = float(blur->Params.Passes);
     const float ex = (blur->Params.BlurX * 0.05f * 20 + 20) * passes * k;
     const float ey = (blur->Params.BlurY * 0.05f * 20 + 20) * passes * k;
     r->x1 -= ex, r->x2 += ex;
     r->y1 -= ey, r->y2 += ey;
-    if (f->Kind == FilterKind_Shadow || f->Kind == FilterKind_Bevel) {
+    if (f->Kind != FilterKind_Blur && f->Kind != FilterKind_Glow) {
         const float dx = blur->Params.OffsetX, dy = blur->Params.OffsetY;
         if (dx > 0) r->x2 += std::ceil(std::fabs(dx) * k);
         else r->x1 -= std::ceil(std::fabs(dx) * k);

@@ -15,6 +15,7 @@
 #include "ui/render/image/ColorMatrixFilter.h"
 #include "ui/render/image/ConvolutionFilter.h"
 #include "ui/render/image/FilterSet.h"
+#include "ui/render/image/GradientFilter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,7 @@ struct FilterRenderer::Block {
     float Color2[4];
     float Matrix[5][4];
     float Kernel[(ConvolutionFilter::kMaxSide * ConvolutionFilter::kMaxSide + 3) / 4][4];
+    uint32_t Ramp[GradientData::TableSize / 4][4];
 };
 
 namespace {
@@ -252,8 +254,12 @@ RenderTarget* FilterRenderer::ApplyOne(HAL& hal, const Filter& filter, RenderTar
     }
     case FilterKind_Shadow:
     case FilterKind_Glow:
-    case FilterKind_Bevel: {
+    case FilterKind_Bevel:
+    case FilterKind_GradientGlow:
+    case FilterKind_GradientBevel: {
         const auto& p = static_cast<const BlurFilterImpl&>(filter).Params;
+        const bool bevel = filter.Kind == FilterKind_Bevel || filter.Kind == FilterKind_GradientBevel;
+        const bool gradient = filter.Kind == FilterKind_GradientGlow || filter.Kind == FilterKind_GradientBevel;
         RenderTarget* blurred = Blur(hal, source, p.BlurX, p.BlurY, p.Passes, width, height, count);
         RenderTarget* out = blurred ? NewTarget(hal, width, height) : nullptr;
         if (out) {
@@ -262,18 +268,25 @@ RenderTarget* FilterRenderer::ApplyOne(HAL& hal, const Filter& filter, RenderTar
             block.Params[0] = p.OffsetX / 20 * tw;
             block.Params[1] = p.OffsetY / 20 * th;
             block.Params[2] = p.Strength;
-            // The shader's mode bits: 1 inner, 2 knockout, 4 hide the object. The filter keeps
-            // its kind in bits 0-2 and those three as 0x20, 0x10 and 0x40.
-            block.Params[3] = float(((p.Mode & 0x20) ? 1 : 0) | ((p.Mode & 0x10) ? 2 : 0) | ((p.Mode & 0x40) ? 4 : 0));
+            // The shader's mode bits: 1 inner, 2 knockout, 4 hide the object, 8 colours from
+            // the ramp, 16 the whole area. The filter keeps its kind in bits 0-2 and the rest as
+            // its own mode bits.
+            block.Params[3] = float(((p.Mode & BlurMode_Inner) ? 1 : 0) | ((p.Mode & BlurMode_Knockout) ? 2 : 0) |
+                                    ((p.Mode & BlurMode_HideObject) ? 4 : 0) | (gradient ? 8 : 0) |
+                                    ((p.Mode & BlurMode_Full) ? 16 : 0));
             Weighted(block.Color, p.Color);
             Weighted(block.Color2, p.Color2);
-            if (filter.Kind == FilterKind_Bevel) {
+            if (gradient) {
+                uint32_t ramp[GradientData::TableSize];
+                static_cast<const GradientFilter&>(filter).BuildWeightedRamp(ramp);
+                std::memcpy(block.Ramp, ramp, sizeof ramp);
+            }
+            if (bevel) {
                 // Highlight and shadow each sit half the distance from the edge.
                 block.Params[0] *= 0.5f;
                 block.Params[1] *= 0.5f;
             }
-            Pass(filter.Kind == FilterKind_Bevel ? Mode_Bevel : Mode_Shadow, out, blurred, source, width, height, block,
-                 true);
+            Pass(bevel ? Mode_Bevel : Mode_Shadow, out, blurred, source, width, height, block, true);
             ++*count;
         }
         if (blurred) blurred->Release();

@@ -1,6 +1,6 @@
-// The filter passes of this back end: blur, drop shadow, glow, bevel, colour matrix and
-// convolution drawn between pooled render targets whose colours are weighted by alpha, and the
-// final copy of a result into the target below. Cache-as-bitmap draws its content through the
+// The filter passes of this back end: blur, drop shadow, glow and bevel (plain or coloured by a
+// gradient), colour matrix and convolution drawn between pooled render targets whose colours are
+// weighted by alpha, and the final copy of a result into the target below. Cache-as-bitmap draws its content through the
 // same targets unchanged.
 #pragma once
 

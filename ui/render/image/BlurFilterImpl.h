@@ -1,11 +1,19 @@
-// BlurFilterImpl: the base of the filters drawn with blur passes (blur, glow, drop shadow, bevel)
-// and their parameters. Shadows and bevels derive their offsets from an angle (radians) and a
-// distance; blurs and glows keep both at 0.
+// BlurFilterImpl: the base of the filters drawn with blur passes (blur, glow, drop shadow, bevel,
+// gradient glow and bevel) and their parameters. Shadows, bevels and the gradient kinds derive
+// their offsets from an angle (radians) and a distance; blurs and glows keep both at 0.
 #pragma once
 
 #include "ui/render/image/Filter.h"
 
 namespace Vantorium::Render {
+
+// The bits of BlurFilterParams::Mode beside the filter's kind (bits 0-2). Full draws a bevel or a
+// glow over the whole area, on top of the object, whatever the inner bit says.
+inline constexpr uint32_t BlurMode_Knockout = 0x10;
+inline constexpr uint32_t BlurMode_Inner = 0x20;
+inline constexpr uint32_t BlurMode_HideObject = 0x40;
+inline constexpr uint32_t BlurMode_Bevel = 0x80;
+inline constexpr uint32_t BlurMode_Full = 0x100;
 
 struct BlurFilterParams {
     uint32_t Mode = 0;

@@ -1,5 +1,5 @@
 // Filter: an immutable-by-convention description of one bitmap filter (blur, drop shadow, glow,
-// bevel, colour matrix, convolution, cache-as-bitmap), shared by reference between display
+// bevel, gradient glow and bevel, colour matrix, convolution, cache-as-bitmap), shared by reference between display
 // objects, the loader's definitions and the render tree. Lengths are in twips (20 to a pixel).
 #pragma once
 
@@ -14,6 +14,8 @@ enum FilterKind : uint32_t {
     FilterKind_Shadow = 1,
     FilterKind_Glow = 2,
     FilterKind_Bevel = 3,
+    FilterKind_GradientGlow = 4,
+    FilterKind_GradientBevel = 7,
     FilterKind_ColorMatrix = 8,
     FilterKind_Convolution = 9,
     FilterKind_CacheAsBitmap = 11,

@@ -133,11 +133,17 @@ unsigned GradientData::ComputeImageSize() const
 
 void GradientData::BuildColorTable(uint32_t table[TableSize]) const
 {
+    BuildColorTable(Records, Records ? RecordCount : 0, LinearRGB != 0, table);
+}
+
+void GradientData::BuildColorTable(const GradientRecord* stops, unsigned stopCount, bool linearRGB,
+                                   uint32_t table[TableSize])
+{
     GradientRecord black;
     black.Color[3] = 255;
-    const GradientRecord* records = Records && RecordCount ? Records : &black;
-    const unsigned count = Records && RecordCount ? RecordCount : 1;
-    const float gamma = LinearRGB ? LinearGamma : 1.0f;
+    const GradientRecord* records = stops && stopCount ? stops : &black;
+    const unsigned count = stops && stopCount ? stopCount : 1;
+    const float gamma = linearRGB ? LinearGamma : 1.0f;
 
     const uint32_t c0 = records[0].GetARGB();
     if (count == 1) {

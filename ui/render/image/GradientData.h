@@ -54,6 +54,9 @@ public:
 
     // The 256 ARGB entries images are made from (gamma 2.17 in linear light, else 1).
     void BuildColorTable(uint32_t table[TableSize]) const;
+    // The same table from stops held elsewhere (a gradient filter's); none gives opaque black.
+    static void BuildColorTable(const GradientRecord* stops, unsigned stopCount, bool linearRGB,
+                                uint32_t table[TableSize]);
     // A new data object between this one and its morph target at t (this one unchanged when
     // there is no target); null when memory runs out. Stops past a shorter target blend toward
     // the target's last stop.

@@ -2,6 +2,9 @@
 // and checked against colours worked out on the CPU: blend modes over a two-colour backdrop,
 // filters of the timeline, the stage's quality, and clip layers inside sprites.
 #include "tests/ui/player/render/MovieDrawSupport.h"
+#include "tests/ui/render/image/ImageTestSupport.h"
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <bit>
@@ -16,6 +19,8 @@ using Vantorium::Ptr;
 
 namespace {
 
+struct FilterQualityCase;
+
 class Effects : public MovieDraw {
 protected:
     // Within a few steps in every colour channel.
@@ -27,6 +32,9 @@ protected:
     {
         return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b) + " " + std::to_string(c.a);
     }
+    // Draws a red shape from x = 12 rightwards, with each case's filters, and checks the row
+    // through the middle from x = from up to to against the case's colours.
+    void ExpectMiddleRows(const std::vector<FilterQualityCase>& cases, uint32_t from, uint32_t to);
 };
 
 // Filter records as a PlaceObject3 list holds them (sizes and angles in 16.16 fixed point, pixels
@@ -78,17 +86,27 @@ Bytes Bevel(uint32_t shadow, uint32_t highlight, double blur, double angle, doub
     b.U8(flags); // 0xA1: inner, composite source, one pass
     return b.Data;
 }
-Bytes GradientGlow(const std::vector<uint32_t>& colours, double blur, double strength)
+// A gradient glow (kind 4) or gradient bevel (kind 7): its stops as (ratio, ARGB); the flag byte
+// 0x80 inner, 0x40 knockout, 0x20 composite source, 0x10 on top (the full type), then the passes.
+using Stops = std::vector<std::pair<uint8_t, uint32_t>>;
+Bytes GradientFilter(uint8_t kind, const Stops& stops, double blur, double angle, double distance, double strength,
+                     uint8_t flags)
 {
     BitWriter b;
-    b.U8(4);
-    b.U8(uint32_t(colours.size()));
-    for (uint32_t c : colours) b.Rgba(c);
-    for (size_t i = 0; i < colours.size(); ++i) b.U8(uint32_t(i * 255 / (colours.size() - 1)));
-    for (double v : {blur, blur, 0.0, 0.0}) b.Append(Fixed(v));
+    b.U8(kind);
+    b.U8(uint32_t(stops.size()));
+    for (const auto& s : stops) b.Rgba(s.second);
+    for (const auto& s : stops) b.U8(s.first);
+    for (double v : {blur, blur, angle, distance}) b.Append(Fixed(v));
     b.U16(uint32_t(strength * 256));
-    b.U8(0x21);
+    b.U8(flags);
     return b.Data;
+}
+Bytes GradientGlow(const std::vector<uint32_t>& colours, double blur, double strength)
+{
+    Stops stops;
+    for (size_t i = 0; i < colours.size(); ++i) stops.emplace_back(uint8_t(i * 255 / (colours.size() - 1)), colours[i]);
+    return GradientFilter(4, stops, blur, 0, 0, strength, 0x21);
 }
 Bytes ColorMatrix(const float (&m)[20])
 {
@@ -312,8 +330,54 @@ TEST_F(Effects, AlphaAndEraseActOnTheirParentsLayer)
 INSTANTIATE_TEST_SUITE_P(Table, BlendModes, ::testing::Range(size_t(0), std::size(kBlendCases)),
                          [](const ::testing::TestParamInfo<size_t>& i) { return std::string(kBlendCases[i.param].Name); });
 
-namespace {
+// A bitmap with an alpha plane, as DefineBitsJPEG3 and DefineBitsJPEG4 store it: a 4 x 4 JPEG of
+// one colour weighted by the plane's alpha of one half, over a blue backdrop. The colour shows
+// once weighted by the alpha, the blue through the rest.
+TEST_F(Effects, JpegBitmapsWithAlphaShowTheirColourOnce)
+{
+    const uint32_t plain = 0xC86428, alpha = 128;
+    const auto weighted = [&](int shift) { return (((plain >> shift) & 255) * alpha + 127) / 255; };
+    const Bytes jpeg =
+        MakeJpeg(4, 4, {false, false, 100, int32_t(weighted(16) << 16 | weighted(8) << 8 | weighted(0))});
+    Bytes plane(16, uint8_t(alpha));
+    uLongf packedSize = compressBound(uLong(plane.size()));
+    Bytes packed(packedSize);
+    compress2(packed.data(), &packedSize, plane.data(), uLong(plane.size()), 6);
+    packed.resize(packedSize);
+    for (const uint16_t tag : {35, 90}) {
+        SCOPED_TRACE(tag == 35 ? "DefineBitsJPEG3" : "DefineBitsJPEG4");
+        BitWriter image;
+        image.U16(7);
+        image.U32(uint32_t(jpeg.size()));
+        if (tag == 90) image.U16(0); // no deblocking
+        image.Append(jpeg);
+        image.Append(packed);
+        ShapeRecords r(1, 0);
+        r.Change(0, 0, -1, 1).Rect(32 * 20, 32 * 20);
+        BitWriter styles;
+        styles.U8(1);
+        styles.U8(0x42); // a repeated bitmap, unsmoothed, one image pixel to a stage pixel
+        styles.U16(7);
+        styles.Matrix(20 * 65536, 20 * 65536, 0, 0, 0, 0);
+        styles.U8(0);
+        const Bytes tags = Concat({SetBackgroundColor(0x0000FF), Tag(tag, image.Data, true),
+                                   ShapeTag(32, 6, 32 * 20, 32 * 20, styles.Data, r.End()), PlaceObject2(1, 6),
+                                   ShowFrame(), End()});
+        const std::vector<Rgba> p = Play(tags);
+        ASSERT_EQ(p.size(), size_t(Size) * Size);
+        const double a = alpha / 255.0;
+        const auto over = [&](int shift, double backdrop) {
+            return uint8_t(std::lround(((plain >> shift) & 255) * a + backdrop * (1 - a)));
+        };
+        const Rgba want{over(16, 0), over(8, 0), over(0, 255), 255};
+        for (const auto& [x, y] : {std::pair{5u, 5u}, std::pair{20u, 27u}}) {
+            const Rgba got = At(p, x, y);
+            EXPECT_TRUE(Near(got, want, 4)) << x << "," << y << ": " << Text(got) << " wanted " << Text(want);
+        }
+    }
+}
 
+namespace {
 
 struct FilterCase {
     const char* Name;
@@ -349,6 +413,9 @@ std::vector<FilterCase> FilterCases()
          {{8, 12, white, 6}, {7, 12, black, 6}, {15, 12, blue, 6}, {16, 12, black, 6}, {12, 12, red, 3}}},
         {"outer bevel lit along x", FilterList({Bevel(0xFF0000FF, 0xFFFFFFFF, 0, 0, 4, 0x21)}),
          {{7, 12, white, 6}, {8, 12, red, 6}, {16, 12, blue, 6}, {15, 12, red, 6}, {12, 12, red, 3}, {3, 12, black, 3}}},
+        // A full bevel (the bit above the passes) both inside and around it, over the square.
+        {"full bevel lit along x", FilterList({Bevel(0xFF0000FF, 0xFFFFFFFF, 0, 0, 4, 0x31)}),
+         {{7, 12, white, 6}, {8, 12, white, 6}, {16, 12, blue, 6}, {15, 12, blue, 6}, {12, 12, red, 3}, {5, 12, black, 3}}},
         {"an identity convolution, the shadow after it drawn",
          FilterList({Convolution(1, 1, {1}), DropShadow(0xFF0000FF, 0, 0, 6)}), {{12, 12, red, 3}, {18, 12, blue, 3}}},
         // Inside, the four neighbours cancel the centre; along the edges the pixels outside count
@@ -486,19 +553,44 @@ std::vector<FilterQualityCase> FilterQualityCases()
     return out;
 }
 
+// A gradient filter's ramp entry i, weighted by its alpha, in 0..1: the plain colours of the stops
+// around it mixed by where i lies between their ratios.
+struct Weighted {
+    double R, G, B, A;
+};
+Weighted RampEntry(const Stops& stops, double v)
+{
+    const int i = std::clamp(int(std::floor(v * 255 + 0.5)), 0, 255);
+    size_t k = 0;
+    while (k + 1 < stops.size() && stops[k + 1].first < i) ++k;
+    const auto& [r0, c0] = stops[k];
+    const auto& [r1, c1] = stops[std::min(k + 1, stops.size() - 1)];
+    const double t = i <= r0 ? 0 : i >= r1 ? 1 : double(i - r0) / (r1 - r0);
+    const auto channel = [&](int shift) { return (((c0 >> shift) & 255) * (1 - t) + ((c1 >> shift) & 255) * t) / 255; };
+    const double a = channel(24);
+    return {channel(16) * a, channel(8) * a, channel(0) * a, a};
+}
+// e over an opaque colour (ARGB) covering a fraction `under` of the pixel, on black.
+Rgba Over(const Weighted& e, uint32_t rgb, double under)
+{
+    const auto c = [&](double top, int shift) {
+        return uint8_t(std::lround(255 * std::clamp(top + ((rgb >> shift) & 255) / 255.0 * under * (1 - e.A), 0.0, 1.0)));
+    };
+    return Rgba{c(e.R, 16), c(e.G, 8), c(e.B, 0), 255};
+}
+
 } // namespace
 
-// Each pixel of the row through the middle against the filter's formula over the blurred edge.
-TEST_F(Effects, FilterQualityBlursByPasses)
+void Effects::ExpectMiddleRows(const std::vector<FilterQualityCase>& cases, uint32_t from, uint32_t to)
 {
-    for (const FilterQualityCase& c : FilterQualityCases()) {
+    for (const FilterQualityCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const Bytes tags = Concat({SetBackgroundColor(0x000000), SolidRect3(1, 12, -24, 64, 80, 0xFFFF0000),
                                    PlaceObject3(1, 1, 0, c.List), ShowFrame(), End()});
         const std::vector<Rgba> p = Play(tags);
         ASSERT_EQ(p.size(), size_t(Size) * Size);
         int wrong = 0;
-        for (uint32_t x = 0; x < 24; ++x) {
+        for (uint32_t x = from; x < to; ++x) {
             const Rgba got = At(p, x, 16), want = c.Want(x);
             if (!Near(got, want, 6) && wrong++ < 3) {
                 ADD_FAILURE() << x << ": " << Text(got) << " wanted " << Text(want);
@@ -506,6 +598,60 @@ TEST_F(Effects, FilterQualityBlursByPasses)
         }
         EXPECT_EQ(wrong, 0);
     }
+}
+
+// Each pixel of the row through the middle against the filter's formula over the blurred edge.
+TEST_F(Effects, FilterQualityBlursByPasses) { ExpectMiddleRows(FilterQualityCases(), 0, 24); }
+
+// Gradient glows and bevels on the same red shape from x = 12: each pixel of the middle row in
+// the ramp's colour at the glow's strength (the blurred alpha times the strength), or at the
+// bevel's balance of the blurred alpha half the distance behind and before the pixel (entry 0 the
+// highlight, 128 flat, 255 the shadow), laid inside, around or over the shape by its type.
+TEST_F(Effects, GradientFiltersTakeTheirRampsColours)
+{
+    const Stops glow = {{0, 0x000000FF}, {128, 0xFF00FF00}, {255, 0xFFFFFF00}};
+    const Stops bevel = {{0, 0xFFFFFFFF}, {128, 0x00000000}, {255, 0xFF0000FF}};
+    const std::vector<double> a = BlurredEdge(6, 1), b = BlurredEdge(4, 1);
+    const auto at = [](const std::vector<double>& e, int x) { return e[size_t(std::clamp(x, 0, 31))]; };
+    const auto inside = [](uint32_t x) { return x >= 12 ? 1.0 : 0.0; };
+    std::vector<FilterQualityCase> cases;
+    // Glows of blur 6 and strength 2; the shifted one 3 pixels to the right.
+    const auto addGlow = [&](const char* name, uint8_t flags, double distance, int type) {
+        cases.push_back({name, FilterList({GradientFilter(4, glow, 6, 0, distance, 2, flags)}), [=](uint32_t x) {
+                             const double v = at(a, int(x) - int(distance));
+                             if (type == 0) { // outer: under the shape
+                                 return x >= 12 ? Rgba{255, 0, 0, 255} : Over(RampEntry(glow, 2 * v), 0, 0);
+                             }
+                             if (type == 1) { // inner: on the shape, by the alpha missing there
+                                 if (x < 12) return Rgba{0, 0, 0, 255};
+                                 return Over(RampEntry(glow, 2 * (1 - v)), 0xFF0000, 1);
+                             }
+                             return Over(RampEntry(glow, 2 * v), 0xFF0000, inside(x)); // full: over it all
+                         }});
+    };
+    addGlow("outer gradient glow", 0x21, 0, 0);
+    addGlow("outer gradient glow moved 3 pixels right", 0x21, 3, 0);
+    addGlow("inner gradient glow", 0xA1, 0, 1);
+    addGlow("full gradient glow", 0x31, 0, 2);
+    // Bevels of blur 4, distance 4: lit along x the shape's left edge takes the highlight, lit
+    // against x the shadow.
+    const auto addBevel = [&](const std::string& name, uint8_t flags, double angle, int type) {
+        const int toward = angle == 0 ? 1 : -1;
+        cases.push_back({name, FilterList({GradientFilter(7, bevel, 4, angle, 4, 1, flags)}), [=](uint32_t x) {
+                             const double behind = at(b, int(x) + 2 * toward), before = at(b, int(x) - 2 * toward);
+                             const Weighted e = RampEntry(bevel, 0.5 + 0.5 * std::clamp(before - behind, -1.0, 1.0));
+                             if (type == 0) return x >= 12 ? Rgba{255, 0, 0, 255} : Over(e, 0, 0); // outer
+                             if (type == 1) return x >= 12 ? Over(e, 0xFF0000, 1) : Rgba{0, 0, 0, 255}; // inner
+                             return Over(e, 0xFF0000, inside(x)); // full
+                         }});
+    };
+    for (const double angle : {0.0, 3.14159265358979}) {
+        const std::string lit = angle == 0 ? " lit along x" : " lit against x";
+        addBevel("outer gradient bevel" + lit, 0x21, angle, 0);
+        addBevel("inner gradient bevel" + lit, 0xA1, angle, 1);
+        addBevel("full gradient bevel" + lit, 0x31, angle, 2);
+    }
+    ExpectMiddleRows(cases, 2, 24);
 }
 // A white square turned by 30 degrees on black: at high quality its edges are smoothed, at low
 // quality every pixel is either the square's or the background's.
@@ -536,6 +682,47 @@ TEST_F(Effects, LowQualityDrawsEdgesWithoutSmoothing)
         EXPECT_GT(white, 150u) << "the square is drawn";
         if (quality == Wqo::MovieImpl::Quality_Low) EXPECT_EQ(between, 0u) << "no smoothed edge pixels";
         else EXPECT_GT(between, 20u) << "smoothed edges";
+    }
+}
+
+// A white triangle on black whose long side runs at 45 degrees, x + y = 32.25 pixels. At high
+// quality a pixel shows the part of it the triangle covers (a corner cut off: t * t / 2 of it for
+// t = 32.25 - i - j below 1, 1 - (2 - t)^2 / 2 above), so a row sums to the covered length; at low
+// quality a pixel is lit when its centre lies inside.
+TEST_F(Effects, FortyFiveDegreeEdgesCoverTheirArea)
+{
+    ShapeRecords r(1, 0);
+    r.Change(0, 0, -1, 1).Line(645, 0).Line(-645, 645).Line(0, -645);
+    const Bytes tags = Concat({SetBackgroundColor(0x000000),
+                               ShapeTag(32, 1, 645, 645, StyleArrays(32, {0xFFFFFFFF}), r.End()), PlaceObject2(1, 1),
+                               ShowFrame(), End()});
+    const double c = 32.25;
+    const auto covered = [&](int i, int j) {
+        const double t = std::clamp(c - i - j, 0.0, 2.0);
+        return t <= 1 ? t * t / 2 : 1 - (2 - t) * (2 - t) / 2;
+    };
+    for (const auto quality : {Wqo::MovieImpl::Quality_High, Wqo::MovieImpl::Quality_Low}) {
+        const bool high = quality == Wqo::MovieImpl::Quality_High;
+        SCOPED_TRACE(high ? "high quality" : "low quality");
+        auto movie = Start(tags);
+        ASSERT_TRUE(movie);
+        movie->SetQuality(quality);
+        movie->Advance(0.1f, 2, true);
+        const std::vector<Rgba> p = Draw(movie.Get());
+        ASSERT_EQ(p.size(), size_t(Size) * Size);
+        int wrong = 0;
+        for (int j = 4; j < 28; ++j) {
+            double sum = 0;
+            for (int i = 0; i < int(Size); ++i) {
+                const double got = At(p, uint32_t(i), uint32_t(j)).r / 255.0;
+                const double want = high ? covered(i, j) : (i + 0.5 + j + 0.5 < c ? 1.0 : 0.0);
+                sum += got;
+                if (std::fabs(got - want) > (high ? 0.13 : 0.0) && wrong++ < 4)
+                    ADD_FAILURE() << i << "," << j << ": " << got << " wanted " << want;
+            }
+            if (high) EXPECT_NEAR(sum, c - j - 0.5, 0.1) << "row " << j;
+        }
+        EXPECT_EQ(wrong, 0);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "ui/player/Sprite.h"
 #include "ui/player/ZlibSupport.h"
 
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -186,6 +187,48 @@ TEST_F(ShapeDraw, NonScalingStrokesKeepTheirWidth)
         EXPECT_GE(lit, 1u) << "flags " << c.LineFlags << " scale " << c.Scale / 65536;
         EXPECT_LE(lit, 2u) << "flags " << c.LineFlags << " scale " << c.Scale / 65536;
     }
+}
+
+// A white horizontal DefineShape4 stroke inside a sprite placed at a scale of 3 along one axis:
+// the light summed down a column across it is its width on the stage, the style's width times the
+// scale its mode takes: normal the length of the matrix applied to the unit diagonal (the root
+// of the mean of the squared scales), no vertical scale the x scale, no horizontal scale the y
+// scale, neither 1. Hairlines (0 and 1 twip) draw about a pixel wide at any scale.
+TEST_F(ShapeDraw, StrokesScaleByTheirModeUnderAScaledSprite)
+{
+    const struct {
+        const char* Name;
+        uint16_t Width;     // twips
+        uint16_t LineFlags; // kind 83's flag bytes, the first low: 0x02 no vertical scale, 0x04 no horizontal
+        double Scale(double sx, double sy) const
+        {
+            switch (LineFlags) {
+            case 0x02: return sx;
+            case 0x04: return sy;
+            case 0x06: return 1;
+            default: return std::sqrt((sx * sx + sy * sy) / 2);
+            }
+        }
+    } cases[] = {{"normal", 40, 0x00}, {"no vertical scale", 40, 0x02}, {"no horizontal scale", 40, 0x04},
+                 {"no scale", 40, 0x06}, {"hairline of 0 twips", 0, 0x00}, {"hairline of 1 twip", 1, 0x00}};
+    ShapeRecords r(0, 1);
+    r.Change(2 * kPx, 8 * kPx, -1, -1, 1).Line(12 * kPx, 0);
+    const Bytes records = r.End();
+    for (const auto& c : cases)
+        for (const auto& [sx, sy] : {std::pair{3, 1}, std::pair{1, 3}}) {
+            SCOPED_TRACE(std::string(c.Name) + " at scale " + std::to_string(sx) + " x " + std::to_string(sy));
+            const Bytes styles = StyleArrays(83, {}, {{c.Width, 0xFFFFFFFF}}, c.LineFlags);
+            const Bytes sprite = Concat({PlaceObject2(1, 1), ShowFrame(), End()});
+            const std::vector<Rgba> p = Draw(Concat({ShapeTag(83, 1, 16 * kPx, 16 * kPx, styles, records),
+                                                     DefineSprite(10, 1, sprite),
+                                                     PlaceObject2At(1, 10, 0, 0, sx * 65536, sy * 65536)}));
+            ASSERT_EQ(p.size(), size_t(Size) * Size);
+            const uint32_t x = uint32_t(8 * sx);
+            double width = 0;
+            for (uint32_t y = 0; y < Size; ++y) width += At(p, x, y).r / 255.0;
+            const double want = c.Width < 20 ? 1.0 : c.Width / 20.0 * c.Scale(sx, sy);
+            EXPECT_NEAR(width, want, c.Width < 20 ? 0.5 : 0.6);
+        }
 }
 
 // A white DefineShape4 stroke 16 pixels wide: a line from (16, 16) to (24, 16) for the caps, or

@@ -87,6 +87,7 @@ struct JpegOptions {
     bool Progressive = false;
     bool Grey = false;
     int Quality = 95;
+    int32_t Solid = -1; // an RGB colour for every pixel in place of the pattern
 };
 
 inline std::vector<uint8_t> ToVector(unsigned char* data, unsigned long size)
@@ -113,9 +114,11 @@ inline std::vector<uint8_t> MakeJpeg(uint32_t w, uint32_t h, const JpegOptions& 
     jpeg_set_quality(&c, o.Quality, TRUE);
     if (o.Progressive) jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
-    const std::vector<uint8_t> pixels = Pattern(w, h, o.Grey ? 1 : 3);
+    std::vector<uint8_t> pixels = Pattern(w, h, o.Grey ? 1 : 3);
+    if (o.Solid >= 0 && !o.Grey)
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(uint32_t(o.Solid) >> (16 - 8 * (i % 3)));
     while (c.next_scanline < h) {
-        JSAMPROW row = const_cast<uint8_t*>(pixels.data()) + size_t(c.next_scanline) * w * (o.Grey ? 1 : 3);
+        JSAMPROW row = pixels.data() + size_t(c.next_scanline) * w * (o.Grey ? 1 : 3);
         jpeg_write_scanlines(&c, &row, 1);
     }
     jpeg_finish_compress(&c);

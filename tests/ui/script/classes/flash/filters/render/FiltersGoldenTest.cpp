@@ -1,12 +1,14 @@
 // A glow and a drop shadow assigned to a shape through DisplayObject.filters, drawn by the back end
 // on the EGL surfaceless context and compared with a golden image and at a few pixels: the shape
 // itself, the green halo the glow spreads around it and the red shadow cast down and to the right.
+// And a timeline's gradient glow read back through DisplayObject.filters and written again.
 #include "tests/ui/player/MovieTestSupport.h"
 #include "tests/ui/render/d3d1x/BackEndTestSupport.h"
 
 #include "ui/player/Loader.h"
 #include "ui/player/Sprite.h"
 #include "ui/player/ZlibSupport.h"
+#include "ui/render/image/Filter.h"
 #include "ui/render/image/FilterSet.h"
 #include "ui/script/AS3Support.h"
 #include "ui/script/Multiname.h"
@@ -18,6 +20,7 @@
 #include "ui/script/classes/Array.h"
 
 #include <cstring>
+#include <functional>
 
 using namespace BackEndTest;
 using namespace SwfTest;
@@ -79,6 +82,58 @@ protected:
         v.SetNumber(x);
         return v;
     }
+    static Wqo::Multiname FiltersName(Wqo::ScriptVM& vm)
+    {
+        Wqo::ASString name(vm.GetStringManager());
+        name = "filters";
+        return Wqo::Multiname(vm.GetPublicNamespace(), Wqo::ScriptValue(name));
+    }
+    using ScriptStep = std::function<void(Wqo::ScriptVM&, Wqo::DisplayObjectBase&, Wqo::ScriptObject&)>;
+    // Loads a movie of the given tags; when step is given, runs it on the object at depth 1 and its
+    // script object (made as a script reaching the object would make it); then draws one frame.
+    std::vector<Rgba> Draw(const Bytes& tags, const ScriptStep& step = nullptr)
+    {
+        MovieOptions o;
+        o.Width = o.Height = int32_t(Size) * 20;
+        o.FrameRate = 10 << 8;
+        auto opener = Ptr<MemoryFileOpener>::Adopt(new MemoryFileOpener());
+        opener->Files["filters.swf"] = Movie(tags, o);
+        auto zlib = Ptr<Wqo::ZlibSupport>::Adopt(new Wqo::ZlibSupport());
+        auto support = Ptr<Wqo::AS3Support>::Adopt(new Wqo::AS3Support());
+        Wqo::Loader loader(opener.Get(), zlib.Get());
+        loader.SetState(Wqo::StateBag::State_AS3Support, support.Get());
+        auto def = Ptr<Wqo::MovieDefImpl>::Adopt(loader.CreateMovie("filters.swf", 2));
+        EXPECT_TRUE(def);
+        if (!def) return {};
+        auto movie = Ptr<Wqo::MovieImpl>::Adopt(def->CreateInstance());
+        EXPECT_TRUE(movie);
+        if (!movie) return {};
+        Wqo::MovieImpl::ViewportRecord vp;
+        vp.BufferWidth = vp.Width = int32_t(Size);
+        vp.BufferHeight = vp.Height = int32_t(Size);
+        movie->SetViewport(vp);
+        if (step) {
+            auto* root = static_cast<Wqo::ScriptMovieRoot*>(movie->GetScriptRoot());
+            Wqo::DisplayObjectBase* shape = movie->GetStage()->GetDisplayList().GetAtDepth(1);
+            EXPECT_NE(root, nullptr);
+            EXPECT_NE(shape, nullptr);
+            if (!root || !shape) return {};
+            Wqo::ScriptDisplayObject* peer = Wqo::ScriptDisplayObject::Of(shape);
+            EXPECT_NE(peer, nullptr);
+            if (!peer) return {};
+            peer->CreateAndConstruct(true);
+            Wqo::ScriptObject* script = root->GetScriptObject(shape);
+            EXPECT_NE(script, nullptr);
+            if (!script) return {};
+            step(*root->GetMovieVM(), *shape, *script);
+        }
+        movie->Advance(0.1f, 2, true);
+        RTHandle handle(movie->GetRenderRoot());
+        EXPECT_TRUE(Renderer->BeginFrame());
+        if (handle.NextCapture(Renderer)) Renderer->Display(handle.GetRenderEntry());
+        Renderer->EndFrame();
+        return Read();
+    }
 };
 
 } // namespace
@@ -87,55 +142,18 @@ TEST_F(FiltersGolden, AShapeWithAGlowAndADropShadow)
 {
     const Bytes tags = Concat({Tag(69, {0x08, 0, 0, 0}), SetBackgroundColor(0x000000), SolidRect(1, 8, 8, 10, 0xFFFFFF),
                                PlaceObject2(1, 1), ShowFrame(), End()});
-    MovieOptions o;
-    o.Width = o.Height = int32_t(Size) * 20;
-    o.FrameRate = 10 << 8;
-    auto opener = Ptr<MemoryFileOpener>::Adopt(new MemoryFileOpener());
-    opener->Files["filters.swf"] = Movie(tags, o);
-    auto zlib = Ptr<Wqo::ZlibSupport>::Adopt(new Wqo::ZlibSupport());
-    auto support = Ptr<Wqo::AS3Support>::Adopt(new Wqo::AS3Support());
-    Wqo::Loader loader(opener.Get(), zlib.Get());
-    loader.SetState(Wqo::StateBag::State_AS3Support, support.Get());
-    auto def = Ptr<Wqo::MovieDefImpl>::Adopt(loader.CreateMovie("filters.swf", 2));
-    ASSERT_TRUE(def);
-    auto movie = Ptr<Wqo::MovieImpl>::Adopt(def->CreateInstance());
-    ASSERT_TRUE(movie);
-    Wqo::MovieImpl::ViewportRecord vp;
-    vp.BufferWidth = vp.Width = int32_t(Size);
-    vp.BufferHeight = vp.Height = int32_t(Size);
-    movie->SetViewport(vp);
-
-    auto* root = static_cast<Wqo::ScriptMovieRoot*>(movie->GetScriptRoot());
-    ASSERT_NE(root, nullptr);
-    Wqo::ScriptVM& vm = *root->GetMovieVM();
-    Wqo::DisplayObjectBase* shape = movie->GetStage()->GetDisplayList().GetAtDepth(1);
-    ASSERT_NE(shape, nullptr);
-    // The shape's script side is made on first use, as a script reaching it would make it.
-    Wqo::ScriptDisplayObject* peer = Wqo::ScriptDisplayObject::Of(shape);
-    ASSERT_NE(peer, nullptr);
-    peer->CreateAndConstruct(true);
-    Wqo::ScriptObject* script = root->GetScriptObject(shape);
-    ASSERT_NE(script, nullptr);
-
-    // new GlowFilter(0x00FF00, 1, 6, 6, 2) and new DropShadowFilter(6, 45, 0xFF0000, 1, 2, 2).
-    Wqo::ScriptValue list;
-    list.PickObject(vm.MakeArray());
-    auto* array = static_cast<Wqo::instance::Array*>(list.GetObject());
-    array->Set(0, New(vm, "flash.filters.GlowFilter", {Num(0x00FF00), Num(1), Num(6), Num(6), Num(2)}));
-    array->Set(1, New(vm, "flash.filters.DropShadowFilter", {Num(6), Num(45), Num(0xFF0000), Num(1), Num(2), Num(2)}));
-    Wqo::ASString name(vm.GetStringManager());
-    name = "filters";
-    ASSERT_TRUE(script->SetProperty(Wqo::Multiname(vm.GetPublicNamespace(), Wqo::ScriptValue(name)), list));
-    ASSERT_FALSE(vm.IsExceptionPending());
-    ASSERT_NE(shape->GetFilters(), nullptr);
-    ASSERT_EQ(shape->GetFilters()->GetFilterCount(), 2u);
-
-    movie->Advance(0.1f, 2, true);
-    RTHandle handle(movie->GetRenderRoot());
-    ASSERT_TRUE(Renderer->BeginFrame());
-    if (handle.NextCapture(Renderer)) Renderer->Display(handle.GetRenderEntry());
-    Renderer->EndFrame();
-    const std::vector<Rgba> p = Read();
+    const std::vector<Rgba> p = Draw(tags, [this](Wqo::ScriptVM& vm, Wqo::DisplayObjectBase& shape, Wqo::ScriptObject& script) {
+        // new GlowFilter(0x00FF00, 1, 6, 6, 2) and new DropShadowFilter(6, 45, 0xFF0000, 1, 2, 2).
+        Wqo::ScriptValue list;
+        list.PickObject(vm.MakeArray());
+        auto* array = static_cast<Wqo::instance::Array*>(list.GetObject());
+        array->Set(0, New(vm, "flash.filters.GlowFilter", {Num(0x00FF00), Num(1), Num(6), Num(6), Num(2)}));
+        array->Set(1, New(vm, "flash.filters.DropShadowFilter", {Num(6), Num(45), Num(0xFF0000), Num(1), Num(2), Num(2)}));
+        ASSERT_TRUE(script.SetProperty(FiltersName(vm), list));
+        ASSERT_FALSE(vm.IsExceptionPending());
+        ASSERT_NE(shape.GetFilters(), nullptr);
+        ASSERT_EQ(shape.GetFilters()->GetFilterCount(), 2u);
+    });
     ASSERT_EQ(p.size(), size_t(Size) * Size);
 
     EXPECT_EQ(At(p, 12, 12), (Rgba{255, 255, 255, 255})) << "the shape";
@@ -146,4 +164,63 @@ TEST_F(FiltersGolden, AShapeWithAGlowAndADropShadow)
     EXPECT_GT(shadow.r, 40) << "the shadow past the shape's lower right corner";
     EXPECT_EQ(At(p, 1, 1), (Rgba{0, 0, 0, 255})) << "the background far from the shape";
     ExpectGolden("filters", p);
+}
+
+// Scripts have no class for a timeline's gradient glow: DisplayObject.filters reads it as a null
+// element, and writing that Array back leaves the shape without filters, drawn as one placed
+// without any.
+TEST_F(FiltersGolden, ATimelineGradientGlowReadsAsNullAndIsDroppedWhenWrittenBack)
+{
+    // A gradient glow from white to green, blur 4, strength 1.5, outer, one pass.
+    BitWriter glow;
+    glow.U8(1); // one filter
+    glow.U8(4); // gradient glow
+    glow.U8(2);
+    glow.Rgba(0xFFFFFFFF);
+    glow.Rgba(0xFF00FF00);
+    glow.U8(0);
+    glow.U8(255);
+    for (int32_t v : {4 << 16, 4 << 16, 0, 0}) glow.U32(uint32_t(v));
+    glow.U16(384);
+    glow.U8(0x21); // composite source, one pass
+    BitWriter place;
+    place.U8(0x06); // a character and a matrix
+    place.U8(0x01); // a filter list
+    place.U16(1);
+    place.U16(1);
+    place.Matrix(65536, 65536, 0, 0, 0, 0);
+    place.Append(glow.Data);
+    const Bytes head = Concat({Tag(69, {0x08, 0, 0, 0}), SetBackgroundColor(0x000000), SolidRect(1, 8, 8, 10, 0xFF0000)});
+    const Bytes filtered = Concat({head, Tag(70, place.Data), ShowFrame(), End()});
+
+    const std::vector<Rgba> plain = Draw(Concat({head, PlaceObject2(1, 1), ShowFrame(), End()}));
+    const std::vector<Rgba> glowing = Draw(filtered);
+    int nulls = -1;
+    const std::vector<Rgba> written = Draw(filtered, [&](Wqo::ScriptVM& vm, Wqo::DisplayObjectBase& shape, Wqo::ScriptObject& script) {
+        ASSERT_NE(shape.GetFilters(), nullptr);
+        ASSERT_EQ(shape.GetFilters()->GetFilterCount(), 1u);
+        ASSERT_EQ(shape.GetFilters()->GetFilter(0)->Kind, Vantorium::Render::FilterKind_GradientGlow);
+        Wqo::ScriptValue list;
+        ASSERT_TRUE(script.GetProperty(FiltersName(vm), list));
+        ASSERT_FALSE(vm.IsExceptionPending());
+        ASSERT_TRUE(list.IsObjectKind() && list.GetObject());
+        const auto* array = dynamic_cast<const Wqo::instance::Array*>(static_cast<Wqo::ScriptObject*>(list.GetObject()));
+        ASSERT_NE(array, nullptr);
+        ASSERT_EQ(array->GetLength(), 1u);
+        nulls = array->At(0).IsNull() ? 1 : 0;
+        EXPECT_EQ(shape.GetFilters()->GetFilterCount(), 1u) << "reading keeps the filter";
+        ASSERT_TRUE(script.SetProperty(FiltersName(vm), list));
+        ASSERT_FALSE(vm.IsExceptionPending());
+        EXPECT_EQ(shape.GetFilters() ? shape.GetFilters()->GetFilterCount() : 0u, 0u);
+    });
+    EXPECT_EQ(nulls, 1) << "the gradient glow reads as a null element";
+    ASSERT_EQ(plain.size(), size_t(Size) * Size);
+    ASSERT_EQ(glowing.size(), plain.size());
+    ASSERT_EQ(written.size(), plain.size());
+    EXPECT_GT(At(glowing, 6, 12).g, 40) << "the timeline's glow left of the shape";
+    int differing = 0;
+    for (uint32_t y = 0; y < Size; ++y)
+        for (uint32_t x = 0; x < Size; ++x)
+            if (!(At(written, x, y) == At(plain, x, y)) && differing++ < 3) ADD_FAILURE() << "pixel " << x << "," << y;
+    EXPECT_EQ(differing, 0);
 }
