@@ -563,8 +563,8 @@ Weighted RampEntry(const Stops& stops, double v)
     const int i = std::clamp(int(std::floor(v * 255 + 0.5)), 0, 255);
     size_t k = 0;
     while (k + 1 < stops.size() && stops[k + 1].first < i) ++k;
-    const auto& [r0, c0] = stops[k];
-    const auto& [r1, c1] = stops[std::min(k + 1, stops.size() - 1)];
+    const int r0 = stops[k].first, r1 = stops[std::min(k + 1, stops.size() - 1)].first;
+    const auto c0 = stops[k].second, c1 = stops[std::min(k + 1, stops.size() - 1)].second;
     const double t = i <= r0 ? 0 : i >= r1 ? 1 : double(i - r0) / (r1 - r0);
     const auto channel = [&](int shift) { return (((c0 >> shift) & 255) * (1 - t) + ((c1 >> shift) & 255) * t) / 255; };
     const double a = channel(24);
