@@ -156,27 +156,39 @@ TEST_F(TexturedQuadTest, ImagesShowUprightThroughNegatedV)
 }
 
 // A spot light straight above a floor casts the shadow of a sphere floating between them.
-class SpotShadowTest : public RenderSceneFixture {};
+class SpotShadowTest : public RenderSceneFixture {
+protected:
+    // The floor, the ball, `dimPointLights` dim point lights ahead of the spot in the light list,
+    // then the spot; shown without the grid.
+    void ShowFloorBallAndSpot(int dimPointLights)
+    {
+        AddCamera(0, 80, 80);
+        QelSurfacePhong* floor = AddPhong("Floor", 0.6, 0.6, 0.6);
+        QelSurfacePhong* ball = AddPhong("Ball", 0.2, 0.4, 0.9);
+        std::vector<TangentVertex> vertices;
+        std::vector<uint32_t> indices;
+        MakeQuad(40, 0, false, &vertices, &indices);
+        AddGeometry("Floor", vertices, indices, floor);
+        vertices.clear();
+        indices.clear();
+        MakeSphere(8, 12, 24, &vertices, &indices, 0, 20, 0);
+        AddGeometry("Ball", vertices, indices, ball);
+        for (int i = 0; i < dimPointLights; ++i) {
+            QelLight* point = AddLight(kQelLightPoint, -60.0 + 40.0 * i, 90, -60);
+            point->Intensity.Set(4.0);
+        }
+        QelLight* spot = AddLight(kQelLightSpot, 0, 70, 0);
+        spot->OuterAngle.Set(90.0);
+        spot->InnerAngle.Set(60.0);
+        spot->Intensity.Set(70.0);
+        HideGrid();
+        Show();
+    }
+};
 
 TEST_F(SpotShadowTest, OpaqueGeometryShadowsTheFloor)
 {
-    AddCamera(0, 80, 80);
-    QelSurfacePhong* floor = AddPhong("Floor", 0.6, 0.6, 0.6);
-    QelSurfacePhong* ball = AddPhong("Ball", 0.2, 0.4, 0.9);
-    std::vector<TangentVertex> vertices;
-    std::vector<uint32_t> indices;
-    MakeQuad(40, 0, false, &vertices, &indices);
-    AddGeometry("Floor", vertices, indices, floor);
-    vertices.clear();
-    indices.clear();
-    MakeSphere(8, 12, 24, &vertices, &indices, 0, 20, 0);
-    AddGeometry("Ball", vertices, indices, ball);
-    QelLight* spot = AddLight(kQelLightSpot, 0, 70, 0);
-    spot->OuterAngle.Set(90.0);
-    spot->InnerAngle.Set(60.0);
-    spot->Intensity.Set(70.0);
-    HideGrid();
-    Show();
+    ShowFloorBallAndSpot(0);
     const std::vector<Rgba> lit = Frame();
     ExpectFrame("spot_shadow", lit, 6, 4);
 
@@ -189,31 +201,11 @@ TEST_F(SpotShadowTest, OpaqueGeometryShadowsTheFloor)
 
 // The same shadow when dim point lights come first in the light list, so that the spot's record,
 // and the map the shader must read, is not the first.
-class SpotShadowRecordTest : public RenderSceneFixture, public ::testing::WithParamInterface<int> {};
+class SpotShadowRecordTest : public SpotShadowTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(SpotShadowRecordTest, TheShadowIsReadFromItsOwnLightsMap)
 {
-    AddCamera(0, 80, 80);
-    QelSurfacePhong* floor = AddPhong("Floor", 0.6, 0.6, 0.6);
-    QelSurfacePhong* ball = AddPhong("Ball", 0.2, 0.4, 0.9);
-    std::vector<TangentVertex> vertices;
-    std::vector<uint32_t> indices;
-    MakeQuad(40, 0, false, &vertices, &indices);
-    AddGeometry("Floor", vertices, indices, floor);
-    vertices.clear();
-    indices.clear();
-    MakeSphere(8, 12, 24, &vertices, &indices, 0, 20, 0);
-    AddGeometry("Ball", vertices, indices, ball);
-    for (int i = 0; i < GetParam(); ++i) {
-        QelLight* point = AddLight(kQelLightPoint, -60.0 + 40.0 * i, 90, -60);
-        point->Intensity.Set(4.0);
-    }
-    QelLight* spot = AddLight(kQelLightSpot, 0, 70, 0);
-    spot->OuterAngle.Set(90.0);
-    spot->InnerAngle.Set(60.0);
-    spot->Intensity.Set(70.0);
-    HideGrid();
-    Show();
+    ShowFloorBallAndSpot(GetParam());
     const std::vector<Rgba> lit = Frame();
     renderer->ShadowsEnable = false;
     const std::vector<Rgba> unlit = Frame();
