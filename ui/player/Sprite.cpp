@@ -198,7 +198,11 @@ void Sprite::RebuildToFrame(uint32_t target)
         PlaceObjectTag tag = slots[i].Tag;
         const uint32_t frame = slots[i].CreateFrame;
         if (Children.GetAtDepth(int32_t(tag.Depth))) {
-            tag.Flags |= PlaceObjectTag::Has_Move;
+            // A kept object takes the target frame's transform, colour and ratio: what the
+            // frame's tags leave out is the placement's default, not what a later frame gave it,
+            // so a looping tween starts again where it started.
+            tag.Flags |= PlaceObjectTag::Has_Move | PlaceObjectTag::Has_Matrix | PlaceObjectTag::Has_Cxform |
+                         PlaceObjectTag::Has_Ratio;
             tag.Flags &= ~uint32_t(PlaceObjectTag::Has_Character | PlaceObjectTag::Has_Name);
             MoveTimelineObject(tag, frame);
         } else {

@@ -70,13 +70,14 @@ inline Bytes PlaceObject3(uint16_t depth, uint16_t id, uint8_t blend, const Byte
 
 class MovieDraw : public BackEndTest::BackEnd {
 protected:
-    // Loads and starts a movie of the given tags on a stage as large as the target.
-    Vantorium::Ptr<Vantorium::Wqo::MovieImpl> Start(const SwfTest::Bytes& tags)
+    // Loads and starts a movie of the given tags and frames on a stage as large as the target.
+    Vantorium::Ptr<Vantorium::Wqo::MovieImpl> Start(const SwfTest::Bytes& tags, uint16_t frames = 1)
     {
         SwfTest::MovieOptions o;
         o.Width = int32_t(Width) * 20;
         o.Height = int32_t(Height) * 20;
         o.FrameRate = 10 << 8;
+        o.FrameCount = frames;
         auto opener = Vantorium::Ptr<MemoryFileOpener>::Adopt(new MemoryFileOpener());
         opener->Files["drawn.swf"] = SwfTest::Movie(tags, o);
         auto zlib = Vantorium::Ptr<Vantorium::Wqo::ZlibSupport>::Adopt(new Vantorium::Wqo::ZlibSupport());

@@ -1,0 +1,122 @@
+// Timelines whose frames change what an object shows, drawn by the back end frame after frame as
+// they loop: each pass through the loop shows the same pictures.
+#include "tests/ui/player/render/MovieDrawSupport.h"
+
+using namespace BackEndTest;
+using namespace SwfTest;
+
+namespace {
+
+constexpr int32_t kPx = 20; // twips a pixel
+
+// PlaceObject2 of a character with nothing else: no matrix, no colour transform, no ratio.
+Bytes PlaceBare(uint16_t depth, uint16_t id)
+{
+    BitWriter b;
+    b.U8(0x02);
+    b.U16(depth);
+    b.U16(id);
+    return Tag(26, b.Data);
+}
+
+// PlaceObject2 changing the object at a depth: a move by (tx, ty) twips and colour multipliers in
+// 8.8 (red, green, blue, alpha), or with a ratio >= 0 only the ratio.
+Bytes MoveTween(uint16_t depth, int32_t tx, const int (&mul)[4])
+{
+    BitWriter b;
+    b.U8(0x01 | 0x04 | 0x08);
+    b.U16(depth);
+    b.Matrix(65536, 65536, 0, 0, tx, 0);
+    b.UB(0, 1); // no additive terms
+    b.UB(1, 1);
+    b.UB(12, 4);
+    for (int v : mul) b.SB(v, 12);
+    b.Align();
+    return Tag(26, b.Data);
+}
+
+Bytes MoveRatio(uint16_t depth, uint16_t ratio)
+{
+    BitWriter b;
+    b.U8(0x01 | 0x10);
+    b.U16(depth);
+    b.U16(ratio);
+    return Tag(26, b.Data);
+}
+
+// A DefineMorphShape of a 6-pixel square going from red at x 0 to blue at x 20.
+Bytes MovingSquare(uint16_t id)
+{
+    ShapeRecords start(1, 0);
+    start.Change(0, 0, -1, 1).Rect(6 * kPx, 6 * kPx);
+    ShapeRecords end(0, 0);
+    end.Change(20 * kPx, 0).Rect(6 * kPx, 6 * kPx);
+    const Bytes startEdges = start.End(), endEdges = end.End();
+    BitWriter styles;
+    styles.U8(1);
+    styles.U8(0x00);
+    styles.Rgba(0xFFFF0000);
+    styles.Rgba(0xFF0000FF);
+    styles.U8(0);
+    BitWriter b;
+    b.U16(id);
+    b.Rect(0, 26 * kPx, 0, 6 * kPx);
+    b.Rect(0, 26 * kPx, 0, 6 * kPx);
+    b.U32(uint32_t(styles.Data.size() + startEdges.size()));
+    b.Append(styles.Data);
+    b.Append(startEdges);
+    b.Append(endEdges);
+    return Tag(46, b.Data, true);
+}
+
+class TimelineDraw : public MovieDraw {};
+
+} // namespace
+
+// Two frames: the first places a grey square and a morph shape bare (no matrix, colour transform
+// or ratio), the second moves the square 16 pixels right and takes its red away, and takes the
+// morph to its end. Played on the stage and inside a sprite, the loop's first frame shows again
+// what it showed the first time: the placements' defaults, not what the second frame left.
+TEST_F(TimelineDraw, ALoopStartsAgainFromItsFirstFramesState)
+{
+    const Bytes timeline = Concat({PlaceBare(1, 1), PlaceObject2At(2, 2, 0, 12 * kPx), ShowFrame(),
+                                   MoveTween(1, 16 * kPx, {0, 256, 256, 256}), MoveRatio(2, 65535), ShowFrame()});
+    const Bytes shapes = Concat({SolidRect3(1, 0, 0, 8, 8, 0xFF808080), MovingSquare(2)});
+    const struct {
+        const char* Name;
+        Bytes Tags;
+        uint16_t Frames;
+    } cases[] = {
+        {"on the stage", Concat({SetBackgroundColor(0x000000), shapes, timeline, End()}), 2},
+        {"inside a sprite",
+         Concat({SetBackgroundColor(0x000000), shapes, DefineSprite(3, 2, Concat({timeline, End()})), PlaceObject2(1, 3),
+                 ShowFrame(), End()}),
+         1},
+    };
+    const Rgba grey{128, 128, 128, 255}, teal{0, 128, 128, 255}, red{255, 0, 0, 255}, blue{0, 0, 255, 255},
+        black{0, 0, 0, 255};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto movie = Start(c.Tags, c.Frames);
+        ASSERT_TRUE(movie);
+        // Five frames in a row, the first and second of the loop in turn.
+        std::vector<std::vector<Rgba>> frames;
+        for (int k = 0; k < 5; ++k) {
+            movie->Advance(0.1f, 2, true);
+            frames.push_back(Draw(movie.Get()));
+            ASSERT_EQ(frames.back().size(), size_t(Size) * Size);
+        }
+        const bool firstIsSecond = At(frames[0], 20, 4) == teal;
+        for (size_t k = 0; k < frames.size(); ++k) {
+            const bool second = (k % 2 == 0) == firstIsSecond;
+            SCOPED_TRACE(std::string("drawn frame ") + std::to_string(k) + (second ? ", the loop's second" : ", its first"));
+            const std::vector<Rgba>& p = frames[k];
+            EXPECT_EQ(At(p, 4, 4), second ? black : grey);
+            EXPECT_EQ(At(p, 20, 4), second ? teal : black);
+            EXPECT_EQ(At(p, 3, 15), second ? black : red);
+            EXPECT_EQ(At(p, 23, 15), second ? blue : black);
+        }
+        EXPECT_TRUE(frames[1] == frames[3]);
+        EXPECT_TRUE(frames[0] == frames[2] && frames[2] == frames[4]);
+    }
+}
