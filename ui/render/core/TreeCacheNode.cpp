@@ -1,6 +1,7 @@
 #include "ui/render/core/TreeCacheNode.h"
 
 #include "ui/render/core/MatrixPool.h"
+#include "ui/render/core/StateObjects.h"
 #include "ui/render/core/TreeCacheEffect.h"
 #include "ui/render/image/FilterSet.h"
 #include "ui/render/core/Renderer2DImpl.h"
@@ -243,6 +244,15 @@ uint32_t TreeCacheNode::CalcFilterScreenRect(Matrix2x4* screen) const
         Matrix2x4 combined;
         GetCombinedMatrix(&combined);
         combined.TransformBounds(&b, d->LocalBounds);
+        // Filters draw in screen pixels, while the local bounds grew by them in the node's own
+        // units: scaled down or turned, those fall short of a shadow's offset or a blur's reach.
+        // The content's screen rectangle grown by the filters in screen units covers them.
+        if (auto* inner = static_cast<const CountedValue<RectF>*>(d->States.FindData(StateData::State_InnerBounds))) {
+            RectF content;
+            combined.TransformBounds(&content, inner->Value);
+            d->ExpandByFilters(&content);
+            b.Union(content);
+        }
         b = ToPixels(b);
         // A flat block holding 3D nodes: their flat bounds miss what the perspective enlarges.
         bool any = true;

@@ -653,6 +653,59 @@ TEST_F(Effects, GradientFiltersTakeTheirRampsColours)
     }
     ExpectMiddleRows(cases, 2, 24);
 }
+// Filters draw in screen pixels, whatever scale or turn brings a node to the screen: a red square
+// of 8 pixels at (8, 8) or (12, 12) placed at scale 1 is drawn again as a larger square scaled
+// down or as a square turned about its corner, each with the same filters, and every pixel of the
+// two pictures matches: the shadow's offset and the blur's reach are not cut short.
+TEST_F(Effects, FiltersReachAsFarWhateverScalesOrTurnsTheirNode)
+{
+    // PlaceObject3 with a whole matrix (16.16 scales and skews, twips) and a filter list.
+    const auto place = [](int32_t sx, int32_t sy, int32_t r0, int32_t r1, int32_t tx, int32_t ty, const Bytes& filters) {
+        BitWriter b;
+        b.U8(0x06);
+        b.U8(0x01);
+        b.U16(1);
+        b.U16(1);
+        b.Matrix(sx, sy, r0, r1, tx, ty);
+        b.Append(filters);
+        return Tag(70, b.Data);
+    };
+    const Bytes shadow = FilterList({DropShadow(0xFF0000FF, 0, 0, 6)});
+    const Bytes softShadow = FilterList({DropShadow(0xFF0000FF, 4, 0.785398, 5)});
+    const Bytes glow = FilterList({Glow(0xFF00FF00, 16, 2)});
+    const struct {
+        const char* Name;
+        Bytes Filters;
+        int32_t At;     // the square's top left corner on the stage (pixels)
+        int32_t Pixels; // the drawn square's side (pixels) at the scale given
+        int32_t Sx, Sy, R0, R1, Tx, Ty; // its placement (16.16; pixels)
+    } cases[] = {
+        {"a shadow at half scale", shadow, 8, 16, 32768, 32768, 0, 0, 8, 8},
+        {"a shadow at a quarter scale", shadow, 8, 32, 16384, 16384, 0, 0, 8, 8},
+        {"a shadow turned a quarter", shadow, 8, 8, 0, 0, 65536, -65536, 16, 8},
+        {"a shadow turned a half", shadow, 8, 8, -65536, -65536, 0, 0, 16, 16},
+        {"a blurred shadow at 45 degrees, half scale", softShadow, 8, 16, 32768, 32768, 0, 0, 8, 8},
+        {"a wide glow at a quarter scale", glow, 12, 32, 16384, 16384, 0, 0, 12, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<Rgba> want = Play(Concat({SetBackgroundColor(0x000000), SolidRect3(1, 0, 0, 8, 8, 0xFFFF0000),
+                                                    place(65536, 65536, 0, 0, c.At * 20, c.At * 20, c.Filters), ShowFrame(),
+                                                    End()}));
+        const std::vector<Rgba> got =
+            Play(Concat({SetBackgroundColor(0x000000), SolidRect3(1, 0, 0, c.Pixels, c.Pixels, 0xFFFF0000),
+                         place(c.Sx, c.Sy, c.R0, c.R1, c.Tx * 20, c.Ty * 20, c.Filters), ShowFrame(), End()}));
+        ASSERT_EQ(want.size(), size_t(Size) * Size);
+        ASSERT_EQ(got.size(), want.size());
+        int wrong = 0;
+        for (uint32_t y = 0; y < Size; ++y)
+            for (uint32_t x = 0; x < Size; ++x)
+                if (!Near(At(got, x, y), At(want, x, y), 4) && wrong++ < 4)
+                    ADD_FAILURE() << x << "," << y << ": " << Text(At(got, x, y)) << " wanted " << Text(At(want, x, y));
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 // A white square turned by 30 degrees on black: at high quality its edges are smoothed, at low
 // quality every pixel is either the square's or the background's.
 TEST_F(Effects, LowQualityDrawsEdgesWithoutSmoothing)
