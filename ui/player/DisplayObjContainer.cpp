@@ -287,7 +287,11 @@ DisplayObject* DisplayObjContainer::PlaceTimelineObject(const PlaceObjectTag& ta
 void DisplayObjContainer::MoveTimelineObject(const PlaceObjectTag& tag, uint32_t frame)
 {
     const intptr_t at = Children.FindDepth(int32_t(tag.Depth));
-    if (at < 0) return;
+    if (at < 0) {
+        // A change naming a character where nothing stands places it: there is nothing to replace.
+        if (tag.Flags & PlaceObjectTag::Has_Character) PlaceTimelineObject(tag, frame);
+        return;
+    }
     DisplayObject* object = Children.GetAt(size_t(at));
     if ((tag.Flags & PlaceObjectTag::Has_Character) && tag.CharacterId != object->GetId()) {
         // Replacing keeps the old transform unless the tag gives one.

@@ -164,7 +164,10 @@ void Sprite::RebuildToFrame(uint32_t target)
                 slots.InsertAt(size_t(-at - 1), tag, f);
                 return;
             }
-            if (at < 0) return;
+            if (at < 0) {
+                if (tag.Flags & PlaceObjectTag::Has_Character) slots.InsertAt(size_t(-at - 1), tag, f);
+                return;
+            }
             TimelineScratch::Slot& s = slots[size_t(at)];
             if ((tag.Flags & PlaceObjectTag::Has_Character) && tag.CharacterId != s.Tag.CharacterId) {
                 s.Tag.CharacterId = tag.CharacterId;

@@ -1,5 +1,5 @@
-// Timelines whose frames change what an object shows, drawn by the back end frame after frame as
-// they loop: each pass through the loop shows the same pictures.
+// Timelines whose frames place and change objects, drawn by the back end frame after frame as they
+// loop: each pass through the loop shows the same pictures.
 #include "tests/ui/player/render/MovieDrawSupport.h"
 
 using namespace BackEndTest;
@@ -19,8 +19,8 @@ Bytes PlaceBare(uint16_t depth, uint16_t id)
     return Tag(26, b.Data);
 }
 
-// PlaceObject2 changing the object at a depth: a move by (tx, ty) twips and colour multipliers in
-// 8.8 (red, green, blue, alpha), or with a ratio >= 0 only the ratio.
+// PlaceObject2 changing the object at a depth: a move by tx twips and colour multipliers in 8.8
+// (red, green, blue, alpha).
 Bytes MoveTween(uint16_t depth, int32_t tx, const int (&mul)[4])
 {
     BitWriter b;
@@ -35,6 +35,7 @@ Bytes MoveTween(uint16_t depth, int32_t tx, const int (&mul)[4])
     return Tag(26, b.Data);
 }
 
+// PlaceObject2 changing only the ratio of the object at a depth.
 Bytes MoveRatio(uint16_t depth, uint16_t ratio)
 {
     BitWriter b;
@@ -69,7 +70,53 @@ Bytes MovingSquare(uint16_t id)
     return Tag(46, b.Data, true);
 }
 
-class TimelineDraw : public MovieDraw {};
+// PlaceObject2 with the change flag and a character, at (tx, ty) twips.
+Bytes ChangeTo(uint16_t depth, uint16_t id, int32_t tx, int32_t ty)
+{
+    BitWriter b;
+    b.U8(0x01 | 0x02 | 0x04);
+    b.U16(depth);
+    b.U16(id);
+    b.Matrix(65536, 65536, 0, 0, tx, ty);
+    return Tag(26, b.Data);
+}
+
+// A two-frame timeline as the stage's, and the same inside a sprite on a one-frame stage.
+struct LoopCase {
+    const char* Name;
+    Bytes Tags;
+    uint16_t Frames;
+};
+std::vector<LoopCase> StageAndSprite(const Bytes& definitions, const Bytes& timeline)
+{
+    return {
+        {"on the stage", Concat({SetBackgroundColor(0x000000), definitions, timeline, End()}), 2},
+        {"inside a sprite",
+         Concat({SetBackgroundColor(0x000000), definitions, DefineSprite(30, 2, Concat({timeline, End()})),
+                 PlaceObject2(1, 30), ShowFrame(), End()}),
+         1},
+    };
+}
+
+class TimelineDraw : public MovieDraw {
+protected:
+    // Five frames in a row, drawn: the loop's two frames in turn.
+    std::vector<std::vector<Rgba>> FiveFrames(const LoopCase& c)
+    {
+        std::vector<std::vector<Rgba>> frames;
+        auto movie = Start(c.Tags, c.Frames);
+        EXPECT_TRUE(movie);
+        if (!movie) return frames;
+        for (int k = 0; k < 5; ++k) {
+            movie->Advance(0.1f, 2, true);
+            frames.push_back(Draw(movie.Get()));
+            if (frames.back().size() != size_t(Size) * Size) return {};
+        }
+        EXPECT_TRUE(frames[1] == frames[3]);
+        EXPECT_TRUE(frames[0] == frames[2] && frames[2] == frames[4]);
+        return frames;
+    }
+};
 
 } // namespace
 
@@ -81,31 +128,12 @@ TEST_F(TimelineDraw, ALoopStartsAgainFromItsFirstFramesState)
 {
     const Bytes timeline = Concat({PlaceBare(1, 1), PlaceObject2At(2, 2, 0, 12 * kPx), ShowFrame(),
                                    MoveTween(1, 16 * kPx, {0, 256, 256, 256}), MoveRatio(2, 65535), ShowFrame()});
-    const Bytes shapes = Concat({SolidRect3(1, 0, 0, 8, 8, 0xFF808080), MovingSquare(2)});
-    const struct {
-        const char* Name;
-        Bytes Tags;
-        uint16_t Frames;
-    } cases[] = {
-        {"on the stage", Concat({SetBackgroundColor(0x000000), shapes, timeline, End()}), 2},
-        {"inside a sprite",
-         Concat({SetBackgroundColor(0x000000), shapes, DefineSprite(3, 2, Concat({timeline, End()})), PlaceObject2(1, 3),
-                 ShowFrame(), End()}),
-         1},
-    };
     const Rgba grey{128, 128, 128, 255}, teal{0, 128, 128, 255}, red{255, 0, 0, 255}, blue{0, 0, 255, 255},
         black{0, 0, 0, 255};
-    for (const auto& c : cases) {
+    for (const LoopCase& c : StageAndSprite(Concat({SolidRect3(1, 0, 0, 8, 8, 0xFF808080), MovingSquare(2)}), timeline)) {
         SCOPED_TRACE(c.Name);
-        auto movie = Start(c.Tags, c.Frames);
-        ASSERT_TRUE(movie);
-        // Five frames in a row, the first and second of the loop in turn.
-        std::vector<std::vector<Rgba>> frames;
-        for (int k = 0; k < 5; ++k) {
-            movie->Advance(0.1f, 2, true);
-            frames.push_back(Draw(movie.Get()));
-            ASSERT_EQ(frames.back().size(), size_t(Size) * Size);
-        }
+        const std::vector<std::vector<Rgba>> frames = FiveFrames(c);
+        ASSERT_EQ(frames.size(), 5u);
         const bool firstIsSecond = At(frames[0], 20, 4) == teal;
         for (size_t k = 0; k < frames.size(); ++k) {
             const bool second = (k % 2 == 0) == firstIsSecond;
@@ -116,7 +144,28 @@ TEST_F(TimelineDraw, ALoopStartsAgainFromItsFirstFramesState)
             EXPECT_EQ(At(p, 3, 15), second ? black : red);
             EXPECT_EQ(At(p, 23, 15), second ? blue : black);
         }
-        EXPECT_TRUE(frames[1] == frames[3]);
-        EXPECT_TRUE(frames[0] == frames[2] && frames[2] == frames[4]);
+    }
+}
+
+// A change of a depth that holds nothing, naming a character, places it: the first frame places a
+// red square so, the second takes it away and places a green one so at another depth; both show
+// in their frames, on every pass.
+TEST_F(TimelineDraw, AChangeNamingACharacterAtAnEmptyDepthPlacesIt)
+{
+    const Bytes timeline = Concat({ChangeTo(1, 1, 4 * kPx, 4 * kPx), ShowFrame(), RemoveObject2(1),
+                                   ChangeTo(2, 2, 20 * kPx, 4 * kPx), ShowFrame()});
+    const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, black{0, 0, 0, 255};
+    const Bytes squares = Concat({SolidRect3(1, 0, 0, 8, 8, 0xFFFF0000), SolidRect3(2, 0, 0, 8, 8, 0xFF00FF00)});
+    for (const LoopCase& c : StageAndSprite(squares, timeline)) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<std::vector<Rgba>> frames = FiveFrames(c);
+        ASSERT_EQ(frames.size(), 5u);
+        const bool firstIsSecond = At(frames[0], 24, 8) == green;
+        for (size_t k = 0; k < frames.size(); ++k) {
+            const bool second = (k % 2 == 0) == firstIsSecond;
+            SCOPED_TRACE(std::string("drawn frame ") + std::to_string(k));
+            EXPECT_EQ(At(frames[k], 8, 8), second ? black : red);
+            EXPECT_EQ(At(frames[k], 24, 8), second ? green : black);
+        }
     }
 }
