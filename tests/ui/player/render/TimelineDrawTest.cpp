@@ -7,7 +7,7 @@ using namespace SwfTest;
 
 namespace {
 
-constexpr int32_t kPx = 20; // twips a pixel
+constexpr int32_t kPixelTwips = 20;
 
 // PlaceObject2 of a character with nothing else: no matrix, no colour transform, no ratio.
 Bytes PlaceBare(uint16_t depth, uint16_t id)
@@ -49,9 +49,9 @@ Bytes MoveRatio(uint16_t depth, uint16_t ratio)
 Bytes MovingSquare(uint16_t id)
 {
     ShapeRecords start(1, 0);
-    start.Change(0, 0, -1, 1).Rect(6 * kPx, 6 * kPx);
+    start.Change(0, 0, -1, 1).Rect(6 * kPixelTwips, 6 * kPixelTwips);
     ShapeRecords end(0, 0);
-    end.Change(20 * kPx, 0).Rect(6 * kPx, 6 * kPx);
+    end.Change(20 * kPixelTwips, 0).Rect(6 * kPixelTwips, 6 * kPixelTwips);
     const Bytes startEdges = start.End(), endEdges = end.End();
     BitWriter styles;
     styles.U8(1);
@@ -61,8 +61,8 @@ Bytes MovingSquare(uint16_t id)
     styles.U8(0);
     BitWriter b;
     b.U16(id);
-    b.Rect(0, 26 * kPx, 0, 6 * kPx);
-    b.Rect(0, 26 * kPx, 0, 6 * kPx);
+    b.Rect(0, 26 * kPixelTwips, 0, 6 * kPixelTwips);
+    b.Rect(0, 26 * kPixelTwips, 0, 6 * kPixelTwips);
     b.U32(uint32_t(styles.Data.size() + startEdges.size()));
     b.Append(styles.Data);
     b.Append(startEdges);
@@ -126,8 +126,8 @@ protected:
 // what it showed the first time: the placements' defaults, not what the second frame left.
 TEST_F(TimelineDraw, ALoopStartsAgainFromItsFirstFramesState)
 {
-    const Bytes timeline = Concat({PlaceBare(1, 1), PlaceObject2At(2, 2, 0, 12 * kPx), ShowFrame(),
-                                   MoveTween(1, 16 * kPx, {0, 256, 256, 256}), MoveRatio(2, 65535), ShowFrame()});
+    const Bytes timeline = Concat({PlaceBare(1, 1), PlaceObject2At(2, 2, 0, 12 * kPixelTwips), ShowFrame(),
+                                   MoveTween(1, 16 * kPixelTwips, {0, 256, 256, 256}), MoveRatio(2, 65535), ShowFrame()});
     const Rgba grey{128, 128, 128, 255}, teal{0, 128, 128, 255}, red{255, 0, 0, 255}, blue{0, 0, 255, 255},
         black{0, 0, 0, 255};
     for (const LoopCase& c : StageAndSprite(Concat({SolidRect3(1, 0, 0, 8, 8, 0xFF808080), MovingSquare(2)}), timeline)) {
@@ -152,8 +152,8 @@ TEST_F(TimelineDraw, ALoopStartsAgainFromItsFirstFramesState)
 // in their frames, on every pass.
 TEST_F(TimelineDraw, AChangeNamingACharacterAtAnEmptyDepthPlacesIt)
 {
-    const Bytes timeline = Concat({ChangeTo(1, 1, 4 * kPx, 4 * kPx), ShowFrame(), RemoveObject2(1),
-                                   ChangeTo(2, 2, 20 * kPx, 4 * kPx), ShowFrame()});
+    const Bytes timeline = Concat({ChangeTo(1, 1, 4 * kPixelTwips, 4 * kPixelTwips), ShowFrame(), RemoveObject2(1),
+                                   ChangeTo(2, 2, 20 * kPixelTwips, 4 * kPixelTwips), ShowFrame()});
     const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, black{0, 0, 0, 255};
     const Bytes squares = Concat({SolidRect3(1, 0, 0, 8, 8, 0xFFFF0000), SolidRect3(2, 0, 0, 8, 8, 0xFF00FF00)});
     for (const LoopCase& c : StageAndSprite(squares, timeline)) {
