@@ -1169,11 +1169,15 @@ void GlyphCache::BuildGlyphShape(VectorGlyphShape* record, const ShapeDataInterf
 
     if (!bold && !outlineSteps) {
         ShapeReadState st(source->FirstPathPosition());
-        while (source->ReadPathHeader(&st, start, styles, &flags) != ShapeDataInterface::Header_End) {
+        int header;
+        while ((header = source->ReadPathHeader(&st, start, styles, &flags)) != ShapeDataInterface::Header_End) {
             if (styles[0] == styles[1]) {
                 source->SkipPathEdges(&st);
                 continue;
             }
+            // Outlines read from a movie's font carry no path flags; a packed path written with
+            // none would read as the end of the shape, so it takes the kind of its header.
+            if (!flags) flags = header == ShapeDataInterface::Header_NewSubShape ? 2 : 1;
             PackedPen pen;
             lean(start[0], start[1], &a[0], &a[1]);
             w.StartPath(&pen, flags, styles[0], styles[1], styles[2], a[0], a[1]);

@@ -1,7 +1,8 @@
 // Text drawn by the back end from movies the tests write: static text in an embedded font, placed
 // glyph by glyph from its records; an input field with a selection and its caret; an HTML field
-// with bold and coloured runs and an image. Compared with golden images and at pixels worked out
-// by hand.
+// with bold and coloured runs and an image; text too large for raster glyphs and text as a clip
+// layer, both drawn from glyph outlines. Compared with golden images and at pixels worked out by
+// hand.
 #include "tests/ui/player/FontTagWriter.h"
 #include "tests/ui/player/MovieTestSupport.h"
 #include "tests/ui/player/TextTagWriter.h"
@@ -261,5 +262,60 @@ TEST_F(TextGolden, AFieldsBorderLinesLieOnItsEdges)
         const Rgba got = At(p, q.X, q.Y);
         EXPECT_TRUE(Near(got, q.Want)) << q.X << "," << q.Y << ": " << int(got.r) << " " << int(got.g) << " "
                                        << int(got.b);
+    }
+}
+
+// Glyphs drawn from their outlines rather than from rasters: static text 100 pixels high, and
+// static text and a text field as clip layers over a red square (a mask takes outlines only).
+// The block font's 'A' is 0.39 of the size wide and 0.68 high, its 'I' half as wide.
+TEST_F(TextGolden, TextDrawnFromGlyphOutlinesShowsItsGlyphs)
+{
+    const auto staticText = [](uint16_t height, int16_t baseline, uint32_t color) {
+        TextRecordSpec record;
+        record.FontId = 1;
+        record.Height = height;
+        record.Color = color;
+        record.X = 40;
+        record.Y = baseline;
+        record.Glyphs = {{0, 200}, {1, 180}};
+        return DefineText(33, 2, {record}, 8, 12, {0, 9000, 0, 9000});
+    };
+    const Rgba white{255, 255, 255, 255}, red{255, 0, 0, 255}, black{0, 0, 0, 255};
+    // A red square over the whole stage, to be clipped.
+    ShapeRecords r(1, 0);
+    r.Change(0, 0, -1, 1).Rect(640, 640);
+    const Bytes fill = ShapeTag(32, 3, 640, 640, StyleArrays(32, {0xFFFF0000u}), r.End());
+    struct Probe {
+        uint32_t X, Y;
+        Rgba Want;
+    };
+    const struct {
+        const char* Name;
+        Bytes Tags;
+        std::vector<Probe> Probes;
+    } cases[] = {
+        // Baseline at 72 pixels: the 'A' from x 2 to 41 and from y 3.6 down past the stage.
+        {"static text 100 pixels high", Concat({staticText(2000, 1440, 0xFFFFFFFFu), PlaceObject2(1, 2)}),
+         {{10, 10, white}, {30, 28, white}, {1, 10, black}, {10, 2, black}}},
+        // 20 pixels on a base line at 20: the 'A' from x 2 to 9.8, the 'I' from 12 to 15.9, both
+        // from y 6.3.
+        {"static text as a clip layer", Concat({staticText(400, 400, 0xFFFFFFFFu), fill, PlaceClip(1, 2, 2), PlaceObject2(2, 3)}),
+         {{5, 14, red}, {13, 14, red}, {11, 14, black}, {24, 14, black}, {5, 3, black}}},
+        // The field's 'A' from x 2 to 9.8 and its 'I' from 11.8 to 15.7, from y 3.9 to 17.6.
+        {"a text field as a clip layer", Concat({DefineEditText(2, BlockField("AI")), fill, PlaceClip(1, 2, 2), PlaceObject2(2, 3)}),
+         {{5, 10, red}, {13, 10, red}, {10, 10, black}, {24, 10, black}, {5, 22, black}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Ptr<Wqo::MovieImpl> movie = Start(Concat({SetBackgroundColor(0x000000), BlockFont(1), c.Tags, ShowFrame(), End()}));
+        ASSERT_TRUE(movie);
+        movie->Advance(0.1f, 2, true);
+        const std::vector<Rgba> p = Draw(movie.Get());
+        ASSERT_EQ(p.size(), size_t(Size) * Size);
+        for (const Probe& q : c.Probes) {
+            const Rgba got = At(p, q.X, q.Y);
+            EXPECT_TRUE(Near(got, q.Want)) << q.X << "," << q.Y << ": " << int(got.r) << " " << int(got.g) << " "
+                                           << int(got.b);
+        }
     }
 }
