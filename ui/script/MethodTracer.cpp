@@ -128,7 +128,8 @@ constexpr uint8_t NumberBranch[15] = {200, 201, 202, 203, 0, 0, 0, 204, 191, 190
 // ---------------------------------------------------------------------------------------------
 // entry
 
-bool MethodTracer::Trace(ScriptAbcFile& file, uint32_t bodyIndex, ScriptTraits* origin, TracedMethod& out)
+bool MethodTracer::Trace(ScriptAbcFile& file, uint32_t bodyIndex, ScriptTraits* origin, TracedMethod& out,
+                         bool fuse)
 {
     out.Code.Clear();
     out.Exceptions.Clear();
@@ -139,7 +140,10 @@ bool MethodTracer::Trace(ScriptAbcFile& file, uint32_t bodyIndex, ScriptTraits* 
         return false;
     }
     MethodTracer tracer(file, bodyIndex, out);
-    if (tracer.Run(origin)) return true;
+    if (tracer.Run(origin)) {
+        if (fuse) tracer.FuseLoopTests();
+        return true;
+    }
     out.Code.Clear();
     out.Exceptions.Clear();
     return false;
@@ -498,6 +502,21 @@ bool MethodTracer::Finish()
         if (!Out.Exceptions.PushBack(traced)) return FailMemory();
     }
     return true;
+}
+
+void MethodTracer::FuseLoopTests()
+{
+    const auto isGetLocal = [](uint64_t word) { return word >= 208 && word <= 211; };
+    for (size_t i = 0; i + 2 < InstructionStarts.GetSize(); ++i) {
+        const size_t at = InstructionStarts[i];
+        if (InstructionStarts[i + 1] != at + 1 || InstructionStarts[i + 2] != at + 2) continue;
+        if (!isGetLocal(Out.Code[at]) || !isGetLocal(Out.Code[at + 1])) continue;
+        for (size_t form = 0; form < sizeof(FusedBranches); ++form)
+            if (Out.Code[at + 2] == FusedBranches[form]) {
+                Out.Code[at] = ((Out.Code[at] - 208) << 32) | (FusedLocalsBranch + form);
+                break;
+            }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

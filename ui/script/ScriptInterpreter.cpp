@@ -2291,9 +2291,9 @@ bool ScriptVM::ClockRanOut()
 size_t ScriptVM::RunLoop(size_t owned)
 {
     using K = ScriptValue::Kind;
-    // The handler table has an entry for every code up to the last guarded form; codes past it are
+    // The handler table has an entry for every code up to the last fused form; codes past it are
     // skipped like the unlisted ones.
-    static constexpr uint32_t TableSize = GuardedCallMethodVoid + 1;
+    static constexpr uint32_t TableSize = LastFusedForm + 1;
     // The operand top lives in sp while the loop runs and in Operands everywhere else: it is
     // written back before anything out of line can see the stack, and read again after it.
     ScriptValue* sp = nullptr;
@@ -2341,69 +2341,90 @@ restart:
         ScriptValue* const regs = Registers.GetBase();
         sp = Operands.GetTop();
 
-        // The handler of each opcode, by number (five a line).
+        // The handler of each opcode, by number (four a line).
         static void* const Handlers[TableSize] = {
-            /*   0 */ &&op_skip, &&op_skip, &&op_skip, &&op_throw, &&op_getsuper,
-            /*   5 */ &&op_setsuper, &&op_skip, &&op_skip, &&op_kill, &&op_skip,
-            /*  10 */ &&op_inclocal_int, &&op_declocal_int, &&generic_branch, &&generic_branch, &&generic_branch,
-            /*  15 */ &&generic_branch, &&op_jump, &&op_iftrue, &&op_iffalse, &&generic_branch,
-            /*  20 */ &&generic_branch, &&generic_branch, &&generic_branch, &&generic_branch, &&generic_branch,
-            /*  25 */ &&generic_branch, &&generic_branch, &&op_lookupswitch, &&op_pushscope, &&op_popscope,
-            /*  30 */ &&op_enumerate, &&op_enumerate, &&op_pushnull, &&op_pushundefined, &&op_not,
-            /*  35 */ &&op_enumerate, &&op_pushbyte, &&op_pushshort, &&op_pushtrue, &&op_pushfalse,
-            /*  40 */ &&op_pushnan, &&op_pop, &&op_dup, &&op_swap, &&op_pushstring,
-            /*  45 */ &&op_pushint, &&op_pushuint, &&op_pushdouble, &&op_pushscope, &&op_pushnamespace,
-            /*  50 */ &&op_hasnext2, &&op_iftrue, &&op_iffalse, &&op_increment_int, &&op_decrement_int,
-            /*  55 */ &&op_inclocal_uint, &&op_declocal_uint, &&op_skip, &&op_skip, &&op_skip,
-            /*  60 */ &&op_skip, &&op_skip, &&op_skip, &&op_negate_i, &&op_newfunction,
-            /*  65 */ &&op_call, &&op_construct, &&op_skip, &&op_skip, &&op_callsuper,
-            /*  70 */ &&op_callproperty, &&op_return, &&op_return, &&op_constructsuper, &&op_constructprop,
-            /*  75 */ &&op_skip, &&op_callproperty, &&op_skip, &&op_callsuper, &&op_callproperty,
-            /*  80 */ &&op_skip, &&op_skip, &&op_skip, &&op_applytype, &&op_negate,
-            /*  85 */ &&op_newobject, &&op_newarray, &&op_newactivation, &&op_newclass, &&op_unsupported,
-            /*  90 */ &&op_newcatch, &&op_skip, &&op_skip, &&op_findproperty, &&op_findproperty,
-            /*  95 */ &&op_skip, &&op_getlex, &&op_setproperty, &&op_getlocal, &&op_setlocal,
-            /* 100 */ &&op_getglobalscope, &&op_getscopeobject, &&op_getproperty, &&op_skip, &&op_initproperty,
-            /* 105 */ &&op_dup, &&op_deleteproperty, &&op_pop, &&op_getslot, &&op_setslot,
-            /* 110 */ &&op_getglobalslot, &&op_setglobalslot, &&op_convert_s, &&op_unsupported, &&op_esc_xattr,
-            /* 115 */ &&op_convert_i, &&op_convert_u, &&op_convert_d, &&op_convert_b, &&op_convert_o,
-            /* 120 */ &&op_checkfilter, &&op_add_int, &&op_subtract_int, &&op_multiply_int, &&op_add_number,
-            /* 125 */ &&op_subtract_number, &&op_multiply_number, &&op_divide_number, &&op_coerce, &&op_skip,
-            /* 130 */ &&op_skip, &&op_skip, &&op_skip, &&op_coerce_s, &&op_astype,
-            /* 135 */ &&op_typelate, &&op_skip, &&op_skip, &&op_ifnlt_int, &&op_ifnle_int,
-            /* 140 */ &&op_ifngt_int, &&op_ifnge_int, &&op_ifeq_int, &&op_ifge_int, &&op_negate,
-            /* 145 */ &&op_increment, &&op_inclocal, &&op_decrement, &&op_declocal, &&op_typeof,
-            /* 150 */ &&op_not, &&op_bitnot, &&op_increment_int, &&op_decrement_int, &&op_skip,
-            /* 155 */ &&op_add_d, &&op_ifgt_int, &&op_ifle_int, &&op_iflt_int, &&op_ifne_int,
-            /* 160 */ &&op_add, &&op_arith, &&op_arith, &&op_arith, &&op_arith,
-            /* 165 */ &&op_lshift, &&op_rshift, &&op_urshift, &&op_bitand, &&op_bitor,
-            /* 170 */ &&op_bitxor, &&op_compare, &&op_compare, &&op_compare, &&op_compare,
-            /* 175 */ &&op_compare, &&op_compare, &&op_instanceof, &&op_astype, &&op_typelate,
-            /* 180 */ &&op_in, &&op_skip, &&op_getslot, &&op_setslot, &&op_setslot,
-            /* 185 */ &&op_skip, &&op_skip, &&op_skip, &&op_ifgt_number, &&op_ifle_number,
-            /* 190 */ &&op_iflt_number, &&op_ifne_number, &&op_increment_i, &&op_decrement_i, &&op_inclocal_int,
-            /* 195 */ &&op_declocal_int, &&op_negate_i, &&op_add_int, &&op_subtract_int, &&op_multiply_int,
-            /* 200 */ &&op_ifnlt_number, &&op_ifnle_number, &&op_ifngt_number, &&op_ifnge_number, &&op_ifeq_number,
-            /* 205 */ &&op_ifge_number, &&op_skip, &&op_skip, &&op_getlocal0, &&op_getlocal1,
-            /* 210 */ &&op_getlocal2, &&op_getlocal3, &&op_setlocal0, &&op_setlocal1, &&op_setlocal2,
-            /* 215 */ &&op_setlocal3, &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 220 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 225 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 230 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 235 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip, &&op_debug,
-            /* 240 */ &&op_debugline, &&op_debugline, &&op_debugline, &&op_skip, &&op_skip,
-            /* 245 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 250 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 255 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 260 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 265 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 270 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 275 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 280 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 285 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 290 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 295 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 300 */ &&op_guarded_get, &&op_guarded_set, &&op_guarded_set, &&op_guarded_call, &&op_guarded_call,
+            /*   0 */ &&op_skip, &&op_skip, &&op_skip, &&op_throw,
+            /*   4 */ &&op_getsuper, &&op_setsuper, &&op_skip, &&op_skip,
+            /*   8 */ &&op_kill, &&op_skip, &&op_inclocal_int, &&op_declocal_int,
+            /*  12 */ &&generic_branch, &&generic_branch, &&generic_branch, &&generic_branch,
+            /*  16 */ &&op_jump, &&op_iftrue, &&op_iffalse, &&generic_branch,
+            /*  20 */ &&generic_branch, &&generic_branch, &&generic_branch, &&generic_branch,
+            /*  24 */ &&generic_branch, &&generic_branch, &&generic_branch, &&op_lookupswitch,
+            /*  28 */ &&op_pushscope, &&op_popscope, &&op_enumerate, &&op_enumerate,
+            /*  32 */ &&op_pushnull, &&op_pushundefined, &&op_not, &&op_enumerate,
+            /*  36 */ &&op_pushbyte, &&op_pushshort, &&op_pushtrue, &&op_pushfalse,
+            /*  40 */ &&op_pushnan, &&op_pop, &&op_dup, &&op_swap,
+            /*  44 */ &&op_pushstring, &&op_pushint, &&op_pushuint, &&op_pushdouble,
+            /*  48 */ &&op_pushscope, &&op_pushnamespace, &&op_hasnext2, &&op_iftrue,
+            /*  52 */ &&op_iffalse, &&op_increment_int, &&op_decrement_int, &&op_inclocal_uint,
+            /*  56 */ &&op_declocal_uint, &&op_skip, &&op_skip, &&op_skip,
+            /*  60 */ &&op_skip, &&op_skip, &&op_skip, &&op_negate_i,
+            /*  64 */ &&op_newfunction, &&op_call, &&op_construct, &&op_skip,
+            /*  68 */ &&op_skip, &&op_callsuper, &&op_callproperty, &&op_return,
+            /*  72 */ &&op_return, &&op_constructsuper, &&op_constructprop, &&op_skip,
+            /*  76 */ &&op_callproperty, &&op_skip, &&op_callsuper, &&op_callproperty,
+            /*  80 */ &&op_skip, &&op_skip, &&op_skip, &&op_applytype,
+            /*  84 */ &&op_negate, &&op_newobject, &&op_newarray, &&op_newactivation,
+            /*  88 */ &&op_newclass, &&op_unsupported, &&op_newcatch, &&op_skip,
+            /*  92 */ &&op_skip, &&op_findproperty, &&op_findproperty, &&op_skip,
+            /*  96 */ &&op_getlex, &&op_setproperty, &&op_getlocal, &&op_setlocal,
+            /* 100 */ &&op_getglobalscope, &&op_getscopeobject, &&op_getproperty, &&op_skip,
+            /* 104 */ &&op_initproperty, &&op_dup, &&op_deleteproperty, &&op_pop,
+            /* 108 */ &&op_getslot, &&op_setslot, &&op_getglobalslot, &&op_setglobalslot,
+            /* 112 */ &&op_convert_s, &&op_unsupported, &&op_esc_xattr, &&op_convert_i,
+            /* 116 */ &&op_convert_u, &&op_convert_d, &&op_convert_b, &&op_convert_o,
+            /* 120 */ &&op_checkfilter, &&op_add_int, &&op_subtract_int, &&op_multiply_int,
+            /* 124 */ &&op_add_number, &&op_subtract_number, &&op_multiply_number, &&op_divide_number,
+            /* 128 */ &&op_coerce, &&op_skip, &&op_skip, &&op_skip,
+            /* 132 */ &&op_skip, &&op_coerce_s, &&op_astype, &&op_typelate,
+            /* 136 */ &&op_skip, &&op_skip, &&op_ifnlt_int, &&op_ifnle_int,
+            /* 140 */ &&op_ifngt_int, &&op_ifnge_int, &&op_ifeq_int, &&op_ifge_int,
+            /* 144 */ &&op_negate, &&op_increment, &&op_inclocal, &&op_decrement,
+            /* 148 */ &&op_declocal, &&op_typeof, &&op_not, &&op_bitnot,
+            /* 152 */ &&op_increment_int, &&op_decrement_int, &&op_skip, &&op_add_d,
+            /* 156 */ &&op_ifgt_int, &&op_ifle_int, &&op_iflt_int, &&op_ifne_int,
+            /* 160 */ &&op_add, &&op_arith, &&op_arith, &&op_arith,
+            /* 164 */ &&op_arith, &&op_lshift, &&op_rshift, &&op_urshift,
+            /* 168 */ &&op_bitand, &&op_bitor, &&op_bitxor, &&op_compare,
+            /* 172 */ &&op_compare, &&op_compare, &&op_compare, &&op_compare,
+            /* 176 */ &&op_compare, &&op_instanceof, &&op_astype, &&op_typelate,
+            /* 180 */ &&op_in, &&op_skip, &&op_getslot, &&op_setslot,
+            /* 184 */ &&op_setslot, &&op_skip, &&op_skip, &&op_skip,
+            /* 188 */ &&op_ifgt_number, &&op_ifle_number, &&op_iflt_number, &&op_ifne_number,
+            /* 192 */ &&op_increment_i, &&op_decrement_i, &&op_inclocal_int, &&op_declocal_int,
+            /* 196 */ &&op_negate_i, &&op_add_int, &&op_subtract_int, &&op_multiply_int,
+            /* 200 */ &&op_ifnlt_number, &&op_ifnle_number, &&op_ifngt_number, &&op_ifnge_number,
+            /* 204 */ &&op_ifeq_number, &&op_ifge_number, &&op_skip, &&op_skip,
+            /* 208 */ &&op_getlocal0, &&op_getlocal1, &&op_getlocal2, &&op_getlocal3,
+            /* 212 */ &&op_setlocal0, &&op_setlocal1, &&op_setlocal2, &&op_setlocal3,
+            /* 216 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
+            /* 220 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
+            /* 224 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
+            /* 228 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
+            /* 232 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
+            /* 236 */ &&op_skip, &&op_skip, &&op_skip, &&op_debug,
+            /* 240 */ &&op_debugline, &&op_debugline, &&op_debugline, &&op_skip,
+            /* 244 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
+            /* 248 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
+            /* 252 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
+            /* 256 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
+            /* 260 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
+            /* 264 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
+            /* 268 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
+            /* 272 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
+            /* 276 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
+            /* 280 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
+            /* 284 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
+            /* 288 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
+            /* 292 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
+            /* 296 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
+            /* 300 */ &&op_guarded_get, &&op_guarded_set, &&op_guarded_set, &&op_guarded_call,
+            /* 304 */ &&op_guarded_call, &&op_fused_ifnlt_int, &&op_fused_ifnle_int, &&op_fused_ifngt_int,
+            /* 308 */ &&op_fused_ifnge_int, &&op_fused_ifeq_int, &&op_fused_ifge_int, &&op_fused_ifgt_int,
+            /* 312 */ &&op_fused_ifle_int, &&op_fused_iflt_int, &&op_fused_ifne_int, &&op_fused_ifgt_number,
+            /* 316 */ &&op_fused_ifle_number, &&op_fused_iflt_number, &&op_fused_ifne_number, &&op_fused_ifnlt_number,
+            /* 320 */ &&op_fused_ifnle_number, &&op_fused_ifngt_number, &&op_fused_ifnge_number, &&op_fused_ifeq_number,
+            /* 324 */ &&op_fused_ifge_number,
         };
         static_assert(sizeof(Handlers) / sizeof(Handlers[0]) == TableSize);
 
@@ -2520,6 +2541,44 @@ restart:
         ORV_NUMBER_BRANCH(op_ifnge_number, 15, !(x >= y))
         ORV_NUMBER_BRANCH(op_ifeq_number, 19, x == y)
         ORV_NUMBER_BRANCH(op_ifne_number, 20, !(x == y))
+        // A fused loop test: the two registers compared in place. Operands of other kinds run the
+        // three instructions one by one, starting with the first getlocal.
+#define ORV_LOCALS_BRANCH(label, want, type, read, condition)                                      \
+    label : {                                                                                      \
+        const ScriptValue& a = regs[*pc >> 32];                                                    \
+        const ScriptValue& b = regs[uint32_t(pc[1]) - 208];                                        \
+        if (a.GetKind() != (want) || b.GetKind() != (want)) {                                      \
+            sp[1].AssignOtherUnsafe(a);                                                            \
+            ++sp;                                                                                  \
+            ORV_NEXT(1);                                                                           \
+        }                                                                                          \
+        const type x = a.read();                                                                   \
+        const type y = b.read();                                                                   \
+        pc += 4;                                                                                   \
+        if (condition) ORV_JUMP(pc + int64_t(pc[-1]));                                             \
+        ORV_DISPATCH();                                                                            \
+    }
+        ORV_LOCALS_BRANCH(op_fused_ifnlt_int, K::Kind_Int, int32_t, GetInt32, x >= y)
+        ORV_LOCALS_BRANCH(op_fused_ifnle_int, K::Kind_Int, int32_t, GetInt32, x > y)
+        ORV_LOCALS_BRANCH(op_fused_ifngt_int, K::Kind_Int, int32_t, GetInt32, x <= y)
+        ORV_LOCALS_BRANCH(op_fused_ifnge_int, K::Kind_Int, int32_t, GetInt32, x < y)
+        ORV_LOCALS_BRANCH(op_fused_ifeq_int, K::Kind_Int, int32_t, GetInt32, x == y)
+        ORV_LOCALS_BRANCH(op_fused_ifge_int, K::Kind_Int, int32_t, GetInt32, x >= y)
+        ORV_LOCALS_BRANCH(op_fused_ifgt_int, K::Kind_Int, int32_t, GetInt32, x > y)
+        ORV_LOCALS_BRANCH(op_fused_ifle_int, K::Kind_Int, int32_t, GetInt32, x <= y)
+        ORV_LOCALS_BRANCH(op_fused_iflt_int, K::Kind_Int, int32_t, GetInt32, x < y)
+        ORV_LOCALS_BRANCH(op_fused_ifne_int, K::Kind_Int, int32_t, GetInt32, x != y)
+        ORV_LOCALS_BRANCH(op_fused_ifgt_number, K::Kind_Number, double, GetNumber, x > y)
+        ORV_LOCALS_BRANCH(op_fused_ifle_number, K::Kind_Number, double, GetNumber, x <= y)
+        ORV_LOCALS_BRANCH(op_fused_iflt_number, K::Kind_Number, double, GetNumber, x < y)
+        ORV_LOCALS_BRANCH(op_fused_ifne_number, K::Kind_Number, double, GetNumber, !(x == y))
+        ORV_LOCALS_BRANCH(op_fused_ifnlt_number, K::Kind_Number, double, GetNumber, !(x < y))
+        ORV_LOCALS_BRANCH(op_fused_ifnle_number, K::Kind_Number, double, GetNumber, !(x <= y))
+        ORV_LOCALS_BRANCH(op_fused_ifngt_number, K::Kind_Number, double, GetNumber, !(x > y))
+        ORV_LOCALS_BRANCH(op_fused_ifnge_number, K::Kind_Number, double, GetNumber, !(x >= y))
+        ORV_LOCALS_BRANCH(op_fused_ifeq_number, K::Kind_Number, double, GetNumber, x == y)
+        ORV_LOCALS_BRANCH(op_fused_ifge_number, K::Kind_Number, double, GetNumber, x >= y)
+#undef ORV_LOCALS_BRANCH
     op_jump:
         pc += 2;
         ORV_JUMP(pc + int64_t(pc[-1]));
@@ -2716,12 +2775,15 @@ restart:
     op_add:
         ++pc;
     generic_add: {
-        ScriptValue sum;
-        ORV_OUT(ok = ScriptValue::Add(*this, sum, sp[-1], *sp));
-        sp->SetUndefined();
-        --sp;
+        // The sum goes out of scope before the next handler is entered.
+        {
+            ScriptValue sum;
+            ORV_OUT(ok = ScriptValue::Add(*this, sum, sp[-1], *sp));
+            sp->SetUndefined();
+            --sp;
+            if (ok) sp->Pick(sum);
+        }
         if (!ok) ORV_FAIL();
-        sp->Pick(sum);
         ORV_DISPATCH();
     }
     op_add_d: {

@@ -3,7 +3,7 @@
 // receivers a super-construct may be given, hostile programs on a thread with a 256 KiB stack
 // (recursion through frames and through native re-entry, a 100,000-class parent chain and a
 // looping one), a call loop that, once warm, leaves the heap and the collector as it found them,
-// and a class asked for by name before its defining script ran.
+// a class asked for by name before its defining script ran, and the fused loop tests.
 #include "AbcProgramWriter.h"
 #include "ScriptTestSupport.h"
 
@@ -22,6 +22,7 @@
 #include "ui/script/ScriptNamespaceSet.h"
 #include "ui/script/classes/Namespace.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -173,6 +174,65 @@ TEST_F(ScriptInterpreterTest, NegatedBranchesJumpOnNaNInTypedAndGenericForms)
             ASSERT_TRUE(Run(p)) << PendingNumber();
             EXPECT_EQ(Output.Text, std::string(c.Taken) + "\n") << int(c.Code) << (typed ? " typed" : " generic");
         }
+    }
+}
+
+TEST_F(ScriptInterpreterTest, FusedLoopTestsBranchAsTheirThreeInstructions)
+{
+    // r1 = a; r2 = b; r1 OP r2 (getlocal1, getlocal2 and the branch, which the tracer fuses for
+    // two int or two Number registers): 1 when the branch is taken, else 0.
+    const struct {
+        uint8_t Code;
+        bool (*Taken)(double, double);
+    } branches[] = {
+        {0x0C, [](double x, double y) { return !(x < y); }}, {0x0D, [](double x, double y) { return !(x <= y); }},
+        {0x0E, [](double x, double y) { return !(x > y); }}, {0x0F, [](double x, double y) { return !(x >= y); }},
+        {0x13, [](double x, double y) { return x == y; }},   {0x14, [](double x, double y) { return x != y; }},
+        {0x15, [](double x, double y) { return x < y; }},    {0x16, [](double x, double y) { return x <= y; }},
+        {0x17, [](double x, double y) { return x > y; }},    {0x18, [](double x, double y) { return x >= y; }},
+        {0x19, [](double x, double y) { return x == y; }},   {0x1A, [](double x, double y) { return x != y; }},
+    };
+    const double nan = std::nan("");
+    const std::pair<double, double> pairs[] = {{1, 2}, {2, 1}, {-3, -3}, {nan, 1}, {1, nan}};
+    for (const bool numbers : {false, true}) {
+        for (const auto& b : branches) {
+            for (const auto& pair : pairs) {
+                const double x = pair.first;
+                const double y = pair.second;
+                if (!numbers && (x != x || y != y)) continue;
+                AbcProgram p;
+                const auto set = [&](double v, uint8_t setlocal) {
+                    if (!numbers) return W().U8(op::PushByte).U8(uint8_t(int8_t(v))).U8(setlocal);
+                    if (v != v) return W().U8(op::PushNaN).U8(setlocal);
+                    return W().U8(op::PushDouble).U30(p.Double(v)).U8(setlocal);
+                };
+                TraceScript(p, Cat({set(x, op::SetLocal1), set(y, op::SetLocal2), W().U8(op::GetLocal1).U8(op::GetLocal2),
+                                    Branch(b.Code, 6), W().U8(op::PushByte).U8(0), Branch(op::Jump, 2),
+                                    W().U8(op::PushByte).U8(1)}));
+                Output.Text.clear();
+                ASSERT_TRUE(Run(p)) << PendingNumber();
+                EXPECT_EQ(Output.Text, b.Taken(x, y) ? "1\n" : "0\n")
+                    << int(b.Code) << " " << x << " " << y << (numbers ? " Numbers" : " ints");
+            }
+        }
+    }
+}
+
+TEST_F(ScriptInterpreterTest, ABranchIntoAFusedLoopTestRunsItsLastTwoInstructions)
+{
+    // r1 = 1; r2 = 2; push 9; if (r3) goto M; pop; push r1; M: push r2; iflt L: the fused test
+    // starts at "push r1", so from M the 9 already on the stack is compared with r2.
+    for (const bool intoTheMiddle : {false, true}) {
+        AbcProgram p;
+        TraceScript(p, Cat({W().U8(op::PushByte).U8(1).U8(op::SetLocal1).U8(op::PushByte).U8(2).U8(op::SetLocal2)
+                                .U8(intoTheMiddle ? op::PushTrue : op::PushFalse).U8(op::SetLocal3)
+                                .U8(op::PushByte).U8(9).U8(op::GetLocal3),
+                            Branch(op::IfTrue, 2), W().U8(op::Pop).U8(op::GetLocal1), W().U8(op::GetLocal2),
+                            Branch(op::IfLt, 6), W().U8(op::PushByte).U8(0), Branch(op::Jump, 2),
+                            W().U8(op::PushByte).U8(1)}));
+        Output.Text.clear();
+        ASSERT_TRUE(Run(p)) << PendingNumber();
+        EXPECT_EQ(Output.Text, intoTheMiddle ? "0\n" : "1\n");
     }
 }
 
