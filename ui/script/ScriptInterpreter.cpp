@@ -2297,7 +2297,7 @@ size_t ScriptVM::RunLoop(size_t owned)
     // The operand top lives in sp while the loop runs and in Operands everywhere else: it is
     // written back before anything out of line can see the stack, and read again after it.
     ScriptValue* sp = nullptr;
-    uint32_t op = 0;
+    uint64_t op = 0;
     bool ok = false;
 restart:
     if (owned == 0 || Frames.GetFrameCount() == 0) return owned;
@@ -3104,10 +3104,11 @@ restart:
         ORV_CALLED();
     op_setslot: {
         const bool init = op == 184;
+        const uint64_t id = pc[1] - (op == 109 ? 0 : 1);
         pc += 2;
         ORV_SYNC();
         if (init) BeginDefaultWrites();
-        ok = Ops::SetSlot(*this, pc[-1] - (op == 109 ? 0 : 1), *frame->pCode, uint64_t(pc - base));
+        ok = Ops::SetSlot(*this, id, *frame->pCode, uint64_t(pc - base));
         if (init) EndDefaultWrites();
         ORV_RELOAD();
         if (!ok) ORV_FAIL();
@@ -3182,6 +3183,7 @@ restart:
         ORV_CALLED();
     }
     op_guarded_set: {
+        const bool init = op == GuardedInitSlot;
         pc += 4;
         ScriptObject* object = nullptr;
         ScriptSlotRecord* record = Ops::GuardedSlotOf(sp[-1], pc[-2], pc[-1], object);
@@ -3191,7 +3193,7 @@ restart:
             sp -= 2;
             ORV_DISPATCH();
         }
-        ORV_OUT(ok = Ops::GuardedSet(*this, *frame->pFile, pc - 3, op == GuardedInitSlot, record, object));
+        ORV_OUT(ok = Ops::GuardedSet(*this, *frame->pFile, pc - 3, init, record, object));
         if (!ok) ORV_FAIL();
         ORV_CALLED();
     }
