@@ -141,7 +141,7 @@ bool MethodTracer::Trace(ScriptAbcFile& file, uint32_t bodyIndex, ScriptTraits* 
     }
     MethodTracer tracer(file, bodyIndex, out);
     if (tracer.Run(origin)) {
-        if (fuse) tracer.FuseLoopTests();
+        if (fuse) tracer.Fuse();
         return true;
     }
     out.Code.Clear();
@@ -504,18 +504,27 @@ bool MethodTracer::Finish()
     return true;
 }
 
-void MethodTracer::FuseLoopTests()
+void MethodTracer::Fuse()
 {
+    const auto form = [](uint64_t word, const uint8_t* codes, size_t count) -> int64_t {
+        for (size_t i = 0; i < count; ++i)
+            if (word == codes[i]) return int64_t(i);
+        return -1;
+    };
     const auto isGetLocal = [](uint64_t word) { return word >= 208 && word <= 211; };
-    for (size_t i = 0; i + 2 < InstructionStarts.GetSize(); ++i) {
+    const auto isSetLocal = [](uint64_t word) { return word >= 212 && word <= 215; };
+    const size_t count = InstructionStarts.GetSize();
+    for (size_t i = 0; i + 1 < count; ++i) {
         const size_t at = InstructionStarts[i];
-        if (InstructionStarts[i + 1] != at + 1 || InstructionStarts[i + 2] != at + 2) continue;
-        if (!isGetLocal(Out.Code[at]) || !isGetLocal(Out.Code[at + 1])) continue;
-        for (size_t form = 0; form < sizeof(FusedBranches); ++form)
-            if (Out.Code[at + 2] == FusedBranches[form]) {
-                Out.Code[at] = ((Out.Code[at] - 208) << 32) | (FusedLocalsBranch + form);
-                break;
-            }
+        const uint64_t word = Out.Code[at];
+        if (InstructionStarts[i + 1] != at + 1) continue;
+        if (isGetLocal(word) && i + 2 < count && InstructionStarts[i + 2] == at + 2 && isGetLocal(Out.Code[at + 1])) {
+            const int64_t branch = form(Out.Code[at + 2], FusedBranches, sizeof(FusedBranches));
+            if (branch >= 0) Out.Code[at] = ((word - 208) << 32) | (FusedLocalsBranch + uint64_t(branch));
+        } else if (isSetLocal(Out.Code[at + 1])) {
+            const int64_t store = form(word, FusedStores, sizeof(FusedStores));
+            if (store >= 0) Out.Code[at] = ((Out.Code[at + 1] - 212) << 32) | (FusedSetLocal + uint64_t(store));
+        }
     }
 }
 

@@ -2341,90 +2341,122 @@ restart:
         ScriptValue* const regs = Registers.GetBase();
         sp = Operands.GetTop();
 
-        // The handler of each opcode, by number (four a line).
+        // The handler of each opcode, by number (three a line).
         static void* const Handlers[TableSize] = {
-            /*   0 */ &&op_skip, &&op_skip, &&op_skip, &&op_throw,
-            /*   4 */ &&op_getsuper, &&op_setsuper, &&op_skip, &&op_skip,
-            /*   8 */ &&op_kill, &&op_skip, &&op_inclocal_int, &&op_declocal_int,
-            /*  12 */ &&generic_branch, &&generic_branch, &&generic_branch, &&generic_branch,
-            /*  16 */ &&op_jump, &&op_iftrue, &&op_iffalse, &&generic_branch,
-            /*  20 */ &&generic_branch, &&generic_branch, &&generic_branch, &&generic_branch,
-            /*  24 */ &&generic_branch, &&generic_branch, &&generic_branch, &&op_lookupswitch,
-            /*  28 */ &&op_pushscope, &&op_popscope, &&op_enumerate, &&op_enumerate,
-            /*  32 */ &&op_pushnull, &&op_pushundefined, &&op_not, &&op_enumerate,
-            /*  36 */ &&op_pushbyte, &&op_pushshort, &&op_pushtrue, &&op_pushfalse,
-            /*  40 */ &&op_pushnan, &&op_pop, &&op_dup, &&op_swap,
-            /*  44 */ &&op_pushstring, &&op_pushint, &&op_pushuint, &&op_pushdouble,
-            /*  48 */ &&op_pushscope, &&op_pushnamespace, &&op_hasnext2, &&op_iftrue,
-            /*  52 */ &&op_iffalse, &&op_increment_int, &&op_decrement_int, &&op_inclocal_uint,
-            /*  56 */ &&op_declocal_uint, &&op_skip, &&op_skip, &&op_skip,
-            /*  60 */ &&op_skip, &&op_skip, &&op_skip, &&op_negate_i,
-            /*  64 */ &&op_newfunction, &&op_call, &&op_construct, &&op_skip,
-            /*  68 */ &&op_skip, &&op_callsuper, &&op_callproperty, &&op_return,
-            /*  72 */ &&op_return, &&op_constructsuper, &&op_constructprop, &&op_skip,
-            /*  76 */ &&op_callproperty, &&op_skip, &&op_callsuper, &&op_callproperty,
-            /*  80 */ &&op_skip, &&op_skip, &&op_skip, &&op_applytype,
-            /*  84 */ &&op_negate, &&op_newobject, &&op_newarray, &&op_newactivation,
-            /*  88 */ &&op_newclass, &&op_unsupported, &&op_newcatch, &&op_skip,
-            /*  92 */ &&op_skip, &&op_findproperty, &&op_findproperty, &&op_skip,
-            /*  96 */ &&op_getlex, &&op_setproperty, &&op_getlocal, &&op_setlocal,
-            /* 100 */ &&op_getglobalscope, &&op_getscopeobject, &&op_getproperty, &&op_skip,
-            /* 104 */ &&op_initproperty, &&op_dup, &&op_deleteproperty, &&op_pop,
-            /* 108 */ &&op_getslot, &&op_setslot, &&op_getglobalslot, &&op_setglobalslot,
-            /* 112 */ &&op_convert_s, &&op_unsupported, &&op_esc_xattr, &&op_convert_i,
-            /* 116 */ &&op_convert_u, &&op_convert_d, &&op_convert_b, &&op_convert_o,
-            /* 120 */ &&op_checkfilter, &&op_add_int, &&op_subtract_int, &&op_multiply_int,
-            /* 124 */ &&op_add_number, &&op_subtract_number, &&op_multiply_number, &&op_divide_number,
-            /* 128 */ &&op_coerce, &&op_skip, &&op_skip, &&op_skip,
-            /* 132 */ &&op_skip, &&op_coerce_s, &&op_astype, &&op_typelate,
-            /* 136 */ &&op_skip, &&op_skip, &&op_ifnlt_int, &&op_ifnle_int,
-            /* 140 */ &&op_ifngt_int, &&op_ifnge_int, &&op_ifeq_int, &&op_ifge_int,
-            /* 144 */ &&op_negate, &&op_increment, &&op_inclocal, &&op_decrement,
-            /* 148 */ &&op_declocal, &&op_typeof, &&op_not, &&op_bitnot,
-            /* 152 */ &&op_increment_int, &&op_decrement_int, &&op_skip, &&op_add_d,
-            /* 156 */ &&op_ifgt_int, &&op_ifle_int, &&op_iflt_int, &&op_ifne_int,
-            /* 160 */ &&op_add, &&op_arith, &&op_arith, &&op_arith,
-            /* 164 */ &&op_arith, &&op_lshift, &&op_rshift, &&op_urshift,
-            /* 168 */ &&op_bitand, &&op_bitor, &&op_bitxor, &&op_compare,
-            /* 172 */ &&op_compare, &&op_compare, &&op_compare, &&op_compare,
-            /* 176 */ &&op_compare, &&op_instanceof, &&op_astype, &&op_typelate,
-            /* 180 */ &&op_in, &&op_skip, &&op_getslot, &&op_setslot,
-            /* 184 */ &&op_setslot, &&op_skip, &&op_skip, &&op_skip,
-            /* 188 */ &&op_ifgt_number, &&op_ifle_number, &&op_iflt_number, &&op_ifne_number,
-            /* 192 */ &&op_increment_i, &&op_decrement_i, &&op_inclocal_int, &&op_declocal_int,
-            /* 196 */ &&op_negate_i, &&op_add_int, &&op_subtract_int, &&op_multiply_int,
-            /* 200 */ &&op_ifnlt_number, &&op_ifnle_number, &&op_ifngt_number, &&op_ifnge_number,
-            /* 204 */ &&op_ifeq_number, &&op_ifge_number, &&op_skip, &&op_skip,
-            /* 208 */ &&op_getlocal0, &&op_getlocal1, &&op_getlocal2, &&op_getlocal3,
-            /* 212 */ &&op_setlocal0, &&op_setlocal1, &&op_setlocal2, &&op_setlocal3,
-            /* 216 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 220 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 224 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 228 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 232 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 236 */ &&op_skip, &&op_skip, &&op_skip, &&op_debug,
-            /* 240 */ &&op_debugline, &&op_debugline, &&op_debugline, &&op_skip,
-            /* 244 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 248 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 252 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 256 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 260 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 264 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 268 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 272 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 276 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 280 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 284 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 288 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 292 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 296 */ &&op_skip, &&op_skip, &&op_skip, &&op_skip,
-            /* 300 */ &&op_guarded_get, &&op_guarded_set, &&op_guarded_set, &&op_guarded_call,
-            /* 304 */ &&op_guarded_call, &&op_fused_ifnlt_int, &&op_fused_ifnle_int, &&op_fused_ifngt_int,
-            /* 308 */ &&op_fused_ifnge_int, &&op_fused_ifeq_int, &&op_fused_ifge_int, &&op_fused_ifgt_int,
-            /* 312 */ &&op_fused_ifle_int, &&op_fused_iflt_int, &&op_fused_ifne_int, &&op_fused_ifgt_number,
-            /* 316 */ &&op_fused_ifle_number, &&op_fused_iflt_number, &&op_fused_ifne_number, &&op_fused_ifnlt_number,
-            /* 320 */ &&op_fused_ifnle_number, &&op_fused_ifngt_number, &&op_fused_ifnge_number, &&op_fused_ifeq_number,
-            /* 324 */ &&op_fused_ifge_number,
+            /*   0 */ &&op_skip, &&op_skip, &&op_skip,
+            /*   3 */ &&op_throw, &&op_getsuper, &&op_setsuper,
+            /*   6 */ &&op_skip, &&op_skip, &&op_kill,
+            /*   9 */ &&op_skip, &&op_inclocal_int, &&op_declocal_int,
+            /*  12 */ &&generic_branch, &&generic_branch, &&generic_branch,
+            /*  15 */ &&generic_branch, &&op_jump, &&op_iftrue,
+            /*  18 */ &&op_iffalse, &&generic_branch, &&generic_branch,
+            /*  21 */ &&generic_branch, &&generic_branch, &&generic_branch,
+            /*  24 */ &&generic_branch, &&generic_branch, &&generic_branch,
+            /*  27 */ &&op_lookupswitch, &&op_pushscope, &&op_popscope,
+            /*  30 */ &&op_enumerate, &&op_enumerate, &&op_pushnull,
+            /*  33 */ &&op_pushundefined, &&op_not, &&op_enumerate,
+            /*  36 */ &&op_pushbyte, &&op_pushshort, &&op_pushtrue,
+            /*  39 */ &&op_pushfalse, &&op_pushnan, &&op_pop,
+            /*  42 */ &&op_dup, &&op_swap, &&op_pushstring,
+            /*  45 */ &&op_pushint, &&op_pushuint, &&op_pushdouble,
+            /*  48 */ &&op_pushscope, &&op_pushnamespace, &&op_hasnext2,
+            /*  51 */ &&op_iftrue, &&op_iffalse, &&op_increment_int,
+            /*  54 */ &&op_decrement_int, &&op_inclocal_uint, &&op_declocal_uint,
+            /*  57 */ &&op_skip, &&op_skip, &&op_skip,
+            /*  60 */ &&op_skip, &&op_skip, &&op_skip,
+            /*  63 */ &&op_negate_i, &&op_newfunction, &&op_call,
+            /*  66 */ &&op_construct, &&op_skip, &&op_skip,
+            /*  69 */ &&op_callsuper, &&op_callproperty, &&op_return,
+            /*  72 */ &&op_return, &&op_constructsuper, &&op_constructprop,
+            /*  75 */ &&op_skip, &&op_callproperty, &&op_skip,
+            /*  78 */ &&op_callsuper, &&op_callproperty, &&op_skip,
+            /*  81 */ &&op_skip, &&op_skip, &&op_applytype,
+            /*  84 */ &&op_negate, &&op_newobject, &&op_newarray,
+            /*  87 */ &&op_newactivation, &&op_newclass, &&op_unsupported,
+            /*  90 */ &&op_newcatch, &&op_skip, &&op_skip,
+            /*  93 */ &&op_findproperty, &&op_findproperty, &&op_skip,
+            /*  96 */ &&op_getlex, &&op_setproperty, &&op_getlocal,
+            /*  99 */ &&op_setlocal, &&op_getglobalscope, &&op_getscopeobject,
+            /* 102 */ &&op_getproperty, &&op_skip, &&op_initproperty,
+            /* 105 */ &&op_dup, &&op_deleteproperty, &&op_pop,
+            /* 108 */ &&op_getslot, &&op_setslot, &&op_getglobalslot,
+            /* 111 */ &&op_setglobalslot, &&op_convert_s, &&op_unsupported,
+            /* 114 */ &&op_esc_xattr, &&op_convert_i, &&op_convert_u,
+            /* 117 */ &&op_convert_d, &&op_convert_b, &&op_convert_o,
+            /* 120 */ &&op_checkfilter, &&op_add_int, &&op_subtract_int,
+            /* 123 */ &&op_multiply_int, &&op_add_number, &&op_subtract_number,
+            /* 126 */ &&op_multiply_number, &&op_divide_number, &&op_coerce,
+            /* 129 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 132 */ &&op_skip, &&op_coerce_s, &&op_astype,
+            /* 135 */ &&op_typelate, &&op_skip, &&op_skip,
+            /* 138 */ &&op_ifnlt_int, &&op_ifnle_int, &&op_ifngt_int,
+            /* 141 */ &&op_ifnge_int, &&op_ifeq_int, &&op_ifge_int,
+            /* 144 */ &&op_negate, &&op_increment, &&op_inclocal,
+            /* 147 */ &&op_decrement, &&op_declocal, &&op_typeof,
+            /* 150 */ &&op_not, &&op_bitnot, &&op_increment_int,
+            /* 153 */ &&op_decrement_int, &&op_skip, &&op_add_d,
+            /* 156 */ &&op_ifgt_int, &&op_ifle_int, &&op_iflt_int,
+            /* 159 */ &&op_ifne_int, &&op_add, &&op_arith,
+            /* 162 */ &&op_arith, &&op_arith, &&op_arith,
+            /* 165 */ &&op_lshift, &&op_rshift, &&op_urshift,
+            /* 168 */ &&op_bitand, &&op_bitor, &&op_bitxor,
+            /* 171 */ &&op_compare, &&op_compare, &&op_compare,
+            /* 174 */ &&op_compare, &&op_compare, &&op_compare,
+            /* 177 */ &&op_instanceof, &&op_astype, &&op_typelate,
+            /* 180 */ &&op_in, &&op_skip, &&op_getslot,
+            /* 183 */ &&op_setslot, &&op_setslot, &&op_skip,
+            /* 186 */ &&op_skip, &&op_skip, &&op_ifgt_number,
+            /* 189 */ &&op_ifle_number, &&op_iflt_number, &&op_ifne_number,
+            /* 192 */ &&op_increment_i, &&op_decrement_i, &&op_inclocal_int,
+            /* 195 */ &&op_declocal_int, &&op_negate_i, &&op_add_int,
+            /* 198 */ &&op_subtract_int, &&op_multiply_int, &&op_ifnlt_number,
+            /* 201 */ &&op_ifnle_number, &&op_ifngt_number, &&op_ifnge_number,
+            /* 204 */ &&op_ifeq_number, &&op_ifge_number, &&op_skip,
+            /* 207 */ &&op_skip, &&op_getlocal0, &&op_getlocal1,
+            /* 210 */ &&op_getlocal2, &&op_getlocal3, &&op_setlocal0,
+            /* 213 */ &&op_setlocal1, &&op_setlocal2, &&op_setlocal3,
+            /* 216 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 219 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 222 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 225 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 228 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 231 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 234 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 237 */ &&op_skip, &&op_skip, &&op_debug,
+            /* 240 */ &&op_debugline, &&op_debugline, &&op_debugline,
+            /* 243 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 246 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 249 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 252 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 255 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 258 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 261 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 264 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 267 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 270 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 273 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 276 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 279 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 282 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 285 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 288 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 291 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 294 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 297 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 300 */ &&op_guarded_get, &&op_guarded_set, &&op_guarded_set,
+            /* 303 */ &&op_guarded_call, &&op_guarded_call, &&op_fused_ifnlt_int,
+            /* 306 */ &&op_fused_ifnle_int, &&op_fused_ifngt_int, &&op_fused_ifnge_int,
+            /* 309 */ &&op_fused_ifeq_int, &&op_fused_ifge_int, &&op_fused_ifgt_int,
+            /* 312 */ &&op_fused_ifle_int, &&op_fused_iflt_int, &&op_fused_ifne_int,
+            /* 315 */ &&op_fused_ifgt_number, &&op_fused_ifle_number, &&op_fused_iflt_number,
+            /* 318 */ &&op_fused_ifne_number, &&op_fused_ifnlt_number, &&op_fused_ifnle_number,
+            /* 321 */ &&op_fused_ifngt_number, &&op_fused_ifnge_number, &&op_fused_ifeq_number,
+            /* 324 */ &&op_fused_ifge_number, &&op_store_add_int, &&op_store_subtract_int,
+            /* 327 */ &&op_store_multiply_int, &&op_store_add_number, &&op_store_subtract_number,
+            /* 330 */ &&op_store_multiply_number, &&op_store_divide_number, &&op_store_lshift,
+            /* 333 */ &&op_store_rshift, &&op_store_urshift, &&op_store_bitand,
+            /* 336 */ &&op_store_bitor, &&op_store_bitxor, &&op_store_add_i,
+            /* 339 */ &&op_store_subtract_i, &&op_store_multiply_i,
         };
         static_assert(sizeof(Handlers) / sizeof(Handlers[0]) == TableSize);
 
@@ -2772,6 +2804,45 @@ restart:
         ORV_NUMBER_BINARY(op_multiply_number, x * y, generic_arith)
         ORV_NUMBER_BINARY(op_divide_number, x / y, generic_arith)
 #undef ORV_NUMBER_BINARY
+        // A fused store of a typed result: the operation's result goes to the register. Operands
+        // of other kinds run the operation's own handler, then the setlocal.
+#define ORV_STORE(label, original, test, type, read, set, expression)                             \
+    label : {                                                                                      \
+        if (!(test)) {                                                                             \
+            op = (original);                                                                       \
+            goto* Handlers[original];                                                              \
+        }                                                                                          \
+        const type x = type(sp[-1].read());                                                        \
+        const type y = type(sp->read());                                                           \
+        ScriptValue& r = regs[*pc >> 32];                                                          \
+        r.Release();                                                                               \
+        r.set(expression);                                                                         \
+        sp -= 2;                                                                                   \
+        ORV_NEXT(2);                                                                               \
+    }
+#define ORV_INTS (sp->GetKind() == K::Kind_Int && sp[-1].GetKind() == K::Kind_Int)
+#define ORV_NUMBERS (sp->GetKind() == K::Kind_Number && sp[-1].GetKind() == K::Kind_Number)
+#define ORV_INTEGRALS (uint32_t(sp->GetKind()) - K::Kind_Int <= 1 && uint32_t(sp[-1].GetKind()) - K::Kind_Int <= 1)
+        ORV_STORE(op_store_add_int, 121, ORV_INTS, uint32_t, GetInt32, SetInt32Unsafe, int32_t(x + y))
+        ORV_STORE(op_store_subtract_int, 122, ORV_INTS, uint32_t, GetInt32, SetInt32Unsafe, int32_t(x - y))
+        ORV_STORE(op_store_multiply_int, 123, ORV_INTS, uint32_t, GetInt32, SetInt32Unsafe, int32_t(x * y))
+        ORV_STORE(op_store_add_number, 124, ORV_NUMBERS, double, GetNumber, SetNumberUnsafe, x + y)
+        ORV_STORE(op_store_subtract_number, 125, ORV_NUMBERS, double, GetNumber, SetNumberUnsafe, x - y)
+        ORV_STORE(op_store_multiply_number, 126, ORV_NUMBERS, double, GetNumber, SetNumberUnsafe, x * y)
+        ORV_STORE(op_store_divide_number, 127, ORV_NUMBERS, double, GetNumber, SetNumberUnsafe, x / y)
+        ORV_STORE(op_store_lshift, 165, ORV_INTEGRALS, uint32_t, GetInt32, SetInt32Unsafe, int32_t(x << (y & 31)))
+        ORV_STORE(op_store_rshift, 166, ORV_INTEGRALS, uint32_t, GetInt32, SetInt32Unsafe, int32_t(x) >> (y & 31))
+        ORV_STORE(op_store_urshift, 167, ORV_INTEGRALS, uint32_t, GetInt32, SetUInt32Unsafe, x >> (y & 31))
+        ORV_STORE(op_store_bitand, 168, ORV_INTEGRALS, uint32_t, GetInt32, SetInt32Unsafe, int32_t(x & y))
+        ORV_STORE(op_store_bitor, 169, ORV_INTEGRALS, uint32_t, GetInt32, SetInt32Unsafe, int32_t(x | y))
+        ORV_STORE(op_store_bitxor, 170, ORV_INTEGRALS, uint32_t, GetInt32, SetInt32Unsafe, int32_t(x ^ y))
+        ORV_STORE(op_store_add_i, 197, ORV_INTS, uint32_t, GetInt32, SetInt32Unsafe, int32_t(x + y))
+        ORV_STORE(op_store_subtract_i, 198, ORV_INTS, uint32_t, GetInt32, SetInt32Unsafe, int32_t(x - y))
+        ORV_STORE(op_store_multiply_i, 199, ORV_INTS, uint32_t, GetInt32, SetInt32Unsafe, int32_t(x * y))
+#undef ORV_STORE
+#undef ORV_INTS
+#undef ORV_NUMBERS
+#undef ORV_INTEGRALS
     op_add:
         ++pc;
     generic_add: {
@@ -3167,7 +3238,8 @@ restart:
         ORV_CALLED();
     op_callproperty:
         pc += 3;
-        ORV_OUT(Ops::CallProperty(*this, *frame->pFile, uint8_t(op), pc[-2], pc[-1], *frame->pCode, uint64_t(pc - base)));
+        ORV_OUT(Ops::CallProperty(*this, *frame->pFile, uint8_t(op), pc[-2], pc[-1], *frame->pCode,
+                                  uint64_t(pc - base)));
         ORV_CALLED();
     op_guarded_get: {
         pc += 4;
@@ -3199,7 +3271,8 @@ restart:
     }
     op_guarded_call:
         pc += 5;
-        ORV_OUT(Ops::GuardedCall(*this, *frame->pFile, op == GuardedCallMethodVoid, pc - 4, *frame->pCode, uint64_t(pc - base)));
+        ORV_OUT(Ops::GuardedCall(*this, *frame->pFile, op == GuardedCallMethodVoid, pc - 4, *frame->pCode,
+                                 uint64_t(pc - base)));
         ORV_CALLED();
     op_constructsuper:
         pc += 2;

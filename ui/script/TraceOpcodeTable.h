@@ -23,17 +23,24 @@ enum GuardedForm : uint32_t {
     GuardedCallMethodVoid = 304,
 };
 
-// The fused loop tests: getlocal_n, getlocal_m and a typed branch, the tracer's last touch for
-// the interpreter. The fused code (FusedLocalsBranch plus the branch's place in FusedBranches)
+// The fused forms, the tracer's last touch for the interpreter. A loop test: getlocal_n,
+// getlocal_m and a typed branch. The fused code (FusedLocalsBranch plus the branch's place in FusedBranches)
 // is written over the first getlocal's opcode word, with that getlocal's register in the word's
 // upper half; the other words stay as they were, so a branch into the middle, or operands of
 // other kinds, run the three one by one.
+// The same for a typed arithmetic or bit operation followed by setlocal_n (FusedSetLocal plus
+// the operation's place in FusedStores, the register in the upper half): the result goes to the
+// register; operands of other kinds run the two one by one.
 enum FusedForm : uint32_t {
     FusedLocalsBranch = 305,
+    FusedSetLocal = 325,
 };
 inline constexpr uint8_t FusedBranches[] = {138, 139, 140, 141, 142, 143, 156, 157, 158, 159,
                                             188, 189, 190, 191, 200, 201, 202, 203, 204, 205};
-inline constexpr uint32_t LastFusedForm = FusedLocalsBranch + sizeof(FusedBranches) - 1;
+inline constexpr uint8_t FusedStores[] = {121, 122, 123, 124, 125, 126, 127, 165,
+                                          166, 167, 168, 169, 170, 197, 198, 199};
+static_assert(FusedLocalsBranch + sizeof(FusedBranches) == FusedSetLocal);
+inline constexpr uint32_t LastFusedForm = FusedSetLocal + sizeof(FusedStores) - 1;
 
 class TraceOpcodeTable {
 public:

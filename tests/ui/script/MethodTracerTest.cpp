@@ -116,7 +116,7 @@ protected:
     int32_t Error = 0;
 };
 
-TEST_F(MethodTracerTest, FusedLoopTestsChangeOnlyTheFirstGetlocalsWord)
+TEST_F(MethodTracerTest, FusionChangesOnlyTheFirstWordOfALoopTestOrAStore)
 {
     // r1 = 0; r2 = 10; jump L2; L1: label; inclocal_i r1; L2: if (r1 < r2) goto L1; return. The
     // fused trace is the plain one but for the word of getlocal1 (position 10).
@@ -124,32 +124,30 @@ TEST_F(MethodTracerTest, FusedLoopTestsChangeOnlyTheFirstGetlocalsWord)
                               Op({0xD1, 0xD2}), Branch(0x15, -9), Op({0x47})});
     const Words plain = Trace(fused);
     ASSERT_EQ(plain, (Words{36, 0, 213, 36, 10, 214, 16, 2, 10, 1, 209, 210, 158, -6, 71}));
+    const uint64_t r1 = uint64_t(1) << 32;
     const struct {
         const char* Name;
         Bytes Code;
-        size_t At; // the fused word, or past the end for none
+        size_t At;     // the fused word, or past the end for none
+        uint64_t Word; // what it holds: the register above, the fused code below
     } cases[] = {
-        {"a loop test over two int registers", fused, 10},
-        {"a register against a constant", Code({Op({0x24, 0, 0xD5, 0xD1, 0x24, 10}), Branch(0x15, 0), Op({0x47})}), 99},
-        {"two untyped registers", Code({Op({0xD0, 0xD0}), Branch(0x15, 0), Op({0x47})}), 99},
-        {"two Number registers, negated", Code({Op({0x28, 0xD5, 0x28, 0xD6, 0xD1, 0xD2}), Branch(0x0C, 0), Op({0x47})}), 4},
+        {"a loop test over two int registers", fused, 10, r1 | (FusedLocalsBranch + 8)},
+        {"a register against a constant", Code({Op({0x24, 0, 0xD5, 0xD1, 0x24, 10}), Branch(0x15, 0), Op({0x47})}), 99,
+         0},
+        {"two untyped registers", Code({Op({0xD0, 0xD0}), Branch(0x15, 0), Op({0x47})}), 99, 0},
+        {"two Number registers, negated", Code({Op({0x28, 0xD5, 0x28, 0xD6, 0xD1, 0xD2}), Branch(0x0C, 0), Op({0x47})}),
+         4, r1 | (FusedLocalsBranch + 14)},
+        {"an int sum into r1", Op({0x24, 1, 0x24, 2, 0xC5, 0xD5, 0x47}), 4, r1 | FusedSetLocal},
+        {"a bit operation into r3", Op({0x24, 1, 0x24, 2, 0xAA, 0xD7, 0x47}), 4, (r1 * 3) | (FusedSetLocal + 12)},
+        {"an untyped sum", Op({0xD0, 0xD0, 0xA0, 0xD5, 0x47}), 99, 0},
     };
     for (const auto& c : cases) {
         const Words unfused = Trace(c.Code);
         Open(c.Code, {}, {});
         ASSERT_TRUE(MethodTracer::Trace(*File, 0, nullptr, Out, true)) << c.Name;
         ASSERT_EQ(Out.Code.GetSize(), unfused.size()) << c.Name;
-        for (size_t i = 0; i < unfused.size(); ++i) {
-            if (i != c.At) {
-                EXPECT_EQ(int64_t(Out.Code[i]), unfused[i]) << c.Name << " word " << i;
-                continue;
-            }
-            // The register of the first getlocal above, the fused form of the branch below.
-            size_t form = 0;
-            while (form < sizeof(FusedBranches) && int64_t(FusedBranches[form]) != unfused[i + 2]) ++form;
-            ASSERT_LT(form, sizeof(FusedBranches)) << c.Name;
-            EXPECT_EQ(Out.Code[i], (uint64_t(unfused[i] - 208) << 32) | (FusedLocalsBranch + form)) << c.Name;
-        }
+        for (size_t i = 0; i < unfused.size(); ++i)
+            EXPECT_EQ(Out.Code[i], i == c.At ? c.Word : uint64_t(unfused[i])) << c.Name << " word " << i;
     }
 }
 

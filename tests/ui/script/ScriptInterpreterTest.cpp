@@ -3,7 +3,7 @@
 // receivers a super-construct may be given, hostile programs on a thread with a 256 KiB stack
 // (recursion through frames and through native re-entry, a 100,000-class parent chain and a
 // looping one), a call loop that, once warm, leaves the heap and the collector as it found them,
-// a class asked for by name before its defining script ran, and the fused loop tests.
+// a class asked for by name before its defining script ran, and the fused loop tests and stores.
 #include "AbcProgramWriter.h"
 #include "ScriptTestSupport.h"
 
@@ -206,15 +206,44 @@ TEST_F(ScriptInterpreterTest, FusedLoopTestsBranchAsTheirThreeInstructions)
                     if (v != v) return W().U8(op::PushNaN).U8(setlocal);
                     return W().U8(op::PushDouble).U30(p.Double(v)).U8(setlocal);
                 };
-                TraceScript(p, Cat({set(x, op::SetLocal1), set(y, op::SetLocal2), W().U8(op::GetLocal1).U8(op::GetLocal2),
-                                    Branch(b.Code, 6), W().U8(op::PushByte).U8(0), Branch(op::Jump, 2),
-                                    W().U8(op::PushByte).U8(1)}));
+                TraceScript(p, Cat({set(x, op::SetLocal1), set(y, op::SetLocal2),
+                                    W().U8(op::GetLocal1).U8(op::GetLocal2), Branch(b.Code, 6),
+                                    W().U8(op::PushByte).U8(0), Branch(op::Jump, 2), W().U8(op::PushByte).U8(1)}));
                 Output.Text.clear();
                 ASSERT_TRUE(Run(p)) << PendingNumber();
                 EXPECT_EQ(Output.Text, b.Taken(x, y) ? "1\n" : "0\n")
                     << int(b.Code) << " " << x << " " << y << (numbers ? " Numbers" : " ints");
             }
         }
+    }
+}
+
+TEST_F(ScriptInterpreterTest, FusedStoresPutTypedResultsInTheirRegisters)
+{
+    // r1 = "old"; r1 = a OP b; trace(r1): the typed operation and the setlocal are fused; the
+    // string the register held is released.
+    const struct {
+        uint8_t Code;
+        bool Numbers;
+        double A, B;
+        const char* Expected;
+    } cases[] = {
+        {0xC5, false, 2147483647, 1, "-2147483648"}, {0xC6, false, 7, 50, "-43"}, {0xC7, false, 65536, 65537, "65536"},
+        {0xA0, true, 7.5, 0.25, "7.75"},              {0xA1, true, 7.5, 0.25, "7.25"}, {0xA2, true, 7.5, 0.25, "1.875"},
+        {0xA3, true, 7.5, 0.25, "30"},                {0xA5, false, 7, 33, "14"},      {0xA6, false, -100, 2, "-25"},
+        {0xA7, false, -1, 28, "15"},                  {0xA8, false, 12, 10, "8"},      {0xA9, false, 12, 10, "14"},
+        {0xAA, false, 12, 10, "6"},
+    };
+    for (const auto& c : cases) {
+        AbcProgram p;
+        const auto push = [&](double v) {
+            return c.Numbers ? W().U8(op::PushDouble).U30(p.Double(v)) : W().U8(op::PushInt).U30(p.Int(int32_t(v)));
+        };
+        TraceScript(p, Cat({W().U8(op::PushString).U30(p.String("old")).U8(op::SetLocal1), push(c.A), push(c.B),
+                            W().U8(c.Code).U8(op::SetLocal1).U8(op::GetLocal1)}));
+        Output.Text.clear();
+        ASSERT_TRUE(Run(p)) << PendingNumber();
+        EXPECT_EQ(Output.Text, std::string(c.Expected) + "\n") << int(c.Code);
     }
 }
 
