@@ -17,6 +17,7 @@
 #include "ui/script/classes/VectorClass.h"
 #include "ui/script/classes/flash/utils/Proxy.h"
 
+#include <cstring>
 #include <new>
 
 namespace Vantorium::Wqo {
@@ -517,6 +518,12 @@ void MethodTracer::Fuse()
     for (size_t i = 0; i + 1 < count; ++i) {
         const size_t at = InstructionStarts[i];
         const uint64_t word = Out.Code[at];
+        if (word == OpPushDouble) {
+            const double value = File.GetData().ConstPool.GetDouble(uint32_t(Out.Code[at + 1]));
+            Out.Code[at] = FusedPushDouble;
+            std::memcpy(&Out.Code[at + 1], &value, sizeof value);
+            continue;
+        }
         if (InstructionStarts[i + 1] != at + 1) continue;
         if (isGetLocal(word) && i + 2 < count && InstructionStarts[i + 2] == at + 2 && isGetLocal(Out.Code[at + 1])) {
             const int64_t branch = form(Out.Code[at + 2], FusedBranches, sizeof(FusedBranches));

@@ -49,7 +49,8 @@ public:
     // Traces body bodyIndex of the file into out (emptied first); origin is the traits of
     // register 0 (null: Object). False with the VerifyError pending and out empty.
     // With fuse set, the loop tests and the stores of typed results the interpreter runs as one
-    // instruction are fused (see FusedForm); the words are otherwise the same.
+    // instruction are fused and pushdouble carries its double (see FusedForm); the words are
+    // otherwise the same.
     static bool Trace(ScriptAbcFile& file, uint32_t bodyIndex, ScriptTraits* origin, TracedMethod& out,
                       bool fuse = false);
 

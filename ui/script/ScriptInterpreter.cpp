@@ -2456,7 +2456,7 @@ restart:
             /* 330 */ &&op_store_multiply_number, &&op_store_divide_number, &&op_store_lshift,
             /* 333 */ &&op_store_rshift, &&op_store_urshift, &&op_store_bitand,
             /* 336 */ &&op_store_bitor, &&op_store_bitxor, &&op_store_add_i,
-            /* 339 */ &&op_store_subtract_i, &&op_store_multiply_i,
+            /* 339 */ &&op_store_subtract_i, &&op_store_multiply_i, &&op_pushdouble_bits,
         };
         static_assert(sizeof(Handlers) / sizeof(Handlers[0]) == TableSize);
 
@@ -2693,6 +2693,12 @@ restart:
     op_pushdouble:
         (++sp)->SetNumberUnsafe(frame->pFile->GetData().ConstPool.GetDouble(uint32_t(pc[1])));
         ORV_NEXT(2);
+    op_pushdouble_bits: {
+        double value;
+        std::memcpy(&value, pc + 1, sizeof value);
+        (++sp)->SetNumberUnsafe(value);
+        ORV_NEXT(2);
+    }
     op_pushnamespace: {
         instance::Namespace* ns = frame->pFile->GetNamespace(int64_t(pc[1]));
         pc += 2;

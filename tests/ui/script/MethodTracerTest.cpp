@@ -15,6 +15,7 @@
 #include "ui/script/TracedMethod.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,7 @@ protected:
     {
         abctest::AbcTestBlock b;
         b.Ints = {7};
+        b.Doubles = {2.5};
         b.Strings = {"int", "uint", "Number", "Error", "Missing", "String", "Fresh"};
         b.Namespaces = {{0x16, 0}};
         for (uint32_t i = 1; i <= 6; ++i) b.Multinames.push_back(abctest::QName(1, i));
@@ -116,7 +118,7 @@ protected:
     int32_t Error = 0;
 };
 
-TEST_F(MethodTracerTest, FusionChangesOnlyTheFirstWordOfALoopTestOrAStore)
+TEST_F(MethodTracerTest, FusionChangesOnlyTheFirstWordOfALoopTestOrAStoreAndPutsDoublesInPlace)
 {
     // r1 = 0; r2 = 10; jump L2; L1: label; inclocal_i r1; L2: if (r1 < r2) goto L1; return. The
     // fused trace is the plain one but for the word of getlocal1 (position 10).
@@ -149,6 +151,17 @@ TEST_F(MethodTracerTest, FusionChangesOnlyTheFirstWordOfALoopTestOrAStore)
         for (size_t i = 0; i < unfused.size(); ++i)
             EXPECT_EQ(Out.Code[i], i == c.At ? c.Word : uint64_t(unfused[i])) << c.Name << " word " << i;
     }
+    // pushdouble 2.5; pop; return: the double itself in the operand word.
+    const Bytes push = Op({0x2F, 1, 0x29, 0x47});
+    ASSERT_EQ(Trace(push), (Words{47, 1, 107, 71}));
+    Open(push, {}, {});
+    ASSERT_TRUE(MethodTracer::Trace(*File, 0, nullptr, Out, true));
+    ASSERT_EQ(Out.Code.GetSize(), 4u);
+    double value = 0;
+    std::memcpy(&value, &Out.Code[1], sizeof value);
+    EXPECT_EQ(Out.Code[0], uint64_t(FusedPushDouble));
+    EXPECT_EQ(value, 2.5);
+    EXPECT_EQ(Out.Code[2], 107u);
 }
 
 TEST_F(MethodTracerTest, DeadCodeAfterAJumpEmitsNothingAndMapsToTheNextInstruction)
