@@ -520,7 +520,8 @@ void MethodTracer::Fuse()
         const uint64_t word = Out.Code[at];
         if (word == OpPushDouble) {
             const double value = File.GetData().ConstPool.GetDouble(uint32_t(Out.Code[at + 1]));
-            Out.Code[at] = FusedPushDouble;
+            const bool arith = InstructionStarts[i + 1] == at + 2 && Out.Code[at + 2] >= 124 && Out.Code[at + 2] <= 127;
+            Out.Code[at] = arith ? FusedDoubleArith + (Out.Code[at + 2] - 124) : FusedPushDouble;
             std::memcpy(&Out.Code[at + 1], &value, sizeof value);
             continue;
         }
@@ -528,6 +529,8 @@ void MethodTracer::Fuse()
         if (isGetLocal(word) && i + 2 < count && InstructionStarts[i + 2] == at + 2 && isGetLocal(Out.Code[at + 1])) {
             const int64_t branch = form(Out.Code[at + 2], FusedBranches, sizeof(FusedBranches));
             if (branch >= 0) Out.Code[at] = ((word - 208) << 32) | (FusedLocalsBranch + uint64_t(branch));
+        } else if (isGetLocal(word) && Out.Code[at + 1] == OpConvertD) {
+            Out.Code[at] = ((word - 208) << 32) | FusedLocalNumber;
         } else if (isSetLocal(Out.Code[at + 1])) {
             const int64_t store = form(word, FusedStores, sizeof(FusedStores));
             if (store >= 0) Out.Code[at] = ((Out.Code[at + 1] - 212) << 32) | (FusedSetLocal + uint64_t(store));

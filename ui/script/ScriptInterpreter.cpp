@@ -2457,6 +2457,8 @@ restart:
             /* 333 */ &&op_store_rshift, &&op_store_urshift, &&op_store_bitand,
             /* 336 */ &&op_store_bitor, &&op_store_bitxor, &&op_store_add_i,
             /* 339 */ &&op_store_subtract_i, &&op_store_multiply_i, &&op_pushdouble_bits,
+            /* 342 */ &&op_local_number, &&op_double_add, &&op_double_subtract,
+            /* 345 */ &&op_double_multiply, &&op_double_divide,
         };
         static_assert(sizeof(Handlers) / sizeof(Handlers[0]) == TableSize);
 
@@ -2699,6 +2701,36 @@ restart:
         (++sp)->SetNumberUnsafe(value);
         ORV_NEXT(2);
     }
+    op_local_number: {
+        // getlocal_n, convert_d: an int register pushes its Number, a Number register itself.
+        const ScriptValue& r = regs[*pc >> 32];
+        if (r.GetFlags() == K::Kind_Int) {
+            (++sp)->SetNumberUnsafe(double(r.GetInt32()));
+            ORV_NEXT(2);
+        }
+        sp[1].AssignOtherUnsafe(r);
+        ++sp;
+        ORV_NEXT(r.GetKind() == K::Kind_Number ? 2 : 1);
+    }
+        // pushdouble and a typed Number operation: the top Number and the double; another top
+        // runs the two one by one.
+#define ORV_DOUBLE_ARITH(label, expression)                                                        \
+    label : {                                                                                      \
+        double y;                                                                                  \
+        std::memcpy(&y, pc + 1, sizeof y);                                                         \
+        if (sp->GetKind() != K::Kind_Number) {                                                     \
+            (++sp)->SetNumberUnsafe(y);                                                            \
+            ORV_NEXT(2);                                                                           \
+        }                                                                                          \
+        const double x = sp->GetNumber();                                                          \
+        sp->SetNumberUnsafe(expression);                                                           \
+        ORV_NEXT(3);                                                                               \
+    }
+        ORV_DOUBLE_ARITH(op_double_add, x + y)
+        ORV_DOUBLE_ARITH(op_double_subtract, x - y)
+        ORV_DOUBLE_ARITH(op_double_multiply, x * y)
+        ORV_DOUBLE_ARITH(op_double_divide, x / y)
+#undef ORV_DOUBLE_ARITH
     op_pushnamespace: {
         instance::Namespace* ns = frame->pFile->GetNamespace(int64_t(pc[1]));
         pc += 2;

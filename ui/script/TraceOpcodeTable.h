@@ -31,11 +31,15 @@ enum GuardedForm : uint32_t {
 // The same for a typed arithmetic or bit operation followed by setlocal_n (FusedSetLocal plus
 // the operation's place in FusedStores, the register in the upper half): the result goes to the
 // register; operands of other kinds run the two one by one.
-// And pushdouble with the double's bits in its operand word in place of the pool index.
+// And pushdouble with the double's bits in its operand word in place of the pool index, alone
+// or fused with the typed Number operation after it (FusedDoubleArith plus 0 add, 1 subtract,
+// 2 multiply, 3 divide); and getlocal_n followed by convert_d (the register in the upper half).
 enum FusedForm : uint32_t {
     FusedLocalsBranch = 305,
     FusedSetLocal = 325,
     FusedPushDouble = 341,
+    FusedLocalNumber = 342,
+    FusedDoubleArith = 343,
 };
 inline constexpr uint8_t FusedBranches[] = {138, 139, 140, 141, 142, 143, 156, 157, 158, 159,
                                             188, 189, 190, 191, 200, 201, 202, 203, 204, 205};
@@ -43,7 +47,7 @@ inline constexpr uint8_t FusedStores[] = {121, 122, 123, 124, 125, 126, 127, 165
                                           166, 167, 168, 169, 170, 197, 198, 199};
 static_assert(FusedLocalsBranch + sizeof(FusedBranches) == FusedSetLocal);
 static_assert(FusedSetLocal + sizeof(FusedStores) == FusedPushDouble);
-inline constexpr uint32_t LastFusedForm = FusedPushDouble;
+inline constexpr uint32_t LastFusedForm = FusedDoubleArith + 3;
 
 class TraceOpcodeTable {
 public:

@@ -142,6 +142,7 @@ TEST_F(MethodTracerTest, FusionChangesOnlyTheFirstWordOfALoopTestOrAStoreAndPuts
         {"an int sum into r1", Op({0x24, 1, 0x24, 2, 0xC5, 0xD5, 0x47}), 4, r1 | FusedSetLocal},
         {"a bit operation into r3", Op({0x24, 1, 0x24, 2, 0xAA, 0xD7, 0x47}), 4, (r1 * 3) | (FusedSetLocal + 12)},
         {"an untyped sum", Op({0xD0, 0xD0, 0xA0, 0xD5, 0x47}), 99, 0},
+        {"an int register read as a Number", Op({0xD1, 0x75, 0x29, 0x47}), 0, r1 | FusedLocalNumber},
     };
     for (const auto& c : cases) {
         const Words unfused = Trace(c.Code);
@@ -151,17 +152,22 @@ TEST_F(MethodTracerTest, FusionChangesOnlyTheFirstWordOfALoopTestOrAStoreAndPuts
         for (size_t i = 0; i < unfused.size(); ++i)
             EXPECT_EQ(Out.Code[i], i == c.At ? c.Word : uint64_t(unfused[i])) << c.Name << " word " << i;
     }
-    // pushdouble 2.5; pop; return: the double itself in the operand word.
-    const Bytes push = Op({0x2F, 1, 0x29, 0x47});
-    ASSERT_EQ(Trace(push), (Words{47, 1, 107, 71}));
+    // pushdouble 2.5; pushdouble 2.5; multiply; pop; return: the double itself in each operand
+    // word, the second push fused with the multiplication.
+    const Bytes push = Op({0x2F, 1, 0x2F, 1, 0xA2, 0x29, 0x47});
+    const Words unfused = Trace(push);
+    ASSERT_EQ(unfused, (Words{47, 1, 47, 1, 126, 107, 71}));
     Open(push, {}, {});
     ASSERT_TRUE(MethodTracer::Trace(*File, 0, nullptr, Out, true));
-    ASSERT_EQ(Out.Code.GetSize(), 4u);
-    double value = 0;
-    std::memcpy(&value, &Out.Code[1], sizeof value);
+    ASSERT_EQ(Out.Code.GetSize(), unfused.size());
     EXPECT_EQ(Out.Code[0], uint64_t(FusedPushDouble));
-    EXPECT_EQ(value, 2.5);
-    EXPECT_EQ(Out.Code[2], 107u);
+    EXPECT_EQ(Out.Code[2], uint64_t(FusedDoubleArith + 2));
+    for (const size_t at : {1, 3}) {
+        double value = 0;
+        std::memcpy(&value, &Out.Code[at], sizeof value);
+        EXPECT_EQ(value, 2.5) << at;
+    }
+    for (const size_t at : {4, 5, 6}) EXPECT_EQ(int64_t(Out.Code[at]), unfused[at]) << at;
 }
 
 TEST_F(MethodTracerTest, DeadCodeAfterAJumpEmitsNothingAndMapsToTheNextInstruction)

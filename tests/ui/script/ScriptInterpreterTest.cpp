@@ -247,6 +247,34 @@ TEST_F(ScriptInterpreterTest, FusedStoresPutTypedResultsInTheirRegisters)
     }
 }
 
+TEST_F(ScriptInterpreterTest, FusedNumberReadsConvertTheRegisterAndScaleByTheDouble)
+{
+    // r1 = value; trace(Number(r1) * 0.5 - 0.25): getlocal1 and convert_d are fused, as are the
+    // pushdoubles and the operations after them; a register of another kind converts as before.
+    const struct {
+        const char* Name;
+        const char* Text; // a String value, else the int 7, else (null) undefined
+        bool Int;
+        const char* Expected;
+    } cases[] = {
+        {"an int", nullptr, true, "3.25"},
+        {"a String", "12", false, "5.75"},
+        {"undefined", nullptr, false, "NaN"},
+    };
+    for (const auto& c : cases) {
+        AbcProgram p;
+        const Bytes value = c.Text ? W().U8(op::PushString).U30(p.String(c.Text))
+                            : c.Int ? W().U8(op::PushByte).U8(7)
+                                    : W().U8(op::PushUndefined);
+        TraceScript(p, Cat({value, W().U8(op::SetLocal1).U8(op::GetLocal1).U8(op::ConvertD).U8(op::PushDouble)
+                                         .U30(p.Double(0.5)).U8(op::Multiply).U8(op::PushDouble).U30(p.Double(0.25))
+                                         .U8(op::Subtract)}));
+        Output.Text.clear();
+        ASSERT_TRUE(Run(p)) << c.Name << " " << PendingNumber();
+        EXPECT_EQ(Output.Text, std::string(c.Expected) + "\n") << c.Name;
+    }
+}
+
 TEST_F(ScriptInterpreterTest, ABranchIntoAFusedLoopTestRunsItsLastTwoInstructions)
 {
     // r1 = 1; r2 = 2; push 9; if (r3) goto M; pop; push r1; M: push r2; iflt L: the fused test
