@@ -525,6 +525,25 @@ void MethodTracer::Fuse()
             std::memcpy(&Out.Code[at + 1], &value, sizeof value);
             continue;
         }
+        // getlocal (either form), then dup and getproperty, or the guarded slot read.
+        const bool shortLocal = isGetLocal(word);
+        if ((shortLocal || word == OpGetLocal) && i + 2 < count) {
+            const size_t length = shortLocal ? 1 : 2;
+            const size_t next = at + length;
+            const uint64_t reg = shortLocal ? word - 208 : Out.Code[at + 1];
+            const uint64_t fused = (reg << 32) | (shortLocal ? 0 : uint64_t(1) << 63);
+            if (InstructionStarts[i + 1] == next && reg < (uint64_t(1) << 31)) {
+                if (Out.Code[next] == OpDup && InstructionStarts[i + 2] == next + 1 &&
+                    Out.Code[next + 1] == OpGetProperty) {
+                    Out.Code[at] = fused | FusedLocalDupGet;
+                    continue;
+                }
+                if (Out.Code[next] == GuardedGetSlot) {
+                    Out.Code[at] = fused | FusedLocalGuardedGet;
+                    continue;
+                }
+            }
+        }
         if (InstructionStarts[i + 1] != at + 1) continue;
         if (isGetLocal(word) && i + 2 < count && InstructionStarts[i + 2] == at + 2 && isGetLocal(Out.Code[at + 1])) {
             const int64_t branch = form(Out.Code[at + 2], FusedBranches, sizeof(FusedBranches));

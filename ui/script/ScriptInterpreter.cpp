@@ -2458,7 +2458,8 @@ restart:
             /* 336 */ &&op_store_bitor, &&op_store_bitxor, &&op_store_add_i,
             /* 339 */ &&op_store_subtract_i, &&op_store_multiply_i, &&op_pushdouble_bits,
             /* 342 */ &&op_local_number, &&op_double_add, &&op_double_subtract,
-            /* 345 */ &&op_double_multiply, &&op_double_divide,
+            /* 345 */ &&op_double_multiply, &&op_double_divide, &&op_local_dup_get,
+            /* 348 */ &&op_local_guarded_get,
         };
         static_assert(sizeof(Handlers) / sizeof(Handlers[0]) == TableSize);
 
@@ -2731,6 +2732,37 @@ restart:
         ORV_DOUBLE_ARITH(op_double_multiply, x * y)
         ORV_DOUBLE_ARITH(op_double_divide, x / y)
 #undef ORV_DOUBLE_ARITH
+        // getlocal, dup, getproperty: a site hit pushes the object and its property; anything
+        // else runs the three one by one.
+    op_local_dup_get: {
+        const uint64_t word = *pc;
+        const uint64_t length = (word >> 63) + 1;
+        const ScriptValue& object = regs[uint32_t(word >> 32) & 0x7FFFFFFF];
+        if (const ScriptValue* value = Ops::SiteDynamicHit(*frame->pCode, uint64_t(pc + length + 3 - base), object)) {
+            sp[1].AssignOtherUnsafe(object);
+            sp[2].AssignOtherUnsafe(*value);
+            sp += 2;
+            ORV_NEXT(length + 3);
+        }
+        sp[1].AssignOtherUnsafe(object);
+        ++sp;
+        ORV_NEXT(length);
+    }
+        // getlocal and the guarded slot read: a plain slot of the register's object is pushed.
+    op_local_guarded_get: {
+        const uint64_t word = *pc;
+        const uint64_t length = (word >> 63) + 1;
+        const ScriptValue& object = regs[uint32_t(word >> 32) & 0x7FFFFFFF];
+        ScriptObject* target = nullptr;
+        ScriptSlotRecord* record = Ops::GuardedSlotOf(object, pc[length + 2], pc[length + 3], target);
+        if (record && Ops::ReadPlainSlot(*record, *target, sp[1])) {
+            ++sp;
+            ORV_NEXT(length + 4);
+        }
+        sp[1].AssignOtherUnsafe(object);
+        ++sp;
+        ORV_NEXT(length);
+    }
     op_pushnamespace: {
         instance::Namespace* ns = frame->pFile->GetNamespace(int64_t(pc[1]));
         pc += 2;

@@ -143,6 +143,9 @@ TEST_F(MethodTracerTest, FusionChangesOnlyTheFirstWordOfALoopTestOrAStoreAndPuts
         {"a bit operation into r3", Op({0x24, 1, 0x24, 2, 0xAA, 0xD7, 0x47}), 4, (r1 * 3) | (FusedSetLocal + 12)},
         {"an untyped sum", Op({0xD0, 0xD0, 0xA0, 0xD5, 0x47}), 99, 0},
         {"an int register read as a Number", Op({0xD1, 0x75, 0x29, 0x47}), 0, r1 | FusedLocalNumber},
+        {"a property of register 0, kept", Op({0xD0, 0x2A, 0x66, 5, 0x29, 0x29, 0x47}), 0, FusedLocalDupGet},
+        {"a property of register 3, kept", Op({0xD0, 0xD7, 0x62, 3, 0x2A, 0x66, 5, 0x29, 0x29, 0x47}), 2,
+         (r1 * 3) | (uint64_t(1) << 63) | FusedLocalDupGet},
     };
     for (const auto& c : cases) {
         const Words unfused = Trace(c.Code);

@@ -1404,16 +1404,20 @@ TEST_F(ScriptInterpreterTest, ADynamicPropertySiteFollowsEachObjectsTableAsItCha
     // as its table grows, v is deleted (Object.prototype's v then shows through), comes back and
     // shadows it again; objects of another shape, with no table at all, and an Array come to the
     // same sites; and a removal moves another name (one that shares v's bucket) into the very
-    // position where v was found, where neither site may take it for v.
+    // position where v was found, where neither site may take it for v. readKept(o) reads o.v
+    // as getlocal, dup, getproperty (one fused instruction), which must answer as read does.
     AbcProgram p;
     const uint32_t v = p.Name("v");
     const Bytes read = W().U8(op::GetLocal1).U8(op::GetProperty).U30(v).U8(op::ReturnValue);
     const Bytes write = W().U8(op::GetLocal1).U8(op::GetLocal2).U8(op::SetProperty).U30(v).U8(op::ReturnVoid);
     const Bytes array = W().U8(op::NewArray).U30(0).U8(op::ReturnValue);
+    const Bytes readKept = W().U8(op::GetLocal1).U8(op::Dup).U8(op::GetProperty).U30(v).U8(op::Swap).U8(op::Pop)
+                               .U8(op::ReturnValue);
     p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::ReturnVoid)),
              abctest::Traits({abctest::MethodTrait(p.Name("read"), 1, 1, p.Method({0}, read, 2)),
                               abctest::MethodTrait(p.Name("write"), 1, 2, p.Method({0, 0}, write, 3)),
-                              abctest::MethodTrait(p.Name("makeArray"), 1, 3, p.Method({}, array, 1))}));
+                              abctest::MethodTrait(p.Name("makeArray"), 1, 3, p.Method({}, array, 1)),
+                              abctest::MethodTrait(p.Name("readKept"), 1, 4, p.Method({0}, readKept, 2))}));
     ASSERT_TRUE(Run(p)) << PendingNumber();
 
     const auto plain = [&] {
@@ -1501,14 +1505,16 @@ TEST_F(ScriptInterpreterTest, ADynamicPropertySiteFollowsEachObjectsTableAsItCha
             CallGlobal("write", 2, args);
             ASSERT_EQ(PendingNumber(), 0);
         }
-        const ScriptValue result = CallGlobal("read", 1, row.Receiver);
-        ASSERT_EQ(PendingNumber(), 0);
-        if (row.Expected < 0) {
-            EXPECT_TRUE(result.IsUndefined());
-            continue;
+        for (const char* reader : {"read", "readKept"}) {
+            const ScriptValue result = CallGlobal(reader, 1, row.Receiver);
+            ASSERT_EQ(PendingNumber(), 0) << reader;
+            if (row.Expected < 0) {
+                EXPECT_TRUE(result.IsUndefined()) << reader;
+                continue;
+            }
+            EXPECT_EQ(result.GetKind(), ScriptValue::Kind_Int) << reader;
+            EXPECT_EQ(result.GetInt32(), row.Expected) << reader;
         }
-        EXPECT_EQ(result.GetKind(), ScriptValue::Kind_Int);
-        EXPECT_EQ(result.GetInt32(), row.Expected);
     }
     // The name that took v's old position kept its own value through every write.
     const ScriptObject::DynamicProperty* kept = object(shared)->GetDynamicProperties()->Find(Str(sharer.c_str()));
