@@ -521,7 +521,7 @@ void MethodTracer::Fuse()
         if (word == OpPushDouble) {
             const double value = File.GetData().ConstPool.GetDouble(uint32_t(Out.Code[at + 1]));
             const bool arith = InstructionStarts[i + 1] == at + 2 && Out.Code[at + 2] >= 124 && Out.Code[at + 2] <= 127;
-            Out.Code[at] = arith ? FusedDoubleArith + (Out.Code[at + 2] - 124) : FusedPushDouble;
+            Out.Code[at] = arith ? FusedDoubleArith + (Out.Code[at + 2] - 124) : uint64_t(FusedPushDouble);
             std::memcpy(&Out.Code[at + 1], &value, sizeof value);
             continue;
         }
