@@ -32,12 +32,4 @@ AbcSlice AbcConstPool::GetString(const uint8_t* entry)
     return slice;
 }
 
-double AbcConstPool::GetDouble(uint32_t index) const
-{
-    if (index == 0 || index >= DoubleCount) return 0.0;
-    double value;
-    std::memcpy(&value, pDoubles + 8 * size_t(index - 1), sizeof value);
-    return value;
-}
-
 } // namespace Vantorium::Wqo

@@ -11,6 +11,7 @@
 #include "ui/script/AbcSlice.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace Vantorium::Wqo {
 
@@ -24,7 +25,14 @@ public:
     // The bytes of a string entry (a position at its length field).
     static AbcSlice GetString(const uint8_t* entry);
     // The double of an index; 0.0 for entry 0 and for an index beyond the pool.
-    double GetDouble(uint32_t index) const;
+    // Inline: the interpreter's pushdouble reads it on every run.
+    double GetDouble(uint32_t index) const
+    {
+        if (index == 0 || index >= DoubleCount) return 0.0;
+        double value;
+        std::memcpy(&value, pDoubles + 8 * size_t(index - 1), sizeof value);
+        return value;
+    }
 
     // Entries in the double pool, entry 0 included (0 before a block was read).
     uint32_t DoubleCount = 0;

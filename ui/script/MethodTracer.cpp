@@ -17,6 +17,7 @@
 #include "ui/script/classes/VectorClass.h"
 #include "ui/script/classes/flash/utils/Proxy.h"
 
+#include <cstring>
 #include <new>
 
 namespace Vantorium::Wqo {
@@ -128,7 +129,8 @@ constexpr uint8_t NumberBranch[15] = {200, 201, 202, 203, 0, 0, 0, 204, 191, 190
 // ---------------------------------------------------------------------------------------------
 // entry
 
-bool MethodTracer::Trace(ScriptAbcFile& file, uint32_t bodyIndex, ScriptTraits* origin, TracedMethod& out)
+bool MethodTracer::Trace(ScriptAbcFile& file, uint32_t bodyIndex, ScriptTraits* origin, TracedMethod& out,
+                         bool fuse)
 {
     out.Code.Clear();
     out.Exceptions.Clear();
@@ -139,7 +141,10 @@ bool MethodTracer::Trace(ScriptAbcFile& file, uint32_t bodyIndex, ScriptTraits* 
         return false;
     }
     MethodTracer tracer(file, bodyIndex, out);
-    if (tracer.Run(origin)) return true;
+    if (tracer.Run(origin)) {
+        if (fuse) tracer.Fuse();
+        return true;
+    }
     out.Code.Clear();
     out.Exceptions.Clear();
     return false;
@@ -498,6 +503,58 @@ bool MethodTracer::Finish()
         if (!Out.Exceptions.PushBack(traced)) return FailMemory();
     }
     return true;
+}
+
+void MethodTracer::Fuse()
+{
+    const auto form = [](uint64_t word, const uint8_t* codes, size_t count) -> int64_t {
+        for (size_t i = 0; i < count; ++i)
+            if (word == codes[i]) return int64_t(i);
+        return -1;
+    };
+    const auto isGetLocal = [](uint64_t word) { return word >= 208 && word <= 211; };
+    const auto isSetLocal = [](uint64_t word) { return word >= 212 && word <= 215; };
+    const size_t count = InstructionStarts.GetSize();
+    for (size_t i = 0; i + 1 < count; ++i) {
+        const size_t at = InstructionStarts[i];
+        const uint64_t word = Out.Code[at];
+        if (word == OpPushDouble) {
+            const double value = File.GetData().ConstPool.GetDouble(uint32_t(Out.Code[at + 1]));
+            const bool arith = InstructionStarts[i + 1] == at + 2 && Out.Code[at + 2] >= 124 && Out.Code[at + 2] <= 127;
+            Out.Code[at] = arith ? FusedDoubleArith + (Out.Code[at + 2] - 124) : uint64_t(FusedPushDouble);
+            std::memcpy(&Out.Code[at + 1], &value, sizeof value);
+            continue;
+        }
+        // getlocal (either form), then dup and getproperty, or the guarded slot read.
+        const bool shortLocal = isGetLocal(word);
+        if ((shortLocal || word == OpGetLocal) && i + 2 < count) {
+            const size_t length = shortLocal ? 1 : 2;
+            const size_t next = at + length;
+            const uint64_t reg = shortLocal ? word - 208 : Out.Code[at + 1];
+            const uint64_t fused = (reg << 32) | (shortLocal ? 0 : uint64_t(1) << 63);
+            if (InstructionStarts[i + 1] == next && reg < (uint64_t(1) << 31)) {
+                if (Out.Code[next] == OpDup && InstructionStarts[i + 2] == next + 1 &&
+                    Out.Code[next + 1] == OpGetProperty) {
+                    Out.Code[at] = fused | FusedLocalDupGet;
+                    continue;
+                }
+                if (Out.Code[next] == GuardedGetSlot) {
+                    Out.Code[at] = fused | FusedLocalGuardedGet;
+                    continue;
+                }
+            }
+        }
+        if (InstructionStarts[i + 1] != at + 1) continue;
+        if (isGetLocal(word) && i + 2 < count && InstructionStarts[i + 2] == at + 2 && isGetLocal(Out.Code[at + 1])) {
+            const int64_t branch = form(Out.Code[at + 2], FusedBranches, sizeof(FusedBranches));
+            if (branch >= 0) Out.Code[at] = ((word - 208) << 32) | (FusedLocalsBranch + uint64_t(branch));
+        } else if (isGetLocal(word) && Out.Code[at + 1] == OpConvertD) {
+            Out.Code[at] = ((word - 208) << 32) | FusedLocalNumber;
+        } else if (isSetLocal(Out.Code[at + 1])) {
+            const int64_t store = form(word, FusedStores, sizeof(FusedStores));
+            if (store >= 0) Out.Code[at] = ((Out.Code[at + 1] - 212) << 32) | (FusedSetLocal + uint64_t(store));
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -48,7 +48,11 @@ public:
 
     // Traces body bodyIndex of the file into out (emptied first); origin is the traits of
     // register 0 (null: Object). False with the VerifyError pending and out empty.
-    static bool Trace(ScriptAbcFile& file, uint32_t bodyIndex, ScriptTraits* origin, TracedMethod& out);
+    // With fuse set, the loop tests and the stores of typed results the interpreter runs as one
+    // instruction are fused and pushdouble carries its double (see FusedForm); the words are
+    // otherwise the same.
+    static bool Trace(ScriptAbcFile& file, uint32_t bodyIndex, ScriptTraits* origin, TracedMethod& out,
+                      bool fuse = false);
 
     // Advances cursor from its value to the first record whose range holds word position p (both
     // ends included); false when none is left.
@@ -73,6 +77,7 @@ private:
     bool TraceBlocks();
     bool TraceInstruction(uint8_t opcode);
     bool Finish();
+    void Fuse();
 
     // ---- errors ----
     bool Fail(int32_t number);

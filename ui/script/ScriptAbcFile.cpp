@@ -73,7 +73,7 @@ const TracedMethod* ScriptAbcFile::GetTracedCode(int64_t bodyIndex, const CallFr
     if (entry->Code.GetSize()) return entry;
     if (pVM->IsExceptionPending()) return nullptr;
     ScriptTraits* origin = frame ? frame->pOrigin : nullptr;
-    return MethodTracer::Trace(*this, uint32_t(bodyIndex), origin, *entry) ? entry : nullptr;
+    return MethodTracer::Trace(*this, uint32_t(bodyIndex), origin, *entry, true) ? entry : nullptr;
 }
 
 namespace {

@@ -2252,55 +2252,6 @@ bool BranchTaken(ScriptVM& vm, uint32_t opcode, const ScriptValue& a, const Scri
     (void)vm;
 }
 
-// The generic branch each typed form stands for (0: not a typed branch).
-constexpr uint8_t TypedBranchOrigin(uint32_t opcode)
-{
-    switch (opcode) {
-    case 138: case 200: return 12;
-    case 139: case 201: return 13;
-    case 140: case 202: return 14;
-    case 141: case 203: return 15;
-    case 142: case 204: return 19;
-    case 159: case 191: return 20;
-    case 158: case 190: return 21;
-    case 157: case 189: return 22;
-    case 156: case 188: return 23;
-    case 143: case 205: return 24;
-    default: return 0;
-    }
-}
-
-// The typed branches on proven operands; the unordered (NaN) cases jump for the negated forms.
-bool TypedBranchTaken(uint32_t opcode, const ScriptValue& a, const ScriptValue& b)
-{
-    if (opcode < 160) {
-        const int32_t x = a.GetInt32();
-        const int32_t y = b.GetInt32();
-        switch (opcode) {
-        case 138: case 143: return x >= y;
-        case 139: case 156: return x > y;
-        case 140: case 157: return x <= y;
-        case 141: case 158: return x < y;
-        case 142: return x == y;
-        default: return x != y; // 159
-        }
-    }
-    const double x = a.GetNumber();
-    const double y = b.GetNumber();
-    switch (opcode) {
-    case 188: return x > y;
-    case 189: return x <= y;
-    case 190: return x < y;
-    case 205: return x >= y;
-    case 200: return !(x < y);
-    case 201: return !(x <= y);
-    case 202: return !(x > y);
-    case 203: return !(x >= y);
-    case 204: return x == y;
-    default: return !(x == y); // 191
-    }
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -2339,13 +2290,22 @@ bool ScriptVM::ClockRanOut()
 
 size_t ScriptVM::RunLoop(size_t owned)
 {
-    ScriptValue*& sp = Operands.TopPointer();
     using K = ScriptValue::Kind;
+    // The handler table has an entry for every code up to the last fused form; codes past it are
+    // skipped like the unlisted ones.
+    static constexpr uint32_t TableSize = LastFusedForm + 1;
+    // The operand top lives in sp while the loop runs and in Operands everywhere else: it is
+    // written back before anything out of line can see the stack, and read again after it.
+    ScriptValue* sp = nullptr;
+    uint64_t op = 0;
+    bool ok = false;
 restart:
     if (owned == 0 || Frames.GetFrameCount() == 0) return owned;
     {
-        CallFrame* frame = Frames.GetTop();
-        const size_t frameCount = Frames.GetFrameCount();
+        // Kept in memory on purpose: the handlers seldom need these, and the machine's registers
+        // go to pc, sp, the register base and the VM.
+        CallFrame* volatile frame = Frames.GetTop();
+        volatile size_t frameCount = Frames.GetFrameCount();
         if (!frame->pResume) {
             if (const TracedMethod* ready = frame->pFile->FindTracedCode(frame->BodyIndex);
                 ready && ready->Code.GetSize()) {
@@ -2376,19 +2336,163 @@ restart:
             frame->pCode = code;
             frame->pResume = code->Code.GetData();
         }
-        const uint64_t* const base = frame->pCode->Code.GetData();
+        const uint64_t* volatile base = frame->pCode->Code.GetData();
         const uint64_t* pc = frame->pResume;
         ScriptValue* const regs = Registers.GetBase();
-        ScriptAbcFile& file = *frame->pFile;
+        sp = Operands.GetTop();
 
+        // The handler of each opcode, by number (three a line).
+        static void* const Handlers[TableSize] = {
+            /*   0 */ &&op_skip, &&op_skip, &&op_skip,
+            /*   3 */ &&op_throw, &&op_getsuper, &&op_setsuper,
+            /*   6 */ &&op_skip, &&op_skip, &&op_kill,
+            /*   9 */ &&op_skip, &&op_inclocal_int, &&op_declocal_int,
+            /*  12 */ &&generic_branch, &&generic_branch, &&generic_branch,
+            /*  15 */ &&generic_branch, &&op_jump, &&op_iftrue,
+            /*  18 */ &&op_iffalse, &&generic_branch, &&generic_branch,
+            /*  21 */ &&generic_branch, &&generic_branch, &&generic_branch,
+            /*  24 */ &&generic_branch, &&generic_branch, &&generic_branch,
+            /*  27 */ &&op_lookupswitch, &&op_pushscope, &&op_popscope,
+            /*  30 */ &&op_enumerate, &&op_enumerate, &&op_pushnull,
+            /*  33 */ &&op_pushundefined, &&op_not, &&op_enumerate,
+            /*  36 */ &&op_pushbyte, &&op_pushshort, &&op_pushtrue,
+            /*  39 */ &&op_pushfalse, &&op_pushnan, &&op_pop,
+            /*  42 */ &&op_dup, &&op_swap, &&op_pushstring,
+            /*  45 */ &&op_pushint, &&op_pushuint, &&op_pushdouble,
+            /*  48 */ &&op_pushscope, &&op_pushnamespace, &&op_hasnext2,
+            /*  51 */ &&op_iftrue, &&op_iffalse, &&op_increment_int,
+            /*  54 */ &&op_decrement_int, &&op_inclocal_uint, &&op_declocal_uint,
+            /*  57 */ &&op_skip, &&op_skip, &&op_skip,
+            /*  60 */ &&op_skip, &&op_skip, &&op_skip,
+            /*  63 */ &&op_negate_i, &&op_newfunction, &&op_call,
+            /*  66 */ &&op_construct, &&op_skip, &&op_skip,
+            /*  69 */ &&op_callsuper, &&op_callproperty, &&op_return,
+            /*  72 */ &&op_return, &&op_constructsuper, &&op_constructprop,
+            /*  75 */ &&op_skip, &&op_callproperty, &&op_skip,
+            /*  78 */ &&op_callsuper, &&op_callproperty, &&op_skip,
+            /*  81 */ &&op_skip, &&op_skip, &&op_applytype,
+            /*  84 */ &&op_negate, &&op_newobject, &&op_newarray,
+            /*  87 */ &&op_newactivation, &&op_newclass, &&op_unsupported,
+            /*  90 */ &&op_newcatch, &&op_skip, &&op_skip,
+            /*  93 */ &&op_findproperty, &&op_findproperty, &&op_skip,
+            /*  96 */ &&op_getlex, &&op_setproperty, &&op_getlocal,
+            /*  99 */ &&op_setlocal, &&op_getglobalscope, &&op_getscopeobject,
+            /* 102 */ &&op_getproperty, &&op_skip, &&op_initproperty,
+            /* 105 */ &&op_dup, &&op_deleteproperty, &&op_pop,
+            /* 108 */ &&op_getslot, &&op_setslot, &&op_getglobalslot,
+            /* 111 */ &&op_setglobalslot, &&op_convert_s, &&op_unsupported,
+            /* 114 */ &&op_esc_xattr, &&op_convert_i, &&op_convert_u,
+            /* 117 */ &&op_convert_d, &&op_convert_b, &&op_convert_o,
+            /* 120 */ &&op_checkfilter, &&op_add_int, &&op_subtract_int,
+            /* 123 */ &&op_multiply_int, &&op_add_number, &&op_subtract_number,
+            /* 126 */ &&op_multiply_number, &&op_divide_number, &&op_coerce,
+            /* 129 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 132 */ &&op_skip, &&op_coerce_s, &&op_astype,
+            /* 135 */ &&op_typelate, &&op_skip, &&op_skip,
+            /* 138 */ &&op_ifnlt_int, &&op_ifnle_int, &&op_ifngt_int,
+            /* 141 */ &&op_ifnge_int, &&op_ifeq_int, &&op_ifge_int,
+            /* 144 */ &&op_negate, &&op_increment, &&op_inclocal,
+            /* 147 */ &&op_decrement, &&op_declocal, &&op_typeof,
+            /* 150 */ &&op_not, &&op_bitnot, &&op_increment_int,
+            /* 153 */ &&op_decrement_int, &&op_skip, &&op_add_d,
+            /* 156 */ &&op_ifgt_int, &&op_ifle_int, &&op_iflt_int,
+            /* 159 */ &&op_ifne_int, &&op_add, &&op_arith,
+            /* 162 */ &&op_arith, &&op_arith, &&op_arith,
+            /* 165 */ &&op_lshift, &&op_rshift, &&op_urshift,
+            /* 168 */ &&op_bitand, &&op_bitor, &&op_bitxor,
+            /* 171 */ &&op_compare, &&op_compare, &&op_compare,
+            /* 174 */ &&op_compare, &&op_compare, &&op_compare,
+            /* 177 */ &&op_instanceof, &&op_astype, &&op_typelate,
+            /* 180 */ &&op_in, &&op_skip, &&op_getslot,
+            /* 183 */ &&op_setslot, &&op_setslot, &&op_skip,
+            /* 186 */ &&op_skip, &&op_skip, &&op_ifgt_number,
+            /* 189 */ &&op_ifle_number, &&op_iflt_number, &&op_ifne_number,
+            /* 192 */ &&op_increment_i, &&op_decrement_i, &&op_inclocal_int,
+            /* 195 */ &&op_declocal_int, &&op_negate_i, &&op_add_int,
+            /* 198 */ &&op_subtract_int, &&op_multiply_int, &&op_ifnlt_number,
+            /* 201 */ &&op_ifnle_number, &&op_ifngt_number, &&op_ifnge_number,
+            /* 204 */ &&op_ifeq_number, &&op_ifge_number, &&op_skip,
+            /* 207 */ &&op_skip, &&op_getlocal0, &&op_getlocal1,
+            /* 210 */ &&op_getlocal2, &&op_getlocal3, &&op_setlocal0,
+            /* 213 */ &&op_setlocal1, &&op_setlocal2, &&op_setlocal3,
+            /* 216 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 219 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 222 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 225 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 228 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 231 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 234 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 237 */ &&op_skip, &&op_skip, &&op_debug,
+            /* 240 */ &&op_debugline, &&op_debugline, &&op_debugline,
+            /* 243 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 246 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 249 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 252 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 255 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 258 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 261 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 264 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 267 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 270 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 273 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 276 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 279 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 282 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 285 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 288 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 291 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 294 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 297 */ &&op_skip, &&op_skip, &&op_skip,
+            /* 300 */ &&op_guarded_get, &&op_guarded_set, &&op_guarded_set,
+            /* 303 */ &&op_guarded_call, &&op_guarded_call, &&op_fused_ifnlt_int,
+            /* 306 */ &&op_fused_ifnle_int, &&op_fused_ifngt_int, &&op_fused_ifnge_int,
+            /* 309 */ &&op_fused_ifeq_int, &&op_fused_ifge_int, &&op_fused_ifgt_int,
+            /* 312 */ &&op_fused_ifle_int, &&op_fused_iflt_int, &&op_fused_ifne_int,
+            /* 315 */ &&op_fused_ifgt_number, &&op_fused_ifle_number, &&op_fused_iflt_number,
+            /* 318 */ &&op_fused_ifne_number, &&op_fused_ifnlt_number, &&op_fused_ifnle_number,
+            /* 321 */ &&op_fused_ifngt_number, &&op_fused_ifnge_number, &&op_fused_ifeq_number,
+            /* 324 */ &&op_fused_ifge_number, &&op_store_add_int, &&op_store_subtract_int,
+            /* 327 */ &&op_store_multiply_int, &&op_store_add_number, &&op_store_subtract_number,
+            /* 330 */ &&op_store_multiply_number, &&op_store_divide_number, &&op_store_lshift,
+            /* 333 */ &&op_store_rshift, &&op_store_urshift, &&op_store_bitand,
+            /* 336 */ &&op_store_bitor, &&op_store_bitxor, &&op_store_add_i,
+            /* 339 */ &&op_store_subtract_i, &&op_store_multiply_i, &&op_pushdouble_bits,
+            /* 342 */ &&op_local_number, &&op_double_add, &&op_double_subtract,
+            /* 345 */ &&op_double_multiply, &&op_double_divide, &&op_local_dup_get,
+            /* 348 */ &&op_local_guarded_get,
+        };
+        static_assert(sizeof(Handlers) / sizeof(Handlers[0]) == TableSize);
+
+
+#define ORV_SYNC() (Operands.TopPointer() = sp)
+#define ORV_RELOAD() (sp = Operands.GetTop())
+        // An operation out of line: it sees the stack through Operands.
+#define ORV_OUT(...)                                                                               \
+    do {                                                                                           \
+        ORV_SYNC();                                                                                \
+        __VA_ARGS__;                                                                               \
+        ORV_RELOAD();                                                                              \
+    } while (0)
+#define ORV_DISPATCH()                                                                             \
+    do {                                                                                           \
+        op = uint32_t(*pc);                                                                        \
+        if (op >= TableSize) goto op_skip;                                                         \
+        goto* Handlers[op];                                                                        \
+    } while (0)
+#define ORV_NEXT(words)                                                                            \
+    do {                                                                                           \
+        pc += (words);                                                                             \
+        ORV_DISPATCH();                                                                            \
+    } while (0)
         // Searches the handlers for the pending exception raised before pc; unwinds the frame
         // when none takes it.
 #define ORV_FAIL()                                                                                 \
     do {                                                                                           \
-        const int64_t target = FindExceptionHandler(uint64_t(pc - base), *frame);                  \
-        if (target < 0) goto unwind;                                                               \
-        pc = base + target;                                                                        \
-        goto dispatch;                                                                             \
+        int64_t target_;                                                                           \
+        ORV_OUT(target_ = FindExceptionHandler(uint64_t(pc - base), *frame));                      \
+        if (target_ < 0) goto unwind;                                                              \
+        pc = base + target_;                                                                       \
+        ORV_DISPATCH();                                                                            \
     } while (0)
 #define ORV_CHECK()                                                                                \
     do {                                                                                           \
@@ -2401,9 +2505,10 @@ restart:
         if (Frames.GetFrameCount() > frameCount) {                                                 \
             frame->pResume = pc;                                                                   \
             ++owned;                                                                               \
+            ORV_SYNC();                                                                            \
             goto restart;                                                                          \
         }                                                                                          \
-        goto dispatch;                                                                             \
+        ORV_DISPATCH();                                                                            \
     } while (0)
 #define ORV_JUMP(target)                                                                           \
     do {                                                                                           \
@@ -2413,471 +2518,899 @@ restart:
             goto timeout;                                                                          \
         }                                                                                          \
         if (--ClockCountdown == 0 && ClockRanOut()) goto timeout;                                  \
-        goto dispatch;                                                                             \
+        ORV_DISPATCH();                                                                            \
     } while (0)
+        // A branch on two proven operands of kind want; another pair takes the generic branch.
+#define ORV_TYPED_BRANCH(label, want, type, read, generic, condition)                              \
+    label : {                                                                                      \
+        if (sp->GetKind() != (want) || sp[-1].GetKind() != (want)) {                               \
+            op = (generic);                                                                        \
+            goto generic_branch;                                                                   \
+        }                                                                                          \
+        const type x = sp[-1].read();                                                              \
+        const type y = sp->read();                                                                 \
+        sp -= 2;                                                                                   \
+        pc += 2;                                                                                   \
+        if (condition) ORV_JUMP(pc + int64_t(pc[-1]));                                             \
+        ORV_DISPATCH();                                                                            \
+    }
+#define ORV_INT_BRANCH(label, generic, condition)                                                  \
+    ORV_TYPED_BRANCH(label, K::Kind_Int, int32_t, GetInt32, generic, condition)
+#define ORV_NUMBER_BRANCH(label, generic, condition)                                               \
+    ORV_TYPED_BRANCH(label, K::Kind_Number, double, GetNumber, generic, condition)
 
         if (ExceptionPending) ORV_FAIL();
         // Recursion without loops spends the time too: each frame start or resume counts.
         if (--ClockCountdown == 0 && ClockRanOut()) goto timeout;
+        ORV_DISPATCH();
 
-    dispatch:
-        for (;;) {
-            const uint32_t op = uint32_t(*pc);
-            switch (op) {
-            // ---- branches ----
-            case 12: case 13: case 14: case 15: case 19: case 20: case 21: case 22: case 23: case 24: case 25:
-            case 26: {
-                const bool taken = BranchTaken(*this, op, sp[-1], *sp);
-                sp->SetUndefined();
-                sp[-1].SetUndefined();
-                sp -= 2;
-                const uint64_t* next = pc + 2;
-                pc = next;
-                ORV_CHECK();
-                if (taken) ORV_JUMP(next + int64_t(next[-1]));
-                continue;
-            }
-            case 138: case 139: case 140: case 141: case 142: case 143: case 156: case 157: case 158: case 159:
-            case 188: case 189: case 190: case 191: case 200: case 201: case 202: case 203: case 204: case 205: {
-                const K want = op < 160 ? ScriptValue::Kind_Int : ScriptValue::Kind_Number;
-                bool taken;
-                const uint64_t* next = pc + 2;
-                if (sp->GetKind() == want && sp[-1].GetKind() == want) {
-                    taken = TypedBranchTaken(op, sp[-1], *sp);
-                    sp -= 2;
-                } else {
-                    // The tracer's proof did not hold on this path: the generic comparison.
-                    taken = BranchTaken(*this, TypedBranchOrigin(op), sp[-1], *sp);
-                    sp->SetUndefined();
-                    sp[-1].SetUndefined();
-                    sp -= 2;
-                    pc = next;
-                    ORV_CHECK();
-                }
-                pc = next;
-                if (taken) ORV_JUMP(next + int64_t(next[-1]));
-                continue;
-            }
-            case 16: {
-                const uint64_t* next = pc + 2;
-                ORV_JUMP(next + int64_t(next[-1]));
-            }
-            case 17: case 18: case 51: case 52: {
-                const bool truth = sp->GetKind() == ScriptValue::Kind_Boolean ? sp->GetBool() : sp->ToBoolean();
-                sp->SetUndefined();
-                --sp;
-                const uint64_t* next = pc + 2;
-                pc = next;
-                if (truth == (op == 17 || op == 51)) ORV_JUMP(next + int64_t(next[-1]));
-                continue;
-            }
-            case 27: { // lookupswitch
-                const uint64_t highest = pc[2];
-                int64_t index = -1;
-                if (sp->GetKind() == ScriptValue::Kind_Int || sp->GetKind() == ScriptValue::Kind_UInt) {
-                    index = sp->GetInt32();
-                } else if (sp->GetKind() == ScriptValue::Kind_Number) {
-                    int32_t converted = 0;
-                    if (sp->ToInt32(converted)) index = converted;
-                }
-                sp->SetUndefined();
-                --sp;
-                const int64_t offset = index < 0 || uint64_t(index) > highest ? int64_t(pc[1]) : int64_t(pc[3 + index]);
-                ORV_JUMP(pc + offset);
-            }
-
-            // ---- stack, constants and locals ----
-            case 8: regs[pc[1]].SetUndefined(); pc += 2; continue;
-            case 32: (++sp)->SetNull(); ++pc; continue;
-            case 33: (++sp)->SetUndefined(); ++pc; continue;
-            // Slots above the top hold nothing counted: pushes of plain values store directly.
-            case 36: (++sp)->SetInt32Unsafe(int8_t(uint8_t(pc[1]))); pc += 2; continue;
-            case 37: (++sp)->SetInt32Unsafe(int16_t(uint16_t(pc[1]))); pc += 2; continue;
-            case 38: (++sp)->SetBoolUnsafe(true); ++pc; continue;
-            case 39: (++sp)->SetBoolUnsafe(false); ++pc; continue;
-            case 40: (++sp)->SetNumberUnsafe(std::nan("")); ++pc; continue;
-            case 41: case 107: sp->SetUndefined(); --sp; ++pc; continue;
-            case 42: case 105: sp[1].AssignUnsafe(*sp); ++sp; ++pc; continue;
-            case 43: sp->Swap(sp[-1]); ++pc; continue;
-            case 44: {
-                ASStringNode* node = file.GetString(int64_t(pc[1]));
-                if (node) (++sp)->AssignStringNodeUnsafe(node);
-                else (++sp)->SetNull();
-                pc += 2;
-                continue;
-            }
-            case 45: (++sp)->SetInt32Unsafe(file.GetData().ConstPool.Ints[size_t(pc[1])]); pc += 2; continue;
-            case 46: (++sp)->SetUInt32Unsafe(file.GetData().ConstPool.UInts[size_t(pc[1])]); pc += 2; continue;
-            case 47: (++sp)->SetNumberUnsafe(file.GetData().ConstPool.GetDouble(uint32_t(pc[1]))); pc += 2; continue;
-            case 49: {
-                instance::Namespace* ns = file.GetNamespace(int64_t(pc[1]));
-                pc += 2;
-                if (!ns) {
-                    Ops::OutOfMemory(*this);
-                    ORV_FAIL();
-                }
-                (++sp)->AssignNamespaceUnsafe(ns);
-                continue;
-            }
-            case 98: sp[1].AssignUnsafe(regs[pc[1]]); ++sp; pc += 2; continue;
-            case 208: case 209: case 210: case 211: sp[1].AssignUnsafe(regs[op - 208]); ++sp; ++pc; continue;
-            case 99: regs[pc[1]].Pick(*sp); --sp; pc += 2; continue;
-            case 212: case 213: case 214: case 215: regs[op - 212].Pick(*sp); --sp; ++pc; continue;
-            case 100: { // getglobalscope
-                (++sp)->AssignUnsafe(Ops::GlobalScopeOf(*this, *frame));
-                sp->SetFlags(sp->GetFlags() & ~WithScopeFlag);
-                ++pc;
-                continue;
-            }
-            case 101: { // getscopeobject
-                const size_t at = frame->ScopeBase + size_t(pc[1]);
-                pc += 2;
-                if (at >= Scopes.GetSize()) {
-                    ThrowVerifyError(ScriptError(1019, *this));
-                    ORV_FAIL();
-                }
-                (++sp)->AssignUnsafe(Scopes[at]);
-                sp->SetFlags(sp->GetFlags() & ~WithScopeFlag);
-                continue;
-            }
-            case 48: case 28: pc += 1; if (!Ops::PushScope(*this, op == 28)) ORV_FAIL(); continue;
-            case 29:
-                if (Scopes.GetSize() > frame->ScopeBase) Scopes.Pop(1);
-                ++pc;
-                continue;
-
-            // ---- arithmetic ----
-            case 121: case 122: case 123: case 197: case 198: case 199: {
-                ++pc;
-                if (sp->GetKind() != ScriptValue::Kind_Int || sp[-1].GetKind() != ScriptValue::Kind_Int) {
-                    if (!sp->ToInt32InPlace() || !sp[-1].ToInt32InPlace()) ORV_FAIL();
-                }
-                const uint32_t x = uint32_t(sp[-1].GetInt32());
-                const uint32_t y = uint32_t(sp->GetInt32());
-                const int which = (op >= 197 ? int(op) - 197 : int(op) - 121);
-                --sp;
-                sp->SetInt32Unsafe(int32_t(which == 0 ? x + y : which == 1 ? x - y : x * y));
-                continue;
-            }
-            case 124: case 125: case 126: case 127: {
-                ++pc;
-                if (sp->GetKind() == ScriptValue::Kind_Number && sp[-1].GetKind() == ScriptValue::Kind_Number) {
-                    const double x = sp[-1].GetNumber();
-                    const double y = sp->GetNumber();
-                    --sp;
-                    sp->SetNumberUnsafe(op == 124 ? x + y : op == 125 ? x - y : op == 126 ? x * y : x / y);
-                    continue;
-                }
-                if (op == 124) goto generic_add;
-                goto generic_arith;
-            }
-            case 160: {
-                ++pc;
-            generic_add:
-                ScriptValue sum;
-                const bool ok = ScriptValue::Add(*this, sum, sp[-1], *sp);
-                sp->SetUndefined();
-                --sp;
-                if (!ok) ORV_FAIL();
-                sp->Pick(sum);
-                continue;
-            }
-            case 155: { // add_d
-                ++pc;
-                if (!sp[-1].ToNumberInPlace() || !sp->ToNumberInPlace()) ORV_FAIL();
-                const double y = sp->GetNumber();
-                --sp;
-                sp->SetNumber(sp->GetNumber() + y);
-                continue;
-            }
-            case 161: case 162: case 163: case 164: {
-                ++pc;
-            generic_arith:
-                if (!sp[-1].ToNumberInPlace() || !sp->ToNumberInPlace()) {
-                    ORV_FAIL();
-                }
-                const double x = sp[-1].GetNumber();
-                const double y = sp->GetNumber();
-                --sp;
-                const uint32_t kind = op == 125 ? 161 : op == 126 ? 162 : op == 127 ? 163 : op;
-                sp->SetNumber(kind == 161 ? x - y : kind == 162 ? x * y : kind == 163 ? x / y : std::fmod(x, y));
-                continue;
-            }
-            case 165: case 166: case 167: case 168: case 169: case 170: {
-                ++pc;
-                const auto integral = [](const ScriptValue& v) {
-                    return v.GetKind() == ScriptValue::Kind_Int || v.GetKind() == ScriptValue::Kind_UInt;
-                };
-                // ints and uints convert by their bits; anything else through the conversions.
-                if (!integral(*sp) || !integral(sp[-1])) {
-                    if (!sp->ToUInt32InPlace()) ORV_FAIL();
-                    if (op == 167 ? !sp[-1].ToUInt32InPlace() : !sp[-1].ToInt32InPlace()) ORV_FAIL();
-                }
-                const uint32_t x = uint32_t(sp[-1].GetInt32());
-                const uint32_t y = uint32_t(sp->GetInt32());
-                --sp;
-                switch (op) {
-                case 165: sp->SetInt32Unsafe(int32_t(x << (y & 31))); break;
-                case 166: sp->SetInt32Unsafe(int32_t(x) >> (y & 31)); break;
-                case 167: sp->SetUInt32Unsafe(x >> (y & 31)); break;
-                case 168: sp->SetInt32Unsafe(int32_t(x & y)); break;
-                case 169: sp->SetInt32Unsafe(int32_t(x | y)); break;
-                default: sp->SetInt32Unsafe(int32_t(x ^ y)); break;
-                }
-                continue;
-            }
-            case 171: case 172: case 173: case 174: case 175: case 176: {
-                ++pc;
-                bool result = false;
-                int r = 0;
-                bool ok = true;
-                switch (op) {
-                case 171: ok = ScriptValue::AbstractEqual(sp[-1], *sp, result); break;
-                case 172: result = ScriptValue::StrictEqual(sp[-1], *sp); break;
-                case 173: ok = ScriptValue::AbstractLessThan(sp[-1], *sp, r); result = r == 1; break;
-                case 174: ok = ScriptValue::AbstractLessThan(*sp, sp[-1], r); result = r == 2; break;
-                case 175: ok = ScriptValue::AbstractLessThan(*sp, sp[-1], r); result = r == 1; break;
-                default: ok = ScriptValue::AbstractLessThan(sp[-1], *sp, r); result = r == 2; break;
-                }
-                sp->SetUndefined();
-                --sp;
-                if (!ok) ORV_FAIL();
-                sp->SetBool(result);
-                continue;
-            }
-            case 144: case 145: case 147: case 84: {
-                ++pc;
-                if (sp->GetKind() != ScriptValue::Kind_Number && !sp->ToNumberInPlace()) ORV_FAIL();
-                const double x = sp->GetNumber();
-                sp->SetNumberUnsafe(op == 145 ? x + 1 : op == 147 ? x - 1 : -x);
-                continue;
-            }
-            case 150: case 34: {
-                const bool truth = sp->GetKind() == ScriptValue::Kind_Boolean ? sp->GetBool() : sp->ToBoolean();
-                sp->SetBool(!truth);
-                ++pc;
-                continue;
-            }
-            case 151: {
-                ++pc;
-                if (!sp->ToInt32InPlace()) ORV_FAIL();
-                sp->SetInt32(~sp->GetInt32());
-                continue;
-            }
-            case 152: case 153: case 53: case 54: case 192: case 193: case 63: case 196: {
-                ++pc;
-                const bool up = op == 152 || op == 53 || op == 192;
-                const bool down = op == 153 || op == 54 || op == 193;
-                const bool typed = op == 152 || op == 153 || op == 53 || op == 54;
-                if (typed && sp->GetKind() == ScriptValue::Kind_UInt) {
-                    sp->SetUInt32Unsafe(sp->GetUInt32() + (up ? 1u : ~0u));
-                    continue;
-                }
-                if (sp->GetKind() != ScriptValue::Kind_Int && !sp->ToInt32InPlace()) ORV_FAIL();
-                const uint32_t x = uint32_t(sp->GetInt32());
-                sp->SetInt32Unsafe(int32_t(up ? x + 1 : down ? x - 1 : 0u - x));
-                continue;
-            }
-            case 146: case 148: {
-                ScriptValue& r = regs[pc[1]];
-                pc += 2;
-                if (r.GetKind() != ScriptValue::Kind_Number && !r.ToNumberInPlace()) ORV_FAIL();
-                r.SetNumber(r.GetNumber() + (op == 146 ? 1 : -1));
-                continue;
-            }
-            case 10: case 11: case 194: case 195: {
-                ScriptValue& r = regs[pc[1]];
-                pc += 2;
-                if (r.GetKind() != ScriptValue::Kind_Int && !r.ToInt32InPlace()) ORV_FAIL();
-                r.SetInt32Unsafe(int32_t(uint32_t(r.GetInt32()) + ((op == 10 || op == 194) ? 1u : ~0u)));
-                continue;
-            }
-            case 55: case 56: {
-                ScriptValue& r = regs[pc[1]];
-                pc += 2;
-                if (r.GetKind() == ScriptValue::Kind_UInt) {
-                    r.SetUInt32(r.GetUInt32() + (op == 55 ? 1u : ~0u));
-                    continue;
-                }
-                // The fused getlocal, increment, convert_u, setlocal it stands for.
-                if (!r.ToNumberInPlace()) ORV_FAIL();
-                r.SetNumber(r.GetNumber() + (op == 55 ? 1 : -1));
-                if (!r.ToUInt32InPlace()) ORV_FAIL();
-                continue;
-            }
-
-            // ---- conversions and types ----
-            case 112: ++pc; if (!sp->ToStringInPlace(Strings)) ORV_FAIL(); continue;
-            case 115: ++pc; if (sp->GetKind() != ScriptValue::Kind_Int && !sp->ToInt32InPlace()) ORV_FAIL(); continue;
-            case 116: ++pc; if (sp->GetKind() != ScriptValue::Kind_UInt && !sp->ToUInt32InPlace()) ORV_FAIL(); continue;
-            case 117: ++pc; if (sp->GetKind() != ScriptValue::Kind_Number && !sp->ToNumberInPlace()) ORV_FAIL(); continue;
-            case 118: sp->SetBool(sp->ToBoolean()); ++pc; continue;
-            case 119:
-                ++pc;
-                if (IsNullish(*sp)) {
-                    ReceiverOk(*this, *sp);
-                    ORV_FAIL();
-                }
-                continue;
-            case 133:
-                ++pc;
-                if (IsNullish(*sp)) sp->SetNull();
-                else if (!sp->ToStringInPlace(Strings)) ORV_FAIL();
-                continue;
-            case 128: pc += 2; if (!Ops::Coerce(*this, file, pc[-1])) ORV_FAIL(); continue;
-            case 134: case 178: pc += 2; if (!Ops::AsType(*this, file, pc[-1], op == 178)) ORV_FAIL(); continue;
-            case 135: case 179: ++pc; if (!Ops::TypeLate(*this, op == 179)) ORV_FAIL(); continue;
-            case 177: ++pc; if (!Ops::InstanceOf(*this)) ORV_FAIL(); continue;
-            case 180: ++pc; if (!Ops::In(*this)) ORV_FAIL(); continue;
-            case 149: ++pc; Ops::TypeOf(*this); continue;
-            case 120: ++pc; if (!Ops::CheckFilter(*this)) ORV_FAIL(); continue;
-            case 114: ++pc; if (!Ops::EscapeAttribute(*this)) ORV_FAIL(); continue;
-            case 89: case 113:
-                pc += op == 89 ? 2 : 1;
-                ThrowVerifyError(ScriptError(ScriptError::MethodNotImplemented, *this));
-                ORV_FAIL();
-            case 129: case 130: case 131: case 132: case 136: case 137: ++pc; continue;
-
-            // ---- properties, slots, scopes ----
-            case 102:
-                pc += 2;
-                if (const ScriptValue* value = Ops::SiteDynamicHit(*frame->pCode, uint64_t(pc - base), *sp)) {
-                    // Copied above the top first (that slot is free: every frame has one spare):
-                    // the receiver's release may free the table that holds the value.
-                    sp[1].AssignUnsafe(*value);
-                    sp->Pick(sp[1]);
-                    continue;
-                }
-                if (!Ops::GetPropertyAt(*this, file, pc[-1], *frame->pCode, uint64_t(pc - base))) ORV_FAIL();
-                ORV_CALLED();
-            case 97:
-                pc += 2;
-                if (ScriptValue* slot = Ops::SiteDynamicHit(*frame->pCode, uint64_t(pc - base), sp[-1])) {
-                    // The stack still holds the receiver, so the store cannot free its table.
-                    slot->Pick(*sp);
-                    sp[-1].SetUndefined();
-                    sp -= 2;
-                    continue;
-                }
-                if (!Ops::SetPropertyAt(*this, file, pc[-1], *frame->pCode, uint64_t(pc - base))) ORV_FAIL();
-                ORV_CALLED();
-            case 104: pc += 2; if (!Ops::SetProperty(*this, file, pc[-1], true)) ORV_FAIL(); ORV_CALLED();
-            case 106: pc += 2; if (!Ops::DeleteProperty(*this, file, pc[-1])) ORV_FAIL(); continue;
-            case 4: pc += 2; if (!Ops::GetSuper(*this, *frame, pc[-1])) ORV_FAIL(); ORV_CALLED();
-            case 5: pc += 2; if (!Ops::SetSuper(*this, *frame, pc[-1])) ORV_FAIL(); ORV_CALLED();
-            case 93: case 94:
-                pc += 2;
-                if (!Ops::FindProperty(*this, *frame, pc[-1], op == 93, uint64_t(pc - 2 - base))) ORV_FAIL();
-                ORV_CALLED();
-            case 96: pc += 2; if (!Ops::GetLex(*this, *frame, pc[-1], uint64_t(pc - 2 - base))) ORV_FAIL(); ORV_CALLED();
-            case 108: case 182:
-                pc += 2;
-                if (!Ops::GetSlot(*this, pc[-1] - (op == 182 ? 1 : 0), *frame->pCode, uint64_t(pc - base))) ORV_FAIL();
-                ORV_CALLED();
-            case 109: case 183: case 184: {
-                pc += 2;
-                if (op == 184) BeginDefaultWrites();
-                const bool ok = Ops::SetSlot(*this, pc[-1] - (op == 109 ? 0 : 1), *frame->pCode, uint64_t(pc - base));
-                if (op == 184) EndDefaultWrites();
-                if (!ok) ORV_FAIL();
-                ORV_CALLED();
-            }
-            case 110: {
-                pc += 2;
-                ScriptObject* object = nullptr;
-                const ScriptSlotRecord* record =
-                    Ops::SiteSlotHit(*frame->pCode, uint64_t(pc - base), Ops::GlobalScopeOf(*this, *frame), object);
-                // The slot above the top is free (the instruction pushes).
-                if (record && Ops::ReadPlainSlot(*record, *object, sp[1])) {
-                    ++sp;
-                    continue;
-                }
-                if (!Ops::GetGlobalSlot(*this, *frame, pc[-1], uint64_t(pc - base))) ORV_FAIL();
-                ORV_CALLED();
-            }
-            case 111: {
-                pc += 2;
-                ScriptObject* object = nullptr;
-                const ScriptSlotRecord* record =
-                    Ops::SiteSlotHit(*frame->pCode, uint64_t(pc - base), Ops::GlobalScopeOf(*this, *frame), object);
-                if (record && Ops::WritePlainSlot(*record, *object, *sp)) {
-                    --sp;
-                    continue;
-                }
-                if (!Ops::SetGlobalSlot(*this, *frame, pc[-1], uint64_t(pc - base))) ORV_FAIL();
-                ORV_CALLED();
-            }
-            case 30: case 31: case 35: ++pc; if (!Ops::Enumerate(*this, uint8_t(op))) ORV_FAIL(); ORV_CALLED();
-            case 50: pc += 3; if (!Ops::HasNext2(*this, pc[-2], pc[-1])) ORV_FAIL(); ORV_CALLED();
-
-            // ---- calls and creation ----
-            case 65: pc += 2; Ops::Call(*this, pc[-1]); ORV_CALLED();
-            case 66: pc += 2; Ops::Construct(*this, pc[-1]); ORV_CALLED();
-            case 69: case 78: pc += 3; Ops::CallSuper(*this, *frame, op == 78, pc[-2], pc[-1]); ORV_CALLED();
-            case 70: case 76: case 79:
-                pc += 3;
-                Ops::CallProperty(*this, file, uint8_t(op), pc[-2], pc[-1], *frame->pCode, uint64_t(pc - base));
-                ORV_CALLED();
-            case GuardedGetSlot: {
-                pc += 4;
-                ScriptObject* object = nullptr;
-                ScriptSlotRecord* record = Ops::GuardedSlotOf(*sp, pc[-2], pc[-1], object);
-                // Read above the top first: the receiver's release may free the object.
-                if (record && Ops::ReadPlainSlot(*record, *object, sp[1])) {
-                    sp->Pick(sp[1]);
-                    continue;
-                }
-                if (!Ops::GuardedGet(*this, file, pc - 3, record, object)) ORV_FAIL();
-                ORV_CALLED();
-            }
-            case GuardedSetSlot: case GuardedInitSlot: {
-                pc += 4;
-                ScriptObject* object = nullptr;
-                ScriptSlotRecord* record = Ops::GuardedSlotOf(sp[-1], pc[-2], pc[-1], object);
-                // The receiver stays on the stack until the value is in.
-                if (record && Ops::WritePlainSlot(*record, *object, *sp)) {
-                    sp[-1].SetUndefined();
-                    sp -= 2;
-                    continue;
-                }
-                if (!Ops::GuardedSet(*this, file, pc - 3, op == GuardedInitSlot, record, object)) ORV_FAIL();
-                ORV_CALLED();
-            }
-            case GuardedCallMethod: case GuardedCallMethodVoid:
-                pc += 5;
-                Ops::GuardedCall(*this, file, op == GuardedCallMethodVoid, pc - 4, *frame->pCode, uint64_t(pc - base));
-                ORV_CALLED();
-            case 73: pc += 2; Ops::ConstructSuper(*this, *frame, pc[-1]); ORV_CALLED();
-            case 74: pc += 3; Ops::ConstructProp(*this, file, pc[-2], pc[-1]); ORV_CALLED();
-            case 83: pc += 2; Ops::ApplyType(*this, pc[-1]); ORV_CHECK(); continue;
-            case 64: pc += 2; Ops::NewFunction(*this, *frame, pc[-1]); ORV_CHECK(); continue;
-            case 85: pc += 2; Ops::NewObject(*this, pc[-1]); ORV_CALLED();
-            case 86: pc += 2; Ops::NewArray(*this, pc[-1]); ORV_CHECK(); continue;
-            case 87: ++pc; Ops::NewActivation(*this, *frame); ORV_CHECK(); continue;
-            case 88: pc += 2; Ops::NewClass(*this, *frame, pc[-1]); ORV_CALLED();
-            case 90: pc += 2; Ops::NewCatch(*this, *frame, pc[-1]); ORV_CHECK(); continue;
-            case 3: // throw
-                ++pc;
-                Exception.Pick(*sp);
-                --sp;
-                ExceptionPending = true;
-                ORV_FAIL();
-
-            // ---- returns ----
-            case 71: case 72:
-                ++pc;
-                if (!Ops::Return(*this, *frame, op == 72)) ORV_FAIL();
-                --owned;
-                goto restart;
-
-            // ---- debug information ----
-            case 239: pc += 5; continue;
-            case 240: case 241: case 242: pc += 2; continue;
-            default: ++pc; continue;
-            }
+        // ---- branches ----
+    generic_branch: {
+        bool taken = false;
+        ORV_OUT(taken = BranchTaken(*this, op, sp[-1], *sp));
+        sp->SetUndefined();
+        sp[-1].SetUndefined();
+        sp -= 2;
+        pc += 2;
+        ORV_CHECK();
+        if (taken) ORV_JUMP(pc + int64_t(pc[-1]));
+        ORV_DISPATCH();
+    }
+        ORV_INT_BRANCH(op_ifge_int, 24, x >= y)
+        ORV_INT_BRANCH(op_ifgt_int, 23, x > y)
+        ORV_INT_BRANCH(op_ifle_int, 22, x <= y)
+        ORV_INT_BRANCH(op_iflt_int, 21, x < y)
+        ORV_INT_BRANCH(op_ifeq_int, 19, x == y)
+        ORV_INT_BRANCH(op_ifne_int, 20, x != y)
+        ORV_INT_BRANCH(op_ifnlt_int, 12, x >= y)
+        ORV_INT_BRANCH(op_ifnle_int, 13, x > y)
+        ORV_INT_BRANCH(op_ifngt_int, 14, x <= y)
+        ORV_INT_BRANCH(op_ifnge_int, 15, x < y)
+        ORV_NUMBER_BRANCH(op_ifgt_number, 23, x > y)
+        ORV_NUMBER_BRANCH(op_ifle_number, 22, x <= y)
+        ORV_NUMBER_BRANCH(op_iflt_number, 21, x < y)
+        ORV_NUMBER_BRANCH(op_ifge_number, 24, x >= y)
+        ORV_NUMBER_BRANCH(op_ifnlt_number, 12, !(x < y))
+        ORV_NUMBER_BRANCH(op_ifnle_number, 13, !(x <= y))
+        ORV_NUMBER_BRANCH(op_ifngt_number, 14, !(x > y))
+        ORV_NUMBER_BRANCH(op_ifnge_number, 15, !(x >= y))
+        ORV_NUMBER_BRANCH(op_ifeq_number, 19, x == y)
+        ORV_NUMBER_BRANCH(op_ifne_number, 20, !(x == y))
+        // A fused loop test: the two registers compared in place. Operands of other kinds run the
+        // three instructions one by one, starting with the first getlocal.
+#define ORV_LOCALS_BRANCH(label, want, type, read, condition)                                      \
+    label : {                                                                                      \
+        const ScriptValue& a = regs[*pc >> 32];                                                    \
+        const ScriptValue& b = regs[uint32_t(pc[1]) - 208];                                        \
+        if (a.GetKind() != (want) || b.GetKind() != (want)) {                                      \
+            sp[1].AssignOtherUnsafe(a);                                                            \
+            ++sp;                                                                                  \
+            ORV_NEXT(1);                                                                           \
+        }                                                                                          \
+        const type x = a.read();                                                                   \
+        const type y = b.read();                                                                   \
+        pc += 4;                                                                                   \
+        if (condition) ORV_JUMP(pc + int64_t(pc[-1]));                                             \
+        ORV_DISPATCH();                                                                            \
+    }
+        ORV_LOCALS_BRANCH(op_fused_ifnlt_int, K::Kind_Int, int32_t, GetInt32, x >= y)
+        ORV_LOCALS_BRANCH(op_fused_ifnle_int, K::Kind_Int, int32_t, GetInt32, x > y)
+        ORV_LOCALS_BRANCH(op_fused_ifngt_int, K::Kind_Int, int32_t, GetInt32, x <= y)
+        ORV_LOCALS_BRANCH(op_fused_ifnge_int, K::Kind_Int, int32_t, GetInt32, x < y)
+        ORV_LOCALS_BRANCH(op_fused_ifeq_int, K::Kind_Int, int32_t, GetInt32, x == y)
+        ORV_LOCALS_BRANCH(op_fused_ifge_int, K::Kind_Int, int32_t, GetInt32, x >= y)
+        ORV_LOCALS_BRANCH(op_fused_ifgt_int, K::Kind_Int, int32_t, GetInt32, x > y)
+        ORV_LOCALS_BRANCH(op_fused_ifle_int, K::Kind_Int, int32_t, GetInt32, x <= y)
+        ORV_LOCALS_BRANCH(op_fused_iflt_int, K::Kind_Int, int32_t, GetInt32, x < y)
+        ORV_LOCALS_BRANCH(op_fused_ifne_int, K::Kind_Int, int32_t, GetInt32, x != y)
+        ORV_LOCALS_BRANCH(op_fused_ifgt_number, K::Kind_Number, double, GetNumber, x > y)
+        ORV_LOCALS_BRANCH(op_fused_ifle_number, K::Kind_Number, double, GetNumber, x <= y)
+        ORV_LOCALS_BRANCH(op_fused_iflt_number, K::Kind_Number, double, GetNumber, x < y)
+        ORV_LOCALS_BRANCH(op_fused_ifne_number, K::Kind_Number, double, GetNumber, !(x == y))
+        ORV_LOCALS_BRANCH(op_fused_ifnlt_number, K::Kind_Number, double, GetNumber, !(x < y))
+        ORV_LOCALS_BRANCH(op_fused_ifnle_number, K::Kind_Number, double, GetNumber, !(x <= y))
+        ORV_LOCALS_BRANCH(op_fused_ifngt_number, K::Kind_Number, double, GetNumber, !(x > y))
+        ORV_LOCALS_BRANCH(op_fused_ifnge_number, K::Kind_Number, double, GetNumber, !(x >= y))
+        ORV_LOCALS_BRANCH(op_fused_ifeq_number, K::Kind_Number, double, GetNumber, x == y)
+        ORV_LOCALS_BRANCH(op_fused_ifge_number, K::Kind_Number, double, GetNumber, x >= y)
+#undef ORV_LOCALS_BRANCH
+    op_jump:
+        pc += 2;
+        ORV_JUMP(pc + int64_t(pc[-1]));
+#define ORV_TRUTH_BRANCH(label, jumpWhen)                                                          \
+    label : {                                                                                      \
+        const bool truth = sp->GetKind() == K::Kind_Boolean ? sp->GetBool() : sp->ToBoolean();     \
+        sp->SetUndefined();                                                                        \
+        --sp;                                                                                      \
+        pc += 2;                                                                                   \
+        if (truth == (jumpWhen)) ORV_JUMP(pc + int64_t(pc[-1]));                                   \
+        ORV_DISPATCH();                                                                            \
+    }
+        ORV_TRUTH_BRANCH(op_iftrue, true)
+        ORV_TRUTH_BRANCH(op_iffalse, false)
+#undef ORV_TRUTH_BRANCH
+    op_lookupswitch: {
+        const uint64_t highest = pc[2];
+        int64_t index = -1;
+        if (sp->GetKind() == K::Kind_Int || sp->GetKind() == K::Kind_UInt) {
+            index = sp->GetInt32();
+        } else if (sp->GetKind() == K::Kind_Number) {
+            int32_t converted = 0;
+            if (sp->ToInt32(converted)) index = converted;
         }
+        sp->SetUndefined();
+        --sp;
+        const int64_t offset = index < 0 || uint64_t(index) > highest ? int64_t(pc[1]) : int64_t(pc[3 + index]);
+        ORV_JUMP(pc + offset);
+    }
+
+        // ---- stack, constants and locals ----
+    op_kill:
+        regs[pc[1]].SetUndefined();
+        ORV_NEXT(2);
+    op_pushnull:
+        (++sp)->SetNull();
+        ORV_NEXT(1);
+    op_pushundefined:
+        (++sp)->SetUndefined();
+        ORV_NEXT(1);
+        // Slots above the top hold nothing counted: pushes of plain values store directly.
+    op_pushbyte:
+        (++sp)->SetInt32Unsafe(int8_t(uint8_t(pc[1])));
+        ORV_NEXT(2);
+    op_pushshort:
+        (++sp)->SetInt32Unsafe(int16_t(uint16_t(pc[1])));
+        ORV_NEXT(2);
+    op_pushtrue:
+        (++sp)->SetBoolUnsafe(true);
+        ORV_NEXT(1);
+    op_pushfalse:
+        (++sp)->SetBoolUnsafe(false);
+        ORV_NEXT(1);
+    op_pushnan:
+        (++sp)->SetNumberUnsafe(std::nan(""));
+        ORV_NEXT(1);
+    op_pop:
+        sp->SetUndefined();
+        --sp;
+        ORV_NEXT(1);
+    op_dup:
+        sp[1].AssignOtherUnsafe(*sp);
+        ++sp;
+        ORV_NEXT(1);
+    op_swap:
+        sp->Swap(sp[-1]);
+        ORV_NEXT(1);
+    op_pushstring: {
+        ASStringNode* node = frame->pFile->GetString(int64_t(pc[1]));
+        if (node) (++sp)->AssignStringNodeUnsafe(node);
+        else (++sp)->SetNull();
+        ORV_NEXT(2);
+    }
+    op_pushint:
+        (++sp)->SetInt32Unsafe(frame->pFile->GetData().ConstPool.Ints[size_t(pc[1])]);
+        ORV_NEXT(2);
+    op_pushuint:
+        (++sp)->SetUInt32Unsafe(frame->pFile->GetData().ConstPool.UInts[size_t(pc[1])]);
+        ORV_NEXT(2);
+    op_pushdouble:
+        (++sp)->SetNumberUnsafe(frame->pFile->GetData().ConstPool.GetDouble(uint32_t(pc[1])));
+        ORV_NEXT(2);
+    op_pushdouble_bits: {
+        double value;
+        std::memcpy(&value, pc + 1, sizeof value);
+        (++sp)->SetNumberUnsafe(value);
+        ORV_NEXT(2);
+    }
+    op_local_number: {
+        // getlocal_n, convert_d: an int register pushes its Number, a Number register itself.
+        const ScriptValue& r = regs[*pc >> 32];
+        if (r.GetFlags() == K::Kind_Int) {
+            (++sp)->SetNumberUnsafe(double(r.GetInt32()));
+            ORV_NEXT(2);
+        }
+        sp[1].AssignOtherUnsafe(r);
+        ++sp;
+        ORV_NEXT(r.GetKind() == K::Kind_Number ? 2 : 1);
+    }
+        // pushdouble and a typed Number operation: the top Number and the double; another top
+        // runs the two one by one.
+#define ORV_DOUBLE_ARITH(label, expression)                                                        \
+    label : {                                                                                      \
+        double y;                                                                                  \
+        std::memcpy(&y, pc + 1, sizeof y);                                                         \
+        if (sp->GetKind() != K::Kind_Number) {                                                     \
+            (++sp)->SetNumberUnsafe(y);                                                            \
+            ORV_NEXT(2);                                                                           \
+        }                                                                                          \
+        const double x = sp->GetNumber();                                                          \
+        sp->SetNumberUnsafe(expression);                                                           \
+        ORV_NEXT(3);                                                                               \
+    }
+        ORV_DOUBLE_ARITH(op_double_add, x + y)
+        ORV_DOUBLE_ARITH(op_double_subtract, x - y)
+        ORV_DOUBLE_ARITH(op_double_multiply, x * y)
+        ORV_DOUBLE_ARITH(op_double_divide, x / y)
+#undef ORV_DOUBLE_ARITH
+        // getlocal, dup, getproperty: a site hit pushes the object and its property; anything
+        // else runs the three one by one.
+    op_local_dup_get: {
+        const uint64_t word = *pc;
+        const uint64_t length = (word >> 63) + 1;
+        const ScriptValue& object = regs[uint32_t(word >> 32) & 0x7FFFFFFF];
+        if (const ScriptValue* value = Ops::SiteDynamicHit(*frame->pCode, uint64_t(pc + length + 3 - base), object)) {
+            sp[1].AssignOtherUnsafe(object);
+            sp[2].AssignOtherUnsafe(*value);
+            sp += 2;
+            ORV_NEXT(length + 3);
+        }
+        sp[1].AssignOtherUnsafe(object);
+        ++sp;
+        ORV_NEXT(length);
+    }
+        // getlocal and the guarded slot read: a plain slot of the register's object is pushed.
+    op_local_guarded_get: {
+        const uint64_t word = *pc;
+        const uint64_t length = (word >> 63) + 1;
+        const ScriptValue& object = regs[uint32_t(word >> 32) & 0x7FFFFFFF];
+        ScriptObject* target = nullptr;
+        ScriptSlotRecord* record = Ops::GuardedSlotOf(object, pc[length + 2], pc[length + 3], target);
+        if (record && Ops::ReadPlainSlot(*record, *target, sp[1])) {
+            ++sp;
+            ORV_NEXT(length + 4);
+        }
+        sp[1].AssignOtherUnsafe(object);
+        ++sp;
+        ORV_NEXT(length);
+    }
+    op_pushnamespace: {
+        instance::Namespace* ns = frame->pFile->GetNamespace(int64_t(pc[1]));
+        pc += 2;
+        if (!ns) {
+            ORV_OUT(Ops::OutOfMemory(*this));
+            ORV_FAIL();
+        }
+        (++sp)->AssignNamespaceUnsafe(ns);
+        ORV_DISPATCH();
+    }
+    op_getlocal:
+        sp[1].AssignOtherUnsafe(regs[pc[1]]);
+        ++sp;
+        ORV_NEXT(2);
+    op_getlocal0:
+        sp[1].AssignOtherUnsafe(regs[0]);
+        ++sp;
+        ORV_NEXT(1);
+    op_getlocal1:
+        sp[1].AssignOtherUnsafe(regs[1]);
+        ++sp;
+        ORV_NEXT(1);
+    op_getlocal2:
+        sp[1].AssignOtherUnsafe(regs[2]);
+        ++sp;
+        ORV_NEXT(1);
+    op_getlocal3:
+        sp[1].AssignOtherUnsafe(regs[3]);
+        ++sp;
+        ORV_NEXT(1);
+    op_setlocal:
+        regs[pc[1]].PickOther(*sp);
+        --sp;
+        ORV_NEXT(2);
+    op_setlocal0:
+        regs[0].PickOther(*sp);
+        --sp;
+        ORV_NEXT(1);
+    op_setlocal1:
+        regs[1].PickOther(*sp);
+        --sp;
+        ORV_NEXT(1);
+    op_setlocal2:
+        regs[2].PickOther(*sp);
+        --sp;
+        ORV_NEXT(1);
+    op_setlocal3:
+        regs[3].PickOther(*sp);
+        --sp;
+        ORV_NEXT(1);
+    op_getglobalscope:
+        sp[1].AssignOtherUnsafe(Ops::GlobalScopeOf(*this, *frame));
+        ++sp;
+        sp->SetFlags(sp->GetFlags() & ~WithScopeFlag);
+        ORV_NEXT(1);
+    op_getscopeobject: {
+        const size_t at = frame->ScopeBase + size_t(pc[1]);
+        pc += 2;
+        if (at >= Scopes.GetSize()) {
+            ORV_OUT(ThrowVerifyError(ScriptError(1019, *this)));
+            ORV_FAIL();
+        }
+        sp[1].AssignOtherUnsafe(Scopes[at]);
+        ++sp;
+        sp->SetFlags(sp->GetFlags() & ~WithScopeFlag);
+        ORV_DISPATCH();
+    }
+    op_pushscope:
+        pc += 1;
+        ORV_OUT(ok = Ops::PushScope(*this, op == 28));
+        if (!ok) ORV_FAIL();
+        ORV_DISPATCH();
+    op_popscope:
+        if (Scopes.GetSize() > frame->ScopeBase) Scopes.Pop(1);
+        ORV_NEXT(1);
+
+        // ---- arithmetic ----
+        // Two ints (a generic form converts first); the result is an int.
+#define ORV_INT_BINARY(label, expression)                                                          \
+    label : {                                                                                      \
+        ++pc;                                                                                      \
+        if (sp->GetKind() != K::Kind_Int || sp[-1].GetKind() != K::Kind_Int) {                     \
+            ORV_OUT(ok = sp->ToInt32InPlace() && sp[-1].ToInt32InPlace());                         \
+            if (!ok) ORV_FAIL();                                                                   \
+        }                                                                                          \
+        const uint32_t x = uint32_t(sp[-1].GetInt32());                                            \
+        const uint32_t y = uint32_t(sp->GetInt32());                                               \
+        --sp;                                                                                      \
+        sp->SetInt32Unsafe(int32_t(expression));                                                   \
+        ORV_DISPATCH();                                                                            \
+    }
+        ORV_INT_BINARY(op_add_int, x + y)
+        ORV_INT_BINARY(op_subtract_int, x - y)
+        ORV_INT_BINARY(op_multiply_int, x * y)
+#undef ORV_INT_BINARY
+        // Two proven Numbers; another pair takes the generic operation.
+#define ORV_NUMBER_BINARY(label, expression, generic)                                              \
+    label : {                                                                                      \
+        ++pc;                                                                                      \
+        if (sp->GetKind() != K::Kind_Number || sp[-1].GetKind() != K::Kind_Number) goto generic;   \
+        const double x = sp[-1].GetNumber();                                                       \
+        const double y = sp->GetNumber();                                                          \
+        --sp;                                                                                      \
+        sp->SetNumberUnsafe(expression);                                                           \
+        ORV_DISPATCH();                                                                            \
+    }
+        ORV_NUMBER_BINARY(op_add_number, x + y, generic_add)
+        ORV_NUMBER_BINARY(op_subtract_number, x - y, generic_arith)
+        ORV_NUMBER_BINARY(op_multiply_number, x * y, generic_arith)
+        ORV_NUMBER_BINARY(op_divide_number, x / y, generic_arith)
+#undef ORV_NUMBER_BINARY
+        // A fused store of a typed result: the operation's result goes to the register. Operands
+        // of other kinds run the operation's own handler, then the setlocal.
+#define ORV_STORE(label, original, test, type, read, set, expression)                             \
+    label : {                                                                                      \
+        if (!(test)) {                                                                             \
+            op = (original);                                                                       \
+            goto* Handlers[original];                                                              \
+        }                                                                                          \
+        const type x = type(sp[-1].read());                                                        \
+        const type y = type(sp->read());                                                           \
+        ScriptValue& r = regs[*pc >> 32];                                                          \
+        r.Release();                                                                               \
+        r.set(expression);                                                                         \
+        sp -= 2;                                                                                   \
+        ORV_NEXT(2);                                                                               \
+    }
+#define ORV_INTS (sp->GetKind() == K::Kind_Int && sp[-1].GetKind() == K::Kind_Int)
+#define ORV_NUMBERS (sp->GetKind() == K::Kind_Number && sp[-1].GetKind() == K::Kind_Number)
+#define ORV_INTEGRALS (uint32_t(sp->GetKind()) - K::Kind_Int <= 1 && uint32_t(sp[-1].GetKind()) - K::Kind_Int <= 1)
+        ORV_STORE(op_store_add_int, 121, ORV_INTS, uint32_t, GetInt32, SetInt32Unsafe, int32_t(x + y))
+        ORV_STORE(op_store_subtract_int, 122, ORV_INTS, uint32_t, GetInt32, SetInt32Unsafe, int32_t(x - y))
+        ORV_STORE(op_store_multiply_int, 123, ORV_INTS, uint32_t, GetInt32, SetInt32Unsafe, int32_t(x * y))
+        ORV_STORE(op_store_add_number, 124, ORV_NUMBERS, double, GetNumber, SetNumberUnsafe, x + y)
+        ORV_STORE(op_store_subtract_number, 125, ORV_NUMBERS, double, GetNumber, SetNumberUnsafe, x - y)
+        ORV_STORE(op_store_multiply_number, 126, ORV_NUMBERS, double, GetNumber, SetNumberUnsafe, x * y)
+        ORV_STORE(op_store_divide_number, 127, ORV_NUMBERS, double, GetNumber, SetNumberUnsafe, x / y)
+        ORV_STORE(op_store_lshift, 165, ORV_INTEGRALS, uint32_t, GetInt32, SetInt32Unsafe, int32_t(x << (y & 31)))
+        ORV_STORE(op_store_rshift, 166, ORV_INTEGRALS, uint32_t, GetInt32, SetInt32Unsafe, int32_t(x) >> (y & 31))
+        ORV_STORE(op_store_urshift, 167, ORV_INTEGRALS, uint32_t, GetInt32, SetUInt32Unsafe, x >> (y & 31))
+        ORV_STORE(op_store_bitand, 168, ORV_INTEGRALS, uint32_t, GetInt32, SetInt32Unsafe, int32_t(x & y))
+        ORV_STORE(op_store_bitor, 169, ORV_INTEGRALS, uint32_t, GetInt32, SetInt32Unsafe, int32_t(x | y))
+        ORV_STORE(op_store_bitxor, 170, ORV_INTEGRALS, uint32_t, GetInt32, SetInt32Unsafe, int32_t(x ^ y))
+        ORV_STORE(op_store_add_i, 197, ORV_INTS, uint32_t, GetInt32, SetInt32Unsafe, int32_t(x + y))
+        ORV_STORE(op_store_subtract_i, 198, ORV_INTS, uint32_t, GetInt32, SetInt32Unsafe, int32_t(x - y))
+        ORV_STORE(op_store_multiply_i, 199, ORV_INTS, uint32_t, GetInt32, SetInt32Unsafe, int32_t(x * y))
+#undef ORV_STORE
+#undef ORV_INTS
+#undef ORV_NUMBERS
+#undef ORV_INTEGRALS
+    op_add:
+        ++pc;
+    generic_add: {
+        // The sum goes out of scope before the next handler is entered.
+        {
+            ScriptValue sum;
+            ORV_OUT(ok = ScriptValue::Add(*this, sum, sp[-1], *sp));
+            sp->SetUndefined();
+            --sp;
+            if (ok) sp->Pick(sum);
+        }
+        if (!ok) ORV_FAIL();
+        ORV_DISPATCH();
+    }
+    op_add_d: {
+        ++pc;
+        ORV_OUT(ok = sp[-1].ToNumberInPlace() && sp->ToNumberInPlace());
+        if (!ok) ORV_FAIL();
+        const double y = sp->GetNumber();
+        --sp;
+        sp->SetNumber(sp->GetNumber() + y);
+        ORV_DISPATCH();
+    }
+    op_arith:
+        ++pc;
+    generic_arith: {
+        const uint32_t kind = op == 125 ? 161 : op == 126 ? 162 : op == 127 ? 163 : op;
+        ORV_OUT(ok = sp[-1].ToNumberInPlace() && sp->ToNumberInPlace());
+        if (!ok) ORV_FAIL();
+        const double x = sp[-1].GetNumber();
+        const double y = sp->GetNumber();
+        --sp;
+        sp->SetNumber(kind == 161 ? x - y : kind == 162 ? x * y : kind == 163 ? x / y : std::fmod(x, y));
+        ORV_DISPATCH();
+    }
+        // ints and uints convert by their bits; anything else through the conversions.
+#define ORV_BITS_BINARY(label, unsignedLeft, store)                                                \
+    label : {                                                                                      \
+        ++pc;                                                                                      \
+        if (uint32_t(sp->GetKind()) - K::Kind_Int > 1 || uint32_t(sp[-1].GetKind()) - K::Kind_Int > 1) { \
+            ORV_OUT(ok = sp->ToUInt32InPlace() &&                                                  \
+                         ((unsignedLeft) ? sp[-1].ToUInt32InPlace() : sp[-1].ToInt32InPlace()));   \
+            if (!ok) ORV_FAIL();                                                                   \
+        }                                                                                          \
+        const uint32_t x = uint32_t(sp[-1].GetInt32());                                            \
+        const uint32_t y = uint32_t(sp->GetInt32());                                               \
+        --sp;                                                                                      \
+        store;                                                                                     \
+        ORV_DISPATCH();                                                                            \
+    }
+        ORV_BITS_BINARY(op_lshift, false, sp->SetInt32Unsafe(int32_t(x << (y & 31))))
+        ORV_BITS_BINARY(op_rshift, false, sp->SetInt32Unsafe(int32_t(x) >> (y & 31)))
+        ORV_BITS_BINARY(op_urshift, true, sp->SetUInt32Unsafe(x >> (y & 31)))
+        ORV_BITS_BINARY(op_bitand, false, sp->SetInt32Unsafe(int32_t(x & y)))
+        ORV_BITS_BINARY(op_bitor, false, sp->SetInt32Unsafe(int32_t(x | y)))
+        ORV_BITS_BINARY(op_bitxor, false, sp->SetInt32Unsafe(int32_t(x ^ y)))
+#undef ORV_BITS_BINARY
+    op_compare: {
+        ++pc;
+        bool result = false;
+        int r = 0;
+        ORV_SYNC();
+        ok = true;
+        switch (op) {
+        case 171: ok = ScriptValue::AbstractEqual(sp[-1], *sp, result); break;
+        case 172: result = ScriptValue::StrictEqual(sp[-1], *sp); break;
+        case 173: ok = ScriptValue::AbstractLessThan(sp[-1], *sp, r); result = r == 1; break;
+        case 174: ok = ScriptValue::AbstractLessThan(*sp, sp[-1], r); result = r == 2; break;
+        case 175: ok = ScriptValue::AbstractLessThan(*sp, sp[-1], r); result = r == 1; break;
+        default: ok = ScriptValue::AbstractLessThan(sp[-1], *sp, r); result = r == 2; break;
+        }
+        ORV_RELOAD();
+        sp->SetUndefined();
+        --sp;
+        if (!ok) ORV_FAIL();
+        sp->SetBool(result);
+        ORV_DISPATCH();
+    }
+#define ORV_NUMBER_UNARY(label, expression)                                                        \
+    label : {                                                                                      \
+        ++pc;                                                                                      \
+        if (sp->GetKind() != K::Kind_Number) {                                                     \
+            ORV_OUT(ok = sp->ToNumberInPlace());                                                   \
+            if (!ok) ORV_FAIL();                                                                   \
+        }                                                                                          \
+        const double x = sp->GetNumber();                                                          \
+        sp->SetNumberUnsafe(expression);                                                           \
+        ORV_DISPATCH();                                                                            \
+    }
+        ORV_NUMBER_UNARY(op_negate, -x)
+        ORV_NUMBER_UNARY(op_increment, x + 1)
+        ORV_NUMBER_UNARY(op_decrement, x - 1)
+#undef ORV_NUMBER_UNARY
+    op_not: {
+        const bool truth = sp->GetKind() == K::Kind_Boolean ? sp->GetBool() : sp->ToBoolean();
+        sp->SetBool(!truth);
+        ORV_NEXT(1);
+    }
+    op_bitnot:
+        ++pc;
+        ORV_OUT(ok = sp->ToInt32InPlace());
+        if (!ok) ORV_FAIL();
+        sp->SetInt32(~sp->GetInt32());
+        ORV_DISPATCH();
+        // The typed forms keep a uint a uint.
+#define ORV_INT_UNARY(label, typed, expression)                                                    \
+    label : {                                                                                      \
+        ++pc;                                                                                      \
+        if ((typed) && sp->GetKind() == K::Kind_UInt) {                                            \
+            const uint32_t x = sp->GetUInt32();                                                    \
+            sp->SetUInt32Unsafe(expression);                                                       \
+            ORV_DISPATCH();                                                                        \
+        }                                                                                          \
+        if (sp->GetKind() != K::Kind_Int) {                                                        \
+            ORV_OUT(ok = sp->ToInt32InPlace());                                                    \
+            if (!ok) ORV_FAIL();                                                                   \
+        }                                                                                          \
+        const uint32_t x = uint32_t(sp->GetInt32());                                               \
+        sp->SetInt32Unsafe(int32_t(expression));                                                   \
+        ORV_DISPATCH();                                                                            \
+    }
+        ORV_INT_UNARY(op_increment_int, true, x + 1)
+        ORV_INT_UNARY(op_decrement_int, true, x - 1)
+        ORV_INT_UNARY(op_increment_i, false, x + 1)
+        ORV_INT_UNARY(op_decrement_i, false, x - 1)
+        ORV_INT_UNARY(op_negate_i, false, 0u - x)
+#undef ORV_INT_UNARY
+#define ORV_NUMBER_LOCAL(label, delta)                                                             \
+    label : {                                                                                      \
+        ScriptValue& r = regs[pc[1]];                                                              \
+        pc += 2;                                                                                   \
+        if (r.GetKind() != K::Kind_Number) {                                                       \
+            ORV_OUT(ok = r.ToNumberInPlace());                                                     \
+            if (!ok) ORV_FAIL();                                                                   \
+        }                                                                                          \
+        r.SetNumber(r.GetNumber() + (delta));                                                      \
+        ORV_DISPATCH();                                                                            \
+    }
+        ORV_NUMBER_LOCAL(op_inclocal, 1)
+        ORV_NUMBER_LOCAL(op_declocal, -1)
+#undef ORV_NUMBER_LOCAL
+#define ORV_INT_LOCAL(label, delta)                                                                \
+    label : {                                                                                      \
+        ScriptValue& r = regs[pc[1]];                                                              \
+        pc += 2;                                                                                   \
+        if (r.GetKind() != K::Kind_Int) {                                                          \
+            ORV_OUT(ok = r.ToInt32InPlace());                                                      \
+            if (!ok) ORV_FAIL();                                                                   \
+        }                                                                                          \
+        r.SetInt32Unsafe(int32_t(uint32_t(r.GetInt32()) + (delta)));                               \
+        ORV_DISPATCH();                                                                            \
+    }
+        ORV_INT_LOCAL(op_inclocal_int, 1u)
+        ORV_INT_LOCAL(op_declocal_int, ~0u)
+#undef ORV_INT_LOCAL
+#define ORV_UINT_LOCAL(label, delta)                                                               \
+    label : {                                                                                      \
+        ScriptValue& r = regs[pc[1]];                                                              \
+        pc += 2;                                                                                   \
+        if (r.GetKind() == K::Kind_UInt) {                                                         \
+            r.SetUInt32(r.GetUInt32() + uint32_t(delta));                                          \
+            ORV_DISPATCH();                                                                        \
+        }                                                                                          \
+        /* The fused getlocal, increment, convert_u, setlocal it stands for. */                    \
+        ORV_OUT(ok = r.ToNumberInPlace());                                                         \
+        if (!ok) ORV_FAIL();                                                                       \
+        r.SetNumber(r.GetNumber() + (delta));                                                      \
+        ORV_OUT(ok = r.ToUInt32InPlace());                                                         \
+        if (!ok) ORV_FAIL();                                                                       \
+        ORV_DISPATCH();                                                                            \
+    }
+        ORV_UINT_LOCAL(op_inclocal_uint, 1)
+        ORV_UINT_LOCAL(op_declocal_uint, -1)
+#undef ORV_UINT_LOCAL
+
+        // ---- conversions and types ----
+    op_convert_s:
+        ++pc;
+        ORV_OUT(ok = sp->ToStringInPlace(Strings));
+        if (!ok) ORV_FAIL();
+        ORV_DISPATCH();
+    op_convert_i:
+        ++pc;
+        if (sp->GetKind() != K::Kind_Int) {
+            ORV_OUT(ok = sp->ToInt32InPlace());
+            if (!ok) ORV_FAIL();
+        }
+        ORV_DISPATCH();
+    op_convert_u:
+        ++pc;
+        if (sp->GetKind() != K::Kind_UInt) {
+            ORV_OUT(ok = sp->ToUInt32InPlace());
+            if (!ok) ORV_FAIL();
+        }
+        ORV_DISPATCH();
+    op_convert_d:
+        ++pc;
+        if (sp->GetKind() != K::Kind_Number) {
+            // A plain int needs no call.
+            if (sp->GetFlags() == K::Kind_Int) {
+                sp->SetNumberUnsafe(double(sp->GetInt32()));
+                ORV_DISPATCH();
+            }
+            ORV_OUT(ok = sp->ToNumberInPlace());
+            if (!ok) ORV_FAIL();
+        }
+        ORV_DISPATCH();
+    op_convert_b:
+        sp->SetBool(sp->ToBoolean());
+        ORV_NEXT(1);
+    op_convert_o:
+        ++pc;
+        if (IsNullish(*sp)) {
+            ORV_OUT(ReceiverOk(*this, *sp));
+            ORV_FAIL();
+        }
+        ORV_DISPATCH();
+    op_coerce_s:
+        ++pc;
+        if (IsNullish(*sp)) {
+            sp->SetNull();
+            ORV_DISPATCH();
+        }
+        ORV_OUT(ok = sp->ToStringInPlace(Strings));
+        if (!ok) ORV_FAIL();
+        ORV_DISPATCH();
+    op_coerce:
+        pc += 2;
+        ORV_OUT(ok = Ops::Coerce(*this, *frame->pFile, pc[-1]));
+        if (!ok) ORV_FAIL();
+        ORV_DISPATCH();
+    op_astype:
+        pc += 2;
+        ORV_OUT(ok = Ops::AsType(*this, *frame->pFile, pc[-1], op == 178));
+        if (!ok) ORV_FAIL();
+        ORV_DISPATCH();
+    op_typelate:
+        ++pc;
+        ORV_OUT(ok = Ops::TypeLate(*this, op == 179));
+        if (!ok) ORV_FAIL();
+        ORV_DISPATCH();
+    op_instanceof:
+        ++pc;
+        ORV_OUT(ok = Ops::InstanceOf(*this));
+        if (!ok) ORV_FAIL();
+        ORV_DISPATCH();
+    op_in:
+        ++pc;
+        ORV_OUT(ok = Ops::In(*this));
+        if (!ok) ORV_FAIL();
+        ORV_DISPATCH();
+    op_typeof:
+        ++pc;
+        ORV_OUT(Ops::TypeOf(*this));
+        ORV_DISPATCH();
+    op_checkfilter:
+        ++pc;
+        ORV_OUT(ok = Ops::CheckFilter(*this));
+        if (!ok) ORV_FAIL();
+        ORV_DISPATCH();
+    op_esc_xattr:
+        ++pc;
+        ORV_OUT(ok = Ops::EscapeAttribute(*this));
+        if (!ok) ORV_FAIL();
+        ORV_DISPATCH();
+    op_unsupported:
+        pc += op == 89 ? 2 : 1;
+        ORV_OUT(ThrowVerifyError(ScriptError(ScriptError::MethodNotImplemented, *this)));
+        ORV_FAIL();
+
+        // ---- properties, slots, scopes ----
+    op_getproperty:
+        pc += 2;
+        if (const ScriptValue* value = Ops::SiteDynamicHit(*frame->pCode, uint64_t(pc - base), *sp)) {
+            // Copied above the top first (that slot is free: every frame has one spare):
+            // the receiver's release may free the table that holds the value.
+            sp[1].AssignOtherUnsafe(*value);
+            sp->Pick(sp[1]);
+            ORV_DISPATCH();
+        }
+        ORV_OUT(ok = Ops::GetPropertyAt(*this, *frame->pFile, pc[-1], *frame->pCode, uint64_t(pc - base)));
+        if (!ok) ORV_FAIL();
+        ORV_CALLED();
+    op_setproperty:
+        pc += 2;
+        if (ScriptValue* slot = Ops::SiteDynamicHit(*frame->pCode, uint64_t(pc - base), sp[-1])) {
+            // The stack still holds the receiver, so the store cannot free its table.
+            slot->Pick(*sp);
+            sp[-1].SetUndefined();
+            sp -= 2;
+            ORV_DISPATCH();
+        }
+        ORV_OUT(ok = Ops::SetPropertyAt(*this, *frame->pFile, pc[-1], *frame->pCode, uint64_t(pc - base)));
+        if (!ok) ORV_FAIL();
+        ORV_CALLED();
+    op_initproperty:
+        pc += 2;
+        ORV_OUT(ok = Ops::SetProperty(*this, *frame->pFile, pc[-1], true));
+        if (!ok) ORV_FAIL();
+        ORV_CALLED();
+    op_deleteproperty:
+        pc += 2;
+        ORV_OUT(ok = Ops::DeleteProperty(*this, *frame->pFile, pc[-1]));
+        if (!ok) ORV_FAIL();
+        ORV_DISPATCH();
+    op_getsuper:
+        pc += 2;
+        ORV_OUT(ok = Ops::GetSuper(*this, *frame, pc[-1]));
+        if (!ok) ORV_FAIL();
+        ORV_CALLED();
+    op_setsuper:
+        pc += 2;
+        ORV_OUT(ok = Ops::SetSuper(*this, *frame, pc[-1]));
+        if (!ok) ORV_FAIL();
+        ORV_CALLED();
+    op_findproperty:
+        pc += 2;
+        ORV_OUT(ok = Ops::FindProperty(*this, *frame, pc[-1], op == 93, uint64_t(pc - 2 - base)));
+        if (!ok) ORV_FAIL();
+        ORV_CALLED();
+    op_getlex:
+        pc += 2;
+        ORV_OUT(ok = Ops::GetLex(*this, *frame, pc[-1], uint64_t(pc - 2 - base)));
+        if (!ok) ORV_FAIL();
+        ORV_CALLED();
+    op_getslot:
+        pc += 2;
+        ORV_OUT(ok = Ops::GetSlot(*this, pc[-1] - (op == 182 ? 1 : 0), *frame->pCode, uint64_t(pc - base)));
+        if (!ok) ORV_FAIL();
+        ORV_CALLED();
+    op_setslot: {
+        const bool init = op == 184;
+        const uint64_t id = pc[1] - (op == 109 ? 0 : 1);
+        pc += 2;
+        ORV_SYNC();
+        if (init) BeginDefaultWrites();
+        ok = Ops::SetSlot(*this, id, *frame->pCode, uint64_t(pc - base));
+        if (init) EndDefaultWrites();
+        ORV_RELOAD();
+        if (!ok) ORV_FAIL();
+        ORV_CALLED();
+    }
+    op_getglobalslot: {
+        pc += 2;
+        ScriptObject* object = nullptr;
+        const ScriptSlotRecord* record =
+            Ops::SiteSlotHit(*frame->pCode, uint64_t(pc - base), Ops::GlobalScopeOf(*this, *frame), object);
+        // The slot above the top is free (the instruction pushes).
+        if (record && Ops::ReadPlainSlot(*record, *object, sp[1])) {
+            ++sp;
+            ORV_DISPATCH();
+        }
+        ORV_OUT(ok = Ops::GetGlobalSlot(*this, *frame, pc[-1], uint64_t(pc - base)));
+        if (!ok) ORV_FAIL();
+        ORV_CALLED();
+    }
+    op_setglobalslot: {
+        pc += 2;
+        ScriptObject* object = nullptr;
+        const ScriptSlotRecord* record =
+            Ops::SiteSlotHit(*frame->pCode, uint64_t(pc - base), Ops::GlobalScopeOf(*this, *frame), object);
+        if (record && Ops::WritePlainSlot(*record, *object, *sp)) {
+            --sp;
+            ORV_DISPATCH();
+        }
+        ORV_OUT(ok = Ops::SetGlobalSlot(*this, *frame, pc[-1], uint64_t(pc - base)));
+        if (!ok) ORV_FAIL();
+        ORV_CALLED();
+    }
+    op_enumerate:
+        ++pc;
+        ORV_OUT(ok = Ops::Enumerate(*this, uint8_t(op)));
+        if (!ok) ORV_FAIL();
+        ORV_CALLED();
+    op_hasnext2:
+        pc += 3;
+        ORV_OUT(ok = Ops::HasNext2(*this, pc[-2], pc[-1]));
+        if (!ok) ORV_FAIL();
+        ORV_CALLED();
+
+        // ---- calls and creation ----
+    op_call:
+        pc += 2;
+        ORV_OUT(Ops::Call(*this, pc[-1]));
+        ORV_CALLED();
+    op_construct:
+        pc += 2;
+        ORV_OUT(Ops::Construct(*this, pc[-1]));
+        ORV_CALLED();
+    op_callsuper:
+        pc += 3;
+        ORV_OUT(Ops::CallSuper(*this, *frame, op == 78, pc[-2], pc[-1]));
+        ORV_CALLED();
+    op_callproperty:
+        pc += 3;
+        ORV_OUT(Ops::CallProperty(*this, *frame->pFile, uint8_t(op), pc[-2], pc[-1], *frame->pCode,
+                                  uint64_t(pc - base)));
+        ORV_CALLED();
+    op_guarded_get: {
+        pc += 4;
+        ScriptObject* object = nullptr;
+        ScriptSlotRecord* record = Ops::GuardedSlotOf(*sp, pc[-2], pc[-1], object);
+        // Read above the top first: the receiver's release may free the object.
+        if (record && Ops::ReadPlainSlot(*record, *object, sp[1])) {
+            sp->Pick(sp[1]);
+            ORV_DISPATCH();
+        }
+        ORV_OUT(ok = Ops::GuardedGet(*this, *frame->pFile, pc - 3, record, object));
+        if (!ok) ORV_FAIL();
+        ORV_CALLED();
+    }
+    op_guarded_set: {
+        const bool init = op == GuardedInitSlot;
+        pc += 4;
+        ScriptObject* object = nullptr;
+        ScriptSlotRecord* record = Ops::GuardedSlotOf(sp[-1], pc[-2], pc[-1], object);
+        // The receiver stays on the stack until the value is in.
+        if (record && Ops::WritePlainSlot(*record, *object, *sp)) {
+            sp[-1].SetUndefined();
+            sp -= 2;
+            ORV_DISPATCH();
+        }
+        ORV_OUT(ok = Ops::GuardedSet(*this, *frame->pFile, pc - 3, init, record, object));
+        if (!ok) ORV_FAIL();
+        ORV_CALLED();
+    }
+    op_guarded_call:
+        pc += 5;
+        ORV_OUT(Ops::GuardedCall(*this, *frame->pFile, op == GuardedCallMethodVoid, pc - 4, *frame->pCode,
+                                 uint64_t(pc - base)));
+        ORV_CALLED();
+    op_constructsuper:
+        pc += 2;
+        ORV_OUT(Ops::ConstructSuper(*this, *frame, pc[-1]));
+        ORV_CALLED();
+    op_constructprop:
+        pc += 3;
+        ORV_OUT(Ops::ConstructProp(*this, *frame->pFile, pc[-2], pc[-1]));
+        ORV_CALLED();
+    op_applytype:
+        pc += 2;
+        ORV_OUT(Ops::ApplyType(*this, pc[-1]));
+        ORV_CHECK();
+        ORV_DISPATCH();
+    op_newfunction:
+        pc += 2;
+        ORV_OUT(Ops::NewFunction(*this, *frame, pc[-1]));
+        ORV_CHECK();
+        ORV_DISPATCH();
+    op_newobject:
+        pc += 2;
+        ORV_OUT(Ops::NewObject(*this, pc[-1]));
+        ORV_CALLED();
+    op_newarray:
+        pc += 2;
+        ORV_OUT(Ops::NewArray(*this, pc[-1]));
+        ORV_CHECK();
+        ORV_DISPATCH();
+    op_newactivation:
+        ++pc;
+        ORV_OUT(Ops::NewActivation(*this, *frame));
+        ORV_CHECK();
+        ORV_DISPATCH();
+    op_newclass:
+        pc += 2;
+        ORV_OUT(Ops::NewClass(*this, *frame, pc[-1]));
+        ORV_CALLED();
+    op_newcatch:
+        pc += 2;
+        ORV_OUT(Ops::NewCatch(*this, *frame, pc[-1]));
+        ORV_CHECK();
+        ORV_DISPATCH();
+    op_throw:
+        ++pc;
+        Exception.Pick(*sp);
+        --sp;
+        ExceptionPending = true;
+        ORV_FAIL();
+
+        // ---- returns ----
+    op_return:
+        ++pc;
+        ORV_OUT(ok = Ops::Return(*this, *frame, op == 72));
+        if (!ok) ORV_FAIL();
+        --owned;
+        ORV_SYNC();
+        goto restart;
+
+        // ---- debug information, and every code without an operation ----
+    op_debug:
+        ORV_NEXT(5);
+    op_debugline:
+        ORV_NEXT(2);
+    op_skip:
+        ORV_NEXT(1);
 
     unwind:
+        ORV_SYNC();
         Operands.UnwindTo(frame->pOperandTopAtEntry);
         PopFrame();
         --owned;
@@ -2885,9 +3418,19 @@ restart:
 
     timeout:
         // Reported once; the exhausted budget or the passed time keeps every handler from taking it.
+        ORV_SYNC();
         ThrowErrorInternal(ScriptError(ErrScriptTimeout, *this),
                            Wqo::ErrorClass::TypeDescs[Wqo::ErrorClass::ScriptTimeoutError]);
+        sp = Operands.GetTop();
         goto unwind;
+#undef ORV_TYPED_BRANCH
+#undef ORV_INT_BRANCH
+#undef ORV_NUMBER_BRANCH
+#undef ORV_SYNC
+#undef ORV_RELOAD
+#undef ORV_OUT
+#undef ORV_DISPATCH
+#undef ORV_NEXT
 #undef ORV_FAIL
 #undef ORV_CHECK
 #undef ORV_CALLED

@@ -131,6 +131,12 @@ public:
     [[gnu::always_inline]] void AssignUnsafe(const ScriptValue& other)
     {
         if (this == &other) return;
+        AssignOtherUnsafe(other);
+    }
+    // AssignUnsafe where the two are known to be different values. The words are copied one by
+    // one, as they were stored, so that the loads take their values straight from the stores.
+    [[gnu::always_inline]] void AssignOtherUnsafe(const ScriptValue& other)
+    {
         Flags = other.Flags;
         pWeak = other.pWeak;
         Primary = other.Primary;
@@ -157,6 +163,11 @@ public:
     [[gnu::always_inline]] void Pick(ScriptValue& other)
     {
         if (this == &other) return;
+        PickOther(other);
+    }
+    // Pick where the two are known to be different values.
+    [[gnu::always_inline]] void PickOther(ScriptValue& other)
+    {
         Release();
         Flags = other.Flags;
         pWeak = other.pWeak;

@@ -15,6 +15,7 @@
 #include "ui/script/TracedMethod.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,7 @@ protected:
     {
         abctest::AbcTestBlock b;
         b.Ints = {7};
+        b.Doubles = {2.5};
         b.Strings = {"int", "uint", "Number", "Error", "Missing", "String", "Fresh"};
         b.Namespaces = {{0x16, 0}};
         for (uint32_t i = 1; i <= 6; ++i) b.Multinames.push_back(abctest::QName(1, i));
@@ -115,6 +117,61 @@ protected:
     TracedMethod Out;
     int32_t Error = 0;
 };
+
+TEST_F(MethodTracerTest, FusionChangesOnlyTheFirstWordOfALoopTestOrAStoreAndPutsDoublesInPlace)
+{
+    // r1 = 0; r2 = 10; jump L2; L1: label; inclocal_i r1; L2: if (r1 < r2) goto L1; return. The
+    // fused trace is the plain one but for the word of getlocal1 (position 10).
+    const Bytes fused = Code({Op({0x24, 0, 0xD5, 0x24, 10, 0xD6}), Branch(0x10, 3), Op({0x09, 0xC2, 1}),
+                              Op({0xD1, 0xD2}), Branch(0x15, -9), Op({0x47})});
+    const Words plain = Trace(fused);
+    ASSERT_EQ(plain, (Words{36, 0, 213, 36, 10, 214, 16, 2, 10, 1, 209, 210, 158, -6, 71}));
+    const uint64_t r1 = uint64_t(1) << 32;
+    const struct {
+        const char* Name;
+        Bytes Code;
+        size_t At;     // the fused word, or past the end for none
+        uint64_t Word; // what it holds: the register above, the fused code below
+    } cases[] = {
+        {"a loop test over two int registers", fused, 10, r1 | (FusedLocalsBranch + 8)},
+        {"a register against a constant", Code({Op({0x24, 0, 0xD5, 0xD1, 0x24, 10}), Branch(0x15, 0), Op({0x47})}), 99,
+         0},
+        {"two untyped registers", Code({Op({0xD0, 0xD0}), Branch(0x15, 0), Op({0x47})}), 99, 0},
+        {"two Number registers, negated", Code({Op({0x28, 0xD5, 0x28, 0xD6, 0xD1, 0xD2}), Branch(0x0C, 0), Op({0x47})}),
+         4, r1 | (FusedLocalsBranch + 14)},
+        {"an int sum into r1", Op({0x24, 1, 0x24, 2, 0xC5, 0xD5, 0x47}), 4, r1 | FusedSetLocal},
+        {"a bit operation into r3", Op({0x24, 1, 0x24, 2, 0xAA, 0xD7, 0x47}), 4, (r1 * 3) | (FusedSetLocal + 12)},
+        {"an untyped sum", Op({0xD0, 0xD0, 0xA0, 0xD5, 0x47}), 99, 0},
+        {"an int register read as a Number", Op({0xD1, 0x75, 0x29, 0x47}), 0, r1 | FusedLocalNumber},
+        {"a property of register 0, kept", Op({0xD0, 0x2A, 0x66, 5, 0x29, 0x29, 0x47}), 0, FusedLocalDupGet},
+        {"a property of register 3, kept", Op({0xD0, 0xD7, 0x62, 3, 0x2A, 0x66, 5, 0x29, 0x29, 0x47}), 2,
+         (r1 * 3) | (uint64_t(1) << 63) | FusedLocalDupGet},
+    };
+    for (const auto& c : cases) {
+        const Words unfused = Trace(c.Code);
+        Open(c.Code, {}, {});
+        ASSERT_TRUE(MethodTracer::Trace(*File, 0, nullptr, Out, true)) << c.Name;
+        ASSERT_EQ(Out.Code.GetSize(), unfused.size()) << c.Name;
+        for (size_t i = 0; i < unfused.size(); ++i)
+            EXPECT_EQ(Out.Code[i], i == c.At ? c.Word : uint64_t(unfused[i])) << c.Name << " word " << i;
+    }
+    // pushdouble 2.5; pushdouble 2.5; multiply; pop; return: the double itself in each operand
+    // word, the second push fused with the multiplication.
+    const Bytes push = Op({0x2F, 1, 0x2F, 1, 0xA2, 0x29, 0x47});
+    const Words unfused = Trace(push);
+    ASSERT_EQ(unfused, (Words{47, 1, 47, 1, 126, 107, 71}));
+    Open(push, {}, {});
+    ASSERT_TRUE(MethodTracer::Trace(*File, 0, nullptr, Out, true));
+    ASSERT_EQ(Out.Code.GetSize(), unfused.size());
+    EXPECT_EQ(Out.Code[0], uint64_t(FusedPushDouble));
+    EXPECT_EQ(Out.Code[2], uint64_t(FusedDoubleArith + 2));
+    for (const size_t at : {1, 3}) {
+        double value = 0;
+        std::memcpy(&value, &Out.Code[at], sizeof value);
+        EXPECT_EQ(value, 2.5) << at;
+    }
+    for (const size_t at : {4, 5, 6}) EXPECT_EQ(int64_t(Out.Code[at]), unfused[at]) << at;
+}
 
 TEST_F(MethodTracerTest, DeadCodeAfterAJumpEmitsNothingAndMapsToTheNextInstruction)
 {

@@ -3,7 +3,7 @@
 // receivers a super-construct may be given, hostile programs on a thread with a 256 KiB stack
 // (recursion through frames and through native re-entry, a 100,000-class parent chain and a
 // looping one), a call loop that, once warm, leaves the heap and the collector as it found them,
-// and a class asked for by name before its defining script ran.
+// a class asked for by name before its defining script ran, and the fused loop tests and stores.
 #include "AbcProgramWriter.h"
 #include "ScriptTestSupport.h"
 
@@ -22,6 +22,7 @@
 #include "ui/script/ScriptNamespaceSet.h"
 #include "ui/script/classes/Namespace.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -173,6 +174,122 @@ TEST_F(ScriptInterpreterTest, NegatedBranchesJumpOnNaNInTypedAndGenericForms)
             ASSERT_TRUE(Run(p)) << PendingNumber();
             EXPECT_EQ(Output.Text, std::string(c.Taken) + "\n") << int(c.Code) << (typed ? " typed" : " generic");
         }
+    }
+}
+
+TEST_F(ScriptInterpreterTest, FusedLoopTestsBranchAsTheirThreeInstructions)
+{
+    // r1 = a; r2 = b; r1 OP r2 (getlocal1, getlocal2 and the branch, which the tracer fuses for
+    // two int or two Number registers): 1 when the branch is taken, else 0.
+    const struct {
+        uint8_t Code;
+        bool (*Taken)(double, double);
+    } branches[] = {
+        {0x0C, [](double x, double y) { return !(x < y); }}, {0x0D, [](double x, double y) { return !(x <= y); }},
+        {0x0E, [](double x, double y) { return !(x > y); }}, {0x0F, [](double x, double y) { return !(x >= y); }},
+        {0x13, [](double x, double y) { return x == y; }},   {0x14, [](double x, double y) { return x != y; }},
+        {0x15, [](double x, double y) { return x < y; }},    {0x16, [](double x, double y) { return x <= y; }},
+        {0x17, [](double x, double y) { return x > y; }},    {0x18, [](double x, double y) { return x >= y; }},
+        {0x19, [](double x, double y) { return x == y; }},   {0x1A, [](double x, double y) { return x != y; }},
+    };
+    const double nan = std::nan("");
+    const std::pair<double, double> pairs[] = {{1, 2}, {2, 1}, {-3, -3}, {nan, 1}, {1, nan}};
+    for (const bool numbers : {false, true}) {
+        for (const auto& b : branches) {
+            for (const auto& pair : pairs) {
+                const double x = pair.first;
+                const double y = pair.second;
+                if (!numbers && (x != x || y != y)) continue;
+                AbcProgram p;
+                const auto set = [&](double v, uint8_t setlocal) {
+                    if (!numbers) return W().U8(op::PushByte).U8(uint8_t(int8_t(v))).U8(setlocal);
+                    if (v != v) return W().U8(op::PushNaN).U8(setlocal);
+                    return W().U8(op::PushDouble).U30(p.Double(v)).U8(setlocal);
+                };
+                TraceScript(p, Cat({set(x, op::SetLocal1), set(y, op::SetLocal2),
+                                    W().U8(op::GetLocal1).U8(op::GetLocal2), Branch(b.Code, 6),
+                                    W().U8(op::PushByte).U8(0), Branch(op::Jump, 2), W().U8(op::PushByte).U8(1)}));
+                Output.Text.clear();
+                ASSERT_TRUE(Run(p)) << PendingNumber();
+                EXPECT_EQ(Output.Text, b.Taken(x, y) ? "1\n" : "0\n")
+                    << int(b.Code) << " " << x << " " << y << (numbers ? " Numbers" : " ints");
+            }
+        }
+    }
+}
+
+TEST_F(ScriptInterpreterTest, FusedStoresPutTypedResultsInTheirRegisters)
+{
+    // r1 = "old"; r1 = a OP b; trace(r1): the typed operation and the setlocal are fused; the
+    // string the register held is released.
+    const struct {
+        uint8_t Code;
+        bool Numbers;
+        double A, B;
+        const char* Expected;
+    } cases[] = {
+        {0xC5, false, 2147483647, 1, "-2147483648"}, {0xC6, false, 7, 50, "-43"}, {0xC7, false, 65536, 65537, "65536"},
+        {0xA0, true, 7.5, 0.25, "7.75"},              {0xA1, true, 7.5, 0.25, "7.25"}, {0xA2, true, 7.5, 0.25, "1.875"},
+        {0xA3, true, 7.5, 0.25, "30"},                {0xA5, false, 7, 33, "14"},      {0xA6, false, -100, 2, "-25"},
+        {0xA7, false, -1, 28, "15"},                  {0xA8, false, 12, 10, "8"},      {0xA9, false, 12, 10, "14"},
+        {0xAA, false, 12, 10, "6"},
+    };
+    for (const auto& c : cases) {
+        AbcProgram p;
+        const auto push = [&](double v) {
+            return c.Numbers ? W().U8(op::PushDouble).U30(p.Double(v)) : W().U8(op::PushInt).U30(p.Int(int32_t(v)));
+        };
+        TraceScript(p, Cat({W().U8(op::PushString).U30(p.String("old")).U8(op::SetLocal1), push(c.A), push(c.B),
+                            W().U8(c.Code).U8(op::SetLocal1).U8(op::GetLocal1)}));
+        Output.Text.clear();
+        ASSERT_TRUE(Run(p)) << PendingNumber();
+        EXPECT_EQ(Output.Text, std::string(c.Expected) + "\n") << int(c.Code);
+    }
+}
+
+TEST_F(ScriptInterpreterTest, FusedNumberReadsConvertTheRegisterAndScaleByTheDouble)
+{
+    // r1 = value; trace(Number(r1) * 0.5 - 0.25): getlocal1 and convert_d are fused, as are the
+    // pushdoubles and the operations after them; a register of another kind converts as before.
+    const struct {
+        const char* Name;
+        const char* Text; // a String value, else the int 7, else (null) undefined
+        bool Int;
+        const char* Expected;
+    } cases[] = {
+        {"an int", nullptr, true, "3.25"},
+        {"a String", "12", false, "5.75"},
+        {"undefined", nullptr, false, "NaN"},
+    };
+    for (const auto& c : cases) {
+        AbcProgram p;
+        const Bytes value = c.Text ? W().U8(op::PushString).U30(p.String(c.Text))
+                            : c.Int ? W().U8(op::PushByte).U8(7)
+                                    : W().U8(op::PushUndefined);
+        TraceScript(p, Cat({value, W().U8(op::SetLocal1).U8(op::GetLocal1).U8(op::ConvertD).U8(op::PushDouble)
+                                         .U30(p.Double(0.5)).U8(op::Multiply).U8(op::PushDouble).U30(p.Double(0.25))
+                                         .U8(op::Subtract)}));
+        Output.Text.clear();
+        ASSERT_TRUE(Run(p)) << c.Name << " " << PendingNumber();
+        EXPECT_EQ(Output.Text, std::string(c.Expected) + "\n") << c.Name;
+    }
+}
+
+TEST_F(ScriptInterpreterTest, ABranchIntoAFusedLoopTestRunsItsLastTwoInstructions)
+{
+    // r1 = 1; r2 = 2; push 9; if (r3) goto M; pop; push r1; M: push r2; iflt L: the fused test
+    // starts at "push r1", so from M the 9 already on the stack is compared with r2.
+    for (const bool intoTheMiddle : {false, true}) {
+        AbcProgram p;
+        TraceScript(p, Cat({W().U8(op::PushByte).U8(1).U8(op::SetLocal1).U8(op::PushByte).U8(2).U8(op::SetLocal2)
+                                .U8(intoTheMiddle ? op::PushTrue : op::PushFalse).U8(op::SetLocal3)
+                                .U8(op::PushByte).U8(9).U8(op::GetLocal3),
+                            Branch(op::IfTrue, 2), W().U8(op::Pop).U8(op::GetLocal1), W().U8(op::GetLocal2),
+                            Branch(op::IfLt, 6), W().U8(op::PushByte).U8(0), Branch(op::Jump, 2),
+                            W().U8(op::PushByte).U8(1)}));
+        Output.Text.clear();
+        ASSERT_TRUE(Run(p)) << PendingNumber();
+        EXPECT_EQ(Output.Text, intoTheMiddle ? "0\n" : "1\n");
     }
 }
 
@@ -1287,16 +1404,20 @@ TEST_F(ScriptInterpreterTest, ADynamicPropertySiteFollowsEachObjectsTableAsItCha
     // as its table grows, v is deleted (Object.prototype's v then shows through), comes back and
     // shadows it again; objects of another shape, with no table at all, and an Array come to the
     // same sites; and a removal moves another name (one that shares v's bucket) into the very
-    // position where v was found, where neither site may take it for v.
+    // position where v was found, where neither site may take it for v. readKept(o) reads o.v
+    // as getlocal, dup, getproperty (one fused instruction), which must answer as read does.
     AbcProgram p;
     const uint32_t v = p.Name("v");
     const Bytes read = W().U8(op::GetLocal1).U8(op::GetProperty).U30(v).U8(op::ReturnValue);
     const Bytes write = W().U8(op::GetLocal1).U8(op::GetLocal2).U8(op::SetProperty).U30(v).U8(op::ReturnVoid);
     const Bytes array = W().U8(op::NewArray).U30(0).U8(op::ReturnValue);
+    const Bytes readKept = W().U8(op::GetLocal1).U8(op::Dup).U8(op::GetProperty).U30(v).U8(op::Swap).U8(op::Pop)
+                               .U8(op::ReturnValue);
     p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::ReturnVoid)),
              abctest::Traits({abctest::MethodTrait(p.Name("read"), 1, 1, p.Method({0}, read, 2)),
                               abctest::MethodTrait(p.Name("write"), 1, 2, p.Method({0, 0}, write, 3)),
-                              abctest::MethodTrait(p.Name("makeArray"), 1, 3, p.Method({}, array, 1))}));
+                              abctest::MethodTrait(p.Name("makeArray"), 1, 3, p.Method({}, array, 1)),
+                              abctest::MethodTrait(p.Name("readKept"), 1, 4, p.Method({0}, readKept, 2))}));
     ASSERT_TRUE(Run(p)) << PendingNumber();
 
     const auto plain = [&] {
@@ -1384,14 +1505,16 @@ TEST_F(ScriptInterpreterTest, ADynamicPropertySiteFollowsEachObjectsTableAsItCha
             CallGlobal("write", 2, args);
             ASSERT_EQ(PendingNumber(), 0);
         }
-        const ScriptValue result = CallGlobal("read", 1, row.Receiver);
-        ASSERT_EQ(PendingNumber(), 0);
-        if (row.Expected < 0) {
-            EXPECT_TRUE(result.IsUndefined());
-            continue;
+        for (const char* reader : {"read", "readKept"}) {
+            const ScriptValue result = CallGlobal(reader, 1, row.Receiver);
+            ASSERT_EQ(PendingNumber(), 0) << reader;
+            if (row.Expected < 0) {
+                EXPECT_TRUE(result.IsUndefined()) << reader;
+                continue;
+            }
+            EXPECT_EQ(result.GetKind(), ScriptValue::Kind_Int) << reader;
+            EXPECT_EQ(result.GetInt32(), row.Expected) << reader;
         }
-        EXPECT_EQ(result.GetKind(), ScriptValue::Kind_Int);
-        EXPECT_EQ(result.GetInt32(), row.Expected);
     }
     // The name that took v's old position kept its own value through every write.
     const ScriptObject::DynamicProperty* kept = object(shared)->GetDynamicProperties()->Find(Str(sharer.c_str()));
