@@ -109,6 +109,12 @@ private:
     void EmptyLine();
     bool Message(QelMotionMessageSink sink, const char* prefix, const char* format, va_list args)
         __attribute__((format(printf, 4, 0)));
+    // The three character sets as one table, so a test is a load rather than a search of the set.
+    void BuildCharClasses();
+    bool IsSkip(char c) const { return (mCharClasses[uint8_t(c)] & kSkipClass) != 0; }
+    bool IsDelimiter(char c) const { return (mCharClasses[uint8_t(c)] & kDelimiterClass) != 0; }
+    bool IsComment(char c) const { return (mCharClasses[uint8_t(c)] & kCommentClass) != 0; }
+    static constexpr uint8_t kSkipClass = 1, kDelimiterClass = 2, kCommentClass = 4;
 
     std::FILE* mFile = nullptr;
     int32_t mLineNumber = 0;
@@ -125,6 +131,7 @@ private:
     const char* mDelimiterSet;
     const char* mComments;
     const char* mFormatName;
+    uint8_t mCharClasses[256] = {};
     bool mEndOfFile = true;
     QelMotionMessageSink mDebugSink = nullptr;
     QelMotionMessageSink mWarningSink = nullptr;
