@@ -134,6 +134,10 @@ double QelRotationOrder::ClosestEquivalentAngle(double a, double b)
     // distance, and that zero plus a is the full computation's result to the bit.
     const double distance = b - a;
     if (distance > -180.0 && distance < 180.0) return std::copysign(0.0, distance) + a;
+    // Between half a turn and a turn and a half away (the flipped triple of a neighbouring key)
+    // the quotient lies in (0.5, 1.5) or its negative, which makes the turn count one exactly.
+    if (distance > 180.0 && distance < 540.0) return 360.0 + a;
+    if (distance < -180.0 && distance > -540.0) return -360.0 + a;
     const double turns = distance / 360.0;
     double k = std::trunc(turns);
     const double fraction = turns - k;

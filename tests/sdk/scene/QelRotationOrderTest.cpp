@@ -115,16 +115,20 @@ TEST(QelRotationOrder, WrapAngleIsTheRemainderOfTheRemainderToTheBit)
     }
 }
 
-// Angles less than half a turn from their reference take a short way; it must give the full
-// computation's bits, signed zeros and the edges at half a turn included.
+// Angles less than half a turn, or up to a turn and a half, from their reference take a short way;
+// it must give the full computation's bits, signed zeros and the edges at half a turn and at a
+// turn and a half included.
 TEST(QelRotationOrder, ClosestEquivalentAngleIsTheFullComputationToTheBit)
 {
     const double below180 = std::nextafter(180.0, 0.0);
+    const double above180 = std::nextafter(180.0, 360.0);
+    const double below540 = std::nextafter(540.0, 0.0);
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double values[] = {-0.0,     0.0,       1e-310,  -1e-310,  10.0,   -10.0,  179.5,   below180,
-                             -below180, 180.0,    -180.0,  190.0,    -190.0, 359.9,  540.0,   -725.0,
-                             1e300,    -1e300,    inf,     -inf,     nan};
+    const double values[] = {-0.0,     0.0,       1e-310,    -1e-310,   10.0,     -10.0,  179.5,  below180,
+                             -below180, 180.0,    -180.0,    above180,  -above180, 190.0, -190.0, 359.9,
+                             360.0,    -360.0,    539.5,     -539.5,    below540, -below540, 540.0, -540.0,
+                             -725.0,   1e300,     -1e300,    inf,       -inf,     nan};
     for (const double a : values) {
         for (const double b : values) {
             const double turns = (b - a) / 360.0;
