@@ -105,8 +105,10 @@ bool CstKeyRedSpanMissesKeys(QelTime start, QelTime stop, QelTime first, QelTime
 class CstKeyRedTail {
 public:
     // Keys kept after the scan position, and how many keys past those a parking takes at once.
+    // Every removal moves the keys up to the parked ones, so a short chunk keeps that move within
+    // a block or two of records; a parking costs about what it moves once.
     static constexpr int kMargin = 8;
-    static constexpr int kChunk = 256;
+    static constexpr int kChunk = 64;
 
     explicit CstKeyRedTail(ZFCurve* curve) : mCurve(curve) {}
     ~CstKeyRedTail() { Restore(); }
