@@ -169,7 +169,11 @@ void CstKeyRedReduce(Keys& keys, int a, int b, const CstKeyRedOptions& options)
         int end = n;
         bool failed = false;
         while (n >= lowest) {
-            if (!CstKeyRedTest(snapshot, n, a, b, low, high)) {
+            // Inside a run the band and the curve stay as they are, and the test at n looks at the
+            // keys the passed test at n + 1 looked at, less its top one, plus key n - 2.
+            const bool pass = run == 0 ? CstKeyRedTest(snapshot, n, a, b, low, high)
+                                       : n - 2 < a || CstKeyRedTest(snapshot, n - 2, n - 2, n - 2, low, high);
+            if (!pass) {
                 failed = true;
                 break;
             }
