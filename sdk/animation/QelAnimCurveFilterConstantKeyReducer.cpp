@@ -171,8 +171,10 @@ void CstKeyRedReduce(Keys& keys, int a, int b, const CstKeyRedOptions& options)
         while (n >= lowest) {
             // Inside a run the band and the curve stay as they are, and the test at n looks at the
             // keys the passed test at n + 1 looked at, less its top one, plus key n - 2.
+            const int entering = n - 2;
             const bool pass = run == 0 ? CstKeyRedTest(snapshot, n, a, b, low, high)
-                                       : n - 2 < a || CstKeyRedTest(snapshot, n - 2, n - 2, n - 2, low, high);
+                                       : entering < a || (Keys::InBand(snapshot.Value(entering), low, high) &&
+                                                          snapshot.Flat(entering));
             if (!pass) {
                 failed = true;
                 break;

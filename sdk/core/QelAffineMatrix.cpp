@@ -24,7 +24,8 @@ int QelValidRotationOrder(int order) { return order >= 0 && order < 6 ? order : 
 // Row 0 cross row 1, dotted with row 2, term for term.
 double QelDeterminant3(const double* m)
 {
-    return (m[1] * m[6] - m[2] * m[5]) * m[8] + (m[2] * m[4] - m[0] * m[6]) * m[9] + (m[0] * m[5] - m[1] * m[4]) * m[10];
+    return (m[1] * m[6] - m[2] * m[5]) * m[8] + (m[2] * m[4] - m[0] * m[6]) * m[9] +
+           (m[0] * m[5] - m[1] * m[4]) * m[10];
 }
 
 // Euler XYZ angles (degrees) of an orthonormal 3x3 part, from the only entries they depend on.

@@ -176,7 +176,8 @@ TEST_F(BvhTest, KeyedRotationsAreTheProductOfTheChannelMatrices)
     int channels[kOrders][6];
     int counts[kOrders];
     for (int j = 0; j < kOrders; ++j) {
-        text += std::string(j ? "JOINT J" : "ROOT J") + std::to_string(j) + "\n{\nOFFSET 0 1 0\nCHANNELS " + orders[j] + "\n";
+        text += std::string(j ? "JOINT J" : "ROOT J") + std::to_string(j) + "\n{\nOFFSET 0 1 0\nCHANNELS " +
+                orders[j] + "\n";
         counts[j] = orders[j][0] - '0';
         const char* word = orders[j] + 2;
         for (int c = 0; c < counts[j]; ++c, word += 10) channels[j][c] = word[1] == 'r' ? word[0] - 'X' : -1;
