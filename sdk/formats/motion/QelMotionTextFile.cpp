@@ -520,7 +520,7 @@ const char* QelMotionTextFile::SetSkipSet(const char* set)
 {
     const char* previous = mSkipSet;
     mSkipSet = set;
-    BuildCharClasses();
+    MarkCharClass(previous, set, kSkipClass);
     return previous;
 }
 
@@ -528,17 +528,21 @@ const char* QelMotionTextFile::SetDelimiterSet(const char* set)
 {
     const char* previous = mDelimiterSet;
     mDelimiterSet = set;
-    BuildCharClasses();
+    MarkCharClass(previous, set, kDelimiterClass);
     return previous;
+}
+
+// Readers swap sets per line: only the characters of the two sets are visited.
+void QelMotionTextFile::MarkCharClass(const char* previous, const char* set, uint8_t kind)
+{
+    for (const char* p = previous; p && *p; ++p) mCharClasses[uint8_t(*p)] &= uint8_t(~kind);
+    for (const char* p = set; p && *p; ++p) mCharClasses[uint8_t(*p)] |= kind;
 }
 
 void QelMotionTextFile::BuildCharClasses()
 {
     // NUL is in no set: it ends every scan.
-    for (int c = 1; c < 256; ++c) {
-        const char ch = char(c);
-        mCharClasses[c] = uint8_t((IsInSet(ch, mSkipSet) ? kSkipClass : 0) |
-                                  (IsInSet(ch, mDelimiterSet) ? kDelimiterClass : 0) |
-                                  (IsInSet(ch, mComments) ? kCommentClass : 0));
-    }
+    MarkCharClass(nullptr, mSkipSet, kSkipClass);
+    MarkCharClass(nullptr, mDelimiterSet, kDelimiterClass);
+    MarkCharClass(nullptr, mComments, kCommentClass);
 }

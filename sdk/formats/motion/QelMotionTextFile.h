@@ -111,6 +111,8 @@ private:
         __attribute__((format(printf, 4, 0)));
     // The three character sets as one table, so a test is a load rather than a search of the set.
     void BuildCharClasses();
+    // Clears the kind's bit for the characters of the previous set, then sets it for the new set's.
+    void MarkCharClass(const char* previous, const char* set, uint8_t kind);
     bool IsSkip(char c) const { return (mCharClasses[uint8_t(c)] & kSkipClass) != 0; }
     bool IsDelimiter(char c) const { return (mCharClasses[uint8_t(c)] & kDelimiterClass) != 0; }
     bool IsComment(char c) const { return (mCharClasses[uint8_t(c)] & kCommentClass) != 0; }
