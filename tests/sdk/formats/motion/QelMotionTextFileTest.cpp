@@ -219,6 +219,28 @@ TEST_F(MotionTextFileTest, DecimalsReadAsTheFullConversionReadsThem)
     EXPECT_STREQ(bvh.GetCursor(), "");
 }
 
+// A reader may swap its skip or delimiter set for a line and put it back: each swap takes effect
+// at once, characters of the old set stop counting and the restored set counts as before.
+TEST_F(MotionTextFileTest, SwappedSetsTakeEffectAndCanBeRestored)
+{
+    QelMotionTextFile bvh("BioVision", " \t\r\n", nullptr, false);
+    ASSERT_TRUE(bvh.Open(Put("ab cd;ef gh\n").c_str(), "r"));
+    char token[16];
+    const char* skip = bvh.SetSkipSet("");
+    ASSERT_TRUE(bvh.ReadToken(token, 15));
+    EXPECT_STREQ(token, "ab");
+    EXPECT_STREQ(bvh.GetCursor(), " cd;ef gh"); // nothing skipped
+    EXPECT_STREQ(bvh.SetSkipSet(skip), "");
+    const char* delimiters = bvh.SetDelimiterSet(";");
+    ASSERT_TRUE(bvh.ReadToken(token, 15));
+    EXPECT_STREQ(token, " cd"); // the blank is no delimiter now
+    EXPECT_STREQ(bvh.GetCursor(), ";ef gh");
+    EXPECT_STREQ(bvh.SetDelimiterSet(delimiters), ";");
+    ASSERT_TRUE(bvh.ReadToken(token, 15));
+    EXPECT_STREQ(token, ";ef");
+    EXPECT_STREQ(bvh.GetCursor(), "gh"); // the restored set skips the blank again
+}
+
 TEST_F(MotionTextFileTest, PrintIndentsAndReplacesTheTargetOnlyWhenClosed)
 {
     const std::string target = Put("old");
