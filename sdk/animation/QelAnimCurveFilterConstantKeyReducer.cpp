@@ -105,8 +105,10 @@ bool CstKeyRedSpanMissesKeys(QelTime start, QelTime stop, QelTime first, QelTime
 class CstKeyRedTail {
 public:
     // Keys kept after the scan position, and how many keys past those a parking takes at once.
+    // Every removal moves the keys up to the parked ones, so a short chunk keeps that move within
+    // a block or two of records; a parking costs about what it moves once.
     static constexpr int kMargin = 8;
-    static constexpr int kChunk = 256;
+    static constexpr int kChunk = 64;
 
     explicit CstKeyRedTail(ZFCurve* curve) : mCurve(curve) {}
     ~CstKeyRedTail() { Restore(); }
@@ -167,7 +169,13 @@ void CstKeyRedReduce(Keys& keys, int a, int b, const CstKeyRedOptions& options)
         int end = n;
         bool failed = false;
         while (n >= lowest) {
-            if (!CstKeyRedTest(snapshot, n, a, b, low, high)) {
+            // Inside a run the band and the curve stay as they are, and the test at n looks at the
+            // keys the passed test at n + 1 looked at, less its top one, plus key n - 2.
+            const int entering = n - 2;
+            const bool pass = run == 0 ? CstKeyRedTest(snapshot, n, a, b, low, high)
+                                       : entering < a || (Keys::InBand(snapshot.Value(entering), low, high) &&
+                                                          snapshot.Flat(entering));
+            if (!pass) {
                 failed = true;
                 break;
             }

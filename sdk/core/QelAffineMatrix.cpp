@@ -21,6 +21,29 @@ constexpr double kQelGimbalOrder = 3.552713678800501e-15;
 
 int QelValidRotationOrder(int order) { return order >= 0 && order < 6 ? order : 0; }
 
+// Row 0 cross row 1, dotted with row 2, term for term.
+double QelDeterminant3(const double* m)
+{
+    return (m[1] * m[6] - m[2] * m[5]) * m[8] + (m[2] * m[4] - m[0] * m[6]) * m[9] +
+           (m[0] * m[5] - m[1] * m[4]) * m[10];
+}
+
+// Euler XYZ angles (degrees) of an orthonormal 3x3 part, from the only entries they depend on.
+QelVector4 QelEulerXYZOf(double m0, double m1, double m2, double m5, double m6, double m9, double m10)
+{
+    const double q = std::sqrt(m0 * m0 + m1 * m1);
+    double x, z;
+    if (q > kQelGimbalXYZ) {
+        x = std::atan2(m6, m10);
+        z = std::atan2(m1, m0);
+    } else {
+        x = std::atan2(-m9, m5);
+        z = 0.0;
+    }
+    const double y = std::atan2(-m2, q);
+    return {x * kQelRadiansToDegrees, y * kQelRadiansToDegrees, z * kQelRadiansToDegrees, 0.0};
+}
+
 double QelRowLength(const double* m, int row)
 {
     const double* r = m + 4 * row;
@@ -67,16 +90,17 @@ void QelAffineMatrix::SetTQS(const QelVector4& t, const QelQuaternion& q, const 
 
 QelVector4 QelAffineMatrix::GetRotation() const
 {
-    QelAffineMatrix copy = *this;
-    const double sign = IsRightHanded() ? 1.0 : -1.0;
+    const double* m = data;
+    const double sign = QelDeterminant3(m) >= 0.0 ? 1.0 : -1.0;
+    double divisors[3];
     for (int row = 0; row < 3; ++row) {
         // A zero row stays zero rather than filling the angles with NaNs.
-        const double length = QelRowLength(data, row);
-        if (length == 0.0) continue;
-        const double divisor = sign * length;
-        for (int c = 0; c < 4; ++c) copy.data[4 * row + c] /= divisor;
+        const double length = QelRowLength(m, row);
+        divisors[row] = length == 0.0 ? 1.0 : sign * length;
     }
-    return copy.GetEulerXYZ();
+    // Only the seven entries the angles read are divided, each as the whole row's division would.
+    return QelEulerXYZOf(m[0] / divisors[0], m[1] / divisors[0], m[2] / divisors[0], m[5] / divisors[1],
+                         m[6] / divisors[1], m[9] / divisors[2], m[10] / divisors[2]);
 }
 
 QelVector4 QelAffineMatrix::GetScaling() const
@@ -209,11 +233,7 @@ QelAffineMatrix QelAffineMatrix::Transpose() const
 
 double QelAffineMatrix::Determinant() const { return QelDeterminant3x3(data); }
 
-bool QelAffineMatrix::IsRightHanded() const
-{
-    const QelVector4 r0 = GetRow(0);
-    return r0.CrossProduct(GetRow(1)).DotProduct(GetRow(2)) >= 0.0;
-}
+bool QelAffineMatrix::IsRightHanded() const { return QelDeterminant3(data) >= 0.0; }
 
 int QelAffineMatrix::Compare(const QelAffineMatrix& b, double tolerance) const
 {
@@ -246,17 +266,7 @@ void QelAffineMatrix::SetEulerXYZ(const QelVector4& r)
 QelVector4 QelAffineMatrix::GetEulerXYZ() const
 {
     const double* m = data;
-    const double q = std::sqrt(m[0] * m[0] + m[1] * m[1]);
-    double x, z;
-    if (q > kQelGimbalXYZ) {
-        x = std::atan2(m[6], m[10]);
-        z = std::atan2(m[1], m[0]);
-    } else {
-        x = std::atan2(-m[9], m[5]);
-        z = 0.0;
-    }
-    const double y = std::atan2(-m[2], q);
-    return {x * kQelRadiansToDegrees, y * kQelRadiansToDegrees, z * kQelRadiansToDegrees, 0.0};
+    return QelEulerXYZOf(m[0], m[1], m[2], m[5], m[6], m[9], m[10]);
 }
 
 void QelAffineMatrix::SetEulerWithOrder(const QelVector4& angles, int order)

@@ -12,6 +12,9 @@ namespace {
 // half-angle extraction cannot name.
 constexpr double kRotationOrderHalfTurnX = -0.9999999999;
 constexpr double kRotationOrderGimbalTolerance = 1e-6;
+constexpr double kRotationOrderQuarterTurnSquared = 90.0 * 90.0;
+// Below this magnitude an angle and its turns and half turns keep far more than a degree's precision.
+constexpr double kRotationOrderExactTurns = 1e9;
 
 const QelRotationOrderInfo& RotationOrderAxes(int order)
 {
@@ -76,21 +79,36 @@ bool QelRotationOrder::ClosestEuler(QelVector4& out, const QelVector4& angles, c
     const QelRotationOrderInfo& o = RotationOrderAxes(mOrder);
     const double* a = angles.Buffer();
     const double* ref = reference.Buffer();
-    double flip[3];
-    flip[o.i] = a[o.i] + 180.0;
-    flip[o.j] = 180.0 - a[o.j];
-    flip[o.k] = a[o.k] + 180.0;
-    double plain[3], flipped[3];
-    double plainCost = 0.0, flippedCost = 0.0;
+    double plain[3];
+    double plainCost = 0.0;
+    bool near = true;
     for (int c = 0; c < 3; ++c) {
         plain[c] = ClosestEquivalentAngle(a[c], ref[c]);
-        flipped[c] = ClosestEquivalentAngle(flip[c], ref[c]);
         plainCost += (plain[c] - ref[c]) * (plain[c] - ref[c]);
-        flippedCost += (flipped[c] - ref[c]) * (flipped[c] - ref[c]);
+        near = near && std::fabs(a[c]) < kRotationOrderExactTurns && std::fabs(ref[c]) < kRotationOrderExactTurns;
     }
-    const bool useFlipped = flippedCost <= plainCost;
+    // The flipped triple's outer angles sit half a turn from the plain one's: when the plain triple
+    // is less than a quarter turn from the reference on every axis, the flipped one is more than a
+    // quarter turn off on two axes and cannot win. Far from zero, where whole turns lose their
+    // exactness, and for NaNs, the full comparison decides.
+    bool useFlipped = false;
     double r[3];
-    std::copy_n(useFlipped ? flipped : plain, 3, r);
+    if (near && plainCost < kRotationOrderQuarterTurnSquared) {
+        std::copy_n(plain, 3, r);
+    } else {
+        double flip[3];
+        flip[o.i] = a[o.i] + 180.0;
+        flip[o.j] = 180.0 - a[o.j];
+        flip[o.k] = a[o.k] + 180.0;
+        double flipped[3];
+        double flippedCost = 0.0;
+        for (int c = 0; c < 3; ++c) {
+            flipped[c] = ClosestEquivalentAngle(flip[c], ref[c]);
+            flippedCost += (flipped[c] - ref[c]) * (flipped[c] - ref[c]);
+        }
+        useFlipped = flippedCost <= plainCost;
+        std::copy_n(useFlipped ? flipped : plain, 3, r);
+    }
     // At a middle angle of 90 or 270 only the sum or the difference of the outer angles is fixed:
     // moving both outer angles splits their distance to the reference between them.
     const double d0 = ref[o.i] - r[o.i];
@@ -134,6 +152,10 @@ double QelRotationOrder::ClosestEquivalentAngle(double a, double b)
     // distance, and that zero plus a is the full computation's result to the bit.
     const double distance = b - a;
     if (distance > -180.0 && distance < 180.0) return std::copysign(0.0, distance) + a;
+    // Between half a turn and a turn and a half away (the flipped triple of a neighbouring key)
+    // the quotient lies in (0.5, 1.5) or its negative, which makes the turn count one exactly.
+    if (distance > 180.0 && distance < 540.0) return 360.0 + a;
+    if (distance < -180.0 && distance > -540.0) return -360.0 + a;
     const double turns = distance / 360.0;
     double k = std::trunc(turns);
     const double fraction = turns - k;

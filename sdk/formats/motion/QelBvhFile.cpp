@@ -8,6 +8,7 @@
 #include "sdk/animation/ZFCurveFilterUnroll.h"
 #include "sdk/animation/ZFCurveNode.h"
 #include "sdk/core/QelAffineMatrix.h"
+#include "sdk/core/QelMath.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelQuaternion.h"
 #include "sdk/formats/motion/QelMotionKeyColumns.h"
@@ -279,31 +280,34 @@ bool QelBvhFile::BuildNodes(QelManager* manager, QelScene* scene, QelNode* paren
 void QelBvhFile::ApplyFrame(QelBvhJoint& joint, const double* values)
 {
     joint.translation = joint.offset;
-    // The product of the channels' rotations. Only its rotation part is read, and no rotation
-    // has a translation, so each step computes that part alone, term for term as the full
-    // product does; the matrices are made once and overwritten.
+    // The product of the channels' rotations; only its rotation part is read. A channel's matrix
+    // is the Euler matrix of one angle, a turn about one axis: it leaves that axis's row as it is
+    // and mixes the other two, so each channel costs one sine and cosine and twelve products. The
+    // terms of the full product that drop out are products with its exact zeros and ones.
     QelAffineMatrix accumulated;
-    QelAffineMatrix rotation;
+    double* m = accumulated.data;
     for (int c = 0; c < joint.channelCount; ++c) {
         const int kind = joint.channels[c];
         if (kind < 3) {
             BvhComponent(joint.translation, kind) = values[c];
             continue;
         }
-        QelVector4 euler;
-        BvhComponent(euler, kind - 3) = values[c];
-        // On an identity matrix, SetRotation is SetEulerXYZ with unit scaling and zero
-        // translation: the Euler matrix alone, without reading the identity's scaling back.
-        // SetEulerXYZ writes every entry of the rotation part, so the matrix is the same each time.
-        rotation.SetEulerXYZ(euler);
-        const double* a = accumulated.data;
-        const double* b = rotation.data;
-        double product[9];
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                product[3 * i + j] = b[4 * i] * a[j] + b[4 * i + 1] * a[4 + j] + b[4 * i + 2] * a[8 + j];
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) accumulated.data[4 * i + j] = product[3 * i + j];
+        const double angle = values[c] * kQelDegreesToRadians;
+        // As the Euler matrix takes a zero angle: cosine 1 and the zero itself as sine.
+        const double cosine = angle == 0.0 ? 1.0 : std::cos(angle);
+        const double sine = angle == 0.0 ? angle : std::sin(angle);
+        // The two rows that turn: (c s; -s c) for X and Z on rows (1, 2) and (0, 1), (c -s; s c)
+        // for Y on rows (0, 2).
+        const int first = kind == 3 ? 1 : 0;
+        const int second = kind == 5 ? 1 : 2;
+        const double s = kind == 4 ? -sine : sine;
+        double* a = m + 4 * first;
+        double* b = m + 4 * second;
+        for (int j = 0; j < 3; ++j) {
+            const double u = a[j], v = b[j];
+            a[j] = cosine * u + s * v;
+            b[j] = cosine * v - s * u;
+        }
     }
     joint.rotation = accumulated.GetRotation();
 }

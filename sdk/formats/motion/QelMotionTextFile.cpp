@@ -30,28 +30,27 @@ const char* MotionNumberEnd(const char* p)
 // Plain decimals ([-]digits[.digits], no exponent) of at most 15 significant digits, the common
 // case of a motion file: the digits make an exact integer and a power of ten up to 1e22 is exact,
 // so one division rounds once, to the same double the full conversion gives. Null for anything
-// else, which the full conversion then reads.
+// else, which the full conversion then reads (to the same double where both apply).
 const char* ParseMotionPlainDecimal(const char* p, double& value)
 {
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const bool negative = *p == '-';
     const char* c = negative ? p + 1 : p;
+    const char* digitsStart = c;
     uint64_t mantissa = 0;
-    int significant = 0;
-    int digits = 0;
-    int decimals = 0;
-    for (; *c >= '0' && *c <= '9'; ++c, ++digits) {
-        mantissa = mantissa * 10 + uint64_t(*c - '0');
-        if (mantissa != 0) ++significant;
-    }
+    for (unsigned d; (d = unsigned(*c) - '0') <= 9; ++c) mantissa = mantissa * 10 + d;
+    int64_t digits = c - digitsStart;
+    int64_t decimals = 0;
     if (*c == '.') {
-        for (++c; *c >= '0' && *c <= '9'; ++c, ++digits, ++decimals) {
-            mantissa = mantissa * 10 + uint64_t(*c - '0');
-            if (mantissa != 0) ++significant;
-        }
+        const char* fractionStart = ++c;
+        for (unsigned d; (d = unsigned(*c) - '0') <= 9; ++c) mantissa = mantissa * 10 + d;
+        decimals = c - fractionStart;
+        digits += decimals;
     }
-    if (digits == 0 || significant > 15 || decimals > 22 || IsMotionNumberChar(*c)) return nullptr;
+    // Up to 19 digits the integer cannot wrap, and below 10^15 it has at most 15 significant ones.
+    if (digits <= 0 || digits > 19 || mantissa >= 1000000000000000ull || decimals > 22 || IsMotionNumberChar(*c))
+        return nullptr;
     const double magnitude = double(mantissa) / kPowers[decimals];
     value = negative ? -magnitude : magnitude;
     return c;
@@ -113,6 +112,7 @@ QelMotionTextFile::QelMotionTextFile(const char* formatName, const char* separat
     : mMessages(messages), mSkipSet(separators), mDelimiterSet(separators), mComments(comments ? comments : ""),
       mFormatName(formatName)
 {
+    BuildCharClasses();
     mLine = static_cast<char*>(QelMalloc(size_t(mCapacity)));
     if (mLine) mLine[0] = '\0';
     mCursor = mLine;
@@ -284,8 +284,8 @@ bool QelMotionTextFile::NextLine()
         mCursor = mLine;
         for (;;) {
             const char c = *mCursor;
-            if (c == '\0' || IsInSet(c, mComments)) break;
-            if (!IsInSet(c, mSkipSet)) {
+            if (c == '\0' || IsComment(c)) break;
+            if (!IsSkip(c)) {
                 // The line end goes; a CR before it stays where the set makes it a separator.
                 size_t length = std::strlen(mCursor);
                 if (length > 0 && mCursor[length - 1] == '\n') mCursor[--length] = '\0';
@@ -299,7 +299,7 @@ bool QelMotionTextFile::NextLine()
 const char* QelMotionTextFile::SkipSeparators(const char* position) const
 {
     if (!position) return nullptr;
-    while (*position && IsInSet(*position, mSkipSet)) ++position;
+    while (IsSkip(*position)) ++position;
     return position;
 }
 
@@ -321,7 +321,7 @@ bool QelMotionTextFile::ReadToken(char* buffer, int limit)
 {
     if (!mCursor || !*mCursor || !buffer || limit < 0) return false;
     int n = 0;
-    while (n < limit && mCursor[n] && !IsInSet(mCursor[n], mDelimiterSet)) {
+    while (n < limit && mCursor[n] && !IsDelimiter(mCursor[n])) {
         buffer[n] = mCursor[n];
         ++n;
     }
@@ -520,6 +520,7 @@ const char* QelMotionTextFile::SetSkipSet(const char* set)
 {
     const char* previous = mSkipSet;
     mSkipSet = set;
+    MarkCharClass(previous, set, kSkipClass);
     return previous;
 }
 
@@ -527,5 +528,21 @@ const char* QelMotionTextFile::SetDelimiterSet(const char* set)
 {
     const char* previous = mDelimiterSet;
     mDelimiterSet = set;
+    MarkCharClass(previous, set, kDelimiterClass);
     return previous;
+}
+
+// Readers swap sets per line: only the characters of the two sets are visited.
+void QelMotionTextFile::MarkCharClass(const char* previous, const char* set, uint8_t kind)
+{
+    for (const char* p = previous; p && *p; ++p) mCharClasses[uint8_t(*p)] &= uint8_t(~kind);
+    for (const char* p = set; p && *p; ++p) mCharClasses[uint8_t(*p)] |= kind;
+}
+
+void QelMotionTextFile::BuildCharClasses()
+{
+    // NUL is in no set: it ends every scan.
+    MarkCharClass(nullptr, mSkipSet, kSkipClass);
+    MarkCharClass(nullptr, mDelimiterSet, kDelimiterClass);
+    MarkCharClass(nullptr, mComments, kCommentClass);
 }

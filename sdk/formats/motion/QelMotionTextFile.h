@@ -109,6 +109,14 @@ private:
     void EmptyLine();
     bool Message(QelMotionMessageSink sink, const char* prefix, const char* format, va_list args)
         __attribute__((format(printf, 4, 0)));
+    // The three character sets as one table, so a test is a load rather than a search of the set.
+    void BuildCharClasses();
+    // Clears the kind's bit for the characters of the previous set, then sets it for the new set's.
+    void MarkCharClass(const char* previous, const char* set, uint8_t kind);
+    bool IsSkip(char c) const { return (mCharClasses[uint8_t(c)] & kSkipClass) != 0; }
+    bool IsDelimiter(char c) const { return (mCharClasses[uint8_t(c)] & kDelimiterClass) != 0; }
+    bool IsComment(char c) const { return (mCharClasses[uint8_t(c)] & kCommentClass) != 0; }
+    static constexpr uint8_t kSkipClass = 1, kDelimiterClass = 2, kCommentClass = 4;
 
     std::FILE* mFile = nullptr;
     int32_t mLineNumber = 0;
@@ -125,6 +133,7 @@ private:
     const char* mDelimiterSet;
     const char* mComments;
     const char* mFormatName;
+    uint8_t mCharClasses[256] = {};
     bool mEndOfFile = true;
     QelMotionMessageSink mDebugSink = nullptr;
     QelMotionMessageSink mWarningSink = nullptr;

@@ -1,5 +1,7 @@
 #include "sdk/scene/QelRotationOrder.h"
 
+#include "sdk/core/QelAffineMatrix.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -115,16 +117,20 @@ TEST(QelRotationOrder, WrapAngleIsTheRemainderOfTheRemainderToTheBit)
     }
 }
 
-// Angles less than half a turn from their reference take a short way; it must give the full
-// computation's bits, signed zeros and the edges at half a turn included.
+// Angles less than half a turn, or up to a turn and a half, from their reference take a short way;
+// it must give the full computation's bits, signed zeros and the edges at half a turn and at a
+// turn and a half included.
 TEST(QelRotationOrder, ClosestEquivalentAngleIsTheFullComputationToTheBit)
 {
     const double below180 = std::nextafter(180.0, 0.0);
+    const double above180 = std::nextafter(180.0, 360.0);
+    const double below540 = std::nextafter(540.0, 0.0);
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double values[] = {-0.0,     0.0,       1e-310,  -1e-310,  10.0,   -10.0,  179.5,   below180,
-                             -below180, 180.0,    -180.0,  190.0,    -190.0, 359.9,  540.0,   -725.0,
-                             1e300,    -1e300,    inf,     -inf,     nan};
+    const double values[] = {-0.0,     0.0,       1e-310,    -1e-310,   10.0,     -10.0,  179.5,  below180,
+                             -below180, 180.0,    -180.0,    above180,  -above180, 190.0, -190.0, 359.9,
+                             360.0,    -360.0,    539.5,     -539.5,    below540, -below540, 540.0, -540.0,
+                             -725.0,   1e300,     -1e300,    inf,       -inf,     nan};
     for (const double a : values) {
         for (const double b : values) {
             const double turns = (b - a) / 360.0;
@@ -160,6 +166,59 @@ TEST(QelRotationOrder, ClosestEulerPicksTurnsOrTheFlippedTriple)
                     std::fabs(out.x) <= 180);
         EXPECT_EQ(Rotation(order, out.x, out.y, out.z), Rotation(order, angles.x, angles.y, angles.z))
             << "order " << order;
+    }
+}
+
+// The flipped triple is tried only where it could win: for every order, triples near their
+// reference, far from it, unrelated, huge or not numbers, the choice is the one the two distances
+// make, and away from gimbal lock the result is the chosen triple to the bit.
+TEST(QelRotationOrder, ClosestEulerChoosesByBothDistances)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double specials[] = {-0.0, 0.0,   1e-300, 89.9,  90.0, 180.0,       -270.0,
+                               725.0, 1e8, 2e9,    1e300, inf,  std::nan("")};
+    uint32_t seed = 2024u;
+    auto uniform = [&seed](double low, double high) {
+        seed = seed * 1664525u + 1013904223u;
+        return low + (high - low) * double(seed >> 8) / double(1u << 24);
+    };
+    for (int order = 0; order < 6; ++order) {
+        const QelRotationOrderInfo& o = kQelRotationOrders[order];
+        for (int n = 0; n < 3000; ++n) {
+            double a[3], ref[3];
+            for (int c = 0; c < 3; ++c) {
+                a[c] = uniform(-400.0, 400.0);
+                const int kind = n % 4;
+                ref[c] = kind == 0 ? a[c] + uniform(-20.0, 20.0)
+                       : kind == 1 ? a[c] + uniform(-200.0, 200.0)
+                       : kind == 2 ? uniform(-1000.0, 1000.0)
+                                   : (n / 4 % 2 ? a[c] : specials[(n / 8 + c) % 13]);
+                if (kind == 3 && n / 4 % 2) a[c] = specials[(n / 8 + 2 * c) % 13];
+            }
+            double flip[3];
+            flip[o.i] = a[o.i] + 180.0;
+            flip[o.j] = 180.0 - a[o.j];
+            flip[o.k] = a[o.k] + 180.0;
+            double plain[3], flipped[3], plainCost = 0.0, flippedCost = 0.0;
+            for (int c = 0; c < 3; ++c) {
+                plain[c] = QelRotationOrder::ClosestEquivalentAngle(a[c], ref[c]);
+                flipped[c] = QelRotationOrder::ClosestEquivalentAngle(flip[c], ref[c]);
+                plainCost += (plain[c] - ref[c]) * (plain[c] - ref[c]);
+                flippedCost += (flipped[c] - ref[c]) * (flipped[c] - ref[c]);
+            }
+            const bool wantFlipped = flippedCost <= plainCost;
+            const double* want = wantFlipped ? flipped : plain;
+            QelVector4 out;
+            const bool gotFlipped = QelRotationOrder(order).ClosestEuler(out, QelVector4(a[0], a[1], a[2], 0.0),
+                                                                        QelVector4(ref[0], ref[1], ref[2], 0.0));
+            SCOPED_TRACE(testing::Message() << "order " << order << ", case " << n << ": " << a[0] << " " << a[1] << " "
+                                            << a[2] << " near " << ref[0] << " " << ref[1] << " " << ref[2]);
+            EXPECT_EQ(gotFlipped, wantFlipped);
+            const double middle = QelRotationOrder::WrapAngle(want[o.j]);
+            if (std::fabs(middle - 90.0) < 1e-3 || std::fabs(middle - 270.0) < 1e-3 || middle != middle) continue;
+            const double got[3] = {out.x, out.y, out.z};
+            EXPECT_EQ(std::memcmp(got, want, sizeof got), 0) << got[0] << " " << got[1] << " " << got[2];
+        }
     }
 }
 

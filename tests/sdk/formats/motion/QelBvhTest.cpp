@@ -1,6 +1,7 @@
 #include "tests/sdk/formats/motion/MotionKeyDigest.h"
 #include "sdk/animation/QelAnimCurve.h"
 #include "sdk/animation/QelAnimStack.h"
+#include "sdk/core/QelAffineMatrix.h"
 #include "sdk/formats/motion/QelBvhReader.h"
 #include "sdk/formats/motion/QelBvhWriter.h"
 #include "sdk/formats/motion/QelMotionOptions.h"
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -151,6 +153,84 @@ TEST_F(BvhTest, AJointHeldStillKeepsItsPose)
     ASSERT_NE(root, nullptr);
     EXPECT_NEAR(root->LclTranslation.Get<QelDouble3>()[1], 6.0, 1e-6);
     EXPECT_NEAR(root->LclRotation.Get<QelDouble3>()[0], 10.0, 1e-4);
+}
+
+// Every channel order of three rotations, one of two, one with a repeated axis and a root whose
+// position channels sit between its rotations: each frame's keyed rotation is the turn that the
+// product of the channels' own rotation matrices makes (as matrices, since continuity and
+// unrolling may pick another Euler triple for the same turn).
+TEST_F(BvhTest, KeyedRotationsAreTheProductOfTheChannelMatrices)
+{
+    const char* orders[] = {"6 Zrotation Xposition Yrotation Yposition Xrotation Zposition",
+                            "3 Xrotation Yrotation Zrotation",
+                            "3 Xrotation Zrotation Yrotation",
+                            "3 Yrotation Xrotation Zrotation",
+                            "3 Yrotation Zrotation Xrotation",
+                            "3 Zrotation Xrotation Yrotation",
+                            "3 Zrotation Yrotation Xrotation",
+                            "2 Yrotation Xrotation",
+                            "3 Xrotation Yrotation Xrotation"};
+    constexpr int kOrders = int(sizeof orders / sizeof orders[0]);
+    constexpr int kFrames = 40;
+    std::string text = "HIERARCHY\n";
+    int channels[kOrders][6];
+    int counts[kOrders];
+    for (int j = 0; j < kOrders; ++j) {
+        text += std::string(j ? "JOINT J" : "ROOT J") + std::to_string(j) + "\n{\nOFFSET 0 1 0\nCHANNELS " +
+                orders[j] + "\n";
+        counts[j] = orders[j][0] - '0';
+        const char* word = orders[j] + 2;
+        for (int c = 0; c < counts[j]; ++c, word += 10) channels[j][c] = word[1] == 'r' ? word[0] - 'X' : -1;
+    }
+    text += "End Site\n{\nOFFSET 0 1 0\n}\n";
+    for (int j = 0; j < kOrders; ++j) text += "}\n";
+    text += "MOTION\nFrames: " + std::to_string(kFrames) + "\nFrame Time: 0.04\n";
+    // Angles from a fixed sequence over more than a turn each way, so no run of keys is flat.
+    uint32_t seed = 12345u;
+    std::vector<double> values;
+    char number[32];
+    for (int f = 0; f < kFrames; ++f) {
+        for (int j = 0; j < kOrders; ++j)
+            for (int c = 0; c < counts[j]; ++c) {
+                seed = seed * 1664525u + 1013904223u;
+                values.push_back(double(seed >> 8) / double(1u << 24) * 500.0 - 250.0);
+                std::snprintf(number, sizeof number, "%.6f ", values.back());
+                text += number;
+            }
+        text += "\n";
+    }
+    ASSERT_TRUE(Read(Put(text))) << status.GetErrorString();
+
+    QelAnimCurve* timeline = Curve("J1", true, "X");
+    ASSERT_NE(timeline, nullptr);
+    ASSERT_EQ(timeline->KeyGetCount(), kFrames);
+    size_t next = 0;
+    for (int f = 0; f < kFrames; ++f) {
+        for (int j = 0; j < kOrders; ++j) {
+            SCOPED_TRACE(testing::Message() << "frame " << f << ", " << orders[j]);
+            QelAffineMatrix expected;
+            for (int c = 0; c < counts[j]; ++c, ++next) {
+                if (channels[j][c] < 0) continue;
+                double euler[3] = {0.0, 0.0, 0.0};
+                euler[channels[j][c]] = values[next];
+                QelAffineMatrix channel;
+                channel.SetRotation(QelVector4(euler[0], euler[1], euler[2], 0.0));
+                expected = expected * channel;
+            }
+            const std::string name = "J" + std::to_string(j);
+            double keyed[3];
+            for (int axis = 0; axis < 3; ++axis) {
+                QelAnimCurve* curve = Curve(name.c_str(), true, std::string(1, char('X' + axis)).c_str());
+                ASSERT_NE(curve, nullptr);
+                // The reducer may thin a curve that stays still (the third axis of two channels).
+                keyed[axis] = curve->Evaluate(timeline->KeyGetTime(f));
+            }
+            QelAffineMatrix got;
+            got.SetRotation(QelVector4(keyed[0], keyed[1], keyed[2], 0.0));
+            for (int i = 0; i < 11; ++i)
+                if (i % 4 != 3) EXPECT_NEAR(got.data[i], expected.data[i], 2e-5) << "entry " << i;
+        }
+    }
 }
 
 TEST_F(BvhTest, FrameTimesGiveRates)

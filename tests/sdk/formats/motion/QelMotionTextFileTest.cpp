@@ -202,7 +202,8 @@ TEST_F(MotionTextFileTest, DecimalsReadAsTheFullConversionReadsThem)
                                    "123456789012345", "1234567890123456", "9007199254740993", "0.123456789012345",
                                    "0.1234567890123456", "0.0000000000000000000001", "0.00000000000000000000001",
                                    "0000000000000000000000000012.5", "99999999999999.9", "1e5", "2.5E-3", "-4.25e+2",
-                                   "3.14159265358979323846", "170.00001", "12.75"};
+                                   "3.14159265358979323846", "170.00001", "12.75", "999999999999999",
+                                   "1000000000000000", "-0.", "00000000000000000000.5"};
     std::string text;
     for (const char* number : numbers) text += std::string(number) + "\t";
     text += "\n";
@@ -216,6 +217,28 @@ TEST_F(MotionTextFileTest, DecimalsReadAsTheFullConversionReadsThem)
         EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << number << ": " << got << " against " << want;
     }
     EXPECT_STREQ(bvh.GetCursor(), "");
+}
+
+// A reader may swap its skip or delimiter set for a line and put it back: each swap takes effect
+// at once, characters of the old set stop counting and the restored set counts as before.
+TEST_F(MotionTextFileTest, SwappedSetsTakeEffectAndCanBeRestored)
+{
+    QelMotionTextFile bvh("BioVision", " \t\r\n", nullptr, false);
+    ASSERT_TRUE(bvh.Open(Put("ab cd;ef gh\n").c_str(), "r"));
+    char token[16];
+    const char* skip = bvh.SetSkipSet("");
+    ASSERT_TRUE(bvh.ReadToken(token, 15));
+    EXPECT_STREQ(token, "ab");
+    EXPECT_STREQ(bvh.GetCursor(), " cd;ef gh"); // nothing skipped
+    EXPECT_STREQ(bvh.SetSkipSet(skip), "");
+    const char* delimiters = bvh.SetDelimiterSet(";");
+    ASSERT_TRUE(bvh.ReadToken(token, 15));
+    EXPECT_STREQ(token, " cd"); // the blank is no delimiter now
+    EXPECT_STREQ(bvh.GetCursor(), ";ef gh");
+    EXPECT_STREQ(bvh.SetDelimiterSet(delimiters), ";");
+    ASSERT_TRUE(bvh.ReadToken(token, 15));
+    EXPECT_STREQ(token, ";ef");
+    EXPECT_STREQ(bvh.GetCursor(), "gh"); // the restored set skips the blank again
 }
 
 TEST_F(MotionTextFileTest, PrintIndentsAndReplacesTheTargetOnlyWhenClosed)
