@@ -58,8 +58,8 @@ function(orv_folder_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE ORV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   # The GL driver (Mesa's llvmpipe) rasterises on the drawing thread in tests. Programs that draw
-  # keep its shader cache in a folder of their own (tests/GLTestShaderCache.cpp); the others keep
-  # none (scripts/test turns it off for every program).
+  # keep its shader cache in the test run's folder or one of their own (tests/GLTestShaderCache.cpp);
+  # the others keep none (scripts/test turns it off for every program).
   # Programs that load the driver keep the exit-time leak check but not the sanitizer's record of
   # dynamic thread-local blocks: for a block the driver's libraries get from __tls_get_addr at an
   # address 16 past a page boundary, the runtime takes the bytes before it for an old glibc

@@ -148,16 +148,21 @@ protected:
         ASSERT_FALSE(number.empty()) << "Xvfb did not start";
         display = ":" + number;
     }
-    // The driver's shader cache, as a user's viewer keeps it, in a folder of this process's own:
-    // the cases of a batch compile each shader once rather than once a case.
+    // The driver's shader cache, as a user's viewer keeps it: the test run's shared folder when
+    // there is one (tests/GLTestShaderCache.cpp), else a folder of this process's own. The cases
+    // of a batch compile each shader once rather than once a case.
     static void SetUpTestSuite()
     {
-        if (!Platform::CreateTemporaryFolder(Platform::GetTemporaryFolder().c_str(), "orv-shaders-", shaderCache))
+        const char* shared = std::getenv("ORV_GL_TEST_SHADER_CACHE");
+        ownShaderCache = !shared || !*shared;
+        if (!ownShaderCache)
+            shaderCache = shared;
+        else if (!Platform::CreateTemporaryFolder(Platform::GetTemporaryFolder().c_str(), "orv-shaders-", shaderCache))
             shaderCache.clear();
     }
     static void TearDownTestSuite()
     {
-        if (!shaderCache.empty()) Platform::RemoveFolderTree(shaderCache.c_str());
+        if (ownShaderCache && !shaderCache.empty()) Platform::RemoveFolderTree(shaderCache.c_str());
         shaderCache.clear();
     }
     void TearDown() override
@@ -341,6 +346,7 @@ protected:
     }
 
     static std::string shaderCache;
+    static bool ownShaderCache;
     std::string scratch;
     std::string display;
     Display* connection = nullptr;
@@ -351,6 +357,7 @@ protected:
 };
 
 std::string OrvantaProgramTest::shaderCache;
+bool OrvantaProgramTest::ownShaderCache = true;
 
 
 // Pixels of the rectangle differing from the clear colour.
