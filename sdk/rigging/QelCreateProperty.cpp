@@ -3,7 +3,6 @@
 #include "sdk/core/QelDouble4.h"
 #include "sdk/object/QelObject.h"
 
-#include <cstring>
 
 namespace {
 
@@ -21,14 +20,6 @@ QelProperty Declare(QelObject* object, const char* name, QelStandardDataType dat
     }
     property.ModifyFlag(kQelPropertyFlagDeclared, true);
     return property;
-}
-
-void AddWordOnce(QelProperty& property, const char* word)
-{
-    const int count = property.GetEnumCount();
-    for (int i = 0; i < count; ++i)
-        if (std::strcmp(property.GetEnumValue(i), word) == 0) return;
-    property.AddEnumValue(word);
 }
 
 // A property whose default is one value of the given value type.
@@ -74,7 +65,7 @@ QelProperty QelCreateEnumProperty(QelObject* object, const char* name, const int
 {
     QelProperty property = DeclareScalar(object, name, kQelDataTypeEnum, defaultValue, kQelValueEnum, force, flags);
     if (property.IsValid())
-        for (int i = 0; i < wordCount; ++i) AddWordOnce(property, words[i]);
+        for (int i = 0; i < wordCount; ++i) property.AddEnumValue(words[i]);
     return property;
 }
 
