@@ -3,7 +3,6 @@
 #include "sdk/core/QelDouble4.h"
 #include "sdk/object/QelObject.h"
 
-
 namespace {
 
 // Create-or-find, then flags and default (when forced or new), then flag 1.
