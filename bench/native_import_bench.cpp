@@ -12,7 +12,8 @@
 // mesh record's links; the rate is the arrays' raw bytes per second, to set beside that
 // benchmark's read of the same arrays and the version-7 import. Each run
 // imports the file into a fresh scene. The files are made in a fresh mkdtemp folder before the
-// runs and removed with it afterwards.
+// runs and removed with it afterwards. A file of one node and its light measures what every import
+// pays besides its records (a new scene with its producer cameras, the reader probes, the options).
 #include "bench/BenchGridMesh.h"
 
 #include "platform/PlatformFileSystem.h"
@@ -162,7 +163,7 @@ void WriteConnection6(QelNativeFile& f, const std::string& source, const std::st
     f.EndWriteField();
 }
 
-bool WriteScene(const std::string& path, bool binary, bool version6)
+bool WriteScene(const std::string& path, bool binary, bool version6, int nodes = kNodes)
 {
     gVersion6 = version6;
     QelStatus status;
@@ -172,14 +173,14 @@ bool WriteScene(const std::string& path, bool binary, bool version6)
 
     f.BeginWriteField("Definitions");
     f.BeginWriteBlock();
-    WriteTemplate(f, "Model", "QelNode", kNodes);
-    WriteTemplate(f, "NodeAttribute", "QelLight", kNodes);
+    WriteTemplate(f, "Model", "QelNode", nodes);
+    WriteTemplate(f, "NodeAttribute", "QelLight", nodes);
     f.EndWriteBlock();
     f.EndWriteField();
 
     f.BeginWriteField("Objects");
     f.BeginWriteBlock();
-    for (int i = 0; i < kNodes; ++i) {
+    for (int i = 0; i < nodes; ++i) {
         WriteObject(f, "Model", 100 + 2 * i, "Node" + std::to_string(i), "Light", i);
         WriteObject(f, "NodeAttribute", 101 + 2 * i, "Light" + std::to_string(i), "Light", i);
     }
@@ -191,7 +192,7 @@ bool WriteScene(const std::string& path, bool binary, bool version6)
     auto connect = [&f](int64_t source, int64_t destination) { WriteConnection(f, source, destination); };
     auto node = [](int i) { return "Model::Node" + std::to_string(i); };
     // Each light to its node; the nodes form a binary tree under the root node.
-    for (int i = 0; i < kNodes; ++i) {
+    for (int i = 0; i < nodes; ++i) {
         if (version6) {
             WriteConnection6(f, "NodeAttribute::Light" + std::to_string(i), node(i));
             WriteConnection6(f, node(i), i == 0 ? std::string("Model::Scene") : node((i - 1) / 2));
@@ -489,6 +490,19 @@ const Files& GetFiles()
     return files;
 }
 
+// A node and its light, in a folder of its own, so that its benchmark writes nothing larger.
+struct SmallFile {
+    std::string folder;
+    std::string path;
+    SmallFile()
+    {
+        if (!Platform::CreateTemporaryFolder(nullptr, "qelimportbench.", folder)) std::abort();
+        path = folder + "/small_binary.qel";
+        if (!WriteScene(path, true, false, 1)) std::abort();
+    }
+    ~SmallFile() { Platform::RemoveFolderTree(folder.c_str()); }
+};
+
 void Import(benchmark::State& state, const std::string& path)
 {
     QelManager* manager = QelManager::Create();
@@ -516,6 +530,26 @@ void BM_ImportAscii(benchmark::State& state) { Import(state, GetFiles().ascii); 
 void BM_ImportVersion6Binary(benchmark::State& state) { Import(state, GetFiles().binary6); }
 void BM_ImportVersion6Ascii(benchmark::State& state) { Import(state, GetFiles().ascii6); }
 void BM_ImportVersion5LegacyBinary(benchmark::State& state) { Import(state, GetFiles().binary5); }
+
+// What every file pays besides its records: the new scene with its producer cameras, the reader
+// probes, the options and the teardown, all timed.
+void BM_ImportSmallFile(benchmark::State& state)
+{
+    static const SmallFile file;
+    QelManager* manager = QelManager::Create();
+    QelIOSettings* settings = QelIOSettings::Create(manager, "IOSRoot");
+    for (auto _ : state) {
+        QelScene* scene = QelScene::Create(manager, "");
+        QelImporter* importer = QelImporter::Create(manager, "");
+        const bool ok = importer->Initialize(file.path.c_str(), -1, settings) && importer->Import(scene);
+        // The root node and the file's node.
+        if (!ok || scene->GetNodeCount() != 2) state.SkipWithError("import failed");
+        importer->Destroy();
+        scene->Destroy();
+    }
+    state.counters["files/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    manager->Destroy();
+}
 
 void BM_CollapseDuplicateTextures(benchmark::State& state)
 {
@@ -578,6 +612,7 @@ BENCHMARK(BM_ImportAscii)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportVersion6Binary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportVersion6Ascii)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportVersion5LegacyBinary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportSmallFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CollapseDuplicateTextures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportSkinnedGridRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportSkinnedGridCompressed)->Unit(benchmark::kMillisecond);

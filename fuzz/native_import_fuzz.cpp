@@ -11,6 +11,7 @@
 #include "sdk/object/QelManager.h"
 #include "sdk/rigging/QelCharacter.h"
 #include "sdk/scene/QelCamera.h"
+#include "sdk/scene/QelGlobalSettings.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
 
@@ -38,12 +39,15 @@ struct ImportSetUp {
         // An input of a megabyte may ask for a gigabyte; a small budget keeps every run cheap and
         // sends such inputs down the refusal path.
         settings->GetImportBudget().SetLimit(kBudget);
-        // A class keeps its defaults while an instance of it lives: a camera, a node and a
-        // character kept through ClearObjects as system objects save every run building the
-        // defaults of the producer cameras and their nodes, which each new scene makes, and of
-        // the characters most files' poses and constraints make.
+        // A class keeps its defaults while an instance of it lives: a camera, a node, global
+        // settings and a character kept through ClearObjects as system objects save every run
+        // building the defaults of the producer cameras and their nodes, which each new scene
+        // makes, of the global settings, which a scene makes again when the read clears it and a
+        // reader opening a file makes for its axes, and of the characters most files' poses and
+        // constraints make.
         for (QelObject* kept : {static_cast<QelObject*>(QelCamera::Create(manager, "KeptCamera")),
                                 static_cast<QelObject*>(QelNode::Create(manager, "KeptNode")),
+                                static_cast<QelObject*>(QelGlobalSettings::Create(manager, "KeptGlobalSettings")),
                                 static_cast<QelObject*>(QelCharacter::Create(manager, "KeptCharacter"))}) {
             FuzzCheck(kept != nullptr);
             kept->SetObjectFlags(kQelObjectFlagSystem, true);

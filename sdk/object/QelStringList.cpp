@@ -109,7 +109,12 @@ bool QelStringList::SetUserDataAt(int index, void* userData)
 
 int QelStringList::Find(const char* text) const
 {
-    for (int i = 0; i < mItems.GetCount(); ++i)
-        if (mItems[i]->text == (text ? text : "")) return i;
+    const char* wanted = text ? text : "";
+    QelStringListItem* const* items = mItems.GetArray();
+    for (int i = 0; i < mItems.GetCount(); ++i) {
+        const char* held = items[i]->text.Buffer();
+        // Most items differ from the text in their first byte: those need no full comparison.
+        if (held && held[0] == wanted[0] && std::strcmp(held, wanted) == 0) return i;
+    }
     return -1;
 }

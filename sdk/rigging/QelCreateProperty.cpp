@@ -3,8 +3,6 @@
 #include "sdk/core/QelDouble4.h"
 #include "sdk/object/QelObject.h"
 
-#include <cstring>
-
 namespace {
 
 // Create-or-find, then flags and default (when forced or new), then flag 1.
@@ -21,14 +19,6 @@ QelProperty Declare(QelObject* object, const char* name, QelStandardDataType dat
     }
     property.ModifyFlag(kQelPropertyFlagDeclared, true);
     return property;
-}
-
-void AddWordOnce(QelProperty& property, const char* word)
-{
-    const int count = property.GetEnumCount();
-    for (int i = 0; i < count; ++i)
-        if (std::strcmp(property.GetEnumValue(i), word) == 0) return;
-    property.AddEnumValue(word);
 }
 
 // A property whose default is one value of the given value type.
@@ -74,7 +64,7 @@ QelProperty QelCreateEnumProperty(QelObject* object, const char* name, const int
 {
     QelProperty property = DeclareScalar(object, name, kQelDataTypeEnum, defaultValue, kQelValueEnum, force, flags);
     if (property.IsValid())
-        for (int i = 0; i < wordCount; ++i) AddWordOnce(property, words[i]);
+        for (int i = 0; i < wordCount; ++i) property.AddEnumValue(words[i]);
     return property;
 }
 

@@ -10,6 +10,7 @@
 #include "sdk/object/QelClassRegistry.h"
 #include "sdk/object/QelDataType.h"
 #include "sdk/object/QelManager.h"
+#include "sdk/object/QelPropertyRowIds.h"
 #include "sdk/object/QelStringList.h"
 #include "sdk/object/QelValueHolder.h"
 #include "sdk/scene/QelCameraManipulatorSupport.h"
@@ -17,7 +18,6 @@
 #include "sdk/scene/QelScene.h"
 
 #include <cmath>
-#include <cstring>
 #include <new>
 
 QelClassId QelCamera::ClassId;
@@ -229,6 +229,9 @@ constexpr CameraPropertyRow kCameraProperties[] = {
 };
 static_assert(sizeof kCameraProperties / sizeof kCameraProperties[0] == kQelCameraPropertyCount);
 
+// Every scene makes seven producer cameras: they take their rows by id from the class template.
+thread_local QelPropertyRowIds<kQelCameraPropertyCount> gCameraRowIds;
+
 // The forced defaults a new class template ends with: the angle is the single-precision 25.115.
 constexpr double kCameraForcedFieldOfView = double(25.115f);
 constexpr double kCameraForcedFieldOfViewXY = 40.0;
@@ -338,15 +341,6 @@ void CameraWriteDefault(QelProperty& property, const CameraPropertyRow& row, dou
     }
 }
 
-// Later constructions find the texts already in the class template.
-void CameraAddEnumTextOnce(QelProperty& property, const char* text)
-{
-    const int count = property.GetEnumCount();
-    for (int i = 0; i < count; ++i)
-        if (std::strcmp(property.GetEnumValue(i), text) == 0) return;
-    property.AddEnumValue(text);
-}
-
 double CameraClampToLimits(const QelProperty& property, double v)
 {
     if (property.HasMinLimit() && v < property.GetMinLimit()) v = property.GetMinLimit();
@@ -408,10 +402,11 @@ QelObject* QelCamera::Allocate(QelManager* manager, const char* name, const QelO
 void QelCamera::ConstructProperties(bool first)
 {
     QelNodeAttribute::ConstructProperties(first);
-    for (const CameraPropertyRow& row : kCameraProperties) {
+    gCameraRowIds.Begin(this, first);
+    for (int r = 0; r < kQelCameraPropertyCount; ++r) {
+        const CameraPropertyRow& row = kCameraProperties[r];
         bool found = false;
-        QelProperty property =
-            QelProperty::Create(this, QelGetStandardDataType(row.dataType), row.name, "", true, &found);
+        QelProperty property = gCameraRowIds.Declare(r, this, QelGetStandardDataType(row.dataType), row.name, found);
         if (first || !found) {
             property.ModifyFlag(kQelPropertyFlagAnimatable, row.animatable);
             double value = row.value[0];
@@ -423,11 +418,13 @@ void QelCamera::ConstructProperties(bool first)
             CameraWriteDefault(property, row, value);
         }
         property.ModifyFlag(kQelPropertyFlagDeclared, true);
-        for (int i = 0; i < row.enumCount; ++i) CameraAddEnumTextOnce(property, row.enumTexts[i]);
+        // Later constructions find the texts in the class template, and AddEnumValue refuses them.
+        for (int i = 0; i < row.enumCount; ++i) property.AddEnumValue(row.enumTexts[i]);
         if (row.hasLimits) property.SetLimits(row.minimum, row.maximum);
         // Stored now: the computed defaults further down read the rows above them.
         this->*row.member = property;
     }
+    gCameraRowIds.End();
     if (first) {
         CameraWriteNumber(FieldOfView, kCameraForcedFieldOfView);
         CameraWriteNumber(FieldOfViewX, kCameraForcedFieldOfViewXY);

@@ -8,7 +8,6 @@
 #include "sdk/scene/QelNode.h"
 
 #include <cmath>
-#include <cstring>
 #include <new>
 
 QelClassId QelCameraStereo::ClassId;
@@ -122,13 +121,8 @@ void QelCameraStereo::ConstructProperties(bool first)
         }
         property.ModifyFlag(kQelPropertyFlagDeclared, true);
         if (row.kind == CameraStereoKind::Enum) {
-            // Later constructions find the texts already in the class template.
-            for (const char* text : kCameraStereoModes) {
-                bool present = false;
-                for (int i = 0; i < property.GetEnumCount() && !present; ++i)
-                    present = std::strcmp(property.GetEnumValue(i), text) == 0;
-                if (!present) property.AddEnumValue(text);
-            }
+            // Later constructions find the texts in the class template, and AddEnumValue refuses them.
+            for (const char* text : kCameraStereoModes) property.AddEnumValue(text);
         }
         this->*row.member = property;
     }

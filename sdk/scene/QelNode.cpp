@@ -174,20 +174,6 @@ void WriteDefault(QelProperty& property, const NodePropertyRow& row)
     }
 }
 
-// Later objects of the class find the texts already in the class template, most often at the
-// position they were added at: that one is looked at before all.
-void AddEnumTextOnce(QelProperty& property, const char* text, int position)
-{
-    const int count = property.GetEnumCount();
-    if (position < count) {
-        const char* held = property.GetEnumValue(position);
-        if (held && std::strcmp(held, text) == 0) return;
-    }
-    for (int i = 0; i < count; ++i)
-        if (std::strcmp(property.GetEnumValue(i), text) == 0) return;
-    property.AddEnumValue(text);
-}
-
 // ---------------------------------------------------------------------------------------------
 // The typed getters: attribute type codes, the class (by registered name) and whether the
 // getter searches every attribute or looks at the default one only.
@@ -339,7 +325,8 @@ void QelNode::ConstructProperties(bool first)
             WriteDefault(property, row);
         }
         property.ModifyFlag(kQelPropertyFlagDeclared, true);
-        for (int i = 0; i < row.enumCount; ++i) AddEnumTextOnce(property, row.enumTexts[i], i);
+        // Later objects find the texts in the class template, and AddEnumValue refuses them.
+        for (int i = 0; i < row.enumCount; ++i) property.AddEnumValue(row.enumTexts[i]);
         this->*row.member = property;
     }
     gNodeRowIds.End();

@@ -93,7 +93,7 @@ void QelNativeFile::ResetSectionState()
     s.depth = 0;
     s.indent = 0;
     s.column = 0;
-    for (QelNativeWriteLevel& level : s.levels) level = QelNativeWriteLevel();
+    s.ClearWriteLevels();
 }
 
 void QelNativeFile::CloseStream()

@@ -402,7 +402,7 @@ bool QelNativeFile::ProjectCreateExtraSection(bool overwriteLast)
     if (s.sectionStarts.Add(start) < 0 || s.sectionVersions.Add(s.version) < 0) return false;
     s.currentSection = s.sectionStarts.GetCount() - 1;
     s.writing = true;
-    for (QelNativeWriteLevel& level : s.levels) level = QelNativeWriteLevel();
+    s.ClearWriteLevels();
     s.level = s.depth = s.fieldOpen = 0;
     if (WriteFileIdentity()) return true;
     s.sectionStarts.RemoveAt(s.sectionStarts.GetCount() - 1);

@@ -10,6 +10,8 @@
 #include "sdk/io/QelImportBudget.h"
 
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 class QelNativeBlockReader;
 class QelNativeStream;
@@ -24,6 +26,7 @@ struct QelNativeWriteLevel {
     uint32_t valueCount = 0;
     uint64_t valueBytes = 0;
 };
+static_assert(std::is_trivially_copyable_v<QelNativeWriteLevel>, "levels are cleared as zero bytes");
 
 struct QelNativeFileState {
     static constexpr int kMaxWriteLevels = 200;
@@ -44,6 +47,9 @@ struct QelNativeFileState {
     int fieldOpen = 0;
     int level = 0;
     QelNativeWriteLevel levels[kMaxWriteLevels];
+    // Every level back to no pending record (all fields zero), in one fill: a file clears them at
+    // every opening and closing of a section, reading ones included.
+    void ClearWriteLevels() { std::memset(static_cast<void*>(levels), 0, sizeof levels); }
     int depth = 0;
     int indent = 0;
     int column = 0;

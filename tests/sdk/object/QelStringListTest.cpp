@@ -95,6 +95,23 @@ TEST_F(QelStringListTest, InsertRemoveAndIndexChecks)
     EXPECT_EQ(QelContainerTestHeap::live, 0);
 }
 
+// Find compares whole texts byte for byte: texts sharing a first byte or a prefix, the empty text
+// and a null text (taken as empty) each find their own item, the first of equal ones.
+TEST_F(QelStringListTest, FindMatchesWholeTextsOnly)
+{
+    QelStringList list;
+    for (const char* text : {"Euler XYZ", "Euler XZY", "", "E", "Euler XZY", "e"}) list.Add(text);
+    struct Case {
+        const char* text;
+        int index;
+    };
+    const Case cases[] = {
+        {"Euler XYZ", 0}, {"Euler XZY", 1}, {"", 2},        {nullptr, 2},     {"E", 3},
+        {"e", 5},         {"Euler", -1},    {"Euler XZ", -1}, {"Euler XZYZ", -1}, {"X", -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(list.Find(c.text), c.index) << (c.text ? c.text : "(null)");
+}
+
 TEST_F(QelStringListTest, CopiesShareUserPointersNotTexts)
 {
     int tag = 0;

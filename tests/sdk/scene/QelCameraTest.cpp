@@ -6,6 +6,7 @@
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelStringList.h"
 #include "sdk/scene/QelCamera.h"
+#include "sdk/scene/QelCameraStereo.h"
 #include "sdk/scene/QelNode.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,44 @@ TEST_F(CameraTest, NewCameraReadsTheClassDefaults)
     EXPECT_EQ(camera->FieldOfView.Get<double>(), double(25.115f));
     ExpectVector(camera->GetLastUpDirection(), 0.0, 0.0, 0.0);
     EXPECT_EQ(camera->GetLastUpDirection().w, 0.0);
+}
+
+// Cameras after the first take their rows by id from the class template. The template goes with
+// the last camera of the class and the next one makes a new one; a stereo camera declares the same
+// rows on a template of its own in between. Each camera's members name its own properties, with
+// the enumeration texts once and the limits of the table.
+TEST_F(CameraTest, CamerasOfARemadeClassTemplateHoldTheWholeTable)
+{
+    camera->Destroy();
+    camera = nullptr;
+    ASSERT_EQ(QelCamera::ClassId.GetInstanceCount(), 0);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        QelCamera* first = QelCamera::Create(manager, "First");
+        QelCameraStereo* rig = QelCameraStereo::Create(manager, "Rig");
+        QelCamera* second = QelCamera::Create(manager, "Second");
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(rig, nullptr);
+        ASSERT_NE(second, nullptr);
+        for (QelCamera* c : {static_cast<QelCamera*>(rig), second}) {
+            EXPECT_EQ(c->Position, c->FindProperty("Position"));
+            EXPECT_EQ(c->FieldOfView, c->FindProperty("FieldOfView"));
+            EXPECT_EQ(c->ApertureMode, c->FindProperty("ApertureMode"));
+            EXPECT_EQ(c->FrontPlaneDistanceMode, c->FindProperty("FrontPlaneDistanceMode"));
+            EXPECT_NE(c->FieldOfView, first->FieldOfView);
+            EXPECT_EQ(c->ApertureMode.GetEnumCount(), first->ApertureMode.GetEnumCount());
+            EXPECT_EQ(c->FilmFormatIndex.GetEnumCount(), first->FilmFormatIndex.GetEnumCount());
+            EXPECT_EQ(c->GetApertureMode(), kQelCameraVertical);
+            EXPECT_DOUBLE_EQ(c->FieldOfView.Get<double>(), first->FieldOfView.Get<double>());
+            EXPECT_EQ(c->FieldOfView.HasMaxLimit(), first->FieldOfView.HasMaxLimit());
+            EXPECT_DOUBLE_EQ(c->FieldOfView.GetMaxLimit(), first->FieldOfView.GetMaxLimit());
+        }
+        EXPECT_EQ(first->ApertureMode.GetEnumCount(), 4);
+        first->Destroy();
+        rig->Destroy();
+        second->Destroy();
+        ASSERT_EQ(QelCamera::ClassId.GetInstanceCount(), 0);
+    }
 }
 
 TEST_F(CameraTest, PropertiesCarryFlagsDataTypesAndLimits)
