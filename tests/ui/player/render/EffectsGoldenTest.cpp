@@ -588,6 +588,11 @@ std::vector<FilterCase> AuthoredFilterCases()
          {{9, 12, blue, 3}, {14, 12, red, 3}, {4, 12, black, 3}, {18, 12, black, 3}}},
         {"inner knocked-out drop shadow", square(FilterList({DropShadow(0xFF0000FF, 0, 0, 4, 0xE1)})),
          {{9, 12, blue, 3}, {14, 12, black, 3}, {18, 12, black, 3}}},
+        // With its object hidden (the source not composited) an inner shadow is left alone too.
+        {"inner drop shadow with its object hidden", square(FilterList({DropShadow(0xFF0000FF, 0, 0, 4, 0x81)})),
+         {{9, 12, blue, 3}, {14, 12, black, 3}, {18, 12, black, 3}}},
+        {"inner bevel with its object hidden", square(FilterList({Bevel(0xFF0000FF, 0xFFFFFFFF, 0, 0, 4, 0x81)})),
+         {{8, 12, white, 6}, {15, 12, blue, 6}, {12, 12, black, 3}, {4, 12, black, 3}}},
         // Blur 4, 6 pixels right: at x = 22 the box [20.5, 24.5] covers 1.5 pixels of the shadow,
         // 0.375 of its alpha, doubled by the strength.
         {"drop shadow of strength 2", square(FilterList({DropShadow(0xFF0000FF, 4, 0, 6, 0x21, 2)})),
@@ -682,11 +687,11 @@ Rgba Scaled(uint32_t rgb, double a)
 }
 
 // A red shape from x = 12 to past the stage's right edge and from above the stage to below it,
-// on black, with the filters at the settings authoring tools write most, at quality 1 to 3.
+// on black, with the filters at the settings authoring tools write most, at quality 1 to 3 and 15.
 std::vector<FilterQualityCase> FilterQualityCases()
 {
     std::vector<FilterQualityCase> out;
-    for (int q = 1; q <= 3; ++q) {
+    for (const int q : {1, 2, 3, 15}) {
         const std::string at = " at quality " + std::to_string(q);
         for (const double size : {4.0, 5.0, 10.0}) {
             const std::vector<double> a = BlurredEdge(size, q);
