@@ -243,25 +243,28 @@ TEST_P(BlendModes, MixWithAHalfTransparentBackdropInsideALayer)
 }
 
 // Blend groups one inside the other: a sprite placed with the mode holds a grey band and, over
-// it, the band placed in the screen mode. The sprite's picture, screen of the two, is mixed with
-// the backdrop as one.
+// it, the band placed in the screen, difference or hardlight mode. The sprite's picture, the inner
+// mode of the two, is mixed with the backdrop as one.
 TEST_P(BlendModes, NestedGroupsMixAsOne)
 {
     const BlendCase& c = kBlendCases[GetParam()];
-    SCOPED_TRACE(c.Name);
     const uint32_t left = 0xFFC86432, right = 0xFF28A0DC, grey = 0xFF404040, band = 0xFF64C83C;
-    const Bytes group = Concat({PlaceObject2(1, 3), PlaceObject3(2, 4, 4), ShowFrame(), End()});
-    const Bytes tags = Concat({SetBackgroundColor(0x000000), SolidRect3(1, 0, 0, 16, 32, left),
-                               SolidRect3(2, 16, 0, 16, 32, right), SolidRect3(3, 0, 8, 32, 16, grey),
-                               SolidRect3(4, 0, 8, 32, 16, band), DefineSprite(10, 1, group), PlaceObject2(1, 1),
-                               PlaceObject2(2, 2), PlaceObject3(3, 10, c.Mode), ShowFrame(), End()});
-    const std::vector<Rgba> p = Play(tags);
-    ASSERT_EQ(p.size(), size_t(Size) * Size);
-    const Rgba screened = Expected(kBlendCases[3], band, grey);
-    const uint32_t groupColour = 0xFF000000u | uint32_t(screened.r) << 16 | uint32_t(screened.g) << 8 | screened.b;
-    for (const auto& [x, backdrop] : {std::pair{8u, left}, std::pair{24u, right}}) {
-        const Rgba got = At(p, x, 16), want = Expected(c, groupColour, backdrop);
-        EXPECT_TRUE(Near(got, want)) << x << ",16: " << Text(got) << " wanted " << Text(want);
+    for (const size_t innerCase : {size_t(3), size_t(6), size_t(11)}) {
+        const BlendCase& inner = kBlendCases[innerCase];
+        SCOPED_TRACE(std::string(c.Name) + " over " + inner.Name);
+        const Bytes group = Concat({PlaceObject2(1, 3), PlaceObject3(2, 4, inner.Mode), ShowFrame(), End()});
+        const Bytes tags = Concat({SetBackgroundColor(0x000000), SolidRect3(1, 0, 0, 16, 32, left),
+                                   SolidRect3(2, 16, 0, 16, 32, right), SolidRect3(3, 0, 8, 32, 16, grey),
+                                   SolidRect3(4, 0, 8, 32, 16, band), DefineSprite(10, 1, group), PlaceObject2(1, 1),
+                                   PlaceObject2(2, 2), PlaceObject3(3, 10, c.Mode), ShowFrame(), End()});
+        const std::vector<Rgba> p = Play(tags);
+        ASSERT_EQ(p.size(), size_t(Size) * Size);
+        const Rgba mixed = Expected(inner, band, grey);
+        const uint32_t groupColour = 0xFF000000u | uint32_t(mixed.r) << 16 | uint32_t(mixed.g) << 8 | mixed.b;
+        for (const auto& [x, backdrop] : {std::pair{8u, left}, std::pair{24u, right}}) {
+            const Rgba got = At(p, x, 16), want = Expected(c, groupColour, backdrop);
+            EXPECT_TRUE(Near(got, want)) << x << ",16: " << Text(got) << " wanted " << Text(want);
+        }
     }
 }
 
