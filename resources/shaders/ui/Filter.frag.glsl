@@ -71,8 +71,9 @@ void main()
     if (full) {
         result = (mode & 6) != 0 ? glow : glow + src * (1.0 - glow.a);
     } else if (inside) {
+        // Knocked out or with the object hidden, only the effect inside the shape is left.
         vec4 inner = glow * src.a;
-        result = (mode & 2) != 0 ? inner : vec4(src.rgb * (1.0 - inner.a) + inner.rgb, src.a);
+        result = (mode & 6) != 0 ? inner : vec4(src.rgb * (1.0 - inner.a) + inner.rgb, src.a);
     } else {
         if ((mode & 2) != 0) result = glow * (1.0 - src.a);
         else if ((mode & 4) != 0) result = glow;
@@ -92,7 +93,7 @@ void main()
         FragColor = (mode & 6) != 0 ? bevel : bevel + src * (1.0 - bevel.a);
     } else if ((mode & 1) != 0) {
         bevel *= src.a;
-        FragColor = (mode & 2) != 0 ? bevel : vec4(src.rgb * (1.0 - bevel.a) + bevel.rgb, src.a);
+        FragColor = (mode & 6) != 0 ? bevel : vec4(src.rgb * (1.0 - bevel.a) + bevel.rgb, src.a);
     } else {
         // An outer bevel lies around the shape, under it.
         bevel *= 1.0 - src.a;

@@ -1,12 +1,14 @@
 // Effects a movie asks for in its tags, drawn through the player, the tree cache and the back end
 // and checked against colours worked out on the CPU: blend modes over a two-colour backdrop,
 // filters of the timeline, the stage's quality, and clip layers inside sprites.
+#include "tests/ui/player/render/FilterRecords.h"
 #include "tests/ui/player/render/MovieDrawSupport.h"
 #include "tests/ui/render/image/ImageTestSupport.h"
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <functional>
@@ -36,107 +38,6 @@ protected:
     // through the middle from x = from up to to against the case's colours.
     void ExpectMiddleRows(const std::vector<FilterQualityCase>& cases, uint32_t from, uint32_t to);
 };
-
-// Filter records as a PlaceObject3 list holds them (sizes and angles in 16.16 fixed point, pixels
-// and radians; strengths in 8.8).
-Bytes Fixed(double v)
-{
-    BitWriter b;
-    b.U32(uint32_t(int32_t(std::lround(v * 65536))));
-    return b.Data;
-}
-Bytes DropShadow(uint32_t argb, double blur, double angle, double distance, uint8_t flags = 0x21)
-{
-    BitWriter b;
-    b.U8(0);
-    b.Rgba(argb);
-    for (double v : {blur, blur, angle, distance}) b.Append(Fixed(v));
-    b.U16(256);
-    b.U8(flags); // composite source, one pass
-    return b.Data;
-}
-Bytes Blur(double size, uint8_t passes)
-{
-    BitWriter b;
-    b.U8(1);
-    b.Append(Fixed(size));
-    b.Append(Fixed(size));
-    b.U8(uint32_t(passes) << 3);
-    return b.Data;
-}
-Bytes Glow(uint32_t argb, double blur, double strength, uint8_t flags = 0x21)
-{
-    BitWriter b;
-    b.U8(2);
-    b.Rgba(argb);
-    b.Append(Fixed(blur));
-    b.Append(Fixed(blur));
-    b.U16(uint32_t(strength * 256));
-    b.U8(flags);
-    return b.Data;
-}
-Bytes Bevel(uint32_t shadow, uint32_t highlight, double blur, double angle, double distance, uint8_t flags = 0xA1)
-{
-    BitWriter b;
-    b.U8(3);
-    b.Rgba(shadow);
-    b.Rgba(highlight);
-    for (double v : {blur, blur, angle, distance}) b.Append(Fixed(v));
-    b.U16(256);
-    b.U8(flags); // 0xA1: inner, composite source, one pass
-    return b.Data;
-}
-// A gradient glow (kind 4) or gradient bevel (kind 7): its stops as (ratio, ARGB); the flag byte
-// 0x80 inner, 0x40 knockout, 0x20 composite source, 0x10 on top (the full type), then the passes.
-using Stops = std::vector<std::pair<uint8_t, uint32_t>>;
-Bytes GradientFilter(uint8_t kind, const Stops& stops, double blur, double angle, double distance, double strength,
-                     uint8_t flags)
-{
-    BitWriter b;
-    b.U8(kind);
-    b.U8(uint32_t(stops.size()));
-    for (const auto& s : stops) b.Rgba(s.second);
-    for (const auto& s : stops) b.U8(s.first);
-    for (double v : {blur, blur, angle, distance}) b.Append(Fixed(v));
-    b.U16(uint32_t(strength * 256));
-    b.U8(flags);
-    return b.Data;
-}
-Bytes GradientGlow(const std::vector<uint32_t>& colours, double blur, double strength)
-{
-    Stops stops;
-    for (size_t i = 0; i < colours.size(); ++i) stops.emplace_back(uint8_t(i * 255 / (colours.size() - 1)), colours[i]);
-    return GradientFilter(4, stops, blur, 0, 0, strength, 0x21);
-}
-Bytes ColorMatrix(const float (&m)[20])
-{
-    BitWriter b;
-    b.U8(6);
-    for (float v : m) b.U32(std::bit_cast<uint32_t>(v));
-    return b.Data;
-}
-// A kernel of x columns by y rows (row by row); flags 1 keep alpha, 2 clamp at the edges.
-Bytes Convolution(uint8_t x, uint8_t y, const std::vector<float>& kernel, float divisor = 1, float bias = 0,
-                  uint32_t outside = 0, uint8_t flags = 0)
-{
-    BitWriter b;
-    b.U8(5);
-    b.U8(x);
-    b.U8(y);
-    b.U32(std::bit_cast<uint32_t>(divisor));
-    b.U32(std::bit_cast<uint32_t>(bias));
-    for (float v : kernel) b.U32(std::bit_cast<uint32_t>(v));
-    b.Rgba(outside);
-    b.U8(flags);
-    return b.Data;
-}
-Bytes FilterList(const std::vector<Bytes>& filters)
-{
-    BitWriter b;
-    b.U8(uint32_t(filters.size()));
-    for (const Bytes& f : filters) b.Append(f);
-    return b.Data;
-}
 
 // One channel of a blend mode's result, in 0..1, for an opaque source s over an opaque backdrop d.
 // A source with alpha lays the result over the backdrop by its alpha; add and subtract take the
@@ -308,6 +209,65 @@ TEST_P(BlendModes, MatchTheirFormulaOverATwoColourBackdrop)
         }
 }
 
+// Inside a sprite drawn as a layer over the black stage, a band placed with the mode over a half
+// transparent backdrop: the mode's result shows where the backdrop is, the band's own colour where
+// it is not (result = (1 - ab) cs + ab B(cs, cb)), and the layer lays it over the stage. Multiply
+// and invert are blend states that read the backdrop as it is held, weighted by its alpha, so
+// they give B(cs, ab cb) on both sides (nothing of the band where no backdrop is, for multiply).
+TEST_P(BlendModes, MixWithAHalfTransparentBackdropInsideALayer)
+{
+    const BlendCase& c = kBlendCases[GetParam()];
+    // Add and subtract clamp the sums of colours weighted by alpha, which no plain formula gives.
+    if (c.Weighted) GTEST_SKIP();
+    SCOPED_TRACE(c.Name);
+    const uint32_t backdrop = 0x80C86432, band = 0xFF64C83C;
+    const Bytes group = Concat({PlaceObject2(1, 1), PlaceObject3(2, 2, c.Mode), ShowFrame(), End()});
+    const Bytes tags = Concat({SetBackgroundColor(0x000000), SolidRect3(1, 0, 0, 16, 32, backdrop),
+                               SolidRect3(2, 0, 8, 32, 16, band), DefineSprite(10, 1, group), PlaceObject3(1, 10, 2),
+                               ShowFrame(), End()});
+    const std::vector<Rgba> p = Play(tags);
+    ASSERT_EQ(p.size(), size_t(Size) * Size);
+    const bool held = c.Mode == 3 || c.Mode == 10;
+    const auto mixed = [&](double ab) {
+        const auto channel = [&](int shift) {
+            const double s = ((band >> shift) & 255) / 255.0, d = ((backdrop >> shift) & 255) / 255.0;
+            const double v = held ? c.Formula(s, ab * d) : (1 - ab) * s + ab * std::clamp(c.Formula(s, d), 0.0, 1.0);
+            return uint8_t(std::lround(255 * std::clamp(v, 0.0, 1.0)));
+        };
+        return Rgba{channel(16), channel(8), channel(0), 255};
+    };
+    for (const auto& [x, want] : {std::pair{8u, mixed((backdrop >> 24) / 255.0)}, std::pair{24u, mixed(0)}}) {
+        const Rgba got = At(p, x, 16);
+        EXPECT_TRUE(Near(got, want)) << x << ",16: " << Text(got) << " wanted " << Text(want);
+    }
+}
+
+// Blend groups one inside the other: a sprite placed with the mode holds a grey band and, over
+// it, the band placed in the screen, difference or hardlight mode. The sprite's picture, the inner
+// mode of the two, is mixed with the backdrop as one.
+TEST_P(BlendModes, NestedGroupsMixAsOne)
+{
+    const BlendCase& c = kBlendCases[GetParam()];
+    const uint32_t left = 0xFFC86432, right = 0xFF28A0DC, grey = 0xFF404040, band = 0xFF64C83C;
+    for (const size_t innerCase : {size_t(3), size_t(6), size_t(11)}) {
+        const BlendCase& inner = kBlendCases[innerCase];
+        SCOPED_TRACE(std::string(c.Name) + " over " + inner.Name);
+        const Bytes group = Concat({PlaceObject2(1, 3), PlaceObject3(2, 4, inner.Mode), ShowFrame(), End()});
+        const Bytes tags = Concat({SetBackgroundColor(0x000000), SolidRect3(1, 0, 0, 16, 32, left),
+                                   SolidRect3(2, 16, 0, 16, 32, right), SolidRect3(3, 0, 8, 32, 16, grey),
+                                   SolidRect3(4, 0, 8, 32, 16, band), DefineSprite(10, 1, group), PlaceObject2(1, 1),
+                                   PlaceObject2(2, 2), PlaceObject3(3, 10, c.Mode), ShowFrame(), End()});
+        const std::vector<Rgba> p = Play(tags);
+        ASSERT_EQ(p.size(), size_t(Size) * Size);
+        const Rgba mixed = Expected(inner, band, grey);
+        const uint32_t groupColour = 0xFF000000u | uint32_t(mixed.r) << 16 | uint32_t(mixed.g) << 8 | mixed.b;
+        for (const auto& [x, backdrop] : {std::pair{8u, left}, std::pair{24u, right}}) {
+            const Rgba got = At(p, x, 16), want = Expected(c, groupColour, backdrop);
+            EXPECT_TRUE(Near(got, want)) << x << ",16: " << Text(got) << " wanted " << Text(want);
+        }
+    }
+}
+
 // A sprite in the layer mode holding a red square over the stage and, over its left half, a shape
 // a quarter opaque in the alpha or the erase mode: the layer keeps a quarter of its red there, or
 // three quarters, and shows it over the black stage.
@@ -469,6 +429,129 @@ INSTANTIATE_TEST_SUITE_P(Table, TimelineFilters, ::testing::Range(size_t(0), Fil
 
 namespace {
 
+// A PlaceObject3 with what authors set on an object: a scale, a colour transform (multipliers in
+// 8.8, added terms, each ARGB), filters and a blend mode.
+struct Placed {
+    uint16_t Depth, Id;
+    Bytes Filters;
+    uint8_t Blend = 0;
+    int32_t Scale = 65536;
+    bool Transformed = false;
+    std::array<int32_t, 4> Mul{256, 256, 256, 256}, Add{0, 0, 0, 0};
+};
+Bytes Place(const Placed& o)
+{
+    BitWriter b;
+    b.U8(0x06 | (o.Transformed ? 0x08 : 0));
+    b.U8((o.Blend ? 0x02 : 0) | (o.Filters.empty() ? 0 : 0x01));
+    b.U16(o.Depth);
+    b.U16(o.Id);
+    b.Matrix(o.Scale, o.Scale, 0, 0, 0, 0);
+    if (o.Transformed) {
+        b.UB(1, 1);
+        b.UB(1, 1);
+        b.UB(10, 4);
+        for (int32_t v : {o.Mul[1], o.Mul[2], o.Mul[3], o.Mul[0]}) b.SB(v, 10);
+        for (int32_t v : {o.Add[1], o.Add[2], o.Add[3], o.Add[0]}) b.SB(v, 10);
+        b.Align();
+    }
+    if (!o.Filters.empty()) b.Append(o.Filters);
+    if (o.Blend) b.U8(o.Blend);
+    return Tag(70, b.Data);
+}
+
+// What authors set on a red 8-pixel square at (8, 8) on black (shape 1), or on a red 4-pixel
+// square at (4, 4) (shape 2) inside sprite 20 under a parent scaled twice.
+std::vector<FilterCase> AuthoredFilterCases()
+{
+    const Rgba red{255, 0, 0, 255}, black{0, 0, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255},
+        green{0, 255, 0, 255};
+    const float swapRedBlue[20] = {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+    // Half the red, green and blue lifted by 100 and 50 (offsets in 0..255), and alpha lowered by half.
+    const float offsets[20] = {0.5f, 0, 0, 0, 0, 0, 1, 0, 0, 100, 0, 0, 1, 0, 50, 0, 0, 0, 1, 0};
+    const float lessAlpha[20] = {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, -128};
+    const Bytes shadow = DropShadow(0xFF0000FF, 0, 0, 6);
+    const auto square = [](const Bytes& filters) { return Place({1, 1, filters}); };
+    Placed halfAlpha{1, 1, FilterList({shadow})};
+    halfAlpha.Transformed = true;
+    halfAlpha.Mul = {128, 256, 256, 256};
+    Placed tinted{1, 1, FilterList({shadow})};
+    tinted.Transformed = true;
+    tinted.Mul = {256, 0, 0, 0};
+    tinted.Add = {0, 0, 255, 0};
+    Placed scaled{1, 20, {}};
+    scaled.Scale = 2 * 65536;
+    return {
+        // Knocked out, the shadow shows only where the square is not.
+        {"knocked-out drop shadow", square(FilterList({DropShadow(0xFF0000FF, 0, 0, 6, 0x61)})),
+         {{12, 12, black, 3}, {15, 12, black, 3}, {18, 12, blue, 3}}},
+        // An inner shadow 4 pixels right falls on the square's left 4 columns.
+        {"inner drop shadow", square(FilterList({DropShadow(0xFF0000FF, 0, 0, 4, 0xA1)})),
+         {{9, 12, blue, 3}, {14, 12, red, 3}, {4, 12, black, 3}, {18, 12, black, 3}}},
+        {"inner knocked-out drop shadow", square(FilterList({DropShadow(0xFF0000FF, 0, 0, 4, 0xE1)})),
+         {{9, 12, blue, 3}, {14, 12, black, 3}, {18, 12, black, 3}}},
+        // With its object hidden (the source not composited) an inner shadow is left alone too.
+        {"inner drop shadow with its object hidden", square(FilterList({DropShadow(0xFF0000FF, 0, 0, 4, 0x81)})),
+         {{9, 12, blue, 3}, {14, 12, black, 3}, {18, 12, black, 3}}},
+        {"inner bevel with its object hidden", square(FilterList({Bevel(0xFF0000FF, 0xFFFFFFFF, 0, 0, 4, 0x81)})),
+         {{8, 12, white, 6}, {15, 12, blue, 6}, {12, 12, black, 3}, {4, 12, black, 3}}},
+        // Blur 4, 6 pixels right: at x = 22 the box [20.5, 24.5] covers 1.5 pixels of the shadow,
+        // 0.375 of its alpha, doubled by the strength.
+        {"drop shadow of strength 2", square(FilterList({DropShadow(0xFF0000FF, 4, 0, 6, 0x21, 2)})),
+         {{22, 12, Rgba{0, 0, 191, 255}, 6}, {12, 12, red, 3}}},
+        {"colour matrix with offsets", square(FilterList({ColorMatrix(offsets)})),
+         {{12, 12, Rgba{128, 100, 50, 255}, 3}, {4, 4, black, 3}}},
+        {"colour matrix lowering alpha", square(FilterList({ColorMatrix(lessAlpha)})),
+         {{12, 12, Rgba{128, 0, 0, 255}, 3}}},
+        // A divisor of 0 divides by 1.
+        {"convolution with divisor 0", square(FilterList({Convolution(1, 1, {0.5f}, 0, 0, 0, 1)})),
+         {{12, 12, Rgba{128, 0, 0, 255}, 3}}},
+        {"convolution bias on colours and alpha", square(FilterList({Convolution(1, 1, {1}, 1, 64)})),
+         {{12, 12, Rgba{255, 64, 64, 255}, 3}}},
+        // In order: the shadow's blue turned red with the square's red turned blue, or the blue
+        // square casting a blue shadow.
+        {"shadow, then colour matrix", square(FilterList({shadow, ColorMatrix(swapRedBlue)})),
+         {{12, 12, blue, 3}, {18, 12, red, 3}}},
+        {"colour matrix, then shadow", square(FilterList({ColorMatrix(swapRedBlue), shadow})),
+         {{12, 12, blue, 3}, {18, 12, blue, 3}}},
+        {"inner bevel knocked out", square(FilterList({Bevel(0xFF0000FF, 0xFFFFFFFF, 0, 0, 4, 0xE1)})),
+         {{8, 12, white, 6}, {15, 12, blue, 6}, {12, 12, black, 3}, {4, 12, black, 3}}},
+        // The object's colour transform acts on the filtered picture: the shadow fades and takes
+        // the tint with the square.
+        {"drop shadow of a shape at half alpha", Place(halfAlpha),
+         {{12, 12, Rgba{128, 0, 0, 255}, 3}, {18, 12, Rgba{0, 0, 128, 255}, 3}}},
+        {"drop shadow of a shape tinted green", Place(tinted), {{12, 12, green, 3}, {18, 12, green, 3}}},
+        // Sprite 20 holds shape 2 with the shadow, 3 pixels right; twice the size on the stage,
+        // the square covers 8..16 and the shadow reaches past it, by 3 or by 6 pixels.
+        {"drop shadow inside a scaled parent", Place(scaled),
+         {{10, 12, red, 3}, {15, 12, red, 3}, {17, 12, blue, 3}, {24, 12, black, 3}, {12, 4, black, 3}}},
+    };
+}
+
+class AuthoredFilters : public Effects, public ::testing::WithParamInterface<size_t> {};
+
+} // namespace
+
+TEST_P(AuthoredFilters, AreDrawnAsTheyAsk)
+{
+    const FilterCase c = AuthoredFilterCases()[GetParam()];
+    SCOPED_TRACE(c.Name);
+    const Bytes inner = Concat({Place({1, 2, FilterList({DropShadow(0xFF0000FF, 0, 0, 3)})}), ShowFrame(), End()});
+    const Bytes tags = Concat({SetBackgroundColor(0x000000), SolidRect3(1, 8, 8, 8, 8, 0xFFFF0000),
+                               SolidRect3(2, 4, 4, 4, 4, 0xFFFF0000), DefineSprite(20, 1, inner), c.List, ShowFrame(),
+                               End()});
+    const std::vector<Rgba> p = Play(tags);
+    ASSERT_EQ(p.size(), size_t(Size) * Size);
+    for (const auto& [x, y, want, tolerance] : c.Probes) {
+        const Rgba got = At(p, x, y);
+        EXPECT_TRUE(Near(got, want, tolerance)) << x << "," << y << ": " << Text(got) << " wanted " << Text(want);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AuthoredFilters, ::testing::Range(size_t(0), AuthoredFilterCases().size()));
+
+namespace {
+
 // The alpha of a shape's left edge at x = 12 (full from there on) along a row, at pixel centres,
 // after `passes` box blurs of `width` pixels each: a box of width w weighs the pixel at offset j
 // by the part of [j - 1/2, j + 1/2] inside [-w/2, w/2], over w.
@@ -506,11 +589,11 @@ Rgba Scaled(uint32_t rgb, double a)
 }
 
 // A red shape from x = 12 to past the stage's right edge and from above the stage to below it,
-// on black, with the filters at the settings authoring tools write most, at quality 1 to 3.
+// on black, with the filters at the settings authoring tools write most, at quality 1 to 3 and 15.
 std::vector<FilterQualityCase> FilterQualityCases()
 {
     std::vector<FilterQualityCase> out;
-    for (int q = 1; q <= 3; ++q) {
+    for (const int q : {1, 2, 3, 15}) {
         const std::string at = " at quality " + std::to_string(q);
         for (const double size : {4.0, 5.0, 10.0}) {
             const std::vector<double> a = BlurredEdge(size, q);

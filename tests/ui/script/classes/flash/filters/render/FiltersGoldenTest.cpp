@@ -3,6 +3,7 @@
 // itself, the green halo the glow spreads around it and the red shadow cast down and to the right.
 // And a timeline's gradient glow read back through DisplayObject.filters and written again.
 #include "tests/ui/player/MovieTestSupport.h"
+#include "tests/ui/player/render/FilterRecords.h"
 #include "tests/ui/render/d3d1x/BackEndTestSupport.h"
 
 #include "ui/player/Loader.h"
@@ -21,6 +22,7 @@
 
 #include <cstring>
 #include <functional>
+#include <variant>
 
 using namespace BackEndTest;
 using namespace SwfTest;
@@ -224,3 +226,121 @@ TEST_F(FiltersGolden, ATimelineGradientGlowReadsAsNullAndIsDroppedWhenWrittenBac
             if (!(At(written, x, y) == At(plain, x, y)) && differing++ < 3) ADD_FAILURE() << "pixel " << x << "," << y;
     EXPECT_EQ(differing, 0);
 }
+
+namespace {
+
+// A filter a script builds, by its class and constructor arguments (Numbers, Booleans, a String,
+// or an Array of Numbers), with Boolean properties set after, and the same filter as a timeline
+// writes it.
+using Argument = std::variant<double, bool, const char*, std::vector<double>>;
+struct ScriptFilterCase {
+    const char* Name;
+    const char* Class;
+    std::vector<Argument> Arguments;
+    std::vector<const char*> SetTrue;
+    Bytes Timeline;
+};
+
+std::vector<ScriptFilterCase> ScriptFilterCases()
+{
+    const double quarter = 0.785398163397448, half = 3.14159265358979;
+    return {
+        {"drop shadow of strength 2 at quality 2", "flash.filters.DropShadowFilter",
+         {6.0, 45.0, double(0x0000FF), 1.0, 4.0, 4.0, 2.0, 2.0}, {}, DropShadow(0xFF0000FF, 4, quarter, 6, 0x22, 2)},
+        {"inner drop shadow", "flash.filters.DropShadowFilter", {4.0, 0.0, double(0x0000FF), 1.0, 0.0, 0.0, 1.0, 1.0, true},
+         {}, DropShadow(0xFF0000FF, 0, 0, 4, 0xA1)},
+        {"knocked-out half transparent drop shadow at quality 3", "flash.filters.DropShadowFilter",
+         {4.0, 180.0, double(0x00FF00), 0.5, 2.0, 2.0, 1.0, 3.0, false, true}, {},
+         DropShadow(0x7F00FF00, 2, half, 4, 0x63)},
+        {"drop shadow with its object hidden", "flash.filters.DropShadowFilter", {5.0, 90.0, double(0x0000FF)},
+         {"hideObject"}, DropShadow(0xFF0000FF, 4, half / 2, 5, 0x01)},
+        {"inner glow of strength 3", "flash.filters.GlowFilter", {double(0x00FF00), 1.0, 6.0, 6.0, 3.0, 2.0, true}, {},
+         Glow(0xFF00FF00, 6, 3, 0xA2)},
+        {"knocked-out glow", "flash.filters.GlowFilter", {double(0x00FF00), 1.0, 4.0, 4.0, 2.0, 1.0, false, true}, {},
+         Glow(0xFF00FF00, 4, 2, 0x61)},
+        {"inner bevel", "flash.filters.BevelFilter",
+         {4.0, 45.0, double(0xFFFFFF), 1.0, double(0x0000FF), 1.0, 2.0, 2.0, 1.0, 1.0, "inner"}, {},
+         Bevel(0xFF0000FF, 0xFFFFFFFF, 2, quarter, 4, 0xA1)},
+        {"outer knocked-out bevel", "flash.filters.BevelFilter",
+         {4.0, 0.0, double(0xFFFFFF), 1.0, double(0x0000FF), 1.0, 0.0, 0.0, 1.0, 1.0, "outer", true}, {},
+         Bevel(0xFF0000FF, 0xFFFFFFFF, 0, 0, 4, 0x61)},
+        {"blur of 5 at quality 2", "flash.filters.BlurFilter", {5.0, 5.0, 2.0}, {}, Blur(5, 2)},
+        {"colour matrix with offsets", "flash.filters.ColorMatrixFilter",
+         {std::vector<double>{0.5, 0, 0, 0, 0, 0, 1, 0, 0, 100, 0, 0, 1, 0, 50, 0, 0, 0, 1, 0}}, {},
+         ColorMatrix({0.5f, 0, 0, 0, 0, 0, 1, 0, 0, 100, 0, 0, 1, 0, 50, 0, 0, 0, 1, 0})},
+    };
+}
+
+class ScriptFilters : public FiltersGolden, public ::testing::WithParamInterface<size_t> {};
+
+} // namespace
+
+// Each filter built by a script and assigned to a red square's DisplayObject.filters draws the
+// picture the same filter of a PlaceObject3 list draws.
+TEST_P(ScriptFilters, DrawAsTheTimelinesDo)
+{
+    const ScriptFilterCase c = ScriptFilterCases()[GetParam()];
+    SCOPED_TRACE(c.Name);
+    const Bytes head = Concat({Tag(69, {0x08, 0, 0, 0}), SetBackgroundColor(0x000000), SolidRect(1, 8, 8, 10, 0xFF0000)});
+    BitWriter place;
+    place.U8(0x06);
+    place.U8(0x01);
+    place.U16(1);
+    place.U16(1);
+    place.Matrix(65536, 65536, 0, 0, 0, 0);
+    place.Append(FilterList({c.Timeline}));
+    const std::vector<Rgba> timeline = Draw(Concat({head, Tag(70, place.Data), ShowFrame(), End()}));
+    const std::vector<Rgba> scripted =
+        Draw(Concat({head, PlaceObject2(1, 1), ShowFrame(), End()}),
+             [&](Wqo::ScriptVM& vm, Wqo::DisplayObjectBase& shape, Wqo::ScriptObject& script) {
+                 std::vector<Wqo::ScriptValue> args;
+                 for (const Argument& a : c.Arguments) {
+                     Wqo::ScriptValue v;
+                     if (const double* n = std::get_if<double>(&a)) v.SetNumber(*n);
+                     else if (const bool* b = std::get_if<bool>(&a)) v.SetBool(*b);
+                     else if (const char* const* text = std::get_if<const char*>(&a)) {
+                         Wqo::ASString name(vm.GetStringManager());
+                         name = *text;
+                         v = Wqo::ScriptValue(name);
+                     } else {
+                         v.PickObject(vm.MakeArray());
+                         auto* array = static_cast<Wqo::instance::Array*>(v.GetObject());
+                         for (const double e : std::get<std::vector<double>>(a)) array->Append(Num(e));
+                     }
+                     args.push_back(v);
+                 }
+                 Wqo::ScriptValue filter = New(vm, c.Class, args);
+                 ASSERT_TRUE(filter.IsObjectKind() && filter.GetObject());
+                 auto* object = static_cast<Wqo::ScriptObject*>(filter.GetObject());
+                 for (const char* property : c.SetTrue) {
+                     Wqo::ASString name(vm.GetStringManager());
+                     name = property;
+                     Wqo::ScriptValue yes;
+                     yes.SetBool(true);
+                     ASSERT_TRUE(object->SetProperty(Wqo::Multiname(vm.GetPublicNamespace(), Wqo::ScriptValue(name)), yes));
+                 }
+                 Wqo::ScriptValue list;
+                 list.PickObject(vm.MakeArray());
+                 static_cast<Wqo::instance::Array*>(list.GetObject())->Append(filter);
+                 ASSERT_TRUE(script.SetProperty(FiltersName(vm), list));
+                 ASSERT_FALSE(vm.IsExceptionPending());
+                 ASSERT_NE(shape.GetFilters(), nullptr);
+                 ASSERT_EQ(shape.GetFilters()->GetFilterCount(), 1u);
+             });
+    const std::vector<Rgba> plain = Draw(Concat({head, PlaceObject2(1, 1), ShowFrame(), End()}));
+    ASSERT_EQ(timeline.size(), size_t(Size) * Size);
+    ASSERT_EQ(scripted.size(), timeline.size());
+    EXPECT_NE(timeline, plain) << "the filter changes the picture";
+    int differing = 0;
+    for (uint32_t y = 0; y < Size; ++y)
+        for (uint32_t x = 0; x < Size; ++x) {
+            const Rgba a = At(timeline, x, y), b = At(scripted, x, y);
+            const bool near = std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2;
+            if (!near && differing++ < 3)
+                ADD_FAILURE() << x << "," << y << ": timeline " << int(a.r) << " " << int(a.g) << " " << int(a.b)
+                              << ", script " << int(b.r) << " " << int(b.g) << " " << int(b.b);
+        }
+    EXPECT_EQ(differing, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScriptFilters, ::testing::Range(size_t(0), ScriptFilterCases().size()));
