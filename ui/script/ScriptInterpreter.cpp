@@ -2168,6 +2168,14 @@ struct Ops {
     {
         OperandStack& operands = vm.GetOperandStack();
         ScriptValue*& sp = operands.TopPointer();
+        // A planned method's result that needs no conversion and is all its operands hold lies
+        // where the caller takes it (the frame's area began right above the caller's top).
+        const MethodCallPlan* planned = frame.pPlan;
+        if (hasValue && planned && sp == frame.pOperandTopAtEntry + 1 && !frame.DiscardResult &&
+            frame.Attached.IsUndefined() && (planned->ReturnAny || sp->GetKind() == planned->ReturnOwnKind)) {
+            vm.PopFrame();
+            return true;
+        }
         ScriptValue value;
         if (hasValue) {
             ScriptValue raw(static_cast<ScriptValue&&>(*sp));
