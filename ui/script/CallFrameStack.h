@@ -38,6 +38,8 @@ public:
         pTop = frame;
         return frame;
     }
+    // Whether Push needs no new chunk (and so cannot fail).
+    bool HasRoom() const { return FrameCount < ChunkCount * FramesPerChunk; }
     // Destroys the top frame.
     void Pop()
     {
