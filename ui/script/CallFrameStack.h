@@ -44,8 +44,8 @@ public:
     void Pop()
     {
         if (FrameCount == 0) return;
+        // Destroy leaves the record holding nothing, so its destructor would have nothing to do.
         pTop->Destroy();
-        pTop->~CallFrame();
         --FrameCount;
         pTop = FrameCount % FramesPerChunk ? pTop - 1 : FrameCount ? &At(FrameCount - 1) : nullptr;
     }
