@@ -3,7 +3,8 @@
 // receivers a super-construct may be given, hostile programs on a thread with a 256 KiB stack
 // (recursion through frames and through native re-entry, a 100,000-class parent chain and a
 // looping one), a call loop that, once warm, leaves the heap and the collector as it found them,
-// and a class asked for by name before its defining script ran.
+// calls through a site that knows its target, and a class asked for by name before its defining
+// script ran.
 #include "AbcProgramWriter.h"
 #include "ScriptTestSupport.h"
 
