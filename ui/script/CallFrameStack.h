@@ -1,6 +1,7 @@
 // CallFrameStack: the VM's call frames in chunks of 64 records (statistics id 329); frame n lives in
 // chunk n / 64 at n mod 64. The chunk table grows by 64 entries when full; chunks stay allocated
-// once made, so calls in steady state allocate nothing.
+// once made, so calls in steady state allocate nothing. The top frame's address is kept, since
+// every call, return and resume asks for it.
 #pragma once
 
 #include "ui/script/CallFrame.h"
@@ -31,19 +32,22 @@ public:
     CallFrame* Push(Args&&... args)
     {
         if (FrameCount == ChunkCount * FramesPerChunk && !AddChunk(ChunkCount)) return nullptr;
-        CallFrame* frame = &At(FrameCount);
+        CallFrame* frame = FrameCount % FramesPerChunk ? pTop + 1 : &At(FrameCount);
         new (frame) CallFrame(static_cast<Args&&>(args)...);
         ++FrameCount;
+        pTop = frame;
         return frame;
     }
+    // Whether Push needs no new chunk (and so cannot fail).
+    bool HasRoom() const { return FrameCount < ChunkCount * FramesPerChunk; }
     // Destroys the top frame.
     void Pop()
     {
         if (FrameCount == 0) return;
-        CallFrame& frame = At(FrameCount - 1);
-        frame.Destroy();
-        frame.~CallFrame();
+        // Destroy leaves the record holding nothing, so its destructor would have nothing to do.
+        pTop->Destroy();
         --FrameCount;
+        pTop = FrameCount % FramesPerChunk ? pTop - 1 : FrameCount ? &At(FrameCount - 1) : nullptr;
     }
     // Destroys every frame from the top down, frees the chunks and the table.
     void Clear();
@@ -53,7 +57,7 @@ public:
     size_t GetFrameCount() const { return FrameCount; }
     size_t GetChunkCount() const { return ChunkCount; }
     size_t GetTableCapacity() const { return TableCapacity; }
-    CallFrame* GetTop() const { return FrameCount ? &At(FrameCount - 1) : nullptr; }
+    CallFrame* GetTop() const { return pTop; }
     CallFrame& At(size_t n) const { return pChunks[n / FramesPerChunk][n % FramesPerChunk]; }
 
 private:
@@ -62,6 +66,7 @@ private:
     size_t ChunkCount = 0;
     size_t TableCapacity = 0;
     CallFrame** pChunks = nullptr;
+    CallFrame* pTop = nullptr;
 };
 
 } // namespace Vantorium::Wqo

@@ -48,6 +48,9 @@ public:
         ++pCurrent->FrameCount;
         return true;
     }
+    // Whether an area of n slots above mark fits on the current page (Reserve(n) with the top at
+    // mark cannot fail then).
+    bool HasRoomAbove(const ScriptValue* mark, uint32_t n) const { return pCurrent && mark + n < pCurrent->End(); }
     // Hands a frame's area back; savedBase is the base before its Reserve.
     void Release(ScriptValue* savedBase)
     {

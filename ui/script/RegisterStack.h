@@ -54,6 +54,11 @@ public:
         for (uint32_t i = given; i < n; ++i) new (&base[i]) ScriptValue();
         return true;
     }
+    // Whether Reserve(n) would stay on the current page (and so cannot fail).
+    bool HasRoom(uint32_t n) const
+    {
+        return pCurrent && n <= MaxRequest && Used + n <= pCurrent->Capacity && pCurrent->DeltaCount < pCurrent->Capacity;
+    }
     // Releases the running frame's n registers.
     void Release(uint32_t n)
     {

@@ -1569,11 +1569,44 @@ struct Ops {
         return true;
     }
 
+    // PushPlannedFrame for a site's target in the common case: script levels only, the declared
+    // arguments each already of its parameter's own kind, and room on the current pages, so that
+    // nothing can fail once the values move. False (nothing done) otherwise.
+    [[gnu::always_inline]] static bool PushSiteFrame(ScriptVM& vm, const TracedMethod::CallSite& site,
+                                                     ScriptTraits* tableOwner, unsigned argc, bool discard)
+    {
+        const MethodCallPlan& plan = *site.pPlan;
+        OperandStack& operands = vm.GetOperandStack();
+        RegisterStack& registers = vm.GetRegisterStack();
+        CallFrameStack& frames = vm.GetCallFrames();
+        ScriptValue*& top = operands.TopPointer();
+        ScriptValue* const given = top - argc;
+        const uint16_t localCount = plan.LocalCount;
+        if (argc != plan.ParamCount || vm.GetNativeDepth() || frames.GetFrameCount() >= ScriptVM::MaxFrameDepth ||
+            !frames.HasRoom() || !registers.HasRoom(localCount) || !operands.HasRoomAbove(given - 1, plan.OperandSlots))
+            return false;
+        for (unsigned i = 0; i < argc; ++i)
+            if (plan.ParamTypes[i] && given[i + 1].GetKind() != plan.ParamOwnKinds[i]) return false;
+        registers.Reserve(localCount, argc + 1);
+        ScriptValue* regs = registers.GetBase();
+        for (unsigned i = 0; i <= argc; ++i) new (&regs[i]) ScriptValue(static_cast<ScriptValue&&>(given[i]));
+        top = given - 1;
+        ScriptValue* savedBase = operands.GetBase();
+        operands.Reserve(plan.OperandSlots);
+        CallFrame* frame = frames.Push(site.pFile, int32_t(uint32_t(site.EntryMethod)), plan.BodyIndex, &plan,
+                                       site.pEntryOwner, site.pSavedScope, savedBase, given - 1,
+                                       vm.GetScopeStack().GetSize(), localCount, discard);
+        frame->Callee.SetRaw(ScriptValue::Kind_VTableIndex, site.EntryIndex, uint64_t(uintptr_t(tableOwner)));
+        return true;
+    }
+
     // A call from a site that knows its target: the receiver a plain strong object of the traits
     // the site was keyed on, whose method table still holds the entry the site read. The frame is
     // pushed as PushTableMethodDirect pushes it. False (nothing done) when that does not apply.
-    static bool CallKnownTarget(ScriptVM& vm, const TracedMethod::CallSite& site, uint64_t position, uint64_t argc,
-                                bool isVoid)
+    // The run loop asks before anything else (out of the loop, which keeps its registers for the
+    // instructions): most calls end here.
+    [[gnu::noinline]] static bool CallKnownTarget(ScriptVM& vm, const TracedMethod::CallSite& site,
+                                                       uint64_t position, uint64_t argc, bool isVoid)
     {
         if (site.Position != position || !site.pPlan || argc < site.pPlan->ParamCount) return false;
         const ScriptValue& receiver = vm.GetOperandStack().TopPointer()[-int64_t(argc)];
@@ -1588,8 +1621,9 @@ struct Ops {
         if (entry.GetKind() != ScriptValue::Kind_MethodInfo || entry.GetPrimaryBits() != site.EntryMethod ||
             entry.GetSecondaryBits() != uint64_t(uintptr_t(site.pEntryOwner)))
             return false;
-        vm.PushPlannedFrame(*site.pFile, int64_t(uint32_t(site.EntryMethod)), *site.pPlan, site.pEntryOwner,
-                            site.pSavedScope, site.EntryIndex, traits, unsigned(argc), isVoid);
+        if (!PushSiteFrame(vm, site, traits, unsigned(argc), isVoid))
+            vm.PushPlannedFrame(*site.pFile, int64_t(uint32_t(site.EntryMethod)), *site.pPlan, site.pEntryOwner,
+                                site.pSavedScope, site.EntryIndex, traits, unsigned(argc), isVoid);
         return true;
     }
 
@@ -1597,8 +1631,8 @@ struct Ops {
                              const TracedMethod& code, uint64_t position)
     {
         OperandStack& stack = vm.GetOperandStack();
+        // The site's known target was asked for by the run loop.
         TracedMethod::CallSite& site = code.CallSites[position % TracedMethod::CallSiteCount];
-        if (CallKnownTarget(vm, site, position, argc, opcode == 79)) return !vm.IsExceptionPending();
         // A site whose name has no run-time parts, called again on an object of the same traits,
         // finds the same own fixed slot: every object class looks at those first, the same way.
         // Such a name leaves the receiver right below the arguments.
@@ -2166,6 +2200,20 @@ struct Ops {
     // raised. Out of the run loop, which keeps its registers for the instructions.
     [[gnu::noinline]] static bool Return(ScriptVM& vm, CallFrame& frame, bool hasValue)
     {
+        // A planned method's result that needs no conversion and is all its operands hold lies
+        // where the caller takes it (the frame's area began right above the caller's top).
+        const MethodCallPlan* planned = frame.pPlan;
+        const ScriptValue* sp = vm.GetOperandStack().GetTop();
+        if (hasValue && planned && sp == frame.pOperandTopAtEntry + 1 && !frame.DiscardResult &&
+            frame.Attached.IsUndefined() && (planned->ReturnAny || sp->GetKind() == planned->ReturnOwnKind)) {
+            vm.PopFrame();
+            return true;
+        }
+        return ReturnInFull(vm, frame, hasValue);
+    }
+
+    [[gnu::noinline]] static bool ReturnInFull(ScriptVM& vm, CallFrame& frame, bool hasValue)
+    {
         OperandStack& operands = vm.GetOperandStack();
         ScriptValue*& sp = operands.TopPointer();
         ScriptValue value;
@@ -2197,8 +2245,8 @@ struct Ops {
     {
         OperandStack& stack = vm.GetOperandStack();
         const uint64_t argc = operands[1];
+        // The site's known target was asked for by the run loop.
         TracedMethod::CallSite& site = code.CallSites[position % TracedMethod::CallSiteCount];
-        if (CallKnownTarget(vm, site, position, argc, isVoid)) return !vm.IsExceptionPending();
         ScriptObject* object = nullptr;
         ScriptSlotRecord* record =
             GuardedSlot(stack.TopPointer()[-int64_t(argc)], operands[2], operands[3], object);
@@ -3306,11 +3354,14 @@ restart:
         pc += 3;
         ORV_OUT(Ops::CallSuper(*this, *frame, op == 78, pc[-2], pc[-1]));
         ORV_CALLED();
-    op_callproperty:
+    op_callproperty: {
         pc += 3;
-        ORV_OUT(Ops::CallProperty(*this, *frame->pFile, uint8_t(op), pc[-2], pc[-1], *frame->pCode,
-                                  uint64_t(pc - base)));
+        const uint64_t position = uint64_t(pc - base);
+        ORV_OUT(if (!Ops::CallKnownTarget(*this, frame->pCode->CallSites[position % TracedMethod::CallSiteCount],
+                                          position, pc[-1], op == 79))
+                    Ops::CallProperty(*this, *frame->pFile, uint8_t(op), pc[-2], pc[-1], *frame->pCode, position));
         ORV_CALLED();
+    }
     op_guarded_get: {
         pc += 4;
         ScriptObject* object = nullptr;
@@ -3339,11 +3390,15 @@ restart:
         if (!ok) ORV_FAIL();
         ORV_CALLED();
     }
-    op_guarded_call:
+    op_guarded_call: {
         pc += 5;
-        ORV_OUT(Ops::GuardedCall(*this, *frame->pFile, op == GuardedCallMethodVoid, pc - 4, *frame->pCode,
-                                 uint64_t(pc - base)));
+        const uint64_t position = uint64_t(pc - base);
+        ORV_OUT(if (!Ops::CallKnownTarget(*this, frame->pCode->CallSites[position % TracedMethod::CallSiteCount],
+                                          position, pc[-3], op == GuardedCallMethodVoid))
+                    Ops::GuardedCall(*this, *frame->pFile, op == GuardedCallMethodVoid, pc - 4, *frame->pCode,
+                                     position));
         ORV_CALLED();
+    }
     op_constructsuper:
         pc += 2;
         ORV_OUT(Ops::ConstructSuper(*this, *frame, pc[-1]));

@@ -3,7 +3,8 @@
 // receivers a super-construct may be given, hostile programs on a thread with a 256 KiB stack
 // (recursion through frames and through native re-entry, a 100,000-class parent chain and a
 // looping one), a call loop that, once warm, leaves the heap and the collector as it found them,
-// a class asked for by name before its defining script ran, and the fused loop tests and stores.
+// calls through a site that knows its target, a class asked for by name before its defining
+// script ran, and the fused loop tests and stores.
 #include "AbcProgramWriter.h"
 #include "ScriptTestSupport.h"
 
@@ -532,6 +533,77 @@ TEST_F(ScriptInterpreterTest, ASecondRunOfACallLoopAllocatesNothing)
     EXPECT_EQ(Collector->GetObjectCount(), objects);
     EXPECT_EQ(Vantorium::GlobalHeap->GetUsedSize(), used);
     function.SetUndefined();
+}
+
+TEST_F(ScriptInterpreterTest, ALearnedCallSiteConvertsDropsAndReturnsAsTheFirstCallDid)
+{
+    // g(x) returns f(x) (or f(x, x)); its call site learns f over the first two calls and knows
+    // it on the third (an argument of the parameter's own kind) and the fourth (one to convert),
+    // which must give what the full set-up gives: argument and result conversions, extra
+    // arguments dropped, a result left above other operands.
+    using K = ScriptValue::Kind;
+    struct Value {
+        ScriptValue::Kind Kind;
+        double Number;
+    };
+    const struct Case {
+        const char* Name;
+        const char* ParamType; // null: the any type
+        const char* ReturnType;
+        Bytes Body;
+        bool TwoArguments;
+        Value In[4];
+        Value Out[4];
+    } cases[] = {
+        {"int in, int out", "int", "int", W().U8(op::GetLocal1).U8(op::GetLocal1).U8(op::Add).U8(op::ReturnValue),
+         false, {{K::Kind_Int, 1}, {K::Kind_Int, 2}, {K::Kind_Int, 3}, {K::Kind_Number, 2.5}},
+         {{K::Kind_Int, 2}, {K::Kind_Int, 4}, {K::Kind_Int, 6}, {K::Kind_Int, 4}}},
+        // x + 1 / 2, truncated toward zero on the way out.
+        {"a result to convert", "int", "int", W().U8(op::GetLocal1).U8(op::PushByte).U8(1).U8(op::ConvertD)
+                                                  .U8(op::PushByte).U8(2).U8(op::ConvertD).U8(0xA3)
+                                                  .U8(op::Add).U8(op::ReturnValue),
+         false, {{K::Kind_Int, 1}, {K::Kind_Int, 2}, {K::Kind_Int, 3}, {K::Kind_Number, -3}},
+         {{K::Kind_Int, 1}, {K::Kind_Int, 2}, {K::Kind_Int, 3}, {K::Kind_Int, -2}}},
+        {"operands left below the result", nullptr, nullptr,
+         W().U8(op::PushByte).U8(7).U8(op::PushByte).U8(8).U8(op::GetLocal1).U8(op::ReturnValue), false,
+         {{K::Kind_Int, 1}, {K::Kind_Number, 2.5}, {K::Kind_Int, 3}, {K::Kind_Number, 4.25}},
+         {{K::Kind_Int, 1}, {K::Kind_Number, 2.5}, {K::Kind_Int, 3}, {K::Kind_Number, 4.25}}},
+        {"more arguments than parameters", "int", "int", W().U8(op::GetLocal1).U8(op::ReturnValue), true,
+         {{K::Kind_Int, 4}, {K::Kind_Int, 5}, {K::Kind_Int, 6}, {K::Kind_Number, 6.75}},
+         {{K::Kind_Int, 4}, {K::Kind_Int, 5}, {K::Kind_Int, 6}, {K::Kind_Int, 6}}},
+        {"a Number parameter given an int", "Number", nullptr, W().U8(op::GetLocal1).U8(op::ReturnValue), false,
+         {{K::Kind_Int, 4}, {K::Kind_Number, 0.5}, {K::Kind_Number, 1.5}, {K::Kind_Int, 6}},
+         {{K::Kind_Number, 4}, {K::Kind_Number, 0.5}, {K::Kind_Number, 1.5}, {K::Kind_Number, 6}}},
+    };
+    // Each case names its functions apart: the default domain keeps the first of a name.
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string suffix = std::to_string(index++);
+        AbcProgram p;
+        const uint32_t f = p.Name("f" + suffix);
+        const uint32_t callee = p.Method({c.ParamType ? p.Name(c.ParamType) : 0u}, c.Body, 8, 0, {}, {},
+                                         c.ReturnType ? p.Name(c.ReturnType) : 0u);
+        const Bytes call = c.TwoArguments ? W().U8(op::GetLocal1).U8(op::GetLocal1).U8(op::CallProperty).U30(f).U30(2)
+                                          : W().U8(op::GetLocal1).U8(op::CallProperty).U30(f).U30(1);
+        const uint32_t g = p.Method({0}, Cat({W().U8(op::GetLocal0).U8(op::PushScope).U8(op::FindPropStrict).U30(f), call,
+                                                W().U8(op::ReturnValue)}));
+        p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::ReturnVoid)),
+                 abctest::Traits({abctest::MethodTrait(f, 1, 1, callee), abctest::MethodTrait(p.Name("g" + suffix), 1, 2, g)}));
+        ASSERT_TRUE(Run(p)) << PendingNumber();
+        for (size_t i = 0; i < 4; ++i) {
+            ScriptValue in;
+            if (c.In[i].Kind == ScriptValue::Kind_Int) in.SetInt32(int32_t(c.In[i].Number));
+            else in.SetNumber(c.In[i].Number);
+            const ScriptValue out = CallGlobal(("g" + suffix).c_str(), 1, &in);
+            ASSERT_FALSE(VM->IsExceptionPending()) << "call " << i << ": " << PendingNumber();
+            double number = 0;
+            EXPECT_EQ(out.GetKind(), c.Out[i].Kind) << "call " << i;
+            EXPECT_TRUE(out.ToNumber(number));
+            EXPECT_EQ(number, c.Out[i].Number) << "call " << i;
+        }
+        EXPECT_EQ(VM->GetCallFrames().GetFrameCount(), 0u);
+    }
 }
 
 TEST_F(ScriptInterpreterTest, AClassFoundByNameRunsItsDefiningScriptFirst)

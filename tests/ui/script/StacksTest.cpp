@@ -129,12 +129,19 @@ TEST_F(ScriptStacks, TheSixtyFifthFrameMakesASecondChunk)
     ASSERT_NE(frames.Push(), nullptr);
     EXPECT_EQ(frames.GetChunkCount(), 2u);
     EXPECT_EQ(frames.GetTableCapacity(), 64u);
+    EXPECT_EQ(frames.GetTop(), &frames.At(64));
     EXPECT_EQ(o->GetRefCount(), 65u);
     frames.Pop();
+    EXPECT_EQ(frames.GetTop(), &frames.At(63)) << "back in the first chunk";
     frames.Pop();
+    EXPECT_EQ(frames.GetTop(), &frames.At(62));
     EXPECT_EQ(o->GetRefCount(), 64u);
     EXPECT_EQ(frames.GetChunkCount(), 2u) << "chunks stay";
+    ASSERT_NE(frames.Push(), nullptr);
+    ASSERT_NE(frames.Push(), nullptr);
+    EXPECT_EQ(frames.GetTop(), &frames.At(64)) << "the kept chunk is used again";
     frames.Clear();
+    EXPECT_EQ(frames.GetTop(), nullptr);
     EXPECT_EQ(o->GetRefCount(), 1u);
     o->Release();
 }
