@@ -34,6 +34,17 @@ protected:
     {
         return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b) + " " + std::to_string(c.a);
     }
+    // Each probed pixel of a drawn frame near what it must be.
+    void ExpectProbes(const std::vector<Rgba>& p,
+                      const std::vector<std::tuple<uint32_t, uint32_t, Rgba, int>>& probes) const
+    {
+        ASSERT_EQ(p.size(), size_t(Size) * Size);
+        for (const auto& [x, y, want, tolerance] : probes) {
+            const Rgba got = At(p, x, y);
+            EXPECT_TRUE(Near(got, want, tolerance))
+                << x << "," << y << ": " << Text(got) << " wanted " << Text(want);
+        }
+    }
     // Draws a red shape from x = 12 rightwards, with each case's filters, and checks the row
     // through the middle from x = from up to to against the case's colours.
     void ExpectMiddleRows(const std::vector<FilterQualityCase>& cases, uint32_t from, uint32_t to);
@@ -418,11 +429,7 @@ TEST_P(TimelineFilters, AreDrawn)
     const Bytes tags = Concat({SetBackgroundColor(0x000000), SolidRect3(1, 8, 8, 8, 8, 0xFFFF0000),
                                PlaceObject3(1, 1, 0, c.List), ShowFrame(), End()});
     const std::vector<Rgba> p = Play(tags);
-    ASSERT_EQ(p.size(), size_t(Size) * Size);
-    for (const auto& [x, y, want, tolerance] : c.Probes) {
-        const Rgba got = At(p, x, y);
-        EXPECT_TRUE(Near(got, want, tolerance)) << x << "," << y << ": " << Text(got) << " wanted " << Text(want);
-    }
+    ExpectProbes(p, c.Probes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TimelineFilters, ::testing::Range(size_t(0), FilterCases().size()));
@@ -541,11 +548,7 @@ TEST_P(AuthoredFilters, AreDrawnAsTheyAsk)
                                SolidRect3(2, 4, 4, 4, 4, 0xFFFF0000), DefineSprite(20, 1, inner), c.List, ShowFrame(),
                                End()});
     const std::vector<Rgba> p = Play(tags);
-    ASSERT_EQ(p.size(), size_t(Size) * Size);
-    for (const auto& [x, y, want, tolerance] : c.Probes) {
-        const Rgba got = At(p, x, y);
-        EXPECT_TRUE(Near(got, want, tolerance)) << x << "," << y << ": " << Text(got) << " wanted " << Text(want);
-    }
+    ExpectProbes(p, c.Probes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AuthoredFilters, ::testing::Range(size_t(0), AuthoredFilterCases().size()));
