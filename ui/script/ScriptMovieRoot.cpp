@@ -276,7 +276,8 @@ void ScriptMovieRoot::OnFrameEntered(Sprite* sprite, uint32_t frame)
     if (ScriptSprite* timeline = peer ? peer->AsSprite() : nullptr) timeline->RunFrameScripts(frame);
     // The document object exists, its constructor waiting, before the main timeline's first
     // children are placed: they see it as their parent and are its members when they construct.
-    if (frame == 0 && !DocumentStarted && pMovie && sprite == pMovie->GetLevelMovie(0)) StartDocument(sprite);
+    // A first frame without script blocks has no VM to make it in yet: the movie root's start does.
+    if (frame == 0 && pVM && !DocumentStarted && pMovie && sprite == pMovie->GetLevelMovie(0)) StartDocument(sprite);
 }
 
 void ScriptMovieRoot::OnObjectCreated(DisplayObjectBase* object)
