@@ -1171,7 +1171,14 @@ struct Ops {
         stack.PopInto(object);
         if (!ReceiverOk(vm, object)) return false;
         ScriptSlotRecord* record = SiteSlotOf(vm, object, id, code, position);
-        return record && record->SetValue(vm, *ObjectOf(object), value) && !vm.IsExceptionPending();
+        if (!record) return false;
+        // Slot stores are how compilers give constants of activations and scripts their values:
+        // a read-only slot takes them as its initial writes do.
+        const bool constant = record->IsReadOnly();
+        if (constant) vm.BeginDefaultWrites();
+        const bool stored = record->SetValue(vm, *ObjectOf(object), value);
+        if (constant) vm.EndDefaultWrites();
+        return stored && !vm.IsExceptionPending();
     }
 
     // The frame's global scope where the frame's chain holds it (no copy: the chain outlives the
