@@ -1171,14 +1171,7 @@ struct Ops {
         stack.PopInto(object);
         if (!ReceiverOk(vm, object)) return false;
         ScriptSlotRecord* record = SiteSlotOf(vm, object, id, code, position);
-        if (!record) return false;
-        // Slot stores are how compilers give constants of activations and scripts their values:
-        // a read-only slot takes them as its initial writes do.
-        const bool constant = record->IsReadOnly();
-        if (constant) vm.BeginDefaultWrites();
-        const bool stored = record->SetValue(vm, *ObjectOf(object), value);
-        if (constant) vm.EndDefaultWrites();
-        return stored && !vm.IsExceptionPending();
+        return record && record->SetValue(vm, *ObjectOf(object), value) && !vm.IsExceptionPending();
     }
 
     // The frame's global scope where the frame's chain holds it (no copy: the chain outlives the
@@ -1212,7 +1205,12 @@ struct Ops {
         const ScriptValue& global = GlobalScopeOf(vm, frame);
         if (!ReceiverOk(vm, global)) return false;
         ScriptSlotRecord* record = SiteSlotOf(vm, global, id, *frame.pCode, position);
-        return record && record->SetValue(vm, *ObjectOf(global), value) && !vm.IsExceptionPending();
+        if (!record) return false;
+        // The fused form of setslot: it writes constants as setslot does.
+        vm.BeginDefaultWrites();
+        const bool stored = record->SetValue(vm, *ObjectOf(global), value);
+        vm.EndDefaultWrites();
+        return stored && !vm.IsExceptionPending();
     }
 
     // ---- enumeration ----
@@ -2783,9 +2781,12 @@ restart:
                 ORV_CALLED();
             case 109: case 183: case 184: {
                 pc += 2;
-                if (op == 184) BeginDefaultWrites();
+                // setslot is how compilers give the constants of activations and scripts their
+                // values: it writes a read-only slot as initproperty's slot form does; only the
+                // slot form of setproperty keeps constants.
+                if (op != 183) BeginDefaultWrites();
                 const bool ok = Ops::SetSlot(*this, pc[-1] - (op == 109 ? 0 : 1), *frame->pCode, uint64_t(pc - base));
-                if (op == 184) EndDefaultWrites();
+                if (op != 183) EndDefaultWrites();
                 if (!ok) ORV_FAIL();
                 ORV_CALLED();
             }
