@@ -18,19 +18,19 @@ constexpr ClassRegistration BytecodeClassRecord{&BytecodeClassDesc, nullptr, 0, 
 
 // Static members of bytecode classes are not inherited: a subclass's class object reaches those
 // of the native classes above it only (its methods find the others on the scope chain, where each
-// class object holds its own).
+// class object holds its own). A bytecode parent knows that ancestor already, so long chains of
+// classes cost one step each.
 ScriptClassTraits* NativeAncestor(ScriptClassTraits* parent)
 {
-    ScriptTraits* t = parent;
-    while (t && (t->GetFlags() & ScriptTraits::Flag_ScriptDefined)) t = t->GetParent();
-    return static_cast<ScriptClassTraits*>(t);
+    if (const auto* bytecode = dynamic_cast<const AbcClassTraits*>(parent)) return bytecode->GetStaticsBase();
+    return parent;
 }
 
 } // namespace
 
 AbcClassTraits::AbcClassTraits(ScriptVM& vm, ScriptAbcFile& file, uint32_t classIndex, ScriptClassTraits* parent)
     : ScriptClassTraits(vm, BytecodeClassRecord, parent, NativeAncestor(parent)), File(&file), SavedScope(vm.GetHeap()),
-      ClassIndex(classIndex)
+      ClassIndex(classIndex), StaticsBase(NativeAncestor(parent))
 {
     Flags |= Flag_ScriptDefined;
 }
