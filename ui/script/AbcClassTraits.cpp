@@ -16,10 +16,21 @@ constexpr ClassTypeDesc BytecodeClassDesc{ClassTypeDesc::Flag_Dynamic, "", "", n
 constexpr ClassRegistration BytecodeClassRecord{&BytecodeClassDesc, nullptr, 0, 0, 0, 0,
                                                 nullptr, nullptr, nullptr, nullptr};
 
+// Static members of bytecode classes are not inherited: a subclass's class object reaches those
+// of the native classes above it only (its methods find the others on the scope chain, where each
+// class object holds its own). A bytecode parent knows that ancestor already, so long chains of
+// classes cost one step each.
+ScriptClassTraits* NativeAncestor(ScriptClassTraits* parent)
+{
+    if (const auto* bytecode = dynamic_cast<const AbcClassTraits*>(parent)) return bytecode->GetStaticsBase();
+    return parent;
+}
+
 } // namespace
 
 AbcClassTraits::AbcClassTraits(ScriptVM& vm, ScriptAbcFile& file, uint32_t classIndex, ScriptClassTraits* parent)
-    : ScriptClassTraits(vm, BytecodeClassRecord, parent), File(&file), SavedScope(vm.GetHeap()), ClassIndex(classIndex)
+    : ScriptClassTraits(vm, BytecodeClassRecord, parent, NativeAncestor(parent)), File(&file), SavedScope(vm.GetHeap()),
+      ClassIndex(classIndex), StaticsBase(NativeAncestor(parent))
 {
     Flags |= Flag_ScriptDefined;
 }

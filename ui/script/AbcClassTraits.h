@@ -28,6 +28,8 @@ public:
     // Binds the record's class trait list and lays the static slots out from startOffset; false
     // with the VerifyError of the first bad trait pending.
     bool BindStatics(uint32_t startOffset);
+    // The nearest native class traits above (null for none): the statics its class object shares.
+    ScriptClassTraits* GetStaticsBase() const { return StaticsBase; }
     // Whether the class initialiser has been started.
     bool IsDefined() const { return Defined; }
     void SetDefined() { Defined = true; }
@@ -36,6 +38,8 @@ private:
     ScriptPtr<ScriptAbcFile> File;
     ScriptValueArray SavedScope;
     uint32_t ClassIndex;
+    // Not counted: an ancestor, held through the parent chain.
+    ScriptClassTraits* StaticsBase;
     bool Defined = false;
 };
 

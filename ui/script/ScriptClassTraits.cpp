@@ -13,7 +13,13 @@
 namespace Vantorium::Wqo {
 
 ScriptClassTraits::ScriptClassTraits(ScriptVM& vm, const ClassRegistration& registration, ScriptClassTraits* parent)
-    : ScriptTraits(vm, parent, true, false)
+    : ScriptClassTraits(vm, registration, parent, parent)
+{
+}
+
+ScriptClassTraits::ScriptClassTraits(ScriptVM& vm, const ClassRegistration& registration, ScriptClassTraits* parent,
+                                     ScriptClassTraits* slotParent)
+    : ScriptTraits(vm, parent, slotParent, true, false)
 {
     Flags |= Flag_ClassTraits;
     Bound = IsReady() && BindSlotRows(registration.ClassMembers, registration.ClassMemberCount) &&

@@ -17,6 +17,9 @@ public:
     // The parent is the parent class's class traits (null for a root class). A binding failure
     // leaves the VM's pending error; IsBound answers false then.
     ScriptClassTraits(ScriptVM& vm, const ClassRegistration& registration, ScriptClassTraits* parent);
+    // The same with the static members shared from slotParent, the parent or one of its ancestors.
+    ScriptClassTraits(ScriptVM& vm, const ClassRegistration& registration, ScriptClassTraits* parent,
+                      ScriptClassTraits* slotParent);
     ~ScriptClassTraits() override;
 
     void ForEachChild(ScriptCycleCollector* collector, Visitor visitor) override;

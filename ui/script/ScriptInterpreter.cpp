@@ -1205,7 +1205,12 @@ struct Ops {
         const ScriptValue& global = GlobalScopeOf(vm, frame);
         if (!ReceiverOk(vm, global)) return false;
         ScriptSlotRecord* record = SiteSlotOf(vm, global, id, *frame.pCode, position);
-        return record && record->SetValue(vm, *ObjectOf(global), value) && !vm.IsExceptionPending();
+        if (!record) return false;
+        // The fused form of setslot: it writes constants as setslot does.
+        vm.BeginDefaultWrites();
+        const bool stored = record->SetValue(vm, *ObjectOf(global), value);
+        vm.EndDefaultWrites();
+        return stored && !vm.IsExceptionPending();
     }
 
     // ---- enumeration ----
@@ -3292,7 +3297,10 @@ restart:
         if (!ok) ORV_FAIL();
         ORV_CALLED();
     op_setslot: {
-        const bool init = op == 184;
+        // setslot is how compilers give the constants of activations and scripts their values: it
+        // writes a read-only slot as initproperty's slot form does; only the slot form of
+        // setproperty keeps constants.
+        const bool init = op != 183;
         const uint64_t id = pc[1] - (op == 109 ? 0 : 1);
         pc += 2;
         ORV_SYNC();

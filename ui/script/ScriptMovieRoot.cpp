@@ -112,6 +112,7 @@ void ScriptMovieRoot::ReleaseScriptState()
     DefRoots.clear();
     ExternalRetVal.SetUndefined();
     DocumentObject.SetUndefined();
+    DocumentStarted = false;
     if (StageObject && pMovie) pMovie->RemoveTopmostLevelCharacter(static_cast<DisplayObject*>(StageObject.Get()));
     StageObject = nullptr;
     if (pVM) {
@@ -248,14 +249,20 @@ void ScriptMovieRoot::RunPendingInits()
         const uint32_t count = PendingInits;
         PendingInits = 0;
         if (!pVM) return;
-        // Each finished constructor answers with its object on the operand stack; nobody here
-        // takes it, so it goes, or every construction would leave a slot behind.
-        OperandStack& operands = pVM->GetOperandStack();
-        ScriptValue* mark = operands.GetTop();
-        pVM->Interpret(count);
-        operands.UnwindTo(mark);
-        WritePending();
+        RunInits(count);
     }
+}
+
+void ScriptMovieRoot::RunInits(uint32_t count)
+{
+    if (!pVM || count == 0) return;
+    // Each finished constructor answers with its object on the operand stack; nobody here takes
+    // it, so it goes, or every construction would leave a slot behind.
+    OperandStack& operands = pVM->GetOperandStack();
+    ScriptValue* mark = operands.GetTop();
+    pVM->Interpret(count);
+    operands.UnwindTo(mark);
+    WritePending();
 }
 
 void ScriptMovieRoot::OnFrameEntered(Sprite* sprite, uint32_t frame)
@@ -267,6 +274,10 @@ void ScriptMovieRoot::OnFrameEntered(Sprite* sprite, uint32_t frame)
     // Each timeline instance runs a frame's blocks once, however often it comes back to it.
     ScriptDisplayObject* peer = ScriptDisplayObject::Of(sprite);
     if (ScriptSprite* timeline = peer ? peer->AsSprite() : nullptr) timeline->RunFrameScripts(frame);
+    // The document object exists, its constructor waiting, before the main timeline's first
+    // children are placed: they see it as their parent and are its members when they construct.
+    // A first frame without script blocks has no VM to make it in yet: the movie root's start does.
+    if (frame == 0 && pVM && !DocumentStarted && pMovie && sprite == pMovie->GetLevelMovie(0)) StartDocument(sprite);
 }
 
 void ScriptMovieRoot::OnObjectCreated(DisplayObjectBase* object)
@@ -390,21 +401,28 @@ bool ScriptMovieRoot::DeliverEvent(DisplayObjectBase* target, const ActionEvent&
     return peer && peer->OnEvent(event);
 }
 
-void ScriptMovieRoot::OnRootPlaced(MovieImpl* movie, Sprite* root)
+void ScriptMovieRoot::OnRootPlaced(MovieImpl*, Sprite* root)
 {
-    Init();
-    // The main timeline's instance name, as its scripts read it.
-    if (movie && root) {
-        ASString name(movie->GetStringManager().GetEmptyStringNode());
-        name.AssignNode(movie->GetStringManager().CreateConstStringNode("root1"));
-        root->SetName(name);
-    }
-    CreateDocumentObject(root);
+    StartDocument(root);
     RunLevel(0);
     RunLevel(1);
     RunPendingInits();
     RunRootFrameStep(true);
     RunLevel(3);
+}
+
+void ScriptMovieRoot::StartDocument(Sprite* root)
+{
+    if (DocumentStarted) return;
+    DocumentStarted = true;
+    Init();
+    // The main timeline's instance name, as its scripts read it.
+    if (pMovie && root) {
+        ASString name(pMovie->GetStringManager().GetEmptyStringNode());
+        name.AssignNode(pMovie->GetStringManager().CreateConstStringNode("root1"));
+        root->SetName(name);
+    }
+    CreateDocumentObject(root);
 }
 
 void ScriptMovieRoot::CreateDocumentObject(Sprite* root)
@@ -431,8 +449,8 @@ void ScriptMovieRoot::CreateDocumentObject(Sprite* root)
     peer->SetAppDomain(pVM->GetDefaultDomain());
     const bool waiting = peer->CreateAndConstruct(false);
     if (ScriptObject* made = peer->GetScriptObject()) DocumentObject = ScriptValue(made);
-    // The first frame's children were placed before the document object existed: they are bound
-    // to its members now, before its constructor runs.
+    // Children placed before the document object existed (a first frame played before the movie
+    // root started) are bound to its members now, before its constructor runs.
     if (ScriptSprite* timeline = peer->AsSprite())
         for (size_t i = 0; i < root->GetDisplayList().GetCount(); ++i)
             if (DisplayObject* child = root->GetDisplayList().GetAt(i); child->HasStateFlag(DOState_TimelinePlaced))

@@ -173,8 +173,9 @@ public:
     size_t GetLoadedFileCount(MovieDefImpl* def) const;
     // Initialisations display objects announced; the next frame step or ExecuteActions runs them.
     void AnnounceInits(uint32_t count) { PendingInits += count; }
-    // Runs the constructor frames left waiting now (the one a caller just announced among them).
-    void RunAnnouncedInits() { RunPendingInits(); }
+    // Runs the constructor frame a caller just pushed, to its end; constructions announced before
+    // it (the document object's, below it on the frame stack) go on waiting.
+    void RunPushedConstructor() { RunInits(1); }
     uint32_t GetPendingInits() const { return PendingInits; }
     // The instance of the document class (SymbolClass id 0) made when the root was placed, or
     // undefined. Until display objects have script sides it is kept here, not bound to the root.
@@ -382,6 +383,11 @@ private:
     bool CallResolved(const char* path, ExternalValue* result, std::vector<ScriptValue>& args, bool writeErrors);
     void ExecuteEntry(ActionEntry& entry);
     void RunPendingInits();
+    // Runs the top count frames of the VM's stack; what they leave on the operand stack goes and
+    // an error they leave is written.
+    void RunInits(uint32_t count);
+    // Names the main timeline and makes its document object, once.
+    void StartDocument(Sprite* root);
     // Constructs the document class of the root's definition; its constructor waits as a pending
     // initialisation.
     void CreateDocumentObject(Sprite* root);
@@ -397,6 +403,7 @@ private:
     std::unique_ptr<ScriptMovieVM> pVM;
     ScriptValue ExternalRetVal;
     ScriptValue DocumentObject;
+    bool DocumentStarted = false;
     uint32_t CollectCounters[2] = {};
     ActionQueue Actions;
     EventChains Chains;

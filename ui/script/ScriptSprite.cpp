@@ -158,10 +158,7 @@ void ScriptSprite::AddDisplayObject(DisplayObject* child, uint32_t characterId)
     bool waits = false;
     if (!peer->GetScriptObject() && !peer->CreateScriptObject(false, &waits)) return;
     BindChildMember(child);
-    if (waits) {
-        pRoot->AnnounceInits(1);
-        pRoot->RunAnnouncedInits();
-    }
+    if (waits) pRoot->RunPushedConstructor();
     if (ScriptSprite* sprite = peer->AsSprite()) sprite->PrepareScriptSprite();
     if (peer->AsInteractive() && child->GetParent() == pDisplay) peer->DispatchAdded(true);
 }

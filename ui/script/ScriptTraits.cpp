@@ -41,7 +41,12 @@ uint64_t ScriptTraits::NextSerial()
 }
 
 ScriptTraits::ScriptTraits(ScriptVM& vm, ScriptTraits* parent, bool dynamic, bool final)
-    : ScriptCollectable(&vm.GetCollector()), pVM(&vm), Slots(vm.GetHeap(), parent ? &parent->Slots : nullptr),
+    : ScriptTraits(vm, parent, parent, dynamic, final)
+{
+}
+
+ScriptTraits::ScriptTraits(ScriptVM& vm, ScriptTraits* parent, ScriptTraits* slotParent, bool dynamic, bool final)
+    : ScriptCollectable(&vm.GetCollector()), pVM(&vm), Slots(vm.GetHeap(), slotParent ? &slotParent->Slots : nullptr),
       Parent(parent), HeldValues(vm.GetHeap()), SlotIds(vm.GetHeap()), pHeap(vm.GetHeap())
 {
     Header |= FreeLast;

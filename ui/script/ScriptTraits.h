@@ -63,6 +63,9 @@ public:
 
     // Memory from AllocObject. The parent is fixed here, so a chain can never close a loop.
     ScriptTraits(ScriptVM& vm, ScriptTraits* parent, bool dynamic, bool final);
+    // The same with the slots shared from another ancestor than the parent (the parent or one of
+    // its ancestors; null shares none).
+    ScriptTraits(ScriptVM& vm, ScriptTraits* parent, ScriptTraits* slotParent, bool dynamic, bool final);
     ~ScriptTraits() override;
 
     void ForEachChild(ScriptCycleCollector* collector, Visitor visitor) override;
