@@ -4,8 +4,9 @@
 // home entry: an entry there that belongs to another home moves to the next free entry (stepping
 // forward, wrapping) and its chain is relinked; one with the same home moves there and is chained
 // behind the new value. The table doubles before an insert when entries x 5 > capacity x 4.
-// Blocks come from the set's heap (the global heap when none) and are freed through the global
-// heap. An insert that cannot get a table leaves the set unchanged.
+// Blocks come from the set's storage source (by default the heap named at construction, the
+// global heap when none) and are freed through the global heap. An insert that cannot get a table
+// leaves the set unchanged.
 #pragma once
 
 #include "ui/kernel/MemoryHeap.h"
@@ -13,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 namespace Vantorium {
@@ -20,7 +22,36 @@ namespace Vantorium {
 // Index of the highest set bit (floor of log2); 0 for 0.
 unsigned HighestSetBit(uint64_t value);
 
-template <typename T, typename Hash> class HashSet {
+// Storage of a set from the heap named at construction (the global heap when none), under a
+// statistics id.
+class HashSetHeap {
+public:
+    explicit HashSetHeap(MemoryHeap* heap = nullptr, uint32_t statId = 2) : pHeap(heap), StatId(statId) {}
+    void* Alloc(const void*, uint64_t size) const
+    {
+        MemoryHeap* heap = pHeap ? pHeap : GlobalHeap;
+        if (!heap) return nullptr;
+        const AllocLabel label(StatId);
+        return heap->Alloc(size, &label);
+    }
+
+private:
+    MemoryHeap* pHeap;
+    uint32_t StatId;
+};
+
+// Storage from the heap that holds the set itself (the global heap for a set outside every heap):
+// a set kept inside a heap object costs that object one word.
+template <uint32_t StatId> struct HashSetOwnerHeap {
+    void* Alloc(const void* set, uint64_t size) const
+    {
+        if (!GlobalHeap) return nullptr;
+        const AllocLabel label(StatId);
+        return GlobalHeap->AllocInOwnerHeap(set, size, &label);
+    }
+};
+
+template <typename T, typename Hash, typename Storage = HashSetHeap> class HashSet {
 public:
     struct Entry {
         int64_t NextInChain;
@@ -28,7 +59,14 @@ public:
         T Value;
     };
 
-    explicit HashSet(MemoryHeap* heap = nullptr, uint32_t statId = 2) : pHeap(heap), StatId(statId) {}
+    explicit HashSet(MemoryHeap* heap = nullptr, uint32_t statId = 2)
+        requires std::is_same_v<Storage, HashSetHeap>
+        : Store(heap, statId)
+    {
+    }
+    HashSet()
+        requires(!std::is_same_v<Storage, HashSetHeap>)
+    = default;
     ~HashSet() { Clear(); }
     HashSet(const HashSet&) = delete;
     HashSet& operator=(const HashSet&) = delete;
@@ -111,11 +149,9 @@ public:
             return true;
         }
         if (n < GetSize()) n = GetSize();
-        const uint64_t capacity = n < 8 ? 8 : uint64_t(1) << (HighestSetBit(n - 1) + 1);
-        MemoryHeap* heap = pHeap ? pHeap : GlobalHeap;
-        if (!heap || capacity > (uint64_t(1) << 40)) return false;
-        const AllocLabel label(StatId);
-        auto* table = static_cast<Table*>(heap->Alloc(sizeof(Table) + (capacity - 1) * sizeof(Entry), &label));
+        const uint64_t capacity = n <= 8 ? 8 : uint64_t(1) << (HighestSetBit(n - 1) + 1);
+        if (capacity > (uint64_t(1) << 40)) return false;
+        auto* table = static_cast<Table*>(Store.Alloc(this, sizeof(Table) + (capacity - 1) * sizeof(Entry)));
         if (!table) return false;
         table->EntryCount = 0;
         table->SizeMask = capacity - 1;
@@ -205,8 +241,7 @@ private:
     }
 
     Table* pTable = nullptr;
-    MemoryHeap* pHeap;
-    uint32_t StatId;
+    [[no_unique_address]] Storage Store;
 };
 
 } // namespace Vantorium

@@ -3,18 +3,20 @@
 // sits at its own bucket, guests are moved out of the way), growth to twice the size before an
 // insertion when count x 5 > positions x 4, removal that never shrinks. KeyOps gives Hash(key) and
 // Equal(a, b). Keys and values are copied and destroyed with their own counting rules (ScriptValue,
-// ASString, ScriptPtr). An insertion that cannot get memory fails and changes nothing.
+// ASString, ScriptPtr). An insertion that cannot get memory fails and changes nothing. Storage
+// comes from the heap named at construction unless Storage says otherwise (HashSet).
 #pragma once
 
 #include "ui/kernel/HashSet.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 namespace Vantorium::Wqo {
 
-template <typename K, typename V, typename KeyOps> class ScriptHashTable {
+template <typename K, typename V, typename KeyOps, typename Storage = HashSetHeap> class ScriptHashTable {
 public:
     struct Entry {
         K Key;
@@ -24,7 +26,14 @@ public:
     };
 
     // Statistics id 333: the VM's hash tables.
-    explicit ScriptHashTable(MemoryHeap* heap = nullptr, uint32_t statId = 333) : Table(heap, statId) {}
+    explicit ScriptHashTable(MemoryHeap* heap = nullptr, uint32_t statId = 333)
+        requires std::is_same_v<Storage, HashSetHeap>
+        : Table(heap, statId)
+    {
+    }
+    ScriptHashTable()
+        requires(!std::is_same_v<Storage, HashSetHeap>)
+    = default;
 
     size_t GetSize() const { return Table.GetSize(); }
     // Number of positions (0 without storage).
@@ -77,8 +86,13 @@ public:
     }
     template <typename F> void ForEachMutable(F&& visit)
     {
-        for (uint64_t i = 0; i < GetPositionCount(); ++i)
-            if (IsUsed(i)) visit(At(i).Key, At(i).Value);
+        const uint64_t count = GetPositionCount();
+        const auto* entries = Table.GetEntries();
+        for (uint64_t i = 0; i < count; ++i) {
+            if (entries[i].NextInChain == -2) continue;
+            Entry& entry = const_cast<Entry&>(entries[i].Value);
+            visit(entry.Key, entry.Value);
+        }
     }
 
 private:
@@ -87,7 +101,7 @@ private:
         uint64_t operator()(const K& key) const { return KeyOps::Hash(key); }
     };
 
-    HashSet<Entry, EntryHash> Table;
+    HashSet<Entry, EntryHash, Storage> Table;
 };
 
 } // namespace Vantorium::Wqo

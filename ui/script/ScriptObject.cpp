@@ -25,40 +25,31 @@ ScriptObject::ScriptObject(ScriptCycleCollector* collector, ScriptTraits* traits
 {
 }
 
-ScriptObject::~ScriptObject()
-{
-    if (pDynamic) {
-        pDynamic->~PropertyTable();
-        GlobalHeap->Free(pDynamic);
-        pDynamic = nullptr;
-    }
-}
+ScriptObject::~ScriptObject() { Dynamic.Clear(); }
 
 void ScriptObject::ForEachChild(ScriptCycleCollector* collector, Visitor visitor)
 {
-    if (pDynamic)
-        pDynamic->ForEachMutable(
-            [&](const ASString&, DynamicProperty& property) { VisitValue(collector, visitor, property.Value); });
+    Dynamic.ForEachMutable(
+        [&](const ASString&, DynamicProperty& property) { VisitValue(collector, visitor, property.Value); });
     if (Traits) visitor(collector, reinterpret_cast<ScriptCollectable**>(Traits.GetWordAddress()));
 }
 
 void ScriptObject::GetDynamicValueAt(uint64_t position, ScriptValue& out)
 {
-    if (pDynamic && pDynamic->IsUsed(position)) out.Assign(pDynamic->At(position).Value.Value);
+    if (Dynamic.IsUsed(position)) out.Assign(Dynamic.At(position).Value.Value);
 }
 
 uint32_t ScriptObject::GetNextPropertyIndex(uint32_t index)
 {
-    if (!pDynamic) return 0;
-    const uint64_t count = pDynamic->GetPositionCount();
+    const uint64_t count = Dynamic.GetPositionCount();
     for (uint64_t p = index; p < count; ++p)
-        if (pDynamic->IsUsed(p) && !(pDynamic->At(p).Value.Flags & Property_NotEnumerable)) return uint32_t(p + 1);
+        if (Dynamic.IsUsed(p) && !(Dynamic.At(p).Value.Flags & Property_NotEnumerable)) return uint32_t(p + 1);
     return 0;
 }
 
 void ScriptObject::GetNextPropertyName(ScriptValue& out, uint32_t index)
 {
-    if (index >= 1 && pDynamic && pDynamic->IsUsed(index - 1)) out.AssignString(pDynamic->At(index - 1).Key);
+    if (index >= 1 && Dynamic.IsUsed(index - 1)) out.AssignString(Dynamic.At(index - 1).Key);
 }
 
 void ScriptObject::GetNextPropertyValue(ScriptValue& out, uint32_t index)
@@ -78,15 +69,14 @@ bool ScriptObject::AddDynamicProperty(const ScriptValue& name, const ScriptValue
 
 void ScriptObject::AddDynamicPropertyFlags(const ASString* name, uint32_t flags)
 {
-    if (!pDynamic) return;
     if (name) {
-        if (DynamicProperty* found = pDynamic->Find(*name)) found->Flags |= flags;
+        if (DynamicProperty* found = Dynamic.Find(*name)) found->Flags |= flags;
         return;
     }
-    pDynamic->ForEachMutable([flags](const ASString&, DynamicProperty& property) { property.Flags |= flags; });
+    Dynamic.ForEachMutable([flags](const ASString&, DynamicProperty& property) { property.Flags |= flags; });
 }
 
-bool ScriptObject::RemoveDynamicProperty(const ASString& name) { return pDynamic && pDynamic->Remove(name); }
+bool ScriptObject::RemoveDynamicProperty(const ASString& name) { return Dynamic.Remove(name); }
 
 bool ScriptObject::ToPrimitive(ScriptValue& result, int hint)
 {
@@ -120,21 +110,12 @@ bool ScriptObject::ToPrimitive(ScriptValue& result, int hint)
 bool ScriptObject::SetDynamicProperty(const ASString& name, const ScriptValue& value, int mode)
 {
     const uint32_t flags = mode == Mode_NotEnumerable ? uint32_t(Property_NotEnumerable) : 0u;
-    if (!pDynamic) {
-        // The object's memory came from its collector's heap (AllocObject), so the heap that holds
-        // it is known without looking its address up.
-        MemoryHeap* heap = GetCollector()->GetHeap();
-        const AllocLabel label(333);
-        void* block = heap->Alloc(sizeof(PropertyTable), &label);
-        if (!block) return false;
-        pDynamic = new (block) PropertyTable(heap);
-    }
-    if (DynamicProperty* found = pDynamic->Find(name)) {
+    if (DynamicProperty* found = Dynamic.Find(name)) {
         found->Flags = flags;
         found->Value.Assign(value);
         return true;
     }
-    return pDynamic->Insert(name, DynamicProperty{flags, value});
+    return Dynamic.Insert(name, DynamicProperty{flags, value});
 }
 
 } // namespace Vantorium::Wqo
@@ -159,8 +140,8 @@ bool ScriptObject::FindOwnProperty(ScriptPropertyRef& out, const Multiname& name
             }
         }
     }
-    if (IsDynamic() && pDynamic) {
-        if (DynamicProperty* found = pDynamic->Find(text)) {
+    if (IsDynamic()) {
+        if (DynamicProperty* found = Dynamic.Find(text)) {
             out = ScriptPropertyRef::MakeDynamic(ScriptValue(this), &found->Value);
             return true;
         }
@@ -195,10 +176,10 @@ bool ScriptObject::FindObjectProperty(ScriptPropertyRef& out, const Multiname& n
 ScriptPropertyRef ScriptObject::FindDynamicProperty(const Multiname& name)
 {
     ScriptVM* vm = GetCollector()->GetVM();
-    if (!vm || !pDynamic) return {};
+    if (!vm || !Dynamic.GetCapacity()) return {};
     ASString text(vm->GetStringManager());
     if (!NameText(*vm, name, text)) return {};
-    DynamicProperty* found = pDynamic->Find(text);
+    DynamicProperty* found = Dynamic.Find(text);
     return found ? ScriptPropertyRef::MakeDynamic(ScriptValue(this), &found->Value) : ScriptPropertyRef();
 }
 

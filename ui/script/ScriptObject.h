@@ -1,8 +1,9 @@
 // ScriptObject: a script-visible object: a collectable with its type (the traits object), a table
-// of dynamic properties made on the first one, and the virtual operations that every object
-// answers. The dynamic-property table is keyed by interned name (node identity, the name's stored
-// hash); each entry keeps a flags word (bit 0: not enumerable), the name and the value, each with
-// its own reference. Enumeration indexes are table positions + 1 (0 stands before the first).
+// of dynamic properties, and the virtual operations that every object answers. The table is one
+// word of the object; its storage is made by the first dynamic property, in the heap that holds
+// the object. It is keyed by interned name (node identity, the name's stored hash); each entry
+// keeps a flags word (bit 0: not enumerable), the name and the value, each with its own
+// reference. Enumeration indexes are table positions + 1 (0 stands before the first).
 #pragma once
 
 #include "ui/player/ASString.h"
@@ -36,7 +37,7 @@ public:
         static uint64_t Hash(const ASString& name) { return name.GetHash(); }
         static bool Equal(const ASString& a, const ASString& b) { return a.GetNode() == b.GetNode(); }
     };
-    using PropertyTable = ScriptHashTable<ASString, DynamicProperty, NameKey>;
+    using PropertyTable = ScriptHashTable<ASString, DynamicProperty, NameKey, HashSetOwnerHeap<333>>;
 
     // Counts the traits; memory comes from AllocObject.
     ScriptObject(ScriptCycleCollector* collector, ScriptTraits* traits);
@@ -103,7 +104,8 @@ public:
     bool IsDynamic() const { return !Traits || Traits->IsDynamic(); }
     // Visits the counted object of a value (strings and weak values are skipped).
     static void VisitValue(ScriptCycleCollector* collector, Visitor visitor, ScriptValue& value);
-    const PropertyTable* GetDynamicProperties() const { return pDynamic; }
+    // Null until the first dynamic property was added.
+    const PropertyTable* GetDynamicProperties() const { return Dynamic.GetCapacity() ? &Dynamic : nullptr; }
     // Adds flags to one dynamic property, or to all of them when name is null.
     void AddDynamicPropertyFlags(const ASString* name, uint32_t flags);
 
@@ -112,7 +114,9 @@ protected:
     bool FindOwnProperty(ScriptPropertyRef& out, const Multiname& name, const ASString& text);
 
     ScriptPtr<ScriptTraits> Traits;
-    PropertyTable* pDynamic = nullptr;
+    PropertyTable Dynamic;
 };
+
+static_assert(sizeof(ScriptObject::PropertyTable) == sizeof(void*), "the dynamic-property table is one word");
 
 } // namespace Vantorium::Wqo

@@ -62,6 +62,7 @@ ScriptTraits::ScriptTraits(ScriptVM& vm, ScriptTraits* parent, ScriptTraits* slo
 
 ScriptTraits::~ScriptTraits()
 {
+    if (pStoredSlots) pHeap->Free(pStoredSlots);
     HeldValues.Clear();
     if (pVTable && OwnsVTable) {
         pVTable->~ScriptVTable();
@@ -239,6 +240,7 @@ bool ScriptTraits::SetMethodSlot(uint32_t& info, const ScriptValue& value, int m
 {
     ScriptVTable* table = GetVTable();
     if (!table) return false;
+    ++LayoutRound;
     info |= ScriptSlotRecord::Info_Native;
     const int32_t offset = ScriptSlotRecord::GetOffset(info);
     if (offset == ScriptSlotRecord::Unassigned) {
@@ -259,6 +261,7 @@ bool ScriptTraits::SetMethodSlot(uint32_t& info, const ScriptValue& value, int m
 
 void ScriptTraits::Layout(uint32_t startOffset)
 {
+    ++LayoutRound;
     InstanceSize = startOffset;
     uint64_t bytes = 0, words = 0, doubles = 0, values = 0;
     const auto classOf = [](int kind) {
@@ -303,74 +306,123 @@ void ScriptTraits::Layout(uint32_t startOffset)
     }
 }
 
+namespace {
+
+bool IsStoredKind(int kind)
+{
+    return kind == ScriptSlotRecord::Kind_Value || kind == ScriptSlotRecord::Kind_Tagged ||
+           kind == ScriptSlotRecord::Kind_Object || kind == ScriptSlotRecord::Kind_String;
+}
+
+} // namespace
+
+bool ScriptTraits::MakeStoredSlots() const
+{
+    const uint64_t total = Slots.GetTotalCount();
+    uint64_t count = 0;
+    for (uint64_t i = 0; i < total; ++i) {
+        const ScriptSlotRecord* record = Slots.GetRecord(int64_t(i));
+        if (record->GetOffset() >= 0 && IsStoredKind(record->GetKind())) ++count;
+    }
+    StoredSlot* list = nullptr;
+    if (count) {
+        if (!pHeap) return false;
+        const AllocLabel label(337);
+        list = static_cast<StoredSlot*>(pHeap->Alloc(count * sizeof(StoredSlot), &label));
+        if (!list) return false;
+        uint64_t at = 0;
+        for (uint64_t i = 0; i < total; ++i) {
+            const ScriptSlotRecord* record = Slots.GetRecord(int64_t(i));
+            if (record->GetOffset() >= 0 && IsStoredKind(record->GetKind()))
+                list[at++] = {record->GetOffset(), int16_t(record->GetKind()),
+                              (record->Info & ScriptSlotRecord::Info_Native) != 0};
+        }
+    }
+    if (pStoredSlots) pHeap->Free(pStoredSlots);
+    pStoredSlots = list;
+    StoredSlotCount = count;
+    StoredForCount = total;
+    StoredForRound = LayoutRound;
+    return true;
+}
+
+template <typename F> void ScriptTraits::ForEachStoredSlot(bool reverse, bool mayMake, F&& visit) const
+{
+    const uint64_t total = Slots.GetTotalCount();
+    if ((StoredForCount == total && StoredForRound == LayoutRound) || (mayMake && MakeStoredSlots())) {
+        if (reverse)
+            for (uint64_t i = StoredSlotCount; i-- > 0;) visit(pStoredSlots[i]);
+        else
+            for (uint64_t i = 0; i < StoredSlotCount; ++i) visit(pStoredSlots[i]);
+        return;
+    }
+    for (uint64_t n = 0; n < total; ++n) {
+        const ScriptSlotRecord* record = Slots.GetRecord(int64_t(reverse ? total - 1 - n : n));
+        if (record->GetOffset() >= 0 && IsStoredKind(record->GetKind()))
+            visit(StoredSlot{record->GetOffset(), int16_t(record->GetKind()),
+                             (record->Info & ScriptSlotRecord::Info_Native) != 0});
+    }
+}
+
 void ScriptTraits::ClearSlots(void* object) const
 {
     char* base = static_cast<char*>(object);
-    for (uint64_t i = 0; i < Slots.GetTotalCount(); ++i) {
-        const ScriptSlotRecord* record = Slots.GetRecord(int64_t(i));
-        if (record->Info & ScriptSlotRecord::Info_Native) continue;
-        const int32_t offset = record->GetOffset();
-        if (offset < 0) continue;
-        switch (record->GetKind()) {
-        case ScriptSlotRecord::Kind_Value: new (base + offset) ScriptValue(); break;
+    ForEachStoredSlot(false, true, [base](const StoredSlot& slot) {
+        if (slot.Native) return;
+        switch (slot.Kind) {
+        case ScriptSlotRecord::Kind_Value: new (base + slot.Offset) ScriptValue(); break;
         case ScriptSlotRecord::Kind_Tagged:
-        case ScriptSlotRecord::Kind_String: std::memset(base + offset, 0, sizeof(void*)); break;
+        case ScriptSlotRecord::Kind_String: std::memset(base + slot.Offset, 0, sizeof(void*)); break;
         default: break;
         }
-    }
+    });
 }
 
 void ScriptTraits::ReleaseSlotValues(void* object) const
 {
     char* base = static_cast<char*>(object);
-    for (uint64_t i = Slots.GetTotalCount(); i-- > 0;) {
-        const ScriptSlotRecord* record = Slots.GetRecord(int64_t(i));
-        if (record->Info & ScriptSlotRecord::Info_Native) continue;
-        const int32_t offset = record->GetOffset();
-        if (offset < 0) continue;
-        switch (record->GetKind()) {
-        case ScriptSlotRecord::Kind_Value: reinterpret_cast<ScriptValue*>(base + offset)->SetUndefined(); break;
+    ForEachStoredSlot(true, false, [base](const StoredSlot& slot) {
+        if (slot.Native) return;
+        switch (slot.Kind) {
+        case ScriptSlotRecord::Kind_Value: reinterpret_cast<ScriptValue*>(base + slot.Offset)->SetUndefined(); break;
         case ScriptSlotRecord::Kind_Tagged: {
-            uintptr_t& word = *reinterpret_cast<uintptr_t*>(base + offset);
+            uintptr_t& word = *reinterpret_cast<uintptr_t*>(base + slot.Offset);
             ScriptCollectable* held = ScriptTaggedPtr(word).GetObject();
             if (held && !(word & 1)) held->Release();
             word = 0;
             break;
         }
         case ScriptSlotRecord::Kind_String: {
-            ASStringNode*& node = *reinterpret_cast<ASStringNode**>(base + offset);
+            ASStringNode*& node = *reinterpret_cast<ASStringNode**>(base + slot.Offset);
             if (node) node->Release();
             node = nullptr;
             break;
         }
         default: break;
         }
-    }
+    });
 }
 
 void ScriptTraits::ForEachSlotChild(ScriptCycleCollector* collector, void* object, Visitor visitor) const
 {
     char* base = static_cast<char*>(object);
-    for (uint64_t i = 0; i < Slots.GetTotalCount(); ++i) {
-        const ScriptSlotRecord* record = Slots.GetRecord(int64_t(i));
-        const int32_t offset = record->GetOffset();
-        if (offset < 0) continue;
-        switch (record->GetKind()) {
+    ForEachStoredSlot(false, false, [&](const StoredSlot& slot) {
+        switch (slot.Kind) {
         case ScriptSlotRecord::Kind_Value:
-            ScriptObject::VisitValue(collector, visitor, *reinterpret_cast<ScriptValue*>(base + offset));
+            ScriptObject::VisitValue(collector, visitor, *reinterpret_cast<ScriptValue*>(base + slot.Offset));
             break;
         case ScriptSlotRecord::Kind_Tagged: {
-            uintptr_t& word = *reinterpret_cast<uintptr_t*>(base + offset);
+            uintptr_t& word = *reinterpret_cast<uintptr_t*>(base + slot.Offset);
             const uintptr_t tag = word & 6;
             word &= ~uintptr_t(6);
             VisitWord(collector, visitor, &word);
             word |= tag;
             break;
         }
-        case ScriptSlotRecord::Kind_Object: VisitWord(collector, visitor, reinterpret_cast<uintptr_t*>(base + offset)); break;
+        case ScriptSlotRecord::Kind_Object: VisitWord(collector, visitor, reinterpret_cast<uintptr_t*>(base + slot.Offset)); break;
         default: break;
         }
-    }
+    });
 }
 
 int ScriptTraits::SlotKindOfType(ScriptAbcFile& file, int32_t typeIndex)

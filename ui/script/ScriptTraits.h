@@ -184,6 +184,20 @@ protected:
     const uint64_t Serial = NextSerial();
 
 private:
+    // A slot whose storage instances hold (a value, a tagged or plain object pointer, a string), as
+    // the three walks over an instance's slots need it.
+    struct StoredSlot {
+        int32_t Offset;
+        int16_t Kind;
+        bool Native;
+    };
+    // Calls visit(StoredSlot) for every stored slot of the traits chain, in index order or (reverse)
+    // from the last index down. Reads a list that the making of an instance (mayMake) builds and
+    // that slots added or laid out since make stale; walks the records themselves without one,
+    // so releases and collections never allocate for it.
+    template <typename F> void ForEachStoredSlot(bool reverse, bool mayMake, F&& visit) const;
+    bool MakeStoredSlots() const;
+
     static uint64_t NextSerial();
     // The storage kind of a declared type: unboxed for the primitive classes, a tagged pointer for
     // other classes, a whole value for Object, the any type and types that do not resolve.
@@ -192,6 +206,15 @@ private:
     // declare one id.
     bool NumberSlots(size_t firstOwn);
     instance::Namespace* MakeRowNamespace(int kind, const char* uri, bool slotRow);
+
+    // The stored-slot list (from pHeap), its length, and the slot count and layout round it was
+    // made for (none yet: a count of all ones).
+    mutable StoredSlot* pStoredSlots = nullptr;
+    mutable uint64_t StoredSlotCount = 0;
+    mutable uint64_t StoredForCount = ~uint64_t(0);
+    mutable uint32_t StoredForRound = 0;
+    // Raised whenever slot offsets or kinds of these traits are rewritten in place.
+    uint32_t LayoutRound = 0;
 };
 
 } // namespace Vantorium::Wqo

@@ -457,6 +457,45 @@ TEST_F(ScriptTraitsTest, SlotLayoutPacksByStorageSize)
     traits->Release();
 }
 
+// Slots added and laid out after an instance was made belong to every later instance: a new value
+// slot is cleared, releases what it holds, and is walked by the collector.
+TEST_F(ScriptTraitsTest, SlotsLaidOutAfterAnInstanceServeLaterInstances)
+{
+    void* block = ScriptCollectable::AllocObject(Collector.get(), sizeof(ScriptInstanceTraits));
+    auto* traits = new (block) ScriptInstanceTraits(*VM, PackageRegistration, nullptr);
+    const uint32_t valueSlot = ScriptSlotRecord::WithKind(ScriptSlotRecord::Info_Bound, ScriptSlotRecord::Kind_Value);
+    traits->GetSlots().AddSlot(Str("v"), VM->GetPublicNamespace(), valueSlot);
+    traits->Layout(64);
+    ScriptValue first;
+    traits->MakeObject(first);
+    ASSERT_TRUE(first.IsObjectKind());
+    // Gone before the layout grows: its block has no room for the new slot.
+    first.SetUndefined();
+    const int64_t added = traits->GetSlots().AddSlot(Str("w"), VM->GetPublicNamespace(), valueSlot);
+    traits->Layout(64);
+    ASSERT_EQ(traits->GetSlots().GetRecord(added)->GetOffset(), 96);
+    ScriptValue second, held;
+    traits->MakeObject(second);
+    held.PickObject(VM->MakeObject());
+    auto* object = static_cast<ScriptObject*>(second.GetObject());
+    ASSERT_NE(object, nullptr);
+    ScriptValue out(Str("junk"));
+    ASSERT_TRUE(object->GetProperty(Public("w"), out));
+    EXPECT_TRUE(out.IsUndefined()) << "the new slot is cleared";
+    ASSERT_TRUE(object->SetProperty(Public("w"), held));
+    ASSERT_TRUE(object->SetProperty(Public("v"), second));
+    EXPECT_EQ(static_cast<ScriptObject*>(held.GetObject())->GetRefCount(), 2u);
+    // The instance holds itself through its first slot: only the collector frees it, and with it
+    // what its new slot holds.
+    ScriptWeakProxy* proxy = ScriptCollectable::GetWeakProxy(object);
+    second.SetUndefined();
+    Collector->ForceCollect(nullptr, 1);
+    EXPECT_EQ(proxy->pObject, nullptr);
+    proxy->Release();
+    EXPECT_EQ(static_cast<ScriptObject*>(held.GetObject())->GetRefCount(), 1u);
+    traits->Release();
+}
+
 // Two plain objects that hold each other through dynamic properties (a table of its first size,
 // then one grown twice: 2 and 21 properties) live while held from outside, are freed together by a collection, and a
 // third object their tables held keeps exactly its outside count.
@@ -491,7 +530,7 @@ TEST_F(ScriptTraitsTest, ACycleThroughDynamicPropertiesIsFreedWithItsTables)
 }
 
 // A movie's objects live on the movie's heap, and so do their dynamic-property tables: the table
-// record and its storage, made by the first property and regrown by later ones.
+// word in the object and its storage, made by the first property and regrown by later ones.
 TEST_F(ScriptTraitsTest, DynamicPropertyTablesComeFromTheHeapOfTheirObject)
 {
     Vantorium::MemoryHeap* heap = Vantorium::GlobalHeap->CreateHeap("movie", Vantorium::MemoryHeap::HeapDesc{});
