@@ -202,18 +202,23 @@ void CstKeyRedReduce(Keys& keys, int a, int b, const CstKeyRedOptions& options)
     }
 }
 
+// The tangent part of the key test, the same at both levels.
+bool CstKeyRedFlat(const ZFCurve& curve, int i, bool autoTangentsOnly)
+{
+    if (!ZFCurveKeyFlag::IsCubic(curve.GetKeyFlags(i))) return true;
+    if (autoTangentsOnly) return curve.IsFlatAutoKey(i);
+    return curve.GetLeftAutoValue(i, false) == 0.0f && curve.GetRightAutoValue(i, false) == 0.0f;
+}
+
 // Public curves: values widened to double against double limits.
 struct CstKeyRedPublicKeys {
     QelAnimCurve& curve;
+    const ZFCurve* peek = static_cast<const QelAnimCurveZFCurve&>(curve).PeekZFCurve();
 
     int Count() const { return curve.KeyGetCount(); }
-    float Value(int i) const { return curve.KeyGetValue(i); }
-    bool Flat(int i, bool autoTangentsOnly) const
-    {
-        if (curve.KeyGetInterpolation(i) != ZFCurveKeyFlag::kCubic) return true;
-        if (autoTangentsOnly && !(curve.KeyGetTangentMode(i, false) & ZFCurveKeyFlag::kTangentAuto)) return false;
-        return curve.KeyGetLeftAutoValue(i) == 0.0f && curve.KeyGetRightAutoValue(i) == 0.0f;
-    }
+    float Value(int i) const { return peek ? peek->GetKeyValue(i) : 0.0f; }
+    // The public key getters forward to the core curve: it is read directly, not a call a field.
+    bool Flat(int i, bool autoTangentsOnly) const { return peek && CstKeyRedFlat(*peek, i, autoTangentsOnly); }
     static bool InBand(float value, double low, double high)
     {
         const double wide = double(value);
@@ -236,12 +241,7 @@ struct CstKeyRedCoreKeys {
 
     int Count() const { return curve.GetKeyCount(); }
     float Value(int i) const { return curve.GetKeyValue(i); }
-    bool Flat(int i, bool autoTangentsOnly) const
-    {
-        if (!ZFCurveKeyFlag::IsCubic(curve.GetKeyFlags(i))) return true;
-        if (autoTangentsOnly) return curve.IsFlatAutoKey(i);
-        return curve.GetLeftAutoValue(i, false) == 0.0f && curve.GetRightAutoValue(i, false) == 0.0f;
-    }
+    bool Flat(int i, bool autoTangentsOnly) const { return CstKeyRedFlat(curve, i, autoTangentsOnly); }
     static bool InBand(float value, double low, double high) { return float(low) <= value && value <= float(high); }
     void RemoveRange(int first, int last) { curve.RemoveKeyRange(first, last); }
     ZFCurve* Core() { return &curve; }

@@ -372,7 +372,11 @@ private:
     static double Seconds(QelTime from, QelTime to);
     ZFCurveKey& KeyAt(int i) { return mBlockTable[i / kKeysPerBlock][i % kKeysPerBlock]; }
     const ZFCurveKey& KeyAt(int i) const { return mBlockTable[i / kKeysPerBlock][i % kKeysPerBlock]; }
-    uint32_t FlagsAt(int i) const;
+    uint32_t FlagsAt(int i) const
+    {
+        const ZFCurveKeyAttr* a = KeyAt(i).mAttr;
+        return a ? a->mFlags : 0;
+    }
     // Every edit of the keys goes through here: evaluators drop what they computed from them.
     void ClearCachedTime()
     {

@@ -719,5 +719,19 @@ bool ZFCurve::IsFlatAutoKey(int index) const
     if (index < 0 || index >= mKeyCount) return false;
     const uint32_t f = FlagsAt(index);
     if (!(f & ZFCurveKeyFlag::kCubic) || !(f & ZFCurveKeyFlag::kTangentAuto)) return false;
+    // An auto key keeps its auto values in the records: the key reducer asks this of every key
+    // of a curve, so the stored case is read here without the slope mapping.
+    if (ZFCurveKeyFlag::IsCubic(f) && IsAuto(f)) {
+        const float right = KeyAt(index).mAttr->GetFloat(0);
+        if (right != 0.0f) return false;
+        if (index == 0) return true;
+        const uint32_t pf = FlagsAt(index - 1);
+        if (ZFCurveKeyFlag::IsConstant(pf)) return true;
+        if (ZFCurveKeyFlag::IsLinear(pf)) return false;
+        if (ZFCurveKeyFlag::IsCubic(pf)) {
+            if (IsTcb(pf)) return !(f & ZFCurveKeyFlag::kBreak) && right == 0.0f;
+            return KeyAt(index - 1).mAttr->GetFloat(1) == 0.0f;
+        }
+    }
     return GetLeftAutoValue(index, false) == 0.0f && GetRightAutoValue(index, false) == 0.0f;
 }
