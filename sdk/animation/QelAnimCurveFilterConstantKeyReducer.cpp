@@ -149,6 +149,20 @@ private:
     int mParked = 0;
 };
 
+// Whether every key of the span holds the same value and is flat: constant channels (a joint's
+// translation or scale in most capture files) then pass every test, and the tests read each key
+// five times.
+template <class Keys> bool CstKeyRedAllFlatAndEqual(const Keys& keys, int a, int b, const CstKeyRedOptions& options)
+{
+    if (b < a || !(options.tolerance >= 0.0)) return false;
+    const float v = keys.Value(b);
+    for (int i = a; i < b; ++i)
+        if (!(keys.Value(i) == v)) return false;
+    for (int i = a; i <= b; ++i)
+        if (!keys.Flat(i, options.autoTangentsOnly)) return false;
+    return true;
+}
+
 template <class Keys>
 void CstKeyRedReduce(Keys& keys, int a, int b, const CstKeyRedOptions& options)
 {
@@ -158,6 +172,14 @@ void CstKeyRedReduce(Keys& keys, int a, int b, const CstKeyRedOptions& options)
         n = b - 1;
         lowest = a + 1;
         if (n < 0) return;
+    }
+    if (n >= lowest && CstKeyRedAllFlatAndEqual(keys, a, b, options)) {
+        // The scan would pass every test: one run from n down to lowest, nothing removed before it.
+        const int run = n - lowest + 1;
+        if (run != keys.Count()) keys.RemoveRange(lowest, n);
+        else if (!options.keepOne) keys.ClearAll();
+        else if (b > a) keys.RemoveRange(a + 1, b);
+        return;
     }
     CstKeyRedTail tail(keys.Count() > CstKeyRedTail::kMargin + CstKeyRedTail::kChunk ? keys.Core() : nullptr);
     CstKeyRedSnapshot<Keys> snapshot(keys, a, b, options.autoTangentsOnly);
