@@ -103,7 +103,7 @@ public:
     ZFCurveKeyData GetKeyData(int index) const;
     QelTime GetKeyTime(int index) const { return KeyAt(index).mTime; }
     float GetKeyValue(int index) const { return KeyAt(index).mValue; }
-    uint32_t GetKeyFlags(int index) const;
+    uint32_t GetKeyFlags(int index) const { return FlagsAt(index); }
     const ZFCurveKeyAttr* GetKeyAttr(int index) const { return KeyAt(index).mAttr; }
     // Address of a slot and of a block, for storage checks; null outside the table.
     const ZFCurveKey* GetKeyBlock(int block) const;
