@@ -19,8 +19,8 @@ namespace {
 constexpr const char* kCstKeyRedNoKey = "No key to be filtered";
 
 // The reduction shared by both levels. Keys is an accessor over one curve: Count, Value, Flat
-// (the tangent part of the key test), InBand (of a value), RemoveRange and ClearAll (the last key
-// gone, the value it held kept as the curve's default value).
+// (the tangent part of the key test) and AllFlat (the same over a range), InBand (of a value),
+// RemoveRange and ClearAll (the last key gone, the value it held kept as the curve's default value).
 struct CstKeyRedOptions {
     double tolerance;
     bool keepFirstAndLast;
@@ -158,9 +158,7 @@ template <class Keys> bool CstKeyRedAllFlatAndEqual(const Keys& keys, int a, int
     const float v = keys.Value(b);
     for (int i = a; i < b; ++i)
         if (!(keys.Value(i) == v)) return false;
-    for (int i = a; i <= b; ++i)
-        if (!keys.Flat(i, options.autoTangentsOnly)) return false;
-    return true;
+    return keys.AllFlat(a, b, options.autoTangentsOnly);
 }
 
 template <class Keys>
@@ -224,14 +222,6 @@ void CstKeyRedReduce(Keys& keys, int a, int b, const CstKeyRedOptions& options)
     }
 }
 
-// The tangent part of the key test, the same at both levels.
-bool CstKeyRedFlat(const ZFCurve& curve, int i, bool autoTangentsOnly)
-{
-    if (!ZFCurveKeyFlag::IsCubic(curve.GetKeyFlags(i))) return true;
-    if (autoTangentsOnly) return curve.IsFlatAutoKey(i);
-    return curve.GetLeftAutoValue(i, false) == 0.0f && curve.GetRightAutoValue(i, false) == 0.0f;
-}
-
 // Public curves: values widened to double against double limits.
 struct CstKeyRedPublicKeys {
     QelAnimCurve& curve;
@@ -240,7 +230,11 @@ struct CstKeyRedPublicKeys {
     int Count() const { return curve.KeyGetCount(); }
     float Value(int i) const { return peek ? peek->GetKeyValue(i) : 0.0f; }
     // The public key getters forward to the core curve: it is read directly, not a call a field.
-    bool Flat(int i, bool autoTangentsOnly) const { return peek && CstKeyRedFlat(*peek, i, autoTangentsOnly); }
+    bool Flat(int i, bool autoTangentsOnly) const { return peek && peek->AreFlatKeys(i, i, autoTangentsOnly); }
+    bool AllFlat(int first, int last, bool autoTangentsOnly) const
+    {
+        return peek && peek->AreFlatKeys(first, last, autoTangentsOnly);
+    }
     static bool InBand(float value, double low, double high)
     {
         const double wide = double(value);
@@ -263,7 +257,11 @@ struct CstKeyRedCoreKeys {
 
     int Count() const { return curve.GetKeyCount(); }
     float Value(int i) const { return curve.GetKeyValue(i); }
-    bool Flat(int i, bool autoTangentsOnly) const { return CstKeyRedFlat(curve, i, autoTangentsOnly); }
+    bool Flat(int i, bool autoTangentsOnly) const { return curve.AreFlatKeys(i, i, autoTangentsOnly); }
+    bool AllFlat(int first, int last, bool autoTangentsOnly) const
+    {
+        return curve.AreFlatKeys(first, last, autoTangentsOnly);
+    }
     static bool InBand(float value, double low, double high) { return float(low) <= value && value <= float(high); }
     void RemoveRange(int first, int last) { curve.RemoveKeyRange(first, last); }
     ZFCurve* Core() { return &curve; }

@@ -168,6 +168,10 @@ public:
     void SetLeftVelocity(int index, float velocity);
     void SetRightVelocity(int index, float velocity);
     bool IsFlatAutoKey(int index) const;
+    // Whether every key from first to last passes the tangent part of the constant key reducer's
+    // test: a key that is not cubic passes; a cubic one must be a flat auto key (IsFlatAutoKey)
+    // with autoTangentsOnly, else have both auto values 0. False for a range outside the keys.
+    bool AreFlatKeys(int first, int last, bool autoTangentsOnly) const;
     void GetClampedSides(int index, bool& leftClamped, bool& rightClamped) const;
 
     // The auto-value mapping of a key with segment slopes sL (incoming) and sR (outgoing).

@@ -521,8 +521,9 @@ TEST_F(ConstantKeyReducerTest, LongCurveKeepsTheRunByRunResult)
     }
 }
 
-// The flatness the reducer asks of every key reads an auto key's stored auto values directly; it
-// must agree with the auto values themselves next to every kind of key.
+// The flatness the reducer asks of every key reads an auto key's stored auto values directly, one
+// key or a range of keys at a time; it must agree with the auto values themselves next to every
+// kind of key.
 TEST_F(ConstantKeyReducerTest, FlatAutoKeyAgreesWithTheAutoValues)
 {
     ZFCurve* curve = CoreOf(PublicCurve());
@@ -542,8 +543,32 @@ TEST_F(ConstantKeyReducerTest, FlatAutoKeyAgreesWithTheAutoValues)
         const bool expected = (f & ZFCurveKeyFlag::kCubic) && (f & ZFCurveKeyFlag::kTangentAuto) &&
                               curve->GetLeftAutoValue(i, false) == 0.0f && curve->GetRightAutoValue(i, false) == 0.0f;
         EXPECT_EQ(curve->IsFlatAutoKey(i), expected) << i << " " << kinds[size_t(i)];
+        const bool autoValuesZero =
+            curve->GetLeftAutoValue(i, false) == 0.0f && curve->GetRightAutoValue(i, false) == 0.0f;
+        const bool cubic = ZFCurveKeyFlag::IsCubic(f);
+        EXPECT_EQ(curve->AreFlatKeys(i, i, true), !cubic || expected) << i;
+        EXPECT_EQ(curve->AreFlatKeys(i, i, false), !cubic || autoValuesZero) << i;
         flat += expected;
     }
+    // Over ranges (across the key blocks), as each key on its own; the second curve is mostly flat,
+    // so that long ranges pass.
+    std::string sparse(300, 'a');
+    for (const size_t at : {60u, 61u, 130u, 200u, 201u, 260u}) sparse[at] = "lLtAcu"[at % 6];
+    ZFCurve* mostlyFlat = CoreOf(PublicCurve());
+    BuildKeys(mostlyFlat, sparse, std::vector<float>(sparse.size(), 1.0f));
+    for (const ZFCurve* c : {static_cast<const ZFCurve*>(curve), static_cast<const ZFCurve*>(mostlyFlat)}) {
+        for (const bool autoOnly : {false, true}) {
+            for (int first = 0; first < c->GetKeyCount(); first += 7) {
+                bool all = true;
+                for (int last = first; last < c->GetKeyCount() && last < first + 120; ++last) {
+                    all = all && c->AreFlatKeys(last, last, autoOnly);
+                    EXPECT_EQ(c->AreFlatKeys(first, last, autoOnly), all) << first << ".." << last;
+                }
+            }
+        }
+    }
+    EXPECT_FALSE(curve->AreFlatKeys(-1, 3, false));
+    EXPECT_FALSE(curve->AreFlatKeys(0, curve->GetKeyCount(), false));
     // Both answers occur often enough to matter.
     EXPECT_GT(flat, 50);
     EXPECT_LT(flat, 350);
