@@ -19,8 +19,8 @@ namespace {
 constexpr const char* kCstKeyRedNoKey = "No key to be filtered";
 
 // The reduction shared by both levels. Keys is an accessor over one curve: Count, Value, Flat
-// (the tangent part of the key test), InBand (of a value), RemoveRange and ClearAll (the last key
-// gone, the value it held kept as the curve's default value).
+// (the tangent part of the key test) and AllFlat (the same over a range), InBand (of a value),
+// RemoveRange and ClearAll (the last key gone, the value it held kept as the curve's default value).
 struct CstKeyRedOptions {
     double tolerance;
     bool keepFirstAndLast;
@@ -149,6 +149,18 @@ private:
     int mParked = 0;
 };
 
+// Whether every key of the span holds the same value and is flat: constant channels (a joint's
+// translation or scale in most capture files) then pass every test, and the tests read each key
+// five times.
+template <class Keys> bool CstKeyRedAllFlatAndEqual(const Keys& keys, int a, int b, const CstKeyRedOptions& options)
+{
+    if (b < a || !(options.tolerance >= 0.0)) return false;
+    const float v = keys.Value(b);
+    for (int i = a; i < b; ++i)
+        if (!(keys.Value(i) == v)) return false;
+    return keys.AllFlat(a, b, options.autoTangentsOnly);
+}
+
 template <class Keys>
 void CstKeyRedReduce(Keys& keys, int a, int b, const CstKeyRedOptions& options)
 {
@@ -158,6 +170,14 @@ void CstKeyRedReduce(Keys& keys, int a, int b, const CstKeyRedOptions& options)
         n = b - 1;
         lowest = a + 1;
         if (n < 0) return;
+    }
+    if (n >= lowest && CstKeyRedAllFlatAndEqual(keys, a, b, options)) {
+        // The scan would pass every test: one run from n down to lowest, nothing removed before it.
+        const int run = n - lowest + 1;
+        if (run != keys.Count()) keys.RemoveRange(lowest, n);
+        else if (!options.keepOne) keys.ClearAll();
+        else if (b > a) keys.RemoveRange(a + 1, b);
+        return;
     }
     CstKeyRedTail tail(keys.Count() > CstKeyRedTail::kMargin + CstKeyRedTail::kChunk ? keys.Core() : nullptr);
     CstKeyRedSnapshot<Keys> snapshot(keys, a, b, options.autoTangentsOnly);
@@ -205,14 +225,15 @@ void CstKeyRedReduce(Keys& keys, int a, int b, const CstKeyRedOptions& options)
 // Public curves: values widened to double against double limits.
 struct CstKeyRedPublicKeys {
     QelAnimCurve& curve;
+    const ZFCurve* peek = static_cast<const QelAnimCurveZFCurve&>(curve).PeekZFCurve();
 
     int Count() const { return curve.KeyGetCount(); }
-    float Value(int i) const { return curve.KeyGetValue(i); }
-    bool Flat(int i, bool autoTangentsOnly) const
+    float Value(int i) const { return peek ? peek->GetKeyValue(i) : 0.0f; }
+    // The public key getters forward to the core curve: it is read directly, not a call a field.
+    bool Flat(int i, bool autoTangentsOnly) const { return peek && peek->AreFlatKeys(i, i, autoTangentsOnly); }
+    bool AllFlat(int first, int last, bool autoTangentsOnly) const
     {
-        if (curve.KeyGetInterpolation(i) != ZFCurveKeyFlag::kCubic) return true;
-        if (autoTangentsOnly && !(curve.KeyGetTangentMode(i, false) & ZFCurveKeyFlag::kTangentAuto)) return false;
-        return curve.KeyGetLeftAutoValue(i) == 0.0f && curve.KeyGetRightAutoValue(i) == 0.0f;
+        return peek && peek->AreFlatKeys(first, last, autoTangentsOnly);
     }
     static bool InBand(float value, double low, double high)
     {
@@ -236,11 +257,10 @@ struct CstKeyRedCoreKeys {
 
     int Count() const { return curve.GetKeyCount(); }
     float Value(int i) const { return curve.GetKeyValue(i); }
-    bool Flat(int i, bool autoTangentsOnly) const
+    bool Flat(int i, bool autoTangentsOnly) const { return curve.AreFlatKeys(i, i, autoTangentsOnly); }
+    bool AllFlat(int first, int last, bool autoTangentsOnly) const
     {
-        if (!ZFCurveKeyFlag::IsCubic(curve.GetKeyFlags(i))) return true;
-        if (autoTangentsOnly) return curve.IsFlatAutoKey(i);
-        return curve.GetLeftAutoValue(i, false) == 0.0f && curve.GetRightAutoValue(i, false) == 0.0f;
+        return curve.AreFlatKeys(first, last, autoTangentsOnly);
     }
     static bool InBand(float value, double low, double high) { return float(low) <= value && value <= float(high); }
     void RemoveRange(int first, int last) { curve.RemoveKeyRange(first, last); }

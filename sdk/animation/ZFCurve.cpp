@@ -48,14 +48,6 @@ double ZFCurve::Seconds(QelTime from, QelTime to)
     return (double(to.Get()) - double(from.Get())) / double(QelTime::kTicksPerSecond);
 }
 
-uint32_t ZFCurve::FlagsAt(int i) const
-{
-    const ZFCurveKeyAttr* a = KeyAt(i).mAttr;
-    return a ? a->mFlags : 0;
-}
-
-uint32_t ZFCurve::GetKeyFlags(int index) const { return FlagsAt(index); }
-
 const ZFCurveKey* ZFCurve::GetKeyBlock(int block) const
 {
     if (!mBlockTable || block < 0 || block >= mKeyCapacity / kKeysPerBlock) return nullptr;

@@ -103,7 +103,7 @@ public:
     ZFCurveKeyData GetKeyData(int index) const;
     QelTime GetKeyTime(int index) const { return KeyAt(index).mTime; }
     float GetKeyValue(int index) const { return KeyAt(index).mValue; }
-    uint32_t GetKeyFlags(int index) const;
+    uint32_t GetKeyFlags(int index) const { return FlagsAt(index); }
     const ZFCurveKeyAttr* GetKeyAttr(int index) const { return KeyAt(index).mAttr; }
     // Address of a slot and of a block, for storage checks; null outside the table.
     const ZFCurveKey* GetKeyBlock(int block) const;
@@ -168,6 +168,10 @@ public:
     void SetLeftVelocity(int index, float velocity);
     void SetRightVelocity(int index, float velocity);
     bool IsFlatAutoKey(int index) const;
+    // Whether every key from first to last passes the tangent part of the constant key reducer's
+    // test: a key that is not cubic passes; a cubic one must be a flat auto key (IsFlatAutoKey)
+    // with autoTangentsOnly, else have both auto values 0. False for a range outside the keys.
+    bool AreFlatKeys(int first, int last, bool autoTangentsOnly) const;
     void GetClampedSides(int index, bool& leftClamped, bool& rightClamped) const;
 
     // The auto-value mapping of a key with segment slopes sL (incoming) and sR (outgoing).
@@ -372,7 +376,11 @@ private:
     static double Seconds(QelTime from, QelTime to);
     ZFCurveKey& KeyAt(int i) { return mBlockTable[i / kKeysPerBlock][i % kKeysPerBlock]; }
     const ZFCurveKey& KeyAt(int i) const { return mBlockTable[i / kKeysPerBlock][i % kKeysPerBlock]; }
-    uint32_t FlagsAt(int i) const;
+    uint32_t FlagsAt(int i) const
+    {
+        const ZFCurveKeyAttr* a = KeyAt(i).mAttr;
+        return a ? a->mFlags : 0;
+    }
     // Every edit of the keys goes through here: evaluators drop what they computed from them.
     void ClearCachedTime()
     {

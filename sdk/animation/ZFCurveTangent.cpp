@@ -22,6 +22,19 @@ bool IsProgressive(uint32_t f)
     const uint32_t both = ZFCurveKeyFlag::kClampProgressive | ZFCurveKeyFlag::kTimeIndependent;
     return (f & both) == both;
 }
+// The flatness of a cubic auto key read from its own record and the previous key's (null when
+// that has none), which hold its auto values: 1 flat, 0 not, -1 when they are not stored there.
+int StoredFlatAuto(const ZFCurveKeyAttr& key, bool firstKey, const ZFCurveKeyAttr* previous)
+{
+    if (key.GetFloat(0) != 0.0f) return 0;
+    if (firstKey) return 1;
+    const uint32_t pf = previous ? previous->mFlags : 0;
+    if (ZFCurveKeyFlag::IsConstant(pf)) return 1;
+    if (ZFCurveKeyFlag::IsLinear(pf)) return 0;
+    if (!ZFCurveKeyFlag::IsCubic(pf)) return -1;
+    if (IsTcb(pf)) return (key.mFlags & ZFCurveKeyFlag::kBreak) ? 0 : 1;
+    return previous->GetFloat(1) == 0.0f ? 1 : 0;
+}
 bool Near(double a, double b) { return std::fabs(a - b) < 1e-5; }
 double ZeroIfTiny(double v) { return std::fabs(v) < 1e-5 ? 0.0 : v; }
 
@@ -719,5 +732,37 @@ bool ZFCurve::IsFlatAutoKey(int index) const
     if (index < 0 || index >= mKeyCount) return false;
     const uint32_t f = FlagsAt(index);
     if (!(f & ZFCurveKeyFlag::kCubic) || !(f & ZFCurveKeyFlag::kTangentAuto)) return false;
+    if (ZFCurveKeyFlag::IsCubic(f) && IsAuto(f)) {
+        const ZFCurveKeyAttr* previous = index > 0 ? KeyAt(index - 1).mAttr : nullptr;
+        const int stored = StoredFlatAuto(*KeyAt(index).mAttr, index == 0, previous);
+        if (stored >= 0) return stored == 1;
+    }
     return GetLeftAutoValue(index, false) == 0.0f && GetRightAutoValue(index, false) == 0.0f;
+}
+
+bool ZFCurve::AreFlatKeys(int first, int last, bool autoTangentsOnly) const
+{
+    if (first < 0 || last >= mKeyCount) return false;
+    const ZFCurveKeyAttr* previous = first > 0 ? KeyAt(first - 1).mAttr : nullptr;
+    // Block by block: the keys are read in place, not through an index each.
+    for (int i = first; i <= last;) {
+        const ZFCurveKey* block = mBlockTable[i / kKeysPerBlock];
+        const int end = std::min(last + 1, (i / kKeysPerBlock + 1) * kKeysPerBlock);
+        for (int j = i % kKeysPerBlock; i < end; ++i, ++j) {
+            const ZFCurveKeyAttr* attr = block[j].mAttr;
+            const uint32_t f = attr ? attr->mFlags : 0;
+            const ZFCurveKeyAttr* before = previous;
+            previous = attr;
+            if (!ZFCurveKeyFlag::IsCubic(f)) continue;
+            if (IsAuto(f)) {
+                const int stored = StoredFlatAuto(*attr, i == 0, before);
+                if (stored == 0) return false;
+                if (stored == 1) continue;
+            }
+            if (autoTangentsOnly ? !IsFlatAutoKey(i)
+                                 : GetLeftAutoValue(i, false) != 0.0f || GetRightAutoValue(i, false) != 0.0f)
+                return false;
+        }
+    }
+    return true;
 }

@@ -38,6 +38,9 @@ void BuildKeys(ZFCurve* curve, const std::string& kinds, const std::vector<float
             curve->SetRightSlope(k, 0.0f);
             break;
         case 'A': curve->SetRightAutoValue(k, 0.5f); break;
+        case 'L': curve->SetLeftAutoValue(k, 0.5f); break;
+        case 't': curve->SetKeyTangentMode(k, ZFCurveKeyFlag::kTangentTCB, true); break;
+        case 'b': curve->SetKeyTangentMode(k, ZFCurveKeyFlag::kTangentAutoBreak, true); break;
         default: break;
         }
     }
@@ -515,5 +518,121 @@ TEST_F(ConstantKeyReducerTest, LongCurveKeepsTheRunByRunResult)
         }
         EXPECT_EQ(curve->GetKeyCount(), c.keysLeft);
         EXPECT_EQ(KeyDigest(curve), c.digest);
+    }
+}
+
+// The flatness the reducer asks of every key reads an auto key's stored auto values directly, one
+// key or a range of keys at a time; it must agree with the auto values themselves next to every
+// kind of key.
+TEST_F(ConstantKeyReducerTest, FlatAutoKeyAgreesWithTheAutoValues)
+{
+    ZFCurve* curve = CoreOf(PublicCurve());
+    constexpr char kKinds[] = "aaaalcuAtbL";
+    uint32_t seed = 777;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    std::string kinds;
+    std::vector<float> values;
+    for (int i = 0; i < 400; ++i) {
+        kinds += kKinds[next() % (sizeof kKinds - 1)];
+        values.push_back(next() % 3 == 0 ? float(next() % 3) : 1.0f);
+    }
+    BuildKeys(curve, kinds, values);
+    int flat = 0;
+    for (int i = 0; i < curve->GetKeyCount(); ++i) {
+        const uint32_t f = curve->GetKeyFlags(i);
+        const bool expected = (f & ZFCurveKeyFlag::kCubic) && (f & ZFCurveKeyFlag::kTangentAuto) &&
+                              curve->GetLeftAutoValue(i, false) == 0.0f && curve->GetRightAutoValue(i, false) == 0.0f;
+        EXPECT_EQ(curve->IsFlatAutoKey(i), expected) << i << " " << kinds[size_t(i)];
+        const bool autoValuesZero =
+            curve->GetLeftAutoValue(i, false) == 0.0f && curve->GetRightAutoValue(i, false) == 0.0f;
+        const bool cubic = ZFCurveKeyFlag::IsCubic(f);
+        EXPECT_EQ(curve->AreFlatKeys(i, i, true), !cubic || expected) << i;
+        EXPECT_EQ(curve->AreFlatKeys(i, i, false), !cubic || autoValuesZero) << i;
+        flat += expected;
+    }
+    // Over ranges (across the key blocks), as each key on its own; the second curve is mostly flat,
+    // so that long ranges pass.
+    std::string sparse(300, 'a');
+    for (const size_t at : {60u, 61u, 130u, 200u, 201u, 260u}) sparse[at] = "lLtAcu"[at % 6];
+    ZFCurve* mostlyFlat = CoreOf(PublicCurve());
+    BuildKeys(mostlyFlat, sparse, std::vector<float>(sparse.size(), 1.0f));
+    for (const ZFCurve* c : {static_cast<const ZFCurve*>(curve), static_cast<const ZFCurve*>(mostlyFlat)}) {
+        for (const bool autoOnly : {false, true}) {
+            for (int first = 0; first < c->GetKeyCount(); first += 7) {
+                bool all = true;
+                for (int last = first; last < c->GetKeyCount() && last < first + 120; ++last) {
+                    all = all && c->AreFlatKeys(last, last, autoOnly);
+                    EXPECT_EQ(c->AreFlatKeys(first, last, autoOnly), all) << first << ".." << last;
+                }
+            }
+        }
+    }
+    EXPECT_FALSE(curve->AreFlatKeys(-1, 3, false));
+    EXPECT_FALSE(curve->AreFlatKeys(0, curve->GetKeyCount(), false));
+    // Both answers occur often enough to matter.
+    EXPECT_GT(flat, 50);
+    EXPECT_LT(flat, 350);
+}
+
+// A curve of one value (a constant channel) is reduced in one step; it must leave the keys the
+// scan leaves on the same curve with a wobble inside the band, which the scan has to test key by key.
+TEST_F(ConstantKeyReducerTest, OneValueCurveLeavesTheKeysAWobblingOneDoes)
+{
+    struct Case {
+        const char* what;
+        char odd; // the kind of key oddAt
+        int oddAt;
+        bool keepOne;
+        bool keepFirstAndLast;
+        double start, stop; // seconds, NaN for open
+    };
+    constexpr double kOpen = std::numeric_limits<double>::quiet_NaN();
+    const Case kCases[] = {
+        {"whole curve", 'a', 90, false, false, kOpen, kOpen},
+        {"keep one", 'a', 90, true, false, kOpen, kOpen},
+        {"first and last", 'a', 90, false, true, kOpen, kOpen},
+        {"span", 'a', 90, false, false, 20, 150},
+        {"span, keep one", 'a', 90, true, false, 20, 150},
+        {"span, first and last", 'a', 90, false, true, 20, 150},
+        {"user key inside", 'u', 90, true, false, kOpen, kOpen},
+        {"linear key inside", 'l', 90, false, false, kOpen, kOpen},
+        {"auto value inside", 'A', 90, true, false, kOpen, kOpen},
+        {"user key first", 'u', 0, true, false, kOpen, kOpen},
+        {"user key last", 'u', 199, true, false, kOpen, kOpen},
+        {"user key last in the span", 'u', 150, false, false, 20, 150},
+    };
+    constexpr int kKeys = 200;
+    for (const Case& c : kCases) {
+        for (const bool core : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (core ? " (core)" : " (public)"));
+            std::vector<int> left[2];
+            for (const bool wobble : {false, true}) {
+                std::string kinds(kKeys, 'a');
+                kinds[size_t(c.oddAt)] = c.odd;
+                std::vector<float> values(kKeys, 3.0f);
+                if (wobble) values[120] = 3.002f;
+                QelAnimCurve* publicCurve = PublicCurve();
+                ZFCurve* curve = CoreOf(publicCurve);
+                BuildKeys(curve, kinds, values);
+                const auto configure = [&](auto& filter) {
+                    filter.SetKeepOneKey(c.keepOne);
+                    filter.SetKeepFirstAndLastKeys(c.keepFirstAndLast);
+                    if (!std::isnan(c.start)) filter.SetStart(Sec(c.start));
+                    if (!std::isnan(c.stop)) filter.SetStop(Sec(c.stop));
+                };
+                if (core) {
+                    ZFCurveFilterConstantKeyReducer filter;
+                    configure(filter);
+                    EXPECT_TRUE(filter.Apply(curve));
+                } else {
+                    QelAnimCurveFilterConstantKeyReducer filter;
+                    configure(filter);
+                    EXPECT_TRUE(filter.ApplyToCurve(publicCurve));
+                }
+                left[wobble] = KeySeconds(curve);
+            }
+            EXPECT_EQ(left[0], left[1]);
+            EXPECT_LT(left[0].size(), size_t(kKeys));
+        }
     }
 }
