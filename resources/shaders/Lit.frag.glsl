@@ -161,11 +161,13 @@ float Shadow(int record, vec3 p)
 
 // The shadow factor of a listed record, 1 without its shadow. Called with constant records only:
 // a record picked at run time samples all eight maps on renderers that run every branch of the
-// sampler switch (llvmpipe), once per light.
+// sampler switch (llvmpipe), once per light. Those renderers also take the taps of a record whose
+// light casts no shadow, so records left out of SHADOW_RECORDS have no shadow code at all.
 float RecordShadow(int record, vec3 p, inout bool listed)
 {
     listed = listed && gLights[record].Type != -1;
-    return listed && gLights[record].UseShadow && gShadowsEnabled ? Shadow(record, p) : 1.0;
+    const bool compiled = (SHADOW_RECORDS & (1u << record)) != 0u;
+    return compiled && listed && gLights[record].UseShadow && gShadowsEnabled ? Shadow(record, p) : 1.0;
 }
 
 vec3 Diffuse(Surface s, vec3 l, float nl)

@@ -345,6 +345,8 @@ void RendererDX11::Shutdown()
     SafeRelease(mDomainShader);
     SafeRelease(mWireframeDomainShader);
     for (PixelShader*& shader : mPixelShaders) SafeRelease(shader);
+    for (auto& variants : mLitShaderVariants)
+        for (PixelShader*& shader : variants) SafeRelease(shader);
     for (int32_t i = 0; i < kShaderCount; ++i) {
         SafeRelease(mInputLayouts[i]);
         SafeRelease(mVertexShaders[i]);
@@ -702,6 +704,26 @@ bool RendererDX11::CreatePixelShader(int32_t index)
     return false;
 }
 
+PixelShader* RendererDX11::GetLitShaderVariant(int32_t index)
+{
+    PixelShader* full = Entry(mPixelShaders, index, nullptr);
+    const int32_t group = Entry(mPixelShaderGroups, index, -1);
+    // Wireframe and lines read no lights, nor does the simple shader of the last group.
+    if (!full || index < 1 || index > kLitShaderCount || group == kShaderGroupCount - 1 ||
+        mShadowRecords >= kShadowRecordSets - 1)
+        return full;
+    PixelShader*& variant = mLitShaderVariants[index - 1][mShadowRecords];
+    if (!variant) {
+        const std::string source = PixelShaderSource(index, group, mShadowRecords);
+        if (!Succeeded(mDevice->CreatePixelShader(source.data(), source.size(), &variant))) {
+            // Not tried again: the full shader draws the same.
+            variant = full;
+            full->AddRef();
+        }
+    }
+    return variant;
+}
+
 bool RendererDX11::CreateShadersAndBuffers()
 {
     if (!CreateVertexShaderAndLayout(0)) {
@@ -816,7 +838,7 @@ void RendererDX11::BindPass(int32_t pass)
     case kPassTransparent: {
         // Shading mode to pixel shader: wireframe 4, faceted 1, material 2, textured 3.
         static constexpr int32_t kPixelShaderOfMode[4] = {4, 1, 2, 3};
-        if (ShadingMode >= 0 && ShadingMode < 4) mContext->PSSetShader(mPixelShaders[kPixelShaderOfMode[ShadingMode]]);
+        if (ShadingMode >= 0 && ShadingMode < 4) mContext->PSSetShader(GetLitShaderVariant(kPixelShaderOfMode[ShadingMode]));
         break;
     }
     case kPassOverlayLines:
@@ -838,6 +860,7 @@ void RendererDX11::BeginFrame()
 {
     if (!mContext) return;
     mContext->ClearState();
+    mShadowRecords = kShadowRecordSets - 1;
     const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
     if (mBackBufferView) mContext->ClearRenderTargetView(mBackBufferView, grey);
     if (mDepthView) mContext->ClearDepthStencilView(mDepthView, ClearFlags::ClearDepth, 1.0f, 0);
@@ -869,6 +892,7 @@ void RendererDX11::UpdateLights()
     const bool shadows = ShadowsActive();
     gLightsImage.gLights[0].Type = kLightEnd;
     int filled = 0;
+    mShadowRecords = 0;
     for (int i = 0; i < n; ++i) {
         QelObject* sdkLight = scene->GetRootProperty().GetSourceObject(QelLight::ClassId, i);
         auto* light = dynamic_cast<LightDX11*>(GetDrawObject(sdkLight));
@@ -888,6 +912,7 @@ void RendererDX11::UpdateLights()
         record.Falloff = light->GetFalloff();
         record.UseShadow = shadows && light->ShadowsActive();
         if (record.UseShadow) {
+            mShadowRecords |= 1u << filled;
             light->GetShadowMatrix(record.ViewProjMatrix);
             ShaderResourceView* view = light->GetShadowMapView();
             mContext->PSSetShaderResources(kShadowMapFirstSlot + uint32_t(filled), 1, &view);

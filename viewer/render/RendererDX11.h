@@ -147,6 +147,9 @@ private:
     bool CreateShadersAndBuffers();
     bool CreateVertexShaderAndLayout(int32_t index);
     bool CreatePixelShader(int32_t index);
+    // The lit pixel shader of an index built for the records the light upload shadows, made on
+    // first use; the full shader where there is none (or it fails to build).
+    Platform::Gfx::PixelShader* GetLitShaderVariant(int32_t index);
     // Binds a constant buffer at a register for the vertex and pixel stages, and for the hull and
     // domain stages too while tessellation is active.
     void BindConstants(uint32_t slot, Platform::Gfx::Buffer* buffer, bool tessellationStages);
@@ -173,6 +176,13 @@ private:
     Platform::Gfx::Buffer* mAxisBuffer = nullptr;
     int32_t mVertexShaderGroups[kShaderCount] = {-1, -1, -1, -1, -1};
     int32_t mPixelShaderGroups[kShaderCount] = {-1, -1, -1, -1, -1};
+    // Lit shaders 1 to 3 by the set of records with shadows (bit r for record r); llvmpipe takes
+    // every shadow tap a shader holds, cast or not, and those were nearly all of a frame.
+    static constexpr int32_t kLitShaderCount = 3;
+    static constexpr uint32_t kShadowRecordSets = 256;
+    Platform::Gfx::PixelShader* mLitShaderVariants[kLitShaderCount][kShadowRecordSets] = {};
+    // The records the last light upload shadows; all of them until a frame uploads its lights.
+    uint32_t mShadowRecords = kShadowRecordSets - 1;
 };
 
 } // namespace Tessarin

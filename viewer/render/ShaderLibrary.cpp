@@ -64,7 +64,7 @@ unsigned BlocksOf(const char* file, int group, const Variant& v)
     return 0;
 }
 
-std::string Assemble(const char* file, int group, const Variant& v)
+std::string Assemble(const char* file, int group, const Variant& v, unsigned shadowRecords = kAllShadowRecords)
 {
     static constexpr const char* kBlockMacros[] = {"CB_VIEW", "CB_SETTINGS", "CB_LIGHTS", "CB_NODE",
                                                    "CB_MESH", "CB_MATERIAL", "CB_SKIN"};
@@ -77,6 +77,7 @@ std::string Assemble(const char* file, int group, const Variant& v)
     // The simplest group does no skinning: its skinned shaders are the plain ones.
     text += std::string("#define SKINNED ") + (v.skinned && group != 3 ? "1" : "0") + "\n";
     text += std::string("#define TANGENT_FRAME ") + (v.tangentFrame ? "1" : "0") + "\n";
+    text += "#define SHADOW_RECORDS " + std::to_string(shadowRecords & kAllShadowRecords) + "u\n";
     text += "#line 1 1\n" + FileText("Common.glsl");
     text += "#line 1 2\n" + FileText(file);
     return text;
@@ -97,10 +98,10 @@ std::string VertexShaderSource(int index, int group)
     return Assemble(kVertexShaders[index].file, group, kVertexShaders[index]);
 }
 
-std::string PixelShaderSource(int index, int group)
+std::string PixelShaderSource(int index, int group, unsigned shadowRecords)
 {
     if (index < 0 || index >= kShaderIndexCount || group < 0 || group >= kShaderGroupCount) return {};
-    return Assemble(kPixelShaders[index].file, group, kPixelShaders[index]);
+    return Assemble(kPixelShaders[index].file, group, kPixelShaders[index], shadowRecords);
 }
 
 std::string HullShaderSource()

@@ -18,7 +18,10 @@ constexpr int kShaderIndexCount = 5;
 // Vertex shaders: 0 lines, 1 mesh, 2 skinned mesh, 3 mesh with tangent frame, 4 both.
 // Pixel shaders: 0 lines, 1 faceted, 2 material, 3 textured, 4 wireframe.
 std::string VertexShaderSource(int index, int group);
-std::string PixelShaderSource(int index, int group);
+// Every light record's shadow code is compiled in unless `shadowRecords` (bit r for record r) names
+// fewer; a variant reads the same inputs and shadows the records it names as the full shader does.
+constexpr unsigned kAllShadowRecords = 0xffu;
+std::string PixelShaderSource(int index, int group, unsigned shadowRecords = kAllShadowRecords);
 std::string HullShaderSource();
 std::string DomainShaderSource();
 

@@ -212,6 +212,10 @@ TEST_P(SpotShadowRecordTest, TheShadowIsReadFromItsOwnLightsMap)
     // Below the ball, and beside its shadow where the spot reaches the floor unhindered.
     EXPECT_LT(int(At(lit, 32, 32).r) + 40, int(At(unlit, 32, 32).r));
     EXPECT_NEAR(int(At(lit, 12, 52).r), int(At(unlit, 12, 52).r), 2);
+    // Shaders built for the frame without shadows do not stay in use once shadows are back.
+    renderer->ShadowsEnable = true;
+    const std::vector<Rgba> relit = Frame();
+    EXPECT_EQ(int(At(relit, 32, 32).r), int(At(lit, 32, 32).r));
 }
 
 INSTANTIATE_TEST_SUITE_P(PointLightsFirst, SpotShadowRecordTest, ::testing::Values(1, 3, 7));
