@@ -20,6 +20,14 @@ TEST_F(ShaderLibraryTest, EveryVariantOfEveryGroupCompiles)
             GfxTest::Ref<PixelShader> pixel;
             EXPECT_EQ(mDevice->CreateVertexShader(vs.data(), vs.size(), &vertex), Result::Ok) << mDevice->GetShaderLog();
             EXPECT_EQ(mDevice->CreatePixelShader(ps.data(), ps.size(), &pixel), Result::Ok) << mDevice->GetShaderLog();
+            // Built for fewer shadowed light records: none, the first, the last, every other one.
+            for (const unsigned records : {0x00u, 0x01u, 0x80u, 0x55u}) {
+                SCOPED_TRACE("shadow records " + std::to_string(records));
+                const std::string variant = PixelShaderSource(index, group, records);
+                GfxTest::Ref<PixelShader> shader;
+                EXPECT_EQ(mDevice->CreatePixelShader(variant.data(), variant.size(), &shader), Result::Ok)
+                    << mDevice->GetShaderLog();
+            }
         }
     }
     const std::string hs = HullShaderSource(), ds = DomainShaderSource();
