@@ -53,7 +53,14 @@ public:
     void Release()
     {
         if ((Header & CountMask) == 0) return;
-        --Header;
+        const uint32_t header = Header - 1;
+        // Most releases leave a count on an object a collector list already holds (a receiver
+        // handed back after a call): it only becomes a possible root again, without a call.
+        if ((header & CountMask) && (header & (InScanList | InRootList))) {
+            Header = (header & ~StateMask) | (StatePossibleRoot << StateShift);
+            return;
+        }
+        Header = header;
         ReleaseInternal(this);
     }
 

@@ -33,6 +33,12 @@ TEST_F(ScriptObjects, ReleasesAboveZeroListOnePossibleRoot)
     n->AddRef();
     n->Release();
     EXPECT_EQ(Collector->GetRootCount(2), 1u) << "an AddRef clears the state, the object stays listed";
+    EXPECT_EQ(n->GetState(), ScriptCollectable::StatePossibleRoot) << "the release makes the listed object a root again";
+    n->AddRef();
+    EXPECT_EQ(n->GetState(), ScriptCollectable::StateInUse);
+    n->Release();
+    EXPECT_EQ(n->GetState(), ScriptCollectable::StatePossibleRoot);
+    EXPECT_EQ(n->GetRefCount(), 1u);
     // While the collector gathers roots nothing is listed.
     TestNode* m = Node();
     m->AddRef();
