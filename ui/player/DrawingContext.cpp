@@ -41,8 +41,18 @@ void DrawingContext::Push(const Op& op)
 
 void DrawingContext::AddPoint(float x, float y)
 {
-    if (!AnyPoint) Bounds = {x, y, x, y};
-    else Bounds.Union({x, y, x, y});
+    // A stroked point reaches half the line's width beyond the edge it lies on; a hairline (the
+    // one twip a width of 0 becomes) keeps to its edge.
+    const float w = CurLine ? Lines[CurLine - 1].Width : 0.0f;
+    const float h = w > 1.0f ? w * 0.5f : 0.0f;
+    const Render::RectF stroked{x - h, y - h, x + h, y + h};
+    if (!AnyPoint) {
+        EdgeBounds = {x, y, x, y};
+        Bounds = stroked;
+    } else {
+        EdgeBounds.Union({x, y, x, y});
+        Bounds.Union(stroked);
+    }
     AnyPoint = true;
 }
 
@@ -73,7 +83,7 @@ void DrawingContext::Clear()
     Fills.Clear();
     Lines.Clear();
     Ops.Clear();
-    Bounds = {};
+    Bounds = EdgeBounds = {};
     CurFill = CurLine = 0;
     CurX = CurY = FillStartX = FillStartY = 0;
     PathOpen = FillOpen = NewStylesNext = AnyPoint = false;
