@@ -3,8 +3,12 @@
 #include "ui/kernel/Log.h"
 #include "ui/player/ImageResource.h"
 #include "ui/render/core/TreeShape.h"
+#include "ui/render/shapes/ShapeHitTest.h"
 #include "ui/render/shapes/ShapeDataFloat.h"
 #include "ui/render/shapes/ShapeMeshProvider.h"
+#include "ui/render/shapes/TessellationWorkspace.h"
+#include "ui/render/shapes/ToleranceParams.h"
+#include "ui/render/shapes/TransformerBase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -275,7 +279,11 @@ bool DrawingContext::HitTest(float x, float y) const
 {
     if (!AnyPoint || x < Bounds.x1 || x > Bounds.x2 || y < Bounds.y1 || y > Bounds.y2) return false;
     const Render::ShapeDataFloat* shape = GetShape();
-    return shape && Render::ShapeHitTestPlain(*shape, Render::Matrix2x4(), x, y);
+    if (!shape) return false;
+    // A line hits where it is drawn, as a fill does: the strokes are tested as well.
+    Render::PathKit kit(GlobalHeap);
+    return Render::HitTestShapePoint(*shape, Render::MatrixTransformer(Render::Matrix2x4()), x, y, &kit,
+                                     Render::ToleranceParams());
 }
 
 } // namespace Vantorium::Wqo

@@ -71,6 +71,7 @@ public:
     // width; all zero when nothing is. GetRectBounds leaves the strokes out.
     Render::RectF GetBounds() const { return Bounds; }
     Render::RectF GetRectBounds() const { return EdgeBounds; }
+    // Whether a fill or a line of the drawing covers the point.
     bool HitTest(float x, float y) const;
 
     // The node drawing this (null without a context). UpdateRenderNode hands pending changes to it.

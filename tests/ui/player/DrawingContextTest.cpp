@@ -116,6 +116,8 @@ TEST_F(DrawingTest, LineStylesPathsAndClear)
     d->SetLineStyle(10, 0xFF000000, false, 0, 0, 0, 3);
     EXPECT_NE(d->CreateLineComplexFill(), nullptr);
     d->LineTo(10, 10);
+    EXPECT_TRUE(d->HitTest(7, 3)) << "within half the width of the line";
+    EXPECT_FALSE(d->HitTest(9, 1));
     EXPECT_TRUE(d->AcquirePath(true));
     d->CurveTo(20, 0, 30, 10);
     EXPECT_EQ(d->GetX(), 30);

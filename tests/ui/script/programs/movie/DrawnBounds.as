@@ -4,7 +4,8 @@ import flash.display.Sprite;
 import flash.geom.Rectangle;
 
 // What a drawing covers: getBounds, width and height take in half of each line's thickness,
-// getRect keeps to the edges; a container adds up its children either way.
+// getRect keeps to the edges; a container adds up its children either way. A point on a line
+// hits the shape as a point in a fill does.
 public class DrawnBounds extends Sprite {
     public function DrawnBounds() {
         var cases:Array = [
@@ -44,6 +45,16 @@ public class DrawnBounds extends Sprite {
         trace("child in container", child.getBounds(holder), child.getRect(holder));
         var r:Rectangle = holder.getBounds(holder);
         trace("size", holder.width == r.width, holder.height == r.height);
+
+        var outline:Shape = new Shape();
+        outline.graphics.lineStyle(10);
+        outline.graphics.drawRect(0, 0, 100, 100);
+        outline.y = 200;
+        addChild(outline);
+        var points:Array = [[1, 250], [-3, 250], [103, 299], [50, 250], [-6, 250]];
+        for each (var p:Array in points)
+            trace("outline hit", p[0], p[1], outline.hitTestPoint(p[0], p[1], true), outline.hitTestPoint(p[0], p[1], false));
+        trace("container hit", holder.hitTestPoint(5.5, 5, true), holder.hitTestPoint(10, 5, true), holder.hitTestPoint(96, 10, true));
     }
 }
 }
