@@ -2,7 +2,8 @@ package {
 import flash.display.*;
 import flash.events.*;
 // The stage lists the main timeline as its child 0, from the document's constructor on; what a
-// script puts on the stage follows it, and the timeline keeps its place.
+// script puts on the stage follows it, and the timeline keeps its place. The stage's width and
+// height span what the timeline draws as well.
 public class StageChildren extends Sprite {
 public function StageChildren() {
     trace("ctor", stage.numChildren, stage.contains(this), stage.getChildAt(0) == this, stage.getChildIndex(this), stage.getChildByName("root1") == this);
@@ -18,8 +19,17 @@ public function StageChildren() {
     stage.removeChild(s); trace("removed", stage.numChildren, stage.contains(s), s.stage);
     try { stage.getChildAt(1); } catch (e:Error) { trace("range", e.errorID); }
     try { stage.removeChild(c); } catch (e:Error) { trace("not a child", e.errorID); }
+    graphics.beginFill(0);
+    graphics.drawRect(10, 20, 100, 50);
+    trace("extent", stage.width, stage.height);
+    var far:Shape = new Shape();
+    far.graphics.beginFill(0);
+    far.graphics.drawRect(0, 0, 5, 5);
+    far.x = 300;
+    stage.addChild(far);
+    trace("extent with a stage child", stage.width, stage.height);
     addEventListener(Event.ENTER_FRAME, function (e:Event):void {
-        trace("frame", stage.numChildren, stage.contains(c));
+        trace("frame", stage.numChildren, stage.contains(c), stage.getChildAt(1) == far);
         removeEventListener(Event.ENTER_FRAME, arguments.callee);
     });
 }
