@@ -95,7 +95,7 @@ void Button::SetStateObject(StateIndex state, DisplayObject* object, bool adopt)
     }
 }
 
-Render::RectF Button::GetBounds(const Render::Matrix2x4& m) const
+Render::RectF Button::StateBounds(const Render::Matrix2x4& m, bool strokes) const
 {
     Render::RectF result;
     bool any = false;
@@ -103,7 +103,7 @@ Render::RectF Button::GetBounds(const Render::Matrix2x4& m) const
     for (size_t i = 0; i < list.GetSize(); ++i) {
         Render::Matrix2x4 cm = list[i]->GetMatrix();
         cm.Append(m);
-        const Render::RectF b = list[i]->GetBounds(cm);
+        const Render::RectF b = strokes ? list[i]->GetBounds(cm) : list[i]->GetRectBounds(cm);
         if (b.x1 == 0 && b.y1 == 0 && b.x2 == 0 && b.y2 == 0) continue;
         if (!any) result = b;
         else result.Union(b);

@@ -36,7 +36,9 @@ public:
     // the button its parent.
     void SetStateObject(StateIndex state, DisplayObject* object, bool adopt);
 
-    Render::RectF GetBounds(const Render::Matrix2x4& m) const override;
+    // The shown state's content.
+    Render::RectF GetBounds(const Render::Matrix2x4& m) const override { return StateBounds(m, true); }
+    Render::RectF GetRectBounds(const Render::Matrix2x4& m) const override { return StateBounds(m, false); }
     // Against the hit-test record.
     bool PointTestLocal(float x, float y, bool testShape) const override;
     void OnMouseState(bool over, bool down) override { ShowState(over ? (down ? State_Down : State_Over) : State_Up); }
@@ -49,6 +51,8 @@ protected:
     bool IsTabableByDefault() const override { return true; }
 
 private:
+    Render::RectF StateBounds(const Render::Matrix2x4& m, bool strokes) const;
+
     Ptr<ButtonDef> pDef;
     ArrayData<Ptr<DisplayObject>> States[StateCount];
     Render::TreeContainer* StateNodes[State_HitTest] = {}; // counted

@@ -350,12 +350,12 @@ DrawingContext* DisplayObjContainer::GetDrawingContext()
     return pDrawing.Get();
 }
 
-Render::RectF DisplayObjContainer::GetBounds(const Render::Matrix2x4& m) const
+Render::RectF DisplayObjContainer::ContentBounds(const Render::Matrix2x4& m, bool strokes) const
 {
     Render::RectF result;
     bool any = false;
     if (pDrawing && !pDrawing->IsEmpty()) {
-        m.TransformBounds(&result, pDrawing->GetBounds());
+        m.TransformBounds(&result, strokes ? pDrawing->GetBounds() : pDrawing->GetRectBounds());
         any = true;
     }
     for (size_t i = 0; i < Children.GetCount(); ++i) {
@@ -366,7 +366,7 @@ Render::RectF DisplayObjContainer::GetBounds(const Render::Matrix2x4& m) const
         Render::RectF b;
         // A scroll rectangle is the extent of what shows.
         if (const Render::RectF* scroll = child->GetScrollRect()) cm.TransformBounds(&b, *scroll);
-        else b = child->GetBounds(cm);
+        else b = strokes ? child->GetBounds(cm) : child->GetRectBounds(cm);
         if (b.x1 == 0 && b.y1 == 0 && b.x2 == 0 && b.y2 == 0) continue;
         if (!any) result = b;
         else result.Union(b);

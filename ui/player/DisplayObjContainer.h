@@ -64,7 +64,8 @@ public:
     DrawingContext* GetDrawingContext();
     DrawingContext* PeekDrawingContext() const { return pDrawing.Get(); }
 
-    Render::RectF GetBounds(const Render::Matrix2x4& m) const override;
+    Render::RectF GetBounds(const Render::Matrix2x4& m) const override { return ContentBounds(m, true); }
+    Render::RectF GetRectBounds(const Render::Matrix2x4& m) const override { return ContentBounds(m, false); }
     bool PointTestLocal(float x, float y, bool testShape) const override;
     // A point of this container's content space in the content space of the child at an index;
     // false when the child cannot be hit there (hidden, a clip layer or mask, outside its scroll
@@ -88,6 +89,8 @@ protected:
     // glyphs.
     static void ApplyFilters(DisplayObject* object, Render::FilterSet* filters);
     void RemoveEntry(size_t index);
+    // The drawing and the children's bounds through m, their strokes included or left out.
+    Render::RectF ContentBounds(const Render::Matrix2x4& m, bool strokes) const;
 
     DisplayList Children;
     Ptr<DrawingContext> pDrawing;

@@ -3,8 +3,12 @@
 #include "ui/kernel/Log.h"
 #include "ui/player/ImageResource.h"
 #include "ui/render/core/TreeShape.h"
+#include "ui/render/shapes/ShapeHitTest.h"
 #include "ui/render/shapes/ShapeDataFloat.h"
 #include "ui/render/shapes/ShapeMeshProvider.h"
+#include "ui/render/shapes/TessellationWorkspace.h"
+#include "ui/render/shapes/ToleranceParams.h"
+#include "ui/render/shapes/TransformerBase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,8 +45,18 @@ void DrawingContext::Push(const Op& op)
 
 void DrawingContext::AddPoint(float x, float y)
 {
-    if (!AnyPoint) Bounds = {x, y, x, y};
-    else Bounds.Union({x, y, x, y});
+    // A stroked point reaches half the line's width beyond the edge it lies on; a hairline (the
+    // one twip a width of 0 becomes) keeps to its edge.
+    const float w = CurLine ? Lines[CurLine - 1].Width : 0.0f;
+    const float h = w > 1.0f ? w * 0.5f : 0.0f;
+    const Render::RectF stroked{x - h, y - h, x + h, y + h};
+    if (!AnyPoint) {
+        EdgeBounds = {x, y, x, y};
+        Bounds = stroked;
+    } else {
+        EdgeBounds.Union({x, y, x, y});
+        Bounds.Union(stroked);
+    }
     AnyPoint = true;
 }
 
@@ -73,7 +87,7 @@ void DrawingContext::Clear()
     Fills.Clear();
     Lines.Clear();
     Ops.Clear();
-    Bounds = {};
+    Bounds = EdgeBounds = {};
     CurFill = CurLine = 0;
     CurX = CurY = FillStartX = FillStartY = 0;
     PathOpen = FillOpen = NewStylesNext = AnyPoint = false;
@@ -265,7 +279,11 @@ bool DrawingContext::HitTest(float x, float y) const
 {
     if (!AnyPoint || x < Bounds.x1 || x > Bounds.x2 || y < Bounds.y1 || y > Bounds.y2) return false;
     const Render::ShapeDataFloat* shape = GetShape();
-    return shape && Render::ShapeHitTestPlain(*shape, Render::Matrix2x4(), x, y);
+    if (!shape) return false;
+    // A line hits where it is drawn, as a fill does: the strokes are tested as well.
+    Render::PathKit kit(GlobalHeap);
+    return Render::HitTestShapePoint(*shape, Render::MatrixTransformer(Render::Matrix2x4()), x, y, &kit,
+                                     Render::ToleranceParams());
 }
 
 } // namespace Vantorium::Wqo

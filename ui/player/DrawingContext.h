@@ -67,8 +67,11 @@ public:
     size_t GetLineStyleCount() const { return Lines.GetSize(); }
     const Render::StrokeStyle* GetLineStyle(size_t i) const { return i < Lines.GetSize() ? &Lines[i] : nullptr; }
     const Render::FillStyle* GetFillStyle(size_t i) const { return i < Fills.GetSize() ? &Fills[i] : nullptr; }
-    // The points drawn (control points included); all zero when nothing is.
+    // The points drawn (control points included), each stroked one grown by half its line's
+    // width; all zero when nothing is. GetRectBounds leaves the strokes out.
     Render::RectF GetBounds() const { return Bounds; }
+    Render::RectF GetRectBounds() const { return EdgeBounds; }
+    // Whether a fill or a line of the drawing covers the point.
     bool HitTest(float x, float y) const;
 
     // The node drawing this (null without a context). UpdateRenderNode hands pending changes to it.
@@ -98,7 +101,7 @@ private:
     ArrayData<Op> Ops;
     Render::TreeShape* pNode = nullptr; // counted
     mutable Provider* pBuilt = nullptr; // counted; the shape of the last update
-    Render::RectF Bounds;
+    Render::RectF Bounds, EdgeBounds;
     uint32_t CurFill = 0, CurLine = 0; // 1-based style indexes, 0 none
     float CurX = 0, CurY = 0, FillStartX = 0, FillStartY = 0;
     bool PathOpen = false, FillOpen = false, NewStylesNext = false, Changed = false, AnyPoint = false;

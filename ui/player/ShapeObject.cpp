@@ -57,18 +57,18 @@ Render::TreeNode* ShapeObject::CreateRenderNode(Render::ContextImpl* context)
     return container;
 }
 
-Render::RectF ShapeObject::GetBounds(const Render::Matrix2x4& m) const
+Render::RectF ShapeObject::ContentBounds(const Render::Matrix2x4& m, bool strokes) const
 {
     // The union of the records' bounds and the drawing's, each through m.
     Render::RectF out{0, 0, 0, 0};
     bool any = false;
     if (!DrawsByScript()) {
-        m.TransformBounds(&out, pDef->GetBoundsLocal());
+        m.TransformBounds(&out, strokes ? pDef->GetBoundsLocal() : pDef->GetRectBoundsLocal());
         any = true;
     }
     if (pDrawing && !pDrawing->IsEmpty()) {
         Render::RectF drawn;
-        m.TransformBounds(&drawn, pDrawing->GetBounds());
+        m.TransformBounds(&drawn, strokes ? pDrawing->GetBounds() : pDrawing->GetRectBounds());
         out = any ? Render::RectF{std::min(out.x1, drawn.x1), std::min(out.y1, drawn.y1), std::max(out.x2, drawn.x2),
                                   std::max(out.y2, drawn.y2)}
                   : drawn;

@@ -16,7 +16,8 @@ public:
 
     ObjectType GetObjectType() const override { return Type_Shape; }
     CharacterDef* GetCharacterDef() const override { return pDef.Get(); }
-    Render::RectF GetBounds(const Render::Matrix2x4& m) const override;
+    Render::RectF GetBounds(const Render::Matrix2x4& m) const override { return ContentBounds(m, true); }
+    Render::RectF GetRectBounds(const Render::Matrix2x4& m) const override { return ContentBounds(m, false); }
     bool PointTestLocal(float x, float y, bool testShape) const override;
 
     // The drawing-API state, made on first use.
@@ -28,6 +29,7 @@ protected:
 
 private:
     bool DrawsByScript() const;
+    Render::RectF ContentBounds(const Render::Matrix2x4& m, bool strokes) const;
 
     Ptr<ShapeDef> pDef;
     Ptr<DrawingContext> pDrawing;

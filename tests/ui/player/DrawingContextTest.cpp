@@ -44,6 +44,7 @@ TEST_F(DrawingTest, FillsCloseBackToTheirStart)
         void (*Draw)(DrawingContext&);
         int Lines;
         bool HitInside;
+        float HalfLine = 0; // how far the strokes reach past the edges
     };
     const Case cases[] = {
         {"a closed square", [](DrawingContext& d) {
@@ -69,6 +70,10 @@ TEST_F(DrawingTest, FillsCloseBackToTheirStart)
         {"lines without a fill", [](DrawingContext& d) {
              d.SetLineStyle(20, 0xFF000000, false, 0, 0, 0, 3);
              d.LineTo(100, 0), d.LineTo(100, 100), d.LineTo(0, 100);
+         }, 3, false, 10},
+        {"hairlines keep to their edges", [](DrawingContext& d) {
+             d.SetLineStyle(0, 0xFF000000, false, 0, 0, 0, 3);
+             d.LineTo(100, 0), d.LineTo(100, 100), d.LineTo(0, 100);
          }, 3, false},
         {"coordinates that are not numbers", [](DrawingContext& d) {
              d.BeginSolidFill(0xFFFF0000);
@@ -84,9 +89,15 @@ TEST_F(DrawingTest, FillsCloseBackToTheirStart)
         EXPECT_EQ(CountLines(*d->GetShape()), c.Lines) << c.Name;
         EXPECT_EQ(d->HitTest(50, 50), c.HitInside) << c.Name;
         EXPECT_FALSE(d->HitTest(150, 50)) << c.Name;
+        const Render::RectF edges = d->GetRectBounds();
+        EXPECT_EQ(edges.x1, 0) << c.Name;
+        EXPECT_EQ(edges.x2, 100) << c.Name;
+        EXPECT_EQ(edges.y2, 100) << c.Name;
         const Render::RectF b = d->GetBounds();
-        EXPECT_EQ(b.x2, 100) << c.Name;
-        EXPECT_EQ(b.y2, 100) << c.Name;
+        EXPECT_EQ(b.x1, -c.HalfLine) << c.Name;
+        EXPECT_EQ(b.y1, -c.HalfLine) << c.Name;
+        EXPECT_EQ(b.x2, 100 + c.HalfLine) << c.Name;
+        EXPECT_EQ(b.y2, 100 + c.HalfLine) << c.Name;
     }
 }
 
@@ -105,6 +116,8 @@ TEST_F(DrawingTest, LineStylesPathsAndClear)
     d->SetLineStyle(10, 0xFF000000, false, 0, 0, 0, 3);
     EXPECT_NE(d->CreateLineComplexFill(), nullptr);
     d->LineTo(10, 10);
+    EXPECT_TRUE(d->HitTest(7, 3)) << "within half the width of the line";
+    EXPECT_FALSE(d->HitTest(9, 1));
     EXPECT_TRUE(d->AcquirePath(true));
     d->CurveTo(20, 0, 30, 10);
     EXPECT_EQ(d->GetX(), 30);

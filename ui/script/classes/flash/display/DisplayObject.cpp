@@ -196,6 +196,14 @@ instance::DisplayObject* DisplayArgument(ScriptVM& vm, const ScriptValue& value,
     return nullptr;
 }
 
+ScriptObject* EnsureScriptObject(DisplayObjectBase* display)
+{
+    ScriptDisplayObject* peer = ScriptDisplayObject::Of(display);
+    if (!peer) return nullptr;
+    peer->CreateAndConstruct(true);
+    return peer->GetScriptObject();
+}
+
 namespace DisplayObjectMembers {
 
 using instance::DisplayObject;
@@ -358,15 +366,6 @@ void NameSet(ORV_EVENT_THUNK_ARGS)
     ASString pooled(d->GetMovieImpl()->GetStringManager().GetEmptyStringNode());
     pooled.AssignNode(d->GetMovieImpl()->GetStringManager().CreateStringNode(text.ToCStr(), text.GetSize()));
     static_cast<Wqo::DisplayObject*>(d)->SetName(pooled);
-}
-
-// The script object of a player object, made and constructed on demand.
-ScriptObject* EnsureScriptObject(DisplayObjectBase* display)
-{
-    ScriptDisplayObject* peer = ScriptDisplayObject::Of(display);
-    if (!peer) return nullptr;
-    peer->CreateAndConstruct(true);
-    return peer->GetScriptObject();
 }
 
 void SetObjectResult(ScriptValue& result, ScriptObject* object)

@@ -107,6 +107,9 @@ struct DisplayObjectClass {
 // for any other value that is not a display object (then *refused is set).
 instance::DisplayObject* DisplayArgument(ScriptVM& vm, const ScriptValue& value, bool* refused);
 
+// The script object of a player object, made and constructed on demand; null without a peer.
+ScriptObject* EnsureScriptObject(DisplayObjectBase* display);
+
 // The factory of a display class: its parent through the VM, the instance traits of T and the
 // type number on both traits.
 template <const ClassRegistration& Record, class T, uint32_t TypeNumber>

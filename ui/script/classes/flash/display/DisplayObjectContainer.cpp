@@ -3,7 +3,10 @@
 
 #include "ui/player/DisplayObjContainer.h"
 #include "ui/player/DrawingContext.h"
+#include "ui/player/MovieImpl.h"
+#include "ui/player/Sprite.h"
 #include "ui/script/ScriptContainer.h"
+#include "ui/script/ScriptMovieRoot.h"
 #include "ui/script/classes/Array.h"
 #include "ui/script/classes/flash/geom/GeomSupport.h"
 #include "ui/script/classes/flash/geom/Point.h"
@@ -79,6 +82,21 @@ using instance::DisplayObjectContainer;
     ScriptContainer* peer = self->GetContainerPeer();                                                                  \
     if (!c || !peer) return
 
+// The player keeps the main timeline as level 0 beside the stage object, not in its list; scripts
+// see it as the stage's child 0, so the stage's own children follow from index 1. It stays in
+// place: the index operations leave it where it is.
+DisplayObjContainer* StageTimeline(ScriptVM& vm, const DisplayObjContainer* c)
+{
+    ScriptMovieRoot* root = vm.GetMovieRoot();
+    if (!root || root->PeekStageObject() != c || !c->GetMovieImpl()) return nullptr;
+    return c->GetMovieImpl()->GetLevelMovie(0);
+}
+
+#define ORV_DOC_STAGE                                                                                                  \
+    DisplayObjContainer* timeline = StageTimeline(vm, c);                                                              \
+    const size_t first = timeline ? 1 : 0;                                                                             \
+    const size_t count = c->GetDisplayList().GetCount() + first
+
 void ThrowNull(ScriptVM& vm) { vm.ThrowTypeError(ScriptError(ScriptError::NullArgument, vm)); }
 void ThrowRange(ScriptVM& vm) { vm.ThrowRangeError(ScriptError(2006, vm)); }
 
@@ -101,7 +119,8 @@ Wqo::DisplayObject* PlayerChild(instance::DisplayObject* child)
 void NumChildrenGet(ORV_EVENT_THUNK_ARGS)
 {
     ORV_DOC_THIS;
-    result.SetInt32(int32_t(c->GetDisplayList().GetCount()));
+    ORV_DOC_STAGE;
+    result.SetInt32(int32_t(count));
 }
 
 template <uint32_t Bit> void FlagGet(ORV_EVENT_THUNK_ARGS)
@@ -162,10 +181,11 @@ void AddChildAt(ORV_EVENT_THUNK_ARGS)
         vm.ThrowArgumentError(ScriptError(2024, vm));
         return;
     }
-    if (index < 0 || size_t(index) > c->GetDisplayList().GetCount()) return ThrowRange(vm);
+    ORV_DOC_STAGE;
+    if (index < 0 || size_t(index) > count) return ThrowRange(vm);
     Wqo::DisplayObject* d = PlayerChild(child);
     if (!d) return;
-    peer->AddChildAt(d, size_t(index));
+    peer->AddChildAt(d, std::max(size_t(index), first) - first);
     if (!vm.IsExceptionPending()) result = ScriptValue(child);
 }
 
@@ -174,6 +194,7 @@ void AddChildAt(ORV_EVENT_THUNK_ARGS)
 bool RequireChild(ScriptVM& vm, const DisplayObjContainer* c, const DisplayObjectBase* d)
 {
     if (d && c->GetDisplayList().Find(static_cast<const Wqo::DisplayObject*>(d)) >= 0) return true;
+    if (d && d == StageTimeline(vm, c)) return true;
     vm.ThrowArgumentError(ScriptError(2025, vm));
     return false;
 }
@@ -193,7 +214,7 @@ void RemoveChild(ORV_EVENT_THUNK_ARGS)
     ScriptValue keep = argv[0];
     DisplayObjectBase* d = child->GetDisplayObject();
     if (!RequireChild(vm, c, d)) return;
-    peer->RemoveChild(static_cast<Wqo::DisplayObject*>(d));
+    if (d != StageTimeline(vm, c)) peer->RemoveChild(static_cast<Wqo::DisplayObject*>(d));
     if (!vm.IsExceptionPending()) result = keep;
 }
 
@@ -202,10 +223,15 @@ void RemoveChildAt(ORV_EVENT_THUNK_ARGS)
     int32_t index = 0;
     if (!argv[0].ToInt32(index)) return;
     ORV_DOC_THIS;
-    if (index < 0 || size_t(index) >= c->GetDisplayList().GetCount()) return ThrowRange(vm);
-    ScriptDisplayObject* childPeer = ScriptDisplayObject::Of(c->GetDisplayList().GetAt(size_t(index)));
+    ORV_DOC_STAGE;
+    if (index < 0 || size_t(index) >= count) return ThrowRange(vm);
+    if (size_t(index) < first) {
+        if (ScriptObject* object = EnsureScriptObject(timeline)) result = ScriptValue(object);
+        return;
+    }
+    ScriptDisplayObject* childPeer = ScriptDisplayObject::Of(c->GetDisplayList().GetAt(size_t(index) - first));
     ScriptPtr<ScriptObject> object(childPeer ? childPeer->GetScriptObject() : nullptr);
-    peer->RemoveChildAt(size_t(index));
+    peer->RemoveChildAt(size_t(index) - first);
     if (vm.IsExceptionPending()) return;
     if (object) result = ScriptValue(object.Get());
     else result.SetNull();
@@ -217,11 +243,12 @@ void RemoveChildren(ORV_EVENT_THUNK_ARGS)
     if (argc > 0 && !argv[0].ToInt32(begin)) return;
     if (argc > 1 && !argv[1].ToInt32(end)) return;
     ORV_DOC_THIS;
-    const size_t n = c->GetDisplayList().GetCount();
-    if (begin < 0 || size_t(begin) >= n || end < 0) return ThrowRange(vm);
-    for (int64_t i = begin; i < end && i < int64_t(n); ++i) {
-        if (size_t(begin) >= c->GetDisplayList().GetCount()) break;
-        peer->RemoveChildAt(size_t(begin));
+    ORV_DOC_STAGE;
+    if (begin < 0 || size_t(begin) >= count || end < 0) return ThrowRange(vm);
+    const size_t at = std::max(size_t(begin), first) - first;
+    for (int64_t i = std::max<int64_t>(begin, int64_t(first)); i < end && i < int64_t(count); ++i) {
+        if (at >= c->GetDisplayList().GetCount()) break;
+        peer->RemoveChildAt(at);
         if (vm.IsExceptionPending()) return;
     }
     ReportNotImplemented(vm, "instance::DisplayObjectContainer::removeChildren");
@@ -232,8 +259,10 @@ void GetChildAt(ORV_EVENT_THUNK_ARGS)
     int32_t index = 0;
     if (!argv[0].ToInt32(index)) return;
     ORV_DOC_THIS;
-    if (index < 0 || size_t(index) >= c->GetDisplayList().GetCount()) return ThrowRange(vm);
-    ScriptObject* object = peer->GetChildScriptObject(size_t(index));
+    ORV_DOC_STAGE;
+    if (index < 0 || size_t(index) >= count) return ThrowRange(vm);
+    ScriptObject* object =
+        size_t(index) < first ? EnsureScriptObject(timeline) : peer->GetChildScriptObject(size_t(index) - first);
     if (object) result = ScriptValue(object);
     else result.SetNull();
 }
@@ -245,6 +274,13 @@ void GetChildByName(ORV_EVENT_THUNK_ARGS)
     ORV_DOC_THIS;
     result.SetNull();
     if (name.GetSize() == 0) return;
+    if (DisplayObjContainer* timeline = StageTimeline(vm, c)) {
+        const ASString& timelineName = timeline->GetName();
+        if (timelineName.GetSize() == name.GetSize() && std::memcmp(timelineName.ToCStr(), name.ToCStr(), name.GetSize()) == 0) {
+            if (ScriptObject* object = EnsureScriptObject(timeline)) result = ScriptValue(object);
+            return;
+        }
+    }
     const DisplayList& list = c->GetDisplayList();
     for (size_t i = 0; i < list.GetCount(); ++i) {
         const ASString& childName = list.GetAt(i)->GetName();
@@ -261,12 +297,18 @@ void GetChildIndex(ORV_EVENT_THUNK_ARGS)
     instance::DisplayObject* child = ChildArgument(vm, argc, argv, 0);
     if (!child) return;
     ORV_DOC_THIS;
+    ORV_DOC_STAGE;
+    (void)count;
+    if (timeline && child->GetDisplayObject() == timeline) {
+        result.SetInt32(0);
+        return;
+    }
     const intptr_t at = c->GetDisplayList().Find(static_cast<Wqo::DisplayObject*>(child->GetDisplayObject()));
     if (at < 0) {
         vm.ThrowArgumentError(ScriptError(2025, vm));
         return;
     }
-    result.SetInt32(int32_t(at));
+    result.SetInt32(int32_t(size_t(at) + first));
 }
 
 void SetChildIndex(ORV_EVENT_THUNK_ARGS)
@@ -276,10 +318,11 @@ void SetChildIndex(ORV_EVENT_THUNK_ARGS)
     int32_t index = 0;
     if (!argv[1].ToInt32(index)) return;
     ORV_DOC_THIS;
-    if (index < 0 || size_t(index) >= c->GetDisplayList().GetCount()) return ThrowRange(vm);
+    ORV_DOC_STAGE;
+    if (index < 0 || size_t(index) >= count) return ThrowRange(vm);
     DisplayObjectBase* d = child->GetDisplayObject();
-    if (!RequireChild(vm, c, d)) return;
-    peer->SetChildIndex(static_cast<Wqo::DisplayObject*>(d), size_t(index));
+    if (!RequireChild(vm, c, d) || d == timeline) return;
+    peer->SetChildIndex(static_cast<Wqo::DisplayObject*>(d), std::max(size_t(index), first) - first);
 }
 
 void SwapChildren(ORV_EVENT_THUNK_ARGS)
@@ -292,6 +335,7 @@ void SwapChildren(ORV_EVENT_THUNK_ARGS)
     DisplayObjectBase* da = a->GetDisplayObject();
     DisplayObjectBase* db = b->GetDisplayObject();
     if (!RequireChild(vm, c, da) || !RequireChild(vm, c, db)) return;
+    if (const DisplayObjContainer* timeline = StageTimeline(vm, c); da == timeline || db == timeline) return;
     peer->SwapChildren(static_cast<Wqo::DisplayObject*>(da), static_cast<Wqo::DisplayObject*>(db));
 }
 
@@ -300,9 +344,10 @@ void SwapChildrenAt(ORV_EVENT_THUNK_ARGS)
     int32_t i = 0, j = 0;
     if (!argv[0].ToInt32(i) || !argv[1].ToInt32(j)) return;
     ORV_DOC_THIS;
-    const size_t n = c->GetDisplayList().GetCount();
-    if (i < 0 || j < 0 || size_t(i) >= n || size_t(j) >= n) return ThrowRange(vm);
-    peer->SwapChildrenAt(size_t(i), size_t(j));
+    ORV_DOC_STAGE;
+    if (i < 0 || j < 0 || size_t(i) >= count || size_t(j) >= count) return ThrowRange(vm);
+    if (size_t(i) < first || size_t(j) < first) return;
+    peer->SwapChildrenAt(size_t(i) - first, size_t(j) - first);
 }
 
 void Contains(ORV_EVENT_THUNK_ARGS)
@@ -311,7 +356,8 @@ void Contains(ORV_EVENT_THUNK_ARGS)
     if (!child) return;
     ORV_DOC_THIS;
     DisplayObjectBase* d = child->GetDisplayObject();
-    result.SetBool(d && c->Contains(d));
+    const DisplayObjContainer* timeline = StageTimeline(vm, c);
+    result.SetBool(d && (c->Contains(d) || (timeline && timeline->Contains(d))));
 }
 
 void GetObjectsUnderPoint(ORV_EVENT_THUNK_ARGS)

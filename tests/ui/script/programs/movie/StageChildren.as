@@ -1,0 +1,37 @@
+package {
+import flash.display.*;
+import flash.events.*;
+// The stage lists the main timeline as its child 0, from the document's constructor on; what a
+// script puts on the stage follows it, and the timeline keeps its place. The stage's width and
+// height span what the timeline draws as well.
+public class StageChildren extends Sprite {
+public function StageChildren() {
+    trace("ctor", stage.numChildren, stage.contains(this), stage.getChildAt(0) == this, stage.getChildIndex(this), stage.getChildByName("root1") == this);
+    var c:Sprite = new Sprite(); c.name = "c"; addChild(c);
+    trace("child", stage.contains(c), contains(c));
+    var s:Sprite = new Sprite(); s.name = "s"; stage.addChild(s);
+    var t:Sprite = new Sprite(); t.name = "t"; stage.addChildAt(t, 1);
+    trace("stage children", stage.numChildren, stage.getChildAt(1).name, stage.getChildAt(2).name, stage.getChildIndex(s), stage.getChildByName("s") == s, stage.contains(s));
+    stage.swapChildrenAt(1, 2); trace("swapAt", stage.getChildAt(1).name, stage.getChildAt(2).name);
+    stage.setChildIndex(s, 2); trace("setIndex", stage.getChildIndex(s), stage.getChildIndex(t));
+    stage.setChildIndex(this, 2); trace("timeline stays", stage.getChildIndex(this), stage.getChildAt(0) == this);
+    trace("removeAt", stage.removeChildAt(1).name, stage.numChildren);
+    stage.removeChild(s); trace("removed", stage.numChildren, stage.contains(s), s.stage);
+    try { stage.getChildAt(1); } catch (e:Error) { trace("range", e.errorID); }
+    try { stage.removeChild(c); } catch (e:Error) { trace("not a child", e.errorID); }
+    graphics.beginFill(0);
+    graphics.drawRect(10, 20, 100, 50);
+    trace("extent", stage.width, stage.height);
+    var far:Shape = new Shape();
+    far.graphics.beginFill(0);
+    far.graphics.drawRect(0, 0, 5, 5);
+    far.x = 300;
+    stage.addChild(far);
+    trace("extent with a stage child", stage.width, stage.height);
+    addEventListener(Event.ENTER_FRAME, function (e:Event):void {
+        trace("frame", stage.numChildren, stage.contains(c), stage.getChildAt(1) == far);
+        removeEventListener(Event.ENTER_FRAME, arguments.callee);
+    });
+}
+}
+}
