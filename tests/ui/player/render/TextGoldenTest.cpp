@@ -319,3 +319,109 @@ TEST_F(TextGolden, TextDrawnFromGlyphOutlinesShowsItsGlyphs)
         }
     }
 }
+
+// A field's layout as the tag gives it: a 4-pixel left margin, a 2-pixel indent on the first line
+// of each paragraph and 4 pixels of leading between lines; 10-pixel glyphs.
+TEST_F(TextGolden, MarginsIndentAndLeadingPlaceEachLine)
+{
+    EditTextOptions o = BlockField("A\rA");
+    o.FontHeight = 200;
+    o.Multiline = true;
+    o.ReadOnly = true;
+    o.HasLayout = true;
+    o.LeftMargin = 80;
+    o.Indent = 40;
+    o.Leading = 80;
+    const Bytes tags = Concat({SetBackgroundColor(0x000000), BlockFont(1), DefineEditText(2, o), PlaceObject2(1, 2), ShowFrame(), End()});
+    Ptr<Wqo::MovieImpl> movie = Start(tags);
+    ASSERT_TRUE(movie);
+    ASSERT_TRUE(movie->Capture());
+    const std::vector<Rgba> p = Draw(movie.Get());
+    ASSERT_EQ(p.size(), size_t(Size) * Size);
+    // The first line's block from x 8 to 11.9 and y 3 to 9.8; the second's from x 8 (indented
+    // too: it starts a paragraph) and from y 16.7 to 23.5.
+    const Rgba white{255, 255, 255, 255}, black{0, 0, 0, 255};
+    struct Probe {
+        uint32_t X, Y;
+        Rgba Want;
+    } probes[] = {{7, 6, black}, {9, 6, white}, {10, 6, white}, {13, 6, black}, {9, 13, black},
+                  {7, 20, black}, {9, 20, white}, {10, 20, white}, {13, 20, black}, {9, 25, black}};
+    for (const Probe& q : probes) {
+        const Rgba got = At(p, q.X, q.Y);
+        EXPECT_TRUE(Near(got, q.Want)) << q.X << "," << q.Y << ": " << int(got.r);
+    }
+}
+
+// HTML paragraphs and runs placed as their tags say, in 20-pixel glyphs (the block 7.8 pixels wide,
+// 9.8 apart, from y 3.9 to 17.6) in a 32-pixel field with a 2-pixel gutter; and static text whose
+// records change colour, size and line.
+TEST_F(TextGolden, HtmlRunsAndStaticRecordsPlaceTheirGlyphs)
+{
+    const auto html = [](const char* text) {
+        EditTextOptions o = BlockField(text);
+        o.Html = true;
+        o.ReadOnly = true;
+        o.Multiline = true;
+        return Concat({DefineEditText(2, o), PlaceObject2(1, 2)});
+    };
+    TextRecordSpec red;
+    red.FontId = 1;
+    red.Height = 200;
+    red.Color = 0xFFFF0000u;
+    red.X = 40;
+    red.Y = 200;
+    red.Glyphs = {{0, 100}};
+    TextRecordSpec green; // twice as large, after the red block
+    green.FontId = 1;
+    green.Height = 400;
+    green.Color = 0xFF00FF00u;
+    green.Glyphs = {{0, 200}};
+    TextRecordSpec blue; // a line down, from the left again
+    blue.Color = 0xFF0000FFu;
+    blue.X = 40;
+    blue.Y = 600;
+    blue.Glyphs = {{1, 120}};
+    const Rgba white{255, 255, 255, 255}, black{0, 0, 0, 255}, redC{255, 0, 0, 255}, greenC{0, 255, 0, 255},
+        blueC{0, 0, 255, 255};
+    struct Probe {
+        uint32_t X, Y;
+        Rgba Want;
+    };
+    const struct {
+        const char* Name;
+        Bytes Tags;
+        std::vector<Probe> Probes;
+    } cases[] = {
+        // From x 11.1 to 18.9.
+        {"centred", html("<p align='center'>A</p>"), {{13, 10, white}, {17, 10, white}, {9, 10, black}, {21, 10, black}}},
+        // Ending at x 28 or 30, whichever the advance or the ink is set against.
+        {"right", html("<p align='right'>A</p>"), {{23, 10, white}, {27, 10, white}, {19, 10, black}, {5, 10, black}}},
+        // The second block 4 pixels further on: from x 15.8 to 23.6.
+        {"letter spacing", html("<font letterspacing='4'>AA</font>"),
+         {{5, 10, white}, {13, 10, black}, {22, 10, white}}},
+        // A 10-pixel block from x 2 to 5.9 (y 10.8 to 17.6), then a 20-pixel one from x 6.9.
+        {"font size", html("<font size='10'>A</font>A"),
+         {{4, 8, black}, {4, 14, white}, {8, 8, white}, {13, 8, white}, {16, 14, black}}},
+        // Two lines of 10-pixel glyphs: the block from y 3 to 9.8, the bar from 12.7 to 19.5.
+        {"a line break", html("<font size='10'>A<br>I</font>"), {{4, 6, white}, {3, 16, white}, {5, 16, black}, {3, 11, black}}},
+        // Red from x 2 to 5.9 on y 10 (top 6.6); green from 6.9 to 14.7, its top at 3.2; blue from
+        // 2 to 3.9 on y 30.
+        {"static text records (RGB)",
+         Concat({DefineText(11, 3, {red, green, blue}, 8, 12, {0, 640, 0, 640}), PlaceObject2(1, 3)}),
+         {{3, 8, redC}, {4, 2, black}, {9, 5, greenC}, {13, 8, greenC}, {3, 28, blueC}, {8, 28, black}, {16, 8, black}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Ptr<Wqo::MovieImpl> movie = Start(Concat({SetBackgroundColor(0x000000), BlockFont(1), c.Tags, ShowFrame(), End()}));
+        ASSERT_TRUE(movie);
+        movie->Advance(0.1f, 2, true);
+        ASSERT_TRUE(movie->Capture());
+        const std::vector<Rgba> p = Draw(movie.Get());
+        ASSERT_EQ(p.size(), size_t(Size) * Size);
+        for (const Probe& q : c.Probes) {
+            const Rgba got = At(p, q.X, q.Y);
+            EXPECT_TRUE(Near(got, q.Want)) << q.X << "," << q.Y << ": " << int(got.r) << " " << int(got.g) << " "
+                                           << int(got.b);
+        }
+    }
+}
