@@ -265,6 +265,49 @@ TEST_F(TextGolden, AFieldsBorderLinesLieOnItsEdges)
     }
 }
 
+// A bordered field whose right and bottom edges fall between pixels: each pixel shows the stage
+// in the share of its area outside the frame and the white background in the share inside the
+// border (one pixel wide, right of and below each edge), worked out by area. Pixels the border's
+// inner edge crosses blend the background into the border and are held to the stage share only;
+// the far corner's pixel, where two smoothed edges meet, is left out.
+TEST_F(TextGolden, FieldFramesEndingBetweenPixelsCoverTheirShares)
+{
+    for (int32_t edge : {355, 350, 343}) {
+        SCOPED_TRACE(edge);
+        EditTextOptions o;
+        o.XMin = o.YMin = 80;
+        o.XMax = o.YMax = edge;
+        o.Border = true;
+        o.ReadOnly = true;
+        const Bytes tags = Concat({SetBackgroundColor(0xFF0000), DefineEditText(2, o), PlaceObject2(1, 2), ShowFrame(), End()});
+        Ptr<Wqo::MovieImpl> movie = Start(tags);
+        ASSERT_TRUE(movie);
+        ASSERT_TRUE(movie->Capture());
+        const std::vector<Rgba> p = Draw(movie.Get());
+        ASSERT_EQ(p.size(), size_t(Size) * Size);
+        const double lo = 4, hi = edge / 20.0;
+        // Length of [a, b) inside the pixel [i, i + 1).
+        const auto overlap = [](double a, double b, int i) { return std::max(0.0, std::min(b, i + 1.0) - std::max(a, double(i))); };
+        const auto crossed = [&](int i) { return std::floor(hi) == i || std::floor(lo + 1) == i; };
+        int wrong = 0;
+        for (int y = 2; y < 22; ++y)
+            for (int x = 2; x < 22; ++x) {
+                const double outer = overlap(lo, hi + 1, x) * overlap(lo, hi + 1, y);
+                const double inner = overlap(lo + 1, hi, x) * overlap(lo + 1, hi, y);
+                const double stage = 255 * (1 - outer), white = 255 * inner;
+                const Rgba got = At(p, uint32_t(x), uint32_t(y));
+                if (x == int(hi + 1) && y == int(hi + 1)) continue;
+                const bool seam = (crossed(x) && overlap(lo + 1, hi, y) > 0) || (crossed(y) && overlap(lo + 1, hi, x) > 0);
+                if (std::abs(got.r - got.g - stage) > 40 || (!seam && std::abs(got.g - white) > 40)) {
+                    if (wrong++ < 6)
+                        ADD_FAILURE() << x << "," << y << ": " << int(got.r) << " " << int(got.g) << ", want stage "
+                                      << stage << " white " << white;
+                }
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 // Glyphs drawn from their outlines rather than from rasters: static text 100 pixels high, and
 // static text and a text field as clip layers over a red square (a mask takes outlines only).
 // The block font's 'A' is 0.39 of the size wide and 0.68 high, its 'I' half as wide.
@@ -413,6 +456,77 @@ TEST_F(TextGolden, HtmlRunsAndStaticRecordsPlaceTheirGlyphs)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         Ptr<Wqo::MovieImpl> movie = Start(Concat({SetBackgroundColor(0x000000), BlockFont(1), c.Tags, ShowFrame(), End()}));
+        ASSERT_TRUE(movie);
+        movie->Advance(0.1f, 2, true);
+        ASSERT_TRUE(movie->Capture());
+        const std::vector<Rgba> p = Draw(movie.Get());
+        ASSERT_EQ(p.size(), size_t(Size) * Size);
+        for (const Probe& q : c.Probes) {
+            const Rgba got = At(p, q.X, q.Y);
+            EXPECT_TRUE(Near(got, q.Want)) << q.X << "," << q.Y << ": " << int(got.r) << " " << int(got.g) << " "
+                                           << int(got.b);
+        }
+    }
+}
+
+// Fields that size or wrap themselves, and static text in a half transparent colour, in 10-pixel
+// glyphs (the block 3.9 pixels wide, 4.9 apart; a space of 2.4).
+TEST_F(TextGolden, FieldsWrapAndGrowAroundTheirText)
+{
+    Font2Options three;
+    three.Code = 75;
+    three.Ascent = 16000;
+    three.Descent = 4000;
+    const Bytes font = DefineFont2(1, "Block", {{' ', Bytes{0x10, 0x00}, 5000}, {'A', GlyphOutlineBox(0, -14000, 8000, 14000), 10000}},
+                                   {}, three);
+    const auto field = [](const char* text, int32_t x0, int32_t x1, int32_t y0, int32_t y1, bool wrap, bool autoSize) {
+        EditTextOptions o = BlockField(text);
+        o.XMin = x0 * 20;
+        o.XMax = x1 * 20;
+        o.YMin = y0 * 20;
+        o.YMax = y1 * 20;
+        o.FontHeight = 200;
+        o.ReadOnly = true;
+        o.WordWrap = o.Multiline = wrap;
+        o.AutoSize = autoSize;
+        o.Border = autoSize;
+        if (autoSize) o.Color = 0xFF000000u;
+        return Concat({DefineEditText(2, o), PlaceObject2(1, 2)});
+    };
+    TextRecordSpec half;
+    half.FontId = 1;
+    half.Height = 400;
+    half.Color = 0x80FF0000u;
+    half.X = 40;
+    half.Y = 400;
+    half.Glyphs = {{1, 200}};
+    const Rgba white{255, 255, 255, 255}, black{0, 0, 0, 255}, red{255, 0, 0, 255}, halfRed{128, 0, 0, 255};
+    struct Probe {
+        uint32_t X, Y;
+        Rgba Want;
+    };
+    const struct {
+        const char* Name;
+        uint32_t Background;
+        Bytes Tags;
+        std::vector<Probe> Probes;
+    } cases[] = {
+        // "AA AA" is 22 pixels, the field's room 20: the second word goes to the next line, from x 2
+        // and y 12.7 to 19.5.
+        {"word wrap", 0x000000, field("AA AA", 0, 24, 0, 32, true, false),
+         {{3, 6, white}, {8, 6, white}, {16, 6, black}, {3, 16, white}, {8, 16, white}, {16, 16, black}}},
+        // Without wrapping it stays on one line.
+        {"no wrap", 0x000000, field("AA AA", 0, 24, 0, 32, false, false), {{16, 6, white}, {3, 16, black}}},
+        // A 4-pixel box at (4, 4) grows right and down around "AA" (9.8 by 9.8) and its gutters:
+        // white inside its border up to x 17 and y 17, the stage red beyond.
+        {"autosize with a border", 0xFF0000, field("AA", 4, 8, 4, 8, false, true),
+         {{7, 10, black}, {15, 16, white}, {16, 10, white}, {21, 10, red}, {10, 21, red}, {2, 10, red}}},
+        {"static text with alpha", 0x000000, Concat({DefineText(33, 3, {half}, 8, 12, {0, 640, 0, 640}), PlaceObject2(1, 3)}),
+         {{5, 14, halfRed}, {12, 14, black}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Ptr<Wqo::MovieImpl> movie = Start(Concat({SetBackgroundColor(c.Background), font, c.Tags, ShowFrame(), End()}));
         ASSERT_TRUE(movie);
         movie->Advance(0.1f, 2, true);
         ASSERT_TRUE(movie->Capture());
