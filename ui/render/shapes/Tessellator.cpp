@@ -449,6 +449,7 @@ bool Tessellator::ResolveStyles(HeapArray<uint32_t>& list)
     };
     bool ok = true;
     const uint32_t stamp = LevelStamp;
+    Chain* last = nullptr; // the chain of the last boundary
     for (uint64_t i = 0; ok && i < list.GetSize(); ++i) {
         Chain& c = Chains[list[i]];
         c.Pos = uint32_t(i);
@@ -464,8 +465,24 @@ bool Tessellator::ResolveStyles(HeapArray<uint32_t>& list)
         uint32_t right = 0;
         for (uint64_t k = 0; k < LiveStyles.GetSize(); ++k) right = std::max(right, LiveStyles[k]);
         if (ok && right != style) {
-            c.NIndex = int32_t(CurBoundaries.GetSize());
-            ok = CurBoundaries.Push({list[i], kNoPiece, right, -1, -1});
+            // A chain lying on the last boundary's chain through the band encloses nothing with
+            // it: that boundary takes the new style (or goes, when the style left of it comes
+            // back), so no region of no width is left between outlines that coincide.
+            if (last && last->x0 == c.x0 && last->x1 == c.x1) {
+                const uint64_t n = CurBoundaries.GetSize();
+                const uint32_t before = n > 1 ? CurBoundaries[n - 2].Style : 0;
+                if (right == before) {
+                    last->NIndex = -1;
+                    CurBoundaries.Truncate(n - 1);
+                    last = n > 1 ? &Chains[CurBoundaries[n - 2].ChainIndex] : nullptr;
+                } else {
+                    CurBoundaries[n - 1].Style = right;
+                }
+            } else {
+                c.NIndex = int32_t(CurBoundaries.GetSize());
+                ok = CurBoundaries.Push({list[i], kNoPiece, right, -1, -1});
+                last = &c;
+            }
             style = right;
         }
     }

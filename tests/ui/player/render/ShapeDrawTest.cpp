@@ -25,16 +25,18 @@ namespace {
 constexpr int32_t kPx = 20; // twips a pixel
 
 // A DefineMorphShape (46) or DefineMorphShape2 (84) from its fill style array as written (pairs)
-// and an optional line style pair (widths in twips); the start and end records hold the edges.
+// and an optional line style pair (widths in twips, the end's as the start's unless given); the
+// start and end records hold the edges.
 Bytes MorphTag(uint32_t kind, uint16_t id, int32_t w, int32_t h, const Bytes& fills, const Bytes& startEdges,
-               const Bytes& endEdges, uint16_t lineWidth = 0, std::pair<uint32_t, uint32_t> lineColor = {})
+               const Bytes& endEdges, uint16_t lineWidth = 0, std::pair<uint32_t, uint32_t> lineColor = {},
+               uint16_t endLineWidth = 0)
 {
     BitWriter styles;
     styles.Append(fills);
     styles.U8(lineWidth ? 1 : 0);
     if (lineWidth) {
         styles.U16(lineWidth);
-        styles.U16(lineWidth);
+        styles.U16(endLineWidth ? endLineWidth : lineWidth);
         if (kind == 84) styles.U16(0); // round caps and joins, no fill
         styles.Rgba(lineColor.first);
         styles.Rgba(lineColor.second);
@@ -317,6 +319,60 @@ TEST_F(ShapeDraw, MorphShapesDrawAtTheirRatio)
     }
 }
 
+// A morph's stroke widens from 2 to 10 pixels as the ratio goes, and a morph square as a clip
+// layer shows what it covers at its ratio and nothing beside it.
+TEST_F(ShapeDraw, MorphStrokesAndMasksFollowTheirRatio)
+{
+    // A level stroke along y 16 from x 4 to 28, red to blue.
+    ShapeRecords line(0, 1);
+    line.Change(4 * kPx, 16 * kPx, -1, -1, 1).Line(24 * kPx, 0);
+    ShapeRecords lineEnd(0, 0);
+    lineEnd.Change(4 * kPx, 16 * kPx).Line(24 * kPx, 0);
+    const Bytes noFills{0};
+    for (uint32_t kind : {46u, 84u}) {
+        const Bytes morph = MorphTag(kind, 1, 32 * kPx, 32 * kPx, noFills, line.End(), lineEnd.End(), 2 * kPx,
+                                     {0xFFFF0000, 0xFF0000FF}, 10 * kPx);
+        for (const auto& [ratio, half] : {std::pair{0, 1}, {32768, 3}, {65535, 5}}) {
+            const std::vector<Rgba> p = Draw(Concat({morph, PlaceObject2At(1, 1, 0, 0, 65536, 65536, ratio)}));
+            ASSERT_EQ(p.size(), size_t(Size) * Size) << kind;
+            const int top = 16 - half, bottom = 16 + half - 1;
+            EXPECT_GT(At(p, 16, uint32_t(top)).r + At(p, 16, uint32_t(top)).b, 160) << kind << " ratio " << ratio;
+            EXPECT_GT(At(p, 16, uint32_t(bottom)).r + At(p, 16, uint32_t(bottom)).b, 160) << kind << " ratio " << ratio;
+            EXPECT_EQ(At(p, 16, uint32_t(top - 2)), kBlack) << kind << " ratio " << ratio;
+            EXPECT_EQ(At(p, 16, uint32_t(bottom + 2)), kBlack) << kind << " ratio " << ratio;
+        }
+    }
+    // An 8-pixel square moving from x 0 to x 20, at ratio one half (x 10 to 18), masking a red
+    // stage.
+    ShapeRecords square(1, 0);
+    square.Change(0, 8 * kPx, -1, 1).Rect(8 * kPx, 8 * kPx);
+    ShapeRecords squareEnd(0, 0);
+    squareEnd.Change(20 * kPx, 8 * kPx).Rect(8 * kPx, 8 * kPx);
+    ShapeRecords stage(1, 0);
+    stage.Change(0, 0, -1, 1).Rect(32 * kPx, 32 * kPx);
+    const auto placeClip = [](uint16_t depth, uint16_t id, uint16_t clipDepth, uint16_t ratio) {
+        BitWriter b;
+        b.U8(0x02 | 0x04 | 0x10 | 0x40);
+        b.U16(depth);
+        b.U16(id);
+        b.Matrix();
+        b.U16(ratio);
+        b.U16(clipDepth);
+        return Tag(26, b.Data);
+    };
+    for (uint32_t kind : {46u, 84u}) {
+        const Bytes morph = MorphShapeTag(kind, 1, 28 * kPx, 16 * kPx, {0xFF00FF00, 0xFF00FF00}, square.End(),
+                                          squareEnd.End());
+        const std::vector<Rgba> p = Draw(Concat({morph, ShapeTag(32, 2, 32 * kPx, 32 * kPx, StyleArrays(32, {0xFFFF0000u}), stage.End()),
+                                                 placeClip(1, 1, 2, 32768), PlaceObject2(2, 2)}));
+        ASSERT_EQ(p.size(), size_t(Size) * Size) << kind;
+        EXPECT_EQ(At(p, 14, 12), kRed) << kind;
+        EXPECT_EQ(At(p, 4, 12), kBlack) << kind;
+        EXPECT_EQ(At(p, 24, 12), kBlack) << kind;
+        EXPECT_EQ(At(p, 14, 4), kBlack) << kind;
+    }
+}
+
 // Black-to-white gradients over a 32 x 8 pixel strip, 8 pixels from the first stop to the last: a
 // linear one from the left edge, a radial one from the middle of that edge. Pad keeps white past
 // the last stop (a radial one all around its circle), repeat starts again and reflect runs back.
@@ -440,10 +496,13 @@ TEST_F(ShapeDraw, MorphShapeBitmapFillsDrawTheirBitmap)
     fills.U16(1);
     fills.Matrix(4 * kPx * 65536, 4 * kPx * 65536, 0, 0, 0, 0);
     fills.Matrix(8 * kPx * 65536, 8 * kPx * 65536, 0, 0, 0, 0);
+    // Half way a texel is 6 pixels: the pixel centres at 5.5 and 6.5 fall on either side of it.
     const struct {
         int Ratio;
-        Rgba At5x1, At5x5;
-    } cases[] = {{0, kQuad[1], kQuad[3]}, {65535, kQuad[0], kQuad[0]}};
+        Rgba At5x1, At5x5, At6x1, At6x6;
+    } cases[] = {{0, kQuad[1], kQuad[3], kQuad[1], kQuad[3]},
+                 {32768, kQuad[0], kQuad[0], kQuad[1], kQuad[3]},
+                 {65535, kQuad[0], kQuad[0], kQuad[0], kQuad[0]}};
     for (uint32_t kind : {46u, 84u})
         for (const auto& c : cases) {
             const Bytes morph = MorphTag(kind, 2, 32 * kPx, 32 * kPx, fills.Data, startEdges, endEdges);
@@ -453,6 +512,8 @@ TEST_F(ShapeDraw, MorphShapeBitmapFillsDrawTheirBitmap)
             EXPECT_EQ(At(p, 1, 1), kQuad[0]) << kind << " ratio " << c.Ratio;
             EXPECT_EQ(At(p, 5, 1), c.At5x1) << kind << " ratio " << c.Ratio;
             EXPECT_EQ(At(p, 5, 5), c.At5x5) << kind << " ratio " << c.Ratio;
+            EXPECT_EQ(At(p, 6, 1), c.At6x1) << kind << " ratio " << c.Ratio;
+            EXPECT_EQ(At(p, 6, 6), c.At6x6) << kind << " ratio " << c.Ratio;
         }
 }
 

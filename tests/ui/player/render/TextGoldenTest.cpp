@@ -265,6 +265,49 @@ TEST_F(TextGolden, AFieldsBorderLinesLieOnItsEdges)
     }
 }
 
+// A bordered field whose right and bottom edges fall between pixels: each pixel shows the stage
+// in the share of its area outside the frame and the white background in the share inside the
+// border (one pixel wide, right of and below each edge), worked out by area. Pixels the border's
+// inner edge crosses blend the background into the border and are held to the stage share only;
+// the far corner's pixel, where two smoothed edges meet, is left out.
+TEST_F(TextGolden, FieldFramesEndingBetweenPixelsCoverTheirShares)
+{
+    for (int32_t edge : {355, 350, 343}) {
+        SCOPED_TRACE(edge);
+        EditTextOptions o;
+        o.XMin = o.YMin = 80;
+        o.XMax = o.YMax = edge;
+        o.Border = true;
+        o.ReadOnly = true;
+        const Bytes tags = Concat({SetBackgroundColor(0xFF0000), DefineEditText(2, o), PlaceObject2(1, 2), ShowFrame(), End()});
+        Ptr<Wqo::MovieImpl> movie = Start(tags);
+        ASSERT_TRUE(movie);
+        ASSERT_TRUE(movie->Capture());
+        const std::vector<Rgba> p = Draw(movie.Get());
+        ASSERT_EQ(p.size(), size_t(Size) * Size);
+        const double lo = 4, hi = edge / 20.0;
+        // Length of [a, b) inside the pixel [i, i + 1).
+        const auto overlap = [](double a, double b, int i) { return std::max(0.0, std::min(b, i + 1.0) - std::max(a, double(i))); };
+        const auto crossed = [&](int i) { return std::floor(hi) == i || std::floor(lo + 1) == i; };
+        int wrong = 0;
+        for (int y = 2; y < 22; ++y)
+            for (int x = 2; x < 22; ++x) {
+                const double outer = overlap(lo, hi + 1, x) * overlap(lo, hi + 1, y);
+                const double inner = overlap(lo + 1, hi, x) * overlap(lo + 1, hi, y);
+                const double stage = 255 * (1 - outer), white = 255 * inner;
+                const Rgba got = At(p, uint32_t(x), uint32_t(y));
+                if (x == int(hi + 1) && y == int(hi + 1)) continue;
+                const bool seam = (crossed(x) && overlap(lo + 1, hi, y) > 0) || (crossed(y) && overlap(lo + 1, hi, x) > 0);
+                if (std::abs(got.r - got.g - stage) > 40 || (!seam && std::abs(got.g - white) > 40)) {
+                    if (wrong++ < 6)
+                        ADD_FAILURE() << x << "," << y << ": " << int(got.r) << " " << int(got.g) << ", want stage "
+                                      << stage << " white " << white;
+                }
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 // Glyphs drawn from their outlines rather than from rasters: static text 100 pixels high, and
 // static text and a text field as clip layers over a red square (a mask takes outlines only).
 // The block font's 'A' is 0.39 of the size wide and 0.68 high, its 'I' half as wide.
@@ -310,6 +353,183 @@ TEST_F(TextGolden, TextDrawnFromGlyphOutlinesShowsItsGlyphs)
         Ptr<Wqo::MovieImpl> movie = Start(Concat({SetBackgroundColor(0x000000), BlockFont(1), c.Tags, ShowFrame(), End()}));
         ASSERT_TRUE(movie);
         movie->Advance(0.1f, 2, true);
+        const std::vector<Rgba> p = Draw(movie.Get());
+        ASSERT_EQ(p.size(), size_t(Size) * Size);
+        for (const Probe& q : c.Probes) {
+            const Rgba got = At(p, q.X, q.Y);
+            EXPECT_TRUE(Near(got, q.Want)) << q.X << "," << q.Y << ": " << int(got.r) << " " << int(got.g) << " "
+                                           << int(got.b);
+        }
+    }
+}
+
+// A field's layout as the tag gives it: a 4-pixel left margin, a 2-pixel indent on the first line
+// of each paragraph and 4 pixels of leading between lines; 10-pixel glyphs.
+TEST_F(TextGolden, MarginsIndentAndLeadingPlaceEachLine)
+{
+    EditTextOptions o = BlockField("A\rA");
+    o.FontHeight = 200;
+    o.Multiline = true;
+    o.ReadOnly = true;
+    o.HasLayout = true;
+    o.LeftMargin = 80;
+    o.Indent = 40;
+    o.Leading = 80;
+    const Bytes tags = Concat({SetBackgroundColor(0x000000), BlockFont(1), DefineEditText(2, o), PlaceObject2(1, 2), ShowFrame(), End()});
+    Ptr<Wqo::MovieImpl> movie = Start(tags);
+    ASSERT_TRUE(movie);
+    ASSERT_TRUE(movie->Capture());
+    const std::vector<Rgba> p = Draw(movie.Get());
+    ASSERT_EQ(p.size(), size_t(Size) * Size);
+    // The first line's block from x 8 to 11.9 and y 3 to 9.8; the second's from x 8 (indented
+    // too: it starts a paragraph) and from y 16.7 to 23.5.
+    const Rgba white{255, 255, 255, 255}, black{0, 0, 0, 255};
+    struct Probe {
+        uint32_t X, Y;
+        Rgba Want;
+    } probes[] = {{7, 6, black}, {9, 6, white}, {10, 6, white}, {13, 6, black}, {9, 13, black},
+                  {7, 20, black}, {9, 20, white}, {10, 20, white}, {13, 20, black}, {9, 25, black}};
+    for (const Probe& q : probes) {
+        const Rgba got = At(p, q.X, q.Y);
+        EXPECT_TRUE(Near(got, q.Want)) << q.X << "," << q.Y << ": " << int(got.r);
+    }
+}
+
+// HTML paragraphs and runs placed as their tags say, in 20-pixel glyphs (the block 7.8 pixels wide,
+// 9.8 apart, from y 3.9 to 17.6) in a 32-pixel field with a 2-pixel gutter; and static text whose
+// records change colour, size and line.
+TEST_F(TextGolden, HtmlRunsAndStaticRecordsPlaceTheirGlyphs)
+{
+    const auto html = [](const char* text) {
+        EditTextOptions o = BlockField(text);
+        o.Html = true;
+        o.ReadOnly = true;
+        o.Multiline = true;
+        return Concat({DefineEditText(2, o), PlaceObject2(1, 2)});
+    };
+    TextRecordSpec red;
+    red.FontId = 1;
+    red.Height = 200;
+    red.Color = 0xFFFF0000u;
+    red.X = 40;
+    red.Y = 200;
+    red.Glyphs = {{0, 100}};
+    TextRecordSpec green; // twice as large, after the red block
+    green.FontId = 1;
+    green.Height = 400;
+    green.Color = 0xFF00FF00u;
+    green.Glyphs = {{0, 200}};
+    TextRecordSpec blue; // a line down, from the left again
+    blue.Color = 0xFF0000FFu;
+    blue.X = 40;
+    blue.Y = 600;
+    blue.Glyphs = {{1, 120}};
+    const Rgba white{255, 255, 255, 255}, black{0, 0, 0, 255}, redC{255, 0, 0, 255}, greenC{0, 255, 0, 255},
+        blueC{0, 0, 255, 255};
+    struct Probe {
+        uint32_t X, Y;
+        Rgba Want;
+    };
+    const struct {
+        const char* Name;
+        Bytes Tags;
+        std::vector<Probe> Probes;
+    } cases[] = {
+        // From x 11.1 to 18.9.
+        {"centred", html("<p align='center'>A</p>"), {{13, 10, white}, {17, 10, white}, {9, 10, black}, {21, 10, black}}},
+        // Ending at x 28 or 30, whichever the advance or the ink is set against.
+        {"right", html("<p align='right'>A</p>"), {{23, 10, white}, {27, 10, white}, {19, 10, black}, {5, 10, black}}},
+        // The second block 4 pixels further on: from x 15.8 to 23.6.
+        {"letter spacing", html("<font letterspacing='4'>AA</font>"),
+         {{5, 10, white}, {13, 10, black}, {22, 10, white}}},
+        // A 10-pixel block from x 2 to 5.9 (y 10.8 to 17.6), then a 20-pixel one from x 6.9.
+        {"font size", html("<font size='10'>A</font>A"),
+         {{4, 8, black}, {4, 14, white}, {8, 8, white}, {13, 8, white}, {16, 14, black}}},
+        // Two lines of 10-pixel glyphs: the block from y 3 to 9.8, the bar from 12.7 to 19.5.
+        {"a line break", html("<font size='10'>A<br>I</font>"), {{4, 6, white}, {3, 16, white}, {5, 16, black}, {3, 11, black}}},
+        // Red from x 2 to 5.9 on y 10 (top 6.6); green from 6.9 to 14.7, its top at 3.2; blue from
+        // 2 to 3.9 on y 30.
+        {"static text records (RGB)",
+         Concat({DefineText(11, 3, {red, green, blue}, 8, 12, {0, 640, 0, 640}), PlaceObject2(1, 3)}),
+         {{3, 8, redC}, {4, 2, black}, {9, 5, greenC}, {13, 8, greenC}, {3, 28, blueC}, {8, 28, black}, {16, 8, black}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Ptr<Wqo::MovieImpl> movie = Start(Concat({SetBackgroundColor(0x000000), BlockFont(1), c.Tags, ShowFrame(), End()}));
+        ASSERT_TRUE(movie);
+        movie->Advance(0.1f, 2, true);
+        ASSERT_TRUE(movie->Capture());
+        const std::vector<Rgba> p = Draw(movie.Get());
+        ASSERT_EQ(p.size(), size_t(Size) * Size);
+        for (const Probe& q : c.Probes) {
+            const Rgba got = At(p, q.X, q.Y);
+            EXPECT_TRUE(Near(got, q.Want)) << q.X << "," << q.Y << ": " << int(got.r) << " " << int(got.g) << " "
+                                           << int(got.b);
+        }
+    }
+}
+
+// Fields that size or wrap themselves, and static text in a half transparent colour, in 10-pixel
+// glyphs (the block 3.9 pixels wide, 4.9 apart; a space of 2.4).
+TEST_F(TextGolden, FieldsWrapAndGrowAroundTheirText)
+{
+    Font2Options three;
+    three.Code = 75;
+    three.Ascent = 16000;
+    three.Descent = 4000;
+    const Bytes font = DefineFont2(1, "Block", {{' ', Bytes{0x10, 0x00}, 5000}, {'A', GlyphOutlineBox(0, -14000, 8000, 14000), 10000}},
+                                   {}, three);
+    const auto field = [](const char* text, int32_t x0, int32_t x1, int32_t y0, int32_t y1, bool wrap, bool autoSize) {
+        EditTextOptions o = BlockField(text);
+        o.XMin = x0 * 20;
+        o.XMax = x1 * 20;
+        o.YMin = y0 * 20;
+        o.YMax = y1 * 20;
+        o.FontHeight = 200;
+        o.ReadOnly = true;
+        o.WordWrap = o.Multiline = wrap;
+        o.AutoSize = autoSize;
+        o.Border = autoSize;
+        if (autoSize) o.Color = 0xFF000000u;
+        return Concat({DefineEditText(2, o), PlaceObject2(1, 2)});
+    };
+    TextRecordSpec half;
+    half.FontId = 1;
+    half.Height = 400;
+    half.Color = 0x80FF0000u;
+    half.X = 40;
+    half.Y = 400;
+    half.Glyphs = {{1, 200}};
+    const Rgba white{255, 255, 255, 255}, black{0, 0, 0, 255}, red{255, 0, 0, 255}, halfRed{128, 0, 0, 255};
+    struct Probe {
+        uint32_t X, Y;
+        Rgba Want;
+    };
+    const struct {
+        const char* Name;
+        uint32_t Background;
+        Bytes Tags;
+        std::vector<Probe> Probes;
+    } cases[] = {
+        // "AA AA" is 22 pixels, the field's room 20: the second word goes to the next line, from x 2
+        // and y 12.7 to 19.5.
+        {"word wrap", 0x000000, field("AA AA", 0, 24, 0, 32, true, false),
+         {{3, 6, white}, {8, 6, white}, {16, 6, black}, {3, 16, white}, {8, 16, white}, {16, 16, black}}},
+        // Without wrapping it stays on one line.
+        {"no wrap", 0x000000, field("AA AA", 0, 24, 0, 32, false, false), {{16, 6, white}, {3, 16, black}}},
+        // A 4-pixel box at (4, 4) grows right and down around "AA" (9.8 by 9.8) and its gutters:
+        // white inside its border up to x 17 and y 17, the stage red beyond.
+        {"autosize with a border", 0xFF0000, field("AA", 4, 8, 4, 8, false, true),
+         {{7, 10, black}, {15, 16, white}, {16, 10, white}, {21, 10, red}, {10, 21, red}, {2, 10, red}}},
+        {"static text with alpha", 0x000000, Concat({DefineText(33, 3, {half}, 8, 12, {0, 640, 0, 640}), PlaceObject2(1, 3)}),
+         {{5, 14, halfRed}, {12, 14, black}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Ptr<Wqo::MovieImpl> movie = Start(Concat({SetBackgroundColor(c.Background), font, c.Tags, ShowFrame(), End()}));
+        ASSERT_TRUE(movie);
+        movie->Advance(0.1f, 2, true);
+        ASSERT_TRUE(movie->Capture());
         const std::vector<Rgba> p = Draw(movie.Get());
         ASSERT_EQ(p.size(), size_t(Size) * Size);
         for (const Probe& q : c.Probes) {

@@ -682,3 +682,44 @@ TEST_F(ShapesTest, ChainsTouchingAtAPointShareOneVertex)
         ExpectMonotonePieces();
     }
 }
+
+TEST_F(ShapesTest, CoincidentOutlinesOfTwoStylesEncloseNoSliver)
+{
+    // A square of style 1 under a ring of style 2 whose outer outline is the square's own (a
+    // bordered box): between the two outlines no region of style 1 is left, so with smoothing the
+    // fringe runs around the ring alone (the square grown by the smoothing width), and style 1
+    // stays inside the ring. Both path orders, with the box ending on and between pixels.
+    for (const float b : {19.0f, 18.75f})
+        for (const bool ringFirst : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "edge " << b << (ringFirst ? ", ring first" : ""));
+            const float a = 4;
+            const TestPath fill{{{a, a}, {b, a}, {b, b}, {a, b}}, 0, 1};
+            const TestPath outer{{{a, a}, {b, a}, {b, b}, {a, b}}, 0, 2};
+            const TestPath inner{{{a + 1, a + 1}, {a + 1, b - 1}, {b - 1, b - 1}, {b - 1, a + 1}}, 0, 2};
+            const std::vector<TestPath> paths = ringFirst ? std::vector<TestPath>{outer, inner, fill}
+                                                          : std::vector<TestPath>{fill, outer, inner};
+            for (const float aa : {0.0f, 0.5f}) {
+                Tess->Clear();
+                Tess->SetEdgeAAWidth(aa);
+                Feed(paths);
+                Tess->Tessellate(false);
+                double area = 0;
+                int strayFill = 0;
+                for (uint32_t mi = 0; mi < Tess->GetMeshCount(); ++mi) {
+                    const MeshView m = ReadMesh(*Tess, mi);
+                    for (const auto& t : m.Triangles) {
+                        area += Cross2(m.Vertices[t[0]], m.Vertices[t[1]], m.Vertices[t[2]]) / 2;
+                        for (uint16_t k : t) {
+                            const TessVertex& v = m.Vertices[k];
+                            if (v.Styles[0] == 1 && v.Styles[1] == 1 &&
+                                (v.x < a + 1 - 1e-3f || v.x > b - 1 + 1e-3f || v.y < a + 1 - 1e-3f || v.y > b - 1 + 1e-3f))
+                                ++strayFill;
+                        }
+                    }
+                }
+                const double side = b - a + 2 * aa;
+                EXPECT_NEAR(area, side * side, 1e-2) << "smoothing " << aa;
+                EXPECT_EQ(strayFill, 0) << "smoothing " << aa;
+            }
+        }
+}
