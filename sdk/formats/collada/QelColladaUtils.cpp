@@ -212,10 +212,17 @@ bool QelColladaParseDouble(double& out, const char* text, const char** end)
     const char* mantissa = p;
     int64_t digits = 0;
     int64_t fraction = 0;
-    while (DaeIsDigit(*p)) ++p, ++digits;
+    // The digits as one integer while it stays exact, for the short path below.
+    uint64_t whole = 0;
+    bool exact = true;
+    auto take = [&](char c) {
+        if (whole > (UINT64_MAX - 9) / 10) exact = false;
+        else whole = whole * 10 + uint64_t(c - '0');
+    };
+    while (DaeIsDigit(*p)) take(*p++), ++digits;
     if (*p == '.') {
         ++p;
-        while (DaeIsDigit(*p)) ++p, ++digits, ++fraction;
+        while (DaeIsDigit(*p)) take(*p++), ++digits, ++fraction;
     }
     if (digits == 0) {
         out = 0.0;
@@ -240,13 +247,23 @@ bool QelColladaParseDouble(double& out, const char* text, const char** end)
         if (end) *end = p;
         return false;
     }
-    // The value of the accepted text, correctly rounded. from_chars reads the same digits, point
-    // and exponent (a sign-only or digit-less exponent it leaves off, as the grammar reads it as 0).
+    // The value of the accepted text, correctly rounded. Digits that fit in 53 bits scaled by a power
+    // of ten that a double holds exactly round once, in the one multiplication or division: that is
+    // already the correct result, and most texts written by exporters take that path.
+    static constexpr double kExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     double value = 0.0;
-    const auto result = std::from_chars(mantissa, p, value);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Out of the double range in spite of a small decimal exponent (many digits).
-        value = decimalExponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    if (exact && whole <= (uint64_t(1) << 53) && decimalExponent >= -22 && decimalExponent <= 22) {
+        value = decimalExponent < 0 ? double(whole) / kExactTens[-decimalExponent]
+                                    : double(whole) * kExactTens[decimalExponent];
+    } else {
+        // from_chars reads the same digits, point and exponent (a sign-only or digit-less exponent it
+        // leaves off, as the grammar reads it as 0).
+        const auto result = std::from_chars(mantissa, p, value);
+        if (result.ec == std::errc::result_out_of_range) {
+            // Out of the double range in spite of a small decimal exponent (many digits).
+            value = decimalExponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        }
     }
     out = negative ? -value : value;
     if (end) *end = p;
@@ -259,17 +276,16 @@ bool QelColladaParseInt(int& out, const char* text, const char** end)
     const char* p = DaeSkipSpace(text);
     bool negative = false;
     if (*p == '+' || *p == '-') negative = *p++ == '-';
+    // Leading zeros add nothing; past them, eleven digits still fit in 64 bits and any twelfth is
+    // out of range, so the digit loop needs no test of its own.
+    const char* digits = p;
+    while (*p == '0') ++p;
+    const char* significant = p;
     int64_t value = 0;
-    bool any = false;
+    while (DaeIsDigit(*p) && p - significant < 11) value = value * 10 + (*p++ - '0');
     bool overflow = false;
-    while (DaeIsDigit(*p)) {
-        any = true;
-        if (!overflow) {
-            value = value * 10 + (*p - '0');
-            if (value > int64_t(INT32_MAX) + 1) overflow = true;
-        }
-        ++p;
-    }
+    while (DaeIsDigit(*p)) overflow = true, ++p;
+    const bool any = p != digits;
     if (end) *end = p;
     if (!any) {
         out = 0;

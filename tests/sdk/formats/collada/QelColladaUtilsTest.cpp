@@ -15,7 +15,10 @@
 #include <gtest/gtest.h>
 #include <libxml/tree.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -70,6 +73,44 @@ TEST(ColladaNumberGrammar, ValuesAreCorrectlyRounded)
     EXPECT_EQ(value, -2.2250738585072014e-308);
 }
 
+// Texts on both sides of every bound of the exact short path (53-bit digits, powers of ten up to
+// 22, digits that overflow 64 bits, leading zeros), and a deterministic spread of exporter-like
+// numbers: each value is the correctly rounded one that from_chars gives for the same digits.
+TEST(ColladaNumberGrammar, ShortAndLongPathsRoundAlike)
+{
+    std::vector<std::string> texts = {
+        "9007199254740992",     "9007199254740993",      "9007199254740995",     "-9007199254740993",
+        "1e22",                 "1e23",                  "9.007199254740993e22", "1e-22",
+        "1e-23",                "4.35679e-22",           "0.30000000000000004",  "2.2250738585072011e-308",
+        "18446744073709551615", "18446744073709551616",  "184467440737095516159", "0.000000000000000000000001",
+        "000000000000000000000000123.5", "123456789012345678", "1.7976931348623157e308", "3.14159265358979323846",
+        "-0",                   "0.0",                   "7e-10",                "123.456e3",
+    };
+    uint32_t seed = 12345;
+    auto next = [&seed]() { return seed = seed * 1664525u + 1013904223u; };
+    for (int i = 0; i < 2000; ++i) {
+        char text[64];
+        const int decimals = int(next() % 12);
+        const double magnitude = std::pow(10.0, int(next() % 9) - 4);
+        std::snprintf(text, sizeof text, "%.*f", decimals, (double(next()) / 4294967296.0 - 0.5) * magnitude);
+        texts.push_back(text);
+        std::snprintf(text, sizeof text, "%.*e", int(next() % 17), double(next()) * magnitude);
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        double value = 0.0;
+        const char* end = nullptr;
+        ASSERT_TRUE(QelColladaParseDouble(value, text.c_str(), &end)) << text;
+        EXPECT_EQ(end, text.c_str() + text.size()) << text;
+        const bool negative = text[0] == '-';
+        double expected = 0.0;
+        std::from_chars(text.c_str() + (negative ? 1 : 0), text.c_str() + text.size(), expected);
+        if (negative) expected = -expected;
+        EXPECT_EQ(value, expected) << text;
+        EXPECT_EQ(std::signbit(value), std::signbit(expected)) << text;
+    }
+}
+
 TEST(ColladaNumberGrammar, IntegersStopAtThePointAndFailOutside32Bits)
 {
     struct Case {
@@ -82,6 +123,8 @@ TEST(ColladaNumberGrammar, IntegersStopAtThePointAndFailOutside32Bits)
         {"2.5", true, 2, 1},          {" -17 ", true, -17, 4},        {"2147483647", true, 2147483647, 10},
         {"-2147483648", true, INT32_MIN, 11}, {"2147483648", false, 0, 10}, {"99999999999999999999", false, 0, 20},
         {"x", false, 0, 0},           {"+", false, 0, 1},
+        {"0000000000000000000042", true, 42, 22}, {"-00000000002147483648", true, INT32_MIN, 21},
+        {"000000000002147483648", false, 0, 21},  {"00", true, 0, 2}, {"-0", true, 0, 2},
     };
     for (const Case& c : cases) {
         int value = 5;
