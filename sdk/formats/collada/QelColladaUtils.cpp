@@ -19,6 +19,7 @@
 
 #include <libxml/tree.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -545,14 +546,20 @@ QelColladaSource::QelColladaSource(xmlNode* source, Kind kind, QelManager* manag
     if (count == 0) return;
     // The values the accessor reaches must all be in the array; counting stops once they are.
     const int64_t needed = int64_t(offset) + int64_t(count) * stride;
+    // One table look-up a byte: arrays run to tens of megabytes. The text ends at its NUL.
+    static constexpr auto kSeparator = [] {
+        std::array<uint8_t, 256> table{};
+        table[uint8_t(' ')] = table[uint8_t('\n')] = table[uint8_t('\t')] = table[uint8_t('\r')] = 1;
+        table[0] = 2;
+        return table;
+    }();
     int64_t held = 0;
-    const char* p = text;
-    const char* end = text + Length();
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     while (held < needed) {
-        while (p < end && (*p == ' ' || *p == '\n' || *p == '\t' || *p == '\r')) ++p;
-        if (p == end) break;
+        while (kSeparator[*p] == 1) ++p;
+        if (*p == 0) break;
         ++held;
-        while (p < end && !(*p == ' ' || *p == '\n' || *p == '\t' || *p == '\r')) ++p;
+        while (kSeparator[*p] == 0) ++p;
     }
     if (held >= needed) return;
     // Refused: no item, and no text for a reader that walks the array itself.
