@@ -190,8 +190,6 @@ QelString QelColladaGetText(xmlNode* element)
 
 // ---- Number and token grammar ----------------------------------------------------------------------
 
-bool QelColladaIsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
 namespace {
 
 bool DaeIsDigit(char c) { return c >= '0' && c <= '9'; }

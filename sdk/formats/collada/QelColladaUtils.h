@@ -99,7 +99,7 @@ QelString QelColladaGetTarget(xmlNode* element);
 QelString QelColladaGetText(xmlNode* element);
 
 // ---- Number and token grammar ----------------------------------------------------------------------
-bool QelColladaIsSpace(char c);
+inline bool QelColladaIsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool QelColladaParseDouble(double& out, const char* text, const char** end = nullptr);
 // 32-bit; a value that leaves 32 bits fails.
 bool QelColladaParseInt(int& out, const char* text, const char** end = nullptr);
