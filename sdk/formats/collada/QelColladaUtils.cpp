@@ -209,20 +209,19 @@ bool QelColladaParseDouble(double& out, const char* text, const char** end)
     bool negative = false;
     if (*p == '+' || *p == '-') negative = *p++ == '-';
     const char* mantissa = p;
-    int64_t digits = 0;
-    int64_t fraction = 0;
-    // The digits as one integer while it stays exact, for the short path below.
+    // The digits as one integer, for the short path below; it wraps past 19 digits, where it is not
+    // used.
     uint64_t whole = 0;
-    bool exact = true;
-    auto take = [&](char c) {
-        if (whole > (UINT64_MAX - 9) / 10) exact = false;
-        else whole = whole * 10 + uint64_t(c - '0');
-    };
-    while (DaeIsDigit(*p)) take(*p++), ++digits;
+    for (uint64_t d; (d = uint64_t(uint8_t(*p)) - '0') <= 9; ++p) whole = whole * 10 + d;
+    int64_t digits = p - mantissa;
+    int64_t fraction = 0;
     if (*p == '.') {
-        ++p;
-        while (DaeIsDigit(*p)) take(*p++), ++digits, ++fraction;
+        const char* point = ++p;
+        for (uint64_t d; (d = uint64_t(uint8_t(*p)) - '0') <= 9; ++p) whole = whole * 10 + d;
+        fraction = p - point;
+        digits += fraction;
     }
+    const bool exact = digits <= 19;
     if (digits == 0) {
         out = 0.0;
         if (end) *end = p;
