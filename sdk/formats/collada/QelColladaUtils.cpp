@@ -124,10 +124,30 @@ bool QelColladaHasAttribute(xmlNode* element, const char* name)
     return element && name && element->type == XML_ELEMENT_NODE && xmlHasProp(element, QelXmlChars(name));
 }
 
+namespace {
+
+// Compares an attribute's value, as QelColladaGetAttribute gives it, with value: in place when the
+// parser left it as one text node, as lookups by id and semantic run for every item. A missing
+// attribute compares missing (null: never equal).
+bool DaeAttributeIs(xmlNode* element, const char* name, const char* value, const char* missing)
+{
+    const xmlAttr* attribute = element && name && element->type == XML_ELEMENT_NODE
+                                   ? xmlHasProp(element, QelXmlChars(name))
+                                   : nullptr;
+    if (!attribute) return missing && std::strcmp(missing, value) == 0;
+    // A default from a declaration has no text of its own: it reads as empty.
+    if (attribute->type != XML_ATTRIBUTE_NODE) return *value == '\0';
+    const xmlNode* node = attribute->children;
+    if (node && !node->next && node->type == XML_TEXT_NODE && node->content)
+        return std::strcmp(reinterpret_cast<const char*>(node->content), value) == 0;
+    return std::strcmp(DaeOwnText(node), value) == 0;
+}
+
+} // namespace
+
 bool QelColladaAttributeEquals(xmlNode* element, const char* name, const char* value)
 {
-    if (!QelColladaHasAttribute(element, name) || !value) return false;
-    return std::strcmp(QelColladaGetAttribute(element, name), value) == 0;
+    return value && DaeAttributeIs(element, name, value, nullptr);
 }
 
 xmlNode* QelColladaFindChildByAttribute(xmlNode* element, const char* attribute, const char* value,
@@ -136,9 +156,7 @@ xmlNode* QelColladaFindChildByAttribute(xmlNode* element, const char* attribute,
     if (!element || !value) return nullptr;
     for (xmlNode* child = element->children; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE) continue;
-        const bool has = QelColladaHasAttribute(child, attribute);
-        const QelString actual = has ? QelColladaGetAttribute(child, attribute) : QelString(fallback ? fallback : "");
-        if (std::strcmp(actual, value) == 0) return child;
+        if (DaeAttributeIs(child, attribute, value, fallback ? fallback : "")) return child;
     }
     return nullptr;
 }
@@ -147,8 +165,7 @@ xmlNode* QelColladaFindTechnique(xmlNode* element, const char* profile)
 {
     if (!element) return nullptr;
     for (xmlNode* child = element->children; child; child = child->next)
-        if (QelColladaIsNamed(child, "technique") && std::strcmp(QelColladaGetAttribute(child, "profile"), profile) == 0)
-            return child;
+        if (QelColladaIsNamed(child, "technique") && DaeAttributeIs(child, "profile", profile, "")) return child;
     return nullptr;
 }
 

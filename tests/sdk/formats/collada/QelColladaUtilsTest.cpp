@@ -251,6 +251,49 @@ TEST_F(ColladaXmlTest, FragmentsOfUrlsSourcesAndTargets)
     EXPECT_EQ(std::string(QelColladaGetUrl(nullptr)), "");
 }
 
+// Attribute comparisons see the value QelColladaGetAttribute gives: missing attributes compare
+// their fallback, references are read as their characters, a prefix is not a match.
+TEST_F(ColladaXmlTest, AttributeLookupsCompareWholeValues)
+{
+    ASSERT_NE(Parse("<!DOCTYPE r [<!ATTLIST t kind CDATA 'fixed'>]>"
+                    "<r><t id='ab'/><t id=''/><t/><t id='a&amp;b&#x43;'/><t id='x' kind='k'/>"
+                    "<technique profile='MAX'/><technique/><technique profile='COMMON'/></r>"),
+              nullptr);
+    xmlNode* t[5] = {};
+    for (int i = 0; i < 5; ++i) t[i] = QelColladaFindChild(root, "t", i ? t[i - 1] : nullptr);
+    struct Case {
+        int element;
+        const char* name;
+        const char* value;
+        bool equal;
+    };
+    const Case cases[] = {
+        {0, "id", "ab", true},    {0, "id", "a", false},     {0, "id", "abc", false}, {1, "id", "", true},
+        {1, "id", "ab", false},   {2, "id", "", false},      {3, "id", "a&bC", true}, {3, "id", "a&b", false},
+        {4, "kind", "k", true},   {0, "kind", "", true}, // the declared default reads as empty
+        {0, nullptr, "ab", false}, {0, "id", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(QelColladaAttributeEquals(t[c.element], c.name, c.value), c.equal)
+            << c.element << " " << (c.name ? c.name : "null") << " " << (c.value ? c.value : "null");
+        if (c.name && c.value)
+            EXPECT_EQ(c.equal, std::string(QelColladaGetAttribute(t[c.element], c.name)) == c.value &&
+                                   QelColladaHasAttribute(t[c.element], c.name));
+    }
+    EXPECT_EQ(QelColladaFindChildByAttribute(root, "id", "a&bC"), t[3]);
+    EXPECT_EQ(QelColladaFindChildByAttribute(root, "id", ""), t[1]);
+    // The third element has no id: it compares the fallback.
+    EXPECT_EQ(QelColladaFindChildByAttribute(root, "id", "none", "none"), t[2]);
+    EXPECT_EQ(QelColladaFindChildByAttribute(root, "id", "a"), nullptr);
+    EXPECT_EQ(QelColladaFindChildByAttribute(root, "kind", "fixed"), nullptr);
+    xmlNode* max = QelColladaFindChild(root, "technique");
+    xmlNode* bare = QelColladaFindChild(root, "technique", max);
+    EXPECT_EQ(QelColladaFindTechnique(root, "MAX"), max);
+    EXPECT_EQ(QelColladaFindTechnique(root, ""), bare);
+    EXPECT_EQ(QelColladaFindTechnique(root, "COMMON"), QelColladaFindChild(root, "technique", bare));
+    EXPECT_EQ(QelColladaFindTechnique(root, "MA"), nullptr);
+}
+
 // The walk visits every node under the element, each before its descendants, elements nested in
 // matches included; the collector keeps the elements of one name in that order.
 TEST_F(ColladaXmlTest, DescendantsAreVisitedBeforeTheirOwnDescendants)
