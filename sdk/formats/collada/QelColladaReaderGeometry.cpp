@@ -36,24 +36,7 @@ std::vector<int> DaeReadInts(xmlNode* element)
     const QelColladaText text(element);
     // Each integer takes a digit and a separator at least: the text bounds the count.
     values.reserve(text.Length() / 2 + 1);
-    const char* p = text.text;
-    if (!p) return values;
-    int value = 0;
-    for (;;) {
-        // Index lists are runs of short unsigned numbers: up to nine digits cannot overflow and are
-        // read here; signs, longer runs and failures go through the full grammar.
-        while (QelColladaIsSpace(*p)) ++p;
-        const char* q = p;
-        uint32_t digits = 0;
-        for (uint32_t d; q - p < 9 && (d = uint32_t(uint8_t(*q)) - '0') <= 9; ++q) digits = digits * 10 + d;
-        if (q != p && uint32_t(uint8_t(*q)) - '0' > 9) {
-            values.push_back(int(digits));
-            p = q;
-            continue;
-        }
-        if (!QelColladaParseInt(value, p, &p)) break;
-        values.push_back(value);
-    }
+    QelColladaReadIntList(text.text, text.Length(), values);
     return values;
 }
 

@@ -20,6 +20,7 @@
 #include <libxml/tree.h>
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -394,6 +395,51 @@ int QelColladaIntAttribute(xmlNode* element, const char* name, int fallback)
     int value = 0;
     QelColladaParseInt(value, QelColladaGetAttribute(element, name));
     return value;
+}
+
+size_t QelColladaReadIntList(const char* text, size_t length, std::vector<int>& out)
+{
+    if (!text) return 0;
+    const size_t before = out.size();
+    const char* p = text;
+    const char* end = text + length;
+    int value = 0;
+    for (;;) {
+        // Index lists are runs of short unsigned numbers. Up to seven digits are read eight bytes at
+        // a time while eight remain, up to nine one by one; signs, longer runs and failures go
+        // through the full grammar.
+        while (QelColladaIsSpace(*p)) ++p;
+        if (end - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            // Digits become 0..9; a byte is flagged when it is not one (the first flag is exact:
+            // no carry reaches it from the digits below).
+            const uint64_t t = word ^ 0x3030303030303030ull;
+            const uint64_t other = (t | (t + 0x0606060606060606ull)) & 0xF0F0F0F0F0F0F0F0ull;
+            const int n = other ? std::countr_zero(other) / 8 : 8;
+            if (n > 0 && n < 8) {
+                // The digits to the top bytes, zeros before them, then pairs, quads and eights.
+                uint64_t v = t << (8 * (8 - n));
+                v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
+                v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
+                v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFull;
+                out.push_back(int(v));
+                p += n;
+                continue;
+            }
+        }
+        const char* q = p;
+        uint32_t digits = 0;
+        for (uint32_t d; q - p < 9 && (d = uint32_t(uint8_t(*q)) - '0') <= 9; ++q) digits = digits * 10 + d;
+        if (q != p && uint32_t(uint8_t(*q)) - '0' > 9) {
+            out.push_back(int(digits));
+            p = q;
+            continue;
+        }
+        if (!QelColladaParseInt(value, p, &p)) break;
+        out.push_back(value);
+    }
+    return out.size() - before;
 }
 
 namespace {

@@ -135,6 +135,39 @@ TEST(ColladaNumberGrammar, IntegersStopAtThePointAndFailOutside32Bits)
     }
 }
 
+// The list reader gives what the integer grammar gives item by item, on texts of numbers of every
+// length (leading zeros, signs, 32-bit bounds) in every white space, ended by a stray byte or not.
+TEST(ColladaNumberGrammar, IntegerListsReadAsTheGrammarItemByItem)
+{
+    const char* const separators[] = {" ", "\t", "\n", "\r\n", "  ", "\v\f"};
+    const char* const specials[] = {"2147483647", "2147483648", "-2147483648", "+7", "-0", "0000000000012",
+                                    "99999999", "12345678", "1234567", "4294967296", "007"};
+    uint32_t seed = 777;
+    auto next = [&seed]() { return seed = seed * 1664525u + 1013904223u; };
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        const int items = int(next() % 40);
+        for (int i = 0; i < items; ++i) {
+            if (next() % 16 == 0) {
+                text += specials[next() % (sizeof specials / sizeof *specials)];
+            } else {
+                const int digits = 1 + int(next() % 9);
+                for (int d = 0; d < digits; ++d) text += char('0' + next() % 10);
+            }
+            text += separators[next() % (sizeof separators / sizeof *separators)];
+        }
+        const char* const endings[] = {"12x 3", "5.5 6", "12:4 5 6 7 8", "7/8 9 10 11"};
+        if (round % 5 == 0) text += endings[next() % 4];
+        std::vector<int> expected;
+        int value = 0;
+        for (const char* p = text.c_str(); QelColladaParseInt(value, p, &p);) expected.push_back(value);
+        std::vector<int> read{-1};
+        EXPECT_EQ(QelColladaReadIntList(text.c_str(), text.size(), read), expected.size()) << text;
+        expected.insert(expected.begin(), -1);
+        EXPECT_EQ(read, expected) << text;
+    }
+}
+
 TEST(ColladaNumberGrammar, FixedCountParsersStopAtTheFirstFailure)
 {
     QelVector4 v(9.0, 9.0, 9.0, 0.0);
