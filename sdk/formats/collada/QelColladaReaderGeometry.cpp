@@ -36,9 +36,7 @@ std::vector<int> DaeReadInts(xmlNode* element)
     const QelColladaText text(element);
     // Each integer takes a digit and a separator at least: the text bounds the count.
     values.reserve(text.Length() / 2 + 1);
-    const char* p = text.text;
-    int value = 0;
-    while (QelColladaParseInt(value, p, &p)) values.push_back(value);
+    QelColladaReadIntList(text.text, text.Length(), values);
     return values;
 }
 

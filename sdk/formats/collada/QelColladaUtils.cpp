@@ -19,6 +19,8 @@
 
 #include <libxml/tree.h>
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -123,10 +125,30 @@ bool QelColladaHasAttribute(xmlNode* element, const char* name)
     return element && name && element->type == XML_ELEMENT_NODE && xmlHasProp(element, QelXmlChars(name));
 }
 
+namespace {
+
+// Compares an attribute's value, as QelColladaGetAttribute gives it, with value: in place when the
+// parser left it as one text node, as lookups by id and semantic run for every item. A missing
+// attribute compares missing (null: never equal).
+bool DaeAttributeIs(xmlNode* element, const char* name, const char* value, const char* missing)
+{
+    const xmlAttr* attribute = element && name && element->type == XML_ELEMENT_NODE
+                                   ? xmlHasProp(element, QelXmlChars(name))
+                                   : nullptr;
+    if (!attribute) return missing && std::strcmp(missing, value) == 0;
+    // A default from a declaration has no text of its own: it reads as empty.
+    if (attribute->type != XML_ATTRIBUTE_NODE) return *value == '\0';
+    const xmlNode* node = attribute->children;
+    if (node && !node->next && node->type == XML_TEXT_NODE && node->content)
+        return std::strcmp(reinterpret_cast<const char*>(node->content), value) == 0;
+    return std::strcmp(DaeOwnText(node), value) == 0;
+}
+
+} // namespace
+
 bool QelColladaAttributeEquals(xmlNode* element, const char* name, const char* value)
 {
-    if (!QelColladaHasAttribute(element, name) || !value) return false;
-    return std::strcmp(QelColladaGetAttribute(element, name), value) == 0;
+    return value && DaeAttributeIs(element, name, value, nullptr);
 }
 
 xmlNode* QelColladaFindChildByAttribute(xmlNode* element, const char* attribute, const char* value,
@@ -135,9 +157,7 @@ xmlNode* QelColladaFindChildByAttribute(xmlNode* element, const char* attribute,
     if (!element || !value) return nullptr;
     for (xmlNode* child = element->children; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE) continue;
-        const bool has = QelColladaHasAttribute(child, attribute);
-        const QelString actual = has ? QelColladaGetAttribute(child, attribute) : QelString(fallback ? fallback : "");
-        if (std::strcmp(actual, value) == 0) return child;
+        if (DaeAttributeIs(child, attribute, value, fallback ? fallback : "")) return child;
     }
     return nullptr;
 }
@@ -146,8 +166,7 @@ xmlNode* QelColladaFindTechnique(xmlNode* element, const char* profile)
 {
     if (!element) return nullptr;
     for (xmlNode* child = element->children; child; child = child->next)
-        if (QelColladaIsNamed(child, "technique") && std::strcmp(QelColladaGetAttribute(child, "profile"), profile) == 0)
-            return child;
+        if (QelColladaIsNamed(child, "technique") && DaeAttributeIs(child, "profile", profile, "")) return child;
     return nullptr;
 }
 
@@ -189,8 +208,6 @@ QelString QelColladaGetText(xmlNode* element)
 
 // ---- Number and token grammar ----------------------------------------------------------------------
 
-bool QelColladaIsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
 namespace {
 
 bool DaeIsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -210,13 +227,19 @@ bool QelColladaParseDouble(double& out, const char* text, const char** end)
     bool negative = false;
     if (*p == '+' || *p == '-') negative = *p++ == '-';
     const char* mantissa = p;
-    int64_t digits = 0;
+    // The digits as one integer, for the short path below; it wraps past 19 digits, where it is not
+    // used.
+    uint64_t whole = 0;
+    for (uint64_t d; (d = uint64_t(uint8_t(*p)) - '0') <= 9; ++p) whole = whole * 10 + d;
+    int64_t digits = p - mantissa;
     int64_t fraction = 0;
-    while (DaeIsDigit(*p)) ++p, ++digits;
     if (*p == '.') {
-        ++p;
-        while (DaeIsDigit(*p)) ++p, ++digits, ++fraction;
+        const char* point = ++p;
+        for (uint64_t d; (d = uint64_t(uint8_t(*p)) - '0') <= 9; ++p) whole = whole * 10 + d;
+        fraction = p - point;
+        digits += fraction;
     }
+    const bool exact = digits <= 19;
     if (digits == 0) {
         out = 0.0;
         if (end) *end = p;
@@ -240,13 +263,23 @@ bool QelColladaParseDouble(double& out, const char* text, const char** end)
         if (end) *end = p;
         return false;
     }
-    // The value of the accepted text, correctly rounded. from_chars reads the same digits, point
-    // and exponent (a sign-only or digit-less exponent it leaves off, as the grammar reads it as 0).
+    // The value of the accepted text, correctly rounded. Digits that fit in 53 bits scaled by a power
+    // of ten that a double holds exactly round once, in the one multiplication or division: that is
+    // already the correct result, and most texts written by exporters take that path.
+    static constexpr double kExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     double value = 0.0;
-    const auto result = std::from_chars(mantissa, p, value);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Out of the double range in spite of a small decimal exponent (many digits).
-        value = decimalExponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    if (exact && whole <= (uint64_t(1) << 53) && decimalExponent >= -22 && decimalExponent <= 22) {
+        value = decimalExponent < 0 ? double(whole) / kExactTens[-decimalExponent]
+                                    : double(whole) * kExactTens[decimalExponent];
+    } else {
+        // from_chars reads the same digits, point and exponent (a sign-only or digit-less exponent it
+        // leaves off, as the grammar reads it as 0).
+        const auto result = std::from_chars(mantissa, p, value);
+        if (result.ec == std::errc::result_out_of_range) {
+            // Out of the double range in spite of a small decimal exponent (many digits).
+            value = decimalExponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        }
     }
     out = negative ? -value : value;
     if (end) *end = p;
@@ -259,17 +292,16 @@ bool QelColladaParseInt(int& out, const char* text, const char** end)
     const char* p = DaeSkipSpace(text);
     bool negative = false;
     if (*p == '+' || *p == '-') negative = *p++ == '-';
+    // Leading zeros add nothing; past them, eleven digits still fit in 64 bits and any twelfth is
+    // out of range, so the digit loop needs no test of its own.
+    const char* digits = p;
+    while (*p == '0') ++p;
+    const char* significant = p;
     int64_t value = 0;
-    bool any = false;
+    while (DaeIsDigit(*p) && p - significant < 11) value = value * 10 + (*p++ - '0');
     bool overflow = false;
-    while (DaeIsDigit(*p)) {
-        any = true;
-        if (!overflow) {
-            value = value * 10 + (*p - '0');
-            if (value > int64_t(INT32_MAX) + 1) overflow = true;
-        }
-        ++p;
-    }
+    while (DaeIsDigit(*p)) overflow = true, ++p;
+    const bool any = p != digits;
     if (end) *end = p;
     if (!any) {
         out = 0;
@@ -363,6 +395,51 @@ int QelColladaIntAttribute(xmlNode* element, const char* name, int fallback)
     int value = 0;
     QelColladaParseInt(value, QelColladaGetAttribute(element, name));
     return value;
+}
+
+size_t QelColladaReadIntList(const char* text, size_t length, std::vector<int>& out)
+{
+    if (!text) return 0;
+    const size_t before = out.size();
+    const char* p = text;
+    const char* end = text + length;
+    int value = 0;
+    for (;;) {
+        // Index lists are runs of short unsigned numbers. Up to seven digits are read eight bytes at
+        // a time while eight remain, up to nine one by one; signs, longer runs and failures go
+        // through the full grammar.
+        while (QelColladaIsSpace(*p)) ++p;
+        if (end - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            // Digits become 0..9; a byte is flagged when it is not one (the first flag is exact:
+            // no carry reaches it from the digits below).
+            const uint64_t t = word ^ 0x3030303030303030ull;
+            const uint64_t other = (t | (t + 0x0606060606060606ull)) & 0xF0F0F0F0F0F0F0F0ull;
+            const int n = other ? std::countr_zero(other) / 8 : 8;
+            if (n > 0 && n < 8) {
+                // The digits to the top bytes, zeros before them, then pairs, quads and eights.
+                uint64_t v = t << (8 * (8 - n));
+                v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
+                v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
+                v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFull;
+                out.push_back(int(v));
+                p += n;
+                continue;
+            }
+        }
+        const char* q = p;
+        uint32_t digits = 0;
+        for (uint32_t d; q - p < 9 && (d = uint32_t(uint8_t(*q)) - '0') <= 9; ++q) digits = digits * 10 + d;
+        if (q != p && uint32_t(uint8_t(*q)) - '0' > 9) {
+            out.push_back(int(digits));
+            p = q;
+            continue;
+        }
+        if (!QelColladaParseInt(value, p, &p)) break;
+        out.push_back(value);
+    }
+    return out.size() - before;
 }
 
 namespace {
@@ -529,14 +606,20 @@ QelColladaSource::QelColladaSource(xmlNode* source, Kind kind, QelManager* manag
     if (count == 0) return;
     // The values the accessor reaches must all be in the array; counting stops once they are.
     const int64_t needed = int64_t(offset) + int64_t(count) * stride;
+    // One table look-up a byte: arrays run to tens of megabytes. The text ends at its NUL.
+    static constexpr auto kSeparator = [] {
+        std::array<uint8_t, 256> table{};
+        table[uint8_t(' ')] = table[uint8_t('\n')] = table[uint8_t('\t')] = table[uint8_t('\r')] = 1;
+        table[0] = 2;
+        return table;
+    }();
     int64_t held = 0;
-    const char* p = text;
-    const char* end = text + Length();
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     while (held < needed) {
-        while (p < end && (*p == ' ' || *p == '\n' || *p == '\t' || *p == '\r')) ++p;
-        if (p == end) break;
+        while (kSeparator[*p] == 1) ++p;
+        if (*p == 0) break;
         ++held;
-        while (p < end && !(*p == ' ' || *p == '\n' || *p == '\t' || *p == '\r')) ++p;
+        while (kSeparator[*p] == 0) ++p;
     }
     if (held >= needed) return;
     // Refused: no item, and no text for a reader that walks the array itself.

@@ -99,7 +99,7 @@ QelString QelColladaGetTarget(xmlNode* element);
 QelString QelColladaGetText(xmlNode* element);
 
 // ---- Number and token grammar ----------------------------------------------------------------------
-bool QelColladaIsSpace(char c);
+inline bool QelColladaIsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool QelColladaParseDouble(double& out, const char* text, const char** end = nullptr);
 // 32-bit; a value that leaves 32 bits fails.
 bool QelColladaParseInt(int& out, const char* text, const char** end = nullptr);
@@ -116,6 +116,9 @@ QelString QelColladaReadToken(xmlNode* element);
 // Integer attribute with the integer rule: absent keeps fallback, present and unparsable gives 0.
 int QelColladaIntAttribute(xmlNode* element, const char* name, int fallback);
 
+// The integers of a text of length bytes, appended to out up to the first item that is not one
+// (QelColladaParseInt item by item). Returns the number appended.
+size_t QelColladaReadIntList(const char* text, size_t length, std::vector<int>& out);
 // Strided list: items are numbered in periods of `period`; items first..first+count-1 of each
 // period are stored, each tuple preceded by lead fills and completed to `tuple` values with fills
 // after `group` stored values. Nothing is written at or past capacity. Returns the values read.

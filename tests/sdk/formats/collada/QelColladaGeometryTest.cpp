@@ -66,6 +66,38 @@ TEST_F(ColladaGeometryTest, PrimitiveKindsBuildPolygonsFromTheirTuples)
     }
 }
 
+// Index texts in every form the number grammar takes: signs, leading zeros, long digit runs, each
+// kind of white space, and a list cut short by a point or a word.
+TEST_F(ColladaGeometryTest, IndexListsReadEveryFormOfTheGrammar)
+{
+    struct Case {
+        const char* p;
+        Polys polygons;
+    };
+    const Case cases[] = {
+        {"0 1 2 3 0 1 2", {{0, 1, 2, 3}, {0, 1, 2}}},
+        {"+0 +1 2 3 0 -0 2", {{0, 1, 2, 3}, {0, 0, 2}}},
+        {"000000000000 0000000001 002 00000000003\t0\r\n1\t\t2\r\n", {{0, 1, 2, 3}, {0, 1, 2}}},
+        // The digits run on past a separator-less end: the list stops after the number it ends.
+        {"0 1 2 3 0 1 2x9", {{0, 1, 2, 3}, {0, 1, 2}}},
+        {"0 1 2 3 0 1.5 2", {{0, 1, 2, 3}}},
+        {"0 1 2 3 0 1 word", {{0, 1, 2, 3}}},
+        // Past 32 bits a number fails and ends the list.
+        {"0 1 2 3 0 1 2147483648", {{0, 1, 2, 3}}},
+        {"0 1 2 3 0 1 99999999999", {{0, 1, 2, 3}}},
+        {"0 1 2 3 0 1 -", {{0, 1, 2, 3}}},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        ASSERT_TRUE(ReadWith(std::string("<polylist count=\"2\">") + kVertex0 + "<vcount>4 3</vcount><p>" + c.p +
+                             "</p></polylist>"))
+            << c.p;
+        QelMesh* mesh = MeshOf("n");
+        ASSERT_NE(mesh, nullptr) << c.p;
+        EXPECT_EQ(Polygons(mesh), c.polygons) << c.p;
+    }
+}
+
 TEST_F(ColladaGeometryTest, UVSetsGoToTheirLayersAndShortIndexListsArePadded)
 {
     ASSERT_TRUE(ReadWith(std::string("<triangles count=\"1\">") + kVertex0 +

@@ -15,7 +15,10 @@
 #include <gtest/gtest.h>
 #include <libxml/tree.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -70,6 +73,44 @@ TEST(ColladaNumberGrammar, ValuesAreCorrectlyRounded)
     EXPECT_EQ(value, -2.2250738585072014e-308);
 }
 
+// Texts on both sides of every bound of the exact short path (53-bit digits, powers of ten up to
+// 22, digits that overflow 64 bits, leading zeros), and a deterministic spread of exporter-like
+// numbers: each value is the correctly rounded one that from_chars gives for the same digits.
+TEST(ColladaNumberGrammar, ShortAndLongPathsRoundAlike)
+{
+    std::vector<std::string> texts = {
+        "9007199254740992",     "9007199254740993",      "9007199254740995",     "-9007199254740993",
+        "1e22",                 "1e23",                  "9.007199254740993e22", "1e-22",
+        "1e-23",                "4.35679e-22",           "0.30000000000000004",  "2.2250738585072011e-308",
+        "18446744073709551615", "18446744073709551616",  "184467440737095516159", "0.000000000000000000000001",
+        "000000000000000000000000123.5", "123456789012345678", "1.7976931348623157e308", "3.14159265358979323846",
+        "-0",                   "0.0",                   "7e-10",                "123.456e3",
+    };
+    uint32_t seed = 12345;
+    auto next = [&seed]() { return seed = seed * 1664525u + 1013904223u; };
+    for (int i = 0; i < 2000; ++i) {
+        char text[64];
+        const int decimals = int(next() % 12);
+        const double magnitude = std::pow(10.0, int(next() % 9) - 4);
+        std::snprintf(text, sizeof text, "%.*f", decimals, (double(next()) / 4294967296.0 - 0.5) * magnitude);
+        texts.push_back(text);
+        std::snprintf(text, sizeof text, "%.*e", int(next() % 17), double(next()) * magnitude);
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        double value = 0.0;
+        const char* end = nullptr;
+        ASSERT_TRUE(QelColladaParseDouble(value, text.c_str(), &end)) << text;
+        EXPECT_EQ(end, text.c_str() + text.size()) << text;
+        const bool negative = text[0] == '-';
+        double expected = 0.0;
+        std::from_chars(text.c_str() + (negative ? 1 : 0), text.c_str() + text.size(), expected);
+        if (negative) expected = -expected;
+        EXPECT_EQ(value, expected) << text;
+        EXPECT_EQ(std::signbit(value), std::signbit(expected)) << text;
+    }
+}
+
 TEST(ColladaNumberGrammar, IntegersStopAtThePointAndFailOutside32Bits)
 {
     struct Case {
@@ -82,6 +123,8 @@ TEST(ColladaNumberGrammar, IntegersStopAtThePointAndFailOutside32Bits)
         {"2.5", true, 2, 1},          {" -17 ", true, -17, 4},        {"2147483647", true, 2147483647, 10},
         {"-2147483648", true, INT32_MIN, 11}, {"2147483648", false, 0, 10}, {"99999999999999999999", false, 0, 20},
         {"x", false, 0, 0},           {"+", false, 0, 1},
+        {"0000000000000000000042", true, 42, 22}, {"-00000000002147483648", true, INT32_MIN, 21},
+        {"000000000002147483648", false, 0, 21},  {"00", true, 0, 2}, {"-0", true, 0, 2},
     };
     for (const Case& c : cases) {
         int value = 5;
@@ -89,6 +132,39 @@ TEST(ColladaNumberGrammar, IntegersStopAtThePointAndFailOutside32Bits)
         EXPECT_EQ(QelColladaParseInt(value, c.text, &end), c.ok) << c.text;
         EXPECT_EQ(value, c.value) << c.text;
         EXPECT_EQ(end - c.text, c.consumed) << c.text;
+    }
+}
+
+// The list reader gives what the integer grammar gives item by item, on texts of numbers of every
+// length (leading zeros, signs, 32-bit bounds) in every white space, ended by a stray byte or not.
+TEST(ColladaNumberGrammar, IntegerListsReadAsTheGrammarItemByItem)
+{
+    const char* const separators[] = {" ", "\t", "\n", "\r\n", "  ", "\v\f"};
+    const char* const specials[] = {"2147483647", "2147483648", "-2147483648", "+7", "-0", "0000000000012",
+                                    "99999999", "12345678", "1234567", "4294967296", "007"};
+    uint32_t seed = 777;
+    auto next = [&seed]() { return seed = seed * 1664525u + 1013904223u; };
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        const int items = int(next() % 40);
+        for (int i = 0; i < items; ++i) {
+            if (next() % 16 == 0) {
+                text += specials[next() % (sizeof specials / sizeof *specials)];
+            } else {
+                const int digits = 1 + int(next() % 9);
+                for (int d = 0; d < digits; ++d) text += char('0' + next() % 10);
+            }
+            text += separators[next() % (sizeof separators / sizeof *separators)];
+        }
+        const char* const endings[] = {"12x 3", "5.5 6", "12:4 5 6 7 8", "7/8 9 10 11"};
+        if (round % 5 == 0) text += endings[next() % 4];
+        std::vector<int> expected;
+        int value = 0;
+        for (const char* p = text.c_str(); QelColladaParseInt(value, p, &p);) expected.push_back(value);
+        std::vector<int> read{-1};
+        EXPECT_EQ(QelColladaReadIntList(text.c_str(), text.size(), read), expected.size()) << text;
+        expected.insert(expected.begin(), -1);
+        EXPECT_EQ(read, expected) << text;
     }
 }
 
@@ -206,6 +282,49 @@ TEST_F(ColladaXmlTest, FragmentsOfUrlsSourcesAndTargets)
     EXPECT_EQ(std::string(QelColladaGetUrl(b)), "y#z");
     EXPECT_EQ(std::string(QelColladaGetTarget(b)), "n");
     EXPECT_EQ(std::string(QelColladaGetUrl(nullptr)), "");
+}
+
+// Attribute comparisons see the value QelColladaGetAttribute gives: missing attributes compare
+// their fallback, references are read as their characters, a prefix is not a match.
+TEST_F(ColladaXmlTest, AttributeLookupsCompareWholeValues)
+{
+    ASSERT_NE(Parse("<!DOCTYPE r [<!ATTLIST t kind CDATA 'fixed'>]>"
+                    "<r><t id='ab'/><t id=''/><t/><t id='a&amp;b&#x43;'/><t id='x' kind='k'/>"
+                    "<technique profile='MAX'/><technique/><technique profile='COMMON'/></r>"),
+              nullptr);
+    xmlNode* t[5] = {};
+    for (int i = 0; i < 5; ++i) t[i] = QelColladaFindChild(root, "t", i ? t[i - 1] : nullptr);
+    struct Case {
+        int element;
+        const char* name;
+        const char* value;
+        bool equal;
+    };
+    const Case cases[] = {
+        {0, "id", "ab", true},    {0, "id", "a", false},     {0, "id", "abc", false}, {1, "id", "", true},
+        {1, "id", "ab", false},   {2, "id", "", false},      {3, "id", "a&bC", true}, {3, "id", "a&b", false},
+        {4, "kind", "k", true},   {0, "kind", "", true}, // the declared default reads as empty
+        {0, nullptr, "ab", false}, {0, "id", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(QelColladaAttributeEquals(t[c.element], c.name, c.value), c.equal)
+            << c.element << " " << (c.name ? c.name : "null") << " " << (c.value ? c.value : "null");
+        if (c.name && c.value)
+            EXPECT_EQ(c.equal, std::string(QelColladaGetAttribute(t[c.element], c.name)) == c.value &&
+                                   QelColladaHasAttribute(t[c.element], c.name));
+    }
+    EXPECT_EQ(QelColladaFindChildByAttribute(root, "id", "a&bC"), t[3]);
+    EXPECT_EQ(QelColladaFindChildByAttribute(root, "id", ""), t[1]);
+    // The third element has no id: it compares the fallback.
+    EXPECT_EQ(QelColladaFindChildByAttribute(root, "id", "none", "none"), t[2]);
+    EXPECT_EQ(QelColladaFindChildByAttribute(root, "id", "a"), nullptr);
+    EXPECT_EQ(QelColladaFindChildByAttribute(root, "kind", "fixed"), nullptr);
+    xmlNode* max = QelColladaFindChild(root, "technique");
+    xmlNode* bare = QelColladaFindChild(root, "technique", max);
+    EXPECT_EQ(QelColladaFindTechnique(root, "MAX"), max);
+    EXPECT_EQ(QelColladaFindTechnique(root, ""), bare);
+    EXPECT_EQ(QelColladaFindTechnique(root, "COMMON"), QelColladaFindChild(root, "technique", bare));
+    EXPECT_EQ(QelColladaFindTechnique(root, "MA"), nullptr);
 }
 
 // The walk visits every node under the element, each before its descendants, elements nested in
