@@ -61,6 +61,20 @@ protected:
     {
         return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8;
     }
+    struct Probe {
+        uint32_t X, Y;
+        Rgba Want;
+    };
+    // Each probed pixel of a drawn frame near what it must be.
+    void ExpectProbes(const std::vector<Rgba>& p, const std::vector<Probe>& probes) const
+    {
+        ASSERT_EQ(p.size(), size_t(Size) * Size);
+        for (const Probe& q : probes) {
+            const Rgba got = At(p, q.X, q.Y);
+            EXPECT_TRUE(Near(got, q.Want)) << q.X << "," << q.Y << ": " << int(got.r) << " " << int(got.g) << " "
+                                           << int(got.b);
+        }
+    }
 };
 
 // Glyphs of an embedded font, in DefineFont3's units (20,480 to the em): a block 8,000 wide and a
@@ -328,10 +342,6 @@ TEST_F(TextGolden, TextDrawnFromGlyphOutlinesShowsItsGlyphs)
     ShapeRecords r(1, 0);
     r.Change(0, 0, -1, 1).Rect(640, 640);
     const Bytes fill = ShapeTag(32, 3, 640, 640, StyleArrays(32, {0xFFFF0000u}), r.End());
-    struct Probe {
-        uint32_t X, Y;
-        Rgba Want;
-    };
     const struct {
         const char* Name;
         Bytes Tags;
@@ -354,12 +364,7 @@ TEST_F(TextGolden, TextDrawnFromGlyphOutlinesShowsItsGlyphs)
         ASSERT_TRUE(movie);
         movie->Advance(0.1f, 2, true);
         const std::vector<Rgba> p = Draw(movie.Get());
-        ASSERT_EQ(p.size(), size_t(Size) * Size);
-        for (const Probe& q : c.Probes) {
-            const Rgba got = At(p, q.X, q.Y);
-            EXPECT_TRUE(Near(got, q.Want)) << q.X << "," << q.Y << ": " << int(got.r) << " " << int(got.g) << " "
-                                           << int(got.b);
-        }
+        ExpectProbes(p, c.Probes);
     }
 }
 
@@ -426,10 +431,6 @@ TEST_F(TextGolden, HtmlRunsAndStaticRecordsPlaceTheirGlyphs)
     blue.Glyphs = {{1, 120}};
     const Rgba white{255, 255, 255, 255}, black{0, 0, 0, 255}, redC{255, 0, 0, 255}, greenC{0, 255, 0, 255},
         blueC{0, 0, 255, 255};
-    struct Probe {
-        uint32_t X, Y;
-        Rgba Want;
-    };
     const struct {
         const char* Name;
         Bytes Tags;
@@ -460,12 +461,7 @@ TEST_F(TextGolden, HtmlRunsAndStaticRecordsPlaceTheirGlyphs)
         movie->Advance(0.1f, 2, true);
         ASSERT_TRUE(movie->Capture());
         const std::vector<Rgba> p = Draw(movie.Get());
-        ASSERT_EQ(p.size(), size_t(Size) * Size);
-        for (const Probe& q : c.Probes) {
-            const Rgba got = At(p, q.X, q.Y);
-            EXPECT_TRUE(Near(got, q.Want)) << q.X << "," << q.Y << ": " << int(got.r) << " " << int(got.g) << " "
-                                           << int(got.b);
-        }
+        ExpectProbes(p, c.Probes);
     }
 }
 
@@ -501,10 +497,6 @@ TEST_F(TextGolden, FieldsWrapAndGrowAroundTheirText)
     half.Y = 400;
     half.Glyphs = {{1, 200}};
     const Rgba white{255, 255, 255, 255}, black{0, 0, 0, 255}, red{255, 0, 0, 255}, halfRed{128, 0, 0, 255};
-    struct Probe {
-        uint32_t X, Y;
-        Rgba Want;
-    };
     const struct {
         const char* Name;
         uint32_t Background;
@@ -531,11 +523,6 @@ TEST_F(TextGolden, FieldsWrapAndGrowAroundTheirText)
         movie->Advance(0.1f, 2, true);
         ASSERT_TRUE(movie->Capture());
         const std::vector<Rgba> p = Draw(movie.Get());
-        ASSERT_EQ(p.size(), size_t(Size) * Size);
-        for (const Probe& q : c.Probes) {
-            const Rgba got = At(p, q.X, q.Y);
-            EXPECT_TRUE(Near(got, q.Want)) << q.X << "," << q.Y << ": " << int(got.r) << " " << int(got.g) << " "
-                                           << int(got.b);
-        }
+        ExpectProbes(p, c.Probes);
     }
 }
