@@ -1,4 +1,5 @@
 #include "tests/viewer/render/RenderTestScene.h"
+#include "tests/viewer/render/image/DdsTestSupport.h"
 
 #include "platform/gfx/GfxView.h"
 #include "viewer/Light.h"
@@ -283,6 +284,156 @@ TEST_F(TessellationTest, DisplacedPatchRisesWithTessellation)
     for (size_t i = 0; i < flat.size(); ++i)
         changed += std::abs(flat[i].r - displaced[i].r) + std::abs(flat[i].g - displaced[i].g) > 20;
     EXPECT_GT(changed, 100u);
+}
+
+} // namespace
+
+namespace {
+
+// Sixteen small spheres, a material each: one without maps, then one for each map of the textured
+// shader with the parameters that make it show (the reflection mask over a cube reflection).
+class MaterialMapsTest : public RenderSceneFixture {
+protected:
+    void SetUp() override { Open(128, 128); }
+
+    // A 4 x 4 image whose texels all differ, red rising to the right and green downwards.
+    QelFileTexture* Pattern(const char* name)
+    {
+        std::vector<Rgba> pixels(16);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                pixels[size_t(y * 4 + x)] = {uint8_t(32 + 64 * x), uint8_t(32 + 64 * y),
+                                             uint8_t(224 - 24 * (x + y)), 255};
+        return AddPngTexture(name, pixels, 4, 4);
+    }
+
+    // A cube map of six faces of one colour each.
+    QelFileTexture* Cube(const char* name)
+    {
+        DdsTest::Header h;
+        h.mipCount = 1;
+        h.caps2 = 0x200 | 0xfe00;
+        std::vector<uint8_t> bytes = DdsTest::Make(h, 6 * 16 * 4);
+        static constexpr uint8_t kFaces[6][3] = {{255, 64, 64}, {64, 255, 64}, {64, 64, 255},
+                                                 {255, 255, 64}, {64, 255, 255}, {255, 64, 255}};
+        const size_t first = bytes.size() - 6 * 16 * 4;
+        for (size_t texel = 0; texel < 6 * 16; ++texel)
+            for (size_t c = 0; c < 4; ++c) bytes[first + texel * 4 + c] = c < 3 ? kFaces[texel / 16][c] : 255;
+        const std::string path = folder / (std::string(name) + ".dds");
+        FILE* file = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(file, nullptr);
+        if (file) {
+            std::fwrite(bytes.data(), 1, bytes.size(), file);
+            std::fclose(file);
+        }
+        QelFileTexture* texture = QelFileTexture::CreateInContainer(scene, name);
+        texture->SetFileName(path.c_str());
+        return texture;
+    }
+};
+
+TEST_F(MaterialMapsTest, EachMapDrawsAsTheFullShaderDrewIt)
+{
+    struct MapCase {
+        const char* name;
+        int32_t slots[2]; // -1: none
+        void (*parameters)(Material*);
+    };
+    const MapCase cases[] = {
+        {"none", {-1, -1}, [](Material*) {}},
+        {"diffuse", {kSlotDiffuse, -1}, [](Material*) {}},
+        {"emissive", {kSlotEmissive, -1}, [](Material* m) { m->GetScalars().gEmissiveIntensity = 1.0f; }},
+        {"specular", {kSlotSpecular, -1}, [](Material*) {}},
+        {"normal", {kSlotNormal, -1}, [](Material* m) { m->GetScalars().gNormalHeight = 1.0f; }},
+        {"reflection 2D", {kSlotReflection2D, -1},
+         [](Material* m) {
+             m->GetScalars().gReflectionIntensity = 0.6f;
+             m->GetScalars().gReflectionType = 1;
+         }},
+        {"reflection mask", {kSlotReflectionMask, kSlotReflectionCube},
+         [](Material* m) { m->GetScalars().gReflectionIntensity = 0.6f; }},
+        {"opacity mask", {kSlotOpacityMask, -1}, [](Material* m) { m->GetScalars().gOpacityMaskBias = 0.5f; }},
+        {"anisotropic", {kSlotAnisotropic, -1},
+         [](Material* m) {
+             m->GetScalars().gSpecularModel = 2;
+             m->GetScalars().gAnisotropicMapSpreadX = 0.3f;
+             m->GetScalars().gAnisotropicMapSpreadY = 0.8f;
+         }},
+        {"light map", {kSlotLightMap, -1}, [](Material*) {}},
+        {"ambient occlusion", {kSlotAmbientOcclusion, -1},
+         [](Material* m) {
+             m->SetColor(kColorAmbientGround, 0.6, 0.6, 0.6);
+             m->SetColor(kColorAmbientSky, 0.6, 0.6, 0.6);
+         }},
+        {"reflection cube", {kSlotReflectionCube, -1},
+         [](Material* m) { m->GetScalars().gReflectionIntensity = 0.6f; }},
+        {"blended normal mask", {kSlotBlendedNormalMask, -1},
+         [](Material* m) {
+             m->GetScalars().gDiffuseModel = 1;
+             m->GetScalars().gBlendedNormal = 0.8f;
+         }},
+        {"thickness mask", {kSlotThicknessMask, -1},
+         [](Material* m) {
+             CbPerMaterial& s = m->GetScalars();
+             s.gTranslucency = 1;
+             s.gTranslucencyDistortion = 0.2f;
+             s.gTranslucencyPower = 1.0f;
+             s.gTranslucencyScale = 1.0f;
+             s.gTranslucencyMin = 0.3f;
+         }},
+        {"image-based light 2D", {kSlotImageBasedLight2D, -1},
+         [](Material* m) {
+             m->GetScalars().gImageBasedLightType = 2;
+             m->GetScalars().gImageBasedLightIntensity = 0.5f;
+         }},
+        {"image-based light cube", {kSlotImageBasedLightCube, -1},
+         [](Material* m) { m->GetScalars().gImageBasedLightIntensity = 0.5f; }},
+    };
+    constexpr int kCount = int(sizeof(cases) / sizeof(cases[0]));
+    static_assert(kCount == 16);
+    AddCamera(0, 0, 75);
+    AddLight(kQelLightPoint, 30, 30, 60);
+    QelFileTexture* pattern = Pattern("pattern");
+    QelFileTexture* cube = Cube("cube");
+    QelSurfacePhong* phongs[kCount] = {};
+    for (int i = 0; i < kCount; ++i) {
+        const std::string name = "Sphere" + std::to_string(i);
+        phongs[i] = AddPhong(("Phong" + name).c_str(), 0.6, 0.5, 0.4);
+        std::vector<TangentVertex> vertices;
+        std::vector<uint32_t> indices;
+        MakeSphere(3.5f, 12, 24, &vertices, &indices, 10.0f * float(i % 4) - 15.0f, 15.0f - 10.0f * float(i / 4), 0);
+        AddGeometry(name.c_str(), vertices, indices, phongs[i]);
+    }
+    HideGrid();
+    Show();
+    Material* materials[kCount] = {};
+    for (int i = 0; i < kCount; ++i) {
+        materials[i] = static_cast<Material*>(renderer->GetDrawObject(phongs[i]));
+        ASSERT_NE(materials[i], nullptr);
+        cases[i].parameters(materials[i]);
+        for (const int32_t slot : cases[i].slots) {
+            if (slot < 0) continue;
+            const bool cubeSlot = slot == kSlotReflectionCube || slot == kSlotImageBasedLightCube;
+            ASSERT_TRUE(materials[i]->SetTexture(slot, cubeSlot ? cube : pattern, true)) << cases[i].name;
+        }
+    }
+    const std::vector<Rgba> mapped = Frame();
+    ExpectFrame("spheres_material_maps", mapped);
+    for (int i = 0; i < kCount; ++i)
+        for (const int32_t slot : cases[i].slots)
+            if (slot >= 0) materials[i]->SetTextureEnabled(slot, false);
+    const std::vector<Rgba> plain = Frame();
+    ExpectFrame("spheres_material_maps_off", plain);
+    // Each sphere keeps to its quarter of the picture: with its map it differs from itself without.
+    size_t changed[kCount] = {};
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const Rgba a = At(mapped, x, y), b = At(plain, x, y);
+            changed[(y * 4 / height) * 4 + x * 4 / width] +=
+                std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 6;
+        }
+    EXPECT_EQ(changed[0], 0u);
+    for (int i = 1; i < kCount; ++i) EXPECT_GT(changed[i], 10u) << cases[i].name;
 }
 
 } // namespace
