@@ -70,6 +70,14 @@ void main()
 
 const bool kTextured = SHADER == 3;
 
+// Whether the material has the map of a texture slot. A map left out of MATERIAL_MAPS (bit s for
+// slot s) has no code at all: renderers that run both sides of every branch (llvmpipe) would take
+// its samples and environment lookups for every pixel whether the material has the map or not.
+bool Mapped(int slot, bool has)
+{
+    return (MATERIAL_MAPS & (1u << slot)) != 0u && has;
+}
+
 // What every light of a pixel shares.
 struct Surface {
     vec3 p;       // world position
@@ -268,7 +276,7 @@ void main()
     const vec3 p = vPosition.xyz;
     const float front = gl_FrontFacing ? 1.0 : 0.0;
 
-    if (kTextured && gHasOpacityMaskTexture &&
+    if (kTextured && Mapped(6, gHasOpacityMaskTexture) &&
         texture(gOpacityMaskTexture, TexCoord(gOpacityMaskTextureCoord)).r < gOpacityMaskBias)
         discard;
 
@@ -284,7 +292,7 @@ void main()
     else n = gFacetedShading ? facet : normalize(vNormal);
     if (gTwoSidedLighting && gHasTransparency) n = gl_FrontFacing ? n : -n;
     s.n0 = n;
-    if (kTextured && gHasNormalTexture) {
+    if (kTextured && Mapped(3, gHasNormalTexture)) {
         vec3 m = texture(gNormalTexture, TexCoord(gNormalTextureCoord)).rgb * 2.0 - 1.0;
         if (gNormalCoordXFlip) m.x = -m.x;
         if (gNormalCoordYFlip) m.y = -m.y;
@@ -298,7 +306,7 @@ void main()
     s.specular = gSpecularColor.rgb;
     s.gloss = 1.0;
     s.power = max(gSpecularPower, 1.0);
-    if (kTextured && gHasSpecularTexture) {
+    if (kTextured && Mapped(2, gHasSpecularTexture)) {
         const vec4 map = texture(gSpecularTexture, TexCoord(gSpecularTextureCoord));
         s.specular = pow(map.rgb, vec3(gamma)) * gSpecularColor.rgb;
         s.gloss = map.a;
@@ -309,18 +317,20 @@ void main()
     // Reflection.
     vec3 k = vec3(0.0);
     vec3 reflection = vec3(0.0);
-    if (kTextured && gReflectionIntensity > 0.0 && (gHasReflectionCubeTexture || gHasReflection2DTexture)) {
+    if (kTextured && gReflectionIntensity > 0.0 &&
+        (Mapped(10, gHasReflectionCubeTexture) || Mapped(4, gHasReflection2DTexture))) {
         float f = 1.0;
         if (gReflectionFresnelMin != 0.0 || gReflectionFresnelMax != 0.0)
             f = Ramp(nv, gReflectionFresnelMin, gReflectionFresnelMax);
         k = (gReflectionUseSpecularColorTint ? s.specular : vec3(1.0)) * gReflectionIntensity * f;
-        if (gHasReflectionMaskTexture)
+        if (Mapped(5, gHasReflectionMaskTexture))
             k *= texture(gReflectionMaskTexture, TexCoord(gReflectionMaskTextureCoord)).r;
         const vec3 r = TurnAboutY(reflect(-s.v, s.n), gReflectionRotation);
         float lod = gReflectionBlur;
         if (gReflectionUseSpecularAlphaForBlur) lod += 8.0 * (1.0 - s.gloss);
-        reflection = k * Environment(gReflectionType, r, lod, gReflectionPinching, gHasReflectionCubeTexture,
-                                     gReflectionCubeTexture, gHasReflection2DTexture, gReflection2DTexture, gamma);
+        reflection = k * Environment(gReflectionType, r, lod, gReflectionPinching,
+                                     Mapped(10, gHasReflectionCubeTexture), gReflectionCubeTexture,
+                                     Mapped(4, gHasReflection2DTexture), gReflection2DTexture, gamma);
     }
 
     // Base colour and opacity.
@@ -328,7 +338,7 @@ void main()
     float textureAlpha = 1.0;
     if (kTextured) {
         d *= 1.0 - sat(k);
-        if (gHasDiffuseTexture) {
+        if (Mapped(0, gHasDiffuseTexture)) {
             const vec4 map = texture(gDiffuseTexture, TexCoord(gDiffuseTextureCoord));
             d *= pow(map.rgb, vec3(gamma));
             if (gDiffuseTextureUseAlpha) textureAlpha = map.a;
@@ -342,28 +352,29 @@ void main()
     // Ambient, emissive, light map.
     vec3 ambient = mix(gAmbientGroundColor.rgb, gAmbientSkyColor.rgb, 0.5 * s.n.y + 0.5) * d;
     if (kTextured) {
-        if (gHasAmbientOcclusionTexture)
+        if (Mapped(9, gHasAmbientOcclusionTexture))
             ambient *= texture(gAmbientOcclusionTexture, TexCoord(gAmbientOcclusionTextureCoord)).rgb;
         if (gEmissiveIntensity > 0.0) {
-            const vec3 emissive = gHasEmissiveTexture
+            const vec3 emissive = Mapped(1, gHasEmissiveTexture)
                                       ? texture(gEmissiveTexture, TexCoord(gEmissiveTextureCoord)).rgb
                                       : gEmissiveColor.rgb;
             ambient += emissive * gEmissiveIntensity;
         }
     }
     s.diffuse = d;
-    if (kTextured && gHasLightMapTexture) s.diffuse *= texture(gLightMapTexture, TexCoord(gLightMapTextureCoord)).rgb;
+    if (kTextured && Mapped(8, gHasLightMapTexture))
+        s.diffuse *= texture(gLightMapTexture, TexCoord(gLightMapTextureCoord)).rgb;
     vec3 color = ambient * a;
     if (kTextured) color += gReflectionAffectOpacity ? reflection : reflection * a;
 
     // What the lights read from the other maps.
-    s.blendedMask = kTextured && gHasBlendedNormalMaskTexture
+    s.blendedMask = kTextured && Mapped(11, gHasBlendedNormalMaskTexture)
                         ? texture(gBlendedNormalMaskTexture, TexCoord(gBlendedNormalMaskTextureCoord)).r
                         : 1.0;
-    s.hasAnisotropicMap = kTextured && gHasAnisotropicMapTexture;
+    s.hasAnisotropicMap = kTextured && Mapped(7, gHasAnisotropicMapTexture);
     s.anisotropic = s.hasAnisotropicMap ? texture(gAnisotropicMapTexture, TexCoord(gAnisotropicMapTextureCoord))
                                         : vec4(0.0, 0.0, 0.0, 1.0);
-    s.thickness = kTextured && gHasThicknessMaskTexture
+    s.thickness = kTextured && Mapped(12, gHasThicknessMaskTexture)
                       ? texture(gThicknessMaskTexture, TexCoord(gThicknessMaskTextureCoord)).rgb
                       : vec3(1.0);
     s.rim = kTextured && gRimBrightness > 0.0
@@ -412,11 +423,11 @@ void main()
     }
 
     // Diffuse image-based light.
-    if (kTextured && (gHasImageBasedLightCubeTexture || gHasImageBasedLight2DTexture)) {
+    if (kTextured && (Mapped(14, gHasImageBasedLightCubeTexture) || Mapped(13, gHasImageBasedLight2DTexture))) {
         const vec3 r = TurnAboutY(s.n, gImageBasedLightRotation);
         color += Environment(gImageBasedLightType, r, gImageBasedLightBlur, gImageBasedLightPinching,
-                             gHasImageBasedLightCubeTexture, gImageBasedLightCubeTexture,
-                             gHasImageBasedLight2DTexture, gImageBasedLight2DTexture, gamma) *
+                             Mapped(14, gHasImageBasedLightCubeTexture), gImageBasedLightCubeTexture,
+                             Mapped(13, gHasImageBasedLight2DTexture), gImageBasedLight2DTexture, gamma) *
                  d * gImageBasedLightIntensity * a;
     }
 

@@ -148,6 +148,11 @@ template <typename T> T& At(CbPerMaterial& image, size_t offset)
     return *reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(&image) + offset);
 }
 
+template <typename T> const T& At(const CbPerMaterial& image, size_t offset)
+{
+    return *reinterpret_cast<const T*>(reinterpret_cast<const unsigned char*>(&image) + offset);
+}
+
 QelObject* FirstTexture(const QelProperty& property)
 {
     return property.IsValid() ? property.GetSourceObject(QelTexture::ClassId, 0) : nullptr;
@@ -417,9 +422,18 @@ void Material::FillConstants(CbPerMaterial* out) const
     out->gHasTransparency = transparent;
 }
 
+uint32_t Material::PixelShaderMaps(const CbPerMaterial& image)
+{
+    uint32_t maps = 0;
+    for (int32_t slot = 0; slot < kSlotDisplacement; ++slot)
+        if (At<int32_t>(image, kHasFlag[slot]) != 0) maps |= 1u << slot;
+    return maps;
+}
+
 MaterialDX11::MaterialDX11(QelObject* object, Viewport* owner) : Material(object, owner)
 {
-    if (auto* renderer = dynamic_cast<RendererDX11*>(GetRenderer())) {
+    renderer = dynamic_cast<RendererDX11*>(GetRenderer());
+    if (renderer) {
         context = renderer->GetContext();
         cbPerMaterial = renderer->GetConstantBuffer(RendererDX11::kCbPerMaterial);
     }
@@ -428,7 +442,6 @@ MaterialDX11::MaterialDX11(QelObject* object, Viewport* owner) : Material(object
 bool MaterialDX11::Draw()
 {
     if (!ready) return false;
-    Renderer* renderer = GetRenderer();
     if (!renderer || !context) return true;
     const int32_t slots = renderer->GetTextureSlotCount() < kMaterialSlotCount ? renderer->GetTextureSlotCount()
                                                                                 : kMaterialSlotCount;
@@ -443,6 +456,7 @@ bool MaterialDX11::Draw()
     CbPerMaterial image;
     FillConstants(&image);
     RendererDX11::Upload(cbPerMaterial, &image, sizeof(image), context);
+    renderer->BindMaterialMaps(PixelShaderMaps(image));
     context->PSSetConstantBuffers(kSlotPerMaterial, 1, &cbPerMaterial);
     if (renderer->TessellationActive()) {
         context->HSSetConstantBuffers(kSlotPerMaterial, 1, &cbPerMaterial);

@@ -21,6 +21,7 @@ class DeviceContext;
 namespace Tessarin {
 
 class Texture;
+class RendererDX11;
 
 // Material texture slots; the slot is also the pixel-shader register (15: the domain shader's).
 enum MaterialSlot : int32_t {
@@ -91,6 +92,8 @@ public:
     bool GetTransparency() const { return transparent; }
     // The whole cbPerMaterial image for the current settings.
     void FillConstants(CbPerMaterial* out) const;
+    // The maps an image makes the pixel shader sample: bit s for slot s, below the displacement slot.
+    static uint32_t PixelShaderMaps(const CbPerMaterial& image);
 
 protected:
     double colors[kMaterialColorCount][3] = {};
@@ -116,6 +119,7 @@ public:
     bool Draw() override;
 
 private:
+    RendererDX11* renderer = nullptr;
     Platform::Gfx::DeviceContext* context = nullptr;
     Platform::Gfx::Buffer* cbPerMaterial = nullptr;
 };

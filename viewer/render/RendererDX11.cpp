@@ -345,8 +345,9 @@ void RendererDX11::Shutdown()
     SafeRelease(mDomainShader);
     SafeRelease(mWireframeDomainShader);
     for (PixelShader*& shader : mPixelShaders) SafeRelease(shader);
-    for (auto& variants : mLitShaderVariants)
-        for (PixelShader*& shader : variants) SafeRelease(shader);
+    for (auto& entry : mLitShaderVariants) SafeRelease(entry.second);
+    mLitShaderVariants.clear();
+    mBoundLitShader = nullptr;
     for (int32_t i = 0; i < kShaderCount; ++i) {
         SafeRelease(mInputLayouts[i]);
         SafeRelease(mVertexShaders[i]);
@@ -704,17 +705,19 @@ bool RendererDX11::CreatePixelShader(int32_t index)
     return false;
 }
 
-PixelShader* RendererDX11::GetLitShaderVariant(int32_t index)
+PixelShader* RendererDX11::GetLitShaderVariant(int32_t index, uint32_t maps)
 {
     PixelShader* full = Entry(mPixelShaders, index, nullptr);
     const int32_t group = Entry(mPixelShaderGroups, index, -1);
+    // Only the textured shader samples maps.
+    maps = index == kTexturedShader ? maps & kAllMaterialMaps : kAllMaterialMaps;
     // Wireframe and lines read no lights, nor does the simple shader of the last group.
     if (!full || index < 1 || index > kLitShaderCount || group == kShaderGroupCount - 1 ||
-        mShadowRecords >= kShadowRecordSets - 1)
+        (mShadowRecords >= kShadowRecordSets - 1 && maps == kAllMaterialMaps))
         return full;
-    PixelShader*& variant = mLitShaderVariants[index - 1][mShadowRecords];
+    PixelShader*& variant = mLitShaderVariants[uint32_t(index) | mShadowRecords << 2 | maps << 10];
     if (!variant) {
-        const std::string source = PixelShaderSource(index, group, mShadowRecords);
+        const std::string source = PixelShaderSource(index, group, mShadowRecords, maps);
         if (!Succeeded(mDevice->CreatePixelShader(source.data(), source.size(), &variant))) {
             // Not tried again: the full shader draws the same.
             variant = full;
@@ -829,6 +832,7 @@ bool RendererDX11::Upload(Buffer* buffer, const void* data, uint32_t byteSize, D
 void RendererDX11::BindPass(int32_t pass)
 {
     if (!mContext || pass < kPassFrameStart || pass > kPassOverlayLines) return;
+    mTexturedPass = false;
     switch (pass) {
     case kPassFrameStart:
     case kPassShadow:
@@ -838,7 +842,14 @@ void RendererDX11::BindPass(int32_t pass)
     case kPassTransparent: {
         // Shading mode to pixel shader: wireframe 4, faceted 1, material 2, textured 3.
         static constexpr int32_t kPixelShaderOfMode[4] = {4, 1, 2, 3};
-        if (ShadingMode >= 0 && ShadingMode < 4) mContext->PSSetShader(GetLitShaderVariant(kPixelShaderOfMode[ShadingMode]));
+        if (ShadingMode >= 0 && ShadingMode < 4) {
+            const int32_t index = kPixelShaderOfMode[ShadingMode];
+            mTexturedPass = index == kTexturedShader;
+            // Each material binds the textured shader of its maps; the full one draws anything.
+            mBoundLitShader = mTexturedPass ? Entry(mPixelShaders, index, nullptr)
+                                            : GetLitShaderVariant(index, kAllMaterialMaps);
+            mContext->PSSetShader(mBoundLitShader);
+        }
         break;
     }
     case kPassOverlayLines:
@@ -925,9 +936,20 @@ void RendererDX11::UpdateLights()
     mContext->PSSetConstantBuffers(kSlotPerUpdateLights, 1, &lights);
 }
 
+void RendererDX11::BindMaterialMaps(uint32_t maps)
+{
+    if (!mContext || !mTexturedPass) return;
+    PixelShader* shader = GetLitShaderVariant(kTexturedShader, maps);
+    // Meshes sharing a material, or one drawn twice in the transparent pass, keep the shader bound.
+    if (shader == mBoundLitShader) return;
+    mContext->PSSetShader(shader);
+    mBoundLitShader = shader;
+}
+
 void RendererDX11::SetDefaultMaterial()
 {
     if (!mContext) return;
+    BindMaterialMaps(0);
     gDefaultMaterialImage = CbPerMaterial{};
     SetColor(gDefaultMaterialImage.gAmbientGroundColor, 0.0f, 0.0f, 0.0f, 1.0f);
     SetColor(gDefaultMaterialImage.gAmbientSkyColor, 0.0f, 0.0f, 0.0f, 1.0f);

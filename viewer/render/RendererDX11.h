@@ -8,6 +8,8 @@
 
 #include "viewer/render/Renderer.h"
 
+#include <unordered_map>
+
 namespace Platform::Gfx {
 class Buffer;
 class Texture2D;
@@ -134,6 +136,11 @@ public:
     void LoadViewConstants(const Matrix4F& view, const Matrix4F& projection, const float eye[3], float width,
                            float height);
 
+    // Called by a material as it binds its parameters: in textured shading of the main and
+    // transparent passes, binds the textured shader built for the maps (bit s for texture slot s)
+    // the material really has.
+    void BindMaterialMaps(uint32_t maps);
+
     // The group (0 to 3) the shader of an index came from; -1 while it does not exist.
     int32_t GetVertexShaderGroup(int32_t index) const;
     int32_t GetPixelShaderGroup(int32_t index) const;
@@ -147,9 +154,10 @@ private:
     bool CreateShadersAndBuffers();
     bool CreateVertexShaderAndLayout(int32_t index);
     bool CreatePixelShader(int32_t index);
-    // The lit pixel shader of an index built for the records the light upload shadows, made on
-    // first use; the full shader where there is none (or it fails to build).
-    Platform::Gfx::PixelShader* GetLitShaderVariant(int32_t index);
+    // The lit pixel shader of an index built for the records the light upload shadows and, for the
+    // textured shader, the material maps given, made on first use; the full shader where there is
+    // none (or it fails to build).
+    Platform::Gfx::PixelShader* GetLitShaderVariant(int32_t index, uint32_t maps);
     // Binds a constant buffer at a register for the vertex and pixel stages, and for the hull and
     // domain stages too while tessellation is active.
     void BindConstants(uint32_t slot, Platform::Gfx::Buffer* buffer, bool tessellationStages);
@@ -176,13 +184,18 @@ private:
     Platform::Gfx::Buffer* mAxisBuffer = nullptr;
     int32_t mVertexShaderGroups[kShaderCount] = {-1, -1, -1, -1, -1};
     int32_t mPixelShaderGroups[kShaderCount] = {-1, -1, -1, -1, -1};
-    // Lit shaders 1 to 3 by the set of records with shadows (bit r for record r); llvmpipe takes
-    // every shadow tap a shader holds, cast or not, and those were nearly all of a frame.
+    // Lit shaders 1 to 3 by the set of records with shadows (bit r for record r), and the textured
+    // one also by the set of maps: llvmpipe takes every shadow tap and map sample a shader holds,
+    // used or not, and those were nearly all of a frame. Keyed by index, records and maps.
     static constexpr int32_t kLitShaderCount = 3;
+    static constexpr int32_t kTexturedShader = 3;
     static constexpr uint32_t kShadowRecordSets = 256;
-    Platform::Gfx::PixelShader* mLitShaderVariants[kLitShaderCount][kShadowRecordSets] = {};
+    std::unordered_map<uint32_t, Platform::Gfx::PixelShader*> mLitShaderVariants;
     // The records the last light upload shadows; all of them until a frame uploads its lights.
     uint32_t mShadowRecords = kShadowRecordSets - 1;
+    // The textured shader bound by the pass, which materials replace by their maps' variant.
+    bool mTexturedPass = false;
+    Platform::Gfx::PixelShader* mBoundLitShader = nullptr;
 };
 
 } // namespace Tessarin

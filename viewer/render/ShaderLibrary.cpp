@@ -64,7 +64,8 @@ unsigned BlocksOf(const char* file, int group, const Variant& v)
     return 0;
 }
 
-std::string Assemble(const char* file, int group, const Variant& v, unsigned shadowRecords = kAllShadowRecords)
+std::string Assemble(const char* file, int group, const Variant& v, unsigned shadowRecords = kAllShadowRecords,
+                     unsigned materialMaps = kAllMaterialMaps)
 {
     static constexpr const char* kBlockMacros[] = {"CB_VIEW", "CB_SETTINGS", "CB_LIGHTS", "CB_NODE",
                                                    "CB_MESH", "CB_MATERIAL", "CB_SKIN"};
@@ -78,6 +79,7 @@ std::string Assemble(const char* file, int group, const Variant& v, unsigned sha
     text += std::string("#define SKINNED ") + (v.skinned && group != 3 ? "1" : "0") + "\n";
     text += std::string("#define TANGENT_FRAME ") + (v.tangentFrame ? "1" : "0") + "\n";
     text += "#define SHADOW_RECORDS " + std::to_string(shadowRecords & kAllShadowRecords) + "u\n";
+    text += "#define MATERIAL_MAPS " + std::to_string(materialMaps & kAllMaterialMaps) + "u\n";
     text += "#line 1 1\n" + FileText("Common.glsl");
     text += "#line 1 2\n" + FileText(file);
     return text;
@@ -98,10 +100,10 @@ std::string VertexShaderSource(int index, int group)
     return Assemble(kVertexShaders[index].file, group, kVertexShaders[index]);
 }
 
-std::string PixelShaderSource(int index, int group, unsigned shadowRecords)
+std::string PixelShaderSource(int index, int group, unsigned shadowRecords, unsigned materialMaps)
 {
     if (index < 0 || index >= kShaderIndexCount || group < 0 || group >= kShaderGroupCount) return {};
-    return Assemble(kPixelShaders[index].file, group, kPixelShaders[index], shadowRecords);
+    return Assemble(kPixelShaders[index].file, group, kPixelShaders[index], shadowRecords, materialMaps);
 }
 
 std::string HullShaderSource()

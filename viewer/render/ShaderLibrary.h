@@ -21,7 +21,11 @@ std::string VertexShaderSource(int index, int group);
 // Every light record's shadow code is compiled in unless `shadowRecords` (bit r for record r) names
 // fewer; a variant reads the same inputs and shadows the records it names as the full shader does.
 constexpr unsigned kAllShadowRecords = 0xffu;
-std::string PixelShaderSource(int index, int group, unsigned shadowRecords = kAllShadowRecords);
+// Likewise the code of every material map (bit s for texture slot s; the displacement map of slot
+// 15 is the domain shader's) unless `materialMaps` names fewer; only the textured shader reads maps.
+constexpr unsigned kAllMaterialMaps = 0x7fffu;
+std::string PixelShaderSource(int index, int group, unsigned shadowRecords = kAllShadowRecords,
+                              unsigned materialMaps = kAllMaterialMaps);
 std::string HullShaderSource();
 std::string DomainShaderSource();
 

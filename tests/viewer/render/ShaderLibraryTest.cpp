@@ -20,14 +20,21 @@ TEST_F(ShaderLibraryTest, EveryVariantOfEveryGroupCompiles)
             GfxTest::Ref<PixelShader> pixel;
             EXPECT_EQ(mDevice->CreateVertexShader(vs.data(), vs.size(), &vertex), Result::Ok) << mDevice->GetShaderLog();
             EXPECT_EQ(mDevice->CreatePixelShader(ps.data(), ps.size(), &pixel), Result::Ok) << mDevice->GetShaderLog();
-            // Built for fewer shadowed light records: none, the first, the last, every other one.
-            for (const unsigned records : {0x00u, 0x01u, 0x80u, 0x55u}) {
-                SCOPED_TRACE("shadow records " + std::to_string(records));
-                const std::string variant = PixelShaderSource(index, group, records);
+            const auto expectVariant = [&](unsigned records, unsigned maps) {
+                SCOPED_TRACE("shadow records " + std::to_string(records) + " maps " + std::to_string(maps));
+                const std::string variant = PixelShaderSource(index, group, records, maps);
                 GfxTest::Ref<PixelShader> shader;
                 EXPECT_EQ(mDevice->CreatePixelShader(variant.data(), variant.size(), &shader), Result::Ok)
                     << mDevice->GetShaderLog();
-            }
+            };
+            // Built for fewer shadowed light records: none, the first, the last, every other one.
+            for (const unsigned records : {0x00u, 0x01u, 0x80u, 0x55u}) expectVariant(records, kAllMaterialMaps);
+            // The textured shader built for fewer maps: none, each alone, every other one with fewer
+            // shadowed records too.
+            if (index != 3) continue;
+            expectVariant(kAllShadowRecords, 0u);
+            for (unsigned slot = 0; slot < 15; ++slot) expectVariant(kAllShadowRecords, 1u << slot);
+            expectVariant(0x01u, 0x5555u);
         }
     }
     const std::string hs = HullShaderSource(), ds = DomainShaderSource();
