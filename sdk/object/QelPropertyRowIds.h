@@ -24,6 +24,7 @@ public:
         const QelPropertyPage* classPage = mPage ? mPage->GetParent() : nullptr;
         mKnown = nullptr;
         mRecording = nullptr;
+        mInherited = nullptr;
         if (!classPage || classPage->GetOwner()) return;
         for (Slot& slot : mSlots)
             if (slot.classPage == classPage) {
@@ -45,15 +46,18 @@ public:
     QelProperty Declare(int row, QelObject* object, const QelDataType& dataType, const char* name, bool& found)
     {
         found = false;
+        mInherited = nullptr;
         QelProperty property;
         if (mKnown) {
             const int id = mKnown->ids[row];
-            const QelPropertyEntry* entry = mPage->FindEntry(id);
+            QelPropertyPage* holder = nullptr;
+            const QelPropertyEntry* entry = mPage->FindEntry(id, &holder);
             // A fresh object holds no entry of its own: the template's entry holds the definition.
             const QelPropertyInfo* definition =
                 entry && entry->definition ? entry->definition : entry ? mPage->FindDefinition(id) : nullptr;
             if (entry && entry->parentId == 0 && definition && definition->name == mKnown->names[row]) {
                 found = true;
+                if (holder != mPage) mInherited = entry;
                 return QelProperty(QelPropertyHandle(mPage, id));
             }
         }
@@ -67,12 +71,22 @@ public:
         return property;
     }
 
+    // Flags the property that the last Declare gave as declared. One taken by id with no entry of
+    // its own inherits the flag from its template, where setting it again would store nothing.
+    void MarkDeclared(QelProperty& property) const
+    {
+        constexpr uint32_t declared = kQelPropertyFlagDeclared;
+        if (mInherited && (mInherited->flags.mask & declared) && (mInherited->flags.values & declared)) return;
+        property.ModifyFlag(kQelPropertyFlagDeclared, true);
+    }
+
     // Ends the declaration: the ids recorded for a new template become known.
     void End()
     {
         if (mRecording) mRecording->classPage = mRecordingPage;
         mRecording = nullptr;
         mKnown = nullptr;
+        mInherited = nullptr;
         mPage = nullptr;
     }
 
@@ -88,4 +102,5 @@ private:
     Slot* mKnown = nullptr;
     Slot* mRecording = nullptr;
     const QelPropertyPage* mRecordingPage = nullptr;
+    const QelPropertyEntry* mInherited = nullptr; // the template's entry behind the last row taken by id
 };

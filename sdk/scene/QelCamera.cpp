@@ -417,7 +417,7 @@ void QelCamera::ConstructProperties(bool first)
             }
             CameraWriteDefault(property, row, value);
         }
-        property.ModifyFlag(kQelPropertyFlagDeclared, true);
+        gCameraRowIds.MarkDeclared(property);
         // Later constructions find the texts in the class template, and AddEnumValue refuses them.
         for (int i = 0; i < row.enumCount; ++i) property.AddEnumValue(row.enumTexts[i]);
         if (row.hasLimits) property.SetLimits(row.minimum, row.maximum);

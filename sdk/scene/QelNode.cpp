@@ -324,7 +324,7 @@ void QelNode::ConstructProperties(bool first)
             if (row.animatable) property.ModifyFlag(kQelPropertyFlagAnimatable, true);
             WriteDefault(property, row);
         }
-        property.ModifyFlag(kQelPropertyFlagDeclared, true);
+        gNodeRowIds.MarkDeclared(property);
         // Later objects find the texts in the class template, and AddEnumValue refuses them.
         for (int i = 0; i < row.enumCount; ++i) property.AddEnumValue(row.enumTexts[i]);
         this->*row.member = property;

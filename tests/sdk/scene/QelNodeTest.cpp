@@ -149,6 +149,26 @@ TEST_F(NodeTest, APropertyTakenOffTheClassTemplateIsMadeAgainOnTheNextNode)
     EXPECT_EQ(third->LclScaling, third->FindProperty("Lcl Scaling"));
 }
 
+// A node made from a known class template takes the declared flag from it; where the template no
+// longer carries the flag, the new node declares the property on its own page, as the first did.
+TEST_F(NodeTest, ANodeDeclaresWhatItsClassTemplateNoLongerMarksDeclared)
+{
+    QelNode* first = NewNode("First");
+    ASSERT_NE(NewNode("Second"), nullptr);
+    const QelPropertyHandle axisLength = first->GetClassRootProperty().Find("AxisLen", true);
+    ASSERT_TRUE(axisLength.IsValid());
+    ASSERT_TRUE(axisLength.ModifyFlag(kQelPropertyFlagDeclared, false));
+    ASSERT_FALSE(QelProperty(axisLength).GetFlag(kQelPropertyFlagDeclared));
+    QelNode* third = NewNode("Third");
+    ASSERT_NE(third, nullptr);
+    EXPECT_TRUE(third->AxisLen.GetFlag(kQelPropertyFlagDeclared));
+    EXPECT_EQ(third->AxisLen.GetFlagInheritType(kQelPropertyFlagDeclared), 0);
+    // The rows the template still marks are inherited, not stored again.
+    EXPECT_TRUE(third->LclScaling.GetFlag(kQelPropertyFlagDeclared));
+    EXPECT_EQ(third->LclScaling.GetFlagInheritType(kQelPropertyFlagDeclared), 1);
+    EXPECT_FALSE(first->AxisLen.GetFlag(kQelPropertyFlagDeclared));
+}
+
 TEST_F(NodeTest, NewNodeIsAnEmptyNullNode)
 {
     QelNode* node = NewNode("Node");
