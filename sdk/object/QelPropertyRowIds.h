@@ -12,6 +12,9 @@
 #include "sdk/object/QelObject.h"
 #include "sdk/object/QelProperty.h"
 #include "sdk/object/QelPropertyPage.h"
+#include "sdk/object/QelStringList.h"
+
+#include <cstring>
 
 template <int Rows> class QelPropertyRowIds {
 public:
@@ -78,6 +81,24 @@ public:
         constexpr uint32_t declared = kQelPropertyFlagDeclared;
         if (mInherited && (mInherited->flags.mask & declared) && (mInherited->flags.values & declared)) return;
         property.ModifyFlag(kQelPropertyFlagDeclared, true);
+    }
+
+    // Gives the property that the last Declare gave the row's enum texts. A template that lists them
+    // already, in the row's order, would refuse each: they are not searched for in its list again.
+    void AddEnumTexts(QelProperty& property, const char* const* texts, int count) const
+    {
+        if (count <= 0) return;
+        const QelStringList* list =
+            mInherited && mInherited->definition && mInherited->definition->GetValueType() == kQelValueEnum
+                ? mInherited->definition->enumList
+                : nullptr;
+        bool listed = list && list->GetCount() >= count;
+        for (int i = 0; listed && i < count; ++i) {
+            const char* held = list->GetStringAt(i);
+            listed = held && texts[i] && std::strcmp(held, texts[i]) == 0;
+        }
+        if (listed) return;
+        for (int i = 0; i < count; ++i) property.AddEnumValue(texts[i]);
     }
 
     // Ends the declaration: the ids recorded for a new template become known.
