@@ -109,6 +109,24 @@ public:
         return nullptr;
     }
 
+    // The node whose key the order finds equal, or null. The order answers below zero for a key that
+    // lies before the one sought and above zero for one after it, so a lookup by part of a key needs
+    // no whole key built for it.
+    template <typename Order> Node* FindBy(Order order) const
+    {
+        Node* n = mRoot;
+        while (n) {
+            const int side = order(n->key);
+            if (side < 0)
+                n = n->right;
+            else if (side > 0)
+                n = n->left;
+            else
+                return n;
+        }
+        return nullptr;
+    }
+
     // The first node whose key is not less than the key, or null.
     Node* LowerBound(const Key& key) const
     {

@@ -47,10 +47,9 @@ bool QelClassRegistry::Remove(const QelClassId& id)
 
 QelClassId QelClassRegistry::Find(const char* name)
 {
-    QelClassIdInfo key;
-    key.name = name;
-    if (key.name.IsEmpty() && !QelString::IsEmpty(name)) return QelClassId();
-    const NameSet::Node* node = gClassNames.Find(QelClassId(&key));
+    // Compared in place: a key record would copy the name on every lookup.
+    const NameSet::Node* node =
+        gClassNames.FindBy([name](const QelClassId& id) { return CompareBytes(id.GetName(), name); });
     return node ? node->key : QelClassId();
 }
 

@@ -12,6 +12,9 @@
 #include "sdk/object/QelObject.h"
 #include "sdk/object/QelProperty.h"
 #include "sdk/object/QelPropertyPage.h"
+#include "sdk/object/QelStringList.h"
+
+#include <cstring>
 
 template <int Rows> class QelPropertyRowIds {
 public:
@@ -24,6 +27,7 @@ public:
         const QelPropertyPage* classPage = mPage ? mPage->GetParent() : nullptr;
         mKnown = nullptr;
         mRecording = nullptr;
+        mInherited = nullptr;
         if (!classPage || classPage->GetOwner()) return;
         for (Slot& slot : mSlots)
             if (slot.classPage == classPage) {
@@ -45,15 +49,18 @@ public:
     QelProperty Declare(int row, QelObject* object, const QelDataType& dataType, const char* name, bool& found)
     {
         found = false;
+        mInherited = nullptr;
         QelProperty property;
         if (mKnown) {
             const int id = mKnown->ids[row];
-            const QelPropertyEntry* entry = mPage->FindEntry(id);
+            QelPropertyPage* holder = nullptr;
+            const QelPropertyEntry* entry = mPage->FindEntry(id, &holder);
             // A fresh object holds no entry of its own: the template's entry holds the definition.
             const QelPropertyInfo* definition =
                 entry && entry->definition ? entry->definition : entry ? mPage->FindDefinition(id) : nullptr;
             if (entry && entry->parentId == 0 && definition && definition->name == mKnown->names[row]) {
                 found = true;
+                if (holder != mPage) mInherited = entry;
                 return QelProperty(QelPropertyHandle(mPage, id));
             }
         }
@@ -67,12 +74,40 @@ public:
         return property;
     }
 
+    // Flags the property that the last Declare gave as declared. One taken by id with no entry of
+    // its own inherits the flag from its template, where setting it again would store nothing.
+    void MarkDeclared(QelProperty& property) const
+    {
+        constexpr uint32_t declared = kQelPropertyFlagDeclared;
+        if (mInherited && (mInherited->flags.mask & declared) && (mInherited->flags.values & declared)) return;
+        property.ModifyFlag(kQelPropertyFlagDeclared, true);
+    }
+
+    // Gives the property that the last Declare gave the row's enum texts. A template that lists them
+    // already, in the row's order, would refuse each: they are not searched for in its list again.
+    void AddEnumTexts(QelProperty& property, const char* const* texts, int count) const
+    {
+        if (count <= 0) return;
+        const QelStringList* list =
+            mInherited && mInherited->definition && mInherited->definition->GetValueType() == kQelValueEnum
+                ? mInherited->definition->enumList
+                : nullptr;
+        bool listed = list && list->GetCount() >= count;
+        for (int i = 0; listed && i < count; ++i) {
+            const char* held = list->GetStringAt(i);
+            listed = held && texts[i] && std::strcmp(held, texts[i]) == 0;
+        }
+        if (listed) return;
+        for (int i = 0; i < count; ++i) property.AddEnumValue(texts[i]);
+    }
+
     // Ends the declaration: the ids recorded for a new template become known.
     void End()
     {
         if (mRecording) mRecording->classPage = mRecordingPage;
         mRecording = nullptr;
         mKnown = nullptr;
+        mInherited = nullptr;
         mPage = nullptr;
     }
 
@@ -88,4 +123,5 @@ private:
     Slot* mKnown = nullptr;
     Slot* mRecording = nullptr;
     const QelPropertyPage* mRecordingPage = nullptr;
+    const QelPropertyEntry* mInherited = nullptr; // the template's entry behind the last row taken by id
 };

@@ -417,9 +417,9 @@ void QelCamera::ConstructProperties(bool first)
             }
             CameraWriteDefault(property, row, value);
         }
-        property.ModifyFlag(kQelPropertyFlagDeclared, true);
+        gCameraRowIds.MarkDeclared(property);
         // Later constructions find the texts in the class template, and AddEnumValue refuses them.
-        for (int i = 0; i < row.enumCount; ++i) property.AddEnumValue(row.enumTexts[i]);
+        gCameraRowIds.AddEnumTexts(property, row.enumTexts, row.enumCount);
         if (row.hasLimits) property.SetLimits(row.minimum, row.maximum);
         // Stored now: the computed defaults further down read the rows above them.
         this->*row.member = property;

@@ -324,9 +324,9 @@ void QelNode::ConstructProperties(bool first)
             if (row.animatable) property.ModifyFlag(kQelPropertyFlagAnimatable, true);
             WriteDefault(property, row);
         }
-        property.ModifyFlag(kQelPropertyFlagDeclared, true);
+        gNodeRowIds.MarkDeclared(property);
         // Later objects find the texts in the class template, and AddEnumValue refuses them.
-        for (int i = 0; i < row.enumCount; ++i) property.AddEnumValue(row.enumTexts[i]);
+        gNodeRowIds.AddEnumTexts(property, row.enumTexts, row.enumCount);
         this->*row.member = property;
     }
     gNodeRowIds.End();

@@ -90,7 +90,7 @@ void MaterialDeclare(Owner* owner, const MaterialPropertyRow<Owner> (&rows)[N], 
                 property.Set(&v, kQelValueVector, false);
             }
         }
-        property.ModifyFlag(kQelPropertyFlagDeclared, true);
+        ids.MarkDeclared(property);
         owner->*row.member = property;
     }
     ids.End();

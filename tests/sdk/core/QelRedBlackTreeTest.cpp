@@ -129,6 +129,26 @@ TEST_F(QelRedBlackTreeTest, LowerBoundIsTheFirstKeyNotBelow)
     }
 }
 
+// A lookup by part of the key (here a text looked up in a set of strings, by its bytes) reaches the
+// same node as a lookup by a whole key, and nothing for a text the set lacks.
+TEST_F(QelRedBlackTreeTest, FindByPartOfTheKeyMatchesFind)
+{
+    struct TextLess {
+        bool operator()(const std::string& a, const std::string& b) const { return a < b; }
+    };
+    QelRedBlackTree<std::string, void, TextLess> tree;
+    const char* const kept[] = {"Node", "Mesh", "Camera", "Light", "Texture", "Scene", "Material", "Null", "Nodes"};
+    for (const char* text : kept) tree.Insert(std::string(text));
+    const char* const sought[] = {"Node", "Mesh", "Camera", "Light", "Texture", "Scene", "Material", "Null",
+                                  "Nodes", "", "A", "Nod", "Node ", "Zzz", "Mat", "Textures"};
+    for (const char* text : sought) {
+        const auto* byPart = tree.FindBy([text](const std::string& key) { return key.compare(text); });
+        EXPECT_EQ(byPart, tree.Find(std::string(text))) << '"' << text << '"';
+    }
+    for (const char* text : kept)
+        EXPECT_NE(tree.FindBy([text](const std::string& key) { return key.compare(text); }), nullptr) << text;
+}
+
 TEST_F(QelRedBlackTreeTest, AscendingInsertStaysBalanced)
 {
     IntSet tree;

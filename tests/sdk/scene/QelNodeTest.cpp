@@ -149,6 +149,48 @@ TEST_F(NodeTest, APropertyTakenOffTheClassTemplateIsMadeAgainOnTheNextNode)
     EXPECT_EQ(third->LclScaling, third->FindProperty("Lcl Scaling"));
 }
 
+// A node made from a known class template takes the declared flag from it; where the template no
+// longer carries the flag, the new node declares the property on its own page, as the first did.
+TEST_F(NodeTest, ANodeDeclaresWhatItsClassTemplateNoLongerMarksDeclared)
+{
+    QelNode* first = NewNode("First");
+    ASSERT_NE(NewNode("Second"), nullptr);
+    const QelPropertyHandle axisLength = first->GetClassRootProperty().Find("AxisLen", true);
+    ASSERT_TRUE(axisLength.IsValid());
+    ASSERT_TRUE(axisLength.ModifyFlag(kQelPropertyFlagDeclared, false));
+    ASSERT_FALSE(QelProperty(axisLength).GetFlag(kQelPropertyFlagDeclared));
+    QelNode* third = NewNode("Third");
+    ASSERT_NE(third, nullptr);
+    EXPECT_TRUE(third->AxisLen.GetFlag(kQelPropertyFlagDeclared));
+    EXPECT_EQ(third->AxisLen.GetFlagInheritType(kQelPropertyFlagDeclared), 0);
+    // The rows the template still marks are inherited, not stored again.
+    EXPECT_TRUE(third->LclScaling.GetFlag(kQelPropertyFlagDeclared));
+    EXPECT_EQ(third->LclScaling.GetFlagInheritType(kQelPropertyFlagDeclared), 1);
+    EXPECT_FALSE(first->AxisLen.GetFlag(kQelPropertyFlagDeclared));
+}
+
+// The enum texts live on the class template, shared by every node: a text taken off the list, or
+// one renamed, is added back at the end by the next node, which declares every text of its rows.
+TEST_F(NodeTest, ANodeAddsBackTheEnumTextsItsClassTemplateLost)
+{
+    QelNode* first = NewNode("First");
+    ASSERT_NE(NewNode("Second"), nullptr);
+    ASSERT_TRUE(first->RotationOrder.RemoveEnumValue(0));
+    ASSERT_TRUE(first->InheritType.SetEnumValue(1, "Other"));
+    QelNode* third = NewNode("Third");
+    ASSERT_NE(third, nullptr);
+    const std::vector<std::string> orders = {"Euler XZY", "Euler YZX", "Euler YXZ", "Euler ZXY",
+                                             "Euler ZYX", "Spheric XYZ", "Euler XYZ"};
+    ASSERT_EQ(third->RotationOrder.GetEnumCount(), int(orders.size()));
+    for (int i = 0; i < int(orders.size()); ++i) EXPECT_EQ(third->RotationOrder.GetEnumValue(i), orders[i]);
+    ASSERT_EQ(third->InheritType.GetEnumCount(), 4);
+    EXPECT_STREQ(third->InheritType.GetEnumValue(1), "Other");
+    EXPECT_STREQ(third->InheritType.GetEnumValue(3), "RSrs");
+    // Lists the template still holds whole are left as they are.
+    EXPECT_EQ(third->QuaternionInterpolate.GetEnumCount(), 5);
+    EXPECT_EQ(first->RotationOrder.GetEnumCount(), 7);
+}
+
 TEST_F(NodeTest, NewNodeIsAnEmptyNullNode)
 {
     QelNode* node = NewNode("Node");
