@@ -436,6 +436,18 @@ inline Bytes ExportAssets(const std::vector<std::pair<uint16_t, std::string>>& s
     return Tag(56, b.Data);
 }
 
+// A SymbolClass tag binding character ids to class names (id 0: the document class).
+inline Bytes SymbolClass(const std::vector<std::pair<uint16_t, std::string>>& bindings)
+{
+    BitWriter b;
+    b.U16(uint32_t(bindings.size()));
+    for (const auto& [id, name] : bindings) {
+        b.U16(id);
+        b.String(name);
+    }
+    return Tag(76, b.Data, true);
+}
+
 inline Bytes ImportAssets2(const std::string& url, const std::vector<std::pair<uint16_t, std::string>>& symbols)
 {
     BitWriter b;

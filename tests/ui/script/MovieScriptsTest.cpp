@@ -175,15 +175,6 @@ Bytes DocumentClassProgram()
     return p.Write();
 }
 
-Bytes SymbolClassTag(uint16_t id, const std::string& name)
-{
-    SwfTest::BitWriter w;
-    w.U16(1);
-    w.U16(id);
-    w.String(name);
-    return SwfTest::Tag(76, w.Data);
-}
-
 } // namespace
 
 TEST_F(MovieScripts, TheDocumentClassIsConstructedAfterTheFirstFramesBlocksRan)
@@ -199,7 +190,7 @@ TEST_F(MovieScripts, TheDocumentClassIsConstructedAfterTheFirstFramesBlocksRan)
     };
     for (const Case& c : cases) {
         Log->Messages.clear();
-        ASSERT_TRUE(Start(Concat({DoAbc("", DocumentClassProgram()), SymbolClassTag(0, c.ClassName), ShowFrame(),
+        ASSERT_TRUE(Start(Concat({DoAbc("", DocumentClassProgram()), SwfTest::SymbolClass({{0, c.ClassName}}), ShowFrame(),
                                   SwfTest::End()})));
         Movie->Advance(0, 0, false);
         EXPECT_EQ(Traces(), c.Traces) << c.ClassName << "\n" << Log->All();
@@ -360,17 +351,6 @@ Bytes SubclassProgram(const std::string& name, const std::string& package, const
     return p.Write();
 }
 
-Bytes SymbolClasses(const std::vector<std::pair<uint16_t, std::string>>& entries)
-{
-    SwfTest::BitWriter w;
-    w.U16(uint16_t(entries.size()));
-    for (const auto& [id, name] : entries) {
-        w.U16(id);
-        w.String(name);
-    }
-    return SwfTest::Tag(76, w.Data);
-}
-
 Bytes DefineBinaryData(uint16_t id, const std::string& bytes)
 {
     SwfTest::BitWriter w;
@@ -426,7 +406,7 @@ TEST_F(MovieScripts, SymbolClassesBindDataAndSoundsAndSkipWhatIsMissing)
         return Bytes(W().U8(op::FindPropStrict).U30(own).U8(op::ConstructProp).U30(own).U30(0).U8(op::Pop));
     });
     ASSERT_TRUE(Start(Concat({DefineBinaryData(1, "hello"), DefineSound(2), DoAbc("main", DocumentClassProgram()),
-                              SymbolClasses({{7, "Test"}, {1, "Blob"}, {2, "Beep"}, {0, "Main"}}),
+                              SwfTest::SymbolClass({{7, "Test"}, {1, "Blob"}, {2, "Beep"}, {0, "Main"}}),
                               DoAbc("blob", blob), DoAbc("beep", beep), ShowFrame(), SwfTest::End()})));
     Movie->Advance(0, 0, false);
     EXPECT_EQ(Traces(), (std::vector<std::string>{"script\n", "made Blob\n", "5\n", "made Beep\n", "constructed\n"}))
@@ -442,7 +422,7 @@ TEST_F(MovieScripts, ASpriteOfTheFirstFrameIsMadeAsTheClassItIsLinkedTo)
     const Bytes box = SubclassProgram("Box", "flash.display", "Sprite", [](AbcProgram&, uint32_t) { return Bytes(); });
     const Bytes sprite = SwfTest::DefineSprite(1, 1, Concat({ShowFrame(), SwfTest::End()}));
     const Bytes place = SwfTest::PlaceObject2(1, 1);
-    const Bytes scripts = Concat({DoAbc("box", box), SymbolClasses({{1, "Box"}})});
+    const Bytes scripts = Concat({DoAbc("box", box), SwfTest::SymbolClass({{1, "Box"}})});
     const struct {
         const char* Name;
         Bytes Tags;

@@ -89,15 +89,6 @@ public:
     std::vector<std::string> Heard;
 };
 
-Bytes SymbolClass(uint16_t id, const std::string& name)
-{
-    SwfTest::BitWriter w;
-    w.U16(1);
-    w.U16(id);
-    w.String(name);
-    return SwfTest::Tag(76, w.Data);
-}
-
 // A child movie of the version and file attributes; its document class is a plain dispatcher so
 // that its root gets a script object.
 Bytes ChildMovie(uint8_t version = 10, uint32_t attributes = 0x08)
@@ -108,7 +99,7 @@ Bytes ChildMovie(uint8_t version = 10, uint32_t attributes = 0x08)
     o.Width = 2000;
     o.Height = 1000;
     return SwfTest::Movie(Concat({MovieRootTest::FileAttributes(attributes),
-                                  SymbolClass(0, "flash.events.EventDispatcher"), ShowFrame(), SwfTest::End()}),
+                                  SwfTest::SymbolClass({{0, "flash.events.EventDispatcher"}}), ShowFrame(), SwfTest::End()}),
                           o);
 }
 
@@ -630,7 +621,7 @@ TEST_F(ScriptLoads, ALoadedMoviesCodeJoinsTheDomainItsLoadNames)
     SwfTest::MovieOptions o;
     o.Version = 10;
     Opener->Files["coded.swf"] = SwfTest::Movie(Concat({MovieRootTest::FileAttributes(0x08), MovieRootTest::DoAbc("block", MovieRootTest::EmptyAbc()),
-                                                         SymbolClass(0, "flash.events.EventDispatcher"), ShowFrame(), SwfTest::End()}),
+                                                         SwfTest::SymbolClass({{0, "flash.events.EventDispatcher"}}), ShowFrame(), SwfTest::End()}),
                                                  o);
     Begin();
     ScriptPtr<ScriptAppDomain> child;

@@ -24,18 +24,6 @@ using namespace Vantorium::Wqo;
 
 namespace {
 
-// A SymbolClass tag binding ids to class names.
-SwfTest::Bytes SymbolClass(const std::vector<std::pair<uint16_t, std::string>>& bindings)
-{
-    SwfTest::BitWriter w;
-    w.U16(uint32_t(bindings.size()));
-    for (const auto& [id, name] : bindings) {
-        w.U16(id);
-        w.String(name);
-    }
-    return SwfTest::Tag(76, w.Data, true);
-}
-
 class DisplayBindingTest : public ScriptMovieTest {
 protected:
     void SetUp() override
@@ -44,7 +32,7 @@ protected:
         using namespace SwfTest;
         // Sprite 5 is bound to Sprite, sprite 6 to nothing; both are placed on the root.
         ASSERT_TRUE(Start(Concat({DefineSprite(5, 1, ShowFrame()), DefineSprite(6, 1, ShowFrame()),
-                                  SymbolClass({{5, "flash.display.Sprite"}}), PlaceObject2(1, 5), PlaceObject2(2, 6),
+                                  SwfTest::SymbolClass({{5, "flash.display.Sprite"}}), PlaceObject2(1, 5), PlaceObject2(2, 6),
                                   MoreTags(), ShowFrame()})));
         ASSERT_TRUE(Root()->Init());
         VM = Root()->GetVM();
@@ -231,7 +219,7 @@ protected:
     {
         using namespace SwfTest;
         return Concat({DefineSprite(7, 3, Concat({ShowFrame(), ShowFrame(), ShowFrame()})), RectangleShape(8, 2, 400, 200),
-                       MovieRootTest::DoAbc("clip", ClipProgram()), SymbolClass({{7, "Clip"}}), PlaceObject2(3, 8)});
+                       MovieRootTest::DoAbc("clip", ClipProgram()), SwfTest::SymbolClass({{7, "Clip"}}), PlaceObject2(3, 8)});
     }
     ScriptObject* Make(const char* name)
     {

@@ -59,17 +59,6 @@ SwfTest::Bytes PlaceNamed(uint16_t depth, uint16_t id, const std::string& name)
     return SwfTest::Tag(26, w.Data);
 }
 
-SwfTest::Bytes SymbolClass(const std::vector<std::pair<uint16_t, std::string>>& bindings)
-{
-    SwfTest::BitWriter w;
-    w.U16(uint32_t(bindings.size()));
-    for (const auto& [id, name] : bindings) {
-        w.U16(id);
-        w.String(name);
-    }
-    return SwfTest::Tag(76, w.Data, true);
-}
-
 class TimelineChildrenTest : public ScriptMovieTest {
 protected:
     std::vector<std::string> Traces() const
@@ -91,7 +80,7 @@ TEST_F(TimelineChildrenTest, ChildrenConstructUnderTheWaitingDocumentObjectAndHe
     // The placements come before the block in the first frame's tags: the frame's scripts run first
     // all the same.
     ASSERT_TRUE(Start(Concat({DefineSprite(1, 1, ShowFrame()), PlaceNamed(1, 1, "first"), Tag(82, abc, true),
-                              SymbolClass({{0, "TimelineChildren"}, {1, "kids.Kid"}}), PlaceNamed(2, 1, "second"),
+                              SwfTest::SymbolClass({{0, "TimelineChildren"}, {1, "kids.Kid"}}), PlaceNamed(2, 1, "second"),
                               ShowFrame(), PlaceNamed(3, 1, "third"), ShowFrame(), End()}),
                       2));
     Movie->Advance(0, 0, false);
