@@ -3,6 +3,8 @@
 // kQelTolerance unless a caller passes its own tolerance.
 #pragma once
 
+#include <cstdint>
+
 struct QelVector4;
 
 inline constexpr double kQelTolerance = 1e-6;
@@ -35,3 +37,9 @@ void QelMatrixSetRow(double* m, int i, const QelVector4& v);
 // Index of the knot interval holding u, for a B-spline with n + 1 control points and degree p over
 // the non-decreasing array knots (n + p + 2 values). -1 for a null array, a negative n or p, or more knots than an int counts.
 int QelFindKnotSpan(int n, int p, double u, const double* knots);
+
+// The decimal digits x 10^exponent as a double, when that can be worked out in one rounding: the
+// digits within 2^53 and the power of ten within 10^22, both exact in a double, so the one
+// multiplication or division gives the correctly rounded value a full conversion gives. False
+// (value untouched) otherwise, for the caller's full conversion.
+bool QelExactDecimalToDouble(uint64_t digits, int64_t exponent, double& value);

@@ -1,6 +1,7 @@
 #include "sdk/formats/collada/QelColladaUtils.h"
 
 #include "sdk/core/QelAffineMatrix.h"
+#include "sdk/core/QelMath.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelVector2.h"
 #include "sdk/core/QelVector4.h"
@@ -266,13 +267,8 @@ bool QelColladaParseDouble(double& out, const char* text, const char** end)
     // The value of the accepted text, correctly rounded. Digits that fit in 53 bits scaled by a power
     // of ten that a double holds exactly round once, in the one multiplication or division: that is
     // already the correct result, and most texts written by exporters take that path.
-    static constexpr double kExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     double value = 0.0;
-    if (exact && whole <= (uint64_t(1) << 53) && decimalExponent >= -22 && decimalExponent <= 22) {
-        value = decimalExponent < 0 ? double(whole) / kExactTens[-decimalExponent]
-                                    : double(whole) * kExactTens[decimalExponent];
-    } else {
+    if (!exact || !QelExactDecimalToDouble(whole, decimalExponent, value)) {
         // from_chars reads the same digits, point and exponent (a sign-only or digit-less exponent it
         // leaves off, as the grammar reads it as 0).
         const auto result = std::from_chars(mantissa, p, value);

@@ -1,6 +1,7 @@
 #include "sdk/formats/motion/QelMotionTextFile.h"
 
 #include "sdk/core/QelFileUtils.h"
+#include "sdk/core/QelMath.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelPath.h"
 
@@ -27,14 +28,11 @@ const char* MotionNumberEnd(const char* p)
     return p;
 }
 
-// Plain decimals ([-]digits[.digits], no exponent) of at most 15 significant digits, the common
-// case of a motion file: the digits make an exact integer and a power of ten up to 1e22 is exact,
-// so one division rounds once, to the same double the full conversion gives. Null for anything
-// else, which the full conversion then reads (to the same double where both apply).
+// Plain decimals ([-]digits[.digits], no exponent) whose digits make an integer within 2^53, the
+// common case of a motion file: one division by an exact power of ten rounds once, to the same
+// double the full conversion gives. Null for anything else, which the full conversion then reads.
 const char* ParseMotionPlainDecimal(const char* p, double& value)
 {
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const bool negative = *p == '-';
     const char* c = negative ? p + 1 : p;
     const char* digitsStart = c;
@@ -48,10 +46,10 @@ const char* ParseMotionPlainDecimal(const char* p, double& value)
         decimals = c - fractionStart;
         digits += decimals;
     }
-    // Up to 19 digits the integer cannot wrap, and below 10^15 it has at most 15 significant ones.
-    if (digits <= 0 || digits > 19 || mantissa >= 1000000000000000ull || decimals > 22 || IsMotionNumberChar(*c))
+    // Up to 19 digits the integer cannot wrap.
+    double magnitude = 0.0;
+    if (digits <= 0 || digits > 19 || IsMotionNumberChar(*c) || !QelExactDecimalToDouble(mantissa, -decimals, magnitude))
         return nullptr;
-    const double magnitude = double(mantissa) / kPowers[decimals];
     value = negative ? -magnitude : magnitude;
     return c;
 }
