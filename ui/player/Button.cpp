@@ -101,9 +101,9 @@ Render::RectF Button::StateBounds(const Render::Matrix2x4& m, bool strokes) cons
     bool any = false;
     const auto& list = States[Shown];
     for (size_t i = 0; i < list.GetSize(); ++i) {
-        Render::Matrix2x4 cm = list[i]->GetMatrix();
+        Render::Matrix2x4 cm = list[i]->GetContentMatrix();
         cm.Append(m);
-        const Render::RectF b = strokes ? list[i]->GetBounds(cm) : list[i]->GetRectBounds(cm);
+        const Render::RectF b = list[i]->GetShownBounds(cm, strokes);
         if (b.x1 == 0 && b.y1 == 0 && b.x2 == 0 && b.y2 == 0) continue;
         if (!any) result = b;
         else result.Union(b);

@@ -363,10 +363,7 @@ Render::RectF DisplayObjContainer::ContentBounds(const Render::Matrix2x4& m, boo
         if (child->GetMaskOwner()) continue; // masks are not drawn
         Render::Matrix2x4 cm = child->GetContentMatrix();
         cm.Append(m);
-        Render::RectF b;
-        // A scroll rectangle is the extent of what shows.
-        if (const Render::RectF* scroll = child->GetScrollRect()) cm.TransformBounds(&b, *scroll);
-        else b = strokes ? child->GetBounds(cm) : child->GetRectBounds(cm);
+        const Render::RectF b = child->GetShownBounds(cm, strokes);
         if (b.x1 == 0 && b.y1 == 0 && b.x2 == 0 && b.y2 == 0) continue;
         if (!any) result = b;
         else result.Union(b);

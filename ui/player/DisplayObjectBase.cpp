@@ -610,6 +610,14 @@ bool DisplayObjectBase::GlobalToLocal3D(float x, float y, float* outX, float* ou
 
 Render::RectF DisplayObjectBase::GetBounds(const Render::Matrix2x4&) const { return {}; }
 
+Render::RectF DisplayObjectBase::GetShownBounds(const Render::Matrix2x4& m, bool strokes) const
+{
+    if (!pScrollRect) return strokes ? GetBounds(m) : GetRectBounds(m);
+    Render::RectF b;
+    m.TransformBounds(&b, *pScrollRect);
+    return b;
+}
+
 bool DisplayObjectBase::PointTestLocal(float, float, bool) const { return false; }
 
 bool DisplayObjectBase::HitTest(float stageX, float stageY, bool testShape)
@@ -821,19 +829,19 @@ Render::RectF DisplayObjectBase::GetStageBounds() const
     if (Is3D()) return GetProjectedBounds(pMatrix3D ? *pMatrix3D : Render::Matrix3x4::From2D(GetContentMatrix()), false);
     Render::Matrix2x4 world;
     GetWorldMatrix(&world);
-    return GetBounds(world);
+    return GetShownBounds(world);
 }
 
 double DisplayObjectBase::GetWidth() const
 {
     // A 3D object measures what it shows: its bounds as projected.
-    const Render::RectF b = Is3D() ? GetProjectedBounds() : GetBounds(Matrix);
+    const Render::RectF b = Is3D() ? GetProjectedBounds() : GetShownBounds(GetContentMatrix());
     return std::floor(double(b.x2 - b.x1) + 0.5) / 20.0;
 }
 
 double DisplayObjectBase::GetHeight() const
 {
-    const Render::RectF b = Is3D() ? GetProjectedBounds() : GetBounds(Matrix);
+    const Render::RectF b = Is3D() ? GetProjectedBounds() : GetShownBounds(GetContentMatrix());
     return std::floor(double(b.y2 - b.y1) + 0.5) / 20.0;
 }
 
@@ -882,7 +890,7 @@ void DisplayObjectBase::SetDimension(double pixels, bool width)
         rotation.M[0][1] = float(-std::sin(r));
         rotation.M[1][0] = float(std::sin(r));
         rotation.M[1][1] = float(std::cos(r));
-        const Render::RectF b = GetBounds(rotation);
+        const Render::RectF b = GetShownBounds(rotation);
         const double extent = width ? double(b.x2 - b.x1) : double(b.y2 - b.y1);
         scale = extent > 1e-6 ? pixels * 20.0 / extent * 100.0 : 0.0;
     }

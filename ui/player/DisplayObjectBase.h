@@ -190,6 +190,9 @@ public:
     Render::RectF GetStageBounds() const;
     // Bounds of the content under a matrix (twips); all zero without content.
     virtual Render::RectF GetBounds(const Render::Matrix2x4& m) const;
+    // What the object shows under a matrix from its content's space: the scroll rectangle when it
+    // has one, whatever the content covers; else the content's bounds, strokes included or not.
+    Render::RectF GetShownBounds(const Render::Matrix2x4& m, bool strokes = true) const;
     virtual Render::RectF GetRectBounds(const Render::Matrix2x4& m) const { return GetBounds(m); }
     // Whether the content holds a local point; testShape asks for the shape, not its bounds.
     virtual bool PointTestLocal(float x, float y, bool testShape) const;

@@ -256,6 +256,32 @@ private:
     size_t Used = 0;
 };
 
+// The length of the UTF-8 sequence a lead byte starts (0 for a byte no sequence starts with).
+size_t UTF8SequenceLength(unsigned lead)
+{
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+// Whether the bytes after a lead byte continue it into a shortest form of a code point that is
+// neither a surrogate nor above U+10FFFF.
+bool UTF8ContinuationsValid(const unsigned* bytes, size_t count)
+{
+    unsigned low = 0x80, high = 0xBF;
+    if (bytes[0] == 0xE0) low = 0xA0;
+    else if (bytes[0] == 0xED) high = 0x9F;
+    else if (bytes[0] == 0xF0) low = 0x90;
+    else if (bytes[0] == 0xF4) high = 0x8F;
+    for (size_t k = 1; k < count; ++k) {
+        if (bytes[k] < low || bytes[k] > high) return false;
+        low = 0x80;
+        high = 0xBF;
+    }
+    return true;
+}
+
 int HexValue(char c)
 {
     if (c >= '0' && c <= '9') return c - '0';
@@ -324,6 +350,24 @@ bool NumberUtil::UnescapeText(const char* text, size_t size, StringBuffer& out, 
         const int lo = i + 2 < size ? HexValue(text[i + 2]) : -1;
         if (hi < 0 || lo < 0) return false;
         const unsigned value = unsigned(hi * 16 + lo);
+        if (byteMode && value >= 0x80) {
+            // The decoded text is UTF-8: escaped bytes must spell whole, shortest sequences of
+            // characters outside the surrogate range.
+            unsigned bytes[4] = {value, 0, 0, 0};
+            const size_t count = UTF8SequenceLength(value);
+            if (count == 0) return false;
+            for (size_t k = 1; k < count; ++k) {
+                const size_t at = i + 3 * k;
+                if (at + 2 >= size || text[at] != '%') return false;
+                const int h = HexValue(text[at + 1]), l = HexValue(text[at + 2]);
+                if (h < 0 || l < 0) return false;
+                bytes[k] = unsigned(h * 16 + l);
+            }
+            if (!UTF8ContinuationsValid(bytes, count)) return false;
+            for (size_t k = 0; k < count; ++k) buffer.Put(char(bytes[k]));
+            i += 3 * count;
+            continue;
+        }
         if (keepReserved && value != 0 && value < 128 && std::strchr(";/?:@&=+$,#", int(value))) {
             // A reserved character stays escaped, as encoding would have left it.
             buffer.Put(text[i]);

@@ -53,8 +53,9 @@ public:
     static void EscapeText(const char* text, size_t size, StringBuffer& out, EscapeSet set, bool byteMode);
     // Appends the decoded text: "%uXXXX" gives that code point in UTF-8, "%XX" the byte (byte mode)
     // or the code point in UTF-8 (plain mode), other bytes are copied; with keepReserved the escape
-    // of a URI's reserved character (;/?:@&=+$,#) stays as it is. A '%' without enough hex digits
-    // answers false; out then holds only what had left the 512-byte working buffer.
+    // of a URI's reserved character (;/?:@&=+$,#) stays as it is. A '%' without enough hex digits,
+    // or in byte mode escaped bytes that are no valid UTF-8 sequence, answers false; out then holds
+    // only what had left the 512-byte working buffer.
     static bool UnescapeText(const char* text, size_t size, StringBuffer& out, bool byteMode,
                              bool keepReserved = false);
 };

@@ -2005,11 +2005,17 @@ struct Ops {
             return false;
         }
         bool result = false;
+        // int, uint and Number values are one kind of number to scripts: each has Number's
+        // prototype chain, whatever the value is stored as.
+        const ScriptValue::Kind kind = left.GetKind();
+        const bool number =
+            kind == ScriptValue::Kind_Int || kind == ScriptValue::Kind_UInt || kind == ScriptValue::Kind_Number;
         if (!IsNullish(left) && right.GetKind() == ScriptValue::Kind_Class) {
             ScriptClassTraits* type = static_cast<ScriptClass*>(ObjectOf(right))->GetClassTraits();
             // Classes, not interfaces, are on an object's prototype chain; a class object's chain
             // is Class's, then Object's.
-            ScriptTraits* start = vm.GetValueClassTraits(left);
+            ScriptTraits* start =
+                number ? vm.GetBuiltinClassTraits(ScriptVM::Builtin::Number) : vm.GetValueClassTraits(left);
             if (const ScriptObject* object = ObjectOf(left); object && object->GetTraits() &&
                                                              object->GetTraits()->IsClassTraits())
                 start = vm.GetBuiltinClassTraits(ScriptVM::Builtin::Class);
@@ -2025,7 +2031,8 @@ struct Ops {
                 o = made ? made->Delegate.Get() : nullptr;
                 result = o && o == wanted;
             }
-            for (ScriptTraits* t = vm.GetValueTraits(left); t && wanted && !result; t = t->GetParent()) {
+            ScriptTraits* traits = number ? vm.GetBuiltinTraits(ScriptVM::Builtin::Number) : vm.GetValueTraits(left);
+            for (ScriptTraits* t = traits; t && wanted && !result; t = t->GetParent()) {
                 ScriptClass* owner = t->GetClass();
                 ScriptObject* prototype = owner ? owner->GetPrototype() : nullptr;
                 result = prototype && prototype != self && prototype == wanted;

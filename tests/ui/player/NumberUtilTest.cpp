@@ -169,6 +169,19 @@ TEST_F(NumberCodecs, Decoders)
         {"abc%2", false, false, ""},
         {"abc%u12", false, false, ""},
         {"%zz", true, false, ""},
+        // Escaped bytes in byte mode must spell whole UTF-8 sequences.
+        {"%E2%82%AC", true, true, "\xE2\x82\xAC"},
+        {"%F0%90%80%80", true, true, "\xF0\x90\x80\x80"},
+        {"%E2%82", true, false, ""},
+        {"%E2%82x", true, false, ""},
+        {"%FF", true, false, ""},
+        {"%80", true, false, ""},
+        {"%C0%80", true, false, ""},
+        {"%C3%41", true, false, ""},
+        {"%E0%80%80", true, false, ""},
+        {"%ED%A0%80", true, false, ""},
+        {"%F4%90%80%80", true, false, ""},
+        {"%FF", false, true, "\xC3\xBF"},
     };
     for (const Case& c : cases) {
         StringBuffer out;

@@ -52,6 +52,21 @@ class Recorder extends Proxy {
     override flash_proxy function nextValue(index:int):* { return store[order[index - 1]]; }
 }
 
+// Members a subclass declares are its own, as on any object: only other names reach the handlers,
+// so the handlers may keep their state in the instance.
+class Keeper extends Proxy {
+    private var data:Object = {};
+    private var keys:Array = [];
+    public var label:String = "keeper";
+    public function get size():int { return keys.length; }
+    public function describe():String { return label + " of " + keys.join("+"); }
+    override flash_proxy function getProperty(name:*):* { return name in data ? data[name] : "no " + name; }
+    override flash_proxy function setProperty(name:*, value:*):void { data[name] = value; keys.push(String(name)); }
+    override flash_proxy function hasProperty(name:*):Boolean { return name in data; }
+    override flash_proxy function deleteProperty(name:*):Boolean { return delete data[name]; }
+    override flash_proxy function callProperty(name:*, ...rest):* { return "called " + name; }
+}
+
 class Thrower extends Proxy {
     override flash_proxy function getProperty(name:*):* { throw new RangeError("from handler", 7); }
 }
@@ -99,3 +114,10 @@ var namesOnly:* = new NamesOnly();
 report("names only for-in", function ():void { for (var n:String in namesOnly) trace(n); });
 report("names only for-each", function ():void { for each (var n:* in namesOnly) trace(n); });
 report("handler throws", function ():void { var t:* = new Thrower(); trace(t.x); });
+
+var keeper:* = new Keeper();
+keeper.x = 1;
+keeper.y = 2;
+keeper.label = "box";
+trace("declared", keeper.label, keeper.size, keeper.describe(), keeper.x, keeper.missing, keeper.other());
+trace("declared tests", "label" in keeper, "x" in keeper, "z" in keeper, delete keeper.label, delete keeper.x, "x" in keeper);

@@ -15,6 +15,20 @@ try {
 } catch (e:URIError) {
     trace("bad escape", e.errorID);
 }
+// Escaped bytes must spell whole UTF-8 characters: a cut, stray, overlong or surrogate sequence is
+// refused, never kept as broken text.
+for each (var bytes:String in ["%E2%82", "%E2%82%41", "%FF", "%80", "%C0%80", "%ED%A0%80", "%F4%90%80%80", "%F0%90%80%80"]) {
+    var decoded:Array = [];
+    for each (var decode:Function in [decodeURI, decodeURIComponent]) {
+        try {
+            var text:String = decode("a" + bytes);
+            decoded.push(text.length + ":" + text.charCodeAt(1).toString(16) + ":" + text.search(/.$/));
+        } catch (e:URIError) {
+            decoded.push(e.errorID);
+        }
+    }
+    trace(bytes, decoded);
+}
 
 // Long digit runs round once to the nearest number.
 trace(parseInt("123456789012345678901234567890"), parseInt("9007199254740993"), parseInt("-18014398509481985px"), parseInt("12345678901234567890", 10));

@@ -3,7 +3,7 @@ import flash.display.*;
 import flash.events.*;
 // The stage lists the main timeline as its child 0, from the document's constructor on; what a
 // script puts on the stage follows it, and the timeline keeps its place. The stage's width and
-// height span what the timeline draws as well.
+// height, bounds and hit tests span what the timeline draws as well.
 public class StageChildren extends Sprite {
 public function StageChildren() {
     trace("ctor", stage.numChildren, stage.contains(this), stage.getChildAt(0) == this, stage.getChildIndex(this), stage.getChildByName("root1") == this);
@@ -28,6 +28,8 @@ public function StageChildren() {
     far.x = 300;
     stage.addChild(far);
     trace("extent with a stage child", stage.width, stage.height);
+    trace("stage bounds", stage.getBounds(stage), stage.getRect(this), stage.hitTestObject(this));
+    trace("stage hits", stage.hitTestPoint(50, 40, true), stage.hitTestPoint(200, 40, false), stage.hitTestPoint(200, 40, true), stage.hitTestPoint(302, 2, true));
     addEventListener(Event.ENTER_FRAME, function (e:Event):void {
         trace("frame", stage.numChildren, stage.contains(c), stage.getChildAt(1) == far);
         removeEventListener(Event.ENTER_FRAME, arguments.callee);

@@ -162,6 +162,32 @@ bool FindInDef(MovieDefImpl* def, const String& name, ClassResource& out)
 
 } // namespace
 
+DisplayObjContainer* StageTimeline(ScriptVM& vm, const DisplayObjectBase* d)
+{
+    ScriptMovieRoot* root = vm.GetMovieRoot();
+    if (!d || !root || root->PeekStageObject() != d || !d->GetMovieImpl()) return nullptr;
+    DisplayObjContainer* timeline = d->GetMovieImpl()->GetLevelMovie(0);
+    return timeline != d ? timeline : nullptr;
+}
+
+Render::RectF LocalShownBounds(ScriptVM& vm, const DisplayObjectBase* d, bool strokes)
+{
+    Render::RectF b = d->GetShownBounds(Render::Matrix2x4(), strokes);
+    const DisplayObjContainer* timeline = StageTimeline(vm, d);
+    if (!timeline) return b;
+    // The timeline hangs under no parent: its world matrix against the stage's.
+    Render::Matrix2x4 world, stageWorld, inverse, m;
+    timeline->GetWorldMatrix(&world);
+    d->GetWorldMatrix(&stageWorld);
+    inverse.SetInverse(stageWorld);
+    Render::Matrix2x4::SetProduct(&m, inverse, world);
+    const Render::RectF t = timeline->GetShownBounds(m, strokes);
+    const auto none = [](const Render::RectF& r) { return r.x1 == 0 && r.y1 == 0 && r.x2 == 0 && r.y2 == 0; };
+    if (none(b)) return t;
+    if (!none(t)) b.Union(t);
+    return b;
+}
+
 bool FindClassResource(ScriptVM& vm, const ScriptTraits* traits, bool ancestors, ClassResource& out)
 {
     ScriptMovieRoot* root = vm.GetMovieRoot();
@@ -590,8 +616,7 @@ template <bool Strokes> void BoundsOf(ORV_EVENT_THUNK_ARGS)
         inverse.SetInverse(WorldMatrix(target));
         Render::Matrix2x4::SetProduct(&m, inverse, WorldMatrix(d));
     }
-    const Render::Matrix2x4 identity;
-    const Render::RectF local = Strokes ? d->GetBounds(identity) : d->GetRectBounds(identity);
+    const Render::RectF local = LocalShownBounds(vm, d, Strokes);
     Render::RectF b;
     m.TransformBounds(&b, local);
     const float t = 0.05f;
@@ -646,11 +671,10 @@ void HitTestObject(ORV_EVENT_THUNK_ARGS)
     if (refused) return;
     ORV_DO_THIS;
     result.SetBool(false);
-    const Render::Matrix2x4 identity;
-    const Render::RectF a = d->GetBounds(identity);
+    const Render::RectF a = LocalShownBounds(vm, d, true);
     DisplayObjectBase* o = other ? other->CreateStageObject() : nullptr;
     if (Degenerate(a) || !o) return;
-    const Render::RectF b = o->GetBounds(identity);
+    const Render::RectF b = LocalShownBounds(vm, o, true);
     if (Degenerate(b)) return;
     Render::RectF sa, sb;
     WorldMatrix(d).TransformBounds(&sa, a);
@@ -665,8 +689,7 @@ void HitTestPoint(ORV_EVENT_THUNK_ARGS)
     const bool exact = argc > 2 && argv[2].ToBoolean();
     ORV_DO_THIS;
     result.SetBool(false);
-    const Render::Matrix2x4 identity;
-    const Render::RectF local = d->GetBounds(identity);
+    const Render::RectF local = LocalShownBounds(vm, d, true);
     if (Degenerate(local)) return;
     const float px = float(x) * 20.0f, py = float(y) * 20.0f;
     float qx = 0, qy = 0;
@@ -685,7 +708,13 @@ void HitTestPoint(ORV_EVENT_THUNK_ARGS)
         return;
     }
     if (!(local.x1 <= qx && qx <= local.x2 && local.y1 <= qy && qy <= local.y2)) return;
-    result.SetBool(!exact || d->PointTestLocal(qx, qy, true));
+    if (!exact || d->PointTestLocal(qx, qy, true)) {
+        result.SetBool(true);
+    } else if (const DisplayObjContainer* timeline = StageTimeline(vm, d)) {
+        float tx = 0, ty = 0;
+        timeline->GlobalToLocal(px, py, &tx, &ty);
+        result.SetBool(timeline->ScrollRectContains(tx, ty) && timeline->PointTestLocal(tx, ty, true));
+    }
 }
 
 constexpr MethodThunkEntry Methods[] = {

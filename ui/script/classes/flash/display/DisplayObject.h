@@ -8,6 +8,7 @@
 #pragma once
 
 #include "ui/kernel/RefCount.h"
+#include "ui/render/core/RectF.h"
 #include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptPtr.h"
@@ -20,6 +21,7 @@
 
 namespace Vantorium::Wqo {
 
+class DisplayObjContainer;
 class DisplayObjectBase;
 class MovieDefImpl;
 class Resource;
@@ -106,6 +108,14 @@ struct DisplayObjectClass {
 // The display instance a value holds: null for null and undefined (no error); TypeError 1034
 // for any other value that is not a display object (then *refused is set).
 instance::DisplayObject* DisplayArgument(ScriptVM& vm, const ScriptValue& value, bool* refused);
+
+// The player keeps the main timeline as level 0 beside the stage object, not in its list, while
+// scripts see it on the stage. The timeline when d is the stage, else null.
+DisplayObjContainer* StageTimeline(ScriptVM& vm, const DisplayObjectBase* d);
+
+// What d shows in its own space (twips), strokes included or not: on the stage, what the main
+// timeline shows as well.
+Render::RectF LocalShownBounds(ScriptVM& vm, const DisplayObjectBase* d, bool strokes);
 
 // The script object of a player object, made and constructed on demand; null without a peer.
 ScriptObject* EnsureScriptObject(DisplayObjectBase* display);

@@ -82,15 +82,8 @@ using instance::DisplayObjectContainer;
     ScriptContainer* peer = self->GetContainerPeer();                                                                  \
     if (!c || !peer) return
 
-// The player keeps the main timeline as level 0 beside the stage object, not in its list; scripts
-// see it as the stage's child 0, so the stage's own children follow from index 1. It stays in
-// place: the index operations leave it where it is.
-DisplayObjContainer* StageTimeline(ScriptVM& vm, const DisplayObjContainer* c)
-{
-    ScriptMovieRoot* root = vm.GetMovieRoot();
-    if (!root || root->PeekStageObject() != c || !c->GetMovieImpl()) return nullptr;
-    return c->GetMovieImpl()->GetLevelMovie(0);
-}
+// Scripts see the main timeline as the stage's child 0, so the stage's own children follow from
+// index 1. It stays in place: the index operations leave it where it is.
 
 #define ORV_DOC_STAGE                                                                                                  \
     DisplayObjContainer* timeline = StageTimeline(vm, c);                                                              \

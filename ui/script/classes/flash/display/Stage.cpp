@@ -211,14 +211,9 @@ void StageHeightGet(ORV_EVENT_THUNK_ARGS) { StageSize(vm, thisValue, result, tru
 void ContentExtent(ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, bool height)
 {
     ORV_STAGE_THIS;
-    Render::RectF b = stage->GetBounds(stage->GetMatrix());
-    // The main timeline is on the stage too, though the player keeps it beside the stage object.
-    if (const Sprite* timeline = movie->GetLevelMovie(0); timeline && timeline != stage) {
-        const Render::RectF t = timeline->GetBounds(timeline->GetMatrix());
-        const auto none = [](const Render::RectF& r) { return r.x1 == 0 && r.y1 == 0 && r.x2 == 0 && r.y2 == 0; };
-        if (none(b)) b = t;
-        else if (!none(t)) b.Union(t);
-    }
+    const Render::RectF local = LocalShownBounds(vm, stage, true);
+    Render::RectF b;
+    stage->GetMatrix().TransformBounds(&b, local);
     result.SetNumber(double((height ? b.y2 - b.y1 : b.x2 - b.x1) * 0.05f));
 }
 void WidthGet(ORV_EVENT_THUNK_ARGS) { ContentExtent(vm, thisValue, result, false); }

@@ -68,8 +68,26 @@ bool Proxy::NameArgument(const Multiname& name, ScriptValue& out)
     return true;
 }
 
+bool Proxy::DeclaredBySubclass(const Multiname& name)
+{
+    // An object used as a name names no declared member; converting it would run its toString.
+    const ScriptValue& value = name.GetName();
+    ScriptTraits* traits = GetTraits();
+    if (!traits || value.GetKind() >= ScriptValue::Kind_Object) return false;
+    ScriptVM& vm = *GetCollector()->GetVM();
+    ASString text(vm.GetStringManager());
+    if (!value.ToString(text)) return false;
+    const int64_t index = traits->FindSlotIndex(name, text);
+    if (index < 0) return false;
+    // Proxy's own members and Object's are reached through the handlers.
+    for (const ScriptTraits* t = traits; t; t = t->GetParent())
+        if (t->GetTypeDesc() == &ProxyClass::TypeDesc) return uint64_t(index) >= t->GetSlots().GetTotalCount();
+    return false;
+}
+
 bool Proxy::GetProperty(const Multiname& name, ScriptValue& out)
 {
+    if (DeclaredBySubclass(name)) return Object::GetProperty(name, out);
     ScriptValue key;
     if (!NameArgument(name, key)) return false;
     return Invoke(OnGetProperty, 1, &key, out);
@@ -77,6 +95,7 @@ bool Proxy::GetProperty(const Multiname& name, ScriptValue& out)
 
 bool Proxy::SetProperty(const Multiname& name, const ScriptValue& value)
 {
+    if (DeclaredBySubclass(name)) return Object::SetProperty(name, value);
     ScriptValue args[2];
     if (!NameArgument(name, args[0])) return false;
     args[1] = value;
@@ -84,8 +103,9 @@ bool Proxy::SetProperty(const Multiname& name, const ScriptValue& value)
     return Invoke(OnSetProperty, 2, args, ignored);
 }
 
-bool Proxy::HasProperty(const Multiname& name, bool)
+bool Proxy::HasProperty(const Multiname& name, bool checkPrototypes)
 {
+    if (DeclaredBySubclass(name)) return Object::HasProperty(name, checkPrototypes);
     ScriptValue key, result;
     if (!NameArgument(name, key) || !Invoke(OnHasProperty, 1, &key, result)) return false;
     return result.ToBoolean();
@@ -93,6 +113,7 @@ bool Proxy::HasProperty(const Multiname& name, bool)
 
 bool Proxy::DeleteProperty(const Multiname& name)
 {
+    if (DeclaredBySubclass(name)) return Object::DeleteProperty(name);
     ScriptValue key, result;
     if (!NameArgument(name, key) || !Invoke(OnDeleteProperty, 1, &key, result)) return false;
     return result.ToBoolean();
@@ -100,6 +121,7 @@ bool Proxy::DeleteProperty(const Multiname& name)
 
 bool Proxy::CallProperty(const Multiname& name, ScriptValue& result, unsigned argc, const ScriptValue* argv)
 {
+    if (DeclaredBySubclass(name)) return Object::CallProperty(name, result, argc, argv);
     ScriptVM& vm = *GetCollector()->GetVM();
     ScriptValue args[2];
     if (!NameArgument(name, args[0])) return false;

@@ -1,7 +1,8 @@
 // flash.utils.Proxy: turns every property operation on its instances (read, write, test, delete,
 // call, enumeration) into a call of the method of that name that a subclass declares in the
-// flash_proxy namespace. Proxy's own ten public members are never reached by that routing; when a
-// subclass declares no handler the operation raises the error of Proxy's member of that name.
+// flash_proxy namespace. Members a script subclass declares itself are reached as on any object.
+// Proxy's own ten public members are never reached by that routing; when a subclass declares no
+// handler the operation raises the error of Proxy's member of that name.
 #pragma once
 
 #include "ui/script/classes/ClassRegistration.h"
@@ -45,6 +46,9 @@ private:
     // Calls the subclass's flash_proxy handler; false (its error raised, or the handler's left
     // pending) when there is none or it threw.
     bool Invoke(Handler handler, unsigned argc, const ScriptValue* argv, ScriptValue& result);
+    // Whether the name is a member a script subclass declares: such accesses are the object's
+    // own, as on any object, and reach no handler.
+    bool DeclaredBySubclass(const Multiname& name);
     // The name argument of an access; false when its conversion raised.
     bool NameArgument(const Multiname& name, ScriptValue& out);
 
