@@ -782,6 +782,7 @@ bool Tessellator::TriangulatePiece(TessPiece& piece)
     }
     if (!ClipStack()) return false;
     const uint64_t size = AAOn ? AATriangles.GetSize() : TriangleLists[CurMesh].GetSize();
+    if (AAOn && !SettleInsets(first, size)) return false;
     if (size > first) {
         piece.FirstTriangle = uint32_t(first);
         piece.TriangleCount = uint32_t(size - first);

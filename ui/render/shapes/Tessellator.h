@@ -196,6 +196,9 @@ private:
     bool PlaceFan(uint32_t vertex);
     uint32_t NewAAVertex(float x, float y, uint32_t style, uint32_t flags);
     bool AddTriangleAA(TessNode* a, TessNode* b, TessNode* c);
+    struct NodeTriangle;
+    bool InsetOutside(const NodeTriangle& t, int k) const;
+    bool SettleInsets(uint64_t first, uint64_t end);
     void PullBack(const TessVertex& i, TessVertex& s, const TessVertex& a, const TessVertex& b) const;
     bool Untangle();
     bool AssembleMeshes();

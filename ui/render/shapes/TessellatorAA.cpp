@@ -280,17 +280,61 @@ void Tessellator::PullBack(const TessVertex& i, TessVertex& s, const TessVertex&
     s.y = py + (i.y - py) * 0.125f;
 }
 
-bool Tessellator::AddTriangleAA(TessNode* a, TessNode* b, TessNode* c)
+bool Tessellator::AddTriangleAA(TessNode* a, TessNode* b, TessNode* c) { return AATriangles.Push({{a, b, c}}); }
+
+// Whether corner k's inset lies on or beyond the line of the triangle's opposite side.
+bool Tessellator::InsetOutside(const NodeTriangle& t, int k) const
 {
-    TessNode* n[3] = {a, b, c};
-    for (int k = 0; k < 3; ++k) {
-        const uint32_t aux = uint32_t(n[k]->Aux) & kRefMask;
-        if (aux == (uint32_t(n[k]->Ref) & kRefMask)) continue;
-        TessVertex& s = OutVertices[aux];
-        const TessVertex &i = NodeVertex(n[k]), &p = NodeVertex(n[(k + 1) % 3]), &q = NodeVertex(n[(k + 2) % 3]);
-        if ((s.x - q.x) * (q.y - p.y) - (s.y - q.y) * (q.x - p.x) >= 0) PullBack(i, s, p, q);
+    const TessNode* n = t.N[k];
+    const uint32_t aux = uint32_t(n->Aux) & kRefMask;
+    if (aux == (uint32_t(n->Ref) & kRefMask)) return false;
+    const TessVertex &s = OutVertices[aux], &p = NodeVertex(t.N[(k + 1) % 3]), &q = NodeVertex(t.N[(k + 2) % 3]);
+    return (s.x - q.x) * (q.y - p.y) - (s.y - q.y) * (q.x - p.x) >= 0;
+}
+
+// Keeps every inset of a triangulated piece inside its triangles. A triangle whose inset falls
+// outside first tries the other diagonal of the quad it makes with its neighbour across that
+// side: ear clipping leaves long slivers in bands as thin as the smoothing (a one-pixel border),
+// and pulling a corner back into a sliver drags every fringe and seam that starts there, so the
+// blend ran unevenly along the whole edge. Then the insets still outside are pulled back.
+bool Tessellator::SettleInsets(uint64_t first, uint64_t end)
+{
+    auto outside = [this](const NodeTriangle& t) { return InsetOutside(t, 0) + InsetOutside(t, 1) + InsetOutside(t, 2); };
+    auto wound = [this](const TessNode* a, const TessNode* b, const TessNode* c) {
+        const TessVertex &s0 = NodeVertex(a), &s1 = NodeVertex(b), &s2 = NodeVertex(c);
+        return (s2.x - s1.x) * (s1.y - s0.y) - (s1.x - s0.x) * (s2.y - s1.y) < 0;
+    };
+    constexpr uint64_t kReach = 16; // neighbours are clipped from one stack, close together
+    for (uint64_t k = first; k < end; ++k) {
+        for (int j = 0; j < 3; ++j) {
+            if (!InsetOutside(AATriangles[k], j)) continue;
+            const uint64_t lo = k > first + kReach ? k - kReach : first, hi = std::min(end, k + kReach + 1);
+            if (!CountWork(hi - lo)) return false;
+            NodeTriangle& t = AATriangles[k];
+            TessNode *a = t.N[j], *b = t.N[(j + 1) % 3], *c = t.N[(j + 2) % 3];
+            for (uint64_t m = lo; m < hi; ++m) {
+                NodeTriangle& u = AATriangles[m];
+                int q = 0;
+                while (q < 3 && !(u.N[q] == c && u.N[(q + 1) % 3] == b)) ++q;
+                if (m == k || q == 3) continue;
+                TessNode* d = u.N[(q + 2) % 3];
+                const NodeTriangle x{{a, b, d}}, y{{a, d, c}};
+                if (wound(a, b, d) && wound(a, d, c) && outside(x) + outside(y) < outside(t) + outside(u)) {
+                    t = x;
+                    u = y;
+                }
+                break;
+            }
+        }
     }
-    return AATriangles.Push({{a, b, c}});
+    for (uint64_t k = first; k < end; ++k)
+        for (int j = 0; j < 3; ++j) {
+            const NodeTriangle& t = AATriangles[k];
+            if (InsetOutside(t, j))
+                PullBack(NodeVertex(t.N[j]), OutVertices[uint32_t(t.N[j]->Aux) & kRefMask], NodeVertex(t.N[(j + 1) % 3]),
+                         NodeVertex(t.N[(j + 2) % 3]));
+        }
+    return true;
 }
 
 // Inner triangles turned over by the insets are mended: the corner opposite the longest side

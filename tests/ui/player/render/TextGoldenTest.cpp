@@ -281,9 +281,9 @@ TEST_F(TextGolden, AFieldsBorderLinesLieOnItsEdges)
 
 // A bordered field whose right and bottom edges fall between pixels: each pixel shows the stage
 // in the share of its area outside the frame and the white background in the share inside the
-// border (one pixel wide, right of and below each edge), worked out by area. Pixels the border's
-// inner edge crosses blend the background into the border and are held to the stage share only;
-// the far corner's pixel, where two smoothed edges meet, is left out.
+// border (one pixel wide, right of and below each edge), worked out by area, evenly all along
+// each edge, where the border's inner edge blends the background into the border too. The two
+// corner pixels of the far corner, where two smoothed edges meet, are left out.
 TEST_F(TextGolden, FieldFramesEndingBetweenPixelsCoverTheirShares)
 {
     for (int32_t edge : {355, 350, 343}) {
@@ -302,17 +302,15 @@ TEST_F(TextGolden, FieldFramesEndingBetweenPixelsCoverTheirShares)
         const double lo = 4, hi = edge / 20.0;
         // Length of [a, b) inside the pixel [i, i + 1).
         const auto overlap = [](double a, double b, int i) { return std::max(0.0, std::min(b, i + 1.0) - std::max(a, double(i))); };
-        const auto crossed = [&](int i) { return std::floor(hi) == i || std::floor(lo + 1) == i; };
         int wrong = 0;
         for (int y = 2; y < 22; ++y)
             for (int x = 2; x < 22; ++x) {
+                if (x == y && (x == int(hi) || x == int(hi + 1))) continue;
                 const double outer = overlap(lo, hi + 1, x) * overlap(lo, hi + 1, y);
                 const double inner = overlap(lo + 1, hi, x) * overlap(lo + 1, hi, y);
                 const double stage = 255 * (1 - outer), white = 255 * inner;
                 const Rgba got = At(p, uint32_t(x), uint32_t(y));
-                if (x == int(hi + 1) && y == int(hi + 1)) continue;
-                const bool seam = (crossed(x) && overlap(lo + 1, hi, y) > 0) || (crossed(y) && overlap(lo + 1, hi, x) > 0);
-                if (std::abs(got.r - got.g - stage) > 40 || (!seam && std::abs(got.g - white) > 40)) {
+                if (std::abs(got.r - got.g - stage) > 12 || std::abs(got.g - white) > 12) {
                     if (wrong++ < 6)
                         ADD_FAILURE() << x << "," << y << ": " << int(got.r) << " " << int(got.g) << ", want stage "
                                       << stage << " white " << white;
