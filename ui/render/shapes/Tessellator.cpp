@@ -751,7 +751,6 @@ uint32_t Tessellator::AppendVertexCopy(uint32_t at, float x, float y, uint32_t s
     return index;
 }
 
-const TessVertex& Tessellator::NodeVertex(const TessNode* n) const { return OutVertices[uint32_t(n->Ref) & kRefMask]; }
 
 bool Tessellator::TriangulatePiece(TessPiece& piece)
 {

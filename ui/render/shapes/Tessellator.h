@@ -197,7 +197,6 @@ private:
     uint32_t NewAAVertex(float x, float y, uint32_t style, uint32_t flags);
     bool AddTriangleAA(TessNode* a, TessNode* b, TessNode* c);
     struct NodeTriangle;
-    bool InsetOutside(const NodeTriangle& t, int k) const;
     bool SettleInsets(uint64_t first, uint64_t end);
     void PullBack(const TessVertex& i, TessVertex& s, const TessVertex& a, const TessVertex& b) const;
     bool Untangle();
@@ -205,7 +204,7 @@ private:
     bool AppendTriangle(uint32_t mesh, uint32_t a, uint32_t b, uint32_t c, bool orient = true);
     bool StrokeFringe();
     uint32_t CornerOffsets(uint32_t p0, uint32_t p1, uint32_t p2);
-    const TessVertex& NodeVertex(const TessNode* n) const;
+    const TessVertex& NodeVertex(const TessNode* n) const { return OutVertices[uint32_t(n->Ref) & kRefMask]; }
 
     LinearHeap* pWorkHeap;
     LinearHeap* pResultHeap;

@@ -282,58 +282,76 @@ void Tessellator::PullBack(const TessVertex& i, TessVertex& s, const TessVertex&
 
 bool Tessellator::AddTriangleAA(TessNode* a, TessNode* b, TessNode* c) { return AATriangles.Push({{a, b, c}}); }
 
-// Whether corner k's inset lies on or beyond the line of the triangle's opposite side.
-bool Tessellator::InsetOutside(const NodeTriangle& t, int k) const
-{
-    const TessNode* n = t.N[k];
-    const uint32_t aux = uint32_t(n->Aux) & kRefMask;
-    if (aux == (uint32_t(n->Ref) & kRefMask)) return false;
-    const TessVertex &s = OutVertices[aux], &p = NodeVertex(t.N[(k + 1) % 3]), &q = NodeVertex(t.N[(k + 2) % 3]);
-    return (s.x - q.x) * (q.y - p.y) - (s.y - q.y) * (q.x - p.x) >= 0;
-}
-
-// Keeps every inset of a triangulated piece inside its triangles. A triangle whose inset falls
-// outside first tries the other diagonal of the quad it makes with its neighbour across that
-// side: ear clipping leaves long slivers in bands as thin as the smoothing (a one-pixel border),
-// and pulling a corner back into a sliver drags every fringe and seam that starts there, so the
-// blend ran unevenly along the whole edge. Then the insets still outside are pulled back.
+// Keeps every inset of a triangulated piece inside its triangles, in the order they were
+// clipped. A triangle whose inset falls outside first tries the other diagonal of the quad it
+// makes with its neighbour across that side: ear clipping leaves long slivers in bands as thin
+// as the smoothing (a one-pixel border), and pulling a corner back into a sliver drags every
+// fringe and seam that starts there, so the blend ran unevenly along the whole edge. An inset
+// still outside is pulled back.
 bool Tessellator::SettleInsets(uint64_t first, uint64_t end)
 {
-    auto outside = [this](const NodeTriangle& t) { return InsetOutside(t, 0) + InsetOutside(t, 1) + InsetOutside(t, 2); };
-    auto wound = [this](const TessNode* a, const TessNode* b, const TessNode* c) {
-        const TessVertex &s0 = NodeVertex(a), &s1 = NodeVertex(b), &s2 = NodeVertex(c);
+    // Whether corner k's inset lies on or beyond the line of the triangle's opposite side.
+    auto insetOutside = [this](const NodeTriangle& t, int k) {
+        const TessNode* n = t.N[k];
+        const uint32_t aux = uint32_t(n->Aux) & kRefMask;
+        if (aux == (uint32_t(n->Ref) & kRefMask)) return false;
+        const TessVertex &s = OutVertices[aux], &p = NodeVertex(t.N[(k + 1) % 3]), &q = NodeVertex(t.N[(k + 2) % 3]);
+        return (s.x - q.x) * (q.y - p.y) - (s.y - q.y) * (q.x - p.x) >= 0;
+    };
+    auto outside = [&](const NodeTriangle& t) { return insetOutside(t, 0) + insetOutside(t, 1) + insetOutside(t, 2); };
+    // Whether a triangle winds as the clipped ones do, on its outline vertices and on its insets.
+    auto wound = [](const TessVertex& s0, const TessVertex& s1, const TessVertex& s2) {
         return (s2.x - s1.x) * (s1.y - s0.y) - (s1.x - s0.x) * (s2.y - s1.y) < 0;
     };
-    constexpr uint64_t kReach = 16; // neighbours are clipped from one stack, close together
+    auto inset = [this](const TessNode* n) -> const TessVertex& { return OutVertices[uint32_t(n->Aux) & kRefMask]; };
+    auto fits = [&](const NodeTriangle& t) {
+        return wound(NodeVertex(t.N[0]), NodeVertex(t.N[1]), NodeVertex(t.N[2])) &&
+               wound(inset(t.N[0]), inset(t.N[1]), inset(t.N[2]));
+    };
+    auto pullBack = [this](const NodeTriangle& t, int j) {
+        PullBack(NodeVertex(t.N[j]), OutVertices[uint32_t(t.N[j]->Aux) & kRefMask], NodeVertex(t.N[(j + 1) % 3]),
+                 NodeVertex(t.N[(j + 2) % 3]));
+    };
+    constexpr uint64_t kReach = 8; // neighbours are clipped from one stack, close together
     for (uint64_t k = first; k < end; ++k) {
+        int flips = 0; // each strictly lessens the insets outside; a few bound it all the same
         for (int j = 0; j < 3; ++j) {
-            if (!InsetOutside(AATriangles[k], j)) continue;
-            const uint64_t lo = k > first + kReach ? k - kReach : first, hi = std::min(end, k + kReach + 1);
-            if (!CountWork(hi - lo)) return false;
             NodeTriangle& t = AATriangles[k];
+            if (!insetOutside(t, j)) continue;
+            if (!CountWork(2 * kReach)) return false;
             TessNode *a = t.N[j], *b = t.N[(j + 1) % 3], *c = t.N[(j + 2) % 3];
-            for (uint64_t m = lo; m < hi; ++m) {
+            // The nearest first, after then before.
+            uint64_t m = end;
+            int q = 3;
+            for (uint64_t step = 1; step <= kReach && m == end; ++step)
+                for (const uint64_t at : {k + step, k - step}) {
+                    if (at < first || at >= end) continue;
+                    const NodeTriangle& u = AATriangles[at];
+                    for (q = 0; q < 3 && !(u.N[q] == c && u.N[(q + 1) % 3] == b); ++q) {}
+                    if (q < 3) {
+                        m = at;
+                        break;
+                    }
+                }
+            if (m != end && flips < 4) {
                 NodeTriangle& u = AATriangles[m];
-                int q = 0;
-                while (q < 3 && !(u.N[q] == c && u.N[(q + 1) % 3] == b)) ++q;
-                if (m == k || q == 3) continue;
                 TessNode* d = u.N[(q + 2) % 3];
                 const NodeTriangle x{{a, b, d}}, y{{a, d, c}};
-                if (wound(a, b, d) && wound(a, d, c) && outside(x) + outside(y) < outside(t) + outside(u)) {
+                if (fits(x) && fits(y) && outside(x) + outside(y) < outside(t) + outside(u)) {
                     t = x;
                     u = y;
+                    ++flips;
+                    // A neighbour settled before settles again; this triangle starts over.
+                    if (m < k)
+                        for (int i = 0; i < 3; ++i)
+                            if (insetOutside(u, i)) pullBack(u, i);
+                    j = -1;
+                    continue;
                 }
-                break;
             }
+            pullBack(t, j);
         }
     }
-    for (uint64_t k = first; k < end; ++k)
-        for (int j = 0; j < 3; ++j) {
-            const NodeTriangle& t = AATriangles[k];
-            if (InsetOutside(t, j))
-                PullBack(NodeVertex(t.N[j]), OutVertices[uint32_t(t.N[j]->Aux) & kRefMask], NodeVertex(t.N[(j + 1) % 3]),
-                         NodeVertex(t.N[(j + 2) % 3]));
-        }
     return true;
 }
 
