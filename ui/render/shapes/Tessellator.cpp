@@ -278,7 +278,7 @@ bool Tessellator::Decompose()
     float level = -1e30f;
     for (uint64_t i = 0; i < pointCount; ++i) {
         TessPoint& p = Vertices[Levels[i]];
-        if (p.y - level > std::fabs(p.y) * SnapTolerance) {
+        if (p.y - level > std::max(std::fabs(p.y) * SnapTolerance, Slack)) {
             level = p.y;
             Levels[levelCount++] = Levels[i];
         } else {
@@ -379,10 +379,10 @@ bool Tessellator::FindCrossings(float top, float bottom)
     }
     if (Crossings.GetSize() < 2) return true;
     TessSort(Crossings, 0, Crossings.GetSize(), [](const Crossing& p, const Crossing& q) { return p.y < q.y; });
-    if (SnapOn) {
+    if (SnapOn || Slack > 0) {
         float prev = top;
         for (uint64_t i = 0; i < Crossings.GetSize(); ++i) {
-            if (Crossings[i].y - prev < std::fabs(prev) * SnapTolerance) Crossings[i].y = prev;
+            if (Crossings[i].y - prev < std::max(SnapOn ? std::fabs(prev) * SnapTolerance : 0, Slack)) Crossings[i].y = prev;
             prev = Crossings[i].y;
         }
     }
@@ -465,10 +465,11 @@ bool Tessellator::ResolveStyles(HeapArray<uint32_t>& list)
         uint32_t right = 0;
         for (uint64_t k = 0; k < LiveStyles.GetSize(); ++k) right = std::max(right, LiveStyles[k]);
         if (ok && right != style) {
-            // A chain lying on the last boundary's chain through the band encloses nothing with
-            // it: that boundary takes the new style (or goes, when the style left of it comes
-            // back), so no region of no width is left between outlines that coincide.
-            if (last && last->x0 == c.x0 && last->x1 == c.x1) {
+            // A chain lying on the last boundary's chain through the band (or within the slack
+            // of it) encloses nothing with it: that boundary takes the new style (or goes, when
+            // the style left of it comes back), so no region of no width is left between
+            // outlines that coincide.
+            if (last && std::fabs(last->x0 - c.x0) <= Slack && std::fabs(last->x1 - c.x1) <= Slack) {
                 const uint64_t n = CurBoundaries.GetSize();
                 const uint32_t before = n > 1 ? CurBoundaries[n - 2].Style : 0;
                 if (right == before) {
@@ -927,6 +928,10 @@ void Tessellator::Tessellate(bool splitMeshes)
     CrossingCount = 0;
     Work = 0;
     LevelStamp = 0;
+    // Smoothing spreads every outline over about a pixel: a region thinner than a sixteenth of
+    // it between two outlines would be drawn as wide as the smoothing, its colour in place of
+    // the fringe, so levels and outlines that near are taken as one.
+    Slack = AAOn && !StrokerMode ? AAWidth * (1.0f / 16) : 0;
     bool ok = Decompose() && Meshes.Push(TessMesh());
     if (ok && HasComplexStyles) {
         StyleDim = uint64_t(HighestStyle) + 1;

@@ -225,6 +225,9 @@ private:
     uint32_t PathStart = 0;
     float Bounds[4] = {1e30f, 1e30f, -1e30f, -1e30f};
     float AAWidth = 0.5f;
+    // With smoothed fills: how near two levels or two outlines of a band may lie and still count
+    // as one (0 without).
+    float Slack = 0;
     bool AAOn = true;
     float Epsilon = 0.01f;
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <random>
 #include <set>
+#include <tuple>
 
 using namespace Vantorium::Render;
 
@@ -773,6 +774,33 @@ TEST_F(ShapesTest, ThinBandsBlendEvenlyAlongTheirEdges)
             for (double t = lo + 1; t < hi - 1; t += 0.5) {
                 EXPECT_NEAR(StyleShareAt(*Tess, t, hi + off, 1), want, 0.02) << "bottom edge at x " << t << ", " << off;
                 EXPECT_NEAR(StyleShareAt(*Tess, hi + off, t, 1), want, 0.02) << "right edge at y " << t << ", " << off;
+            }
+        }
+    }
+}
+
+TEST_F(ShapesTest, NearlyCoincidentOutlinesOfTwoStylesKeepTheirFringe)
+{
+    // A box of style 1 under a one-unit ring of style 2 whose outer outline lies a hundredth or
+    // two inside or outside the box's. With smoothing the ring's colour runs out to nothing
+    // across the outer edge, at the right and at the bottom alike: no sliver of style 1 between
+    // the outlines takes the fringe's place, and the fringe does not end short.
+    const float a = 4, b = 18.5f;
+    for (const float d : {0.0f, 0.01f, -0.01f, 0.02f, -0.02f}) {
+        SCOPED_TRACE(d);
+        const float r = b - d;
+        const TestPath fill{{{a, a}, {b, a}, {b, b}, {a, b}}, 0, 1};
+        const TestPath outer{{{a, a}, {r, a}, {r, r}, {a, r}}, 0, 2};
+        const TestPath inner{{{a + 1, a + 1}, {a + 1, r - 1}, {r - 1, r - 1}, {r - 1, a + 1}}, 0, 2};
+        Tess->Clear();
+        Tess->SetEdgeAAWidth(0.475f);
+        Feed({fill, outer, inner});
+        Tess->Tessellate(false);
+        for (double off = -0.4; off < 0.45; off += 0.1) {
+            const double want = 0.5 - off / 0.95;
+            for (const auto& [x, y, side] : {std::tuple{b + off, 10.0, "right"}, std::tuple{10.0, b + off, "bottom"}}) {
+                EXPECT_NEAR(StyleShareAt(*Tess, x, y, 2), want, 0.03) << side << " edge, " << off;
+                EXPECT_NEAR(StyleShareAt(*Tess, x, y, 1), 0, 1e-3) << side << " edge, " << off;
             }
         }
     }
