@@ -524,3 +524,43 @@ TEST_F(TextGolden, FieldsWrapAndGrowAroundTheirText)
         ExpectProbes(p, c.Probes);
     }
 }
+
+// Bold made from a plain font's outlines at a size too large for raster glyphs (60 pixels): the
+// bar 'I' is wider by the bold stroke, 0.045 of the size (2.7 pixels), half on each side, and
+// exactly as tall. Measured as covered lengths along a row and down a column. An 8-pixel margin
+// keeps the widened bar inside the field's text area, to which a line taller than the field is
+// clipped.
+TEST_F(TextGolden, FauxBoldFromOutlinesWidensGlyphsOnly)
+{
+    const auto draw = [&](const char* text) {
+        EditTextOptions o = BlockField(text);
+        o.FontHeight = 1200;
+        o.HasLayout = true;
+        o.LeftMargin = 160;
+        o.Html = true;
+        o.ReadOnly = true;
+        Ptr<Wqo::MovieImpl> movie =
+            Start(Concat({SetBackgroundColor(0x000000), BlockFont(1), DefineEditText(2, o), PlaceObject2(1, 2), ShowFrame(), End()}));
+        EXPECT_TRUE(movie);
+        if (!movie) return std::vector<Rgba>{};
+        EXPECT_TRUE(movie->Capture());
+        return Draw(movie.Get());
+    };
+    const std::vector<Rgba> plain = draw("I"), bold = draw("<b>I</b>");
+    ASSERT_EQ(plain.size(), size_t(Size) * Size);
+    ASSERT_EQ(bold.size(), size_t(Size) * Size);
+    const auto covered = [this](const std::vector<Rgba>& p, uint32_t x, uint32_t y, bool down) {
+        double sum = 0;
+        for (uint32_t i = 0; i < Size; ++i) sum += At(p, down ? x : i, down ? i : y).r / 255.0;
+        return sum;
+    };
+    // The plain bar runs from x 10 to 21.7 and from y 7.9 down past the stage; the bold one from
+    // 8.65 to 23.1.
+    EXPECT_NEAR(covered(plain, 0, 20, false), 11.7, 0.3);
+    EXPECT_NEAR(covered(bold, 0, 20, false) - covered(plain, 0, 20, false), 2.7, 0.3);
+    EXPECT_NEAR(covered(bold, 15, 0, true), covered(plain, 15, 0, true), 0.1) << "as tall";
+    const Rgba left = At(bold, 8, 20);
+    EXPECT_TRUE(left.r > 64 && left.r < 128) << "a third of the pixel left of the plain bar: " << int(left.r);
+    EXPECT_LT(At(bold, 7, 20).r, 8) << "nothing further left";
+    EXPECT_GT(At(bold, 22, 20).r, 250) << "the widened right side";
+}
