@@ -465,13 +465,15 @@ bool Tessellator::ResolveStyles(HeapArray<uint32_t>& list)
         uint32_t right = 0;
         for (uint64_t k = 0; k < LiveStyles.GetSize(); ++k) right = std::max(right, LiveStyles[k]);
         if (ok && right != style) {
-            // A chain lying on the last boundary's chain through the band (or within the slack
-            // of it) encloses nothing with it: that boundary takes the new style (or goes, when
-            // the style left of it comes back), so no region of no width is left between
-            // outlines that coincide.
-            if (last && std::fabs(last->x0 - c.x0) <= Slack && std::fabs(last->x1 - c.x1) <= Slack) {
-                const uint64_t n = CurBoundaries.GetSize();
-                const uint32_t before = n > 1 ? CurBoundaries[n - 2].Style : 0;
+            // A chain lying on the last boundary's chain through the band encloses nothing with
+            // it: that boundary takes the new style (or goes, when the style left of it comes
+            // back), so no region of no width is left between outlines that coincide. Within
+            // the slack of it, a sliver between two other styles goes the same way; a thin
+            // spike of one style keeps its outlines.
+            const uint64_t n = CurBoundaries.GetSize();
+            const uint32_t before = n > 1 ? CurBoundaries[n - 2].Style : 0;
+            const bool on = last && last->x0 == c.x0 && last->x1 == c.x1;
+            if (on || (last && right != before && std::fabs(last->x0 - c.x0) <= Slack && std::fabs(last->x1 - c.x1) <= Slack)) {
                 if (right == before) {
                     last->NIndex = -1;
                     CurBoundaries.Truncate(n - 1);
