@@ -450,6 +450,7 @@ bool Tessellator::ResolveStyles(HeapArray<uint32_t>& list)
     bool ok = true;
     const uint32_t stamp = LevelStamp;
     Chain* last = nullptr; // the chain of the last boundary
+    const float slack = Slack;
     for (uint64_t i = 0; ok && i < list.GetSize(); ++i) {
         Chain& c = Chains[list[i]];
         c.Pos = uint32_t(i);
@@ -467,13 +468,18 @@ bool Tessellator::ResolveStyles(HeapArray<uint32_t>& list)
         if (ok && right != style) {
             // A chain lying on the last boundary's chain through the band encloses nothing with
             // it: that boundary takes the new style (or goes, when the style left of it comes
-            // back), so no region of no width is left between outlines that coincide. Within
-            // the slack of it, a sliver between two other styles goes the same way; a thin
-            // spike of one style keeps its outlines.
-            const uint64_t n = CurBoundaries.GetSize();
-            const uint32_t before = n > 1 ? CurBoundaries[n - 2].Style : 0;
-            const bool on = last && last->x0 == c.x0 && last->x1 == c.x1;
-            if (on || (last && right != before && std::fabs(last->x0 - c.x0) <= Slack && std::fabs(last->x1 - c.x1) <= Slack)) {
+            // back), so no region of no width is left between outlines that coincide. With
+            // smoothing, one within the slack of it holds a sliver: between two other styles it
+            // goes the same way; a thin spike of one style keeps its outlines.
+            bool merge = last && last->x0 == c.x0 && last->x1 == c.x1;
+            if (!merge && slack > 0 && last && std::fabs(last->x0 - c.x0) <= slack && std::fabs(last->x1 - c.x1) <= slack)
+                [[unlikely]] {
+                const uint64_t n = CurBoundaries.GetSize();
+                merge = right != (n > 1 ? CurBoundaries[n - 2].Style : 0);
+            }
+            if (merge) {
+                const uint64_t n = CurBoundaries.GetSize();
+                const uint32_t before = n > 1 ? CurBoundaries[n - 2].Style : 0;
                 if (right == before) {
                     last->NIndex = -1;
                     CurBoundaries.Truncate(n - 1);
