@@ -98,6 +98,12 @@ public:
     // A block whose filtered result is kept (same content, filters and transform class) is not
     // drawn again: its content is skipped and the kept result drawn where the handle now places it.
     void PushFilters(FilterPrimitive* primitive) override;
+    // A mask is drawn by its shapes alone: the filters of what it holds (a shadow, a glow) would
+    // widen what it lets through.
+    bool shouldRenderFilters(FilterPrimitive* primitive) const override
+    {
+        return CurrentStencil != Stencil_Write && ShaderHAL::shouldRenderFilters(primitive);
+    }
     void drawFilter(FilterStackEntry& entry) override;
     void drawCachedFilter(FilterPrimitive* primitive) override;
     void clearMaskStack() override;

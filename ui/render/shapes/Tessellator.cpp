@@ -278,7 +278,7 @@ bool Tessellator::Decompose()
     float level = -1e30f;
     for (uint64_t i = 0; i < pointCount; ++i) {
         TessPoint& p = Vertices[Levels[i]];
-        if (p.y - level > std::fabs(p.y) * SnapTolerance) {
+        if (p.y - level > std::max(std::fabs(p.y) * SnapTolerance, Slack)) {
             level = p.y;
             Levels[levelCount++] = Levels[i];
         } else {
@@ -379,10 +379,10 @@ bool Tessellator::FindCrossings(float top, float bottom)
     }
     if (Crossings.GetSize() < 2) return true;
     TessSort(Crossings, 0, Crossings.GetSize(), [](const Crossing& p, const Crossing& q) { return p.y < q.y; });
-    if (SnapOn) {
+    if (SnapOn || Slack > 0) {
         float prev = top;
         for (uint64_t i = 0; i < Crossings.GetSize(); ++i) {
-            if (Crossings[i].y - prev < std::fabs(prev) * SnapTolerance) Crossings[i].y = prev;
+            if (Crossings[i].y - prev < std::max(SnapOn ? std::fabs(prev) * SnapTolerance : 0, Slack)) Crossings[i].y = prev;
             prev = Crossings[i].y;
         }
     }
@@ -450,6 +450,7 @@ bool Tessellator::ResolveStyles(HeapArray<uint32_t>& list)
     bool ok = true;
     const uint32_t stamp = LevelStamp;
     Chain* last = nullptr; // the chain of the last boundary
+    const float slack = Slack;
     for (uint64_t i = 0; ok && i < list.GetSize(); ++i) {
         Chain& c = Chains[list[i]];
         c.Pos = uint32_t(i);
@@ -467,8 +468,16 @@ bool Tessellator::ResolveStyles(HeapArray<uint32_t>& list)
         if (ok && right != style) {
             // A chain lying on the last boundary's chain through the band encloses nothing with
             // it: that boundary takes the new style (or goes, when the style left of it comes
-            // back), so no region of no width is left between outlines that coincide.
-            if (last && last->x0 == c.x0 && last->x1 == c.x1) {
+            // back), so no region of no width is left between outlines that coincide. With
+            // smoothing, one within the slack of it holds a sliver: between two other styles it
+            // goes the same way; a thin spike of one style keeps its outlines.
+            bool merge = last && last->x0 == c.x0 && last->x1 == c.x1;
+            if (!merge && slack > 0 && last && std::fabs(last->x0 - c.x0) <= slack && std::fabs(last->x1 - c.x1) <= slack)
+                [[unlikely]] {
+                const uint64_t n = CurBoundaries.GetSize();
+                merge = right != (n > 1 ? CurBoundaries[n - 2].Style : 0);
+            }
+            if (merge) {
                 const uint64_t n = CurBoundaries.GetSize();
                 const uint32_t before = n > 1 ? CurBoundaries[n - 2].Style : 0;
                 if (right == before) {
@@ -751,7 +760,6 @@ uint32_t Tessellator::AppendVertexCopy(uint32_t at, float x, float y, uint32_t s
     return index;
 }
 
-const TessVertex& Tessellator::NodeVertex(const TessNode* n) const { return OutVertices[uint32_t(n->Ref) & kRefMask]; }
 
 bool Tessellator::TriangulatePiece(TessPiece& piece)
 {
@@ -782,6 +790,7 @@ bool Tessellator::TriangulatePiece(TessPiece& piece)
     }
     if (!ClipStack()) return false;
     const uint64_t size = AAOn ? AATriangles.GetSize() : TriangleLists[CurMesh].GetSize();
+    if (AAOn && !SettleInsets(first, size)) return false;
     if (size > first) {
         piece.FirstTriangle = uint32_t(first);
         piece.TriangleCount = uint32_t(size - first);
@@ -927,6 +936,10 @@ void Tessellator::Tessellate(bool splitMeshes)
     CrossingCount = 0;
     Work = 0;
     LevelStamp = 0;
+    // Smoothing spreads every outline over about a pixel: a region thinner than a sixteenth of
+    // it between two outlines would be drawn as wide as the smoothing, its colour in place of
+    // the fringe, so levels and outlines that near are taken as one.
+    Slack = AAOn && !StrokerMode ? AAWidth * (1.0f / 16) : 0;
     bool ok = Decompose() && Meshes.Push(TessMesh());
     if (ok && HasComplexStyles) {
         StyleDim = uint64_t(HighestStyle) + 1;

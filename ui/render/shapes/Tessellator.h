@@ -196,13 +196,15 @@ private:
     bool PlaceFan(uint32_t vertex);
     uint32_t NewAAVertex(float x, float y, uint32_t style, uint32_t flags);
     bool AddTriangleAA(TessNode* a, TessNode* b, TessNode* c);
+    struct NodeTriangle;
+    bool SettleInsets(uint64_t first, uint64_t end);
     void PullBack(const TessVertex& i, TessVertex& s, const TessVertex& a, const TessVertex& b) const;
     bool Untangle();
     bool AssembleMeshes();
     bool AppendTriangle(uint32_t mesh, uint32_t a, uint32_t b, uint32_t c, bool orient = true);
     bool StrokeFringe();
     uint32_t CornerOffsets(uint32_t p0, uint32_t p1, uint32_t p2);
-    const TessVertex& NodeVertex(const TessNode* n) const;
+    const TessVertex& NodeVertex(const TessNode* n) const { return OutVertices[uint32_t(n->Ref) & kRefMask]; }
 
     LinearHeap* pWorkHeap;
     LinearHeap* pResultHeap;
@@ -223,6 +225,9 @@ private:
     uint32_t PathStart = 0;
     float Bounds[4] = {1e30f, 1e30f, -1e30f, -1e30f};
     float AAWidth = 0.5f;
+    // With smoothed fills: how near two levels or two outlines of a band may lie and still count
+    // as one (0 without).
+    float Slack = 0;
     bool AAOn = true;
     float Epsilon = 0.01f;
 

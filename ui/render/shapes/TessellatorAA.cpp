@@ -280,17 +280,79 @@ void Tessellator::PullBack(const TessVertex& i, TessVertex& s, const TessVertex&
     s.y = py + (i.y - py) * 0.125f;
 }
 
-bool Tessellator::AddTriangleAA(TessNode* a, TessNode* b, TessNode* c)
+bool Tessellator::AddTriangleAA(TessNode* a, TessNode* b, TessNode* c) { return AATriangles.Push({{a, b, c}}); }
+
+// Keeps every inset of a triangulated piece inside its triangles, in the order they were
+// clipped. A triangle whose inset falls outside first tries the other diagonal of the quad it
+// makes with its neighbour across that side: ear clipping leaves long slivers in bands as thin
+// as the smoothing (a one-pixel border), and pulling a corner back into a sliver drags every
+// fringe and seam that starts there, so the blend ran unevenly along the whole edge. An inset
+// still outside is pulled back.
+bool Tessellator::SettleInsets(uint64_t first, uint64_t end)
 {
-    TessNode* n[3] = {a, b, c};
-    for (int k = 0; k < 3; ++k) {
-        const uint32_t aux = uint32_t(n[k]->Aux) & kRefMask;
-        if (aux == (uint32_t(n[k]->Ref) & kRefMask)) continue;
-        TessVertex& s = OutVertices[aux];
-        const TessVertex &i = NodeVertex(n[k]), &p = NodeVertex(n[(k + 1) % 3]), &q = NodeVertex(n[(k + 2) % 3]);
-        if ((s.x - q.x) * (q.y - p.y) - (s.y - q.y) * (q.x - p.x) >= 0) PullBack(i, s, p, q);
+    // Whether corner k's inset lies on or beyond the line of the triangle's opposite side.
+    auto insetOutside = [this](const NodeTriangle& t, int k) {
+        const TessNode* n = t.N[k];
+        const uint32_t aux = uint32_t(n->Aux) & kRefMask;
+        if (aux == (uint32_t(n->Ref) & kRefMask)) return false;
+        const TessVertex &s = OutVertices[aux], &p = NodeVertex(t.N[(k + 1) % 3]), &q = NodeVertex(t.N[(k + 2) % 3]);
+        return (s.x - q.x) * (q.y - p.y) - (s.y - q.y) * (q.x - p.x) >= 0;
+    };
+    auto outside = [&](const NodeTriangle& t) { return insetOutside(t, 0) + insetOutside(t, 1) + insetOutside(t, 2); };
+    // Whether a triangle winds as the clipped ones do, on its outline vertices and on its insets.
+    auto wound = [](const TessVertex& s0, const TessVertex& s1, const TessVertex& s2) {
+        return (s2.x - s1.x) * (s1.y - s0.y) - (s1.x - s0.x) * (s2.y - s1.y) < 0;
+    };
+    auto inset = [this](const TessNode* n) -> const TessVertex& { return OutVertices[uint32_t(n->Aux) & kRefMask]; };
+    auto fits = [&](const NodeTriangle& t) {
+        return wound(NodeVertex(t.N[0]), NodeVertex(t.N[1]), NodeVertex(t.N[2])) &&
+               wound(inset(t.N[0]), inset(t.N[1]), inset(t.N[2]));
+    };
+    auto pullBack = [this](const NodeTriangle& t, int j) {
+        PullBack(NodeVertex(t.N[j]), OutVertices[uint32_t(t.N[j]->Aux) & kRefMask], NodeVertex(t.N[(j + 1) % 3]),
+                 NodeVertex(t.N[(j + 2) % 3]));
+    };
+    constexpr uint64_t kReach = 8; // neighbours are clipped from one stack, close together
+    for (uint64_t k = first; k < end; ++k) {
+        int flips = 0; // each strictly lessens the insets outside; a few bound it all the same
+        for (int j = 0; j < 3; ++j) {
+            NodeTriangle& t = AATriangles[k];
+            if (!insetOutside(t, j)) continue;
+            if (!CountWork(2 * kReach)) return false;
+            TessNode *a = t.N[j], *b = t.N[(j + 1) % 3], *c = t.N[(j + 2) % 3];
+            // The nearest first, after then before.
+            uint64_t m = end;
+            int q = 3;
+            for (uint64_t step = 1; step <= kReach && m == end; ++step)
+                for (const uint64_t at : {k + step, k - step}) {
+                    if (at < first || at >= end) continue;
+                    const NodeTriangle& u = AATriangles[at];
+                    for (q = 0; q < 3 && !(u.N[q] == c && u.N[(q + 1) % 3] == b); ++q) {}
+                    if (q < 3) {
+                        m = at;
+                        break;
+                    }
+                }
+            if (m != end && flips < 4) {
+                NodeTriangle& u = AATriangles[m];
+                TessNode* d = u.N[(q + 2) % 3];
+                const NodeTriangle x{{a, b, d}}, y{{a, d, c}};
+                if (fits(x) && fits(y) && outside(x) + outside(y) < outside(t) + outside(u)) {
+                    t = x;
+                    u = y;
+                    ++flips;
+                    // A neighbour settled before settles again; this triangle starts over.
+                    if (m < k)
+                        for (int i = 0; i < 3; ++i)
+                            if (insetOutside(u, i)) pullBack(u, i);
+                    j = -1;
+                    continue;
+                }
+            }
+            pullBack(t, j);
+        }
     }
-    return AATriangles.Push({{a, b, c}});
+    return true;
 }
 
 // Inner triangles turned over by the insets are mended: the corner opposite the longest side

@@ -922,6 +922,11 @@ std::vector<ClipCase> ClipCases()
          {{3, 3, magenta}, {12, 25, yellow}, {24, 8, black}, {14, 8, black}, {2, 26, black}}},
         {"a sprite as the clip", Concat({DefineSprite(12, 1, maskSprite), PlaceClip(1, 12, 3), PlaceObject2(2, 2), PlaceObject2(3, 3)}),
          {{8, 8, red}, {24, 8, black}, {8, 24, green}, {24, 24, black}}},
+        // The clip's shape only: its drop shadow, 8 pixels to the right, masks nothing.
+        {"a sprite with a drop shadow as the clip",
+         Concat({DefineSprite(16, 1, Concat({PlaceObject3(1, 1, 0, FilterList({DropShadow(0xFF000000u, 0, 0, 8)})), ShowFrame(), End()})),
+                 PlaceClip(1, 16, 3), PlaceObject2(2, 2), PlaceObject2(3, 3)}),
+         {{8, 8, red}, {20, 8, black}, {20, 24, black}, {8, 24, green}}},
         {"a clip layer in a sprite's second frame", Concat({DefineSprite(13, 2, later), PlaceObject2(1, 13)}),
          {{8, 8, red}, {24, 8, black}, {8, 24, green}, {24, 24, black}}},
         {"a clip layer inside another's range", Concat({DefineSprite(15, 1, nested), PlaceObject2(1, 15)}),

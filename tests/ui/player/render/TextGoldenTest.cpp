@@ -281,9 +281,9 @@ TEST_F(TextGolden, AFieldsBorderLinesLieOnItsEdges)
 
 // A bordered field whose right and bottom edges fall between pixels: each pixel shows the stage
 // in the share of its area outside the frame and the white background in the share inside the
-// border (one pixel wide, right of and below each edge), worked out by area. Pixels the border's
-// inner edge crosses blend the background into the border and are held to the stage share only;
-// the far corner's pixel, where two smoothed edges meet, is left out.
+// border (one pixel wide, right of and below each edge), worked out by area, evenly all along
+// each edge, where the border's inner edge blends the background into the border too. The two
+// corner pixels of the far corner, where two smoothed edges meet, are left out.
 TEST_F(TextGolden, FieldFramesEndingBetweenPixelsCoverTheirShares)
 {
     for (int32_t edge : {355, 350, 343}) {
@@ -302,17 +302,15 @@ TEST_F(TextGolden, FieldFramesEndingBetweenPixelsCoverTheirShares)
         const double lo = 4, hi = edge / 20.0;
         // Length of [a, b) inside the pixel [i, i + 1).
         const auto overlap = [](double a, double b, int i) { return std::max(0.0, std::min(b, i + 1.0) - std::max(a, double(i))); };
-        const auto crossed = [&](int i) { return std::floor(hi) == i || std::floor(lo + 1) == i; };
         int wrong = 0;
         for (int y = 2; y < 22; ++y)
             for (int x = 2; x < 22; ++x) {
+                if (x == y && (x == int(hi) || x == int(hi + 1))) continue;
                 const double outer = overlap(lo, hi + 1, x) * overlap(lo, hi + 1, y);
                 const double inner = overlap(lo + 1, hi, x) * overlap(lo + 1, hi, y);
                 const double stage = 255 * (1 - outer), white = 255 * inner;
                 const Rgba got = At(p, uint32_t(x), uint32_t(y));
-                if (x == int(hi + 1) && y == int(hi + 1)) continue;
-                const bool seam = (crossed(x) && overlap(lo + 1, hi, y) > 0) || (crossed(y) && overlap(lo + 1, hi, x) > 0);
-                if (std::abs(got.r - got.g - stage) > 40 || (!seam && std::abs(got.g - white) > 40)) {
+                if (std::abs(got.r - got.g - stage) > 12 || std::abs(got.g - white) > 12) {
                     if (wrong++ < 6)
                         ADD_FAILURE() << x << "," << y << ": " << int(got.r) << " " << int(got.g) << ", want stage "
                                       << stage << " white " << white;
@@ -525,4 +523,44 @@ TEST_F(TextGolden, FieldsWrapAndGrowAroundTheirText)
         const std::vector<Rgba> p = Draw(movie.Get());
         ExpectProbes(p, c.Probes);
     }
+}
+
+// Bold made from a plain font's outlines at a size too large for raster glyphs (60 pixels): the
+// bar 'I' is wider by the bold stroke, 0.045 of the size (2.7 pixels), half on each side, and
+// exactly as tall. Measured as covered lengths along a row and down a column. An 8-pixel margin
+// keeps the widened bar inside the field's text area, to which a line taller than the field is
+// clipped.
+TEST_F(TextGolden, FauxBoldFromOutlinesWidensGlyphsOnly)
+{
+    const auto draw = [&](const char* text) {
+        EditTextOptions o = BlockField(text);
+        o.FontHeight = 1200;
+        o.HasLayout = true;
+        o.LeftMargin = 160;
+        o.Html = true;
+        o.ReadOnly = true;
+        Ptr<Wqo::MovieImpl> movie =
+            Start(Concat({SetBackgroundColor(0x000000), BlockFont(1), DefineEditText(2, o), PlaceObject2(1, 2), ShowFrame(), End()}));
+        EXPECT_TRUE(movie);
+        if (!movie) return std::vector<Rgba>{};
+        EXPECT_TRUE(movie->Capture());
+        return Draw(movie.Get());
+    };
+    const std::vector<Rgba> plain = draw("I"), bold = draw("<b>I</b>");
+    ASSERT_EQ(plain.size(), size_t(Size) * Size);
+    ASSERT_EQ(bold.size(), size_t(Size) * Size);
+    const auto covered = [this](const std::vector<Rgba>& p, uint32_t x, uint32_t y, bool down) {
+        double sum = 0;
+        for (uint32_t i = 0; i < Size; ++i) sum += At(p, down ? x : i, down ? i : y).r / 255.0;
+        return sum;
+    };
+    // The plain bar runs from x 10 to 21.7 and from y 7.9 down past the stage; the bold one from
+    // 8.65 to 23.1.
+    EXPECT_NEAR(covered(plain, 0, 20, false), 11.7, 0.3);
+    EXPECT_NEAR(covered(bold, 0, 20, false) - covered(plain, 0, 20, false), 2.7, 0.3);
+    EXPECT_NEAR(covered(bold, 15, 0, true), covered(plain, 15, 0, true), 0.1) << "as tall";
+    const Rgba left = At(bold, 8, 20);
+    EXPECT_TRUE(left.r > 64 && left.r < 128) << "a third of the pixel left of the plain bar: " << int(left.r);
+    EXPECT_LT(At(bold, 7, 20).r, 8) << "nothing further left";
+    EXPECT_GT(At(bold, 22, 20).r, 250) << "the widened right side";
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <random>
 #include <set>
+#include <tuple>
 
 using namespace Vantorium::Render;
 
@@ -722,4 +723,85 @@ TEST_F(ShapesTest, CoincidentOutlinesOfTwoStylesEncloseNoSliver)
                 EXPECT_EQ(strayFill, 0) << "smoothing " << aa;
             }
         }
+}
+
+// The share of a style at (x, y) as the smoothed mesh draws it: the containing triangle's corners
+// weighted by where the point lies, each corner giving its style (half each when it mixes two)
+// times its opacity. -1 when no triangle holds the point.
+double StyleShareAt(Tessellator& tess, double x, double y, uint32_t style)
+{
+    for (uint32_t mi = 0; mi < tess.GetMeshCount(); ++mi) {
+        const MeshView m = ReadMesh(tess, mi);
+        for (const auto& t : m.Triangles) {
+            const TessVertex &a = m.Vertices[t[0]], &b = m.Vertices[t[1]], &c = m.Vertices[t[2]];
+            const double area = Cross2(a, b, c);
+            if (area <= 0) continue;
+            const auto part = [&](const TessVertex& p, const TessVertex& q) {
+                return ((double(q.x) - p.x) * (y - p.y) - (double(q.y) - p.y) * (x - p.x)) / area;
+            };
+            const double wa = part(b, c), wb = part(c, a), wc = part(a, b);
+            if (wa < 0 || wb < 0 || wc < 0) continue;
+            const auto share = [style](const TessVertex& v) {
+                const double own = (v.Flags & 0x10) ? 0.5 * ((v.Styles[0] == style) + (v.Styles[1] == style))
+                                                    : double(v.Styles[(v.Flags & 0x20) ? 1 : 0] == style);
+                return Opaque(v) ? own : 0.0;
+            };
+            return wa * share(a) + wb * share(b) + wc * share(c);
+        }
+    }
+    return -1;
+}
+
+TEST_F(ShapesTest, ThinBandsBlendEvenlyAlongTheirEdges)
+{
+    // A box of style 1 under a one-unit ring of style 2 (a bordered box), the box ending on, half
+    // way and a quarter of the way between whole units. Across the ring's inner edge the blend
+    // from style 1 into style 2 is the same all along the edge: the corner insets of a band as
+    // thin as the smoothing stay where they are instead of being pulled into long slivers.
+    for (const float b : {18.0f, 18.5f, 18.75f, 18.15f}) {
+        SCOPED_TRACE(b);
+        const float a = 4, lo = a + 1, hi = b - 1;
+        const TestPath fill{{{a, a}, {b, a}, {b, b}, {a, b}}, 0, 1};
+        const TestPath outer{{{a, a}, {b, a}, {b, b}, {a, b}}, 0, 2};
+        const TestPath inner{{{lo, lo}, {lo, hi}, {hi, hi}, {hi, lo}}, 0, 2};
+        Tess->Clear();
+        Tess->SetEdgeAAWidth(0.475f);
+        Feed({fill, outer, inner});
+        Tess->Tessellate(false);
+        for (const double off : {-0.3, -0.1, 0.1, 0.3}) {
+            // The ramp's value at this distance from the edge, into style 2 for off > 0.
+            const double want = 0.5 - off / 0.95;
+            for (double t = lo + 1; t < hi - 1; t += 0.5) {
+                EXPECT_NEAR(StyleShareAt(*Tess, t, hi + off, 1), want, 0.02) << "bottom edge at x " << t << ", " << off;
+                EXPECT_NEAR(StyleShareAt(*Tess, hi + off, t, 1), want, 0.02) << "right edge at y " << t << ", " << off;
+            }
+        }
+    }
+}
+
+TEST_F(ShapesTest, NearlyCoincidentOutlinesOfTwoStylesKeepTheirFringe)
+{
+    // A box of style 1 under a one-unit ring of style 2 whose outer outline lies a hundredth or
+    // two inside or outside the box's. With smoothing the ring's colour runs out to nothing
+    // across the outer edge, at the right and at the bottom alike: no sliver of style 1 between
+    // the outlines takes the fringe's place, and the fringe does not end short.
+    const float a = 4, b = 18.5f;
+    for (const float d : {0.0f, 0.01f, -0.01f, 0.02f, -0.02f}) {
+        SCOPED_TRACE(d);
+        const float r = b - d;
+        const TestPath fill{{{a, a}, {b, a}, {b, b}, {a, b}}, 0, 1};
+        const TestPath outer{{{a, a}, {r, a}, {r, r}, {a, r}}, 0, 2};
+        const TestPath inner{{{a + 1, a + 1}, {a + 1, r - 1}, {r - 1, r - 1}, {r - 1, a + 1}}, 0, 2};
+        Tess->Clear();
+        Tess->SetEdgeAAWidth(0.475f);
+        Feed({fill, outer, inner});
+        Tess->Tessellate(false);
+        for (double off = -0.4; off < 0.45; off += 0.1) {
+            const double want = 0.5 - off / 0.95;
+            for (const auto& [x, y, side] : {std::tuple{b + off, 10.0, "right"}, std::tuple{10.0, b + off, "bottom"}}) {
+                EXPECT_NEAR(StyleShareAt(*Tess, x, y, 2), want, 0.03) << side << " edge, " << off;
+                EXPECT_NEAR(StyleShareAt(*Tess, x, y, 1), 0, 1e-3) << side << " edge, " << off;
+            }
+        }
+    }
 }
