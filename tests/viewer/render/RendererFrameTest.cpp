@@ -456,8 +456,8 @@ struct LightSet {
 };
 
 // Sixteen small spheres, one for each diffuse model (columns) and specular model (rows), some with
-// translucency, a rim or the anisotropic alpha mask, under a set of lights: every light kind, with
-// and without decay, a light that is off, more lights than the shaders take.
+// translucency, a rim, the anisotropic alpha mask or linear-space lighting, under a set of lights:
+// every light kind, with and without decay, a light that is off, more lights than the shaders take.
 class LightSetTest : public RenderSceneFixture, public ::testing::WithParamInterface<LightSet> {
 protected:
     void SetUp() override { Open(128, 128); }
@@ -513,6 +513,7 @@ protected:
                 s.gRimFresnelMax = 0.9f;
             }
             if (i == 11 || i == 15) s.gAnisotropicMapAlphaMask = 1;
+            if (i == 5 || i == 14) s.gLinearSpaceLighting = 1;
         }
     }
 };
