@@ -454,7 +454,8 @@ void main()
     float opacityAdd = 0.0;
     // A shader built for a frame's light upload knows whether it lists a light: the upload lists
     // none while lights are off.
-    const bool lit = RecordKind(0) == kKindAny ? gLightsEnabled && gLights[0].Type != -1 : RecordKind(0) != kKindEnd;
+    const bool lit =
+        RecordKind(0) == kKindAny ? gLightsEnabled && gLights[0].Type != -1 : RecordKind(0) != kKindEnd;
     if (lit) {
         // The records up to the first that ends the list, as a loop over them would take them.
         bool listed = true;
