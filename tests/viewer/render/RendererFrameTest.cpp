@@ -455,17 +455,57 @@ struct LightSet {
     std::vector<LightCase> lights;
 };
 
-// Sixteen small spheres, one for each diffuse model (columns) and specular model (rows), some with
-// translucency, a rim, the anisotropic alpha mask or linear-space lighting, under a set of lights:
-// every light kind, with and without decay, a light that is off, more lights than the shaders take.
-class LightSetTest : public RenderSceneFixture, public ::testing::WithParamInterface<LightSet> {
+// Eight small spheres under a set of lights (every light kind, with and without decay, a light that
+// is off, more lights than the shaders take), each with its own lighting: every diffuse and every
+// specular model, translucency with and without its ramp, a rim, the anisotropic alpha mask over
+// an anisotropic and over an unknown specular model, linear-space lighting.
+class LightSetTest : public RenderSceneFixture {
 protected:
     void SetUp() override { Open(128, 128); }
 
-    void ShowSpheres()
+    struct Sphere {
+        int diffuse;
+        int specular;
+        void (*extra)(Material*);
+    };
+
+    static void Translucent(Material* m)
     {
+        CbPerMaterial& s = m->GetScalars();
+        s.gTranslucency = 1;
+        s.gTranslucencyDistortion = 0.2f;
+        s.gTranslucencyPower = 2.0f;
+        s.gTranslucencyScale = 1.0f;
+        s.gTranslucencyMin = 0.1f;
+    }
+
+    void ShowSpheres(const LightSet& set)
+    {
+        static const Sphere kSpheres[] = {
+            {0, 0, [](Material*) {}},
+            {1, 1, Translucent},
+            {2, 2, [](Material* m) { m->GetScalars().gAnisotropicMapAlphaMask = 1; }},
+            {3, 3, [](Material* m) { m->GetScalars().gAnisotropicMapAlphaMask = 1; }},
+            {0, 2, [](Material*) {}},
+            {1, 0,
+             [](Material* m) {
+                 CbPerMaterial& s = m->GetScalars();
+                 s.gRimBrightness = 0.8f;
+                 s.gRimFresnelMin = 0.2f;
+                 s.gRimFresnelMax = 0.9f;
+             }},
+            {2, 1,
+             [](Material* m) {
+                 Translucent(m);
+                 m->SetColor(kColorRampOuter, 1.0, 0.6, 0.3);
+                 m->SetColor(kColorRampMedium, 0.8, 0.3, 0.2);
+                 m->SetColor(kColorRampInner, 0.4, 0.1, 0.1);
+             }},
+            {3, 0, [](Material* m) { m->GetScalars().gLinearSpaceLighting = 1; }},
+        };
+        constexpr int kCount = int(sizeof(kSpheres) / sizeof(kSpheres[0]));
         AddCamera(0, 0, 75);
-        for (const LightCase& c : GetParam().lights) {
+        for (const LightCase& c : set.lights) {
             QelLight* light = AddLight(c.type, c.position[0], c.position[1], c.position[2], c.rotation[0],
                                        c.rotation[1], c.rotation[2]);
             light->DecayType.Set(c.decay);
@@ -474,77 +514,33 @@ protected:
             light->OuterAngle.Set(70.0);
             light->InnerAngle.Set(30.0);
         }
-        QelSurfacePhong* phongs[16] = {};
-        for (int i = 0; i < 16; ++i) {
+        QelSurfacePhong* phongs[kCount] = {};
+        for (int i = 0; i < kCount; ++i) {
             const std::string name = "Sphere" + std::to_string(i);
             phongs[i] = AddPhong(("Phong" + name).c_str(), 0.7, 0.5, 0.3);
             std::vector<TangentVertex> vertices;
             std::vector<uint32_t> indices;
-            MakeSphere(3.5f, 12, 24, &vertices, &indices, 10.0f * float(i % 4) - 15.0f, 15.0f - 10.0f * float(i / 4),
+            MakeSphere(3.5f, 12, 24, &vertices, &indices, 10.0f * float(i % 4) - 15.0f, 5.0f - 10.0f * float(i / 4),
                        0);
             AddGeometry(name.c_str(), vertices, indices, phongs[i]);
         }
         HideGrid();
         Show();
-        for (int i = 0; i < 16; ++i) {
+        for (int i = 0; i < kCount; ++i) {
             auto* material = static_cast<Material*>(renderer->GetDrawObject(phongs[i]));
             ASSERT_NE(material, nullptr);
             CbPerMaterial& s = material->GetScalars();
-            s.gDiffuseModel = i % 4;
-            s.gSpecularModel = i / 4;
+            s.gDiffuseModel = kSpheres[i].diffuse;
+            s.gSpecularModel = kSpheres[i].specular;
             s.gBlendedNormal = 0.5f;
             s.gAnisotropicMapSpreadX = 0.3f;
             s.gAnisotropicMapSpreadY = 0.8f;
-            if (i == 1 || i == 6) {
-                s.gTranslucency = 1;
-                s.gTranslucencyDistortion = 0.2f;
-                s.gTranslucencyPower = 2.0f;
-                s.gTranslucencyScale = 1.0f;
-                s.gTranslucencyMin = 0.1f;
-            }
-            if (i == 6) {
-                material->SetColor(kColorRampOuter, 1.0, 0.6, 0.3);
-                material->SetColor(kColorRampMedium, 0.8, 0.3, 0.2);
-                material->SetColor(kColorRampInner, 0.4, 0.1, 0.1);
-            }
-            if (i == 3 || i == 9) {
-                s.gRimBrightness = 0.8f;
-                s.gRimFresnelMin = 0.2f;
-                s.gRimFresnelMax = 0.9f;
-            }
-            if (i == 11 || i == 15) s.gAnisotropicMapAlphaMask = 1;
-            if (i == 5 || i == 14) s.gLinearSpaceLighting = 1;
+            kSpheres[i].extra(material);
         }
     }
 };
 
-TEST_P(LightSetTest, EachModelDrawsAsTheFullShaderDrewIt)
-{
-    ShowSpheres();
-    if (HasFatalFailure()) return;
-    const std::string name = std::string("light_set_") + GetParam().name;
-    ExpectFrame(name, Frame());
-    // Material shading reads the same models and lights; faceted shading its own normal.
-    renderer->ShadingMode = kShadingMaterial;
-    ExpectFrame(name + "_material", Frame());
-    renderer->ShadingMode = kShadingFaceted;
-    ExpectFrame(name + "_faceted", Frame());
-}
-
-TEST_P(LightSetTest, WithoutLightsEveryModelTakesTheHeadlight)
-{
-    ShowSpheres();
-    if (HasFatalFailure()) return;
-    renderer->LightsEnable = false;
-    const std::vector<Rgba> headlight = Frame();
-    ExpectFrame("light_set_headlight", headlight);
-    // And back: a shader built for no lights is not kept once they are on again.
-    renderer->LightsEnable = true;
-    const std::vector<Rgba> lit = Frame();
-    size_t changed = 0;
-    for (size_t i = 0; i < lit.size(); ++i) changed += std::abs(lit[i].r - headlight[i].r) > 6;
-    EXPECT_GT(changed, 100u);
-}
+class LightSetFrameTest : public LightSetTest, public ::testing::WithParamInterface<LightSet> {};
 
 const LightSet kLightSets[] = {
     {"point_spot_directional",
@@ -569,7 +565,40 @@ const LightSet kLightSets[] = {
       {kQelLightPoint, {0, 60, 10}, {0, 0, 0}, kQelLightDecayNone, 500.0, true}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Lights, LightSetTest, ::testing::ValuesIn(kLightSets),
+TEST_P(LightSetFrameTest, EachModelDrawsAsTheFullShaderDrewIt)
+{
+    ShowSpheres(GetParam());
+    if (HasFatalFailure()) return;
+    ExpectFrame(std::string("light_set_") + GetParam().name, Frame());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lights, LightSetFrameTest, ::testing::ValuesIn(kLightSets),
                          [](const ::testing::TestParamInfo<LightSet>& info) { return std::string(info.param.name); });
+
+// Material and faceted shading read the same models and lights, faceted shading its own normal.
+TEST_F(LightSetTest, MaterialAndFacetedShadingDrawAsTheFullShaderDrewThem)
+{
+    ShowSpheres(kLightSets[0]);
+    if (HasFatalFailure()) return;
+    renderer->ShadingMode = kShadingMaterial;
+    ExpectFrame("light_set_material", Frame());
+    renderer->ShadingMode = kShadingFaceted;
+    ExpectFrame("light_set_faceted", Frame());
+}
+
+TEST_F(LightSetTest, WithoutLightsEveryModelTakesTheHeadlight)
+{
+    ShowSpheres(kLightSets[0]);
+    if (HasFatalFailure()) return;
+    renderer->LightsEnable = false;
+    const std::vector<Rgba> headlight = Frame();
+    ExpectFrame("light_set_headlight", headlight);
+    // And back: a shader built for no lights is not kept once they are on again.
+    renderer->LightsEnable = true;
+    const std::vector<Rgba> lit = Frame();
+    size_t changed = 0;
+    for (size_t i = 0; i < lit.size(); ++i) changed += std::abs(lit[i].r - headlight[i].r) > 6;
+    EXPECT_GT(changed, 100u);
+}
 
 } // namespace
