@@ -38,22 +38,25 @@ TEST_F(ShaderLibraryTest, EveryVariantOfEveryGroupCompiles)
             };
             // Built for fewer shadowed light records: none, the first, the last, every other one.
             for (const unsigned records : {0x00u, 0x01u, 0x80u, 0x55u}) expectVariant(withRecords(records));
-            // Built for the light kinds of an upload: none listed, one of each kind, eight lights
-            // of every kind, a type read at run time between known ones.
-            for (const unsigned kinds : {0x0u, 0x1u, 0x2u, 0x3u, 0x12312312u, 0x1f2u}) {
-                LitVariant v = withRecords(kinds == 0x2u ? 0x1u : 0x0u);
-                v.lightKinds = kinds;
-                expectVariant(v);
-            }
-            // Built for every lighting model, with and without translucency and the alpha mask.
-            for (int model = 0; model < 4; ++model) {
-                LitVariant v;
-                v.diffuseModel = model;
-                v.specularModel = 3 - model;
-                v.translucency = model % 2;
-                v.anisotropicAlphaMask = model / 2;
-                v.lightKinds = 0x321u;
-                expectVariant(v);
+            // Lights and materials choose among the lit shaders of the groups with lights only:
+            // built for the light kinds of an upload (none listed, one of each kind, eight lights of
+            // every kind, a type read at run time between known ones) and for every lighting model,
+            // with and without translucency and the alpha mask.
+            if (index >= 1 && index <= 3 && group != 3) {
+                for (const unsigned kinds : {0x0u, 0x1u, 0x2u, 0x3u, 0x12312312u, 0x1f2u}) {
+                    LitVariant v = withRecords(kinds == 0x2u ? 0x1u : 0x0u);
+                    v.lightKinds = kinds;
+                    expectVariant(v);
+                }
+                for (int model = 0; model < 4; ++model) {
+                    LitVariant v;
+                    v.diffuseModel = model;
+                    v.specularModel = 3 - model;
+                    v.translucency = model % 2;
+                    v.anisotropicAlphaMask = model / 2;
+                    v.lightKinds = 0x321u;
+                    expectVariant(v);
+                }
             }
             // The textured shader built for fewer maps: none, each alone, every other one with fewer
             // shadowed records too.
