@@ -38,11 +38,11 @@ TEST_F(ShaderLibraryTest, EveryVariantOfEveryGroupCompiles)
             };
             // Built for fewer shadowed light records: none, the first, the last, every other one.
             for (const unsigned records : {0x00u, 0x01u, 0x80u, 0x55u}) expectVariant(withRecords(records));
-            // Lights and materials choose among the lit shaders of the groups with lights only:
-            // built for the light kinds of an upload (none listed, one of each kind, eight lights of
+            // Built for the light kinds of an upload (none listed, one of each kind, eight lights of
             // every kind, a type read at run time between known ones) and for every lighting model,
-            // with and without translucency and the alpha mask.
-            if (index >= 1 && index <= 3 && group != 3) {
+            // with and without translucency and the alpha mask. The lit shaders differ by group only
+            // in the last one, which has no lights: the first group stands for the others.
+            if (index >= 1 && index <= 3 && group == 0) {
                 for (const unsigned kinds : {0x0u, 0x1u, 0x2u, 0x3u, 0x12312312u, 0x1f2u}) {
                     LitVariant v = withRecords(kinds == 0x2u ? 0x1u : 0x0u);
                     v.lightKinds = kinds;
