@@ -1,9 +1,10 @@
 // Declarations every viewer shader shares: the constant buffers with the byte offsets the program
 // writes (binding = register) and small helpers. The program prepends "#version 450 core", the
-// variant's defines (GROUP, SHADER, SKINNED, TANGENT_FRAME, SHADOW_RECORDS, MATERIAL_MAPS) and the buffers the stage reads
-// (CB_VIEW, CB_SETTINGS, CB_LIGHTS, CB_NODE, CB_MESH, CB_MATERIAL, CB_SKIN) to this file and the
-// stage's own file. A stage declares only the buffers it reads: registers belong to one stage in
-// Direct3D, while a declared block binds its binding point for the whole pipeline here.
+// variant's defines (GROUP, SHADER, SKINNED, TANGENT_FRAME, SHADOW_RECORDS, MATERIAL_MAPS,
+// LIGHT_KINDS, DIFFUSE_MODEL, SPECULAR_MODEL, TRANSLUCENCY, ANISOTROPIC_ALPHA_MASK) and the buffers
+// the stage reads (CB_VIEW, CB_SETTINGS, CB_LIGHTS, CB_NODE, CB_MESH, CB_MATERIAL, CB_SKIN) to this
+// file and the stage's own file. A stage declares only the buffers it reads: registers belong to
+// one stage in Direct3D, while a declared block binds its binding point for the whole pipeline here.
 
 #ifdef CB_VIEW
 layout(binding = 0, std140) uniform cbPerUpdateView {

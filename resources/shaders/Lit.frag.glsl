@@ -78,6 +78,47 @@ bool Mapped(int slot, bool has)
     return (MATERIAL_MAPS & (1u << slot)) != 0u && has;
 }
 
+// The material's lighting switches: fixed when the shader was built for a material's upload, read
+// from cbPerMaterial when built to read them at run time (-1). Renderers that run both sides of
+// every branch (llvmpipe) would run every model for every light and pixel.
+int DiffuseModel()
+{
+    return DIFFUSE_MODEL >= 0 ? DIFFUSE_MODEL : gDiffuseModel;
+}
+
+int SpecularModel()
+{
+    return SPECULAR_MODEL >= 0 ? SPECULAR_MODEL : gSpecularModel;
+}
+
+bool Translucent()
+{
+    return TRANSLUCENCY >= 0 ? TRANSLUCENCY != 0 : gTranslucency;
+}
+
+bool AnisotropicAlphaMask()
+{
+    return ANISOTROPIC_ALPHA_MASK >= 0 ? ANISOTROPIC_ALPHA_MASK != 0 : gAnisotropicMapAlphaMask;
+}
+
+// The kind of light record r in LIGHT_KINDS (4 bits a record): 0 where the list has ended, 1 + the
+// light type, 15 when the type is read at run time. A shader built for a frame's light upload has
+// the code of the records it lists alone, each for its own kind.
+const uint kKindEnd = 0u;
+const uint kKindAny = 15u;
+
+uint RecordKind(int record)
+{
+    return (LIGHT_KINDS >> (4u * uint(record))) & 15u;
+}
+
+// The type of a record, -1 where the list has ended.
+int RecordType(int record)
+{
+    const uint kind = RecordKind(record);
+    return kind == kKindAny ? gLights[record].Type : int(kind) - 1;
+}
+
 // What every light of a pixel shares.
 struct Surface {
     vec3 p;       // world position
@@ -171,17 +212,17 @@ float Shadow(int record, vec3 p)
 // a record picked at run time samples all eight maps on renderers that run every branch of the
 // sampler switch (llvmpipe), once per light. Those renderers also take the taps of a record whose
 // light casts no shadow, so records left out of SHADOW_RECORDS have no shadow code at all.
-float RecordShadow(int record, vec3 p, inout bool listed)
+float RecordShadow(int record, vec3 p)
 {
-    listed = listed && gLights[record].Type != -1;
     const bool compiled = (SHADOW_RECORDS & (1u << record)) != 0u;
-    return compiled && listed && gLights[record].UseShadow && gShadowsEnabled ? Shadow(record, p) : 1.0;
+    return compiled && gLights[record].UseShadow && gShadowsEnabled ? Shadow(record, p) : 1.0;
 }
 
 vec3 Diffuse(Surface s, vec3 l, float nl)
 {
-    if (gDiffuseModel == 0) return sat(nl) * s.diffuse;
-    if (gDiffuseModel == 1) {
+    const int model = DiffuseModel();
+    if (model == 0) return sat(nl) * s.diffuse;
+    if (model == 1) {
         // Skin: red light wraps further round than green and blue.
         const float b = gBlendedNormal;
         const float cr = 0.9 * s.blendedMask, cg = 0.35 * s.blendedMask;
@@ -191,7 +232,7 @@ vec3 Diffuse(Surface s, vec3 l, float nl)
         const float gb = min(q + cg * (r - q), red + 0.03);
         return vec3(red, gb, gb) * s.diffuse;
     }
-    if (gDiffuseModel == 2) return sat(0.75 * nl + 0.25) * s.diffuse;
+    if (model == 2) return sat(0.75 * nl + 0.25) * s.diffuse;
     return s.diffuse;
 }
 
@@ -203,8 +244,9 @@ vec3 Blinn(Surface s, vec3 h, float nl)
 vec3 Specular(Surface s, vec3 l, float nl)
 {
     const vec3 h = normalize(l + s.v);
-    if (gSpecularModel == 0) return Blinn(s, h, nl);
-    if (gSpecularModel == 1) {
+    const int model = SpecularModel();
+    if (model == 0) return Blinn(s, h, nl);
+    if (model == 1) {
         if (nl <= 0.0) return vec3(0.0);
         const float nh = clamp(dot(s.n, h), -1.0, 1.0);
         const float alpha = acos(nh);
@@ -217,7 +259,7 @@ vec3 Specular(Surface s, vec3 l, float nl)
         const vec3 lv = l + s.v;
         return max(db * fr / dot(lv, lv), 0.0) * s.specular * nl;
     }
-    if (gSpecularModel == 2) {
+    if (model == 2) {
         const vec3 ta = s.hasAnisotropicMap ? s.anisotropic.rgb * 2.0 - 1.0 : vTangent;
         const vec3 ba = cross(s.n, ta);
         const float hx = dot(h, ta) / gAnisotropicMapSpreadX;
@@ -225,10 +267,10 @@ vec3 Specular(Surface s, vec3 l, float nl)
         const float nh = dot(s.n, h);
         vec3 term = sqrt(max(sat(nl) / dot(s.n, s.v), 0.0)) * s.specular *
                     exp(-2.0 * (hx * hx + hy * hy) / (1.0 + nh)) * sat(nl);
-        if (gAnisotropicMapAlphaMask) term = mix(Blinn(s, h, nl), term, s.anisotropic.a);
+        if (AnisotropicAlphaMask()) term = mix(Blinn(s, h, nl), term, s.anisotropic.a);
         return term * max(s.power * 0.05, 0.0);
     }
-    return gAnisotropicMapAlphaMask ? Blinn(s, h, nl) : vec3(0.0);
+    return AnisotropicAlphaMask() ? Blinn(s, h, nl) : vec3(0.0);
 }
 
 vec3 Translucency(Surface s, vec3 l, float attenuation, float gamma)
@@ -260,7 +302,7 @@ vec3 Light(Surface s, vec3 l, vec3 lightColor, float attenuation, float spot, fl
     const vec3 scale = lightColor * spot * shadow;
     vec3 diffuse = Diffuse(s, l, nl) * scale;
     vec3 specular = Specular(s, l, nl) * scale;
-    if (gTranslucency) diffuse += Translucency(s, l, attenuation, gamma);
+    if (Translucent()) diffuse += Translucency(s, l, attenuation, gamma);
     if (s.alpha < 1.0) {
         diffuse *= s.alpha;
         if (!gReflectionAffectOpacity) specular *= s.alpha;
@@ -268,6 +310,33 @@ vec3 Light(Surface s, vec3 l, vec3 lightColor, float attenuation, float spot, fl
     const float rim = s.rim * sat(-nl);
     opacityAdd += lum(sat(specular)) + rim;
     return diffuse + specular + vec3(rim);
+}
+
+// Light record r, when every record before it is listed too; called with constant records only.
+vec3 RecordLight(int r, Surface s, float gamma, inout bool listed, inout float opacityAdd)
+{
+    const int type = RecordType(r);
+    listed = listed && type != -1;
+    if (!listed) return vec3(0.0);
+    vec3 l;
+    float attenuation = 1.0;
+    if (type == 2) {
+        l = normalize(-gLights[r].Direction.xyz);
+    } else {
+        const vec3 toLight = gLights[r].Position.xyz - s.p;
+        l = normalize(toLight);
+        if (gLights[r].Attenuation > 0.0001) attenuation = 1.0 / pow(length(toLight), gLights[r].Attenuation);
+    }
+    float spot = 1.0;
+    if (type == 1) {
+        const float outer = cos(gLights[r].Falloff), inner = cos(gLights[r].Hotspot);
+        const float c = dot(l, normalize(-gLights[r].Direction.xyz));
+        const float x = inner != outer ? sat((c - outer) / (inner - outer)) : (c >= outer ? 1.0 : 0.0);
+        spot = x * x * (3.0 - 2.0 * x);
+    }
+    const float shadow = RecordShadow(r, s.p);
+    const vec3 lightColor = gLights[r].Color.rgb * gLights[r].Intensity * attenuation;
+    return Light(s, l, lightColor, attenuation, spot, shadow, gamma, opacityAdd);
 }
 
 void main()
@@ -383,41 +452,21 @@ void main()
 
     // Lights, or the headlight when there are none.
     float opacityAdd = 0.0;
-    const bool lit = gLightsEnabled && gLights[0].Type != -1;
+    // A shader built for a frame's light upload knows whether it lists a light: the upload lists
+    // none while lights are off.
+    const bool lit =
+        RecordKind(0) == kKindAny ? gLightsEnabled && gLights[0].Type != -1 : RecordKind(0) != kKindEnd;
     if (lit) {
-        float shadows[8];
+        // The records up to the first that ends the list, as a loop over them would take them.
         bool listed = true;
-        shadows[0] = RecordShadow(0, p, listed);
-        shadows[1] = RecordShadow(1, p, listed);
-        shadows[2] = RecordShadow(2, p, listed);
-        shadows[3] = RecordShadow(3, p, listed);
-        shadows[4] = RecordShadow(4, p, listed);
-        shadows[5] = RecordShadow(5, p, listed);
-        shadows[6] = RecordShadow(6, p, listed);
-        shadows[7] = RecordShadow(7, p, listed);
-        for (int r = 0; r < 8; ++r) {
-            const int type = gLights[r].Type;
-            if (type == -1) break;
-            vec3 l;
-            float attenuation = 1.0;
-            if (type == 2) {
-                l = normalize(-gLights[r].Direction.xyz);
-            } else {
-                const vec3 toLight = gLights[r].Position.xyz - p;
-                l = normalize(toLight);
-                if (gLights[r].Attenuation > 0.0001) attenuation = 1.0 / pow(length(toLight), gLights[r].Attenuation);
-            }
-            float spot = 1.0;
-            if (type == 1) {
-                const float outer = cos(gLights[r].Falloff), inner = cos(gLights[r].Hotspot);
-                const float c = dot(l, normalize(-gLights[r].Direction.xyz));
-                const float x = inner != outer ? sat((c - outer) / (inner - outer)) : (c >= outer ? 1.0 : 0.0);
-                spot = x * x * (3.0 - 2.0 * x);
-            }
-            const float shadow = shadows[r];
-            const vec3 lightColor = gLights[r].Color.rgb * gLights[r].Intensity * attenuation;
-            color += Light(s, l, lightColor, attenuation, spot, shadow, gamma, opacityAdd);
-        }
+        color += RecordLight(0, s, gamma, listed, opacityAdd);
+        color += RecordLight(1, s, gamma, listed, opacityAdd);
+        color += RecordLight(2, s, gamma, listed, opacityAdd);
+        color += RecordLight(3, s, gamma, listed, opacityAdd);
+        color += RecordLight(4, s, gamma, listed, opacityAdd);
+        color += RecordLight(5, s, gamma, listed, opacityAdd);
+        color += RecordLight(6, s, gamma, listed, opacityAdd);
+        color += RecordLight(7, s, gamma, listed, opacityAdd);
     } else {
         color += Light(s, s.v, vec3(1.0), 1.0, 1.0, 1.0, gamma, opacityAdd);
     }

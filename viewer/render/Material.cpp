@@ -422,12 +422,18 @@ void Material::FillConstants(CbPerMaterial* out) const
     out->gHasTransparency = transparent;
 }
 
-uint32_t Material::PixelShaderMaps(const CbPerMaterial& image)
+void Material::SetShaderSwitches(const CbPerMaterial& image, LitVariant* variant)
 {
     uint32_t maps = 0;
     for (int32_t slot = 0; slot < kSlotDisplacement; ++slot)
         if (At<int32_t>(image, kHasFlag[slot]) != 0) maps |= 1u << slot;
-    return maps;
+    variant->materialMaps = maps;
+    // Every model past the last the shaders know draws alike.
+    const auto model = [](int32_t value) { return value >= 0 && value < 3 ? int(value) : 3; };
+    variant->diffuseModel = model(image.gDiffuseModel);
+    variant->specularModel = model(image.gSpecularModel);
+    variant->translucency = image.gTranslucency != 0 ? 1 : 0;
+    variant->anisotropicAlphaMask = image.gAnisotropicMapAlphaMask != 0 ? 1 : 0;
 }
 
 MaterialDX11::MaterialDX11(QelObject* object, Viewport* owner) : Material(object, owner)
@@ -456,7 +462,7 @@ bool MaterialDX11::Draw()
     CbPerMaterial image;
     FillConstants(&image);
     RendererDX11::Upload(cbPerMaterial, &image, sizeof(image), context);
-    renderer->BindMaterialMaps(PixelShaderMaps(image));
+    renderer->BindMaterialShader(image);
     context->PSSetConstantBuffers(kSlotPerMaterial, 1, &cbPerMaterial);
     if (renderer->TessellationActive()) {
         context->HSSetConstantBuffers(kSlotPerMaterial, 1, &cbPerMaterial);

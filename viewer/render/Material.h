@@ -22,6 +22,7 @@ namespace Tessarin {
 
 class Texture;
 class RendererDX11;
+struct LitVariant;
 
 // Material texture slots; the slot is also the pixel-shader register (15: the domain shader's).
 enum MaterialSlot : int32_t {
@@ -92,8 +93,9 @@ public:
     bool GetTransparency() const { return transparent; }
     // The whole cbPerMaterial image for the current settings.
     void FillConstants(CbPerMaterial* out) const;
-    // The maps an image makes the pixel shader sample: bit s for slot s, below the displacement slot.
-    static uint32_t PixelShaderMaps(const CbPerMaterial& image);
+    // What an image makes the lit pixel shaders read: its maps (bit s for slot s, below the
+    // displacement slot), lighting models, translucency and anisotropic alpha mask.
+    static void SetShaderSwitches(const CbPerMaterial& image, LitVariant* variant);
 
 protected:
     double colors[kMaterialColorCount][3] = {};

@@ -705,26 +705,23 @@ bool RendererDX11::CreatePixelShader(int32_t index)
     return false;
 }
 
-PixelShader* RendererDX11::GetLitShaderVariant(int32_t index, uint32_t maps)
+PixelShader* RendererDX11::GetLitShaderVariant(int32_t index, const LitVariant& variant)
 {
     PixelShader* full = Entry(mPixelShaders, index, nullptr);
     const int32_t group = Entry(mPixelShaderGroups, index, -1);
-    // Only the textured shader samples maps.
-    maps = index == kTexturedShader ? maps & kAllMaterialMaps : kAllMaterialMaps;
     // Wireframe and lines read no lights, nor does the simple shader of the last group.
-    if (!full || index < 1 || index > kLitShaderCount || group == kShaderGroupCount - 1 ||
-        (mShadowRecords >= kShadowRecordSets - 1 && maps == kAllMaterialMaps))
+    if (!full || index < 1 || index > kLitShaderCount || group == kShaderGroupCount - 1 || variant == LitVariant{})
         return full;
-    PixelShader*& variant = mLitShaderVariants[uint32_t(index) | mShadowRecords << 2 | maps << 10];
-    if (!variant) {
-        const std::string source = PixelShaderSource(index, group, mShadowRecords, maps);
-        if (!Succeeded(mDevice->CreatePixelShader(source.data(), source.size(), &variant))) {
+    PixelShader*& made = mLitShaderVariants[{index, variant}];
+    if (!made) {
+        const std::string source = PixelShaderSource(index, group, variant);
+        if (!Succeeded(mDevice->CreatePixelShader(source.data(), source.size(), &made))) {
             // Not tried again: the full shader draws the same.
-            variant = full;
+            made = full;
             full->AddRef();
         }
     }
-    return variant;
+    return made;
 }
 
 bool RendererDX11::CreateShadersAndBuffers()
@@ -832,7 +829,7 @@ bool RendererDX11::Upload(Buffer* buffer, const void* data, uint32_t byteSize, D
 void RendererDX11::BindPass(int32_t pass)
 {
     if (!mContext || pass < kPassFrameStart || pass > kPassOverlayLines) return;
-    mTexturedPass = false;
+    mLitPass = 0;
     switch (pass) {
     case kPassFrameStart:
     case kPassShadow:
@@ -844,10 +841,9 @@ void RendererDX11::BindPass(int32_t pass)
         static constexpr int32_t kPixelShaderOfMode[4] = {4, 1, 2, 3};
         if (ShadingMode >= 0 && ShadingMode < 4) {
             const int32_t index = kPixelShaderOfMode[ShadingMode];
-            mTexturedPass = index == kTexturedShader;
-            // Each material binds the textured shader of its maps; the full one draws anything.
-            mBoundLitShader = mTexturedPass ? Entry(mPixelShaders, index, nullptr)
-                                            : GetLitShaderVariant(index, kAllMaterialMaps);
+            if (index >= 1 && index <= kLitShaderCount) mLitPass = index;
+            // Each material binds the lit shader built for its upload; the full one draws anything.
+            mBoundLitShader = Entry(mPixelShaders, index, nullptr);
             mContext->PSSetShader(mBoundLitShader);
         }
         break;
@@ -871,7 +867,7 @@ void RendererDX11::BeginFrame()
 {
     if (!mContext) return;
     mContext->ClearState();
-    mShadowRecords = kShadowRecordSets - 1;
+    mFrameLights = LitVariant{};
     const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
     if (mBackBufferView) mContext->ClearRenderTargetView(mBackBufferView, grey);
     if (mDepthView) mContext->ClearDepthStencilView(mDepthView, ClearFlags::ClearDepth, 1.0f, 0);
@@ -903,7 +899,8 @@ void RendererDX11::UpdateLights()
     const bool shadows = ShadowsActive();
     gLightsImage.gLights[0].Type = kLightEnd;
     int filled = 0;
-    mShadowRecords = 0;
+    mFrameLights.shadowRecords = 0;
+    mFrameLights.lightKinds = kLightKindEnd;
     for (int i = 0; i < n; ++i) {
         QelObject* sdkLight = scene->GetRootProperty().GetSourceObject(QelLight::ClassId, i);
         auto* light = dynamic_cast<LightDX11*>(GetDrawObject(sdkLight));
@@ -922,8 +919,10 @@ void RendererDX11::UpdateLights()
         record.Hotspot = light->GetHotspot();
         record.Falloff = light->GetFalloff();
         record.UseShadow = shadows && light->ShadowsActive();
+        const bool known = record.Type >= 0 && record.Type <= 2;
+        mFrameLights.lightKinds |= (known ? kLightKindFirst + unsigned(record.Type) : kLightKindAny) << (4 * filled);
         if (record.UseShadow) {
-            mShadowRecords |= 1u << filled;
+            mFrameLights.shadowRecords |= 1u << filled;
             light->GetShadowMatrix(record.ViewProjMatrix);
             ShaderResourceView* view = light->GetShadowMapView();
             mContext->PSSetShaderResources(kShadowMapFirstSlot + uint32_t(filled), 1, &view);
@@ -936,10 +935,14 @@ void RendererDX11::UpdateLights()
     mContext->PSSetConstantBuffers(kSlotPerUpdateLights, 1, &lights);
 }
 
-void RendererDX11::BindMaterialMaps(uint32_t maps)
+void RendererDX11::BindMaterialShader(const CbPerMaterial& image)
 {
-    if (!mContext || !mTexturedPass) return;
-    PixelShader* shader = GetLitShaderVariant(kTexturedShader, maps);
+    if (!mContext || !mLitPass) return;
+    LitVariant variant = mFrameLights;
+    Material::SetShaderSwitches(image, &variant);
+    // Only the textured shader samples maps.
+    if (mLitPass != kTexturedShader) variant.materialMaps = kAllMaterialMaps;
+    PixelShader* shader = GetLitShaderVariant(mLitPass, variant);
     // Meshes sharing a material, or one drawn twice in the transparent pass, keep the shader bound.
     if (shader == mBoundLitShader) return;
     mContext->PSSetShader(shader);
@@ -949,7 +952,6 @@ void RendererDX11::BindMaterialMaps(uint32_t maps)
 void RendererDX11::SetDefaultMaterial()
 {
     if (!mContext) return;
-    BindMaterialMaps(0);
     gDefaultMaterialImage = CbPerMaterial{};
     SetColor(gDefaultMaterialImage.gAmbientGroundColor, 0.0f, 0.0f, 0.0f, 1.0f);
     SetColor(gDefaultMaterialImage.gAmbientSkyColor, 0.0f, 0.0f, 0.0f, 1.0f);
@@ -957,6 +959,7 @@ void RendererDX11::SetDefaultMaterial()
     gDefaultMaterialImage.gOpacity = 1.0f;
     gDefaultMaterialImage.gShadowBias = 0.01f;
     gDefaultMaterialImage.gShadowMultiplier = 1.0f;
+    BindMaterialShader(gDefaultMaterialImage);
     Buffer* material = mConstantBuffers[kCbPerMaterial];
     Upload(material, &gDefaultMaterialImage, sizeof(gDefaultMaterialImage), mContext);
     mContext->PSSetConstantBuffers(kSlotPerMaterial, 1, &material);

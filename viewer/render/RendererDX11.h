@@ -7,8 +7,10 @@
 #pragma once
 
 #include "viewer/render/Renderer.h"
+#include "viewer/render/ShaderLibrary.h"
 
-#include <unordered_map>
+#include <map>
+#include <utility>
 
 namespace Platform::Gfx {
 class Buffer;
@@ -28,6 +30,7 @@ namespace Tessarin {
 
 class VertexLayout;
 struct Matrix4F;
+struct CbPerMaterial;
 
 class RendererDX11 final : public Renderer {
 public:
@@ -136,10 +139,10 @@ public:
     void LoadViewConstants(const Matrix4F& view, const Matrix4F& projection, const float eye[3], float width,
                            float height);
 
-    // Called by a material as it binds its parameters: in textured shading of the main and
-    // transparent passes, binds the textured shader built for the maps (bit s for texture slot s)
-    // the material really has.
-    void BindMaterialMaps(uint32_t maps);
+    // Called with the cbPerMaterial image a material (or the default material) uploads: in the main
+    // and transparent passes of a lit shading mode, binds the lit shader built for that image and
+    // the frame's light upload.
+    void BindMaterialShader(const CbPerMaterial& image);
 
     // The group (0 to 3) the shader of an index came from; -1 while it does not exist.
     int32_t GetVertexShaderGroup(int32_t index) const;
@@ -154,10 +157,9 @@ private:
     bool CreateShadersAndBuffers();
     bool CreateVertexShaderAndLayout(int32_t index);
     bool CreatePixelShader(int32_t index);
-    // The lit pixel shader of an index built for the records the light upload shadows and, for the
-    // textured shader, the material maps given, made on first use; the full shader where there is
-    // none (or it fails to build).
-    Platform::Gfx::PixelShader* GetLitShaderVariant(int32_t index, uint32_t maps);
+    // The lit pixel shader of an index built for a variant, made on first use; the full shader
+    // where there is none (or it fails to build).
+    Platform::Gfx::PixelShader* GetLitShaderVariant(int32_t index, const LitVariant& variant);
     // Binds a constant buffer at a register for the vertex and pixel stages, and for the hull and
     // domain stages too while tessellation is active.
     void BindConstants(uint32_t slot, Platform::Gfx::Buffer* buffer, bool tessellationStages);
@@ -184,17 +186,18 @@ private:
     Platform::Gfx::Buffer* mAxisBuffer = nullptr;
     int32_t mVertexShaderGroups[kShaderCount] = {-1, -1, -1, -1, -1};
     int32_t mPixelShaderGroups[kShaderCount] = {-1, -1, -1, -1, -1};
-    // Lit shaders 1 to 3 by the set of records with shadows (bit r for record r), and the textured
-    // one also by the set of maps: llvmpipe takes every shadow tap and map sample a shader holds,
-    // used or not, and those were nearly all of a frame. Keyed by index, records and maps.
+    // Lit shaders 1 to 3 built for what a frame's uploads hold: the records with shadows and the
+    // light kinds of the light upload, the maps (textured shader only) and lighting switches of the
+    // material's. llvmpipe runs every shadow tap, map sample, light record and lighting model a
+    // shader holds, used or not, and those were nearly all of a frame.
     static constexpr int32_t kLitShaderCount = 3;
     static constexpr int32_t kTexturedShader = 3;
-    static constexpr uint32_t kShadowRecordSets = 256;
-    std::unordered_map<uint32_t, Platform::Gfx::PixelShader*> mLitShaderVariants;
-    // The records the last light upload shadows; all of them until a frame uploads its lights.
-    uint32_t mShadowRecords = kShadowRecordSets - 1;
-    // The textured shader bound by the pass, which materials replace by their maps' variant.
-    bool mTexturedPass = false;
+    std::map<std::pair<int32_t, LitVariant>, Platform::Gfx::PixelShader*> mLitShaderVariants;
+    // What the last light upload holds; read at run time until a frame uploads its lights.
+    LitVariant mFrameLights;
+    // The lit shader of the main or transparent pass (0 in other passes), bound in full by the pass
+    // and replaced by each material's variant.
+    int32_t mLitPass = 0;
     Platform::Gfx::PixelShader* mBoundLitShader = nullptr;
 };
 

@@ -64,8 +64,7 @@ unsigned BlocksOf(const char* file, int group, const Variant& v)
     return 0;
 }
 
-std::string Assemble(const char* file, int group, const Variant& v, unsigned shadowRecords = kAllShadowRecords,
-                     unsigned materialMaps = kAllMaterialMaps)
+std::string Assemble(const char* file, int group, const Variant& v, const LitVariant& lit = {})
 {
     static constexpr const char* kBlockMacros[] = {"CB_VIEW", "CB_SETTINGS", "CB_LIGHTS", "CB_NODE",
                                                    "CB_MESH", "CB_MATERIAL", "CB_SKIN"};
@@ -78,8 +77,15 @@ std::string Assemble(const char* file, int group, const Variant& v, unsigned sha
     // The simplest group does no skinning: its skinned shaders are the plain ones.
     text += std::string("#define SKINNED ") + (v.skinned && group != 3 ? "1" : "0") + "\n";
     text += std::string("#define TANGENT_FRAME ") + (v.tangentFrame ? "1" : "0") + "\n";
-    text += "#define SHADOW_RECORDS " + std::to_string(shadowRecords & kAllShadowRecords) + "u\n";
-    text += "#define MATERIAL_MAPS " + std::to_string(materialMaps & kAllMaterialMaps) + "u\n";
+    text += "#define SHADOW_RECORDS " + std::to_string(lit.shadowRecords & kAllShadowRecords) + "u\n";
+    text += "#define MATERIAL_MAPS " + std::to_string(lit.materialMaps & kAllMaterialMaps) + "u\n";
+    text += "#define LIGHT_KINDS " + std::to_string(lit.lightKinds) + "u\n";
+    // Out of range reads at run time, as the full shader does.
+    const auto fixed = [](int value, int count) { return value >= 0 && value < count ? value : kReadAtRunTime; };
+    text += "#define DIFFUSE_MODEL " + std::to_string(fixed(lit.diffuseModel, 4)) + "\n";
+    text += "#define SPECULAR_MODEL " + std::to_string(fixed(lit.specularModel, 4)) + "\n";
+    text += "#define TRANSLUCENCY " + std::to_string(fixed(lit.translucency, 2)) + "\n";
+    text += "#define ANISOTROPIC_ALPHA_MASK " + std::to_string(fixed(lit.anisotropicAlphaMask, 2)) + "\n";
     text += "#line 1 1\n" + FileText("Common.glsl");
     text += "#line 1 2\n" + FileText(file);
     return text;
@@ -100,10 +106,10 @@ std::string VertexShaderSource(int index, int group)
     return Assemble(kVertexShaders[index].file, group, kVertexShaders[index]);
 }
 
-std::string PixelShaderSource(int index, int group, unsigned shadowRecords, unsigned materialMaps)
+std::string PixelShaderSource(int index, int group, const LitVariant& variant)
 {
     if (index < 0 || index >= kShaderIndexCount || group < 0 || group >= kShaderGroupCount) return {};
-    return Assemble(kPixelShaders[index].file, group, kPixelShaders[index], shadowRecords, materialMaps);
+    return Assemble(kPixelShaders[index].file, group, kPixelShaders[index], variant);
 }
 
 std::string HullShaderSource()

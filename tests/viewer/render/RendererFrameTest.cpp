@@ -437,3 +437,168 @@ TEST_F(MaterialMapsTest, EachMapDrawsAsTheFullShaderDrewIt)
 }
 
 } // namespace
+
+namespace {
+
+// One light of a set: its kind, place and turn, decay, intensity and whether it is on.
+struct LightCase {
+    int type;
+    double position[3];
+    double rotation[3];
+    int decay;
+    double intensity;
+    bool on;
+};
+
+struct LightSet {
+    const char* name;
+    std::vector<LightCase> lights;
+};
+
+// Eight small spheres under a set of lights (every light kind, with and without decay, a light that
+// is off, more lights than the shaders take), each with its own lighting: every diffuse and every
+// specular model, translucency with and without its ramp, a rim, the anisotropic alpha mask over
+// an anisotropic and over an unknown specular model, linear-space lighting.
+class LightSetTest : public RenderSceneFixture {
+protected:
+    void SetUp() override { Open(128, 128); }
+
+    struct Sphere {
+        int diffuse;
+        int specular;
+        void (*extra)(Material*);
+    };
+
+    static void Translucent(Material* m)
+    {
+        CbPerMaterial& s = m->GetScalars();
+        s.gTranslucency = 1;
+        s.gTranslucencyDistortion = 0.2f;
+        s.gTranslucencyPower = 2.0f;
+        s.gTranslucencyScale = 1.0f;
+        s.gTranslucencyMin = 0.1f;
+    }
+
+    void ShowSpheres(const LightSet& set)
+    {
+        static const Sphere kSpheres[] = {
+            {0, 0, [](Material*) {}},
+            {1, 1, Translucent},
+            {2, 2, [](Material* m) { m->GetScalars().gAnisotropicMapAlphaMask = 1; }},
+            {3, 3, [](Material* m) { m->GetScalars().gAnisotropicMapAlphaMask = 1; }},
+            {0, 2, [](Material*) {}},
+            {1, 0,
+             [](Material* m) {
+                 CbPerMaterial& s = m->GetScalars();
+                 s.gRimBrightness = 0.8f;
+                 s.gRimFresnelMin = 0.2f;
+                 s.gRimFresnelMax = 0.9f;
+             }},
+            {2, 1,
+             [](Material* m) {
+                 Translucent(m);
+                 m->SetColor(kColorRampOuter, 1.0, 0.6, 0.3);
+                 m->SetColor(kColorRampMedium, 0.8, 0.3, 0.2);
+                 m->SetColor(kColorRampInner, 0.4, 0.1, 0.1);
+             }},
+            {3, 0, [](Material* m) { m->GetScalars().gLinearSpaceLighting = 1; }},
+        };
+        constexpr int kCount = int(sizeof(kSpheres) / sizeof(kSpheres[0]));
+        AddCamera(0, 0, 75);
+        for (const LightCase& c : set.lights) {
+            QelLight* light = AddLight(c.type, c.position[0], c.position[1], c.position[2], c.rotation[0],
+                                       c.rotation[1], c.rotation[2]);
+            light->DecayType.Set(c.decay);
+            light->Intensity.Set(c.intensity);
+            light->CastLightOnObject.Set(c.on);
+            light->OuterAngle.Set(70.0);
+            light->InnerAngle.Set(30.0);
+        }
+        QelSurfacePhong* phongs[kCount] = {};
+        for (int i = 0; i < kCount; ++i) {
+            const std::string name = "Sphere" + std::to_string(i);
+            phongs[i] = AddPhong(("Phong" + name).c_str(), 0.7, 0.5, 0.3);
+            std::vector<TangentVertex> vertices;
+            std::vector<uint32_t> indices;
+            MakeSphere(3.5f, 12, 24, &vertices, &indices, 10.0f * float(i % 4) - 15.0f, 5.0f - 10.0f * float(i / 4),
+                       0);
+            AddGeometry(name.c_str(), vertices, indices, phongs[i]);
+        }
+        HideGrid();
+        Show();
+        for (int i = 0; i < kCount; ++i) {
+            auto* material = static_cast<Material*>(renderer->GetDrawObject(phongs[i]));
+            ASSERT_NE(material, nullptr);
+            CbPerMaterial& s = material->GetScalars();
+            s.gDiffuseModel = kSpheres[i].diffuse;
+            s.gSpecularModel = kSpheres[i].specular;
+            s.gBlendedNormal = 0.5f;
+            s.gAnisotropicMapSpreadX = 0.3f;
+            s.gAnisotropicMapSpreadY = 0.8f;
+            kSpheres[i].extra(material);
+        }
+    }
+};
+
+class LightSetFrameTest : public LightSetTest, public ::testing::WithParamInterface<LightSet> {};
+
+const LightSet kLightSets[] = {
+    {"point_spot_directional",
+     {{kQelLightPoint, {30, 30, 60}, {0, 0, 0}, kQelLightDecayLinear, 3500.0, true},
+      {kQelLightSpot, {0, 40, 40}, {45, 0, 0}, kQelLightDecayNone, 50.0, true},
+      {kQelLightDirectional, {0, 0, 0}, {60, 0, 30}, kQelLightDecayNone, 25.0, true}}},
+    // The first light is off, so the directional light takes record 0 and the spot record 1.
+    {"off_directional_spot",
+     {{kQelLightPoint, {-30, 30, 60}, {0, 0, 0}, kQelLightDecayNone, 100.0, false},
+      {kQelLightDirectional, {0, 0, 0}, {50, -20, 0}, kQelLightDecayNone, 60.0, true},
+      {kQelLightSpot, {-20, 30, 50}, {40, 0, 20}, kQelLightDecayQuadratic, 300000.0, true}}},
+    // Nine lights: the shaders take the first eight, so no record ends the list.
+    {"nine_lights",
+     {{kQelLightPoint, {-40, 40, 50}, {0, 0, 0}, kQelLightDecayNone, 15.0, true},
+      {kQelLightSpot, {0, 40, 40}, {45, 0, 0}, kQelLightDecayNone, 20.0, true},
+      {kQelLightPoint, {40, -40, 50}, {0, 0, 0}, kQelLightDecayLinear, 1000.0, true},
+      {kQelLightDirectional, {0, 0, 0}, {60, 0, 30}, kQelLightDecayNone, 15.0, true},
+      {kQelLightPoint, {0, 0, 40}, {0, 0, 0}, kQelLightDecayCubic, 3000000.0, true},
+      {kQelLightSpot, {30, 0, 40}, {90, 0, -30}, kQelLightDecayNone, 20.0, true},
+      {kQelLightDirectional, {0, 0, 0}, {120, 0, 0}, kQelLightDecayNone, 15.0, true},
+      {kQelLightPoint, {-40, -40, 50}, {0, 0, 0}, kQelLightDecayNone, 15.0, true},
+      {kQelLightPoint, {0, 60, 10}, {0, 0, 0}, kQelLightDecayNone, 500.0, true}}},
+};
+
+TEST_P(LightSetFrameTest, EachModelDrawsAsTheFullShaderDrewIt)
+{
+    ShowSpheres(GetParam());
+    if (HasFatalFailure()) return;
+    ExpectFrame(std::string("light_set_") + GetParam().name, Frame());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lights, LightSetFrameTest, ::testing::ValuesIn(kLightSets),
+                         [](const ::testing::TestParamInfo<LightSet>& info) { return std::string(info.param.name); });
+
+// Material and faceted shading read the same models and lights, faceted shading its own normal.
+TEST_F(LightSetTest, MaterialAndFacetedShadingDrawAsTheFullShaderDrewThem)
+{
+    ShowSpheres(kLightSets[0]);
+    if (HasFatalFailure()) return;
+    renderer->ShadingMode = kShadingMaterial;
+    ExpectFrame("light_set_material", Frame());
+    renderer->ShadingMode = kShadingFaceted;
+    ExpectFrame("light_set_faceted", Frame());
+}
+
+TEST_F(LightSetTest, WithoutLightsEveryModelTakesTheHeadlight)
+{
+    ShowSpheres(kLightSets[0]);
+    if (HasFatalFailure()) return;
+    renderer->LightsEnable = false;
+    const std::vector<Rgba> headlight = Frame();
+    ExpectFrame("light_set_headlight", headlight);
+    // And back: a shader built for no lights is not kept once they are on again.
+    renderer->LightsEnable = true;
+    const std::vector<Rgba> lit = Frame();
+    size_t changed = 0;
+    for (size_t i = 0; i < lit.size(); ++i) changed += std::abs(lit[i].r - headlight[i].r) > 6;
+    EXPECT_GT(changed, 100u);
+}
+
+} // namespace
