@@ -6,13 +6,16 @@
 // behind the new value. The table doubles before an insert when entries x 5 > capacity x 4.
 // Blocks come from the set's storage source (by default the heap named at construction, the
 // global heap when none) and are freed through the global heap. An insert that cannot get a table
-// leaves the set unchanged.
+// leaves the set unchanged. Index is the width of the chain and home words: a set of large values
+// that must stay small (a script object's first property table fits a small heap block) takes
+// 32-bit ones, which bounds it to 2^31 entries.
 #pragma once
 
 #include "ui/kernel/MemoryHeap.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -51,11 +54,14 @@ template <uint32_t StatId> struct HashSetOwnerHeap {
     }
 };
 
-template <typename T, typename Hash, typename Storage = HashSetHeap> class HashSet {
+template <typename T, typename Hash, typename Storage = HashSetHeap, typename Index = int64_t> class HashSet {
+    static_assert(std::is_signed_v<Index>, "-2 marks a free entry, -1 a chain's end");
+    using Home = std::make_unsigned_t<Index>;
+
 public:
     struct Entry {
-        int64_t NextInChain;
-        uint64_t HashValue; // the home index of the stored value
+        Index NextInChain;
+        Home HashValue; // the home index of the stored value
         T Value;
     };
 
@@ -102,7 +108,7 @@ public:
         if (!pTable) return nullptr;
         const uint64_t home = Hash()(key) & pTable->SizeMask;
         Entry* e = &pTable->Entries[home];
-        if (e->NextInChain == -2 || e->HashValue != home) return nullptr;
+        if (e->NextInChain == -2 || e->HashValue != Home(home)) return nullptr;
         for (;;) {
             if (e->Value == key) return &e->Value;
             if (e->NextInChain == -1) return nullptr;
@@ -116,13 +122,13 @@ public:
         if (!pTable) return false;
         const uint64_t home = Hash()(key) & pTable->SizeMask;
         Entry* entries = pTable->Entries;
-        if (entries[home].NextInChain == -2 || entries[home].HashValue != home) return false;
+        if (entries[home].NextInChain == -2 || entries[home].HashValue != Home(home)) return false;
         int64_t prev = -1;
         for (int64_t i = int64_t(home); i != -1; prev = i, i = entries[i].NextInChain) {
             if (!(entries[i].Value == key)) continue;
             if (prev == -1) {
                 // The chain's head: its successor moves into the home entry.
-                const int64_t next = entries[i].NextInChain;
+                const Index next = entries[i].NextInChain;
                 if (next == -1) {
                     MakeEmpty(entries[i]);
                 } else {
@@ -150,7 +156,7 @@ public:
         }
         if (n < GetSize()) n = GetSize();
         const uint64_t capacity = n <= 8 ? 8 : uint64_t(1) << (HighestSetBit(n - 1) + 1);
-        if (capacity > (uint64_t(1) << 40)) return false;
+        if (capacity > (uint64_t(1) << 40) || capacity - 1 > uint64_t(std::numeric_limits<Index>::max())) return false;
         auto* table = static_cast<Table*>(Store.Alloc(this, sizeof(Table) + (capacity - 1) * sizeof(Entry)));
         if (!table) return false;
         table->EntryCount = 0;
@@ -212,29 +218,29 @@ private:
         if (at.NextInChain == -2) {
             new (&at.Value) T(value);
             at.NextInChain = -1;
-            at.HashValue = home;
+            at.HashValue = Home(home);
         } else {
             uint64_t free = home;
             do free = (free + 1) & pTable->SizeMask;
             while (entries[free].NextInChain != -2);
-            if (at.HashValue != home) {
+            if (at.HashValue != Home(home)) {
                 // A guest from another chain: it moves out and its predecessor points at it anew.
                 uint64_t pred = at.HashValue;
                 while (uint64_t(entries[pred].NextInChain) != home) pred = uint64_t(entries[pred].NextInChain);
-                entries[pred].NextInChain = int64_t(free);
+                entries[pred].NextInChain = Index(free);
                 new (&entries[free].Value) T(std::move(at.Value));
                 entries[free].NextInChain = at.NextInChain;
                 entries[free].HashValue = at.HashValue;
                 at.Value = value;
                 at.NextInChain = -1;
-                at.HashValue = home;
+                at.HashValue = Home(home);
             } else {
                 // The chain's head moves out and is chained behind the new value.
                 new (&entries[free].Value) T(std::move(at.Value));
                 entries[free].NextInChain = at.NextInChain;
-                entries[free].HashValue = home;
+                entries[free].HashValue = Home(home);
                 at.Value = value;
-                at.NextInChain = int64_t(free);
+                at.NextInChain = Index(free);
             }
         }
         ++pTable->EntryCount;

@@ -4,7 +4,8 @@
 // insertion when count x 5 > positions x 4, removal that never shrinks. KeyOps gives Hash(key) and
 // Equal(a, b). Keys and values are copied and destroyed with their own counting rules (ScriptValue,
 // ASString, ScriptPtr). An insertion that cannot get memory fails and changes nothing. Storage
-// comes from the heap named at construction unless Storage says otherwise (HashSet).
+// comes from the heap named at construction unless Storage says otherwise (HashSet); Index is the
+// width of the chain and home words (HashSet).
 #pragma once
 
 #include "ui/kernel/HashSet.h"
@@ -16,7 +17,8 @@
 
 namespace Vantorium::Wqo {
 
-template <typename K, typename V, typename KeyOps, typename Storage = HashSetHeap> class ScriptHashTable {
+template <typename K, typename V, typename KeyOps, typename Storage = HashSetHeap, typename Index = int64_t>
+class ScriptHashTable {
 public:
     struct Entry {
         K Key;
@@ -101,7 +103,7 @@ private:
         uint64_t operator()(const K& key) const { return KeyOps::Hash(key); }
     };
 
-    HashSet<Entry, EntryHash, Storage> Table;
+    HashSet<Entry, EntryHash, Storage, Index> Table;
 };
 
 } // namespace Vantorium::Wqo
