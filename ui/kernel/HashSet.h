@@ -84,12 +84,16 @@ public:
     // Adds the value even when an equal one is stored. False when no table could be had.
     bool Add(const T& value)
     {
-        if (!pTable) {
-            if (!SetCapacity(8)) return false;
-        } else if ((pTable->SizeMask + 1) * 4 < pTable->EntryCount * 5) {
-            if (!SetCapacity(size_t(pTable->SizeMask + 1) * 2)) return false;
-        }
+        if (!MakeRoom()) return false;
         Insert(value, Hash()(value) & pTable->SizeMask);
+        return true;
+    }
+    // The same, moving the value in.
+    bool Add(T&& value)
+    {
+        if (!MakeRoom()) return false;
+        const uint64_t home = Hash()(value) & pTable->SizeMask;
+        Insert(std::move(value), home);
         return true;
     }
 
@@ -168,7 +172,8 @@ public:
             for (uint64_t i = 0; i <= old->SizeMask; ++i) {
                 Entry& e = old->Entries[i];
                 if (e.NextInChain == -2) continue;
-                Insert(e.Value, Hash()(e.Value) & table->SizeMask);
+                const uint64_t home = Hash()(e.Value) & table->SizeMask;
+                Insert(std::move(e.Value), home);
                 e.Value.~T();
             }
             GlobalHeap->Free(old);
@@ -180,8 +185,13 @@ public:
     void Clear()
     {
         if (!pTable) return;
-        for (uint64_t i = 0; i <= pTable->SizeMask; ++i)
-            if (pTable->Entries[i].NextInChain != -2) MakeEmpty(pTable->Entries[i]);
+        // The walk ends at the last entry in use: a small set in a large table stops early.
+        uint64_t left = pTable->EntryCount;
+        for (uint64_t i = 0; left && i <= pTable->SizeMask; ++i) {
+            if (pTable->Entries[i].NextInChain == -2) continue;
+            MakeEmpty(pTable->Entries[i]);
+            --left;
+        }
         if (GlobalHeap) GlobalHeap->Free(pTable);
         pTable = nullptr;
     }
@@ -194,8 +204,12 @@ public:
     template <typename F> void ForEach(F&& visit) const
     {
         if (!pTable) return;
-        for (uint64_t i = 0; i <= pTable->SizeMask; ++i)
-            if (pTable->Entries[i].NextInChain != -2) visit(pTable->Entries[i].Value);
+        uint64_t left = pTable->EntryCount;
+        for (uint64_t i = 0; left && i <= pTable->SizeMask; ++i) {
+            if (pTable->Entries[i].NextInChain == -2) continue;
+            --left;
+            visit(pTable->Entries[i].Value);
+        }
     }
 
 private:
@@ -205,18 +219,26 @@ private:
         Entry Entries[1];
     };
 
+    // Storage for one more value: the first table, or a doubled one past the load limit.
+    bool MakeRoom()
+    {
+        if (!pTable) return SetCapacity(8);
+        if ((pTable->SizeMask + 1) * 4 < pTable->EntryCount * 5) return SetCapacity(size_t(pTable->SizeMask + 1) * 2);
+        return true;
+    }
+
     static void MakeEmpty(Entry& e)
     {
         e.Value.~T();
         e.NextInChain = -2;
     }
 
-    void Insert(const T& value, uint64_t home)
+    template <typename U> void Insert(U&& value, uint64_t home)
     {
         Entry* entries = pTable->Entries;
         Entry& at = entries[home];
         if (at.NextInChain == -2) {
-            new (&at.Value) T(value);
+            new (&at.Value) T(std::forward<U>(value));
             at.NextInChain = -1;
             at.HashValue = Home(home);
         } else {
@@ -231,7 +253,7 @@ private:
                 new (&entries[free].Value) T(std::move(at.Value));
                 entries[free].NextInChain = at.NextInChain;
                 entries[free].HashValue = at.HashValue;
-                at.Value = value;
+                at.Value = std::forward<U>(value);
                 at.NextInChain = -1;
                 at.HashValue = Home(home);
             } else {
@@ -239,7 +261,7 @@ private:
                 new (&entries[free].Value) T(std::move(at.Value));
                 entries[free].NextInChain = at.NextInChain;
                 entries[free].HashValue = Home(home);
-                at.Value = value;
+                at.Value = std::forward<U>(value);
                 at.NextInChain = Index(free);
             }
         }

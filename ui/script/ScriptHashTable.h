@@ -57,6 +57,7 @@ public:
     }
     // Adds an entry whose key the caller knows to be absent.
     bool Insert(const K& key, const V& value) { return Table.Add(Entry{key, value}); }
+    bool Insert(const K& key, V&& value) { return Table.Add(Entry{key, std::move(value)}); }
     // Replaces the value (and key) of an equal entry, or inserts.
     bool Set(const K& key, const V& value) { return Table.Set(Entry{key, value}); }
     bool Remove(const K& key) { return Table.Remove(key); }
@@ -90,8 +91,11 @@ public:
     {
         const uint64_t count = GetPositionCount();
         const auto* entries = Table.GetEntries();
-        for (uint64_t i = 0; i < count; ++i) {
+        // The walk ends at the last entry in use.
+        size_t left = GetSize();
+        for (uint64_t i = 0; left && i < count; ++i) {
             if (entries[i].NextInChain == -2) continue;
+            --left;
             Entry& entry = const_cast<Entry&>(entries[i].Value);
             visit(entry.Key, entry.Value);
         }
