@@ -2,11 +2,13 @@
 // dynamic property access (instructions per second), each beside the same loop in C++ and in
 // Lua 5.4 as a peer interpreter; the same int loop over untyped locals, which takes the generic
 // forms, shows what the typed forms (with their kind checks) save. Then object creation with the
-// collection of what it made (objects per second and the collection's pause), and calls per
-// second, on a script function found by name and on a method of a class instance; the loop over
-// a class instance's fixed slot shows what the guarded slot forms save.
+// collection of what it made (objects per second and the collection's pause), in the global heap
+// and in a heap of the movie's own as the player gives it, and calls per second, on a script
+// function found by name and on a method of a class instance; the loop over a class instance's
+// fixed slot shows what the guarded slot forms save.
 #include "tests/ui/script/AbcProgramWriter.h"
 
+#include "ui/kernel/MemoryHeap.h"
 #include "ui/kernel/SysAllocMalloc.h"
 #include "ui/kernel/System.h"
 #include "ui/player/ASStringManager.h"
@@ -36,14 +38,21 @@ namespace {
 
 constexpr int32_t Turns = 100000;
 
-// One VM with one program whose script defines the function "run" (one int parameter).
+// One VM with one program whose script defines the function "run" (one int parameter). Its
+// objects live in the global heap, or (movieHeap) in a heap of their own made as the player makes
+// a movie's: no heap lock, tiny bins.
 class ScriptHost {
 public:
-    explicit ScriptHost(const Bytes& block) : Block(block)
+    explicit ScriptHost(const Bytes& block, bool movieHeap = false) : Block(block)
     {
         Vantorium::System::Init(Vantorium::SysAllocMalloc::GetSystemSingleton());
+        if (movieHeap) {
+            Vantorium::MemoryHeap::HeapDesc desc;
+            desc.Flags |= Vantorium::MemoryHeap::HeapFlag_NoLocks | Vantorium::MemoryHeap::HeapFlag_TinyBins;
+            Heap = Vantorium::GlobalHeap->CreateHeap("Movie", desc);
+        }
         Strings = std::make_unique<ASStringManager>();
-        Collector = std::make_unique<ScriptCycleCollector>();
+        Collector = std::make_unique<ScriptCycleCollector>(Heap);
         VM = std::make_unique<ScriptVM>(nullptr, *Strings, *Collector);
         auto data = Vantorium::Ptr<AbcFile>::Adopt(new AbcFile);
         if (!AbcReader(Block.data(), Block.size()).ReadFile(*data)) return;
@@ -59,6 +68,7 @@ public:
         VM.reset();
         Collector.reset();
         Strings.reset();
+        if (Heap) Heap->Release();
         Vantorium::System::Destroy();
     }
     bool IsReady() const { return !Run.IsUndefined(); }
@@ -81,6 +91,7 @@ public:
 
 private:
     Bytes Block;
+    Vantorium::MemoryHeap* Heap = nullptr;
     std::unique_ptr<ASStringManager> Strings;
     std::unique_ptr<ScriptCycleCollector> Collector;
     std::unique_ptr<ScriptVM> VM;
@@ -238,9 +249,9 @@ void BM_ScriptCalls(benchmark::State& state)
     state.counters["calls/s"] = benchmark::Counter(double(state.iterations()) * Turns, benchmark::Counter::kIsRate);
 }
 
-void BM_ScriptObjectsAndCollection(benchmark::State& state)
+void ObjectsAndCollection(benchmark::State& state, bool movieHeap)
 {
-    ScriptHost host(ObjectLoop());
+    ScriptHost host(ObjectLoop(), movieHeap);
     if (!host.IsReady()) return state.SkipWithError("the program did not load");
     double pause = 0;
     for (auto _ : state) {
@@ -252,6 +263,9 @@ void BM_ScriptObjectsAndCollection(benchmark::State& state)
     state.counters["objects/s"] = benchmark::Counter(double(state.iterations()) * Turns, benchmark::Counter::kIsRate);
     state.counters["pause_ms"] = pause / double(state.iterations());
 }
+
+void BM_ScriptObjectsAndCollection(benchmark::State& state) { ObjectsAndCollection(state, false); }
+void BM_ScriptObjectsAndCollectionMovieHeap(benchmark::State& state) { ObjectsAndCollection(state, true); }
 
 void BM_CppIntLoop(benchmark::State& state)
 {
@@ -351,5 +365,6 @@ BENCHMARK(BM_ScriptCalls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScriptMethodCalls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LuaCalls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScriptObjectsAndCollection)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptObjectsAndCollectionMovieHeap)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

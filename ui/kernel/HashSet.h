@@ -6,13 +6,16 @@
 // behind the new value. The table doubles before an insert when entries x 5 > capacity x 4.
 // Blocks come from the set's storage source (by default the heap named at construction, the
 // global heap when none) and are freed through the global heap. An insert that cannot get a table
-// leaves the set unchanged.
+// leaves the set unchanged. Index is the width of the chain and home words: a set of large values
+// that must stay small (a script object's first property table fits a small heap block) takes
+// 32-bit ones, which bounds it to 2^31 entries.
 #pragma once
 
 #include "ui/kernel/MemoryHeap.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -51,11 +54,14 @@ template <uint32_t StatId> struct HashSetOwnerHeap {
     }
 };
 
-template <typename T, typename Hash, typename Storage = HashSetHeap> class HashSet {
+template <typename T, typename Hash, typename Storage = HashSetHeap, typename Index = int64_t> class HashSet {
+    static_assert(std::is_signed_v<Index>, "-2 marks a free entry, -1 a chain's end");
+    using Home = std::make_unsigned_t<Index>;
+
 public:
     struct Entry {
-        int64_t NextInChain;
-        uint64_t HashValue; // the home index of the stored value
+        Index NextInChain;
+        Home HashValue; // the home index of the stored value
         T Value;
     };
 
@@ -78,12 +84,16 @@ public:
     // Adds the value even when an equal one is stored. False when no table could be had.
     bool Add(const T& value)
     {
-        if (!pTable) {
-            if (!SetCapacity(8)) return false;
-        } else if ((pTable->SizeMask + 1) * 4 < pTable->EntryCount * 5) {
-            if (!SetCapacity(size_t(pTable->SizeMask + 1) * 2)) return false;
-        }
+        if (!MakeRoom()) return false;
         Insert(value, Hash()(value) & pTable->SizeMask);
+        return true;
+    }
+    // The same, moving the value in.
+    bool Add(T&& value)
+    {
+        if (!MakeRoom()) return false;
+        const uint64_t home = Hash()(value) & pTable->SizeMask;
+        Insert(std::move(value), home);
         return true;
     }
 
@@ -102,7 +112,7 @@ public:
         if (!pTable) return nullptr;
         const uint64_t home = Hash()(key) & pTable->SizeMask;
         Entry* e = &pTable->Entries[home];
-        if (e->NextInChain == -2 || e->HashValue != home) return nullptr;
+        if (e->NextInChain == -2 || e->HashValue != Home(home)) return nullptr;
         for (;;) {
             if (e->Value == key) return &e->Value;
             if (e->NextInChain == -1) return nullptr;
@@ -116,13 +126,13 @@ public:
         if (!pTable) return false;
         const uint64_t home = Hash()(key) & pTable->SizeMask;
         Entry* entries = pTable->Entries;
-        if (entries[home].NextInChain == -2 || entries[home].HashValue != home) return false;
+        if (entries[home].NextInChain == -2 || entries[home].HashValue != Home(home)) return false;
         int64_t prev = -1;
         for (int64_t i = int64_t(home); i != -1; prev = i, i = entries[i].NextInChain) {
             if (!(entries[i].Value == key)) continue;
             if (prev == -1) {
                 // The chain's head: its successor moves into the home entry.
-                const int64_t next = entries[i].NextInChain;
+                const Index next = entries[i].NextInChain;
                 if (next == -1) {
                     MakeEmpty(entries[i]);
                 } else {
@@ -150,7 +160,7 @@ public:
         }
         if (n < GetSize()) n = GetSize();
         const uint64_t capacity = n <= 8 ? 8 : uint64_t(1) << (HighestSetBit(n - 1) + 1);
-        if (capacity > (uint64_t(1) << 40)) return false;
+        if (capacity > (uint64_t(1) << 40) || capacity - 1 > uint64_t(std::numeric_limits<Index>::max())) return false;
         auto* table = static_cast<Table*>(Store.Alloc(this, sizeof(Table) + (capacity - 1) * sizeof(Entry)));
         if (!table) return false;
         table->EntryCount = 0;
@@ -162,7 +172,8 @@ public:
             for (uint64_t i = 0; i <= old->SizeMask; ++i) {
                 Entry& e = old->Entries[i];
                 if (e.NextInChain == -2) continue;
-                Insert(e.Value, Hash()(e.Value) & table->SizeMask);
+                const uint64_t home = Hash()(e.Value) & table->SizeMask;
+                Insert(std::move(e.Value), home);
                 e.Value.~T();
             }
             GlobalHeap->Free(old);
@@ -174,8 +185,13 @@ public:
     void Clear()
     {
         if (!pTable) return;
-        for (uint64_t i = 0; i <= pTable->SizeMask; ++i)
-            if (pTable->Entries[i].NextInChain != -2) MakeEmpty(pTable->Entries[i]);
+        // The walk ends at the last entry in use: a small set in a large table stops early.
+        uint64_t left = pTable->EntryCount;
+        for (uint64_t i = 0; left && i <= pTable->SizeMask; ++i) {
+            if (pTable->Entries[i].NextInChain == -2) continue;
+            MakeEmpty(pTable->Entries[i]);
+            --left;
+        }
         if (GlobalHeap) GlobalHeap->Free(pTable);
         pTable = nullptr;
     }
@@ -188,8 +204,12 @@ public:
     template <typename F> void ForEach(F&& visit) const
     {
         if (!pTable) return;
-        for (uint64_t i = 0; i <= pTable->SizeMask; ++i)
-            if (pTable->Entries[i].NextInChain != -2) visit(pTable->Entries[i].Value);
+        uint64_t left = pTable->EntryCount;
+        for (uint64_t i = 0; left && i <= pTable->SizeMask; ++i) {
+            if (pTable->Entries[i].NextInChain == -2) continue;
+            --left;
+            visit(pTable->Entries[i].Value);
+        }
     }
 
 private:
@@ -199,42 +219,50 @@ private:
         Entry Entries[1];
     };
 
+    // Storage for one more value: the first table, or a doubled one past the load limit.
+    bool MakeRoom()
+    {
+        if (!pTable) return SetCapacity(8);
+        if ((pTable->SizeMask + 1) * 4 < pTable->EntryCount * 5) return SetCapacity(size_t(pTable->SizeMask + 1) * 2);
+        return true;
+    }
+
     static void MakeEmpty(Entry& e)
     {
         e.Value.~T();
         e.NextInChain = -2;
     }
 
-    void Insert(const T& value, uint64_t home)
+    template <typename U> void Insert(U&& value, uint64_t home)
     {
         Entry* entries = pTable->Entries;
         Entry& at = entries[home];
         if (at.NextInChain == -2) {
-            new (&at.Value) T(value);
+            new (&at.Value) T(std::forward<U>(value));
             at.NextInChain = -1;
-            at.HashValue = home;
+            at.HashValue = Home(home);
         } else {
             uint64_t free = home;
             do free = (free + 1) & pTable->SizeMask;
             while (entries[free].NextInChain != -2);
-            if (at.HashValue != home) {
+            if (at.HashValue != Home(home)) {
                 // A guest from another chain: it moves out and its predecessor points at it anew.
                 uint64_t pred = at.HashValue;
                 while (uint64_t(entries[pred].NextInChain) != home) pred = uint64_t(entries[pred].NextInChain);
-                entries[pred].NextInChain = int64_t(free);
+                entries[pred].NextInChain = Index(free);
                 new (&entries[free].Value) T(std::move(at.Value));
                 entries[free].NextInChain = at.NextInChain;
                 entries[free].HashValue = at.HashValue;
-                at.Value = value;
+                at.Value = std::forward<U>(value);
                 at.NextInChain = -1;
-                at.HashValue = home;
+                at.HashValue = Home(home);
             } else {
                 // The chain's head moves out and is chained behind the new value.
                 new (&entries[free].Value) T(std::move(at.Value));
                 entries[free].NextInChain = at.NextInChain;
-                entries[free].HashValue = home;
-                at.Value = value;
-                at.NextInChain = int64_t(free);
+                entries[free].HashValue = Home(home);
+                at.Value = std::forward<U>(value);
+                at.NextInChain = Index(free);
             }
         }
         ++pTable->EntryCount;

@@ -145,10 +145,10 @@ struct PageGeometry {
         uint32_t& w = Map[g >> 4];
         w = (w & ~(uint32_t(3) << (2 * (g & 15)))) | (uint32_t(v) << (2 * (g & 15)));
     }
-    void ForEachHeader(void (*apply)(PageHeader*, int), int delta) const
+    template <typename F> void ForEachHeader(F&& apply) const
     {
-        if (HasLower) apply(reinterpret_cast<PageHeader*>(B - 16), delta);
-        if (HasUpper) apply(reinterpret_cast<PageHeader*>(B), delta);
+        if (HasLower) apply(reinterpret_cast<PageHeader*>(B - 16));
+        if (HasUpper) apply(reinterpret_cast<PageHeader*>(B));
     }
 
     // Busy marks of a block of n granules at g (see the engine's mark table).
@@ -164,12 +164,16 @@ struct PageGeometry {
             SetMark(g, 3);
             SetMark(g + 1, n - 3);
         } else if (n <= 37) {
-            SetMark(g, 3);
-            SetMark(g + 1, 3);
             const unsigned v = n - 6;
-            SetMark(g + 2, (v >> 4) & 1);
-            SetMark(g + 3, (v >> 2) & 3);
-            SetMark(g + 4, v & 3);
+            const uint32_t marks = 3u | 3u << 2 | ((v >> 4) & 1) << 4 | ((v >> 2) & 3) << 6 | (v & 3) << 8;
+            if ((g & 15) <= 11) {
+                // The five marks lie in one map word: one store.
+                uint32_t& w = Map[g >> 4];
+                const unsigned shift = 2 * (g & 15);
+                w = (w & ~(uint32_t(0x3FF) << shift)) | (marks << shift);
+            } else {
+                for (unsigned i = 0; i < 5; ++i) SetMark(g + i, (marks >> (2 * i)) & 3);
+            }
         } else {
             SetMark(g, 3);
             SetMark(g + 1, 3);
@@ -222,10 +226,19 @@ __attribute__((no_sanitize("address"))) MultiHeapPage* FindPage(const void* addr
 
 uint32_t CodeOf(const MultiHeapPage* page)
 {
-    for (uint32_t t = 0; t < sRoot->TableCount; ++t) {
+    // Pages come off the free list in runs from one table: the table of the last answer is tried
+    // first. Heaps of other threads may ask at the same time; any table number is a valid guess.
+    static uint32_t lastTable = 0;
+    const uint32_t guess = __atomic_load_n(&lastTable, __ATOMIC_RELAXED);
+    const uint32_t count = sRoot->TableCount;
+    for (uint32_t i = 0; i <= count; ++i) {
+        const uint32_t t = i == 0 ? guess : i - 1;
+        if (t >= count) continue;
         const DescriptorTable& table = sTables[t];
-        if (page >= table.Base && page <= table.Base + table.Mask)
+        if (page >= table.Base && page <= table.Base + table.Mask) {
+            __atomic_store_n(&lastTable, t, __ATOMIC_RELAXED);
             return t | (uint32_t(page - table.Base) << 7);
+        }
     }
     return 0;
 }
@@ -292,7 +305,10 @@ void AddFreeBlock(MultiHeapEngine* e, const PageGeometry& geo, MultiHeapPage* pa
     BinInsert(e, block, n, page);
 }
 
-void AdjustLiveCounts(const PageGeometry& geo, int delta) { geo.ForEachHeader(&AddLiveCount, delta); }
+void AdjustLiveCounts(const PageGeometry& geo, int delta)
+{
+    geo.ForEachHeader([delta](PageHeader* h) { AddLiveCount(h, delta); });
+}
 
 // The page of a free block: its third word names it when the block has more than two granules.
 MultiHeapPage* PageOfFreeBlock(uintptr_t block, unsigned n)

@@ -4,7 +4,8 @@
 // insertion when count x 5 > positions x 4, removal that never shrinks. KeyOps gives Hash(key) and
 // Equal(a, b). Keys and values are copied and destroyed with their own counting rules (ScriptValue,
 // ASString, ScriptPtr). An insertion that cannot get memory fails and changes nothing. Storage
-// comes from the heap named at construction unless Storage says otherwise (HashSet).
+// comes from the heap named at construction unless Storage says otherwise (HashSet); Index is the
+// width of the chain and home words (HashSet).
 #pragma once
 
 #include "ui/kernel/HashSet.h"
@@ -16,7 +17,8 @@
 
 namespace Vantorium::Wqo {
 
-template <typename K, typename V, typename KeyOps, typename Storage = HashSetHeap> class ScriptHashTable {
+template <typename K, typename V, typename KeyOps, typename Storage = HashSetHeap, typename Index = int64_t>
+class ScriptHashTable {
 public:
     struct Entry {
         K Key;
@@ -55,6 +57,7 @@ public:
     }
     // Adds an entry whose key the caller knows to be absent.
     bool Insert(const K& key, const V& value) { return Table.Add(Entry{key, value}); }
+    bool Insert(const K& key, V&& value) { return Table.Add(Entry{key, std::move(value)}); }
     // Replaces the value (and key) of an equal entry, or inserts.
     bool Set(const K& key, const V& value) { return Table.Set(Entry{key, value}); }
     bool Remove(const K& key) { return Table.Remove(key); }
@@ -88,8 +91,11 @@ public:
     {
         const uint64_t count = GetPositionCount();
         const auto* entries = Table.GetEntries();
-        for (uint64_t i = 0; i < count; ++i) {
+        // The walk ends at the last entry in use.
+        size_t left = GetSize();
+        for (uint64_t i = 0; left && i < count; ++i) {
             if (entries[i].NextInChain == -2) continue;
+            --left;
             Entry& entry = const_cast<Entry&>(entries[i].Value);
             visit(entry.Key, entry.Value);
         }
@@ -101,7 +107,7 @@ private:
         uint64_t operator()(const K& key) const { return KeyOps::Hash(key); }
     };
 
-    HashSet<Entry, EntryHash, Storage> Table;
+    HashSet<Entry, EntryHash, Storage, Index> Table;
 };
 
 } // namespace Vantorium::Wqo

@@ -8,17 +8,17 @@ namespace Vantorium::Wqo {
 
 ScriptInstance::ScriptInstance(ScriptCycleCollector* collector, ScriptTraits* traits) : ScriptObject(collector, traits)
 {
-    if (traits) traits->ClearSlots(this);
+    if (traits && !traits->HasNoStoredSlots()) traits->ClearSlots(this);
 }
 
 ScriptInstance::~ScriptInstance()
 {
-    if (Traits) Traits->ReleaseSlotValues(this);
+    if (Traits && !Traits->HasNoStoredSlots()) Traits->ReleaseSlotValues(this);
 }
 
 void ScriptInstance::ForEachChild(ScriptCycleCollector* collector, Visitor visitor)
 {
-    if (Traits) Traits->ForEachSlotChild(collector, this, visitor);
+    if (Traits && !Traits->HasNoStoredSlots()) Traits->ForEachSlotChild(collector, this, visitor);
     ScriptObject::ForEachChild(collector, visitor);
 }
 

@@ -37,7 +37,9 @@ public:
         static uint64_t Hash(const ASString& name) { return name.GetHash(); }
         static bool Equal(const ASString& a, const ASString& b) { return a.GetNode() == b.GetNode(); }
     };
-    using PropertyTable = ScriptHashTable<ASString, DynamicProperty, NameKey, HashSetOwnerHeap<333>>;
+    // 32-bit chain words keep an entry at 56 bytes, so the first table (8 positions) fits a small
+    // heap block: with 64-bit ones it took 528 bytes, a large block for every object.
+    using PropertyTable = ScriptHashTable<ASString, DynamicProperty, NameKey, HashSetOwnerHeap<333>, int32_t>;
 
     // Counts the traits; memory comes from AllocObject.
     ScriptObject(ScriptCycleCollector* collector, ScriptTraits* traits);
@@ -118,5 +120,7 @@ protected:
 };
 
 static_assert(sizeof(ScriptObject::PropertyTable) == sizeof(void*), "the dynamic-property table is one word");
+static_assert(2 * sizeof(uint64_t) + 8 * (2 * sizeof(int32_t) + sizeof(ScriptObject::PropertyTable::Entry)) <= 512,
+              "the first dynamic-property table is a small heap block");
 
 } // namespace Vantorium::Wqo

@@ -162,6 +162,12 @@ public:
     void ReleaseSlotValues(void* object) const;
     // Visits the objects held in the object's slots.
     void ForEachSlotChild(ScriptCycleCollector* collector, void* object, Visitor visitor) const;
+    // Instances keep no VM-managed slot storage (a plain object), as the current list of stored
+    // slots says: the three walks above have nothing to do. False while no list is current.
+    bool HasNoStoredSlots() const
+    {
+        return StoredSlotCount == 0 && StoredForCount == Slots.GetTotalCount() && StoredForRound == LayoutRound;
+    }
 
 protected:
     ScriptVM* pVM;

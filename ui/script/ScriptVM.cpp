@@ -1065,8 +1065,11 @@ ScriptObject* MakeOf(ScriptNamedTraits* traits)
     if (!traits) return nullptr;
     ScriptValue made;
     traits->MakeObject(made);
-    auto* object = made.IsObjectKind() ? static_cast<ScriptObject*>(made.GetObject()) : nullptr;
-    if (object) object->AddRef();
+    if (!made.IsObjectKind() || !made.GetObject()) return nullptr;
+    // The creation reference passes to the caller as it is: a reference added and dropped here
+    // would list every new object as a possible cycle root.
+    auto* object = static_cast<ScriptObject*>(made.GetObject());
+    made.SetRaw(ScriptValue::Kind_Undefined, 0, 0);
     return object;
 }
 

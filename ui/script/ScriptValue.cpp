@@ -326,14 +326,6 @@ ScriptCollectable* ScriptValue::GetCountedObject() const
     return nullptr;
 }
 
-uintptr_t* ScriptValue::GetCountedWord()
-{
-    const Kind kind = GetKind();
-    if (kind >= Kind_Namespace && kind <= Kind_ThunkFunction) return &Primary.Pointer;
-    if (kind == Kind_ThunkClosure || kind == Kind_VTableClosure) return reinterpret_cast<uintptr_t*>(&Secondary);
-    return nullptr;
-}
-
 bool ScriptValue::MakeWeakRef()
 {
     if (IsWeak()) return false;

@@ -239,7 +239,13 @@ public:
     // The counted collectable of kinds 11-17 (bound object for 16 and 17), or null.
     ScriptCollectable* GetCountedObject() const;
     // The word that holds the counted collectable of kinds 11-17 (null for other kinds).
-    uintptr_t* GetCountedWord();
+    uintptr_t* GetCountedWord()
+    {
+        const Kind kind = GetKind();
+        if (kind >= Kind_Namespace && kind <= Kind_ThunkFunction) return &Primary.Pointer;
+        if (kind == Kind_ThunkClosure || kind == Kind_VTableClosure) return reinterpret_cast<uintptr_t*>(&Secondary);
+        return nullptr;
+    }
     ScriptWeakProxy* GetWeakProxy() const { return pWeak; }
     uint64_t GetPrimaryBits() const { return Primary.Bits; }
     uint64_t GetSecondaryBits() const { return Secondary; }

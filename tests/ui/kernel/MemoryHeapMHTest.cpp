@@ -235,6 +235,29 @@ TEST_F(MultiHeap, SmallAndLargeBlocksHaveTheirSizesAndStatistics)
     GlobalHeap->Free(nullptr);
 }
 
+// Blocks of 6 to 37 granules keep their size in five marks, which may share a map word or cross
+// into the next one: one-granule blocks between them move their starts over every position.
+TEST_F(MultiHeap, MidSizeBlocksDecodeAtEveryMapPosition)
+{
+    std::vector<std::pair<void*, uint64_t>> blocks;
+    for (uint64_t n = 6; n <= 37; ++n) {
+        for (int k = 0; k < 16; ++k) {
+            blocks.push_back({GlobalHeap->Alloc(16), 16});
+            blocks.push_back({GlobalHeap->Alloc(16 * n), 16 * n});
+        }
+    }
+    uint64_t used = 0;
+    for (const auto& [block, size] : blocks) {
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(GlobalHeap->GetUsableSize(block), size);
+        used += size;
+    }
+    EXPECT_EQ(GlobalHeap->GetUsedSize(), used);
+    for (const auto& [block, size] : blocks) GlobalHeap->Free(block);
+    EXPECT_EQ(GlobalHeap->GetUsedSize(), 0u);
+    EXPECT_EQ(GlobalHeap->GetFootprint(), 0u);
+}
+
 TEST_F(MultiHeap, AlignedRequestsAreAligned)
 {
     std::vector<void*> blocks;

@@ -55,6 +55,17 @@ TEST_F(ScriptObjects, ReleasesAboveZeroListOnePossibleRoot)
     EXPECT_EQ(Collector->GetObjectCount(), Baseline);
 }
 
+// Objects and arrays the VM makes are born with their one reference, in no collector list.
+TEST_F(ScriptObjects, MadeObjectsStartInNoList)
+{
+    for (auto* made : {VM->MakeObject(), VM->MakeArray()}) {
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetRefCount(), 1u);
+        EXPECT_EQ(made->GetHeader() & (ScriptCollectable::InRootList | ScriptCollectable::StateMask), 0u);
+        made->Release();
+    }
+}
+
 TEST_F(ScriptObjects, FinaliserRunsOnceAtCountZeroAndChildrenFollow)
 {
     int finalised = 0;

@@ -235,6 +235,21 @@ TEST_F(ScriptTables, DynamicPropertiesByValueNameAndRemoval)
     o->Release();
 }
 
+// The first table (8 positions) is a small block of the object's heap: the heap grows by whole
+// pages only, never by a large block's own system allocation.
+TEST_F(ScriptTables, FirstDynamicPropertyTableIsASmallBlock)
+{
+    ScriptObject* o = Object();
+    const ASString x = Str("x");
+    ScriptValue one;
+    one.SetInt32(1);
+    const uint64_t before = Vantorium::GlobalHeap->GetFootprint();
+    ASSERT_TRUE(o->SetDynamicProperty(x, one, 0));
+    EXPECT_EQ(o->GetDynamicProperties()->GetCapacity(), 8u);
+    EXPECT_EQ((Vantorium::GlobalHeap->GetFootprint() - before) % 4096, 0u);
+    o->Release();
+}
+
 TEST_F(ScriptTables, OwnedHoldersFreeOnlyWhatTheyOwn)
 {
     ScriptObject* o = Object();
