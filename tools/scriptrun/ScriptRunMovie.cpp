@@ -6,6 +6,7 @@
 #include "ui/kernel/System.h"
 #include "ui/player/ExternalInterface.h"
 #include "ui/player/FileOpener.h"
+#include "ui/player/ImageFileHandlerRegistry.h"
 #include "ui/player/Loader.h"
 #include "ui/player/LogState.h"
 #include "ui/player/MovieDefImpl.h"
@@ -139,6 +140,9 @@ int Play(const char* path, uint32_t frames, double stepSeconds, std::ostream& ou
     loader.SetMemoryParams(params);
     Ptr<LogState> logState = Ptr<LogState>::Adopt(new LogState(log.Get()));
     loader.SetState(StateBag::State_Log, logState.Get());
+    // The image tags of the movie are read as the viewer reads them, so bitmaps have their pixels.
+    Ptr<ImageFileHandlerRegistry> images = Ptr<ImageFileHandlerRegistry>::Adopt(new ImageFileHandlerRegistry());
+    loader.SetState(StateBag::State_ImageFileHandlerRegistry, images.Get());
     Ptr<AS3Support> support = Ptr<AS3Support>::Adopt(new AS3Support());
     support->ScriptTimeLimit = limits.TimeLimitSeconds;
     loader.SetState(StateBag::State_AS3Support, support.Get());
