@@ -754,7 +754,8 @@ void ApplyFilter(ORV_EVENT_THUNK_ARGS)
                   "The method BitmapData::applyFilter (unsupported filter type) is not implemented\n");
         return;
     }
-    if (HasDevice(vm, image, "applyFilter")) image->SubmitApplyFilter(source, PixelRect(*a.Rect), PixelPoint(*a.Point), f);
+    if (HasDevice(vm, image, "applyFilter"))
+        image->SubmitApplyFilter(source, PixelRect(*a.Rect), PixelPoint(*a.Point), f);
 }
 
 // Half away from zero, as the filter rectangle is rounded.

@@ -296,7 +296,8 @@ TEST_F(BitmapDataTest, ApplyFilterTakesTheRenderFiltersItCanDraw)
 {
     // The fixture's images have no graphics device: a filter that is taken is not drawn, and
     // the log says why.
-    const char* const unsupported = "2:The method BitmapData::applyFilter (unsupported filter type) is not implemented\n";
+    const char* const unsupported =
+        "2:The method BitmapData::applyFilter (unsupported filter type) is not implemented\n";
     const char* const taken = "2:BitmapData::applyFilter needs the graphics device: the image is left unchanged\n";
     const struct {
         const char* Filter;
