@@ -6,12 +6,16 @@
 #include "ui/kernel/System.h"
 #include "ui/player/ExternalInterface.h"
 #include "ui/player/FileOpener.h"
+#include "ui/player/ImageFileHandlerRegistry.h"
 #include "ui/player/Loader.h"
 #include "ui/player/LogState.h"
 #include "ui/player/MovieDefImpl.h"
 #include "ui/player/MovieImpl.h"
 #include "ui/player/MovieMemoryParams.h"
 #include "ui/player/ZlibSupport.h"
+#include "ui/render/core/ThreadCommand.h"
+#include "ui/render/core/ThreadCommandQueue.h"
+#include "ui/render/image/CpuTextureManager.h"
 #include "ui/script/AS3Support.h"
 #include "ui/script/ExternalValue.h"
 #include "ui/script/ScriptMovieRoot.h"
@@ -104,6 +108,27 @@ private:
     std::ostream& Out;
 };
 
+// The movie's render thread is the calling one: a command pushed to it runs at once. Its only
+// render interface is a texture manager in memory, so bitmap pixels live on the CPU and every
+// drawable-image command runs its CPU body.
+class CpuRenderQueue : public Render::ThreadCommandQueue {
+public:
+    CpuRenderQueue() : Textures(Ptr<Render::CpuTextureManager>::Adopt(new Render::CpuTextureManager())) {}
+    void PushThreadCommand(Render::ThreadCommand* command) override
+    {
+        Ptr<Render::ThreadCommand> held(command);
+        command->Execute(Textures.Get());
+    }
+    void GetRenderInterfaces(Render::RenderInterfaces* out) override
+    {
+        *out = Render::RenderInterfaces();
+        out->pTextureManager = Textures.Get();
+    }
+
+private:
+    Ptr<Render::CpuTextureManager> Textures;
+};
+
 int Play(const char* path, uint32_t frames, double stepSeconds, std::ostream& out, std::ostream& err, const Limits& limits)
 {
     Ptr<StreamLog> log = Ptr<StreamLog>::Adopt(new StreamLog(out, err));
@@ -115,6 +140,9 @@ int Play(const char* path, uint32_t frames, double stepSeconds, std::ostream& ou
     loader.SetMemoryParams(params);
     Ptr<LogState> logState = Ptr<LogState>::Adopt(new LogState(log.Get()));
     loader.SetState(StateBag::State_Log, logState.Get());
+    // The image tags of the movie are read as the viewer reads them, so bitmaps have their pixels.
+    Ptr<ImageFileHandlerRegistry> images = Ptr<ImageFileHandlerRegistry>::Adopt(new ImageFileHandlerRegistry());
+    loader.SetState(StateBag::State_ImageFileHandlerRegistry, images.Get());
     Ptr<AS3Support> support = Ptr<AS3Support>::Adopt(new AS3Support());
     support->ScriptTimeLimit = limits.TimeLimitSeconds;
     loader.SetState(StateBag::State_AS3Support, support.Get());
@@ -127,7 +155,8 @@ int Play(const char* path, uint32_t frames, double stepSeconds, std::ostream& ou
         err << "scriptrun: can't load " << path << '\n';
         return 1;
     }
-    Ptr<MovieImpl> movie = Ptr<MovieImpl>::Adopt(def->CreateInstance(params));
+    CpuRenderQueue renderQueue;
+    Ptr<MovieImpl> movie = Ptr<MovieImpl>::Adopt(def->CreateInstance(params, true, 0, &renderQueue));
     if (!movie) {
         err << "scriptrun: can't start " << path << '\n';
         return 1;

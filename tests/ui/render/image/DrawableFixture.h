@@ -55,13 +55,13 @@ protected:
     {
         Flush(d);
         d->UnmapCpuData();
-        uint8_t* p = TextureOf(d)->Pixels.data() + (size_t(y) * TextureOf(d)->GetWidth() + x) * 4;
+        uint8_t* p = TextureOf(d)->GetPixels() + (size_t(y) * TextureOf(d)->GetWidth() + x) * 4;
         p[0] = uint8_t(c >> 16), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c), p[3] = uint8_t(c >> 24);
     }
     uint32_t At(DrawableImage* d, uint32_t x, uint32_t y)
     {
         Flush(d);
-        const uint8_t* p = TextureOf(d)->Pixels.data() + (size_t(y) * TextureOf(d)->GetWidth() + x) * 4;
+        const uint8_t* p = TextureOf(d)->GetPixels() + (size_t(y) * TextureOf(d)->GetWidth() + x) * 4;
         return uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
     }
     std::vector<uint32_t> All(DrawableImage* d)

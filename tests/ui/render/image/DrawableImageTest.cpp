@@ -85,8 +85,8 @@ TEST_F(DrawableTest, QueuedCommandsWaitForTheCaptureAndRunInIssueOrder)
     d->SubmitFillRect({0, 0, 1, 1}, 0xFFFF0000);
     Context->OnNextCapture(nullptr);
     EXPECT_EQ(q->CountPages(0), 1u);
-    EXPECT_EQ(TextureOf(d)->Pixels[4 * 1 + 1], 0xFF); // the green fill ran last on pixel 1
-    EXPECT_EQ(TextureOf(d)->Pixels[0 * 4 + 2], 0xFF); // pixel 0 still blue
+    EXPECT_EQ(TextureOf(d)->GetPixels()[4 * 1 + 1], 0xFF); // the green fill ran last on pixel 1
+    EXPECT_EQ(TextureOf(d)->GetPixels()[0 * 4 + 2], 0xFF); // pixel 0 still blue
     Context->OnCapture();
     Context->OnNextCapture(nullptr);
     EXPECT_TRUE(q->IsEmpty());
@@ -116,7 +116,7 @@ TEST_F(DrawableTest, PagesFillBySizeAreRecycledUpToThreeAndPendingWorkIsBounded)
     d->SubmitFillRect({1, 0, 2, 1}, 9);
     EXPECT_EQ(q->GetPageCount(), 1u);
     EXPECT_EQ(q->CountPages(0), 1u);
-    EXPECT_EQ(TextureOf(d)->Pixels[2], 7); // the earlier ones ran
+    EXPECT_EQ(TextureOf(d)->GetPixels()[2], 7); // the earlier ones ran
     EXPECT_EQ(At(d, 1, 0), 9u);
     d->Release();
 }
@@ -194,7 +194,7 @@ TEST_F(DrawableTest, ShutdownRunsOrDiscardsWhatIsQueued)
         t->AddRef();
         context->OnShutdown(wait);
         EXPECT_TRUE(d->GetQueue()->IsEmpty());
-        EXPECT_EQ(t->Pixels[0], wait ? 0xFF : 0x00) << wait;
+        EXPECT_EQ(t->GetPixels()[0], wait ? 0xFF : 0x00) << wait;
         t->Release();
         d->Release();
         context->Release();

@@ -1,7 +1,7 @@
 // Test doubles for drawable images (free of the test framework: the fuzz target and the benchmark
-// use them too): textures that keep their texels in CPU memory and map them directly, a texture
-// manager making them, render targets over them, a recording HAL that makes such targets, and
-// render-thread queues that run pushed commands at once, when told, or on a thread of their own.
+// use them too): the CPU texture manager with counts and failures on demand, render targets over
+// its textures, a recording HAL that makes such targets, and render-thread queues that run pushed
+// commands at once, when told, or on a thread of their own.
 #pragma once
 
 #include "tests/ui/render/core/RecordingBackEnd.h"
@@ -10,9 +10,7 @@
 #include "ui/render/core/RenderBufferManager.h"
 #include "ui/render/core/ThreadCommand.h"
 #include "ui/render/core/ThreadCommandQueue.h"
-#include "ui/render/image/MappedTextureBase.h"
-#include "ui/render/image/Texture.h"
-#include "ui/render/image/TextureManager.h"
+#include "ui/render/image/CpuTextureManager.h"
 
 #include <condition_variable>
 #include <deque>
@@ -21,49 +19,33 @@
 #include <thread>
 #include <vector>
 
-class MemoryTexture : public Vantorium::Render::Texture {
-public:
-    MemoryTexture(Vantorium::Render::TextureManager* m, uint32_t format, uint32_t w, uint32_t h)
-        : Texture(m, format, w, h), Pixels(size_t(w) * h * 4, 0)
-    {
-        SetState(State_Ready);
-    }
-    std::vector<uint8_t> Pixels;
-};
+// The texels of a memory texture; the texture is the CPU texture manager's own.
+using MemoryTexture = Vantorium::Render::CpuTexture;
 
-class MemoryMapping : public Vantorium::Render::MappedTextureBase {
+// The CPU manager's mapping, counting its unmaps.
+class MemoryMapping : public Vantorium::Render::CpuTextureMapping {
 public:
     explicit MemoryMapping(int* unmaps) : pUnmaps(unmaps) {}
-    bool Map(Vantorium::Render::Texture* texture, unsigned, unsigned) override
-    {
-        auto* t = static_cast<MemoryTexture*>(texture);
-        pTexture = t;
-        LevelCount.store(1);
-        Data.Format = t->GetFormat();
-        Data.LevelCount = 1;
-        Data.InlinePlane = Vantorium::Render::ImagePlane{t->GetWidth(), t->GetHeight(), uint64_t(t->GetWidth()) * 4,
-                                                         t->Pixels.size(), t->Pixels.data()};
-        Data.Planes = &Data.InlinePlane;
-        return true;
-    }
     Vantorium::Render::Texture* Unmap(bool apply) override
     {
         ++*pUnmaps;
-        return MappedTextureBase::Unmap(apply);
+        return CpuTextureMapping::Unmap(apply);
     }
     int* pUnmaps;
 };
 
-class MemoryTextureManager : public Vantorium::Render::TextureManager {
+// The CPU texture manager with counts, a creation failure on demand and targets of
+// power-of-two sides on demand.
+class MemoryTextureManager : public Vantorium::Render::CpuTextureManager {
 public:
-    using TextureManager::TextureManager;
-    using TextureManager::CreateTexture;
-    Vantorium::Render::Texture* CreateTexture(uint32_t format, uint32_t, uint32_t w, uint32_t h, uint32_t) override
+    using CpuTextureManager::CreateTexture;
+    Vantorium::Render::Texture* CreateTexture(uint32_t format, uint32_t levels, uint32_t w, uint32_t h, uint32_t use,
+                                              Vantorium::Render::ImageBase* image) override
     {
         if (FailCreation) return nullptr;
         ++TexturesMade;
         LastSize = {w, h};
-        return new MemoryTexture(this, format, w, h);
+        return CpuTextureManager::CreateTexture(format, levels, w, h, use, image);
     }
     Vantorium::Render::MappedTextureBase* CreateMapping() override
     {
@@ -109,6 +91,7 @@ public:
     {
         Log.push_back("CreateTempRenderTarget(" + std::to_string(w) + "," + std::to_string(h) + ")");
         auto* texture = new MemoryTexture(Memory, Vantorium::Render::Image_R8G8B8A8, w, h);
+        texture->Initialize();
         SetName(texture, "temp");
         auto* target = new MemoryRenderTarget(texture, Vantorium::Render::RenderBuffer::Type_TempRenderTarget);
         texture->Release();

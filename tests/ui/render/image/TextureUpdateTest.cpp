@@ -20,16 +20,16 @@ namespace {
 class CpuManager;
 
 // A device texture in CPU memory: a raw image of the device size and the texture's levels.
-class CpuTexture : public Texture {
+class DeviceTexture : public Texture {
 public:
-    CpuTexture(TextureManager* m, uint32_t format, ImageSize size, ImageSize device, uint8_t levels, bool plain)
+    DeviceTexture(TextureManager* m, uint32_t format, ImageSize size, ImageSize device, uint8_t levels, bool plain)
         : Texture(m, format, size.Width, size.Height, levels), Device(RawImage::Create(format, levels, device, 0)),
           DeviceSize(device), PlainCopy(plain)
     {
         for (unsigned i = 0; i < GetFormatPlaneCount(format); ++i)
             std::memset(Device->GetData().Planes[i].Data, 0, Device->GetData().Planes[i].DataSize);
     }
-    ~CpuTexture() override { Device->Release(); }
+    ~DeviceTexture() override { Device->Release(); }
     bool Update() override
     {
         ++Updates;
@@ -74,7 +74,7 @@ public:
     bool Map(Texture* texture, unsigned firstLevel, unsigned levelCount) override
     {
         if (*Refuse) return false;
-        if (!Data.InitFromLevels(static_cast<CpuTexture*>(texture)->Device->GetData(), firstLevel, levelCount))
+        if (!Data.InitFromLevels(static_cast<DeviceTexture*>(texture)->Device->GetData(), firstLevel, levelCount))
             return false;
         pTexture = texture;
         FirstLevel = firstLevel;
@@ -124,7 +124,7 @@ public:
         TextureFormat* description = SelectTextureFormat(format, use, image);
         if (!description) return nullptr;
         const ImageSize device = (Flags & Texture::Flag_Rescaled) ? Device : ImageSize{w, h};
-        auto* t = new CpuTexture(this, format, {w, h}, device, uint8_t(levels), PlainCopy);
+        auto* t = new DeviceTexture(this, format, {w, h}, device, uint8_t(levels), PlainCopy);
         t->SetTextureFormat(description);
         t->SetImage(image);
         t->SetUse(use);
@@ -288,7 +288,7 @@ TEST_F(TextureUpdate, UpdateFillsTheDeviceLevelsThroughEachPath)
         manager.PlainCopy = c.PlainCopy;
         manager.Flags = c.Flags;
         RawImage* image = MakeQuadrants(c.Format, c.Levels, 0);
-        auto* texture = static_cast<CpuTexture*>(image->GetTexture(&manager));
+        auto* texture = static_cast<DeviceTexture*>(image->GetTexture(&manager));
         ASSERT_NE(texture, nullptr) << c.Name;
         const bool skipped = (c.Flags & Texture::Flag_SkipUpdates) != 0;
         EXPECT_EQ(texture->Update(), !skipped) << c.Name;
@@ -338,7 +338,7 @@ TEST_F(TextureUpdate, RescaledTexturesResizeTheImage)
         manager.Flags = Texture::Flag_Rescaled;
         manager.Device = {8, 2};
         RawImage* image = MakeQuadrants(Image_R8G8B8A8, 1, 0);
-        auto* texture = static_cast<CpuTexture*>(image->GetTexture(&manager));
+        auto* texture = static_cast<DeviceTexture*>(image->GetTexture(&manager));
         ASSERT_NE(texture, nullptr) << c.Name;
         ASSERT_TRUE(texture->Update()) << c.Name;
 
@@ -367,7 +367,7 @@ TEST_F(TextureUpdate, FailedDecodeDiscardsTheMapping)
     EXPECT_FALSE(fromSource->Update());
     fromSource->Release();
 
-    auto* texture = new CpuTexture(&manager, Image_R8G8B8A8, {2, 2}, {2, 2}, 1, false);
+    auto* texture = new DeviceTexture(&manager, Image_R8G8B8A8, {2, 2}, {2, 2}, 1, false);
     texture->SetImage(&blank);
     EXPECT_FALSE(texture->Update());
     EXPECT_EQ(manager.Shared.Discarded, 1);
@@ -382,7 +382,7 @@ TEST_F(TextureUpdate, ServicingRefreshesEachQueuedRequest)
     CpuManager manager(observer);
     EXPECT_TRUE(manager.HasObserver());
     RawImage* image = MakeQuadrants(Image_R8G8B8A8, 1, 0, &manager);
-    auto* texture = static_cast<CpuTexture*>(image->GetTexture(&manager));
+    auto* texture = static_cast<DeviceTexture*>(image->GetTexture(&manager));
     ASSERT_NE(texture, nullptr);
     const int refs = image->GetRefCount();
     EXPECT_TRUE(image->QueueTextureUpdate());

@@ -171,6 +171,17 @@ DrawableImage* ImageOf(ScriptVM& vm, BitmapData* bd)
     return image;
 }
 
+// Draw and ApplyFilter run only on the graphics device: an image whose movie has none (pixels
+// kept on the CPU alone) is left as it is, and the log says so.
+bool HasDevice(ScriptVM& vm, DrawableImage* image, const char* method)
+{
+    if (image->GetInterfaces().pHAL) return true;
+    char line[128];
+    std::snprintf(line, sizeof line, "BitmapData::%s needs the graphics device: the image is left unchanged\n", method);
+    vm.Output(ScriptOutputInterface::Kind_Warning, line);
+    return false;
+}
+
 // Required class-typed arguments: a value of another class raises TypeError 1034, null (or a
 // missing value) the given error number.
 template <class T> bool Required(ScriptVM& vm, unsigned argc, const ScriptValue* argv, unsigned i, T*& out, int32_t error)
@@ -743,7 +754,8 @@ void ApplyFilter(ORV_EVENT_THUNK_ARGS)
                   "The method BitmapData::applyFilter (unsupported filter type) is not implemented\n");
         return;
     }
-    image->SubmitApplyFilter(source, PixelRect(*a.Rect), PixelPoint(*a.Point), f);
+    if (HasDevice(vm, image, "applyFilter"))
+        image->SubmitApplyFilter(source, PixelRect(*a.Rect), PixelPoint(*a.Point), f);
 }
 
 // Half away from zero, as the filter rectangle is rounded.
@@ -845,7 +857,7 @@ void Draw(ORV_EVENT_THUNK_ARGS)
         Render::Matrix2x4 twips = Render::Matrix2x4::Scaling(20, 20);
         twips.Prepend(m);
         // One queue for both, so the source's own changes are published before the drawing reads it.
-        if (otherImage && image->JoinQueue(otherImage))
+        if (otherImage && HasDevice(vm, image, "draw") && image->JoinQueue(otherImage))
             image->SubmitDrawImage(otherImage, twips, cx, blend, clip ? &clipRect : nullptr, smoothing);
         return;
     }
@@ -861,7 +873,7 @@ void Draw(ORV_EVENT_THUNK_ARGS)
     if (!display) return;
     Render::TreeNode* node = display->GetRenderNode();
     if (MovieImpl* movie = display->GetMovieImpl()) movie->UpdateDrawingContexts();
-    if (node) image->SubmitDrawTree(node, m, cx, blend, clip ? &clipRect : nullptr);
+    if (node && HasDevice(vm, image, "draw")) image->SubmitDrawTree(node, m, cx, blend, clip ? &clipRect : nullptr);
 }
 
 constexpr uint32_t AnyCount = 63;

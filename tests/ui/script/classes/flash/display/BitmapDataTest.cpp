@@ -294,26 +294,30 @@ TEST_F(BitmapDataTest, CompareCloneHitTestAndHistogram)
 
 TEST_F(BitmapDataTest, ApplyFilterTakesTheRenderFiltersItCanDraw)
 {
-    const char* const warning = "2:The method BitmapData::applyFilter (unsupported filter type) is not implemented\n";
+    // The fixture's images have no graphics device: a filter that is taken is not drawn, and
+    // the log says why.
+    const char* const unsupported =
+        "2:The method BitmapData::applyFilter (unsupported filter type) is not implemented\n";
+    const char* const taken = "2:BitmapData::applyFilter needs the graphics device: the image is left unchanged\n";
     const struct {
         const char* Filter;
         bool Transparent;
         const char* Error;
-        bool Warns;
+        const char* Warning;
     } cases[] = {
-        {"flash.filters.BlurFilter", false, "", false},
-        {"flash.filters.ColorMatrixFilter", false, "", false},
-        {"flash.filters.DropShadowFilter", true, "", false},
-        {"flash.filters.GlowFilter", true, "", false},
-        {"flash.filters.BevelFilter", true, "", false},
+        {"flash.filters.BlurFilter", false, "", taken},
+        {"flash.filters.ColorMatrixFilter", false, "", taken},
+        {"flash.filters.DropShadowFilter", true, "", taken},
+        {"flash.filters.GlowFilter", true, "", taken},
+        {"flash.filters.BevelFilter", true, "", taken},
         // These draw into an alpha channel an opaque image does not have.
-        {"flash.filters.DropShadowFilter", false, "ArgumentError 2077", false},
-        {"flash.filters.GlowFilter", false, "ArgumentError 2077", false},
-        {"flash.filters.BevelFilter", false, "ArgumentError 2077", false},
+        {"flash.filters.DropShadowFilter", false, "ArgumentError 2077", nullptr},
+        {"flash.filters.GlowFilter", false, "ArgumentError 2077", nullptr},
+        {"flash.filters.BevelFilter", false, "ArgumentError 2077", nullptr},
         // No render filter behind these.
-        {"flash.filters.ConvolutionFilter", true, "", true},
-        {"flash.filters.GradientGlowFilter", false, "", true},
-        {"flash.geom.Point", true, "TypeError 1034", false},
+        {"flash.filters.ConvolutionFilter", true, "", unsupported},
+        {"flash.filters.GradientGlowFilter", false, "", unsupported},
+        {"flash.geom.Point", true, "TypeError 1034", nullptr},
     };
     for (const auto& c : cases) {
         Out.Lines.clear();
@@ -322,7 +326,7 @@ TEST_F(BitmapDataTest, ApplyFilterTakesTheRenderFiltersItCanDraw)
         ASSERT_NE(filter, nullptr) << c.Filter;
         Call(bd, "applyFilter", {ScriptValue(NewBitmapData(4, 4)), Rect(0, 0, 4, 4), PointValue(0, 0), ScriptValue(filter)});
         EXPECT_EQ(PendingError(), c.Error) << c.Filter << (c.Transparent ? " on transparent" : " on opaque");
-        EXPECT_EQ(Out.Lines, c.Warns ? std::vector<std::string>{warning} : std::vector<std::string>{}) << c.Filter;
+        EXPECT_EQ(Out.Lines, c.Warning ? std::vector<std::string>{c.Warning} : std::vector<std::string>{}) << c.Filter;
     }
 }
 
