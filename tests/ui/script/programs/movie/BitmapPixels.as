@@ -166,9 +166,11 @@ public class BitmapPixels extends Sprite {
               target.hitTest(new Point(0, 0), 1, faint, new Point(1, 1), 10),
               target.hitTest(new Point(0, 0), 1, faint, new Point(1, 1), 11));
 
-        // clone keeps size and flags; its pixels start as the fill colour.
+        // clone keeps size, flags and pixels, and is an image of its own.
         var copy:BitmapData = bd.clone();
-        trace("clone", copy.width, copy.height, copy.transparent, hex(copy.getPixel32(0, 0)));
+        trace("clone", copy.width, copy.height, copy.transparent, row(copy, 0), "|", row(copy, 2));
+        copy.setPixel32(0, 0, 0xFF000000);
+        trace("clone apart", hex(copy.getPixel32(0, 0)), hex(bd.getPixel32(0, 0)));
 
         // Only the graphics device draws: the pixels stay as they were.
         var canvas:BitmapData = new BitmapData(2, 1, true, 0xFF0000FF);

@@ -263,10 +263,17 @@ void Unlock(ORV_EVENT_THUNK_ARGS)
     ORV_BD_THIS;
     ReportNotImplemented(vm, "BitmapData::unlock");
 }
+// A clone is a copy: besides the size and fill it takes this image's pixels (without an image,
+// as with no drawing context, there are none to take).
 void Clone(ORV_EVENT_THUNK_ARGS)
 {
     ORV_BD_THIS;
-    MakeLike(vm, bd, result);
+    BitmapData* copy = MakeLike(vm, bd, result);
+    DrawableImage* source = copy ? bd->GetDrawableImage() : nullptr;
+    DrawableImage* image = source ? copy->GetDrawableImage() : nullptr;
+    if (!image) return;
+    const DIPoint origin{};
+    image->SubmitCopyPixels(source, DIRect{0, 0, copy->GetWidth(), copy->GetHeight()}, origin, nullptr, nullptr, false);
 }
 
 void GetPixel32(ORV_EVENT_THUNK_ARGS)

@@ -271,7 +271,11 @@ TEST_F(BitmapDataTest, CompareCloneHitTestAndHistogram)
     ASSERT_EQ(PendingError(), "");
     auto* c = static_cast<ScriptObject*>(clone.GetObject());
     EXPECT_EQ(Show(Get(c, "height")), "3");
-    EXPECT_EQ(Pixels(c, 2, 3), std::vector<uint32_t>(6, 0x44332211u)) << "the clone starts in the fill colour";
+    std::vector<uint32_t> expected(6, 0x44332211u);
+    expected[0] = 0xFFFFFFFFu;
+    EXPECT_EQ(Pixels(c, 2, 3), expected) << "the clone holds the pixels";
+    Call(c, "setPixel32", {Int(1), Int(0), UInt(0xFF000000u)});
+    EXPECT_EQ(Pixels(drawn, 2, 3)[1], 0x44332211u) << "the clone is an image of its own";
 
     ScriptObject* clear = NewBitmapData(3, 3, true, 0);
     Call(clear, "setPixel32", {Int(2), Int(2), UInt(0x01000000u)});
