@@ -2,14 +2,22 @@
 
 #include "sdk/core/QelMemory.h"
 
-#include <new>
-
+#include <atomic>
 #include <cstring>
+#include <new>
 
 using EntryList = QelConnectionList;
 
 // ---------------------------------------------------------------------------------------------
 // Entry lists
+
+uint64_t QelConnectionList::NextStamp()
+{
+    // 0 is never handed out, so that a cleared record of a stamp matches no list. Atomic so that
+    // managers used on different threads never draw the same stamp.
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 bool QelConnectionList::Grow()
 {
@@ -45,6 +53,7 @@ int QelConnectionList::InsertAt(int position, const QelConnectionEntry& entry)
     }
     mItems[mFirst + position] = copy;
     ++mCount;
+    Touch();
     return position;
 }
 
@@ -72,6 +81,7 @@ void QelConnectionList::RemoveAt(int index)
                      size_t(mCount - 1 - index) * sizeof(QelConnectionEntry));
     }
     if (--mCount == 0) mFirst = mCapacity / 4;
+    Touch();
 }
 
 void QelConnectionList::Clear()
@@ -79,6 +89,7 @@ void QelConnectionList::Clear()
     QelFree(mItems);
     mItems = nullptr;
     mFirst = mCount = mCapacity = 0;
+    Touch();
 }
 
 // Per-view scratch positions of one end: inline for the usual handful of views, heap past that.
@@ -192,6 +203,11 @@ void QelConnectionPoint::Destroy()
     PurgeViews();
     this->~QelConnectionPoint();
     QelFree(this);
+}
+
+void QelConnectionPoint::TouchSourcesDestinations()
+{
+    for (int i = 0; i < mSources.GetCount(); ++i) mSources[i].point->mDestinations.Touch();
 }
 
 void QelConnectionPoint::ClearSilently()

@@ -4,6 +4,7 @@
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelRedBlackTree.h"
 #include "sdk/object/QelConnectEvent.h"
+#include "sdk/object/QelConnectionPoint.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelPeripheral.h"
 #include "sdk/object/QelPropertyPage.h"
@@ -215,6 +216,17 @@ QelString QelObject::StripToLastColon(const char* name)
 }
 
 QelClassId QelObject::GetRuntimeClassId() const { return mRuntimeClass.IsValid() ? mRuntimeClass : GetClassId(); }
+
+void QelObject::SetRuntimeClassId(const QelClassId& classId)
+{
+    const bool changed = GetRuntimeClassId() != (classId.IsValid() ? classId : GetClassId());
+    mRuntimeClass = classId;
+    // Class filters now judge this object anew: what the objects connected to it read through
+    // them (their document, their scene) must be read again.
+    if (!changed) return;
+    if (QelConnectionPoint* point = QelGetConnectionPoint(mRootProperty.GetHandle(), false))
+        point->TouchSourcesDestinations();
+}
 
 QelPropertyHandle QelObject::GetClassRootProperty() const
 {
@@ -466,16 +478,30 @@ void ObjectDocumentWalkSources(const QelObject* object, QelDocument* document)
 
 } // namespace
 
+QelObject* QelObject::GetFirstDestination(const QelClassId& classId, FirstDestination& known) const
+{
+    // Asked on every property write and connection notice: the answer changes only with the root
+    // property's destination list, whose stamp tells when.
+    const QelConnectionPoint* point = QelGetConnectionPoint(mRootProperty.GetHandle(), false);
+    if (!point) return nullptr;
+    const uint64_t stamp = point->GetDestinationStamp();
+    if (known.stamp != stamp) {
+        known.object = ConnectedObject(classId, false, 0);
+        known.stamp = stamp;
+    }
+    return known.object;
+}
+
 QelDocument* QelObject::GetDocument() const
 {
     if (!QelDocument::ClassId.IsValid()) return nullptr;
-    return static_cast<QelDocument*>(ConnectedObject(QelDocument::ClassId, false, 0));
+    return static_cast<QelDocument*>(GetFirstDestination(QelDocument::ClassId, mDocument));
 }
 
 QelScene* QelObject::GetScene() const
 {
     if (!QelScene::ClassId.IsValid()) return nullptr;
-    return static_cast<QelScene*>(ConnectedObject(QelScene::ClassId, false, 0));
+    return static_cast<QelScene*>(GetFirstDestination(QelScene::ClassId, mScene));
 }
 
 QelDocument* QelObject::GetRootDocument() const

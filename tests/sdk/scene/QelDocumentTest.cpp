@@ -4,11 +4,14 @@
 
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
+#include "sdk/object/QelConnectionPoint.h"
 #include "sdk/object/QelDocumentInfo.h"
+#include "sdk/object/QelPropertyConnection.h"
 #include "sdk/object/QelStatus.h"
 #include "sdk/object/QelTakeInfo.h"
 #include "sdk/scene/QelDocument.h"
 #include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelScene.h"
 
 namespace {
 
@@ -265,6 +268,62 @@ TEST_F(DocumentTest, ConnectingToAMemberJoinsTheDocumentWithEverythingBelow)
     ASSERT_TRUE(parent->AddChild(foreign));
     EXPECT_EQ(foreign->GetDocument(), other);
     EXPECT_EQ(MemberNames(document).size(), 3u);
+}
+
+// An object keeps what GetDocument and GetScene answered until its connections change: every
+// kind of change is seen by the next question, in the order the answers are asked.
+TEST_F(DocumentTest, TheDocumentAndSceneOfAnObjectFollowEveryChangeOfItsConnections)
+{
+    QelScene* first = QelScene::Create(manager, "First");
+    QelScene* second = QelScene::Create(manager, "Second");
+    QelDocument* plain = NewDocument("Plain");
+    QelNode* node = QelNode::CreateInContainer(first, "Node");
+    ASSERT_NE(node, nullptr);
+    const auto expectPlace = [&](QelDocument* document, QelScene* scene) {
+        EXPECT_EQ(node->GetDocument(), document);
+        EXPECT_EQ(node->GetScene(), scene);
+        EXPECT_EQ(node->GetRootDocument(), document);
+    };
+    expectPlace(first, first);
+
+    // Moved between scenes by the document operations.
+    ASSERT_TRUE(node->SetDocument(nullptr));
+    expectPlace(nullptr, nullptr);
+    ASSERT_TRUE(node->SetDocument(second));
+    expectPlace(second, second);
+
+    // Put in front of the node's destinations below the owners' agreement, then taken away.
+    QelConnectionPoint* nodePoint = QelGetConnectionPoint(node->GetRootProperty().GetHandle(), true);
+    QelConnectionPoint* firstPoint = QelGetConnectionPoint(first->GetRootProperty().GetHandle(), true);
+    QelConnectionPoint* plainPoint = QelGetConnectionPoint(plain->GetRootProperty().GetHandle(), true);
+    ASSERT_TRUE(QelConnectionPoint::Connect(nodePoint, 0, firstPoint, -1, 0));
+    expectPlace(first, first);
+    ASSERT_TRUE(QelConnectionPoint::Disconnect(nodePoint, firstPoint));
+    expectPlace(second, second);
+    // A document that is no scene changes the one answer only.
+    ASSERT_TRUE(QelConnectionPoint::Connect(nodePoint, 0, plainPoint, -1, 0));
+    expectPlace(plain, second);
+
+    // A destination whose class changes is judged anew; so is one whose class comes back.
+    second->SetRuntimeClassId(QelNode::ClassId);
+    expectPlace(plain, nullptr);
+    second->SetRuntimeClassId(QelScene::ClassId);
+    expectPlace(plain, second);
+
+    // Leaving the scene by the connection API; a destroyed document leaves no answer behind.
+    ASSERT_TRUE(second->GetRootProperty().DisconnectSourceObject(node));
+    expectPlace(plain, nullptr);
+    plain->Destroy();
+    expectPlace(nullptr, nullptr);
+
+    // Hung below a member of a scene with its own child: both join it and report it.
+    QelNode* child = QelNode::Create(manager, "Child");
+    ASSERT_TRUE(node->AddChild(child));
+    EXPECT_EQ(child->GetScene(), nullptr);
+    ASSERT_TRUE(first->GetRootNode()->AddChild(node));
+    expectPlace(first, first);
+    EXPECT_EQ(child->GetScene(), first);
+    EXPECT_EQ(child->GetDocument(), first);
 }
 
 TEST_F(DocumentTest, ReferencesAreFoundAcrossDocuments)
