@@ -11,7 +11,12 @@
 #include "sdk/object/QelTakeInfo.h"
 #include "sdk/scene/QelDocument.h"
 #include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelNull.h"
 #include "sdk/scene/QelScene.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -268,6 +273,37 @@ TEST_F(DocumentTest, ConnectingToAMemberJoinsTheDocumentWithEverythingBelow)
     ASSERT_TRUE(parent->AddChild(foreign));
     EXPECT_EQ(foreign->GetDocument(), other);
     EXPECT_EQ(MemberNames(document).size(), 3u);
+}
+
+// A join that reaches more objects than a handful: every one joins, each once, and an attribute
+// shared by every node of the hierarchy (reached again from each of them) is one member.
+TEST_F(DocumentTest, AWideAndDeepHierarchyJoinsWholeWithSharedObjectsOnce)
+{
+    QelDocument* document = NewDocument("Doc");
+    QelNode* parent = QelNode::CreateInContainer(document, "Parent");
+    QelNull* shared = QelNull::Create(manager, "Shared");
+    ASSERT_NE(shared, nullptr);
+    constexpr int kChain = 24;
+    std::vector<QelNode*> chain;
+    for (int i = 0; i < kChain; ++i) {
+        QelNode* node = QelNode::Create(manager, ("Chain" + std::to_string(i)).c_str());
+        QelNode* leaf = QelNode::Create(manager, ("Leaf" + std::to_string(i)).c_str());
+        ASSERT_TRUE(node->AddChild(leaf));
+        ASSERT_TRUE(node->AddNodeAttribute(shared));
+        if (!chain.empty()) ASSERT_TRUE(chain.back()->AddChild(node));
+        chain.push_back(node);
+    }
+    EXPECT_EQ(shared->GetDocument(), nullptr);
+    ASSERT_TRUE(parent->AddChild(chain.front()));
+
+    const std::vector<std::string> members = MemberNames(document);
+    EXPECT_EQ(members.size(), size_t(1 + 2 * kChain + 1));
+    for (int i = 0; i < kChain; ++i) {
+        EXPECT_EQ(chain[i]->GetDocument(), document) << i;
+        EXPECT_EQ(chain[i]->GetChild(0)->GetDocument(), document) << i;
+    }
+    EXPECT_EQ(shared->GetDocument(), document);
+    EXPECT_EQ(std::count(members.begin(), members.end(), std::string("Shared")), 1);
 }
 
 // An object keeps what GetDocument and GetScene answered until its connections change: every
