@@ -21,14 +21,14 @@ uint64_t QelConnectionList::NextStamp()
 
 bool QelConnectionList::Grow()
 {
-    const int64_t wanted = mCapacity < 4 ? 4 : int64_t(mCapacity) * 2;
+    const int64_t wanted = int64_t(mCapacity) * 2;
     if (wanted > INT32_MAX || uint64_t(wanted) * sizeof(QelConnectionEntry) > uint64_t(PTRDIFF_MAX)) return false;
     auto* items = static_cast<QelConnectionEntry*>(QelMalloc(size_t(wanted) * sizeof(QelConnectionEntry)));
     if (!items) return false;
     // A quarter of the new room goes in front, the rest behind: lists mostly grow at the end.
     const int first = int((wanted - mCount) / 4);
     if (mCount > 0) std::memcpy(static_cast<void*>(items + first), mItems + mFirst, size_t(mCount) * sizeof(QelConnectionEntry));
-    QelFree(mItems);
+    if (mItems != mInline) QelFree(mItems);
     mItems = items;
     mFirst = first;
     mCapacity = int(wanted);
@@ -86,9 +86,10 @@ void QelConnectionList::RemoveAt(int index)
 
 void QelConnectionList::Clear()
 {
-    QelFree(mItems);
-    mItems = nullptr;
-    mFirst = mCount = mCapacity = 0;
+    if (mItems != mInline) QelFree(mItems);
+    mItems = mInline;
+    mFirst = mCount = 0;
+    mCapacity = kInline;
     Touch();
 }
 

@@ -25,6 +25,7 @@ struct QelConnectionEntry {
 // An ordered list of entries with free room at both ends: an insertion or removal shifts the
 // shorter side, so entries come and go at either end without moving the others. Storage from
 // QelMalloc; a failed growth leaves the list as it was and reports -1.
+// The first few entries stay inside the list: most points hold a handful, and take no storage.
 // Every list carries a stamp, drawn from one process-wide sequence when the list is made and on
 // every change of its entries: two reads of the same list with the same stamp saw the same
 // entries, so an answer derived from a list can be kept as long as its stamp holds.
@@ -57,11 +58,13 @@ private:
     bool Grow();
     bool MakeRoom();
 
-    QelConnectionEntry* mItems = nullptr;
+    static constexpr int kInline = 4;
+    QelConnectionEntry* mItems = mInline; // mInline, or QelMalloc storage
     int mFirst = 0; // slots before the first entry
     int mCount = 0;
-    int mCapacity = 0;
+    int mCapacity = kInline;
     uint64_t mStamp;
+    QelConnectionEntry mInline[kInline];
 };
 
 // Point flags.
