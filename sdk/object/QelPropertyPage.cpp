@@ -445,7 +445,7 @@ int QelPropertyPage::FindSlot(int id, bool* found) const
     return low;
 }
 
-QelPropertyEntry* QelPropertyPage::GetOwnEntry(int id) const
+QelPropertyEntry* QelPropertyPage::FindOwnEntry(int id) const
 {
     bool found;
     const int slot = FindSlot(id, &found);
@@ -1166,12 +1166,6 @@ bool QelPropertyPage::SetFlagInheritType(int id, uint32_t bits, int type)
 
 // ---------------------------------------------------------------------------------------------------------------
 // Connections and merging
-
-QelPropertyConnection* QelPropertyPage::GetOwnConnection(int id) const
-{
-    const QelPropertyEntry* own = GetOwnEntry(id);
-    return own ? own->connection : nullptr;
-}
 
 bool QelPropertyPage::SetOwnConnection(int id, QelPropertyConnection* record)
 {
