@@ -534,6 +534,9 @@ QelPropertyEntry* QelPropertyPage::InsertEntry(int id, int parentId)
     QelPropertyEntry* entry = NewPoolEntry();
     if (!entry) return nullptr;
     *entry = QelPropertyEntry{nullptr, nullptr, nullptr, parentId, id, QelPropertyFlagWord{}};
+    // An object's page mostly holds a few entries of its own (its root's connections, the values
+    // written to it): room for four at once, rather than growing to one, two and four.
+    if (mEntries.GetCapacity() == 0) mEntries.Reserve(4);
     if (mEntries.InsertAt(slot, Slot{id, entry}) < 0) return nullptr;
     return entry;
 }
