@@ -26,7 +26,8 @@ bool QelConnectionList::Grow()
     auto* items = static_cast<QelConnectionEntry*>(QelMalloc(size_t(wanted) * sizeof(QelConnectionEntry)));
     if (!items) return false;
     // A quarter of the new room goes in front, the rest behind: lists mostly grow at the end.
-    const int first = int((wanted - mCount) / 4);
+    // At least one slot each side, as the insertion that asked for room may go either way.
+    const int first = wanted - mCount >= 8 ? int((wanted - mCount) / 4) : 1;
     if (mCount > 0) std::memcpy(static_cast<void*>(items + first), mItems + mFirst, size_t(mCount) * sizeof(QelConnectionEntry));
     if (mItems != mInline) QelFree(mItems);
     mItems = items;

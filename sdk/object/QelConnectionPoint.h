@@ -58,7 +58,7 @@ private:
     bool Grow();
     bool MakeRoom();
 
-    static constexpr int kInline = 4;
+    static constexpr int kInline = 2;
     QelConnectionEntry* mItems = mInline; // mInline, or QelMalloc storage
     int mFirst = 0; // slots before the first entry
     int mCount = 0;
