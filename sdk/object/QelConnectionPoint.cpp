@@ -2,25 +2,34 @@
 
 #include "sdk/core/QelMemory.h"
 
-#include <new>
-
+#include <atomic>
 #include <cstring>
+#include <new>
 
 using EntryList = QelConnectionList;
 
 // ---------------------------------------------------------------------------------------------
 // Entry lists
 
+uint64_t QelConnectionList::NextStamp()
+{
+    // 0 is never handed out, so that a cleared record of a stamp matches no list. Atomic so that
+    // managers used on different threads never draw the same stamp.
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 bool QelConnectionList::Grow()
 {
-    const int64_t wanted = mCapacity < 4 ? 4 : int64_t(mCapacity) * 2;
+    const int64_t wanted = int64_t(mCapacity) * 2;
     if (wanted > INT32_MAX || uint64_t(wanted) * sizeof(QelConnectionEntry) > uint64_t(PTRDIFF_MAX)) return false;
     auto* items = static_cast<QelConnectionEntry*>(QelMalloc(size_t(wanted) * sizeof(QelConnectionEntry)));
     if (!items) return false;
     // A quarter of the new room goes in front, the rest behind: lists mostly grow at the end.
-    const int first = int((wanted - mCount) / 4);
+    // At least one slot each side, as the insertion that asked for room may go either way.
+    const int first = wanted - mCount >= 8 ? int((wanted - mCount) / 4) : 1;
     if (mCount > 0) std::memcpy(static_cast<void*>(items + first), mItems + mFirst, size_t(mCount) * sizeof(QelConnectionEntry));
-    QelFree(mItems);
+    if (mItems != mInline) QelFree(mItems);
     mItems = items;
     mFirst = first;
     mCapacity = int(wanted);
@@ -45,6 +54,7 @@ int QelConnectionList::InsertAt(int position, const QelConnectionEntry& entry)
     }
     mItems[mFirst + position] = copy;
     ++mCount;
+    Touch();
     return position;
 }
 
@@ -72,13 +82,16 @@ void QelConnectionList::RemoveAt(int index)
                      size_t(mCount - 1 - index) * sizeof(QelConnectionEntry));
     }
     if (--mCount == 0) mFirst = mCapacity / 4;
+    Touch();
 }
 
 void QelConnectionList::Clear()
 {
-    QelFree(mItems);
-    mItems = nullptr;
-    mFirst = mCount = mCapacity = 0;
+    if (mItems != mInline) QelFree(mItems);
+    mItems = mInline;
+    mFirst = mCount = 0;
+    mCapacity = kInline;
+    Touch();
 }
 
 // Per-view scratch positions of one end: inline for the usual handful of views, heap past that.
@@ -192,6 +205,11 @@ void QelConnectionPoint::Destroy()
     PurgeViews();
     this->~QelConnectionPoint();
     QelFree(this);
+}
+
+void QelConnectionPoint::TouchSourcesDestinations()
+{
+    for (int i = 0; i < mSources.GetCount(); ++i) mSources[i].point->mDestinations.Touch();
 }
 
 void QelConnectionPoint::ClearSilently()

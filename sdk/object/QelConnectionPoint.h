@@ -25,9 +25,13 @@ struct QelConnectionEntry {
 // An ordered list of entries with free room at both ends: an insertion or removal shifts the
 // shorter side, so entries come and go at either end without moving the others. Storage from
 // QelMalloc; a failed growth leaves the list as it was and reports -1.
+// The first few entries stay inside the list: most points hold a handful, and take no storage.
+// Every list carries a stamp, drawn from one process-wide sequence when the list is made and on
+// every change of its entries: two reads of the same list with the same stamp saw the same
+// entries, so an answer derived from a list can be kept as long as its stamp holds.
 class QelConnectionList {
 public:
-    QelConnectionList() = default;
+    QelConnectionList() : mStamp(NextStamp()) {}
     ~QelConnectionList() { Clear(); }
     QelConnectionList(const QelConnectionList&) = delete;
     QelConnectionList& operator=(const QelConnectionList&) = delete;
@@ -45,15 +49,22 @@ public:
     int Add(const QelConnectionEntry& entry) { return InsertAt(mCount, entry); }
     void RemoveAt(int index);
     void Clear();
+    uint64_t GetStamp() const { return mStamp; }
+    // A new stamp without a change of entries: what was derived from the list is dropped.
+    void Touch() { mStamp = NextStamp(); }
 
 private:
+    static uint64_t NextStamp();
     bool Grow();
     bool MakeRoom();
 
-    QelConnectionEntry* mItems = nullptr;
+    static constexpr int kInline = 2;
+    QelConnectionEntry* mItems = mInline; // mInline, or QelMalloc storage
     int mFirst = 0; // slots before the first entry
     int mCount = 0;
-    int mCapacity = 0;
+    int mCapacity = kInline;
+    uint64_t mStamp;
+    QelConnectionEntry mInline[kInline];
 };
 
 // Point flags.
@@ -168,6 +179,11 @@ public:
     QelConnectionPoint* GetDestination(int index) const { return mDestinations.GetAt(index).point; }
     int GetSourceType(int index) const { return mSources.GetAt(index).type; }
     int GetDestinationType(int index) const { return mDestinations.GetAt(index).type; }
+    // Changes whenever the destination list does (see QelConnectionList).
+    uint64_t GetDestinationStamp() const { return mDestinations.GetStamp(); }
+    // Drops what was derived from the destination lists of every source of this point: the
+    // point's owner now answers filters differently.
+    void TouchSourcesDestinations();
     int FindSource(const QelConnectionPoint* point) const;
     int FindDestination(const QelConnectionPoint* point) const;
     // Whether the point stands in the list at all; read from the other end's list when that one is

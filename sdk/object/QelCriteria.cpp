@@ -169,6 +169,14 @@ void ClearTwoLevelCache(CriteriaTwoLevel& tree)
 struct QelCriteriaRegistry::Caches {
     CriteriaTree objectType;   // class record address -> criteria
     CriteriaTree strict;       // class record address -> criteria
+    // The class criteria last handed out, by class record address: every typed connection query
+    // asks for one, mostly of the same few classes. The trees hold the references.
+    struct Recent {
+        const void* key = nullptr;
+        QelCriteriaImpl* criteria = nullptr;
+    };
+    static constexpr int kRecent = 16;
+    Recent recent[2][kRecent]; // [strict]
     QelCriteriaImpl* isProperty = nullptr;
     CriteriaTwoLevel andCache; // first operand -> (second operand -> criteria)
     CriteriaTwoLevel orCache;
@@ -219,13 +227,22 @@ QelCriteriaImpl* QelCriteriaRegistry::FindObjectType(const QelClassId& classId, 
     if (!caches) return nullptr;
     CriteriaTree& cache = strict ? caches->strict : caches->objectType;
     const void* key = classId.GetInfo();
+    Caches::Recent& recent = caches->recent[strict ? 1 : 0][(uintptr_t(key) >> 4) % Caches::kRecent];
+    if (key && recent.key == key) {
+        recent.criteria->Share();
+        return recent.criteria;
+    }
     if (CriteriaTree::Node* hit = cache.Find(key)) {
         hit->value->Share();
+        recent = {key, hit->value};
         return hit->value;
     }
     QelCriteriaImpl* made = strict ? static_cast<QelCriteriaImpl*>(QelNew<QelCriteriaObjectTypeStrict>(classId))
                                    : QelNew<QelCriteriaObjectType>(classId);
-    if (made && cache.Insert(key, made).node) made->Share();
+    if (made && cache.Insert(key, made).node) {
+        made->Share();
+        recent = {key, made};
+    }
     return made;
 }
 

@@ -4,6 +4,7 @@
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelRedBlackTree.h"
 #include "sdk/object/QelConnectEvent.h"
+#include "sdk/object/QelConnectionPoint.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelPeripheral.h"
 #include "sdk/object/QelPropertyPage.h"
@@ -215,6 +216,17 @@ QelString QelObject::StripToLastColon(const char* name)
 }
 
 QelClassId QelObject::GetRuntimeClassId() const { return mRuntimeClass.IsValid() ? mRuntimeClass : GetClassId(); }
+
+void QelObject::SetRuntimeClassId(const QelClassId& classId)
+{
+    const bool changed = GetRuntimeClassId() != (classId.IsValid() ? classId : GetClassId());
+    mRuntimeClass = classId;
+    // Class filters now judge this object anew: what the objects connected to it read through
+    // them (their document, their scene) must be read again.
+    if (!changed) return;
+    if (QelConnectionPoint* point = QelGetConnectionPoint(mRootProperty.GetHandle(), false))
+        point->TouchSourcesDestinations();
+}
 
 QelPropertyHandle QelObject::GetClassRootProperty() const
 {
@@ -432,14 +444,48 @@ bool QelObject::PropertyNotify(QelPropertyNotifyType type, QelProperty& property
 
 namespace {
 
+// The objects queued by one propagation, each once, in the order they came. Most propagations
+// queue an object or two (every connection to a member starts one): those stay in place and are
+// compared one by one; only a larger walk takes storage, and a tree to find them by.
+class ObjectDocumentQueue {
+public:
+    ObjectDocumentQueue() = default;
+    ObjectDocumentQueue(const ObjectDocumentQueue&) = delete;
+    ObjectDocumentQueue& operator=(const ObjectDocumentQueue&) = delete;
+
+    // False when the object is queued already, or when there is no room to queue it.
+    bool Add(QelObject* object)
+    {
+        if (mMore.GetCount() == 0 && mQueued.GetCount() == 0) {
+            for (int i = 0; i < mInlineCount; ++i)
+                if (mInline[i] == object) return false;
+            if (mInlineCount < kInline) {
+                mInline[mInlineCount++] = object;
+                return true;
+            }
+            for (int i = 0; i < mInlineCount; ++i)
+                if (!mQueued.Insert(mInline[i]).node) return false;
+        }
+        return mQueued.Insert(object).inserted && mMore.Add(object) >= 0;
+    }
+    int GetCount() const { return mInlineCount + mMore.GetCount(); }
+    QelObject* operator[](int index) const { return index < mInlineCount ? mInline[index] : mMore[index - mInlineCount]; }
+
+private:
+    static constexpr int kInline = 8;
+    QelObject* mInline[kInline];
+    int mInlineCount = 0;
+    QelArray<QelObject*> mMore;
+    QelRedBlackTree<QelObject*> mQueued; // every queued object, once the inline room is full
+};
+
 // The propagation of one document through SetDocument. Joining a document connects the object,
 // whose connection hook calls SetDocument again: while a propagation runs, such calls only join
 // and queue the object, and the outermost call walks the queue. A hierarchy of any depth thus
 // costs no native stack.
 struct ObjectDocumentPropagation {
     QelDocument* document;
-    QelArray<QelObject*> queue;
-    QelRedBlackTree<QelObject*> queued;
+    ObjectDocumentQueue queue;
 };
 ObjectDocumentPropagation* gObjectDocumentPropagation = nullptr;
 
@@ -466,16 +512,30 @@ void ObjectDocumentWalkSources(const QelObject* object, QelDocument* document)
 
 } // namespace
 
+QelObject* QelObject::GetFirstDestination(const QelClassId& classId, FirstDestination& known) const
+{
+    // Asked on every property write and connection notice: the answer changes only with the root
+    // property's destination list, whose stamp tells when.
+    const QelConnectionPoint* point = QelGetConnectionPoint(mRootProperty.GetHandle(), false);
+    if (!point) return nullptr;
+    const uint64_t stamp = point->GetDestinationStamp();
+    if (known.stamp != stamp) {
+        known.object = ConnectedObject(classId, false, 0);
+        known.stamp = stamp;
+    }
+    return known.object;
+}
+
 QelDocument* QelObject::GetDocument() const
 {
     if (!QelDocument::ClassId.IsValid()) return nullptr;
-    return static_cast<QelDocument*>(ConnectedObject(QelDocument::ClassId, false, 0));
+    return static_cast<QelDocument*>(GetFirstDestination(QelDocument::ClassId, mDocument));
 }
 
 QelScene* QelObject::GetScene() const
 {
     if (!QelScene::ClassId.IsValid()) return nullptr;
-    return static_cast<QelScene*>(ConnectedObject(QelScene::ClassId, false, 0));
+    return static_cast<QelScene*>(GetFirstDestination(QelScene::ClassId, mScene));
 }
 
 QelDocument* QelObject::GetRootDocument() const
@@ -512,11 +572,11 @@ bool QelObject::SetDocument(QelDocument* document)
     if (running && running->document == document) {
         bool joined = document->GetRootProperty().IsConnectedSourceObject(this);
         if (!joined) joined = document->GetRootProperty().ConnectSourceObject(this, 0);
-        if (joined && running->queued.Insert(this).inserted) running->queue.Add(this);
+        if (joined) running->queue.Add(this);
         return joined;
     }
 
-    ObjectDocumentPropagation propagation{document, {}, {}};
+    ObjectDocumentPropagation propagation{document, {}};
     gObjectDocumentPropagation = &propagation;
     const bool joined = QelObject::SetDocument(document);
     for (int i = 0; i < propagation.queue.GetCount(); ++i) ObjectDocumentWalkSources(propagation.queue[i], document);

@@ -134,7 +134,7 @@ public:
     static QelString StripToLastColon(const char* name);
 
     // Runtime class: the class the object was created as, when recorded.
-    void SetRuntimeClassId(const QelClassId& classId) { mRuntimeClass = classId; }
+    void SetRuntimeClassId(const QelClassId& classId);
     // The recorded class, or the object's own class when none is recorded.
     QelClassId GetRuntimeClassId() const;
     bool IsRuntime(const QelClassId& classId) const { return GetRuntimeClassId().Is(classId); }
@@ -260,6 +260,14 @@ private:
     int ConnectedObjectCount(const QelClassId& classId, bool sources) const;
     QelObject* ConnectedObject(const QelClassId& classId, bool sources, int index) const;
 
+    // The first destination object of the root property of a class, kept with the stamp of the
+    // destination list it was read from (QelConnectionList): read again only once the list changed.
+    struct FirstDestination {
+        uint64_t stamp = 0; // 0: never read
+        QelObject* object = nullptr;
+    };
+    QelObject* GetFirstDestination(const QelClassId& classId, FirstDestination& known) const;
+
     QelEmitter mEmitter;
     QelProperty mRootProperty;
     QelObjectName mName;
@@ -275,6 +283,9 @@ private:
     int mUserDataCount = 0;
     QelObject* mDefaultImplementation = nullptr;
     int mContentLockCount = 1;
+    // The document and the scene the object belongs to, as last read (GetDocument, GetScene).
+    mutable FirstDestination mDocument;
+    mutable FirstDestination mScene;
     bool mInDestruct = false; // a connection cycle must not destroy an object twice
     // Set by a teardown walk before it calls Destruct on a source it destroys: the base Destruct
     // then stops before the connections and the walk finishes the object once its own sources

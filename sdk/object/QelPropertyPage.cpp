@@ -445,7 +445,7 @@ int QelPropertyPage::FindSlot(int id, bool* found) const
     return low;
 }
 
-QelPropertyEntry* QelPropertyPage::GetOwnEntry(int id) const
+QelPropertyEntry* QelPropertyPage::FindOwnEntry(int id) const
 {
     bool found;
     const int slot = FindSlot(id, &found);
@@ -534,6 +534,9 @@ QelPropertyEntry* QelPropertyPage::InsertEntry(int id, int parentId)
     QelPropertyEntry* entry = NewPoolEntry();
     if (!entry) return nullptr;
     *entry = QelPropertyEntry{nullptr, nullptr, nullptr, parentId, id, QelPropertyFlagWord{}};
+    // An object's page mostly holds a few entries of its own (its root's connections, the values
+    // written to it): room for four at once, rather than growing to one, two and four.
+    if (mEntries.GetCapacity() == 0) mEntries.Reserve(4);
     if (mEntries.InsertAt(slot, Slot{id, entry}) < 0) return nullptr;
     return entry;
 }
@@ -1166,12 +1169,6 @@ bool QelPropertyPage::SetFlagInheritType(int id, uint32_t bits, int type)
 
 // ---------------------------------------------------------------------------------------------------------------
 // Connections and merging
-
-QelPropertyConnection* QelPropertyPage::GetOwnConnection(int id) const
-{
-    const QelPropertyEntry* own = GetOwnEntry(id);
-    return own ? own->connection : nullptr;
-}
 
 bool QelPropertyPage::SetOwnConnection(int id, QelPropertyConnection* record)
 {

@@ -95,8 +95,14 @@ public:
     void SetOwner(QelObject* owner) { mOwner = owner; }
     int GetOwnEntryCount() const { return mEntries.GetCount(); }
 
-    // The entry held by this page itself, or null.
-    QelPropertyEntry* GetOwnEntry(int id) const;
+    // The entry held by this page itself, or null. An object's root (id 0) leads its page's
+    // entries whenever the page holds it, and is asked for on every connection query: that one
+    // is read in place.
+    QelPropertyEntry* GetOwnEntry(int id) const
+    {
+        if (mEntries.GetCount() > 0 && mEntries[0].id == id) return mEntries[0].entry;
+        return FindOwnEntry(id);
+    }
     // The nearest entry along the chain and the page holding it.
     QelPropertyEntry* FindEntry(int id, QelPropertyPage** holder = nullptr) const;
     // Attributes resolved along the chain.
@@ -154,7 +160,11 @@ public:
     bool SetFlagInheritType(int id, uint32_t bits, int type);
 
     // Connection record held by this page for the id (the record's count is the caller's).
-    QelPropertyConnection* GetOwnConnection(int id) const;
+    QelPropertyConnection* GetOwnConnection(int id) const
+    {
+        const QelPropertyEntry* own = GetOwnEntry(id);
+        return own ? own->connection : nullptr;
+    }
     bool SetOwnConnection(int id, QelPropertyConnection* record);
 
     bool PushToTemplate();
@@ -173,6 +183,7 @@ private:
     QelPropertyPage() = default;
     ~QelPropertyPage();
     int FindSlot(int id, bool* found) const;
+    QelPropertyEntry* FindOwnEntry(int id) const;
     static uint32_t ChainFlags(const QelPropertyPage* from, int id, const QelPropertyEntry** nearest);
     bool ParentChainReaches(int parentId, int ancestorId) const;
     const QelPropertyEntry* NextEntry(int id, int* next) const;

@@ -177,11 +177,17 @@ bool QelGlobalCameraSettings::IsProducerObject(const QelObject* object) const
     if (!object) return false;
     for (const QelCamera* producer : mProducers)
         if (producer == object) return true;
-    // Only a node can hold a producer; asking each producer for its node costs a connection look-up,
-    // and the scene asks for every object that joins it.
-    if (!QelCast<QelNode>(object)) return false;
-    for (const QelCamera* producer : mProducers)
-        if (producer && producer->GetNode(0) == object) return true;
+    // Only a node can hold a producer, as one of its attributes. The scene asks for every object
+    // that joins it: the node's few attributes are looked at, rather than each producer asked for
+    // its node (a connection look-up each).
+    const QelNode* node = QelCast<QelNode>(object);
+    if (!node) return false;
+    const int count = node->GetNodeAttributeCount();
+    for (int i = 0; i < count; ++i) {
+        const QelNodeAttribute* attribute = node->GetNodeAttributeByIndex(i);
+        for (const QelCamera* producer : mProducers)
+            if (producer && producer == attribute && producer->GetNode(0) == object) return true;
+    }
     return false;
 }
 

@@ -181,8 +181,10 @@ void QelSurfaceLambert::ConstructProperties(bool first)
 {
     QelSurfaceMaterial::ConstructProperties(first);
     MaterialDeclare(this, kLambertProperties, first);
-    // Whatever the template holds, the model names this class.
-    MaterialSetShadingModel(ShadingModel, "Lambert");
+    // Whatever the template holds, the model names this class. A Phong names itself next, with
+    // nobody told in between (construction reports nothing): "Lambert" would only be stored on
+    // its page to be dropped again.
+    if (!GetClassId().Is(QelSurfacePhong::ClassId)) MaterialSetShadingModel(ShadingModel, "Lambert");
 }
 
 // -------------------------------------------------------------------------------------------------

@@ -529,4 +529,47 @@ TEST(ConnectionListTest, MatchesAPlainList)
     EXPECT_EQ(list.Add({nullptr, 3}), 0);
 }
 
+// Short lists, which live inside the list until they outgrow it: every sequence of up to five
+// operations at the front, the back and the middle, each followed by a clear and a reuse. Every
+// change of the entries gives the list a stamp no list had before; reading keeps it.
+TEST(ConnectionListTest, ShortListsMatchAPlainListAndEveryChangeRenewsTheStamp)
+{
+    constexpr int kOperations = 5; // insert front, back, middle; remove front, back
+    constexpr int kSteps = 5;
+    int sequences = 1;
+    for (int i = 0; i < kSteps; ++i) sequences *= kOperations;
+    std::set<uint64_t> stamps;
+    for (int sequence = 0; sequence < sequences; ++sequence) {
+        QelConnectionList list;
+        std::vector<int> model;
+        ASSERT_TRUE(stamps.insert(list.GetStamp()).second);
+        int code = sequence;
+        for (int step = 0; step < kSteps; ++step, code /= kOperations) {
+            const int count = int(model.size());
+            const int operation = code % kOperations;
+            if (operation >= 3 && count == 0) continue;
+            if (operation < 3) {
+                const int where = operation == 0 ? 0 : operation == 1 ? count : count / 2;
+                ASSERT_EQ(list.InsertAt(where, {nullptr, step}), where);
+                model.insert(model.begin() + where, step);
+            } else {
+                const int at = operation == 3 ? 0 : count - 1;
+                list.RemoveAt(at);
+                model.erase(model.begin() + at);
+            }
+            ASSERT_TRUE(stamps.insert(list.GetStamp()).second);
+            ASSERT_EQ(list.GetCount(), int(model.size()));
+            for (int i = 0; i < list.GetCount(); ++i) ASSERT_EQ(list[i].type, model[size_t(i)]) << sequence;
+            const uint64_t read = list.GetStamp();
+            (void)list.GetAt(0);
+            ASSERT_EQ(list.GetStamp(), read);
+        }
+        list.Clear();
+        ASSERT_TRUE(stamps.insert(list.GetStamp()).second);
+        ASSERT_EQ(list.GetCount(), 0);
+        for (int i = 0; i < 9; ++i) ASSERT_EQ(list.Add({nullptr, i}), i);
+        for (int i = 0; i < 9; ++i) ASSERT_EQ(list[i].type, i);
+    }
+}
+
 } // namespace

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 // Answers as told and counts how often it was asked.
@@ -81,6 +84,39 @@ TEST_F(CriteriaTest, LookupsAreInterned)
     EXPECT_EQ((empty && a).GetImpl(), a.GetImpl());
     EXPECT_EQ((a || empty).GetImpl(), a.GetImpl());
     EXPECT_TRUE((!empty).IsEmpty());
+}
+
+// Class criteria asked in turn for many classes, plain and strict: each request gives the one
+// criteria of its class and kind, whatever was asked in between.
+TEST_F(CriteriaTest, ClassCriteriaStayInternedAcrossManyClasses)
+{
+    constexpr int kClasses = 40;
+    std::vector<QelClassId> classes;
+    std::vector<QelObject*> objects;
+    for (int i = 0; i < kClasses; ++i) {
+        const std::string name = "CriteriaMany" + std::to_string(i);
+        classes.push_back(manager->RegisterRuntimeClass(name.c_str(), QelObject::ClassId, &QelTestObject::Allocate,
+                                                        nullptr, nullptr));
+        objects.push_back(manager->CreateObject(classes.back(), name.c_str()));
+        ASSERT_NE(objects.back(), nullptr);
+    }
+    std::vector<QelCriteria> plain, strict;
+    for (int i = 0; i < kClasses; ++i) {
+        plain.push_back(QelCriteria::ObjectType(classes[i]));
+        strict.push_back(QelCriteria::ObjectTypeStrict(classes[i]));
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (int k = 0; k < kClasses; ++k) {
+            const int i = (k * 7 + round * 13) % kClasses; // a different order each round
+            const QelCriteria again = (k + round) % 2 ? QelCriteria::ObjectTypeStrict(classes[i])
+                                                      : QelCriteria::ObjectType(classes[i]);
+            const QelCriteria& first = (k + round) % 2 ? strict[size_t(i)] : plain[size_t(i)];
+            ASSERT_EQ(again.GetImpl(), first.GetImpl()) << i;
+            EXPECT_TRUE(again.GetImpl()->Accepts(objects[size_t(i)]->GetRootProperty())) << i;
+            EXPECT_FALSE(again.GetImpl()->Accepts(objects[size_t((i + 1) % kClasses)]->GetRootProperty())) << i;
+        }
+    }
+    EXPECT_NE(plain[0].GetImpl(), strict[0].GetImpl());
 }
 
 TEST_F(CriteriaTest, ObjectTypeKinds)

@@ -4,11 +4,19 @@
 
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
+#include "sdk/object/QelConnectionPoint.h"
 #include "sdk/object/QelDocumentInfo.h"
+#include "sdk/object/QelPropertyConnection.h"
 #include "sdk/object/QelStatus.h"
 #include "sdk/object/QelTakeInfo.h"
 #include "sdk/scene/QelDocument.h"
 #include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelNull.h"
+#include "sdk/scene/QelScene.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -265,6 +273,93 @@ TEST_F(DocumentTest, ConnectingToAMemberJoinsTheDocumentWithEverythingBelow)
     ASSERT_TRUE(parent->AddChild(foreign));
     EXPECT_EQ(foreign->GetDocument(), other);
     EXPECT_EQ(MemberNames(document).size(), 3u);
+}
+
+// A join that reaches more objects than a handful: every one joins, each once, and an attribute
+// shared by every node of the hierarchy (reached again from each of them) is one member.
+TEST_F(DocumentTest, AWideAndDeepHierarchyJoinsWholeWithSharedObjectsOnce)
+{
+    QelDocument* document = NewDocument("Doc");
+    QelNode* parent = QelNode::CreateInContainer(document, "Parent");
+    QelNull* shared = QelNull::Create(manager, "Shared");
+    ASSERT_NE(shared, nullptr);
+    constexpr int kChain = 24;
+    std::vector<QelNode*> chain;
+    for (int i = 0; i < kChain; ++i) {
+        QelNode* node = QelNode::Create(manager, ("Chain" + std::to_string(i)).c_str());
+        QelNode* leaf = QelNode::Create(manager, ("Leaf" + std::to_string(i)).c_str());
+        ASSERT_TRUE(node->AddChild(leaf));
+        ASSERT_TRUE(node->AddNodeAttribute(shared));
+        if (!chain.empty()) ASSERT_TRUE(chain.back()->AddChild(node));
+        chain.push_back(node);
+    }
+    EXPECT_EQ(shared->GetDocument(), nullptr);
+    ASSERT_TRUE(parent->AddChild(chain.front()));
+
+    const std::vector<std::string> members = MemberNames(document);
+    EXPECT_EQ(members.size(), size_t(1 + 2 * kChain + 1));
+    for (int i = 0; i < kChain; ++i) {
+        EXPECT_EQ(chain[i]->GetDocument(), document) << i;
+        EXPECT_EQ(chain[i]->GetChild(0)->GetDocument(), document) << i;
+    }
+    EXPECT_EQ(shared->GetDocument(), document);
+    EXPECT_EQ(std::count(members.begin(), members.end(), std::string("Shared")), 1);
+}
+
+// An object keeps what GetDocument and GetScene answered until its connections change: every
+// kind of change is seen by the next question, in the order the answers are asked.
+TEST_F(DocumentTest, TheDocumentAndSceneOfAnObjectFollowEveryChangeOfItsConnections)
+{
+    QelScene* first = QelScene::Create(manager, "First");
+    QelScene* second = QelScene::Create(manager, "Second");
+    QelDocument* plain = NewDocument("Plain");
+    QelNode* node = QelNode::CreateInContainer(first, "Node");
+    ASSERT_NE(node, nullptr);
+    const auto expectPlace = [&](QelDocument* document, QelScene* scene) {
+        EXPECT_EQ(node->GetDocument(), document);
+        EXPECT_EQ(node->GetScene(), scene);
+        EXPECT_EQ(node->GetRootDocument(), document);
+    };
+    expectPlace(first, first);
+
+    // Moved between scenes by the document operations.
+    ASSERT_TRUE(node->SetDocument(nullptr));
+    expectPlace(nullptr, nullptr);
+    ASSERT_TRUE(node->SetDocument(second));
+    expectPlace(second, second);
+
+    // Put in front of the node's destinations below the owners' agreement, then taken away.
+    QelConnectionPoint* nodePoint = QelGetConnectionPoint(node->GetRootProperty().GetHandle(), true);
+    QelConnectionPoint* firstPoint = QelGetConnectionPoint(first->GetRootProperty().GetHandle(), true);
+    QelConnectionPoint* plainPoint = QelGetConnectionPoint(plain->GetRootProperty().GetHandle(), true);
+    ASSERT_TRUE(QelConnectionPoint::Connect(nodePoint, 0, firstPoint, -1, 0));
+    expectPlace(first, first);
+    ASSERT_TRUE(QelConnectionPoint::Disconnect(nodePoint, firstPoint));
+    expectPlace(second, second);
+    // A document that is no scene changes the one answer only.
+    ASSERT_TRUE(QelConnectionPoint::Connect(nodePoint, 0, plainPoint, -1, 0));
+    expectPlace(plain, second);
+
+    // A destination whose class changes is judged anew; so is one whose class comes back.
+    second->SetRuntimeClassId(QelNode::ClassId);
+    expectPlace(plain, nullptr);
+    second->SetRuntimeClassId(QelScene::ClassId);
+    expectPlace(plain, second);
+
+    // Leaving the scene by the connection API; a destroyed document leaves no answer behind.
+    ASSERT_TRUE(second->GetRootProperty().DisconnectSourceObject(node));
+    expectPlace(plain, nullptr);
+    plain->Destroy();
+    expectPlace(nullptr, nullptr);
+
+    // Hung below a member of a scene with its own child: both join it and report it.
+    QelNode* child = QelNode::Create(manager, "Child");
+    ASSERT_TRUE(node->AddChild(child));
+    EXPECT_EQ(child->GetScene(), nullptr);
+    ASSERT_TRUE(first->GetRootNode()->AddChild(node));
+    expectPlace(first, first);
+    EXPECT_EQ(child->GetScene(), first);
+    EXPECT_EQ(child->GetDocument(), first);
 }
 
 TEST_F(DocumentTest, ReferencesAreFoundAcrossDocuments)

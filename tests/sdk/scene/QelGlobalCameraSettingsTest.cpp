@@ -9,6 +9,7 @@
 #include "sdk/scene/QelCameraSwitcher.h"
 #include "sdk/scene/QelGlobalCameraSettings.h"
 #include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelNull.h"
 #include "sdk/scene/QelScene.h"
 
 #include <cstring>
@@ -153,6 +154,15 @@ TEST_F(GlobalCameraSettingsTest, ProducerCamerasNeverBecomeMembers)
     ASSERT_TRUE(scene->GetRootProperty().ConnectSourceObject(later));
     EXPECT_FALSE(IsMember(scene, frontNode));
     EXPECT_FALSE(IsMember(scene, front));
+    // A node that shares the producer camera as a later attribute is no producer node: it joins.
+    QelNode* holder = QelNode::Create(manager, "Holder");
+    ASSERT_TRUE(holder->AddNodeAttribute(QelNull::Create(manager, "Own")));
+    ASSERT_TRUE(holder->AddNodeAttribute(front));
+    EXPECT_EQ(front->GetNode(0), frontNode);
+    EXPECT_TRUE(scene->AddNode(holder));
+    EXPECT_TRUE(IsMember(scene, holder));
+    EXPECT_FALSE(IsMember(scene, front));
+    ASSERT_TRUE(holder->RemoveNodeAttribute(front) == front);
     ASSERT_TRUE(scene->Clear());
     EXPECT_EQ(Settings().GetCameraProducerFront(), front);
     EXPECT_EQ(front->GetNode(0), frontNode);

@@ -142,6 +142,26 @@ TEST_F(SurfaceMaterialTest, TemplateValuesStayButShadingModelIsRewritten)
     EXPECT_STREQ(second->ShadingModel.GetString().Buffer(), "Lambert");
 }
 
+TEST_F(SurfaceMaterialTest, APhongNamesItsModelOverWhateverItsTemplateHolds)
+{
+    QelSurfacePhong* first = QelSurfacePhong::Create(manager, "First");
+    ASSERT_NE(first, nullptr);
+    // The template names the class: later objects hold no model of their own.
+    EXPECT_EQ(first->ShadingModel.GetValueInheritType(), 1);
+    QelSurfacePhong* second = QelSurfacePhong::Create(manager, "Second");
+    ASSERT_NE(second, nullptr);
+    EXPECT_STREQ(second->ShadingModel.GetString().Buffer(), "Phong");
+    EXPECT_EQ(second->ShadingModel.GetValueInheritType(), 1);
+
+    // A template that names another model: each new Phong holds its own "Phong".
+    QelProperty(first->GetClassRootProperty()).Find("ShadingModel").Set(QelString("Other"));
+    QelSurfacePhong* third = QelSurfacePhong::Create(manager, "Third");
+    ASSERT_NE(third, nullptr);
+    EXPECT_STREQ(third->ShadingModel.GetString().Buffer(), "Phong");
+    EXPECT_EQ(third->ShadingModel.GetValueInheritType(), 0);
+    EXPECT_STREQ(second->ShadingModel.GetString().Buffer(), "Other");
+}
+
 TEST_F(SurfaceMaterialTest, CopyTakesValuesFromTheSameClassOnly)
 {
     QelSurfacePhong* a = QelSurfacePhong::Create(manager, "A");
