@@ -1,5 +1,5 @@
 // CallFrame: one running method's record in the frame store (its this value is its register 0):
-// the operand base and register count to hand back when it ends, whether its caller discards the
+// the operand base, registers and register count to hand back when it ends, whether its caller discards the
 // result, the bytecode file and method it runs (which give the running code's domain), where it
 // resumes after a call it made, the call plan it was pushed by, the scope chain its method closed
 // over, the traits that define the method, the operand top it started from, the value it was
@@ -25,9 +25,10 @@ public:
     // A bytecode method's frame whose stack areas the VM reserved.
     CallFrame(ScriptAbcFile* file, int32_t methodIndex, int32_t bodyIndex, const MethodCallPlan* plan,
               ScriptTraits* origin, const ScriptValueArray* savedScope, ScriptValue* savedBase, ScriptValue* entryTop,
-              size_t scopeBase, uint16_t registerCount, bool discard)
-        : SavedOperandBase(savedBase), RegisterCount(registerCount), DiscardResult(discard), Owned(true),
-          pFile(file), MethodIndex(methodIndex), BodyIndex(bodyIndex), ScopeBase(scopeBase), pPlan(plan),
+              ScriptValue* registers, size_t scopeBase, uint16_t registerCount, bool discard,
+              bool registersOnOperands = false)
+        : SavedOperandBase(savedBase), pRegisters(registers), RegisterCount(registerCount), DiscardResult(discard),
+          Owned(true), RegistersOnOperands(registersOnOperands), pFile(file), MethodIndex(methodIndex), BodyIndex(bodyIndex), ScopeBase(scopeBase), pPlan(plan),
           pSavedScope(savedScope), pOrigin(origin), pOperandTopAtEntry(entryTop)
     {
     }
@@ -42,10 +43,15 @@ public:
     }
 
     ScriptValue* SavedOperandBase = nullptr;
+    // Register 0 of the frame.
+    ScriptValue* pRegisters = nullptr;
     uint16_t RegisterCount = 0;
     bool DiscardResult = false;
     // Set on frames whose stack areas the VM reserved (handed back when the frame ends).
     bool Owned = false;
+    // The registers are the caller's operand slots that held the receiver and the arguments, and
+    // the slots above them; the frame's own operands follow (pOperandTopAtEntry is its last register).
+    bool RegistersOnOperands = false;
     // The file and method index of the running method (none for frames of native code).
     ScriptAbcFile* pFile = nullptr;
     int32_t MethodIndex = -1;

@@ -148,7 +148,7 @@ ScriptObject* ScriptVM::GetFrameGlobalObject() const
     if (!top) return nullptr;
     if (top->pSavedScope && top->pSavedScope->GetSize()) return ObjectOf((*top->pSavedScope)[0]);
     if (top->Owned) {
-        const ScriptValue& self = *Registers.GetBase();
+        const ScriptValue& self = *top->pRegisters;
         if (self.IsObjectKind()) return ObjectOf(self);
     }
     return nullptr;
@@ -160,7 +160,19 @@ void ScriptVM::PopFrame()
     if (!frame) return;
     if (frame->Owned) {
         Operands.Release(frame->SavedOperandBase);
-        Registers.Release(frame->RegisterCount);
+        if (frame->RegistersOnOperands) {
+            // Its operands are gone: the registers go, and with them the caller's receiver and
+            // arguments. What lies above the top holds nothing counted (every push writes all
+            // four words), so a kind of 0 is all a released register needs.
+            ScriptValue* const regs = frame->pRegisters;
+            for (uint32_t i = 0; i < frame->RegisterCount; ++i) {
+                regs[i].Release();
+                regs[i].SetFlags(0);
+            }
+            Operands.TopPointer() = regs - 1;
+        } else {
+            Registers.Release(frame->RegisterCount);
+        }
         if (Scopes.GetSize() > frame->ScopeBase) Scopes.Pop(Scopes.GetSize() - frame->ScopeBase);
     }
     Frames.Pop();
@@ -281,7 +293,7 @@ bool ScriptVM::PushMethodFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptT
             return nullptr;
         }
         CallFrame* frame = Frames.Push(&file, int32_t(methodIndex), bodyIndex, plan, origin, savedScope, savedBase,
-                                       entryTop, Scopes.GetSize(), localCount, discard);
+                                       entryTop, Registers.GetBase(), Scopes.GetSize(), localCount, discard);
         if (!frame) {
             Registers.Release(localCount);
             Operands.Release(savedBase);
@@ -395,7 +407,7 @@ void ScriptVM::PushPlannedFrame(ScriptAbcFile& file, int64_t methodIndex, const 
         return;
     }
     CallFrame* frame = Frames.Push(&file, int32_t(methodIndex), plan.BodyIndex, &plan, origin, savedScope, savedBase,
-                                   given - 1, Scopes.GetSize(), localCount, discard);
+                                   given - 1, regs, Scopes.GetSize(), localCount, discard);
     if (!frame) {
         Operands.Release(savedBase);
         Registers.Release(localCount);
@@ -1181,7 +1193,7 @@ struct Ops {
         if (frame.pSavedScope && frame.pSavedScope->GetSize()) return (*frame.pSavedScope)[0];
         ScopeStack& scopes = vm.GetScopeStack();
         if (scopes.GetSize() > frame.ScopeBase) return scopes[frame.ScopeBase];
-        const ScriptValue& self = vm.GetRegisterStack().GetBase()[0];
+        const ScriptValue& self = frame.pRegisters[0];
         return self.IsObjectKind() ? self : ScriptValue::GetNull();
     }
 
@@ -1327,7 +1339,7 @@ struct Ops {
             vm.ThrowTypeError(ScriptError(ErrSameRegisters, vm));
             return false;
         }
-        ScriptValue* regs = vm.GetRegisterStack().GetBase();
+        ScriptValue* regs = vm.GetCallFrames().GetTop()->pRegisters;
         ScriptValue& objectValue = regs[objectReg];
         ScriptObject* object = ObjectOf(objectValue);
         uint32_t level = 0;
@@ -1576,31 +1588,32 @@ struct Ops {
 
     // PushPlannedFrame for a site's target in the common case: script levels only, the declared
     // arguments each already of its parameter's own kind, and room on the current pages, so that
-    // nothing can fail once the values move. False (nothing done) otherwise.
+    // nothing can fail once the frame is made. The receiver and the arguments stay where they are
+    // and become registers 0 to argc; the other registers and the frame's operands follow them on
+    // the operand page. False (nothing done) otherwise.
     [[gnu::always_inline]] static bool PushSiteFrame(ScriptVM& vm, const TracedMethod::CallSite& site,
                                                      ScriptTraits* tableOwner, unsigned argc, bool discard)
     {
         const MethodCallPlan& plan = *site.pPlan;
         OperandStack& operands = vm.GetOperandStack();
-        RegisterStack& registers = vm.GetRegisterStack();
         CallFrameStack& frames = vm.GetCallFrames();
         ScriptValue*& top = operands.TopPointer();
-        ScriptValue* const given = top - argc;
+        ScriptValue* const regs = top - argc;
         const uint16_t localCount = plan.LocalCount;
+        ScriptValue* const lastRegister = regs + localCount - 1;
         if (argc != plan.ParamCount || vm.GetNativeDepth() || frames.GetFrameCount() >= ScriptVM::MaxFrameDepth ||
-            !frames.HasRoom() || !registers.HasRoom(localCount) || !operands.HasRoomAbove(given - 1, plan.OperandSlots))
+            !frames.HasRoom() || !operands.HasRoomAbove(lastRegister, plan.OperandSlots))
             return false;
         for (unsigned i = 0; i < argc; ++i)
-            if (plan.ParamTypes[i] && given[i + 1].GetKind() != plan.ParamOwnKinds[i]) return false;
-        registers.Reserve(localCount, argc + 1);
-        ScriptValue* regs = registers.GetBase();
-        for (unsigned i = 0; i <= argc; ++i) new (&regs[i]) ScriptValue(static_cast<ScriptValue&&>(given[i]));
-        top = given - 1;
+            if (plan.ParamTypes[i] && regs[i + 1].GetKind() != plan.ParamOwnKinds[i]) return false;
+        // Slots above the top hold nothing counted.
+        for (ScriptValue* r = top + 1; r <= lastRegister; ++r) new (r) ScriptValue();
+        top = lastRegister;
         ScriptValue* savedBase = operands.GetBase();
         operands.Reserve(plan.OperandSlots);
         CallFrame* frame = frames.Push(site.pFile, int32_t(uint32_t(site.EntryMethod)), plan.BodyIndex, &plan,
-                                       site.pEntryOwner, site.pSavedScope, savedBase, given - 1,
-                                       vm.GetScopeStack().GetSize(), localCount, discard);
+                                       site.pEntryOwner, site.pSavedScope, savedBase, lastRegister, regs,
+                                       vm.GetScopeStack().GetSize(), localCount, discard, true);
         frame->Callee.SetRaw(ScriptValue::Kind_VTableIndex, site.EntryIndex, uint64_t(uintptr_t(tableOwner)));
         return true;
     }
@@ -2211,7 +2224,17 @@ struct Ops {
         const ScriptValue* sp = vm.GetOperandStack().GetTop();
         if (hasValue && planned && sp == frame.pOperandTopAtEntry + 1 && !frame.DiscardResult &&
             frame.Attached.IsUndefined() && (planned->ReturnAny || sp->GetKind() == planned->ReturnOwnKind)) {
+            if (!frame.RegistersOnOperands) {
+                vm.PopFrame();
+                return true;
+            }
+            // The value moves down to where the receiver was, once the registers are gone.
+            ScriptValue* const result = vm.GetOperandStack().TopPointer();
+            ScriptValue* const regs = frame.pRegisters;
+            --vm.GetOperandStack().TopPointer();
             vm.PopFrame();
+            new (regs) ScriptValue(static_cast<ScriptValue&&>(*result));
+            vm.GetOperandStack().TopPointer() = regs;
             return true;
         }
         return ReturnInFull(vm, frame, hasValue);
@@ -2391,7 +2414,7 @@ restart:
         }
         const uint64_t* volatile base = frame->pCode->Code.GetData();
         const uint64_t* pc = frame->pResume;
-        ScriptValue* const regs = Registers.GetBase();
+        ScriptValue* const regs = frame->pRegisters;
         sp = Operands.GetTop();
 
         // The handler of each opcode, by number (three a line).
