@@ -154,28 +154,38 @@ ScriptObject* ScriptVM::GetFrameGlobalObject() const
     return nullptr;
 }
 
-void ScriptVM::PopFrame()
+namespace {
+
+// Hands back the top frame's areas and pops it: ScriptVM::PopFrame, inline where a return pops.
+[[gnu::always_inline]] inline void PopTopFrame(ScriptVM& vm, CallFrame& frame)
 {
-    CallFrame* frame = Frames.GetTop();
-    if (!frame) return;
-    if (frame->Owned) {
-        Operands.Release(frame->SavedOperandBase);
-        if (frame->RegistersOnOperands) {
+    if (frame.Owned) {
+        OperandStack& operands = vm.GetOperandStack();
+        operands.Release(frame.SavedOperandBase);
+        if (frame.RegistersOnOperands) {
             // Its operands are gone: the registers go, and with them the caller's receiver and
             // arguments. What lies above the top holds nothing counted (every push writes all
             // four words), so a kind of 0 is all a released register needs.
-            ScriptValue* const regs = frame->pRegisters;
-            for (uint32_t i = 0; i < frame->RegisterCount; ++i) {
+            ScriptValue* const regs = frame.pRegisters;
+            for (uint32_t i = 0; i < frame.RegisterCount; ++i) {
                 regs[i].Release();
                 regs[i].SetFlags(0);
             }
-            Operands.TopPointer() = regs - 1;
+            operands.TopPointer() = regs - 1;
         } else {
-            Registers.Release(frame->RegisterCount);
+            vm.GetRegisterStack().Release(frame.RegisterCount);
         }
-        if (Scopes.GetSize() > frame->ScopeBase) Scopes.Pop(Scopes.GetSize() - frame->ScopeBase);
+        ScopeStack& scopes = vm.GetScopeStack();
+        if (scopes.GetSize() > frame.ScopeBase) scopes.Pop(scopes.GetSize() - frame.ScopeBase);
     }
-    Frames.Pop();
+    vm.GetCallFrames().Pop();
+}
+
+} // namespace
+
+void ScriptVM::PopFrame()
+{
+    if (CallFrame* frame = Frames.GetTop()) PopTopFrame(*this, *frame);
 }
 
 namespace {
@@ -2240,7 +2250,7 @@ struct Ops {
             ScriptValue* const result = vm.GetOperandStack().TopPointer();
             ScriptValue* const regs = frame.pRegisters;
             --vm.GetOperandStack().TopPointer();
-            vm.PopFrame();
+            PopTopFrame(vm, frame);
             new (regs) ScriptValue(static_cast<ScriptValue&&>(*result));
             vm.GetOperandStack().TopPointer() = regs;
             return true;
