@@ -35,11 +35,12 @@ public:
     CallFrame(const CallFrame&) = delete;
     CallFrame& operator=(const CallFrame&) = delete;
 
-    // Releases what the frame holds (the VM hands its stack areas back before).
+    // Releases what the frame holds (the VM hands its stack areas back before). The record is
+    // dead afterwards: a push makes the next frame in it anew.
     void Destroy()
     {
-        Callee.SetUndefined();
-        Attached.SetUndefined();
+        Callee.Release();
+        Attached.Release();
     }
 
     ScriptValue* SavedOperandBase = nullptr;
