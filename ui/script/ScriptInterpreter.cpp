@@ -998,15 +998,20 @@ struct Ops {
         return ref;
     }
 
-    // The scope the site at position remembers, when the chain still gives it and it needs no
-    // initialiser run first (what FindProperty pushes then); null otherwise. Nothing is touched.
-    [[gnu::noinline]] static const ScriptValue* ReadyScope(ScriptVM& vm, const CallFrame& frame, uint64_t position)
+    // The site's remembered scope, when the chain still gives it and it needs no initialiser run
+    // first, is pushed by a small function of its own; the whole operation runs only otherwise.
+    [[gnu::noinline]] static bool FindProperty(ScriptVM& vm, const CallFrame& frame, uint64_t index, bool strict,
+                                               uint64_t position)
     {
         const ScriptValue* scope = CachedLookup(vm, frame, position, nullptr);
-        return scope && HasRun(*scope) ? scope : nullptr;
+        if (!scope || !HasRun(*scope)) return FindPropertyInFull(vm, frame, index, strict, position);
+        // The slot above the top holds nothing counted.
+        (++vm.GetOperandStack().TopPointer())->AssignUnsafe(*scope);
+        return true;
     }
 
-    static bool FindProperty(ScriptVM& vm, const CallFrame& frame, uint64_t index, bool strict, uint64_t position)
+    [[gnu::noinline]] static bool FindPropertyInFull(ScriptVM& vm, const CallFrame& frame, uint64_t index,
+                                                     bool strict, uint64_t position)
     {
         OperandStack& stack = vm.GetOperandStack();
         if (const ScriptValue* scope = CachedLookup(vm, frame, position, nullptr)) {
@@ -3322,18 +3327,11 @@ restart:
         ORV_OUT(ok = Ops::SetSuper(*this, *frame, pc[-1]));
         if (!ok) ORV_FAIL();
         ORV_CALLED();
-    op_findproperty: {
+    op_findproperty:
         pc += 2;
-        // The site's answer as it stands is pushed here; anything else goes the whole way.
-        if (const ScriptValue* scope = Ops::ReadyScope(*this, *frame, uint64_t(pc - 2 - base))) {
-            sp[1].AssignOtherUnsafe(*scope);
-            ++sp;
-            ORV_DISPATCH();
-        }
         ORV_OUT(ok = Ops::FindProperty(*this, *frame, pc[-1], op == 93, uint64_t(pc - 2 - base)));
         if (!ok) ORV_FAIL();
         ORV_CALLED();
-    }
     op_getlex:
         pc += 2;
         ORV_OUT(ok = Ops::GetLex(*this, *frame, pc[-1], uint64_t(pc - 2 - base)));
