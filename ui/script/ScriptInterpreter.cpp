@@ -168,7 +168,12 @@ namespace {
             // four words), so a kind of 0 is all a released register needs.
             ScriptValue* const regs = frame.pRegisters;
             for (uint32_t i = 0; i < frame.RegisterCount; ++i) {
-                regs[i].Release();
+                // A plain strong object (the receiver, mostly) drops its count without a call.
+                const uint64_t word = regs[i].GetPrimaryBits();
+                if (regs[i].GetFlags() == ScriptValue::Kind_Object && word && !(word & 1))
+                    reinterpret_cast<ScriptCollectable*>(uintptr_t(word))->Release();
+                else
+                    regs[i].Release();
                 regs[i].SetFlags(0);
             }
             operands.TopPointer() = regs - 1;
