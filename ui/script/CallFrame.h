@@ -1,9 +1,10 @@
 // CallFrame: one running method's record in the frame store (its this value is its register 0):
-// the operand base, registers and register count to hand back when it ends, whether its caller discards the
-// result, the bytecode file and method it runs (which give the running code's domain), where it
-// resumes after a call it made, the call plan it was pushed by, the scope chain its method closed
-// over, the traits that define the method, the operand top it started from, the value it was
-// called through, and the object a construction answers with instead of the method's own result.
+// the operand base, registers and register count to hand back when it ends, whether its caller
+// discards the result, the bytecode file and method it runs (which give the running code's
+// domain), where it resumes after a call it made, the call plan it was pushed by, the scope chain
+// its method closed over, the traits that define the method, the operand top it started from, the
+// value it was called through, and the object a construction answers with instead of the method's
+// own result.
 #pragma once
 
 #include "ui/script/ScriptValue.h"
@@ -28,8 +29,9 @@ public:
               ScriptValue* registers, size_t scopeBase, uint16_t registerCount, bool discard,
               bool registersOnOperands = false)
         : SavedOperandBase(savedBase), pRegisters(registers), RegisterCount(registerCount), DiscardResult(discard),
-          Owned(true), RegistersOnOperands(registersOnOperands), pFile(file), MethodIndex(methodIndex), BodyIndex(bodyIndex), ScopeBase(scopeBase), pPlan(plan),
-          pSavedScope(savedScope), pOrigin(origin), pOperandTopAtEntry(entryTop)
+          Owned(true), RegistersOnOperands(registersOnOperands), pFile(file), MethodIndex(methodIndex),
+          BodyIndex(bodyIndex), ScopeBase(scopeBase), pPlan(plan), pSavedScope(savedScope), pOrigin(origin),
+          pOperandTopAtEntry(entryTop)
     {
     }
     CallFrame(const CallFrame&) = delete;
@@ -51,7 +53,8 @@ public:
     // Set on frames whose stack areas the VM reserved (handed back when the frame ends).
     bool Owned = false;
     // The registers are the caller's operand slots that held the receiver and the arguments, and
-    // the slots above them; the frame's own operands follow (pOperandTopAtEntry is its last register).
+    // the slots above them; the frame's own operands follow (pOperandTopAtEntry is its last
+    // register).
     bool RegistersOnOperands = false;
     // The file and method index of the running method (none for frames of native code).
     ScriptAbcFile* pFile = nullptr;
