@@ -44,7 +44,8 @@ public:
     void Pop()
     {
         if (FrameCount == 0) return;
-        // Destroy leaves the record holding nothing, so its destructor would have nothing to do.
+        // Only Destroy runs: it releases what the record holds, and the next push makes a new
+        // frame in the record.
         pTop->Destroy();
         --FrameCount;
         pTop = FrameCount % FramesPerChunk ? pTop - 1 : FrameCount ? &At(FrameCount - 1) : nullptr;

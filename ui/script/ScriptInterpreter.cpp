@@ -148,22 +148,49 @@ ScriptObject* ScriptVM::GetFrameGlobalObject() const
     if (!top) return nullptr;
     if (top->pSavedScope && top->pSavedScope->GetSize()) return ObjectOf((*top->pSavedScope)[0]);
     if (top->Owned) {
-        const ScriptValue& self = *Registers.GetBase();
+        const ScriptValue& self = *top->pRegisters;
         if (self.IsObjectKind()) return ObjectOf(self);
     }
     return nullptr;
 }
 
+namespace {
+
+// Hands back the top frame's areas and pops it: ScriptVM::PopFrame, inline where a return pops.
+[[gnu::always_inline]] inline void PopTopFrame(ScriptVM& vm, CallFrame& frame)
+{
+    if (frame.Owned) {
+        OperandStack& operands = vm.GetOperandStack();
+        operands.Release(frame.SavedOperandBase);
+        if (frame.RegistersOnOperands) {
+            // Its operands are gone: the registers go, and with them the caller's receiver and
+            // arguments. What lies above the top holds nothing counted (every push writes all
+            // four words), so a kind of 0 is all a released register needs.
+            ScriptValue* const regs = frame.pRegisters;
+            for (uint32_t i = 0; i < frame.RegisterCount; ++i) {
+                // A plain strong object (the receiver, mostly) drops its count without a call.
+                const uint64_t word = regs[i].GetPrimaryBits();
+                if (regs[i].GetFlags() == ScriptValue::Kind_Object && word && !(word & 1))
+                    reinterpret_cast<ScriptCollectable*>(uintptr_t(word))->Release();
+                else
+                    regs[i].Release();
+                regs[i].SetFlags(0);
+            }
+            operands.TopPointer() = regs - 1;
+        } else {
+            vm.GetRegisterStack().Release(frame.RegisterCount);
+        }
+        ScopeStack& scopes = vm.GetScopeStack();
+        if (scopes.GetSize() > frame.ScopeBase) scopes.Pop(scopes.GetSize() - frame.ScopeBase);
+    }
+    vm.GetCallFrames().Pop();
+}
+
+} // namespace
+
 void ScriptVM::PopFrame()
 {
-    CallFrame* frame = Frames.GetTop();
-    if (!frame) return;
-    if (frame->Owned) {
-        Operands.Release(frame->SavedOperandBase);
-        Registers.Release(frame->RegisterCount);
-        if (Scopes.GetSize() > frame->ScopeBase) Scopes.Pop(Scopes.GetSize() - frame->ScopeBase);
-    }
-    Frames.Pop();
+    if (CallFrame* frame = Frames.GetTop()) PopTopFrame(*this, *frame);
 }
 
 namespace {
@@ -281,7 +308,7 @@ bool ScriptVM::PushMethodFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptT
             return nullptr;
         }
         CallFrame* frame = Frames.Push(&file, int32_t(methodIndex), bodyIndex, plan, origin, savedScope, savedBase,
-                                       entryTop, Scopes.GetSize(), localCount, discard);
+                                       entryTop, Registers.GetBase(), Scopes.GetSize(), localCount, discard);
         if (!frame) {
             Registers.Release(localCount);
             Operands.Release(savedBase);
@@ -395,7 +422,7 @@ void ScriptVM::PushPlannedFrame(ScriptAbcFile& file, int64_t methodIndex, const 
         return;
     }
     CallFrame* frame = Frames.Push(&file, int32_t(methodIndex), plan.BodyIndex, &plan, origin, savedScope, savedBase,
-                                   given - 1, Scopes.GetSize(), localCount, discard);
+                                   given - 1, regs, Scopes.GetSize(), localCount, discard);
     if (!frame) {
         Operands.Release(savedBase);
         Registers.Release(localCount);
@@ -976,7 +1003,20 @@ struct Ops {
         return ref;
     }
 
-    static bool FindProperty(ScriptVM& vm, const CallFrame& frame, uint64_t index, bool strict, uint64_t position)
+    // The site's remembered scope, when the chain still gives it and it needs no initialiser run
+    // first, is pushed by a small function of its own; the whole operation runs only otherwise.
+    [[gnu::noinline]] static bool FindProperty(ScriptVM& vm, const CallFrame& frame, uint64_t index, bool strict,
+                                               uint64_t position)
+    {
+        const ScriptValue* scope = CachedLookup(vm, frame, position, nullptr);
+        if (!scope || !HasRun(*scope)) return FindPropertyInFull(vm, frame, index, strict, position);
+        // The slot above the top holds nothing counted.
+        (++vm.GetOperandStack().TopPointer())->AssignUnsafe(*scope);
+        return true;
+    }
+
+    [[gnu::noinline]] static bool FindPropertyInFull(ScriptVM& vm, const CallFrame& frame, uint64_t index,
+                                                     bool strict, uint64_t position)
     {
         OperandStack& stack = vm.GetOperandStack();
         if (const ScriptValue* scope = CachedLookup(vm, frame, position, nullptr)) {
@@ -1181,7 +1221,7 @@ struct Ops {
         if (frame.pSavedScope && frame.pSavedScope->GetSize()) return (*frame.pSavedScope)[0];
         ScopeStack& scopes = vm.GetScopeStack();
         if (scopes.GetSize() > frame.ScopeBase) return scopes[frame.ScopeBase];
-        const ScriptValue& self = vm.GetRegisterStack().GetBase()[0];
+        const ScriptValue& self = frame.pRegisters[0];
         return self.IsObjectKind() ? self : ScriptValue::GetNull();
     }
 
@@ -1327,7 +1367,7 @@ struct Ops {
             vm.ThrowTypeError(ScriptError(ErrSameRegisters, vm));
             return false;
         }
-        ScriptValue* regs = vm.GetRegisterStack().GetBase();
+        ScriptValue* regs = vm.GetCallFrames().GetTop()->pRegisters;
         ScriptValue& objectValue = regs[objectReg];
         ScriptObject* object = ObjectOf(objectValue);
         uint32_t level = 0;
@@ -1576,31 +1616,32 @@ struct Ops {
 
     // PushPlannedFrame for a site's target in the common case: script levels only, the declared
     // arguments each already of its parameter's own kind, and room on the current pages, so that
-    // nothing can fail once the values move. False (nothing done) otherwise.
+    // nothing can fail once the frame is made. The receiver and the arguments stay where they are
+    // and become registers 0 to argc; the other registers and the frame's operands follow them on
+    // the operand page. False (nothing done) otherwise.
     [[gnu::always_inline]] static bool PushSiteFrame(ScriptVM& vm, const TracedMethod::CallSite& site,
                                                      ScriptTraits* tableOwner, unsigned argc, bool discard)
     {
         const MethodCallPlan& plan = *site.pPlan;
         OperandStack& operands = vm.GetOperandStack();
-        RegisterStack& registers = vm.GetRegisterStack();
         CallFrameStack& frames = vm.GetCallFrames();
         ScriptValue*& top = operands.TopPointer();
-        ScriptValue* const given = top - argc;
+        ScriptValue* const regs = top - argc;
         const uint16_t localCount = plan.LocalCount;
+        ScriptValue* const lastRegister = regs + localCount - 1;
         if (argc != plan.ParamCount || vm.GetNativeDepth() || frames.GetFrameCount() >= ScriptVM::MaxFrameDepth ||
-            !frames.HasRoom() || !registers.HasRoom(localCount) || !operands.HasRoomAbove(given - 1, plan.OperandSlots))
+            !frames.HasRoom() || !operands.HasRoomAbove(lastRegister, plan.OperandSlots))
             return false;
         for (unsigned i = 0; i < argc; ++i)
-            if (plan.ParamTypes[i] && given[i + 1].GetKind() != plan.ParamOwnKinds[i]) return false;
-        registers.Reserve(localCount, argc + 1);
-        ScriptValue* regs = registers.GetBase();
-        for (unsigned i = 0; i <= argc; ++i) new (&regs[i]) ScriptValue(static_cast<ScriptValue&&>(given[i]));
-        top = given - 1;
+            if (plan.ParamTypes[i] && regs[i + 1].GetKind() != plan.ParamOwnKinds[i]) return false;
+        // Slots above the top hold nothing counted.
+        for (ScriptValue* r = top + 1; r <= lastRegister; ++r) new (r) ScriptValue();
+        top = lastRegister;
         ScriptValue* savedBase = operands.GetBase();
         operands.Reserve(plan.OperandSlots);
         CallFrame* frame = frames.Push(site.pFile, int32_t(uint32_t(site.EntryMethod)), plan.BodyIndex, &plan,
-                                       site.pEntryOwner, site.pSavedScope, savedBase, given - 1,
-                                       vm.GetScopeStack().GetSize(), localCount, discard);
+                                       site.pEntryOwner, site.pSavedScope, savedBase, lastRegister, regs,
+                                       vm.GetScopeStack().GetSize(), localCount, discard, true);
         frame->Callee.SetRaw(ScriptValue::Kind_VTableIndex, site.EntryIndex, uint64_t(uintptr_t(tableOwner)));
         return true;
     }
@@ -2218,7 +2259,17 @@ struct Ops {
         const ScriptValue* sp = vm.GetOperandStack().GetTop();
         if (hasValue && planned && sp == frame.pOperandTopAtEntry + 1 && !frame.DiscardResult &&
             frame.Attached.IsUndefined() && (planned->ReturnAny || sp->GetKind() == planned->ReturnOwnKind)) {
-            vm.PopFrame();
+            if (!frame.RegistersOnOperands) {
+                vm.PopFrame();
+                return true;
+            }
+            // The value moves down to where the receiver was, once the registers are gone.
+            ScriptValue* const result = vm.GetOperandStack().TopPointer();
+            ScriptValue* const regs = frame.pRegisters;
+            --vm.GetOperandStack().TopPointer();
+            PopTopFrame(vm, frame);
+            new (regs) ScriptValue(static_cast<ScriptValue&&>(*result));
+            vm.GetOperandStack().TopPointer() = regs;
             return true;
         }
         return ReturnInFull(vm, frame, hasValue);
@@ -2398,7 +2449,7 @@ restart:
         }
         const uint64_t* volatile base = frame->pCode->Code.GetData();
         const uint64_t* pc = frame->pResume;
-        ScriptValue* const regs = Registers.GetBase();
+        ScriptValue* const regs = frame->pRegisters;
         sp = Operands.GetTop();
 
         // The handler of each opcode, by number (three a line).

@@ -1339,6 +1339,96 @@ TEST_F(ScriptInterpreterTest, CallsFromATaughtSiteConvertDropAndUnwindAsTheFirst
     }
 }
 
+TEST_F(ScriptInterpreterTest, FramesPushedByATaughtSiteKeepTheirRegistersThroughHandlersAndDepth)
+{
+    // Each function is called by name from one site, several times, so later calls take the frame
+    // a taught site makes: registers past the arguments read undefined, a handler of the callee
+    // keeps its parameter, a throw out of the callee reaches the caller's handler, and recursion
+    // runs past an operand page up to the depth limit. Nothing stays behind on the stacks.
+    AbcProgram p;
+    const uint32_t intType = p.Name("int");
+    const uint32_t u = p.Name("u");
+    const uint32_t k = p.Name("k");
+    const uint32_t e = p.Name("e");
+    const uint32_t r = p.Name("r");
+    constexpr uint8_t IfNe = 0x14, StrictEquals = 0xAB, IncrementI = 0xC0, DecrementI = 0xC1;
+    // u(x:int):int: 1 when register 2 (never written) is undefined, else 0.
+    const uint32_t uMethod = p.Method({intType}, W().U8(op::GetLocal2).U8(op::PushUndefined).U8(StrictEquals)
+                                                     .U8(op::IfFalse).S24(3).U8(op::PushByte).U8(1).U8(op::ReturnValue)
+                                                     .U8(op::PushByte).U8(0).U8(op::ReturnValue),
+                                      3, 0, {}, {}, intType);
+    // k(x:int):int: throws x, catches it itself and returns x + 1.
+    const uint32_t kMethod = p.Method({intType}, W().U8(op::PushByte).U8(7).U8(op::Pop).U8(op::GetLocal1).U8(op::Throw)
+                                                     .U8(op::Pop).U8(op::GetLocal1).U8(IncrementI).U8(op::ReturnValue),
+                                      2, 0, {}, {{3, 5, 5, 0, 0}}, intType);
+    // e(x:int):int: throws x.
+    const uint32_t eMethod = p.Method({intType}, W().U8(op::GetLocal1).U8(op::Throw), 2, 0, {}, {}, intType);
+    // r(n:int):int = n == 0 ? 0 : r(n - 1) + 1
+    const uint32_t rMethod =
+        p.Method({intType}, W().U8(op::GetLocal1).U8(op::PushByte).U8(0).U8(IfNe).S24(3).U8(op::PushByte).U8(0)
+                                .U8(op::ReturnValue).U8(op::FindPropStrict).U30(r).U8(op::GetLocal1).U8(DecrementI)
+                                .U8(op::CallProperty).U30(r).U30(1).U8(IncrementI).U8(op::ReturnValue),
+                 2, 0, {}, {}, intType);
+    // sumOf_f(n:int):int: the sum of f(i) for i from 0 to n - 1, from one site.
+    const auto sumOf = [&](uint32_t f) {
+        const Bytes turn = W().U8(op::Label).U8(op::FindPropStrict).U30(f).U8(op::GetLocal3).U8(op::CallProperty)
+                               .U30(f).U30(1).U8(op::GetLocal2).U8(op::AddI).U8(op::SetLocal2).U8(op::IncLocalI).U30(3);
+        return p.Method({intType}, Cat({W().U8(op::GetLocal0).U8(op::PushScope).U8(op::PushByte).U8(0).U8(op::SetLocal2)
+                                            .U8(op::PushByte).U8(0).U8(op::SetLocal3).U8(op::Jump).S24(int32_t(turn.size())),
+                                        turn,
+                                        W().U8(op::GetLocal3).U8(op::GetLocal1).U8(op::IfLt).S24(-int32_t(turn.size()) - 6)
+                                            .U8(op::GetLocal2).U8(op::ReturnValue)}),
+                        6, 0, {}, {}, intType);
+    };
+    // caught(n:int):int { try { return e(n) } catch { return 99 } }
+    const uint32_t caught = p.Method({intType}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::FindPropStrict).U30(e)
+                                                    .U8(op::GetLocal1).U8(op::CallProperty).U30(e).U30(1)
+                                                    .U8(op::ReturnValue).U8(op::Pop).U8(op::PushByte).U8(99)
+                                                    .U8(op::ReturnValue),
+                                     2, 0, {}, {{2, 9, 9, 0, 0}}, intType);
+    W traits;
+    traits.U30(8);
+    traits.Raw(abctest::MethodTrait(u, 1, 1, uMethod)).Raw(abctest::MethodTrait(k, 1, 2, kMethod));
+    traits.Raw(abctest::MethodTrait(e, 1, 3, eMethod)).Raw(abctest::MethodTrait(r, 1, 4, rMethod));
+    traits.Raw(abctest::MethodTrait(p.Name("sumOfU"), 1, 5, sumOf(u)));
+    traits.Raw(abctest::MethodTrait(p.Name("sumOfK"), 1, 6, sumOf(k)));
+    traits.Raw(abctest::MethodTrait(p.Name("sumOfR"), 1, 7, sumOf(r)));
+    traits.Raw(abctest::MethodTrait(p.Name("caught"), 1, 8, caught));
+    p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::ReturnVoid)), traits);
+    ASSERT_TRUE(Run(p)) << PendingNumber();
+    struct Case {
+        const char* Function;
+        int32_t Argument;
+        int32_t Error;  // the error the call raises, else 0
+        int32_t Result;
+    };
+    const Case cases[] = {
+        {"sumOfU", 5, 0, 5},   {"sumOfK", 5, 0, 15},      {"sumOfR", 5, 0, 10}, {"caught", 3, 0, 99},
+        {"caught", 4, 0, 99},  {"caught", 5, 0, 99},      {"r", 100, 0, 100},   {"r", 100, 0, 100},
+        {"r", 127, 0, 127},    {"r", 128, 1023, 0},       {"r", 3, 0, 3},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Function) + "(" + std::to_string(c.Argument) + ") pass " + std::to_string(pass));
+            const ScriptValue* top = VM->GetOperandStack().GetTop();
+            const size_t objects = Collector->GetObjectCount();
+            ScriptValue n;
+            n.SetInt32(c.Argument);
+            const ScriptValue result = CallGlobal(c.Function, 1, &n);
+            EXPECT_EQ(PendingNumber(), c.Error);
+            // The thrown value (an error object) is not counted against the call.
+            VM->SetException(ScriptValue());
+            VM->ClearExceptionPending();
+            EXPECT_EQ(VM->GetCallFrames().GetFrameCount(), 0u);
+            EXPECT_EQ(VM->GetOperandStack().GetTop(), top);
+            if (pass == 1) EXPECT_EQ(Collector->GetObjectCount(), objects);
+            if (c.Error) continue;
+            EXPECT_EQ(result.GetKind(), ScriptValue::Kind_Int);
+            EXPECT_EQ(result.GetInt32(), c.Result);
+        }
+    }
+}
+
 TEST_F(ScriptInterpreterTest, ASlotSiteReachesTheSlotOfEachObjectsOwnTraits)
 {
     // C has slots a:int = 1 (id 1) and b:int = 2 (id 2); D extends C with its own d:int = 3 (id 1).
