@@ -39,6 +39,9 @@ public:
 
     // The script object of the display object's companion, when it has one (no reference added).
     virtual ScriptObject* GetScriptObject(DisplayObjectBase* display) = 0;
+    // What scripts see above a display object that has no parent in the player: the stage above
+    // the main timeline, so that dispatches reach the stage's listeners too. Null otherwise.
+    virtual DisplayObjectBase* GetParentAboveTop(DisplayObjectBase* display) { return nullptr; }
     // Broadcast registration: weak, no duplicates.
     virtual void AddToBroadcastList(uint32_t code, DisplayObjectBase* display) = 0;
     virtual void RemoveFromBroadcastList(uint32_t code, DisplayObjectBase* display) = 0;

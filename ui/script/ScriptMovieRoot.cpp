@@ -347,6 +347,18 @@ ScriptObject* ScriptMovieRoot::GetScriptObject(DisplayObjectBase* display)
     return peer ? peer->GetScriptObject() : nullptr;
 }
 
+bool ScriptMovieRoot::IsUnderStage(const DisplayObjectBase* display) const
+{
+    return display && !display->GetParent() && pMovie && pMovie->GetLevelMovie(0) == display &&
+           display != StageObject.Get();
+}
+
+DisplayObjectBase* ScriptMovieRoot::GetParentAboveTop(DisplayObjectBase* display)
+{
+    // A stage not made yet has no listeners, and a dispatch does not make it.
+    return IsUnderStage(display) ? StageObject.Get() : nullptr;
+}
+
 void ScriptMovieRoot::OnMouseInput(MovieImpl* movie, unsigned c, uint32_t buttons, int8_t wheel)
 {
     if (!pVM) return;

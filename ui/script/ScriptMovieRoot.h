@@ -111,6 +111,9 @@ public:
     // objects scripts add to the stage hang below it. Null without a movie.
     DisplayObjectBase* GetStageObject();
     DisplayObjectBase* PeekStageObject() const { return StageObject.Get(); }
+    // Whether scripts see the object under the stage though the player gives it no parent: the
+    // level-0 root timeline.
+    bool IsUnderStage(const DisplayObjectBase* display) const;
     // The profiler's description of the display tree, allocated from the heap: the stage (named
     // by its instance name) holding the level roots in level order, then the objects scripts put
     // on the stage, each container described down to its last child however deep. Null when the
@@ -125,6 +128,8 @@ public:
 
     // ---- event host ----
     ScriptObject* GetScriptObject(DisplayObjectBase* display) override;
+    // The stage, when it exists, for the level-0 root timeline.
+    DisplayObjectBase* GetParentAboveTop(DisplayObjectBase* display) override;
     // A script's enterFrame listener also marks the object as entered: it exists before the next
     // broadcast, so that broadcast reaches it (only objects the player makes during a frame wait
     // for the one after their first).

@@ -406,7 +406,7 @@ void ParentGet(ORV_EVENT_THUNK_ARGS)
     result.SetNull();
     // The main timeline lives under the stage.
     ScriptMovieRoot* root = vm.GetMovieRoot();
-    if (!d->GetParent() && root && d->GetMovieImpl() && d->GetMovieImpl()->GetLevelMovie(0) == d) {
+    if (root && root->IsUnderStage(d)) {
         SetObjectResult(result, EnsureScriptObject(root->GetStageObject()));
         return;
     }

@@ -59,6 +59,14 @@ TypeRole RoleOf(const ASString& type)
     return {};
 }
 
+// The parent as scripts see it: the player's, or what the host puts above the top (the stage
+// above the main timeline).
+DisplayObjectBase* ParentOf(ScriptEventHost* host, DisplayObjectBase* display)
+{
+    if (DisplayObjectBase* parent = display->GetParent()) return parent;
+    return host->GetParentAboveTop(display);
+}
+
 MemoryHeap* HeapOf(ScriptVM& vm) { return vm.GetHeap() ? vm.GetHeap() : GlobalHeap; }
 
 template <class T> T* Make(ScriptVM& vm)
@@ -130,7 +138,7 @@ public:
     void Collect(ScriptEventHost* host, DisplayObjectBase* display)
     {
         if (!host || !display) return;
-        for (DisplayObjectBase* p = display->GetParent(); p; p = p->GetParent())
+        for (DisplayObjectBase* p = ParentOf(host, display); p; p = ParentOf(host, p))
             if (ScriptObject* object = host->GetScriptObject(p)) {
                 if (!Append({object, p})) return;
                 object->AddRef();
@@ -328,7 +336,7 @@ bool EventDispatcher::WillTrigger(const ASString& type) const
     ScriptEventHost* host = GetVM().GetEventHost();
     DisplayObjectBase* display = GetDisplayObject();
     if (!host || !display) return false;
-    for (DisplayObjectBase* p = display->GetParent(); p; p = p->GetParent())
+    for (DisplayObjectBase* p = ParentOf(host, display); p; p = ParentOf(host, p))
         if (EventDispatcher* ancestor = DispatcherOf(host->GetScriptObject(p));
             ancestor && (ancestor->HasListenersFor(type, true) || ancestor->HasListenersFor(type, false)))
             return true;
@@ -342,7 +350,7 @@ bool EventDispatcher::HasListenersInChain(const ASString& type, bool useCapture)
     ScriptEventHost* host = GetVM().GetEventHost();
     DisplayObjectBase* display = GetDisplayObject();
     if (!host || !display) return false;
-    for (DisplayObjectBase* p = display->GetParent(); p; p = p->GetParent())
+    for (DisplayObjectBase* p = ParentOf(host, display); p; p = ParentOf(host, p))
         if (EventDispatcher* ancestor = DispatcherOf(host->GetScriptObject(p));
             ancestor && ancestor->HasListenersFor(type, useCapture))
             return true;
