@@ -219,6 +219,39 @@ TEST_F(MotionTextFileTest, DecimalsReadAsTheFullConversionReadsThem)
     EXPECT_STREQ(bvh.GetCursor(), "");
 }
 
+// Integers read as from_chars reads them: the short digit runs a frame number has, and the
+// lengths, signs and leading zeros past them; a number that stops at a point or a letter leaves the
+// rest of it under the cursor, and one beyond an int fails.
+TEST_F(MotionTextFileTest, IntegersReadAsTheFullConversionReadsThem)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* rest;
+    };
+    const Case cases[] = {
+        {"0", true, ""},          {"-0", true, ""},          {"+5", true, ""},
+        {"7", true, ""},          {"123456789", true, ""},   {"-123456789", true, ""},
+        {"999999999", true, ""},  {"1234567890", true, ""},  {"2147483647", true, ""},
+        {"-2147483648", true, ""}, {"2147483648", false, ""}, {"-2147483649", false, ""},
+        {"000000000012", true, ""}, {"0000000000000000000000000000042", true, ""},
+        {"12.5", true, ".5"},     {"3e2", true, "e2"},       {"123456789.5", true, ".5"},
+        {"+-3", false, ""},       {"-", false, ""},          {"x1", false, ""},
+    };
+    QelMotionTextFile bvh("BioVision", " \t\r\n", nullptr, false);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(bvh.Open(Put(std::string(c.text) + "\n").c_str(), "r")) << c.text;
+        int got = -99;
+        ASSERT_EQ(bvh.ReadInt(got), c.ok) << c.text;
+        if (!c.ok) continue;
+        const char* digits = c.text[0] == '+' ? c.text + 1 : c.text;
+        int want = 0;
+        ASSERT_EQ(std::from_chars(digits, digits + std::strlen(digits), want).ec, std::errc()) << c.text;
+        EXPECT_EQ(got, want) << c.text;
+        EXPECT_STREQ(bvh.GetCursor(), c.rest) << c.text;
+    }
+}
+
 // A reader may swap its skip or delimiter set for a line and put it back: each swap takes effect
 // at once, characters of the old set stop counting and the restored set counts as before.
 TEST_F(MotionTextFileTest, SwappedSetsTakeEffectAndCanBeRestored)
