@@ -38,12 +38,19 @@ const char* MotionNumberEnd(const char* p)
     const char* c = negative ? p + 1 : p;
     const char* digitsStart = c;
     uint64_t mantissa = 0;
-    for (unsigned d; (d = unsigned(*c) - '0') <= 9; ++c) mantissa = mantissa * 10 + d;
+    unsigned d;
+    while ((d = unsigned(*c) - '0') <= 9) {
+        mantissa = mantissa * 10 + d;
+        ++c;
+    }
     int64_t digits = c - digitsStart;
     int64_t decimals = 0;
     if (*c == '.') {
         const char* fractionStart = ++c;
-        for (unsigned d; (d = unsigned(*c) - '0') <= 9; ++c) mantissa = mantissa * 10 + d;
+        while ((d = unsigned(*c) - '0') <= 9) {
+            mantissa = mantissa * 10 + d;
+            ++c;
+        }
         decimals = c - fractionStart;
         digits += decimals;
     }
@@ -77,10 +84,11 @@ const char* MotionNumberEnd(const char* p)
 {
     while (IsMotionBlank(*p)) ++p;
     if (*p == '+' && p[1] != '-') ++p;
+    // A plain decimal starts with a digit or a point: the test below only guards the full conversion.
+    if (const char* end = ParseMotionPlainDecimal(p, value)) return end;
     // Words ("inf", "nan") are no numbers here; the readers take infinities only where they say.
     const char* first = *p == '-' ? p + 1 : p;
     if (!((*first >= '0' && *first <= '9') || *first == '.')) return nullptr;
-    if (const char* end = ParseMotionPlainDecimal(p, value)) return end;
     return ParseMotionFullDouble(p, value);
 }
 
@@ -367,25 +375,29 @@ bool QelMotionTextFile::ReadInt(int& value)
 
 bool QelMotionTextFile::ReadDouble(double& value, double factor)
 {
-    if (!mCursor || !*mCursor) return false;
-    // Only a rest of the line that is exactly the word counts as an infinity.
-    const bool word = mCursor[0] == 'i' || (mCursor[0] == '-' && mCursor[1] == 'i');
-    if (word && std::strcmp(mCursor, "-inf") == 0) {
-        value = -std::numeric_limits<double>::infinity();
-        mCursor = const_cast<char*>(SkipSeparators(mCursor + 4));
-        return true;
-    }
-    if (word && std::strcmp(mCursor, "inf") == 0) {
-        value = std::numeric_limits<double>::infinity();
-        mCursor = const_cast<char*>(SkipSeparators(mCursor + 3));
-        return true;
-    }
+    const char* p = mCursor;
+    if (!p || !*p) return false;
     double number = 0.0;
-    const char* end = ParseMotionDouble(mCursor, number);
-    if (!end) return false;
+    const char* end = ParseMotionDouble(p, number);
+    if (!end) {
+        // Only a rest of the line that is exactly the word counts as an infinity; the word is no
+        // number, so the number is tried first.
+        const bool negative = p[0] == '-';
+        if (std::strcmp(negative ? p + 1 : p, "inf") != 0) return false;
+        number = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+        end = p + (negative ? 4 : 3);
+        factor = 1.0;
+    }
     value = number * factor;
     while (IsSkip(*end)) ++end;
     mCursor = const_cast<char*>(end);
+    return true;
+}
+
+bool QelMotionTextFile::ReadDoubles(double* values, int count, double factor)
+{
+    for (int i = 0; i < count; ++i)
+        if (!ReadDouble(values[i], factor)) return false;
     return true;
 }
 

@@ -219,6 +219,31 @@ TEST_F(MotionTextFileTest, DecimalsReadAsTheFullConversionReadsThem)
     EXPECT_STREQ(bvh.GetCursor(), "");
 }
 
+// A frame line read at once gives what reading its numbers one by one gives: the same values, the
+// same cursor, and the same failure at the first field that is no number (an infinity only as the
+// whole rest of the line).
+TEST_F(MotionTextFileTest, NumbersReadTogetherAsOneByOne)
+{
+    const char* const lines[] = {"1 -2.5 +3 4e2 .5 -0 7.", "0.0000 -179.9999 12345678901234567890 1e400 -inf",
+                                 "1 2 inf 4", "1 2 x 4", "1 2 -inf", "1\t2\t3", "1 2"};
+    const int count = 5;
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        const std::string path = Put(std::string(line) + "\n");
+        QelMotionTextFile together("BioVision", " \t\r\n", nullptr, false);
+        QelMotionTextFile single("BioVision", " \t\r\n", nullptr, false);
+        ASSERT_TRUE(together.Open(path.c_str(), "r"));
+        ASSERT_TRUE(single.Open(path.c_str(), "r"));
+        double all[count] = {}, each[count] = {};
+        bool ok = true;
+        int read = 0;
+        for (; read < count && ok; ++read) ok = single.ReadDouble(each[read], 2.0);
+        EXPECT_EQ(together.ReadDoubles(all, count, 2.0), ok);
+        for (int i = 0; i < (ok ? count : read - 1); ++i) EXPECT_EQ(std::memcmp(&all[i], &each[i], sizeof(double)), 0) << i;
+        EXPECT_STREQ(together.GetCursor(), single.GetCursor());
+    }
+}
+
 // Integers read as from_chars reads them: the short digit runs a frame number has, and the
 // lengths, signs and leading zeros past them; a number that stops at a point or a letter leaves the
 // rest of it under the cursor, and one beyond an int fails.
