@@ -213,7 +213,8 @@ void QelAsfBone::SetKeys(const double values[6], QelTime time, double lengthScal
             const int axis = kQelAsfRx - kind;
             const double a = angleFactor * v;
             AsfSetComponent(e, axis, AsfComponent(e, axis) + a);
-            m = AsfAxisRotation(axis, a) * m;
+            // The product is read only when the base rotation is not a pre-rotation.
+            if (!baseRInPrerotation) m = AsfAxisRotation(axis, a) * m;
         }
     }
     t = QelAsfApply(axisMatrix, t);

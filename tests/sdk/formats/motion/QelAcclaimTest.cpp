@@ -317,9 +317,10 @@ TEST_F(AcclaimTest, AmcFramesAnimateTheAsfSkeletonHandedOver)
 }
 
 // Keys in rising time go to the curves in batches; a frame before the last one keyed, a frame
-// number repeated, a bone line repeated within a frame and a frame without a bone all key as
-// adding each key by its time does: one key per time, the last value given for it. The take is
-// long enough for several batches, and its values move enough that no filter touches them.
+// number repeated, a bone line repeated within a frame, a frame without a bone and frames listing
+// their bones in another order all key as adding each key by its time does: one key per time,
+// the last value given for it, on the bone named. The take is long enough for several batches,
+// and its values move enough that no filter touches them.
 TEST_F(AcclaimTest, AmcFramesInAnyOrderKeyAsAddedByTime)
 {
     ASSERT_TRUE(Read<QelAsfReader>(Put(kLegAsf, "leg.asf"), scene)) << status.GetErrorString();
@@ -329,6 +330,13 @@ TEST_F(AcclaimTest, AmcFramesInAnyOrderKeyAsAddedByTime)
     auto frame = [&](int number, int salt, bool tibiaLine, bool twice) {
         std::snprintf(line, sizeof line, "%d\nroot 1 2 3 0 0 0\n", number);
         text += line;
+        const bool tibiaFirst = number % 7 == 0 && tibiaLine;
+        const float t = float((number * 41 + salt) % 113) * 0.5f;
+        if (tibiaFirst) {
+            std::snprintf(line, sizeof line, "ltibia %.2f\n", t);
+            text += line;
+            tibia[number] = t;
+        }
         for (int pass = 0; pass < (twice ? 2 : 1); ++pass) {
             const float v[3] = {float((number * 37 + salt + pass) % 101) * 0.5f - 25.0f,
                                 float((number * 53 + salt + pass) % 97) * 0.25f - 12.0f,
@@ -337,8 +345,7 @@ TEST_F(AcclaimTest, AmcFramesInAnyOrderKeyAsAddedByTime)
             text += line;
             for (int axis = 0; axis < 3; ++axis) femur[axis][number] = v[axis];
         }
-        if (!tibiaLine) return;
-        const float t = float((number * 41 + salt) % 113) * 0.5f;
+        if (!tibiaLine || tibiaFirst) return;
         std::snprintf(line, sizeof line, "ltibia %.2f\n", t);
         text += line;
         tibia[number] = t;
