@@ -267,9 +267,13 @@ void QelAsfBone::QueueKey(int slot, QelAnimCurve* curve, QelTime time, float val
     const int keys = core ? core->GetKeyCount() : 0;
     // Only a key after every key of the curve is an append; any other goes where KeyAdd puts it.
     const bool rising = n > 0 ? time > times[n - 1] : keys == 0 || time > core->GetKeyTime(keys - 1);
-    if (rising && n < kAsfKeyBatch && AsfDefaultKeyShape().valid && times.Add(time) >= 0) {
-        if (pendingValues[slot].Add(value) >= 0) return;
-        times.RemoveAt(n);
+    if (rising && AsfDefaultKeyShape().valid) {
+        if (n == kAsfKeyBatch) FlushKeys(slot, curve);
+        const int at = times.GetCount();
+        if (times.Add(time) >= 0) {
+            if (pendingValues[slot].Add(value) >= 0) return;
+            times.RemoveAt(at);
+        }
     }
     FlushKeys(slot, curve);
     curve->KeyAdd(time, QelAnimCurveKey(time, value));
