@@ -1,11 +1,13 @@
 // Motion-capture reads: a C3D file of 10,000 frames of 100 markers (real data, Intel form), a
-// BVH file of a 100-joint chain over 10,000 frames, an HTR file of the same chain and frames and a
-// TRC file of the C3D's markers and frames, each imported into a scene through its reader (with the
-// SDK heap's peak during the read), next to the version-7 import of the same animation (each scene
-// read once and written in binary), in bytes of each file per second. The files are made once in
-// a fresh mkdtemp folder and removed with it afterwards.
+// BVH file of a 100-joint chain over 10,000 frames, an HTR file of the same chain and frames, an
+// AMC file of the same chain and frames after its ASF skeleton and a TRC file of the C3D's markers
+// and frames, each imported into a scene through its reader (with the SDK heap's peak during the
+// read), next to the version-7 import of the same animation (each scene read once and written in
+// binary), in bytes of each file per second. The files are made once in a fresh mkdtemp folder and
+// removed with it afterwards.
 #include "BenchHeapCount.h"
 #include "platform/PlatformFileSystem.h"
+#include "sdk/formats/motion/QelAcclaimPlugins.h"
 #include "sdk/formats/motion/QelBvhReader.h"
 #include "sdk/formats/motion/QelC3dFile.h"
 #include "sdk/formats/motion/QelMotionAnalysisReader.h"
@@ -173,6 +175,41 @@ int64_t MakeHtr(const std::string& path)
     return size;
 }
 
+void MakeAsf(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    std::fprintf(f, ":version 1.10\n:name chain\n:units\n  mass 1.0\n  length 1.0\n  angle deg\n:documentation\n"
+                    "  bench\n:root\n  order TX TY TZ RX RY RZ\n  axis XYZ\n  position 0 0 0\n  orientation 0 0 0\n"
+                    ":bonedata\n");
+    for (int j = 1; j < kJoints; ++j)
+        std::fprintf(f, "  begin\n    id %d\n    name J%d\n    direction 0 1 0\n    length 2.5\n    axis 0 0 0 XYZ\n"
+                        "    dof rx ry rz\n  end\n",
+                     j, j);
+    std::fprintf(f, ":hierarchy\n  begin\n    root J1\n");
+    for (int j = 1; j + 1 < kJoints; ++j) std::fprintf(f, "    J%d J%d\n", j, j + 1);
+    std::fprintf(f, "  end\n");
+    std::fclose(f);
+}
+
+int64_t MakeAmc(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    std::fprintf(f, ":FULLY-SPECIFIED\n:DEGREES\n");
+    for (int frame = 0; frame < kFrames; ++frame) {
+        const double t = frame / 120.0;
+        std::fprintf(f, "%d\nroot %.4f %.4f %.4f %.4f %.4f %.4f\n", frame + 1, std::sin(t) * 10.0, 90.0,
+                     std::cos(t) * 10.0, 10.0 * std::sin(t), 5.0 * std::cos(t * 1.5), 2.0 * std::sin(t * 0.5));
+        for (int j = 1; j < kJoints; ++j)
+            std::fprintf(f, "J%d %.4f %.4f %.4f\n", j, 10.0 * std::sin(t + j), 5.0 * std::cos(t * 1.5 + j),
+                         2.0 * std::sin(t * 0.5));
+    }
+    const int64_t size = std::ftell(f);
+    std::fclose(f);
+    return size;
+}
+
 int64_t MakeTrc(const std::string& path)
 {
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -221,8 +258,8 @@ template <typename Reader> void WriteNative(const std::string& from, const std::
 }
 
 struct Files {
-    std::string folder, c3d, bvh, htr, trc, c3dNative, bvhNative;
-    int64_t c3dBytes = 0, bvhBytes = 0, htrBytes = 0, trcBytes = 0, c3dNativeBytes = 0, bvhNativeBytes = 0;
+    std::string folder, c3d, bvh, htr, trc, asf, amc, c3dNative, bvhNative;
+    int64_t c3dBytes = 0, bvhBytes = 0, htrBytes = 0, trcBytes = 0, amcBytes = 0, c3dNativeBytes = 0, bvhNativeBytes = 0;
 
     Files()
     {
@@ -237,6 +274,10 @@ struct Files {
         trc = folder + "/markers.trc";
         htrBytes = MakeHtr(htr);
         trcBytes = MakeTrc(trc);
+        asf = folder + "/chain.asf";
+        amc = folder + "/chain.amc";
+        MakeAsf(asf);
+        amcBytes = MakeAmc(amc);
         WriteNative<QelC3dReader>(c3d, c3dNative);
         WriteNative<QelBvhReader>(bvh, bvhNative);
         c3dNativeBytes = FileSize(c3dNative);
@@ -262,6 +303,27 @@ template <typename Reader> void ReadMotion(benchmark::State& state, const std::s
         manager->FillIOSettings(settings, true);
         QelScene* scene = QelScene::Create(manager, "File");
         if (!ReadInto<Reader>(manager, settings, scene, path)) std::abort();
+        peak = std::max(peak, HeapCount::peak - before);
+        state.PauseTiming();
+        manager->Destroy();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    ReportHeapPeak(state, peak, bytes);
+}
+
+// The skeleton file first, into the same settings and scene: the motion file animates its nodes.
+void ReadAcclaim(benchmark::State& state, const std::string& asf, const std::string& amc, int64_t bytes)
+{
+    int64_t peak = 0;
+    for (auto _ : state) {
+        const int64_t before = HeapCount::StartPeak();
+        QelManager* manager = QelManager::Create();
+        QelIOSettings* settings = QelIOSettings::Create(manager, "IOSRoot");
+        manager->FillIOSettings(settings, true);
+        QelScene* scene = QelScene::Create(manager, "File");
+        if (!ReadInto<QelAsfReader>(manager, settings, scene, asf) || !ReadInto<QelAmcReader>(manager, settings, scene, amc))
+            std::abort();
         peak = std::max(peak, HeapCount::peak - before);
         state.PauseTiming();
         manager->Destroy();
@@ -304,6 +366,9 @@ void BM_HtrRead(benchmark::State& state)
     ReadMotion<QelMotionAnalysisReader>(state, TheFiles().htr, TheFiles().htrBytes);
 }
 BENCHMARK(BM_HtrRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AmcRead(benchmark::State& state) { ReadAcclaim(state, TheFiles().asf, TheFiles().amc, TheFiles().amcBytes); }
+BENCHMARK(BM_AmcRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TrcRead(benchmark::State& state) { ReadMotion<QelTrcReader>(state, TheFiles().trc, TheFiles().trcBytes); }
 BENCHMARK(BM_TrcRead)->Unit(benchmark::kMillisecond)->UseRealTime();

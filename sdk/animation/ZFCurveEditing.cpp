@@ -223,7 +223,15 @@ int ZFCurve::AppendKeys(const QelTime* times, const float* values, int count, co
     shared->mFlags = attr.mFlags;
     std::memcpy(shared->mData, attr.mData, sizeof shared->mData);
     shared->mRefCount = count;
-    for (int i = 0; i < count; ++i) KeyAt(n + i) = ZFCurveKey{times[i], shared, values[i]};
+    // Block by block: the readers append every frame of a take, and a lookup per key costs more
+    // than the key's three stores.
+    for (int i = 0; i < count;) {
+        const int index = n + i;
+        ZFCurveKey* slot = mBlockTable[index / kKeysPerBlock] + index % kKeysPerBlock;
+        const int room = kKeysPerBlock - index % kKeysPerBlock;
+        const int end = count - i < room ? count : i + room;
+        for (; i < end; ++i) *slot++ = ZFCurveKey{times[i], shared, values[i]};
+    }
     mKeyCount = n + count;
     ClearCachedTime();
     // One event for the batch, spanning its indices.

@@ -42,4 +42,12 @@ int QelFindKnotSpan(int n, int p, double u, const double* knots);
 // digits within 2^53 and the power of ten within 10^22, both exact in a double, so the one
 // multiplication or division gives the correctly rounded value a full conversion gives. False
 // (value untouched) otherwise, for the caller's full conversion.
-bool QelExactDecimalToDouble(uint64_t digits, int64_t exponent, double& value);
+// Inline: the text readers call it once per number.
+inline bool QelExactDecimalToDouble(uint64_t digits, int64_t exponent, double& value)
+{
+    static constexpr double kExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (digits > (uint64_t(1) << 53) || exponent < -22 || exponent > 22) return false;
+    value = exponent < 0 ? double(digits) / kExactTens[-exponent] : double(digits) * kExactTens[exponent];
+    return true;
+}

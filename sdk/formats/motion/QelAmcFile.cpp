@@ -162,6 +162,7 @@ bool QelAmcFile::Read(QelScene* scene, QelAsfSkeleton* skeleton, bool baseTInOff
     root->CreateCurves(scene);
     bool ok = true;
     int frames = 0;
+    QelArray<QelAsfBone*> lineBones;
     while (any && ok && !IsEndOfFile()) {
         const int keyword = MatchKeyword(table);
         if (keyword >= 0) {
@@ -201,6 +202,7 @@ bool QelAmcFile::Read(QelScene* scene, QelAsfSkeleton* skeleton, bool baseTInOff
         }
         ++frames;
         bool rootSeen = false;
+        int position = 0;
         while (ok) {
             if (!NextLine()) break;
             if (StartsWithNumber(GetCursor())) break;
@@ -211,8 +213,18 @@ bool QelAmcFile::Read(QelScene* scene, QelAsfSkeleton* skeleton, bool baseTInOff
                 bone = root;
                 rootSeen = true;
             } else if (std::strcmp(name, "root") != 0) {
-                auto* found = index.Find(QelString(name));
-                bone = found ? found->value : nullptr;
+                // Frames list their bones in one order: the bone the search found for the line at
+                // this place in the last frame is the one it finds for the same name again.
+                if (position < lineBones.GetCount() && lineBones[position] &&
+                    std::strcmp(lineBones[position]->name, name) == 0) {
+                    bone = lineBones[position];
+                } else {
+                    auto* found = index.Find(QelString(name));
+                    bone = found ? found->value : nullptr;
+                    if (position < lineBones.GetCount()) lineBones[position] = bone;
+                    else if (position == lineBones.GetCount()) lineBones.Add(bone);
+                }
+                ++position;
             }
             if (!bone) {
                 Error("Unknown bone name (%s)\n", name);

@@ -6,8 +6,10 @@
 #include "sdk/animation/QelAnimCurveFilterUnroll.h"
 #include "sdk/animation/QelAnimCurveKey.h"
 #include "sdk/animation/QelAnimCurveNode.h"
+#include "sdk/animation/QelAnimCurveZFCurve.h"
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
+#include "sdk/animation/ZFCurve.h"
 #include "sdk/animation/ZFCurveNode.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/object/QelManager.h"
@@ -211,7 +213,8 @@ void QelAsfBone::SetKeys(const double values[6], QelTime time, double lengthScal
             const int axis = kQelAsfRx - kind;
             const double a = angleFactor * v;
             AsfSetComponent(e, axis, AsfComponent(e, axis) + a);
-            m = AsfAxisRotation(axis, a) * m;
+            // The product is read only when the base rotation is not a pre-rotation.
+            if (!baseRInPrerotation) m = AsfAxisRotation(axis, a) * m;
         }
     }
     t = QelAsfApply(axisMatrix, t);
@@ -223,14 +226,84 @@ void QelAsfBone::SetKeys(const double values[6], QelTime time, double lengthScal
     QelVector4 r = e;
     if (!baseRInPrerotation) r = QelAsfEuler(parentAxisInverse * axisMatrix * m, GetDofRotationOrder());
     for (int axis = 0; axis < 3; ++axis) {
-        if (translationCurves[axis])
-            translationCurves[axis]->KeyAdd(time, QelAnimCurveKey(time, float(AsfComponent(t, axis))));
-        if (rotationCurves[axis]) rotationCurves[axis]->KeyAdd(time, QelAnimCurveKey(time, float(AsfComponent(r, axis))));
+        if (translationCurves[axis]) QueueKey(axis, translationCurves[axis], time, float(AsfComponent(t, axis)));
+        if (rotationCurves[axis]) QueueKey(3 + axis, rotationCurves[axis], time, float(AsfComponent(r, axis)));
+    }
+}
+
+namespace {
+
+// The record of every key the AMC import adds: a new key's, as QelAnimCurveKey(time, value) makes
+// it whatever the time and value. Without a key implementation no key is added at all.
+struct AsfKeyShape {
+    bool valid = false;
+    ZFCurveKeyAttr attr{};
+};
+
+const AsfKeyShape& AsfDefaultKeyShape()
+{
+    static const AsfKeyShape shape = [] {
+        AsfKeyShape made;
+        const QelAnimCurveKey key(QelTime(), 0.0f);
+        if (const QelAnimCurveKeyImpl* impl = key.GetImpl()) {
+            made.valid = true;
+            made.attr.mFlags = impl->GetKeyData().mFlags;
+            std::memcpy(made.attr.mData, impl->GetKeyData().mData, sizeof made.attr.mData);
+        }
+        return made;
+    }();
+    return shape;
+}
+
+constexpr int kAsfKeyBatch = 1024;
+
+} // namespace
+
+void QelAsfBone::QueueKey(int slot, QelAnimCurve* curve, QelTime time, float value)
+{
+    QelArray<QelTime>& times = pendingTimes[slot];
+    const int n = times.GetCount();
+    const ZFCurve* core = static_cast<const QelAnimCurveZFCurve*>(curve)->PeekZFCurve();
+    const int keys = core ? core->GetKeyCount() : 0;
+    // Only a key after every key of the curve is an append; any other goes where KeyAdd puts it.
+    const bool rising = n > 0 ? time > times[n - 1] : keys == 0 || time > core->GetKeyTime(keys - 1);
+    if (rising && AsfDefaultKeyShape().valid) {
+        if (n == kAsfKeyBatch) FlushKeys(slot, curve);
+        const int at = times.GetCount();
+        if (times.Add(time) >= 0) {
+            if (pendingValues[slot].Add(value) >= 0) return;
+            times.RemoveAt(at);
+        }
+    }
+    FlushKeys(slot, curve);
+    curve->KeyAdd(time, QelAnimCurveKey(time, value));
+}
+
+void QelAsfBone::FlushKeys(int slot, QelAnimCurve* curve)
+{
+    QelArray<QelTime>& times = pendingTimes[slot];
+    QelArray<float>& values = pendingValues[slot];
+    const int n = times.GetCount();
+    if (n > 0 && curve) {
+        ZFCurve* core = static_cast<QelAnimCurveZFCurve*>(curve)->GetZFCurve();
+        if (!core || core->AppendKeys(times.GetArray(), values.GetArray(), n, AsfDefaultKeyShape().attr) < 0)
+            for (int i = 0; i < n; ++i) curve->KeyAdd(times[i], QelAnimCurveKey(times[i], values[i]));
+    }
+    times.Clear();
+    values.Clear();
+}
+
+void QelAsfBone::FlushKeys()
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        FlushKeys(axis, translationCurves[axis]);
+        FlushKeys(3 + axis, rotationCurves[axis]);
     }
 }
 
 void QelAsfBone::FilterCurves()
 {
+    FlushKeys();
     const bool reduce = ZFCurveNode::GetReduceKeysAfterConversion();
     auto filterSet = [&](QelAnimCurve** curves, QelVector4& base, bool rotation) {
         if (!curves[0]) return;

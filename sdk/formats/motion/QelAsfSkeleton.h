@@ -57,6 +57,10 @@ struct QelAsfBone {
     // One frame of values (in the DOF list's order) keyed at the time.
     void SetKeys(const double values[6], QelTime time, double lengthScale, double angleFactor, bool baseTInOffset,
                  bool baseRInPrerotation);
+    // The keys SetKeys left waiting are handed to their curves (FilterCurves does it first).
+    void FlushKeys();
+    void QueueKey(int slot, QelAnimCurve* curve, QelTime time, float value);
+    void FlushKeys(int slot, QelAnimCurve* curve);
     // Curves with fewer than two keys go; the rest are filtered as the SDK's settings ask.
     void FilterCurves();
     void DestroyCurves();
@@ -91,6 +95,10 @@ struct QelAsfBone {
     // AMC import: owned until handed to a node.
     QelAnimCurve* translationCurves[3] = {};
     QelAnimCurve* rotationCurves[3] = {};
+    // Keys in rising time order wait here per curve (translation X, Y, Z, rotation X, Y, Z) and go
+    // to it in batches sharing one record; a key out of that order is added on its own.
+    QelArray<QelTime> pendingTimes[6];
+    QelArray<float> pendingValues[6];
     bool infiniteLimits = false;
     QelScene* scene = nullptr;
 };

@@ -390,7 +390,7 @@ bool QelBvhFile::ReadMotion()
             ok = false;
             break;
         }
-        for (int c = 0; c < mChannelTotal && ok; ++c) ok = ReadDouble(values[c], 1.0);
+        ok = ReadDoubles(values, mChannelTotal, 1.0);
         if (!ok) break;
         float* row = keys.Frame(frame, time);
         const double* next = values;

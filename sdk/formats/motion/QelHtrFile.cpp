@@ -4,7 +4,9 @@
 #include "sdk/animation/QelAnimCurveFilterConstantKeyReducer.h"
 #include "sdk/animation/QelAnimCurveFilterGimbleKiller.h"
 #include "sdk/animation/QelAnimCurveFilterUnroll.h"
+#include "sdk/animation/QelAnimCurveZFCurve.h"
 #include "sdk/animation/QelAnimStack.h"
+#include "sdk/animation/ZFCurve.h"
 #include "sdk/animation/ZFCurveNode.h"
 #include "sdk/core/QelMatrix.h"
 #include "sdk/core/QelMemory.h"
@@ -415,17 +417,30 @@ void QelHtrFile::ConvertSegment(QelHtrSegment& segment, int count)
         if (tc->KeyGetCount() < frames) frames = tc->KeyGetCount();
         if (rc->KeyGetCount() < frames) frames = rc->KeyGetCount();
     }
-    QelAnimCurve* const* curves = segment.rotationCurves;
-    for (int index = 0; index < frames; ++index) {
-        const QelVector4 r(curves[0]->KeyGetValue(index), curves[1]->KeyGetValue(index), curves[2]->KeyGetValue(index),
-                           0.0);
-        QelAffineMatrix local;
-        local.SetEulerXYZ(r);
-        const QelVector4 lr = local.GetRotation();
-        curves[0]->KeySetValue(index, float(lr.x));
-        curves[1]->KeySetValue(index, float(lr.y));
-        curves[2]->KeySetValue(index, float(lr.z));
+    if (frames <= 0) return;
+    // The keys are read and written on the cores, as one change per curve, and a key whose value
+    // comes back to the bit is left as it is: most do.
+    ZFCurve* curves[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        curves[axis] = static_cast<QelAnimCurveZFCurve*>(segment.rotationCurves[axis])->GetZFCurve();
+        if (!curves[axis]) return;
     }
+    bool open[3] = {false, false, false};
+    for (int index = 0; index < frames; ++index) {
+        const float was[3] = {curves[0]->GetKeyValue(index), curves[1]->GetKeyValue(index), curves[2]->GetKeyValue(index)};
+        QelAffineMatrix local;
+        local.SetEulerXYZ(QelVector4(was[0], was[1], was[2], 0.0));
+        const QelVector4 lr = local.GetRotation();
+        const float now[3] = {float(lr.x), float(lr.y), float(lr.z)};
+        for (int axis = 0; axis < 3; ++axis) {
+            if (std::memcmp(&was[axis], &now[axis], sizeof(float)) == 0) continue;
+            if (!open[axis]) curves[axis]->BeginChanges();
+            open[axis] = true;
+            curves[axis]->PutKeyValue(index, now[axis]);
+        }
+    }
+    for (int axis = 0; axis < 3; ++axis)
+        if (open[axis]) curves[axis]->EndChanges();
 }
 
 bool QelHtrFile::ReadMotion(QelNode*)

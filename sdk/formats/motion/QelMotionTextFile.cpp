@@ -31,18 +31,26 @@ const char* MotionNumberEnd(const char* p)
 // Plain decimals ([-]digits[.digits], no exponent) whose digits make an integer within 2^53, the
 // common case of a motion file: one division by an exact power of ten rounds once, to the same
 // double the full conversion gives. Null for anything else, which the full conversion then reads.
-const char* ParseMotionPlainDecimal(const char* p, double& value)
+// Inlined with its callers: a frame line is little else than such numbers.
+[[gnu::always_inline]] inline const char* ParseMotionPlainDecimal(const char* p, double& value)
 {
     const bool negative = *p == '-';
     const char* c = negative ? p + 1 : p;
     const char* digitsStart = c;
     uint64_t mantissa = 0;
-    for (unsigned d; (d = unsigned(*c) - '0') <= 9; ++c) mantissa = mantissa * 10 + d;
+    unsigned d;
+    while ((d = unsigned(*c) - '0') <= 9) {
+        mantissa = mantissa * 10 + d;
+        ++c;
+    }
     int64_t digits = c - digitsStart;
     int64_t decimals = 0;
     if (*c == '.') {
         const char* fractionStart = ++c;
-        for (unsigned d; (d = unsigned(*c) - '0') <= 9; ++c) mantissa = mantissa * 10 + d;
+        while ((d = unsigned(*c) - '0') <= 9) {
+            mantissa = mantissa * 10 + d;
+            ++c;
+        }
         decimals = c - fractionStart;
         digits += decimals;
     }
@@ -54,15 +62,9 @@ const char* ParseMotionPlainDecimal(const char* p, double& value)
     return c;
 }
 
-// What sscanf's "%lf%n" accepts of ordinary numbers: leading white space, an optional sign.
-const char* ParseMotionDouble(const char* p, double& value)
+// Exponents, long digit strings and out-of-range magnitudes, by the full conversion.
+[[gnu::noinline]] const char* ParseMotionFullDouble(const char* p, double& value)
 {
-    while (IsMotionBlank(*p)) ++p;
-    if (*p == '+' && p[1] != '-') ++p;
-    // Words ("inf", "nan") are no numbers here; the readers take infinities only where they say.
-    const char* first = *p == '-' ? p + 1 : p;
-    if (!((*first >= '0' && *first <= '9') || *first == '.')) return nullptr;
-    if (const char* end = ParseMotionPlainDecimal(p, value)) return end;
     const std::from_chars_result result = std::from_chars(p, MotionNumberEnd(p), value);
     if (result.ec == std::errc::result_out_of_range) {
         // Tiny magnitudes read as zero and huge ones as infinities, as strtod gives them.
@@ -77,10 +79,34 @@ const char* ParseMotionDouble(const char* p, double& value)
     return result.ptr;
 }
 
+// What sscanf's "%lf%n" accepts of ordinary numbers: leading white space, an optional sign.
+[[gnu::always_inline]] inline const char* ParseMotionDouble(const char* p, double& value)
+{
+    while (IsMotionBlank(*p)) ++p;
+    if (*p == '+' && p[1] != '-') ++p;
+    // A plain decimal starts with a digit or a point: the test below only guards the full conversion.
+    if (const char* end = ParseMotionPlainDecimal(p, value)) return end;
+    // Words ("inf", "nan") are no numbers here; the readers take infinities only where they say.
+    const char* first = *p == '-' ? p + 1 : p;
+    if (!((*first >= '0' && *first <= '9') || *first == '.')) return nullptr;
+    return ParseMotionFullDouble(p, value);
+}
+
+// Up to nine digits cannot overflow an int and read as from_chars reads them; anything longer
+// goes to it.
 const char* ParseMotionInt(const char* p, int& value)
 {
     while (IsMotionBlank(*p)) ++p;
     if (*p == '+' && p[1] != '-') ++p;
+    const bool negative = *p == '-';
+    const char* c = negative ? p + 1 : p;
+    int number = 0;
+    const char* digitsStart = c;
+    for (unsigned d; (d = unsigned(*c) - '0') <= 9 && c - digitsStart < 9; ++c) number = number * 10 + int(d);
+    if (c > digitsStart && unsigned(*c) - '0' > 9) {
+        value = negative ? -number : number;
+        return c;
+    }
     const std::from_chars_result result = std::from_chars(p, MotionNumberEnd(p), value);
     return result.ec == std::errc() ? result.ptr : nullptr;
 }
@@ -349,24 +375,29 @@ bool QelMotionTextFile::ReadInt(int& value)
 
 bool QelMotionTextFile::ReadDouble(double& value, double factor)
 {
-    if (!mCursor || !*mCursor) return false;
-    // Only a rest of the line that is exactly the word counts as an infinity.
-    const bool word = mCursor[0] == 'i' || (mCursor[0] == '-' && mCursor[1] == 'i');
-    if (word && std::strcmp(mCursor, "-inf") == 0) {
-        value = -std::numeric_limits<double>::infinity();
-        mCursor = const_cast<char*>(SkipSeparators(mCursor + 4));
-        return true;
-    }
-    if (word && std::strcmp(mCursor, "inf") == 0) {
-        value = std::numeric_limits<double>::infinity();
-        mCursor = const_cast<char*>(SkipSeparators(mCursor + 3));
-        return true;
-    }
+    const char* p = mCursor;
+    if (!p || !*p) return false;
     double number = 0.0;
-    const char* end = ParseMotionDouble(mCursor, number);
-    if (!end) return false;
+    const char* end = ParseMotionDouble(p, number);
+    if (!end) {
+        // Only a rest of the line that is exactly the word counts as an infinity; the word is no
+        // number, so the number is tried first.
+        const bool negative = p[0] == '-';
+        if (std::strcmp(negative ? p + 1 : p, "inf") != 0) return false;
+        number = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+        end = p + (negative ? 4 : 3);
+        factor = 1.0;
+    }
     value = number * factor;
-    mCursor = const_cast<char*>(SkipSeparators(end));
+    while (IsSkip(*end)) ++end;
+    mCursor = const_cast<char*>(end);
+    return true;
+}
+
+bool QelMotionTextFile::ReadDoubles(double* values, int count, double factor)
+{
+    for (int i = 0; i < count; ++i)
+        if (!ReadDouble(values[i], factor)) return false;
     return true;
 }
 
@@ -393,7 +424,8 @@ bool QelMotionTextFile::ReadDouble3(double values[3], double factor)
         if (!p) return false;
         values[i] = number * factor;
     }
-    mCursor = const_cast<char*>(SkipSeparators(p));
+    while (IsSkip(*p)) ++p;
+    mCursor = const_cast<char*>(p);
     return true;
 }
 

@@ -59,6 +59,8 @@ public:
     bool ReadToken(char* buffer, int limit);
     bool ReadInt(int& value);
     bool ReadDouble(double& value, double factor);
+    // ReadDouble count times; false at the first that fails (values before it are read).
+    bool ReadDoubles(double* values, int count, double factor);
     bool ReadLimitPair(double& minimum, double& maximum, double factor);
     bool ReadDouble3(double values[3], double factor);
 

@@ -138,6 +138,39 @@ TEST_F(ZFCurveEditing, AppendKeysAddsABatchSharingOneRecord)
     EXPECT_TRUE(CurveInvariantsHold(*mCurve, false));
 }
 
+// Batches are written block by block: batches that start at every offset within a block, end on
+// and past block bounds and span several blocks give the keys that appending one by one gives.
+TEST_F(ZFCurveEditing, AppendKeysAcrossBlocksGivesTheKeysOneByOne)
+{
+    ZFCurveKeyAttr shape{};
+    shape.Set(ZFCurveKeyFlag::kCubic, 0x100, 0.0f, 0.0f, 0, 1.0f / 3.0f, 1.0f / 3.0f, 0.0f, 0.0f);
+    const int block = ZFCurve::kKeysPerBlock;
+    const int sizes[] = {1, 2, block - 1, block, block + 1, 3 * block + 5, 1, 7, 2 * block, 11};
+    std::vector<QelTime> times;
+    std::vector<float> values;
+    for (int i = 0; i < 600; ++i) {
+        times.push_back(Sec(i * 0.25));
+        values.push_back(float(i % 13) - 0.5f * float(i % 5));
+    }
+    ZFCurve* single = ZFCurve::Create();
+    ASSERT_NE(single, nullptr);
+    int at = 0;
+    for (int round = 0; at < 600; ++round) {
+        const int count = std::min(sizes[round % 10], 600 - at);
+        ASSERT_EQ(mCurve->AppendKeys(&times[size_t(at)], &values[size_t(at)], count, shape), at);
+        for (int i = at; i < at + count; ++i) ASSERT_EQ(single->AppendKey(times[size_t(i)], values[size_t(i)]), i);
+        at += count;
+    }
+    ASSERT_EQ(mCurve->GetKeyCount(), 600);
+    for (int i = 0; i < 600; ++i) {
+        EXPECT_EQ(mCurve->GetKeyTime(i), single->GetKeyTime(i)) << i;
+        EXPECT_EQ(mCurve->GetKeyValue(i), single->GetKeyValue(i)) << i;
+        ASSERT_NE(mCurve->GetKeyAttr(i), nullptr) << i;
+    }
+    ZFCurve::Destroy(single);
+    EXPECT_TRUE(CurveInvariantsHold(*mCurve, false));
+}
+
 // A range of another curve lands as the keys appended one by one would, records shared; a range
 // reaching back before the last key, or past the other curve's keys, is refused whole.
 TEST_F(ZFCurveEditing, AppendKeysFromCopiesARangeSharingRecords)

@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 
 namespace {
@@ -313,6 +314,70 @@ TEST_F(AcclaimTest, AmcFramesAnimateTheAsfSkeletonHandedOver)
     // A second import of the same file makes a second take.
     ASSERT_TRUE(Read<QelAmcReader>(amc, scene)) << status.GetErrorString();
     EXPECT_NE(scene->FindAnimStack("walk 1"), nullptr);
+}
+
+// Keys in rising time go to the curves in batches; a frame before the last one keyed, a frame
+// number repeated, a bone line repeated within a frame, a frame without a bone and frames listing
+// their bones in another order all key as adding each key by its time does: one key per time,
+// the last value given for it, on the bone named. The take is long enough for several batches,
+// and its values move enough that no filter touches them.
+TEST_F(AcclaimTest, AmcFramesInAnyOrderKeyAsAddedByTime)
+{
+    ASSERT_TRUE(Read<QelAsfReader>(Put(kLegAsf, "leg.asf"), scene)) << status.GetErrorString();
+    std::map<int, float> femur[3], tibia;
+    std::string text = ":FULLY-SPECIFIED\n:DEGREES\n:SAMPLES-PER-SECOND 120\n";
+    char line[160];
+    auto frame = [&](int number, int salt, bool tibiaLine, bool twice) {
+        std::snprintf(line, sizeof line, "%d\nroot 1 2 3 0 0 0\n", number);
+        text += line;
+        const bool tibiaFirst = number % 7 == 0 && tibiaLine;
+        const float t = float((number * 41 + salt) % 113) * 0.5f;
+        if (tibiaFirst) {
+            std::snprintf(line, sizeof line, "ltibia %.2f\n", t);
+            text += line;
+            tibia[number] = t;
+        }
+        for (int pass = 0; pass < (twice ? 2 : 1); ++pass) {
+            const float v[3] = {float((number * 37 + salt + pass) % 101) * 0.5f - 25.0f,
+                                float((number * 53 + salt + pass) % 97) * 0.25f - 12.0f,
+                                float((number * 29 + salt + pass) % 89) * 0.5f - 22.0f};
+            std::snprintf(line, sizeof line, "lfemur %.2f %.2f %.2f\n", v[0], v[1], v[2]);
+            text += line;
+            for (int axis = 0; axis < 3; ++axis) femur[axis][number] = v[axis];
+        }
+        if (!tibiaLine || tibiaFirst) return;
+        std::snprintf(line, sizeof line, "ltibia %.2f\n", t);
+        text += line;
+        tibia[number] = t;
+    };
+    for (int number = 1; number <= 1500; ++number) frame(number, 0, number != 1400, number == 1200);
+    frame(700, 5, true, false);
+    frame(1500, 9, false, false);
+    frame(1, 3, true, false);
+    for (int number = 1501; number <= 2600; ++number) frame(number, 0, true, false);
+    frame(2600, 1, true, true);
+    ASSERT_TRUE(Read<QelAmcReader>(Put(text, "shuffled.amc"), scene)) << status.GetErrorString();
+
+    QelAnimLayer* layer = scene->FindAnimStack("shuffled")->GetLayer(0);
+    QelTime period;
+    period.SetSeconds(1.0 / 120.0);
+    auto check = [&](QelNode* node, const char* axis, const std::map<int, float>& want) {
+        SCOPED_TRACE(std::string(node->GetName()) + " " + axis);
+        QelAnimCurve* curve = node->LclRotation.GetCurve(layer, "Lcl Rotation", axis, false);
+        ASSERT_NE(curve, nullptr);
+        ASSERT_EQ(curve->KeyGetCount(), int(want.size()));
+        int i = 0;
+        for (const auto& [number, value] : want) {
+            ASSERT_EQ(curve->KeyGetTime(i).Get(), period.Get() * (number - 1)) << number;
+            ASSERT_EQ(curve->KeyGetValue(i), value) << number;
+            ASSERT_EQ(curve->KeyGetInterpolation(i), curve->KeyGetInterpolation(0)) << number;
+            ASSERT_EQ(curve->KeyGetTangentMode(i, true), curve->KeyGetTangentMode(0, true)) << number;
+            ++i;
+        }
+    };
+    const char* axes[3] = {"X", "Y", "Z"};
+    for (int axis = 0; axis < 3; ++axis) check(Find(scene, "lfemur"), axes[axis], femur[axis]);
+    check(Find(scene, "ltibia"), "X", tibia);
 }
 
 TEST_F(AcclaimTest, AmcFailures)

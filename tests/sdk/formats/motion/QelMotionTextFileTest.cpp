@@ -219,6 +219,64 @@ TEST_F(MotionTextFileTest, DecimalsReadAsTheFullConversionReadsThem)
     EXPECT_STREQ(bvh.GetCursor(), "");
 }
 
+// A frame line read at once gives what reading its numbers one by one gives: the same values, the
+// same cursor, and the same failure at the first field that is no number (an infinity only as the
+// whole rest of the line).
+TEST_F(MotionTextFileTest, NumbersReadTogetherAsOneByOne)
+{
+    const char* const lines[] = {"1 -2.5 +3 4e2 .5 -0 7.", "0.0000 -179.9999 12345678901234567890 1e400 -inf",
+                                 "1 2 inf 4", "1 2 x 4", "1 2 -inf", "1\t2\t3", "1 2"};
+    const int count = 5;
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        const std::string path = Put(std::string(line) + "\n");
+        QelMotionTextFile together("BioVision", " \t\r\n", nullptr, false);
+        QelMotionTextFile single("BioVision", " \t\r\n", nullptr, false);
+        ASSERT_TRUE(together.Open(path.c_str(), "r"));
+        ASSERT_TRUE(single.Open(path.c_str(), "r"));
+        double all[count] = {}, each[count] = {};
+        bool ok = true;
+        int read = 0;
+        for (; read < count && ok; ++read) ok = single.ReadDouble(each[read], 2.0);
+        EXPECT_EQ(together.ReadDoubles(all, count, 2.0), ok);
+        for (int i = 0; i < (ok ? count : read - 1); ++i) EXPECT_EQ(std::memcmp(&all[i], &each[i], sizeof(double)), 0) << i;
+        EXPECT_STREQ(together.GetCursor(), single.GetCursor());
+    }
+}
+
+// Integers read as from_chars reads them: the short digit runs a frame number has, and the
+// lengths, signs and leading zeros past them; a number that stops at a point or a letter leaves the
+// rest of it under the cursor, and one beyond an int fails.
+TEST_F(MotionTextFileTest, IntegersReadAsTheFullConversionReadsThem)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* rest;
+    };
+    const Case cases[] = {
+        {"0", true, ""},          {"-0", true, ""},          {"+5", true, ""},
+        {"7", true, ""},          {"123456789", true, ""},   {"-123456789", true, ""},
+        {"999999999", true, ""},  {"1234567890", true, ""},  {"2147483647", true, ""},
+        {"-2147483648", true, ""}, {"2147483648", false, ""}, {"-2147483649", false, ""},
+        {"000000000012", true, ""}, {"0000000000000000000000000000042", true, ""},
+        {"12.5", true, ".5"},     {"3e2", true, "e2"},       {"123456789.5", true, ".5"},
+        {"+-3", false, ""},       {"-", false, ""},          {"x1", false, ""},
+    };
+    QelMotionTextFile bvh("BioVision", " \t\r\n", nullptr, false);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(bvh.Open(Put(std::string(c.text) + "\n").c_str(), "r")) << c.text;
+        int got = -99;
+        ASSERT_EQ(bvh.ReadInt(got), c.ok) << c.text;
+        if (!c.ok) continue;
+        const char* digits = c.text[0] == '+' ? c.text + 1 : c.text;
+        int want = 0;
+        ASSERT_EQ(std::from_chars(digits, digits + std::strlen(digits), want).ec, std::errc()) << c.text;
+        EXPECT_EQ(got, want) << c.text;
+        EXPECT_STREQ(bvh.GetCursor(), c.rest) << c.text;
+    }
+}
+
 // A reader may swap its skip or delimiter set for a line and put it back: each swap takes effect
 // at once, characters of the old set stop counting and the restored set counts as before.
 TEST_F(MotionTextFileTest, SwappedSetsTakeEffectAndCanBeRestored)
