@@ -152,24 +152,23 @@ bool Tessellator::ThinInsets()
         const PlacedInset& p = Insets[s - FirstAdded];
         return OutVertices[s].x != p.x || OutVertices[s].y != p.y;
     };
-    // Where the way from n's vertex along its inset meets the outline edge a-b, when the fringe
-    // runs along that edge, the crossing lies on it and the edge is nearer than span.
-    auto reach = [&](const TessNode* n, const TessNode* a, const TessNode* b, PlacedInset& best) {
-        if (!FindFringe(a, b) && !FindFringe(b, a)) return false;
+    // Whether the way from n's vertex along its inset crosses the side a-b, and that side lies
+    // nearer than best's width (which then takes it).
+    auto cross = [&](const TessNode* n, const TessNode* a, const TessNode* b, PlacedInset& best) {
         const TessVertex &i = NodeVertex(n), &pa = NodeVertex(a), &pb = NodeVertex(b);
         const PlacedInset& p = Insets[inset(n) - FirstAdded];
         const float dx = p.x - i.x, dy = p.y - i.y, ex = pb.x - pa.x, ey = pb.y - pa.y;
         const float d = dx * ey - dy * ex;
-        if (!(std::fabs(d) > Epsilon * (std::fabs(dx) + std::fabs(dy)) * (std::fabs(ex) + std::fabs(ey)))) return true;
+        if (!(std::fabs(d) > Epsilon * (std::fabs(dx) + std::fabs(dy)) * (std::fabs(ex) + std::fabs(ey)))) return false;
         const float ax = pa.x - i.x, ay = pa.y - i.y;
         const float t = (ax * ey - ay * ex) / d, u = (ax * dy - ay * dx) / d;
         const float width = std::fabs(ax * ey - ay * ex) / std::hypot(ex, ey);
-        if (t > 0 && u >= 0 && u <= 1 && width < best.Width) {
-            best.Along = t / 2;
-            best.Width = width;
-        }
+        if (!(t > 0 && u >= 0 && u <= 1 && width < best.Width)) return false;
+        best.Along = t / 2;
+        best.Width = width;
         return true;
     };
+    auto outline = [this](const TessNode* a, const TessNode* b) { return FindFringe(a, b) || FindFringe(b, a); };
     constexpr uint64_t kReach = 8; // neighbours are clipped from one stack, close together
     bool any = false;
     for (uint64_t pi = 0; pi < Pieces.GetSize(); ++pi) {
@@ -184,18 +183,26 @@ bool Tessellator::ThinInsets()
                 const TessNode *n = t.N[j], *a = t.N[(j + 1) % 3], *b = t.N[(j + 2) % 3];
                 const uint32_t s = inset(n);
                 if (s < FirstAdded || s - FirstAdded >= Insets.GetSize()) continue;
-                PlacedInset best{0, 0, 0, span};
-                if (!reach(n, a, b, best)) {
-                    // The far side is a diagonal: look on across it, in the triangle beyond.
-                    for (uint64_t step = 1; step <= kReach; ++step)
+                PlacedInset best{0, 0, 0, span}, near = best;
+                // The way leaves the triangle across its far side: an outline edge the fringe runs
+                // along, or a diagonal into the triangle beyond, whose other sides it may cross.
+                if (!cross(n, a, b, near)) continue;
+                if (outline(a, b)) {
+                    best = near;
+                } else {
+                    bool found = false;
+                    for (uint64_t step = 1; step <= kReach && !found; ++step)
                         for (const uint64_t at : {k + step, k - step}) {
-                            if (at < first || at >= end) continue;
+                            if (found || at < first || at >= end) continue;
                             const NodeTriangle& u = AATriangles[at];
-                            for (int q = 0; q < 3; ++q)
+                            for (int q = 0; q < 3 && !found; ++q)
                                 if (u.N[q] == b && u.N[(q + 1) % 3] == a) {
                                     const TessNode* c = u.N[(q + 2) % 3];
-                                    reach(n, a, c, best);
-                                    reach(n, c, b, best);
+                                    PlacedInset side = best;
+                                    if (cross(n, a, c, side) && outline(a, c)) best = side;
+                                    side = best;
+                                    if (cross(n, c, b, side) && outline(c, b)) best = side;
+                                    found = true;
                                 }
                         }
                 }
