@@ -55,6 +55,37 @@ void Tessellate(benchmark::State& state, const std::vector<TessPoint>& pts)
     state.counters["triangles"] = tess.GetMeshTriangleCount(0);
 }
 
+// Hairlines drawn as fills (0.1 to 1.2 units wide, at many angles): features thinner than the
+// smoothing, whose insets meet in their middles.
+void BM_TessellateThinBars(benchmark::State& state)
+{
+    EnsureUiKernel();
+    Vantorium::LinearHeap work(Vantorium::GlobalHeap, 65536), result(Vantorium::GlobalHeap, 65536);
+    Tessellator tess(&work, &result);
+    tess.SetToleranceParams(ToleranceParams());
+    tess.SetFillRule(1);
+    tess.SetEdgeAAWidth(state.range(0) ? 0.475f : 0);
+    constexpr int kBars = 400;
+    for (auto _ : state) {
+        tess.Clear();
+        for (int i = 0; i < kBars; ++i) {
+            const double a = 0.37 * i, width = 0.1 + 1.1 * (i % 12) / 11.0;
+            const float c = float(std::cos(a)), s = float(std::sin(a)), h = float(width / 2);
+            const float cx = float(40 * (i % 20)), cy = float(40 * (i / 20));
+            tess.AddVertex(cx - 15 * c + h * s, cy - 15 * s - h * c);
+            tess.AddVertex(cx + 15 * c + h * s, cy + 15 * s - h * c);
+            tess.AddVertex(cx + 15 * c - h * s, cy + 15 * s + h * c);
+            tess.AddVertex(cx - 15 * c - h * s, cy - 15 * s + h * c);
+            tess.ClosePath();
+            tess.FinalizePath(0, 1, false, false);
+        }
+        tess.Tessellate(false);
+        benchmark::DoNotOptimize(tess.GetMeshTriangleCount(0));
+    }
+    state.counters["bars/s"] = benchmark::Counter(double(kBars) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["triangles"] = tess.GetMeshTriangleCount(0);
+}
+
 void BM_TessellateStar(benchmark::State& state) { Tessellate(state, BenchStarPath()); }
 void BM_TessellateSelfIntersecting(benchmark::State& state) { Tessellate(state, Tangle()); }
 
@@ -117,6 +148,7 @@ void BM_FlattenCubics(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_TessellateStar)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TessellateThinBars)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EarClipStar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TessellateSelfIntersecting)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlattenCubics);

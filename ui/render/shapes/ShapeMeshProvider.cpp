@@ -69,7 +69,6 @@ int16_t ToI16(float v)
     return int16_t(r < -32768.0f ? -32768.0f : r > 32767.0f ? 32767.0f : r);
 }
 
-constexpr uint8_t kFactorTable[4] = {0, 127, 255, 255};
 constexpr uint32_t kBatch = 256;
 
 } // namespace
@@ -872,8 +871,8 @@ bool ShapeMeshProvider::RenderMeshes(TessBase& generator, const Matrix2x4& matri
                     o.Color = colorOf(1, v.Styles[1]);
                 else
                     o.Color = colorOf(0, v.Styles[0]);
-                o.Factors[0] = kFactorTable[v.Flags & 3];
-                o.Factors[1] = kFactorTable[(v.Flags >> 2) & 3];
+                o.Factors[0] = VertexAlpha(v.Flags);
+                o.Factors[1] = kFactorCodes[(v.Flags >> 2) & 3];
                 o.Pad[0] = o.Pad[1] = 0;
             }
             output->SetVertices(f, done, out, got);

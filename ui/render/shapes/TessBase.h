@@ -14,7 +14,8 @@ struct TessPoint {
 };
 
 // Flags: bits 0-1 alpha code (0 transparent, 1 half, 2 opaque), bits 2-3 texture factor code,
-// 0x10 colour mixes Styles[0] and Styles[1], 0x20 colour from Styles[1].
+// 0x10 colour mixes Styles[0] and Styles[1], 0x20 colour from Styles[1]; bits 8-15, when not 0,
+// the alpha (of 255) of the inset of a fill feature thinner than the smoothing.
 struct TessVertex {
     float x = 0, y = 0;
     uint32_t Idx = 0xFFFFFFFF;
@@ -22,6 +23,17 @@ struct TessVertex {
     uint16_t Flags = 0;
     uint16_t Mesh = 0xFFFF;
 };
+
+constexpr uint16_t kThinAlphaMask = 0xFF00;
+// Alpha and texture factor codes as 0-255.
+constexpr uint8_t kFactorCodes[4] = {0, 127, 255, 255};
+
+// The vertex's alpha, 0-255: codes 0, 1, 2 give 0, 127 and 255, scaled by a thin feature's alpha.
+constexpr uint8_t VertexAlpha(uint16_t flags)
+{
+    const uint32_t code = kFactorCodes[flags & 3], thin = flags >> 8;
+    return uint8_t(thin ? (code * thin + 127) / 255 : code);
+}
 
 struct TessMesh {
     uint32_t MeshIdx = 0;

@@ -22,7 +22,7 @@ Tessellator::Tessellator(LinearHeap* workHeap, LinearHeap* resultHeap)
       PrevBoundaries(workHeap), CurBoundaries(workHeap), Needed(workHeap), Stack(workHeap), Pieces(resultHeap), Nodes(resultHeap),
       OutVertices(resultHeap), Meshes(resultHeap), TriangleLists(workHeap), AATriangles(workHeap), EdgeSlots(workHeap),
       SlotStart(workHeap), SlotFill(workHeap), LeftList(workHeap), RightList(workHeap), SectorStarts(workHeap),
-      Fringe(workHeap), Seams(workHeap), Junctions(workHeap), OutlineEdges(workHeap)
+      Fringe(workHeap), Seams(workHeap), Junctions(workHeap), OutlineEdges(workHeap), Insets(workHeap)
 {
 }
 
@@ -702,6 +702,7 @@ uint32_t Tessellator::GetEdgeMesh(uint32_t a, uint32_t b)
 uint32_t Tessellator::VertexForMesh(uint32_t mesh, uint32_t v, uint32_t style, uint32_t flags)
 {
     TessVertex& first = OutVertices[v];
+    flags |= first.Flags & kThinAlphaMask; // the copies of a thin feature's inset stay as light
     if (first.Idx == kNone) {
         first.Idx = v;
         first.Styles[0] = first.Styles[1] = uint16_t(style);
@@ -723,6 +724,7 @@ uint32_t Tessellator::VertexForMeshPair(uint32_t mesh, uint32_t v, uint32_t s1, 
                                         bool matchFlags)
 {
     TessVertex& first = OutVertices[v];
+    flags |= first.Flags & kThinAlphaMask;
     if (first.Idx == kNone) {
         first.Idx = v;
         first.Styles[0] = uint16_t(s1);
@@ -927,6 +929,7 @@ void Tessellator::ResetWork()
     Seams.Reset();
     Junctions.Reset();
     OutlineEdges.Reset();
+    Insets.Reset();
 }
 
 void Tessellator::Tessellate(bool splitMeshes)

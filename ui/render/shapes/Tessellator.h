@@ -19,6 +19,8 @@
 #include "ui/render/shapes/TessBase.h"
 #include "ui/render/shapes/ToleranceParams.h"
 
+#include <utility>
+
 namespace Vantorium::Render {
 
 struct TessPath {
@@ -200,6 +202,12 @@ private:
     bool SettleInsets(uint64_t first, uint64_t end);
     void PullBack(const TessVertex& i, TessVertex& s, const TessVertex& a, const TessVertex& b) const;
     bool Untangle();
+    bool ThinInsets();
+    static std::pair<uintptr_t, uintptr_t> FringeKey(const EdgeRecord& r)
+    {
+        return {reinterpret_cast<uintptr_t>(r.Self), reinterpret_cast<uintptr_t>(r.Other)};
+    }
+    const FringeEntry* FindFringe(const TessNode* a, const TessNode* b) const;
     bool AssembleMeshes();
     bool AppendTriangle(uint32_t mesh, uint32_t a, uint32_t b, uint32_t c, bool orient = true);
     bool StrokeFringe();
@@ -281,6 +289,14 @@ private:
     HeapArray<SeamEntry> Seams;
     HeapArray<JunctionEntry> Junctions;
     HeapArray<OutlineEdge> OutlineEdges;
+    // Fills: where each vertex added by the smoothing was placed (from FirstAdded on) and, for an
+    // inset of a feature thinner than the smoothing, the feature's width and how far along the
+    // inset its middle lies.
+    struct PlacedInset {
+        float x, y, Along, Width;
+    };
+    HeapArray<PlacedInset> Insets;
+    uint32_t FirstAdded = 0;
     uint16_t* StyleCells = nullptr;
     uint64_t StyleDim = 0;
 };

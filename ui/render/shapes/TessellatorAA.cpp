@@ -81,7 +81,7 @@ uint32_t Tessellator::NewAAVertex(float x, float y, uint32_t style, uint32_t fla
     v.Styles[0] = v.Styles[1] = uint16_t(style);
     v.Flags = uint16_t(flags);
     v.Mesh = 0xFFFF;
-    if (!OutVertices.Push(v)) return kNone;
+    if (!OutVertices.Push(v) || (!StrokerMode && !Insets.Push({x, y, 0, 1e30f}))) return kNone;
     Bounds[0] = std::min(Bounds[0], x);
     Bounds[1] = std::min(Bounds[1], y);
     Bounds[2] = std::max(Bounds[2], x);
@@ -92,6 +92,8 @@ uint32_t Tessellator::NewAAVertex(float x, float y, uint32_t style, uint32_t fla
 bool Tessellator::FillAntiAlias()
 {
     const uint64_t vertexCount = OutVertices.GetSize();
+    FirstAdded = uint32_t(vertexCount);
+    Insets.Truncate(0);
     if (!SlotStart.Resize(vertexCount + 1) || !SlotFill.Resize(vertexCount + 1)) return false;
     std::fill(SlotStart.GetData(), SlotStart.GetData() + vertexCount + 1, 0u);
     uint64_t total = 0;
@@ -114,7 +116,152 @@ bool Tessellator::FillAntiAlias()
     }
     for (uint64_t i = 0; i < Pieces.GetSize(); ++i)
         if (!TriangulatePiece(Pieces[i])) return false;
-    return Untangle() && AssembleMeshes();
+    if (!Untangle()) return false;
+    TessSort(Fringe, 0, Fringe.GetSize(), [this](const FringeEntry& a, const FringeEntry& b) {
+        return FringeKey(EdgeSlots[a.Record]) < FringeKey(EdgeSlots[b.Record]);
+    });
+    return ThinInsets() && AssembleMeshes();
+}
+
+// The fringe entry of the outline edge from a to b (its records run both ways), or none.
+const Tessellator::FringeEntry* Tessellator::FindFringe(const TessNode* a, const TessNode* b) const
+{
+    const std::pair want{reinterpret_cast<uintptr_t>(a), reinterpret_cast<uintptr_t>(b)};
+    uint64_t lo = 0, hi = Fringe.GetSize();
+    while (lo < hi) {
+        const uint64_t mid = lo + (hi - lo) / 2;
+        if (FringeKey(EdgeSlots[Fringe[mid].Record]) < want) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo < Fringe.GetSize() && FringeKey(EdgeSlots[Fringe[lo].Record]) == want ? &Fringe[lo] : nullptr;
+}
+
+// A feature thinner than the smoothing (a hairline drawn as a fill, a speck) has no room for its
+// insets: pulled back onto their outline, the whole fringe fell outside and the feature drew
+// about a smoothing width too heavy. Where an inset's way meets the feature's far edge less than
+// 2 x aaWidth away, the inset goes half way there, onto the feature's middle, with the alpha that
+// makes the two ramps meeting there add up to the feature's width D: 2 D / (D + 2 x aaWidth).
+// Insets that fit are untouched.
+bool Tessellator::ThinInsets()
+{
+    const float span = 2 * AAWidth;
+    auto inset = [this](const TessNode* n) { return uint32_t(n->Aux) & kRefMask; };
+    auto moved = [&](const TessNode* n) {
+        const uint32_t s = inset(n);
+        if (s < FirstAdded || s - FirstAdded >= Insets.GetSize()) return false;
+        const PlacedInset& p = Insets[s - FirstAdded];
+        return OutVertices[s].x != p.x || OutVertices[s].y != p.y;
+    };
+    // Whether the way from n's vertex along its inset crosses the side a-b, and that side lies
+    // nearer than best's width (which then takes it).
+    auto cross = [&](const TessNode* n, const TessNode* a, const TessNode* b, PlacedInset& best) {
+        const TessVertex &i = NodeVertex(n), &pa = NodeVertex(a), &pb = NodeVertex(b);
+        const PlacedInset& p = Insets[inset(n) - FirstAdded];
+        const float dx = p.x - i.x, dy = p.y - i.y, ex = pb.x - pa.x, ey = pb.y - pa.y;
+        const float d = dx * ey - dy * ex;
+        if (!(std::fabs(d) > Epsilon * (std::fabs(dx) + std::fabs(dy)) * (std::fabs(ex) + std::fabs(ey)))) return false;
+        const float ax = pa.x - i.x, ay = pa.y - i.y;
+        const float t = (ax * ey - ay * ex) / d, u = (ax * dy - ay * dx) / d;
+        const float width = std::fabs(ax * ey - ay * ex) / std::hypot(ex, ey);
+        if (!(t > 0 && u >= 0 && u <= 1 && width < best.Width)) return false;
+        best.Along = t / 2;
+        best.Width = width;
+        return true;
+    };
+    auto outline = [this](const TessNode* a, const TessNode* b) { return FindFringe(a, b) || FindFringe(b, a); };
+    constexpr uint64_t kReach = 8; // neighbours are clipped from one stack, close together
+    bool any = false;
+    for (uint64_t pi = 0; pi < Pieces.GetSize(); ++pi) {
+        const TessPiece& piece = Pieces[pi];
+        if (piece.FirstTriangle == kNone) continue;
+        const uint64_t first = piece.FirstTriangle, end = first + piece.TriangleCount;
+        for (uint64_t k = first; k < end; ++k) {
+            const NodeTriangle& t = AATriangles[k];
+            if (!moved(t.N[0]) && !moved(t.N[1]) && !moved(t.N[2])) continue;
+            if (!CountWork(2 * kReach)) return false;
+            for (int j = 0; j < 3; ++j) {
+                const TessNode *n = t.N[j], *a = t.N[(j + 1) % 3], *b = t.N[(j + 2) % 3];
+                const uint32_t s = inset(n);
+                if (s < FirstAdded || s - FirstAdded >= Insets.GetSize()) continue;
+                PlacedInset best{0, 0, 0, span}, near = best;
+                // The way leaves the triangle across its far side: an outline edge the fringe runs
+                // along, or a diagonal into the triangle beyond, whose other sides it may cross.
+                if (!cross(n, a, b, near)) continue;
+                if (outline(a, b)) {
+                    best = near;
+                } else {
+                    bool found = false;
+                    for (uint64_t step = 1; step <= kReach && !found; ++step)
+                        for (const uint64_t at : {k + step, k - step}) {
+                            if (found || at < first || at >= end) continue;
+                            const NodeTriangle& u = AATriangles[at];
+                            for (int q = 0; q < 3 && !found; ++q)
+                                if (u.N[q] == b && u.N[(q + 1) % 3] == a) {
+                                    const TessNode* c = u.N[(q + 2) % 3];
+                                    PlacedInset side = best;
+                                    if (cross(n, a, c, side) && outline(a, c)) best = side;
+                                    side = best;
+                                    if (cross(n, c, b, side) && outline(c, b)) best = side;
+                                    found = true;
+                                }
+                        }
+                }
+                PlacedInset& placed = Insets[s - FirstAdded];
+                if (best.Width < span && best.Width < placed.Width) {
+                    placed.Along = best.Along;
+                    placed.Width = best.Width;
+                    any = true;
+                }
+            }
+        }
+    }
+    if (!any) return true;
+    // Placed insets keep where the untangling left them, to go back there.
+    constexpr float kPlaced = -1;
+    for (uint64_t k = 0; k < AATriangles.GetSize(); ++k)
+        for (const TessNode* n : AATriangles[k].N) {
+            const uint32_t s = inset(n);
+            if (s < FirstAdded || s - FirstAdded >= Insets.GetSize()) continue;
+            PlacedInset& p = Insets[s - FirstAdded];
+            if (!(p.Width >= 0 && p.Width < span)) continue;
+            const TessVertex& i = NodeVertex(n);
+            TessVertex& v = OutVertices[s];
+            const float x = i.x + (p.x - i.x) * p.Along, y = i.y + (p.y - i.y) * p.Along;
+            const float alpha = 2 * p.Width / (p.Width + span);
+            v.Flags = uint16_t((v.Flags & ~kThinAlphaMask) | (std::clamp(int(alpha * 255 + 0.5f), 1, 255) << 8));
+            p = {v.x, v.y, 0, kPlaced};
+            v.x = x;
+            v.y = y;
+        }
+    // Where features narrow or widen, middles found across different edges can turn an inner
+    // triangle over: its placed insets go back. Each pass takes back at least one, so this ends.
+    const uint64_t count = AATriangles.GetSize();
+    for (bool changed = true; changed;) {
+        changed = false;
+        if (!CountWork(count)) return false;
+        for (uint64_t k = 0; k < count; ++k) {
+            const NodeTriangle& t = AATriangles[k];
+            const TessVertex &s0 = OutVertices[inset(t.N[0])], &s1 = OutVertices[inset(t.N[1])],
+                             &s2 = OutVertices[inset(t.N[2])];
+            const float turn = (s2.x - s1.x) * (s1.y - s0.y) - (s1.x - s0.x) * (s2.y - s1.y);
+            const float size = (s1.x - s0.x) * (s1.x - s0.x) + (s1.y - s0.y) * (s1.y - s0.y) +
+                               (s2.x - s1.x) * (s2.x - s1.x) + (s2.y - s1.y) * (s2.y - s1.y);
+            if (!(turn > Epsilon * 1e-5f * size)) continue; // flat is fine: a middle line
+            for (const TessNode* n : t.N) {
+                const uint32_t s = inset(n);
+                if (s < FirstAdded || s - FirstAdded >= Insets.GetSize()) continue;
+                PlacedInset& p = Insets[s - FirstAdded];
+                if (p.Width != kPlaced) continue;
+                TessVertex& v = OutVertices[s];
+                v.x = p.x;
+                v.y = p.y;
+                v.Flags &= uint16_t(~kThinAlphaMask);
+                p.Width = 1e30f;
+                changed = true;
+            }
+        }
+    }
+    return true;
 }
 
 // Drops leading nodes until three in a row name three vertices, counts two edge records per
@@ -469,24 +616,13 @@ bool Tessellator::AssembleMeshes()
         if (!AppendTriangle(mesh, rNear, rFar, sNear) || !AppendTriangle(mesh, sFar, sNear, rFar)) return false;
     }
     // Fringe: each outline edge pairs the entries of its two ends.
-    auto key = [this](const FringeEntry& e) {
-        const EdgeRecord& r = EdgeSlots[e.Record];
-        return std::pair{reinterpret_cast<uintptr_t>(r.Self), reinterpret_cast<uintptr_t>(r.Other)};
-    };
-    TessSort(Fringe, 0, Fringe.GetSize(), [&](const FringeEntry& a, const FringeEntry& b) { return key(a) < key(b); });
     for (uint64_t i = 0; i < Fringe.GetSize(); ++i) {
         FringeEntry& entry = Fringe[i];
         if (entry.Outer & kFarEnd) continue;
         const EdgeRecord& r = EdgeSlots[entry.Record];
-        const std::pair want{reinterpret_cast<uintptr_t>(r.Other), reinterpret_cast<uintptr_t>(r.Self)};
-        uint64_t lo = 0, hi = Fringe.GetSize();
-        while (lo < hi) {
-            const uint64_t mid = lo + (hi - lo) / 2;
-            if (key(Fringe[mid]) < want) lo = mid + 1;
-            else hi = mid;
-        }
-        if (lo == Fringe.GetSize() || key(Fringe[lo]) != want) continue;
-        FringeEntry& partner = Fringe[lo];
+        const FringeEntry* found = FindFringe(r.Other, r.Self);
+        if (!found) continue;
+        FringeEntry& partner = Fringe[uint64_t(found - &Fringe[0])];
         const uint32_t h = styleOf(r);
         const uint32_t mesh = GetStyleMesh(h);
         if (mesh == kNone) return false;

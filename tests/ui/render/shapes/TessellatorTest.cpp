@@ -805,3 +805,74 @@ TEST_F(ShapesTest, NearlyCoincidentOutlinesOfTwoStylesKeepTheirFringe)
         }
     }
 }
+
+namespace {
+
+// The opacity the smoothed mesh draws at (x, y): every triangle that holds the point adds its
+// corners' alpha weighted by where the point lies (overlapping triangles both draw).
+double InkAt(const std::vector<std::array<TessVertex, 3>>& tris, double x, double y)
+{
+    double ink = 0;
+    for (const auto& t : tris) {
+        const TessVertex &a = t[0], &b = t[1], &c = t[2];
+        const double area = Cross2(a, b, c);
+        if (area == 0) continue;
+        const auto part = [&](const TessVertex& p, const TessVertex& q) {
+            return ((double(q.x) - p.x) * (y - p.y) - (double(q.y) - p.y) * (x - p.x)) / area;
+        };
+        const double wa = part(b, c), wb = part(c, a), wc = part(a, b);
+        if (wa < 0 || wb < 0 || wc < 0) continue;
+        ink += (wa * VertexAlpha(a.Flags) + wb * VertexAlpha(b.Flags) + wc * VertexAlpha(c.Flags)) / 255;
+    }
+    return ink;
+}
+
+std::vector<std::array<TessVertex, 3>> SmoothedTriangles(Tessellator& tess)
+{
+    std::vector<std::array<TessVertex, 3>> tris;
+    for (uint32_t mi = 0; mi < tess.GetMeshCount(); ++mi) {
+        const MeshView m = ReadMesh(tess, mi);
+        for (const auto& t : m.Triangles) tris.push_back({m.Vertices[t[0]], m.Vertices[t[1]], m.Vertices[t[2]]});
+    }
+    return tris;
+}
+
+} // namespace
+
+TEST_F(ShapesTest, FeaturesThinnerThanTheSmoothingDrawTheirOwnArea)
+{
+    // Bars 0.1 to 1.2 units wide at several angles, smoothed over 0.95: across the middle of the
+    // bar the drawn opacity adds up to the bar's width, and at its centre it stays below one.
+    constexpr float w = 0.475f;
+    for (const float width : {0.1f, 0.2f, 0.3f, 0.5f, 0.7f, 0.9f, 1.2f})
+        for (const float degrees : {0.0f, 90.0f, 30.0f, 45.0f, 73.0f, 161.0f}) {
+            SCOPED_TRACE(testing::Message() << "width " << width << " at " << degrees << " degrees");
+            const float c = std::cos(degrees * 3.14159265f / 180), s = std::sin(degrees * 3.14159265f / 180);
+            const float cx = 20.3f, cy = 19.7f, half = 10;
+            // Along (c, s), across (-s, c); clockwise on screen.
+            auto at = [&](float along, float across) {
+                return TessPoint{cx + along * c - across * s, cy + along * s + across * c};
+            };
+            const TestPath bar{{at(-half, -width / 2), at(half, -width / 2), at(half, width / 2), at(-half, width / 2)}};
+            Tess->Clear();
+            Tess->SetEdgeAAWidth(w);
+            Feed({bar});
+            Tess->Tessellate(false);
+            const auto tris = SmoothedTriangles(*Tess);
+            for (const float along : {-4.1f, 0.3f, 3.7f}) {
+                double ink = 0, peak = 0;
+                constexpr int kSteps = 800;
+                const double span = 3.0, step = span / kSteps;
+                for (int i = 0; i < kSteps; ++i) {
+                    const TessPoint p = at(along, float(-span / 2 + (i + 0.5) * step));
+                    const double a = InkAt(tris, p.x, p.y);
+                    ink += a * step;
+                    peak = std::max(peak, a);
+                }
+                EXPECT_NEAR(ink, width, std::max(0.04 * width, 0.01)) << "at " << along;
+                if (width < 2 * w) {
+                    EXPECT_LT(peak, 1.0) << "at " << along;
+                }
+            }
+        }
+}
