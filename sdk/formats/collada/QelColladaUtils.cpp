@@ -395,9 +395,11 @@ QelString QelColladaReadToken(xmlNode* element)
 
 int QelColladaIntAttribute(xmlNode* element, const char* name, int fallback)
 {
-    if (!QelColladaHasAttribute(element, name)) return fallback;
+    QelString joined;
+    const char* text = QelColladaAttributeText(element, name, joined);
+    if (!text) return fallback;
     int value = 0;
-    QelColladaParseInt(value, QelColladaGetAttribute(element, name));
+    QelColladaParseInt(value, text);
     return value;
 }
 

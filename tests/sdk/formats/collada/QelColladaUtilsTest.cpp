@@ -375,6 +375,23 @@ TEST(ColladaAttributeTexts, InPlaceReadsGiveTheCopiedValue)
     }
 }
 
+// Integer attributes: absent keeps the fallback; present, the integer rule on the whole value.
+TEST(ColladaAttributeTexts, IntegerAttributesReadTheWholeValue)
+{
+    const char* text = "<!DOCTYPE r [<!ENTITY e 'zz'><!ATTLIST d count CDATA '5'>]>"
+                       "<r><a count='12'/><a count=' 7'/><a count='x'/><a count='1&#x32;'/><a count='1&e;2'/><a/><d/></r>";
+    const int expected[] = {12, 7, 0, 12, 12, -3, 0};
+    for (const int options : {0, int(XML_PARSE_COMPACT)}) {
+        xmlNode* root = QelXmlReadText(text, options, nullptr);
+        ASSERT_NE(root, nullptr);
+        int i = 0;
+        for (xmlNode* child = root->children; child; child = child->next, ++i)
+            EXPECT_EQ(QelColladaIntAttribute(child, "count", -3), expected[i]) << i;
+        EXPECT_EQ(i, 7);
+        QelXmlFreeDocumentOf(root);
+    }
+}
+
 // The walk visits every node under the element, each before its descendants, elements nested in
 // matches included; the collector keeps the elements of one name in that order.
 TEST_F(ColladaXmlTest, DescendantsAreVisitedBeforeTheirOwnDescendants)
