@@ -327,7 +327,7 @@ double DaeAnimationFactor(const QelColladaAnimationElement& animation, const Qel
 
 } // namespace
 
-bool QelColladaReader::ReadPropertyAnimation(QelProperty& property, const QelString& target, const char* channel)
+bool QelColladaReader::ReadPropertyAnimation(QelProperty& property, const char* target, const char* channel)
 {
     const QelArray<xmlNode*>* found = mChannels.Find(target);
     if (!found || !property.IsValid()) return false;
@@ -350,7 +350,7 @@ bool QelColladaReader::ReadPropertyAnimation(QelProperty& property, const QelStr
     return true;
 }
 
-void QelColladaReader::ReadMatrixAnimation(QelNode* node, const QelString& target)
+void QelColladaReader::ReadMatrixAnimation(QelNode* node, const char* target)
 {
     const QelArray<xmlNode*>* found = mChannels.Find(target);
     if (!found) return;

@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -161,12 +162,22 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
     int axes[3];
     int axisCount = 0;
     static constexpr const char* kChannels[3] = {"X", "Y", "Z"};
-    // Most nodes are not animated: their target texts are not even made.
+    static constexpr const char* kChannelSuffixes[3] = {".X", ".Y", ".Z"};
+    // Most nodes are not animated: their target texts are not even made. An animated one makes
+    // them in one buffer, "id/sid" and a suffix, as each of its properties asks for several.
     const bool animated = mChannelOwners.Find(id) != nullptr;
+    std::string target;
+    auto targetOf = [&](const char* sid, const char* suffix) {
+        target.assign(id.Buffer(), id.Length());
+        target += '/';
+        target += sid;
+        if (suffix) target += suffix;
+        return target.c_str();
+    };
     auto bindVector = [&](QelProperty& property, const QelString& sid) {
         if (!animated) return;
-        ReadPropertyAnimation(property, id + "/" + sid, nullptr);
-        for (int c = 0; c < 3; ++c) ReadPropertyAnimation(property, id + "/" + sid + "." + kChannels[c], kChannels[c]);
+        ReadPropertyAnimation(property, targetOf(sid, nullptr), nullptr);
+        for (int c = 0; c < 3; ++c) ReadPropertyAnimation(property, targetOf(sid, kChannelSuffixes[c]), kChannels[c]);
     };
     for (xmlNode* child = element->children; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE) continue;
@@ -179,8 +190,8 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
             QelColladaParseMatrix(m, QelColladaGetText(child));
             accumulated = m * accumulated;
             if (animated) {
-                ReadMatrixAnimation(node, id + "/matrix");
-                ReadMatrixAnimation(node, id + "/transform");
+                ReadMatrixAnimation(node, targetOf("matrix", nullptr));
+                ReadMatrixAnimation(node, targetOf("transform", nullptr));
             }
         } else if (QelColladaIs(name, "rotate")) {
             if (!compatible) {
@@ -212,7 +223,7 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
                 if (axisCount < 3) axes[axisCount] = axis;
                 ++axisCount;
                 node->SetRotationActive(true);
-                if (animated) ReadPropertyAnimation(node->LclRotation, id + "/" + sid + ".ANGLE", kChannels[axis]);
+                if (animated) ReadPropertyAnimation(node->LclRotation, targetOf(sid, ".ANGLE"), kChannels[axis]);
             }
         } else if (QelColladaIs(name, "scale") || QelColladaIs(name, "translate")) {
             const bool scale = QelColladaIs(name, "scale");
@@ -272,7 +283,7 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
         node->LclScaling.Set(DaeToDouble3(s));
         ReportWarning("The transform of node \"" + id + "\" is not compatible with QEL, so it is baked into TRS.");
     }
-    if (animated) ReadPropertyAnimation(node->Visibility, id + "/visibility", nullptr);
+    if (animated) ReadPropertyAnimation(node->Visibility, targetOf("visibility", nullptr), nullptr);
     QelColladaSetRotationOrderFromAxes(node, axes, axisCount);
     return true;
 }
