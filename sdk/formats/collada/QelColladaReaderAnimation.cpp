@@ -253,13 +253,26 @@ void QelColladaReader::IndexAnimations(xmlNode* root, size_t& nodeElements)
         size_t nodeElements = 0;
     } gathered;
     auto visit = [](xmlNode* node, void* context) {
+        // Every element of the document passes here: the first letter picks the one name to compare.
+        if (node->type != XML_ELEMENT_NODE || !node->name) return;
         Gathered& g = *static_cast<Gathered*>(context);
-        if (QelColladaIsNamed(node, "node") || QelColladaIsNamed(node, "instance_node"))
-            ++g.nodeElements;
-        else if (g.kind >= 0 && QelColladaIsNamed(node, "source"))
-            g.sources[g.kind].push_back(node);
-        else if (g.kind == 0 && QelColladaIsNamed(node, "animation"))
-            g.animations.push_back(node);
+        const char* name = reinterpret_cast<const char*>(node->name);
+        switch (name[0]) {
+        case 'n':
+            if (std::strcmp(name, "node") == 0) ++g.nodeElements;
+            break;
+        case 'i':
+            if (std::strcmp(name, "instance_node") == 0) ++g.nodeElements;
+            break;
+        case 's':
+            if (g.kind >= 0 && std::strcmp(name, "source") == 0) g.sources[g.kind].push_back(node);
+            break;
+        case 'a':
+            if (g.kind == 0 && std::strcmp(name, "animation") == 0) g.animations.push_back(node);
+            break;
+        default:
+            break;
+        }
     };
     for (xmlNode* top = root ? root->children : nullptr; top; top = top->next) {
         gathered.kind = QelColladaIsNamed(top, "library_animations")    ? 0
