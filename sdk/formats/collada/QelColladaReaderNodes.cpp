@@ -33,7 +33,7 @@ namespace {
 constexpr double kDaeDegreesToRadians = 0.017453292519943295;
 
 
-bool DaeInList(const QelString& sid, std::initializer_list<const char*> names)
+bool DaeInList(const char* sid, std::initializer_list<const char*> names)
 {
     for (const char* name : names)
         if (QelColladaIs(sid, name)) return true;
@@ -41,7 +41,7 @@ bool DaeInList(const QelString& sid, std::initializer_list<const char*> names)
 }
 
 // Kinds of transform elements in the pivot model; -1 for one that does not fit.
-int DaeTransformKind(const QelString& name, const QelString& sid)
+int DaeTransformKind(const char* name, const char* sid)
 {
     if (QelColladaIs(name, "scale")) return 9;
     if (QelColladaIs(name, "translate")) {
@@ -67,10 +67,13 @@ int DaeTransformKind(const QelString& name, const QelString& sid)
     return -2;
 }
 
-bool DaeIsInstance(const QelString& kind)
+bool DaeIsInstance(const char* kind)
 {
     return DaeInList(kind, {"instance_geometry", "instance_controller", "instance_light", "instance_camera"});
 }
+
+// An element's name, in place.
+const char* DaeNameOf(const xmlNode* element) { return reinterpret_cast<const char*>(element->name); }
 
 constexpr int kDaeKindLimits[11] = {2, 1, 1, 3, 3, 3, 1, 1, 1, 1, 1};
 
@@ -92,9 +95,12 @@ bool QelColladaIsTransformStackCompatible(xmlNode* element)
     int counts[11] = {};
     for (xmlNode* child = element ? element->children : nullptr; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE) continue;
-        const QelString name = QelColladaGetElementName(child);
+        // Names and sids are compared in place: this runs for every child of every node.
+        const char* name = DaeNameOf(child);
         if (QelColladaIs(name, "matrix")) return false;
-        const int kind = DaeTransformKind(name, QelColladaGetAttribute(child, "sid"));
+        QelString joined;
+        const char* sid = QelColladaAttributeText(child, "sid", joined);
+        const int kind = DaeTransformKind(name, sid ? sid : "");
         if (kind == -2) continue;
         if (kind < 0) return false;
         ++counts[kind];
@@ -403,11 +409,11 @@ QelNode* QelColladaReader::ReadNode(xmlNode* element)
     // costly to make: holders are made while further instances follow.
     xmlNode* lastInstance = nullptr;
     for (xmlNode* child = element->children; child; child = child->next)
-        if (child->type == XML_ELEMENT_NODE && DaeIsInstance(QelColladaGetElementName(child))) lastInstance = child;
+        if (child->type == XML_ELEMENT_NODE && DaeIsInstance(DaeNameOf(child))) lastInstance = child;
     QelNode* holder = node;
     for (xmlNode* child = element->children; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE) continue;
-        const QelString kind = QelColladaGetElementName(child);
+        const char* kind = DaeNameOf(child);
         if (DaeIsInstance(kind)) {
             AttachInstance(holder, child, QelColladaGetUrl(child));
         } else if (QelColladaIs(kind, "node")) {
@@ -432,7 +438,7 @@ QelNode* QelColladaReader::ReadNode(xmlNode* element)
         } else if (DaeInList(kind, {"lookat", "matrix", "rotate", "scale", "skew", "translate"})) {
             continue;
         } else {
-            ReportError("Structure " + kind + " unknown");
+            ReportError(QelString("Structure ") + kind + " unknown");
         }
         // Every further instance goes on a child node of its own.
         if (holder && holder->GetNodeAttribute()) {
