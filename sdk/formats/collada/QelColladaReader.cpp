@@ -388,11 +388,12 @@ void QelColladaReader::IndexLibraries()
         while (!pending.empty()) {
             xmlNode* element = pending.back();
             pending.pop_back();
-            const QelString id = QelColladaGetAttribute(element, "id");
-            QelColladaLibraryEntry*& entry = mElements.Get(id);
+            QelString joined;
+            const char* id = QelColladaAttributeText(element, "id", joined);
+            QelColladaLibraryEntry*& entry = mElements.Get(id ? id : "");
             if (!entry) entry = QelNew<QelColladaLibraryEntry>();
             if (!entry) {
-                mElements.Remove(id);
+                mElements.Remove(id ? id : "");
                 return;
             }
             entry->element = element;

@@ -148,8 +148,8 @@ public:
     // Animation.
     // Indexes the sources and animation channels, and counts the node and instance_node elements.
     void IndexAnimations(xmlNode* root, size_t& nodeElements);
-    bool ReadPropertyAnimation(QelProperty& property, const QelString& target, const char* channel);
-    void ReadMatrixAnimation(QelNode* node, const QelString& target);
+    bool ReadPropertyAnimation(QelProperty& property, const char* target, const char* channel);
+    void ReadMatrixAnimation(QelNode* node, const char* target);
     // The layer of the clip that names the animation or one of the animations holding it; the
     // default layer when no clip does.
     QelAnimLayer* GetAnimationLayer(xmlNode* animation);

@@ -118,18 +118,19 @@ void QelColladaAnimationElement::FillCurve(QelAnimCurve* curve, int channel, dou
         QelTime time;
         time.SetSeconds(times[size_t(i)]);
         const float keyValue = float(factor * value(i));
-        const QelString name = interpolations.empty() ? QelString("LINEAR") : interpolations[size_t(i)];
+        // Names are compared in place: a copy per key would cost more than the key.
+        const char* name = interpolations.empty() ? "LINEAR" : interpolations[size_t(i)].Buffer();
         const bool hasTangents = !inTangents.empty() || !outTangents.empty();
-        if (name == QelString("LINEAR") || name == QelString("STEP")) {
-            const bool step = name == QelString("STEP");
+        if (QelColladaIs(name, "LINEAR") || QelColladaIs(name, "STEP")) {
+            const bool step = QelColladaIs(name, "STEP");
             curve->KeySetAll(i, time, keyValue, step ? kDaeConstant : kDaeLinear, kDaeTangentAuto, 0, 0, 0, kDaeDefaultWeight,
                              kDaeDefaultWeight, 0, 0);
             if (step) curve->KeySetConstantMode(i, 0);
             continue;
         }
-        const bool hermite = name == QelString("HERMITE");
-        if (!hermite && name != QelString("BEZIER"))
-            QelColladaReportWarning(manager, "This interpolation type is not supported: " + name +
+        const bool hermite = QelColladaIs(name, "HERMITE");
+        if (!hermite && !QelColladaIs(name, "BEZIER"))
+            QelColladaReportWarning(manager, "This interpolation type is not supported: " + QelString(name) +
                                                  " It will be interpreted as BEZIER.");
         if (!hasTangents) {
             curve->KeySetAll(i, time, keyValue, kDaeCubic, kDaeTangentAuto, 0, 0, 0, kDaeDefaultWeight, kDaeDefaultWeight, 0, 0);
@@ -160,8 +161,8 @@ void QelColladaAnimationElement::FillCurve(QelAnimCurve* curve, int channel, dou
                     weighted |= kDaeWeightedRight;
                 }
             } else {
-                const QelString next = interpolations.empty() ? QelString("LINEAR") : interpolations[size_t(i) + 1];
-                if (next == QelString("LINEAR")) {
+                const char* next = interpolations.empty() ? "LINEAR" : interpolations[size_t(i) + 1].Buffer();
+                if (QelColladaIs(next, "LINEAR")) {
                     nextLeftSlope = float((value(i + 1) - value(i)) / dt);
                 } else if (!inTangents.empty()) {
                     weighted |= kDaeWeightedNextLeft;
@@ -252,13 +253,26 @@ void QelColladaReader::IndexAnimations(xmlNode* root, size_t& nodeElements)
         size_t nodeElements = 0;
     } gathered;
     auto visit = [](xmlNode* node, void* context) {
+        // Every element of the document passes here: the first letter picks the one name to compare.
+        if (node->type != XML_ELEMENT_NODE || !node->name) return;
         Gathered& g = *static_cast<Gathered*>(context);
-        if (QelColladaIsNamed(node, "node") || QelColladaIsNamed(node, "instance_node"))
-            ++g.nodeElements;
-        else if (g.kind >= 0 && QelColladaIsNamed(node, "source"))
-            g.sources[g.kind].push_back(node);
-        else if (g.kind == 0 && QelColladaIsNamed(node, "animation"))
-            g.animations.push_back(node);
+        const char* name = reinterpret_cast<const char*>(node->name);
+        switch (name[0]) {
+        case 'n':
+            if (std::strcmp(name, "node") == 0) ++g.nodeElements;
+            break;
+        case 'i':
+            if (std::strcmp(name, "instance_node") == 0) ++g.nodeElements;
+            break;
+        case 's':
+            if (g.kind >= 0 && std::strcmp(name, "source") == 0) g.sources[g.kind].push_back(node);
+            break;
+        case 'a':
+            if (g.kind == 0 && std::strcmp(name, "animation") == 0) g.animations.push_back(node);
+            break;
+        default:
+            break;
+        }
     };
     for (xmlNode* top = root ? root->children : nullptr; top; top = top->next) {
         gathered.kind = QelColladaIsNamed(top, "library_animations")    ? 0
@@ -274,8 +288,9 @@ void QelColladaReader::IndexAnimations(xmlNode* root, size_t& nodeElements)
     for (int kind = 1; kind < 3; ++kind)
         sources.insert(sources.end(), gathered.sources[kind].begin(), gathered.sources[kind].end());
     for (xmlNode* source : sources) {
-        const QelString id = QelColladaGetAttribute(source, "id");
-        if (id.IsEmpty()) continue;
+        QelString joined;
+        const char* id = QelColladaAttributeText(source, "id", joined);
+        if (!id || !*id) continue;
         mSources.Get(id) = source;
     }
     for (xmlNode* animation : animations)
@@ -325,7 +340,7 @@ double DaeAnimationFactor(const QelColladaAnimationElement& animation, const Qel
 
 } // namespace
 
-bool QelColladaReader::ReadPropertyAnimation(QelProperty& property, const QelString& target, const char* channel)
+bool QelColladaReader::ReadPropertyAnimation(QelProperty& property, const char* target, const char* channel)
 {
     const QelArray<xmlNode*>* found = mChannels.Find(target);
     if (!found || !property.IsValid()) return false;
@@ -348,7 +363,7 @@ bool QelColladaReader::ReadPropertyAnimation(QelProperty& property, const QelStr
     return true;
 }
 
-void QelColladaReader::ReadMatrixAnimation(QelNode* node, const QelString& target)
+void QelColladaReader::ReadMatrixAnimation(QelNode* node, const char* target)
 {
     const QelArray<xmlNode*>* found = mChannels.Find(target);
     if (!found) return;

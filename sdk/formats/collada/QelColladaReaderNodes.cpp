@@ -26,13 +26,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace {
 
 constexpr double kDaeDegreesToRadians = 0.017453292519943295;
 
 
-bool DaeInList(const QelString& sid, std::initializer_list<const char*> names)
+bool DaeInList(const char* sid, std::initializer_list<const char*> names)
 {
     for (const char* name : names)
         if (QelColladaIs(sid, name)) return true;
@@ -40,7 +41,7 @@ bool DaeInList(const QelString& sid, std::initializer_list<const char*> names)
 }
 
 // Kinds of transform elements in the pivot model; -1 for one that does not fit.
-int DaeTransformKind(const QelString& name, const QelString& sid)
+int DaeTransformKind(const char* name, const char* sid)
 {
     if (QelColladaIs(name, "scale")) return 9;
     if (QelColladaIs(name, "translate")) {
@@ -66,10 +67,13 @@ int DaeTransformKind(const QelString& name, const QelString& sid)
     return -2;
 }
 
-bool DaeIsInstance(const QelString& kind)
+bool DaeIsInstance(const char* kind)
 {
     return DaeInList(kind, {"instance_geometry", "instance_controller", "instance_light", "instance_camera"});
 }
+
+// An element's name, in place.
+const char* DaeNameOf(const xmlNode* element) { return reinterpret_cast<const char*>(element->name); }
 
 constexpr int kDaeKindLimits[11] = {2, 1, 1, 3, 3, 3, 1, 1, 1, 1, 1};
 
@@ -91,9 +95,12 @@ bool QelColladaIsTransformStackCompatible(xmlNode* element)
     int counts[11] = {};
     for (xmlNode* child = element ? element->children : nullptr; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE) continue;
-        const QelString name = QelColladaGetElementName(child);
+        // Names and sids are compared in place: this runs for every child of every node.
+        const char* name = DaeNameOf(child);
         if (QelColladaIs(name, "matrix")) return false;
-        const int kind = DaeTransformKind(name, QelColladaGetAttribute(child, "sid"));
+        QelString joined;
+        const char* sid = QelColladaAttributeText(child, "sid", joined);
+        const int kind = DaeTransformKind(name, sid ? sid : "");
         if (kind == -2) continue;
         if (kind < 0) return false;
         ++counts[kind];
@@ -161,12 +168,22 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
     int axes[3];
     int axisCount = 0;
     static constexpr const char* kChannels[3] = {"X", "Y", "Z"};
-    // Most nodes are not animated: their target texts are not even made.
+    static constexpr const char* kChannelSuffixes[3] = {".X", ".Y", ".Z"};
+    // Most nodes are not animated: their target texts are not even made. An animated one makes
+    // them in one buffer, "id/sid" and a suffix, as each of its properties asks for several.
     const bool animated = mChannelOwners.Find(id) != nullptr;
+    std::string target;
+    auto targetOf = [&](const char* sid, const char* suffix) {
+        target.assign(id.Buffer(), id.Length());
+        target += '/';
+        target += sid;
+        if (suffix) target += suffix;
+        return target.c_str();
+    };
     auto bindVector = [&](QelProperty& property, const QelString& sid) {
         if (!animated) return;
-        ReadPropertyAnimation(property, id + "/" + sid, nullptr);
-        for (int c = 0; c < 3; ++c) ReadPropertyAnimation(property, id + "/" + sid + "." + kChannels[c], kChannels[c]);
+        ReadPropertyAnimation(property, targetOf(sid, nullptr), nullptr);
+        for (int c = 0; c < 3; ++c) ReadPropertyAnimation(property, targetOf(sid, kChannelSuffixes[c]), kChannels[c]);
     };
     for (xmlNode* child = element->children; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE) continue;
@@ -179,8 +196,8 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
             QelColladaParseMatrix(m, QelColladaGetText(child));
             accumulated = m * accumulated;
             if (animated) {
-                ReadMatrixAnimation(node, id + "/matrix");
-                ReadMatrixAnimation(node, id + "/transform");
+                ReadMatrixAnimation(node, targetOf("matrix", nullptr));
+                ReadMatrixAnimation(node, targetOf("transform", nullptr));
             }
         } else if (QelColladaIs(name, "rotate")) {
             if (!compatible) {
@@ -212,7 +229,7 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
                 if (axisCount < 3) axes[axisCount] = axis;
                 ++axisCount;
                 node->SetRotationActive(true);
-                if (animated) ReadPropertyAnimation(node->LclRotation, id + "/" + sid + ".ANGLE", kChannels[axis]);
+                if (animated) ReadPropertyAnimation(node->LclRotation, targetOf(sid, ".ANGLE"), kChannels[axis]);
             }
         } else if (QelColladaIs(name, "scale") || QelColladaIs(name, "translate")) {
             const bool scale = QelColladaIs(name, "scale");
@@ -272,7 +289,7 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
         node->LclScaling.Set(DaeToDouble3(s));
         ReportWarning("The transform of node \"" + id + "\" is not compatible with QEL, so it is baked into TRS.");
     }
-    if (animated) ReadPropertyAnimation(node->Visibility, id + "/visibility", nullptr);
+    if (animated) ReadPropertyAnimation(node->Visibility, targetOf("visibility", nullptr), nullptr);
     QelColladaSetRotationOrderFromAxes(node, axes, axisCount);
     return true;
 }
@@ -392,11 +409,11 @@ QelNode* QelColladaReader::ReadNode(xmlNode* element)
     // costly to make: holders are made while further instances follow.
     xmlNode* lastInstance = nullptr;
     for (xmlNode* child = element->children; child; child = child->next)
-        if (child->type == XML_ELEMENT_NODE && DaeIsInstance(QelColladaGetElementName(child))) lastInstance = child;
+        if (child->type == XML_ELEMENT_NODE && DaeIsInstance(DaeNameOf(child))) lastInstance = child;
     QelNode* holder = node;
     for (xmlNode* child = element->children; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE) continue;
-        const QelString kind = QelColladaGetElementName(child);
+        const char* kind = DaeNameOf(child);
         if (DaeIsInstance(kind)) {
             AttachInstance(holder, child, QelColladaGetUrl(child));
         } else if (QelColladaIs(kind, "node")) {
@@ -421,7 +438,7 @@ QelNode* QelColladaReader::ReadNode(xmlNode* element)
         } else if (DaeInList(kind, {"lookat", "matrix", "rotate", "scale", "skew", "translate"})) {
             continue;
         } else {
-            ReportError("Structure " + kind + " unknown");
+            ReportError(QelString("Structure ") + kind + " unknown");
         }
         // Every further instance goes on a child node of its own.
         if (holder && holder->GetNodeAttribute()) {

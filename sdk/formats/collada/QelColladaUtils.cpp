@@ -113,12 +113,26 @@ void QelColladaCollectDescendants(xmlNode* element, const char* name, std::vecto
         &wanted);
 }
 
+const char* QelColladaAttributeText(xmlNode* element, const char* name, QelString& joined)
+{
+    if (!element || !name || element->type != XML_ELEMENT_NODE) return nullptr;
+    const xmlAttr* attribute = xmlHasProp(element, QelXmlChars(name));
+    if (!attribute) return nullptr;
+    // A default from a declaration has no text of its own: it reads as empty.
+    if (attribute->type != XML_ATTRIBUTE_NODE) return "";
+    const xmlNode* node = attribute->children;
+    if (node && !node->next && node->type == XML_TEXT_NODE && node->content)
+        return reinterpret_cast<const char*>(node->content);
+    joined = DaeOwnText(node);
+    return joined.Buffer();
+}
+
 QelString QelColladaGetAttribute(xmlNode* element, const char* name)
 {
-    if (!element || !name || element->type != XML_ELEMENT_NODE) return QelString();
-    xmlAttr* attribute = xmlHasProp(element, QelXmlChars(name));
-    if (!attribute || attribute->type != XML_ATTRIBUTE_NODE) return QelString();
-    return DaeOwnText(attribute->children);
+    QelString joined;
+    const char* text = QelColladaAttributeText(element, name, joined);
+    if (text == joined.Buffer()) return joined;
+    return QelString(text ? text : "");
 }
 
 bool QelColladaHasAttribute(xmlNode* element, const char* name)
@@ -128,21 +142,14 @@ bool QelColladaHasAttribute(xmlNode* element, const char* name)
 
 namespace {
 
-// Compares an attribute's value, as QelColladaGetAttribute gives it, with value: in place when the
-// parser left it as one text node, as lookups by id and semantic run for every item. A missing
-// attribute compares missing (null: never equal).
+// Compares an attribute's value, as QelColladaGetAttribute gives it, with value, in place. A
+// missing attribute compares missing (null: never equal).
 bool DaeAttributeIs(xmlNode* element, const char* name, const char* value, const char* missing)
 {
-    const xmlAttr* attribute = element && name && element->type == XML_ELEMENT_NODE
-                                   ? xmlHasProp(element, QelXmlChars(name))
-                                   : nullptr;
-    if (!attribute) return missing && std::strcmp(missing, value) == 0;
-    // A default from a declaration has no text of its own: it reads as empty.
-    if (attribute->type != XML_ATTRIBUTE_NODE) return *value == '\0';
-    const xmlNode* node = attribute->children;
-    if (node && !node->next && node->type == XML_TEXT_NODE && node->content)
-        return std::strcmp(reinterpret_cast<const char*>(node->content), value) == 0;
-    return std::strcmp(DaeOwnText(node), value) == 0;
+    QelString joined;
+    const char* text = QelColladaAttributeText(element, name, joined);
+    if (!text) return missing && std::strcmp(missing, value) == 0;
+    return std::strcmp(text, value) == 0;
 }
 
 } // namespace
@@ -183,24 +190,25 @@ QelString QelColladaGetElementName(const xmlNode* element)
 
 namespace {
 
-QelString DaeAfterHash(const QelString& value)
+// The text after the first "#" of the attribute's value (the whole value without one when
+// whole is set), copied once.
+QelString DaeAfterHash(xmlNode* element, const char* name, bool whole)
 {
-    const int hash = value.Find('#');
-    return hash < 0 ? QelString() : value.Mid(size_t(hash) + 1);
+    QelString joined;
+    const char* text = QelColladaAttributeText(element, name, joined);
+    if (!text) return QelString();
+    const char* hash = std::strchr(text, '#');
+    if (!hash) return whole ? QelString(text) : QelString();
+    return QelString(hash + 1);
 }
 
 } // namespace
 
-QelString QelColladaGetUrl(xmlNode* element) { return DaeAfterHash(QelColladaGetAttribute(element, "url")); }
+QelString QelColladaGetUrl(xmlNode* element) { return DaeAfterHash(element, "url", false); }
 
-QelString QelColladaGetSourceRef(xmlNode* element) { return DaeAfterHash(QelColladaGetAttribute(element, "source")); }
+QelString QelColladaGetSourceRef(xmlNode* element) { return DaeAfterHash(element, "source", false); }
 
-QelString QelColladaGetTarget(xmlNode* element)
-{
-    const QelString value = QelColladaGetAttribute(element, "target");
-    const int hash = value.Find('#');
-    return hash < 0 ? value : value.Mid(size_t(hash) + 1);
-}
+QelString QelColladaGetTarget(xmlNode* element) { return DaeAfterHash(element, "target", true); }
 
 QelString QelColladaGetText(xmlNode* element)
 {
@@ -387,9 +395,11 @@ QelString QelColladaReadToken(xmlNode* element)
 
 int QelColladaIntAttribute(xmlNode* element, const char* name, int fallback)
 {
-    if (!QelColladaHasAttribute(element, name)) return fallback;
+    QelString joined;
+    const char* text = QelColladaAttributeText(element, name, joined);
+    if (!text) return fallback;
     int value = 0;
-    QelColladaParseInt(value, QelColladaGetAttribute(element, name));
+    QelColladaParseInt(value, text);
     return value;
 }
 

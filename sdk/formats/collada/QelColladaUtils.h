@@ -88,6 +88,10 @@ private:
 
 // ---- Attributes ----------------------------------------------------------------------------------
 QelString QelColladaGetAttribute(xmlNode* element, const char* name);
+// The attribute's value read in place (valid while the document lives), or joined into `joined`
+// when the parser split it; null when the attribute is missing. Ids and references are read for
+// every item of a document, and most need no copy.
+const char* QelColladaAttributeText(xmlNode* element, const char* name, QelString& joined);
 bool QelColladaHasAttribute(xmlNode* element, const char* name);
 bool QelColladaAttributeEquals(xmlNode* element, const char* name, const char* value);
 // The text after the first "#", empty without one.

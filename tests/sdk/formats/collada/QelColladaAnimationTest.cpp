@@ -90,6 +90,34 @@ TEST_F(ColladaAnimationTest, TranslationsAnimateByWholeVectorOrByComponent)
     EXPECT_EQ(Curve(node->LclTranslation, "Z")->KeyGetValue(1), 3.0f);
 }
 
+// Every animated property of a node finds its channel by "id/sid" and its suffix, one after another
+// on the same node: the visibility, the scaling by component and the rotation angle.
+TEST_F(ColladaAnimationTest, EachPropertyOfANodeFindsItsOwnTarget)
+{
+    ASSERT_TRUE(ReadAnimated(Animation("v", "n/visibility", "0 1", "1 0", 1) + Animation("s", "n/scale.Y", "0 1", "1 4", 1) +
+                                 Animation("r", "n/rotateZ.ANGLE", "0 1", "0 90", 1),
+                             "<scale sid=\"scale\">1 1 1</scale><rotate sid=\"rotateZ\">0 0 1 0</rotate>"));
+    QelNode* node = Find("n");
+    ASSERT_NE(node, nullptr);
+    struct Case {
+        QelProperty* property;
+        const char* channel;
+        float last; // 0 when the channel has no curve
+    };
+    const Case cases[] = {
+        {&node->Visibility, nullptr, 0.0f}, {&node->LclScaling, "Y", 4.0f}, {&node->LclScaling, "X", 0.0f},
+        {&node->LclRotation, "Z", 90.0f},   {&node->LclRotation, "Y", 0.0f},
+    };
+    for (const Case& c : cases) {
+        QelAnimCurve* curve = Curve(*c.property, c.channel);
+        const bool expected = c.last != 0.0f || !c.channel;
+        ASSERT_EQ(curve != nullptr, expected) << c.property->GetName() << " " << (c.channel ? c.channel : "");
+        if (!curve) continue;
+        EXPECT_EQ(curve->KeyGetCount(), 2);
+        EXPECT_EQ(curve->KeyGetValue(1), c.last);
+    }
+}
+
 TEST_F(ColladaAnimationTest, RotationAnglesAnimateTheirAxisChannel)
 {
     ASSERT_TRUE(ReadAnimated(Animation("r", "n/rotateY.ANGLE", "0 2", "10 50", 1) +

@@ -13,6 +13,7 @@
 #include "sdk/scene/QelScene.h"
 
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <charconv>
@@ -325,6 +326,70 @@ TEST_F(ColladaXmlTest, AttributeLookupsCompareWholeValues)
     EXPECT_EQ(QelColladaFindTechnique(root, ""), bare);
     EXPECT_EQ(QelColladaFindTechnique(root, "COMMON"), QelColladaFindChild(root, "technique", bare));
     EXPECT_EQ(QelColladaFindTechnique(root, "MA"), nullptr);
+}
+
+// Values read in place are the values a copy gives, whether the parser keeps a short text inside
+// its node (compact trees, as the reader parses) or apart, and whether references split it.
+TEST(ColladaAttributeTexts, InPlaceReadsGiveTheCopiedValue)
+{
+    const char* text = "<!DOCTYPE r [<!ENTITY e 'zz'>]>"
+                       "<r xmlns:q='urn:q'><t id='ab' url='#m1'/><t id='a-much-longer-identifier-0123456789' "
+                       "url='file.dae#a-much-longer-identifier'/><t id='a&#x43;&amp;' target='n/s.X'/>"
+                       "<t id='a&e;b' url='#x&e;y' target='x&e;#y'/><t id='' url='noHash'/><t q:id='prefixed'/>"
+                       "<t id=' spaced  '/><t/></r>";
+    struct Case {
+        const char* id;     // null: no id attribute
+        const char* url;    // after the "#"
+        const char* target; // after the "#", or whole
+    };
+    const Case cases[] = {
+        {"ab", "m1", ""},
+        {"a-much-longer-identifier-0123456789", "a-much-longer-identifier", ""},
+        {"aC&", "", "n/s.X"},
+        {"ab", "xy", "y"}, // the entity is not expanded
+        {"", "", ""},
+        {"prefixed", "", ""}, // names are matched without their namespace
+        {" spaced  ", "", ""},
+        {nullptr, "", ""},
+    };
+    for (const int options : {0, int(XML_PARSE_COMPACT)}) {
+        xmlNode* root = QelXmlReadText(text, options, nullptr);
+        ASSERT_NE(root, nullptr);
+        xmlNode* element = nullptr;
+        for (const Case& c : cases) {
+            element = QelColladaFindChild(root, "t", element);
+            ASSERT_NE(element, nullptr);
+            QelString joined;
+            const char* id = QelColladaAttributeText(element, "id", joined);
+            if (c.id) {
+                ASSERT_NE(id, nullptr) << c.id;
+                EXPECT_STREQ(id, c.id) << options;
+            } else {
+                EXPECT_EQ(id, nullptr);
+            }
+            EXPECT_EQ(std::string(QelColladaGetAttribute(element, "id")), c.id ? c.id : "");
+            EXPECT_EQ(std::string(QelColladaGetUrl(element)), c.url) << c.url;
+            EXPECT_EQ(std::string(QelColladaGetTarget(element)), c.target) << c.target;
+        }
+        QelXmlFreeDocumentOf(root);
+    }
+}
+
+// Integer attributes: absent keeps the fallback; present, the integer rule on the whole value.
+TEST(ColladaAttributeTexts, IntegerAttributesReadTheWholeValue)
+{
+    const char* text = "<!DOCTYPE r [<!ENTITY e 'zz'><!ATTLIST d count CDATA '5'>]>"
+                       "<r><a count='12'/><a count=' 7'/><a count='x'/><a count='1&#x32;'/><a count='1&e;2'/><a/><d/></r>";
+    const int expected[] = {12, 7, 0, 12, 12, -3, 0};
+    for (const int options : {0, int(XML_PARSE_COMPACT)}) {
+        xmlNode* root = QelXmlReadText(text, options, nullptr);
+        ASSERT_NE(root, nullptr);
+        int i = 0;
+        for (xmlNode* child = root->children; child; child = child->next, ++i)
+            EXPECT_EQ(QelColladaIntAttribute(child, "count", -3), expected[i]) << i;
+        EXPECT_EQ(i, 7);
+        QelXmlFreeDocumentOf(root);
+    }
 }
 
 // The walk visits every node under the element, each before its descendants, elements nested in
