@@ -2449,7 +2449,7 @@ restart:
         }
         const uint64_t* volatile base = frame->pCode->Code.GetData();
         const uint64_t* pc = frame->pResume;
-        ScriptValue* const regs = frame->pRegisters;
+        ScriptValue* regs = frame->pRegisters;
         sp = Operands.GetTop();
 
         // The handler of each opcode, by number (three a line).
@@ -2616,8 +2616,7 @@ restart:
         if (Frames.GetFrameCount() > frameCount) {                                                 \
             frame->pResume = pc;                                                                   \
             ++owned;                                                                               \
-            ORV_SYNC();                                                                            \
-            goto restart;                                                                          \
+            goto enter_frame;                                                                      \
         }                                                                                          \
         ORV_DISPATCH();                                                                            \
     } while (0)
@@ -3519,8 +3518,46 @@ restart:
         ORV_OUT(ok = Ops::Return(*this, *frame, op == 72));
         if (!ok) ORV_FAIL();
         --owned;
-        ORV_SYNC();
-        goto restart;
+        goto resume_caller;
+
+        // ---- switching frames without leaving the loop ----
+    enter_frame: {
+        // A frame just pushed whose code is traced already starts here; tracing it (and the
+        // verify error when that fails) is left to the top of the loop.
+        CallFrame* callee = Frames.GetTop();
+        const TracedMethod* ready = callee->pFile->FindTracedCode(callee->BodyIndex);
+        if (!ready || !ready->Code.GetSize()) {
+            ORV_SYNC();
+            goto restart;
+        }
+        pc = ready->Code.GetData();
+        callee->pCode = ready;
+        callee->pResume = pc;
+        frame = callee;
+        frameCount = Frames.GetFrameCount();
+        base = pc;
+        regs = callee->pRegisters;
+        // Each frame start counts towards the time limit, as at the top of the loop.
+        if (--ClockCountdown == 0 && ClockRanOut()) goto timeout;
+        ORV_DISPATCH();
+    }
+    resume_caller: {
+        // The caller this loop owns goes on where its call left it; anything else (the last
+        // owned frame gone, a frame that has not run yet) goes through the top of the loop.
+        CallFrame* caller = owned ? Frames.GetTop() : nullptr;
+        if (!caller || !caller->pResume || ExceptionPending) {
+            ORV_SYNC();
+            goto restart;
+        }
+        pc = caller->pResume;
+        frame = caller;
+        frameCount = Frames.GetFrameCount();
+        base = caller->pCode->Code.GetData();
+        regs = caller->pRegisters;
+        // Each resume counts towards the time limit, as at the top of the loop.
+        if (--ClockCountdown == 0 && ClockRanOut()) goto timeout;
+        ORV_DISPATCH();
+    }
 
         // ---- debug information, and every code without an operation ----
     op_debug:
