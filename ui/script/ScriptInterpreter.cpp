@@ -1010,8 +1010,10 @@ struct Ops {
     {
         const ScriptValue* scope = CachedLookup(vm, frame, position, nullptr);
         if (!scope || !HasRun(*scope)) return FindPropertyInFull(vm, frame, index, strict, position);
-        // The slot above the top holds nothing counted.
-        (++vm.GetOperandStack().TopPointer())->AssignUnsafe(*scope);
+        // The slot above the top holds nothing counted. The site's scope is a strong object: its
+        // count goes up here, without the value's out-of-line step.
+        (++vm.GetOperandStack().TopPointer())->CopyWordsUnsafe(*scope);
+        SiteObject(*scope)->AddRef();
         return true;
     }
 
