@@ -2885,10 +2885,17 @@ restart:
         (++sp)->AssignNamespaceUnsafe(ns);
         ORV_DISPATCH();
     }
-    op_getlocal:
-        sp[1].AssignOtherUnsafe(regs[pc[1]]);
+    op_getlocal: {
+        // A plain strong object (a receiver kept in a register, mostly) has its count raised
+        // here, without the value's out-of-line step.
+        const ScriptValue& r = regs[pc[1]];
+        const uint64_t word = r.GetPrimaryBits() & ~uint64_t(1);
+        sp[1].CopyWordsUnsafe(r);
+        if (r.GetFlags() == K::Kind_Object && word) reinterpret_cast<ScriptCollectable*>(uintptr_t(word))->AddRef();
+        else sp[1].AddRef();
         ++sp;
         ORV_NEXT(2);
+    }
     op_getlocal0:
         sp[1].AssignOtherUnsafe(regs[0]);
         ++sp;
