@@ -167,14 +167,15 @@ namespace {
             // arguments. What lies above the top holds nothing counted (every push writes all
             // four words), so a kind of 0 is all a released register needs.
             ScriptValue* const regs = frame.pRegisters;
-            for (uint32_t i = 0; i < frame.RegisterCount; ++i) {
+            // The end is read once: the releases are calls, after which the count would be read again.
+            for (ScriptValue *r = regs, *end = regs + frame.RegisterCount; r != end; ++r) {
                 // A plain strong object (the receiver, mostly) drops its count without a call.
-                const uint64_t word = regs[i].GetPrimaryBits();
-                if (regs[i].GetFlags() == ScriptValue::Kind_Object && word && !(word & 1))
+                const uint64_t word = r->GetPrimaryBits();
+                if (r->GetFlags() == ScriptValue::Kind_Object && word && !(word & 1))
                     reinterpret_cast<ScriptCollectable*>(uintptr_t(word))->Release();
                 else
-                    regs[i].Release();
-                regs[i].SetFlags(0);
+                    r->Release();
+                r->SetFlags(0);
             }
             operands.TopPointer() = regs - 1;
         } else {
