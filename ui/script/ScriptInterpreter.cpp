@@ -167,14 +167,15 @@ namespace {
             // arguments. What lies above the top holds nothing counted (every push writes all
             // four words), so a kind of 0 is all a released register needs.
             ScriptValue* const regs = frame.pRegisters;
-            for (uint32_t i = 0; i < frame.RegisterCount; ++i) {
+            // The end is read once: the releases are calls, after which the count would be read again.
+            for (ScriptValue *r = regs, *end = regs + frame.RegisterCount; r != end; ++r) {
                 // A plain strong object (the receiver, mostly) drops its count without a call.
-                const uint64_t word = regs[i].GetPrimaryBits();
-                if (regs[i].GetFlags() == ScriptValue::Kind_Object && word && !(word & 1))
+                const uint64_t word = r->GetPrimaryBits();
+                if (r->GetFlags() == ScriptValue::Kind_Object && word && !(word & 1))
                     reinterpret_cast<ScriptCollectable*>(uintptr_t(word))->Release();
                 else
-                    regs[i].Release();
-                regs[i].SetFlags(0);
+                    r->Release();
+                r->SetFlags(0);
             }
             operands.TopPointer() = regs - 1;
         } else {
@@ -1010,8 +1011,10 @@ struct Ops {
     {
         const ScriptValue* scope = CachedLookup(vm, frame, position, nullptr);
         if (!scope || !HasRun(*scope)) return FindPropertyInFull(vm, frame, index, strict, position);
-        // The slot above the top holds nothing counted.
-        (++vm.GetOperandStack().TopPointer())->AssignUnsafe(*scope);
+        // The slot above the top holds nothing counted. The site's scope is a strong object: its
+        // count goes up here, without the value's out-of-line step.
+        (++vm.GetOperandStack().TopPointer())->CopyWordsUnsafe(*scope);
+        SiteObject(*scope)->AddRef();
         return true;
     }
 
@@ -2449,7 +2452,7 @@ restart:
         }
         const uint64_t* volatile base = frame->pCode->Code.GetData();
         const uint64_t* pc = frame->pResume;
-        ScriptValue* const regs = frame->pRegisters;
+        ScriptValue* regs = frame->pRegisters;
         sp = Operands.GetTop();
 
         // The handler of each opcode, by number (three a line).
@@ -2616,8 +2619,7 @@ restart:
         if (Frames.GetFrameCount() > frameCount) {                                                 \
             frame->pResume = pc;                                                                   \
             ++owned;                                                                               \
-            ORV_SYNC();                                                                            \
-            goto restart;                                                                          \
+            goto enter_frame;                                                                      \
         }                                                                                          \
         ORV_DISPATCH();                                                                            \
     } while (0)
@@ -2884,10 +2886,17 @@ restart:
         (++sp)->AssignNamespaceUnsafe(ns);
         ORV_DISPATCH();
     }
-    op_getlocal:
-        sp[1].AssignOtherUnsafe(regs[pc[1]]);
+    op_getlocal: {
+        // A plain strong object (a receiver kept in a register, mostly) has its count raised
+        // here, without the value's out-of-line step.
+        const ScriptValue& r = regs[pc[1]];
+        const uint64_t word = r.GetPrimaryBits() & ~uint64_t(1);
+        sp[1].CopyWordsUnsafe(r);
+        if (r.GetFlags() == K::Kind_Object && word) reinterpret_cast<ScriptCollectable*>(uintptr_t(word))->AddRef();
+        else sp[1].AddRef();
         ++sp;
         ORV_NEXT(2);
+    }
     op_getlocal0:
         sp[1].AssignOtherUnsafe(regs[0]);
         ++sp;
@@ -3519,8 +3528,46 @@ restart:
         ORV_OUT(ok = Ops::Return(*this, *frame, op == 72));
         if (!ok) ORV_FAIL();
         --owned;
-        ORV_SYNC();
-        goto restart;
+        goto resume_caller;
+
+        // ---- switching frames without leaving the loop ----
+    enter_frame: {
+        // A frame just pushed whose code is traced already starts here; tracing it (and the
+        // verify error when that fails) is left to the top of the loop.
+        CallFrame* callee = Frames.GetTop();
+        const TracedMethod* ready = callee->pFile->FindTracedCode(callee->BodyIndex);
+        if (!ready || !ready->Code.GetSize()) {
+            ORV_SYNC();
+            goto restart;
+        }
+        pc = ready->Code.GetData();
+        callee->pCode = ready;
+        callee->pResume = pc;
+        frame = callee;
+        frameCount = Frames.GetFrameCount();
+        base = pc;
+        regs = callee->pRegisters;
+        // Each frame start counts towards the time limit, as at the top of the loop.
+        if (--ClockCountdown == 0 && ClockRanOut()) goto timeout;
+        ORV_DISPATCH();
+    }
+    resume_caller: {
+        // The caller this loop owns goes on where its call left it; anything else (the last
+        // owned frame gone, a frame that has not run yet) goes through the top of the loop.
+        CallFrame* caller = owned ? Frames.GetTop() : nullptr;
+        if (!caller || !caller->pResume || ExceptionPending) {
+            ORV_SYNC();
+            goto restart;
+        }
+        pc = caller->pResume;
+        frame = caller;
+        frameCount = Frames.GetFrameCount();
+        base = caller->pCode->Code.GetData();
+        regs = caller->pRegisters;
+        // Each resume counts towards the time limit, as at the top of the loop.
+        if (--ClockCountdown == 0 && ClockRanOut()) goto timeout;
+        ORV_DISPATCH();
+    }
 
         // ---- debug information, and every code without an operation ----
     op_debug:

@@ -133,6 +133,15 @@ public:
         if (this == &other) return;
         AssignOtherUnsafe(other);
     }
+    // AssignOtherUnsafe without the count: for a caller that raises it itself, where the
+    // collectable is at hand (a strong object's header is a few instructions inline).
+    [[gnu::always_inline]] void CopyWordsUnsafe(const ScriptValue& other)
+    {
+        Flags = other.Flags;
+        pWeak = other.pWeak;
+        Primary = other.Primary;
+        Secondary = other.Secondary;
+    }
     // AssignUnsafe where the two are known to be different values. The words are copied one by
     // one, as they were stored, so that the loads take their values straight from the stores.
     [[gnu::always_inline]] void AssignOtherUnsafe(const ScriptValue& other)

@@ -1429,6 +1429,58 @@ TEST_F(ScriptInterpreterTest, FramesPushedByATaughtSiteKeepTheirRegistersThrough
     }
 }
 
+TEST_F(ScriptInterpreterTest, ATreeOfCallsWithoutBranchesEndsAtTheTimeLimit)
+{
+    // f() { try { f(); f(); } catch (any) {} }, each call by name from a taught site: the frame
+    // past the depth limit raises 1023, which the caller's own handler takes, so the tree has
+    // some 2^127 calls and not one taken branch. Every frame start or resume counts towards the
+    // time limit, so f() ends with the timeout error (which no handler takes) and leaves the
+    // stacks as they were; t(n:int):int = n == 0 ? 1 : t(n - 1) + t(n - 1) runs whole before
+    // and after it, each run with the whole limit.
+    AbcProgram p;
+    const uint32_t intType = p.Name("int");
+    const uint32_t f = p.Name("f");
+    const uint32_t t = p.Name("t");
+    constexpr uint8_t IfNe = 0x14, DecrementI = 0xC1;
+    const Bytes callF = W().U8(op::FindPropStrict).U30(f).U8(op::CallPropVoid).U30(f).U30(0);
+    const Bytes tried = Cat({callF, callF, W().U8(op::ReturnVoid)});
+    const uint32_t tryEnd = uint32_t(tried.size()) - 1;
+    const uint32_t fMethod = p.Method({}, Cat({tried, W().U8(op::Pop).U8(op::ReturnVoid)}), 1, 0, {},
+                                      {{0, tryEnd, tryEnd + 1, 0, 0}});
+    const Bytes callT =
+        W().U8(op::FindPropStrict).U30(t).U8(op::GetLocal1).U8(DecrementI).U8(op::CallProperty).U30(t).U30(1);
+    const Bytes leaf =
+        W().U8(op::GetLocal1).U8(op::PushByte).U8(0).U8(IfNe).S24(3).U8(op::PushByte).U8(1).U8(op::ReturnValue);
+    const uint32_t tMethod =
+        p.Method({intType}, Cat({leaf, callT, callT, W().U8(op::AddI).U8(op::ReturnValue)}), 2, 0, {}, {}, intType);
+    p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::ReturnVoid)),
+             abctest::Traits({abctest::MethodTrait(f, 1, 1, fMethod), abctest::MethodTrait(t, 1, 2, tMethod)}));
+    ASSERT_TRUE(Run(p)) << PendingNumber();
+    VM->SetScriptTimeLimit(0.2);
+    struct Case {
+        const char* Function;
+        int32_t Error;  // the error the call raises, else 0
+        int32_t Result;
+    };
+    const Case cases[] = {{"t", 0, 1024}, {"f", 1502, 0}, {"t", 0, 1024}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Function);
+        const ScriptValue* top = VM->GetOperandStack().GetTop();
+        ScriptValue n;
+        n.SetInt32(10);
+        const ScriptValue result = CallGlobal(c.Function, c.Error ? 0 : 1, &n);
+        EXPECT_EQ(PendingNumber(), c.Error);
+        VM->SetException(ScriptValue());
+        VM->ClearExceptionPending();
+        EXPECT_EQ(VM->GetCallFrames().GetFrameCount(), 0u);
+        EXPECT_EQ(VM->GetOperandStack().GetTop(), top);
+        if (c.Error) continue;
+        EXPECT_EQ(result.GetKind(), ScriptValue::Kind_Int);
+        EXPECT_EQ(result.GetInt32(), c.Result);
+    }
+    VM->SetScriptTimeLimit(ScriptVM::DefaultScriptTimeLimit);
+}
+
 TEST_F(ScriptInterpreterTest, ASlotSiteReachesTheSlotOfEachObjectsOwnTraits)
 {
     // C has slots a:int = 1 (id 1) and b:int = 2 (id 2); D extends C with its own d:int = 3 (id 1).
