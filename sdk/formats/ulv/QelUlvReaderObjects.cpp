@@ -93,6 +93,16 @@ template <typename T> bool StoreArray(QelLayerElementArray* array, const std::ve
     return true;
 }
 
+// The index array that building the polygons one by one leaves: one index per polygon (or per
+// corner) in an element that maps that way by index, and nothing in any other element.
+void StoreBuiltIndices(QelLayerElement* element, QelMappingMode mapping, bool indexToDirectOnly, const std::vector<int>& values)
+{
+    if (!element || element->GetMappingMode() != mapping) return;
+    const QelReferenceMode reference = element->GetReferenceMode();
+    if (reference == QelReferenceMode::Direct || (indexToDirectOnly && reference != QelReferenceMode::IndexToDirect)) return;
+    StoreArray(element->GetIndexArray(), values);
+}
+
 template <typename T> std::vector<T> LoadArray(QelLayerElementArray* array)
 {
     std::vector<T> values;
@@ -246,6 +256,15 @@ bool QelUlvReader::BuildMesh(const Meshulv& record, QelMesh* mesh)
     std::vector<QelVector2> uvs;
     std::vector<int> layer1Materials, layer1Textures;
     const double scale = mReferenceNode ? 1.0 : mUnitScale;
+    // The triangles in one go, their material, texture and UV indices stored after them: a
+    // polygon at a time grew every index array by one item per call.
+    int polygonCount = 0;
+    for (int f = 0; f < faceCount; ++f) polygonCount += valid(record.faces[f]) ? 1 : 0;
+    int* corners = polygonCount > 0 ? mesh->InitPolygons(polygonCount, 3 * polygonCount, [](int) { return 3; }) : nullptr;
+    std::vector<int> polygonMaterials, polygonTextures, cornerUVs;
+    polygonMaterials.reserve(size_t(polygonCount));
+    polygonTextures.reserve(size_t(polygonCount));
+    cornerUVs.reserve(size_t(polygonCount) * 3);
     for (int f = 0; f < faceCount; ++f) {
         const Faceulv& face = record.faces[f];
         if (!valid(face)) continue;
@@ -256,7 +275,8 @@ bool QelUlvReader::BuildMesh(const Meshulv& record, QelMesh* mesh)
             texture1 = texture;
             texture = faceTexture2[size_t(f)];
         }
-        mesh->BeginPolygon(material, texture, -1, true);
+        polygonMaterials.push_back(material);
+        polygonTextures.push_back(texture);
         if (layer1) {
             layer1Materials.push_back(material);
             layer1Textures.push_back(texture1);
@@ -273,11 +293,16 @@ bool QelUlvReader::BuildMesh(const Meshulv& record, QelMesh* mesh)
                 uv = QelVector2(record.textureVertices[v].u, record.textureVertices[v].v);
             if (uvs.size() < size_t(v) + 1) uvs.resize(size_t(v) + 1, QelVector2(0.0, 0.0));
             uvs[size_t(v)] = uv;
-            mesh->AddPolygon(point, v);
+            if (corners) *corners++ = point;
+            cornerUVs.push_back(v);
         }
-        mesh->EndPolygon();
     }
     for (int i = 0; i < table.Size(); ++i) mesh->SetControlPointAt(points[size_t(i)], i);
+    if (QelLayer* layer0 = mesh->GetLayer(0); layer0 && mesh->GetPolygonCount() > 0) {
+        StoreBuiltIndices(layer0->GetMaterials(), QelMappingMode::ByPolygon, false, polygonMaterials);
+        StoreBuiltIndices(layer0->GetTextures(kUlvDiffuseChannel), QelMappingMode::ByPolygon, false, polygonTextures);
+        StoreBuiltIndices(layer0->GetUVs(kUlvDiffuseChannel), QelMappingMode::ByPolygonVertex, true, cornerUVs);
+    }
     if (QelLayer* layer0 = mesh->GetLayer(0))
         if (QelLayerElementUV* element = layer0->GetUVs(kUlvDiffuseChannel)) StoreArray(element->GetDirectArray(), uvs);
     if (layer1) {
