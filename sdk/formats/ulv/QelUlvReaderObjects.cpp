@@ -43,14 +43,19 @@ constexpr int kUlvDiffuseChannel = 14;
 bool GroupsMatch(uint32_t a, uint32_t b) { return (a & b) != 0 || (a == 0 && b == 0); }
 
 // The control points of a mesh split by smoothing groups: entry v stands for vertex v until a face
-// of other groups needs its own copy. Copies of a vertex are found through a per-vertex list in
-// table order, so a corner costs the copies of its vertex, not the whole table.
+// of other groups needs its own copy. The copies of a vertex are chained in table order from its
+// own entry, so a corner costs the copies of its vertex, not the whole table, and no vertex holds
+// a list of its own.
 struct SplitTable {
     std::vector<uint32_t> groups;
     std::vector<int> source;
-    std::vector<std::vector<int>> copies; // per vertex: its entries in table order
+    std::vector<int> next; // per entry: the next copy of its vertex, or -1
+    std::vector<int> last; // per vertex: its last copy
 
-    explicit SplitTable(int vertices) : groups(size_t(vertices), 0), source(size_t(vertices), -1), copies(size_t(vertices)) {}
+    explicit SplitTable(int vertices)
+        : groups(size_t(vertices), 0), source(size_t(vertices), -1), next(size_t(vertices), -1), last(size_t(vertices), -1)
+    {
+    }
 
     int Size() const { return int(source.size()); }
 
@@ -59,22 +64,26 @@ struct SplitTable {
         if (source[size_t(v)] < 0) {
             source[size_t(v)] = v;
             groups[size_t(v)] = m;
-            copies[size_t(v)].push_back(v);
+            last[size_t(v)] = v;
             return;
         }
-        for (int entry : copies[size_t(v)])
+        for (int entry = v; entry >= 0; entry = next[size_t(entry)])
             if (GroupsMatch(groups[size_t(entry)], m)) {
                 groups[size_t(entry)] |= m;
                 return;
             }
-        copies[size_t(v)].push_back(Size());
+        const int entry = Size();
+        next[size_t(last[size_t(v)])] = entry;
+        last[size_t(v)] = entry;
         source.push_back(v);
         groups.push_back(m);
+        next.push_back(-1);
     }
 
     int Find(int v, uint32_t m) const
     {
-        for (int entry : copies[size_t(v)])
+        if (source[size_t(v)] < 0) return v;
+        for (int entry = v; entry >= 0; entry = next[size_t(entry)])
             if (GroupsMatch(groups[size_t(entry)], m)) return entry;
         return v;
     }

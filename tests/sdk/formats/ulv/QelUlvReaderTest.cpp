@@ -228,6 +228,10 @@ TEST_F(UlvReaderTest, SmoothingGroupsSplitSharedVertices)
             EXPECT_EQ(mesh->GetPolygonVertex(0, 0), mesh->GetPolygonVertex(1, 0)); // groups 1 and 3 share
             EXPECT_NE(mesh->GetPolygonVertex(0, 0), mesh->GetPolygonVertex(2, 0)); // 4 is disjoint
             EXPECT_NE(mesh->GetPolygonVertex(2, 0), mesh->GetPolygonVertex(3, 0));
+            // Copies are numbered after the vertices in the order the faces need them.
+            const int corners[4][3] = {{0, 1, 2}, {0, 2, 3}, {5, 6, 4}, {7, 8, 9}};
+            for (int p = 0; p < 4; ++p)
+                for (int k = 0; k < 3; ++k) EXPECT_EQ(mesh->GetPolygonVertex(p, k), corners[p][k]) << p << " " << k;
         } else {
             for (int p = 0; p < 4; ++p) EXPECT_EQ(mesh->GetPolygonVertex(p, 0), 0);
         }
