@@ -4,7 +4,9 @@
 // same meshes (the scene read from the drawing, written once as a binary native file), in bytes of
 // that file per second; both also count faces per second. Then the weld alone on the corners of
 // the first 10,000 faces: the spatial hash next to the linear search over every earlier point,
-// corners per second. The files are made in a fresh mkdtemp folder and removed with it afterwards.
+// corners per second. The read also reports the SDK heap's peak above what was live before it.
+// The files are made in a fresh mkdtemp folder and removed with it afterwards.
+#include "BenchHeapCount.h"
 #include "platform/PlatformFileSystem.h"
 #include "sdk/core/QelVector4.h"
 #include "sdk/formats/dxf/QelDxfReader.h"
@@ -17,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -111,6 +114,7 @@ struct Drawing {
 
 Drawing& TheDrawing()
 {
+    HeapCount::Install();
     static Drawing drawing;
     return drawing;
 }
@@ -118,16 +122,23 @@ Drawing& TheDrawing()
 void BM_DxfReadWelded(benchmark::State& state)
 {
     Drawing& drawing = TheDrawing();
+    int64_t peak = 0;
+    int64_t before = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        before = HeapCount::StartPeak();
+        state.ResumeTiming();
         QelManager* manager = QelManager::Create();
         QelScene* scene = QelScene::Create(manager, "File");
         if (!ReadDrawing(manager, scene, drawing.path)) std::abort();
         state.PauseTiming();
+        peak = std::max(peak, HeapCount::peak - before);
         manager->Destroy();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * drawing.bytes);
     state.SetItemsProcessed(state.iterations() * kFaces);
+    ReportHeapPeak(state, peak, drawing.bytes);
 }
 BENCHMARK(BM_DxfReadWelded)->Unit(benchmark::kMillisecond)->UseRealTime();
 

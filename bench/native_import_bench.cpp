@@ -9,12 +9,15 @@
 // vertex, UVs by index) as a mesh record under a node, skinned by four clusters that each hold
 // every point (four influences per point), arrays stored raw and compressed, and the same grid as
 // version-6 (binary and ASCII) and version-5 files, numbers as plain values and the clusters as the
-// mesh record's links; the rate is the arrays' raw bytes per second, to set beside that
-// benchmark's read of the same arrays and the version-7 import. Each run
+// mesh record's links, and the version-7 grid once more in ASCII; the rate is the arrays' raw
+// bytes per second, to set beside that benchmark's read of the same arrays and the version-7
+// import, with the file's own bytes per second and the SDK heap's peak above what was live before
+// each import beside it. Each run
 // imports the file into a fresh scene. The files are made in a fresh mkdtemp folder before the
 // runs and removed with it afterwards. A file of one node and its light measures what every import
 // pays besides its records (a new scene with its producer cameras, the reader probes, the options).
 #include "bench/BenchGridMesh.h"
+#include "bench/BenchHeapCount.h"
 
 #include "platform/PlatformFileSystem.h"
 #include "sdk/formats/native/QelFileHeaderInfo.h"
@@ -28,6 +31,8 @@
 #include "sdk/scene/QelScene.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
@@ -246,13 +251,13 @@ constexpr int kInfluences = 4;
 
 // The grid as a node, its mesh with a normal and a UV element in layer 0, and a skin of four
 // clusters linked to four bones, each cluster holding every point at a quarter weight.
-bool WriteGrid(const std::string& path, const BenchGrid::Mesh& m, bool compressed, size_t& rawBytes)
+bool WriteGrid(const std::string& path, const BenchGrid::Mesh& m, bool compressed, size_t& rawBytes, bool binary = true)
 {
     QelStatus status;
     QelNativeFile f(&status);
     f.SetArrayCompression(compressed);
     f.SetArrayCompressionLevel(1);
-    if (!Create(f, path, true)) return false;
+    if (!Create(f, path, binary)) return false;
     auto field = [&f](const char* name, auto write) {
         f.BeginWriteField(name);
         write();
@@ -457,6 +462,7 @@ struct Files {
     std::string binary5;
     std::string grid[2];
     std::string grid6Binary, grid6Ascii, grid5;
+    std::string grid7Ascii;
     size_t gridBytes = 0;
     Files()
     {
@@ -474,6 +480,9 @@ struct Files {
             grid[compressed] = folder + (compressed ? "/grid_compressed.qel" : "/grid_raw.qel");
             if (!WriteGrid(grid[compressed], mesh, compressed != 0, gridBytes)) std::abort();
         }
+        grid7Ascii = folder + "/grid_ascii.qel";
+        size_t asciiRawBytes = 0;
+        if (!WriteGrid(grid7Ascii, mesh, false, asciiRawBytes, false)) std::abort();
         grid6Binary = folder + "/grid6_binary.qel";
         grid6Ascii = folder + "/grid6_ascii.qel";
         grid5 = folder + "/grid5_binary.qel";
@@ -584,23 +593,37 @@ void ImportGridFile(benchmark::State& state, const std::string& path)
     const Files& files = GetFiles();
     QelManager* manager = QelManager::Create();
     QelIOSettings* settings = QelIOSettings::Create(manager, "IOSRoot");
+    int64_t peak = 0;
+    int64_t before = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        before = HeapCount::StartPeak();
+        state.ResumeTiming();
         QelScene* scene = QelScene::Create(manager, "");
         QelImporter* importer = QelImporter::Create(manager, "");
         const bool ok = importer->Initialize(path.c_str(), -1, settings) && importer->Import(scene);
         if (!ok || scene->GetGeometryCount() != 1) state.SkipWithError("import failed");
         importer->Destroy();
         state.PauseTiming();
+        peak = std::max(peak, HeapCount::peak - before);
         scene->Destroy();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(files.gridBytes) * int64_t(state.iterations()));
+    // The file's own bytes, which for ASCII are several times the arrays'.
+    Platform::FileStatus file;
+    if (Platform::GetFileStatus(path.c_str(), file)) {
+        state.counters["file_bytes_per_second"] =
+            benchmark::Counter(double(file.size) * double(state.iterations()), benchmark::Counter::kIsRate);
+        ReportHeapPeak(state, peak, int64_t(file.size));
+    }
     manager->Destroy();
 }
 
 // The rate is the same arrays' raw bytes per second in every form, so the versions compare.
 void BM_ImportSkinnedGridRaw(benchmark::State& state) { ImportGridFile(state, GetFiles().grid[0]); }
 void BM_ImportSkinnedGridCompressed(benchmark::State& state) { ImportGridFile(state, GetFiles().grid[1]); }
+void BM_ImportSkinnedGridAscii(benchmark::State& state) { ImportGridFile(state, GetFiles().grid7Ascii); }
 void BM_ImportSkinnedGridVersion6Binary(benchmark::State& state) { ImportGridFile(state, GetFiles().grid6Binary); }
 void BM_ImportSkinnedGridVersion6Ascii(benchmark::State& state) { ImportGridFile(state, GetFiles().grid6Ascii); }
 void BM_ImportSkinnedGridVersion5(benchmark::State& state) { ImportGridFile(state, GetFiles().grid5); }
@@ -616,7 +639,17 @@ BENCHMARK(BM_ImportSmallFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CollapseDuplicateTextures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportSkinnedGridRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportSkinnedGridCompressed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportSkinnedGridAscii)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportSkinnedGridVersion6Binary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportSkinnedGridVersion6Ascii)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportSkinnedGridVersion5)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+// The SDK's allocations are counted from the start, so that every block freed went through the count.
+int main(int argc, char** argv)
+{
+    HeapCount::Install();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -4,7 +4,9 @@
 // bytes of its own file per second. Then the smoothing split alone: one mesh of the largest face
 // count a ULV mesh holds (65,535; the format counts faces in 16 bits) whose faces alternate
 // between two groups, read with and without the split. Files are made once in a fresh mkdtemp
-// folder and removed with it afterwards.
+// folder and removed with it afterwards. Each ULV read reports the SDK heap's peak above what was
+// live before it.
+#include "BenchHeapCount.h"
 #include "BenchUlvScene.h"
 #include "platform/PlatformFileSystem.h"
 #include "sdk/formats/native/QelNativeWriter7.h"
@@ -21,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -80,13 +83,19 @@ struct Files {
 
 Files& TheFiles()
 {
+    HeapCount::Install();
     static Files files;
     return files;
 }
 
 void ReadUlv(benchmark::State& state, const std::string& path, int64_t bytes, bool smoothing)
 {
+    int64_t peak = 0;
+    int64_t before = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        before = HeapCount::StartPeak();
+        state.ResumeTiming();
         QelManager* manager = QelManager::Create();
         QelScene* scene = QelScene::Create(manager, "File");
         QelIOSettings* settings = QelIOSettings::Create(manager, "IOSRoot");
@@ -99,10 +108,12 @@ void ReadUlv(benchmark::State& state, const std::string& path, int64_t bytes, bo
             if (!reader.OpenFile(path.c_str()) || !reader.Read(scene)) std::abort();
         }
         state.PauseTiming();
+        peak = std::max(peak, HeapCount::peak - before);
         manager->Destroy();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * bytes);
+    ReportHeapPeak(state, peak, bytes);
 }
 
 // The whole read of the 1,000-mesh scene with its key frames.

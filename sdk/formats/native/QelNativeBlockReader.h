@@ -205,7 +205,7 @@ private:
     bool mFirstLine = false;
     bool mSharesExtents = false;
     int64_t mSkipTo = -1;           // the closing brace of a nested block stepped over
-    int mNextSpecial[3] = {-1, -1, -1}; // in the chunk: the next "{", "}" and quote, -1 not known
+    int mNextSpecial[2] = {-1, -1}; // in the chunk: the next "{" and "}", -1 not known
     QelArray<int64_t> mOpenStarts;  // starts of the nested blocks open at this point of the text
     QelArray<Extent> mFound;        // extents this read found
     QelArray<Extent> mExtents;      // the top reader's: every extent its chain found, by start

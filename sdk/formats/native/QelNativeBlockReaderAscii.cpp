@@ -144,12 +144,14 @@ bool QelNativeBlockReader::ResumeAfterSkip()
 
 bool QelNativeBlockReader::PassNestedLines()
 {
-    static constexpr char kSpecials[] = {'{', '}', '"'};
+    // Only braces change the depth: a quote pair never spans a line, so a line without braces
+    // is passed whole whatever quotes it holds.
+    static constexpr char kSpecials[] = {'{', '}'};
     for (;;) {
         const char* chunk = mPhysical.GetArray();
         // The next of each character from here on, found once per chunk and character.
         int next = mChunkFill;
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < 2; ++k) {
             if (mNextSpecial[k] < mChunkPosition) {
                 const void* at = mChunkPosition < mChunkFill
                                      ? std::memchr(chunk + mChunkPosition, kSpecials[k], size_t(mChunkFill - mChunkPosition))
@@ -206,10 +208,10 @@ bool QelNativeBlockReader::FillLine()
         }
         if (start == length || text[start] == ';') continue;
 
-        // Most lines (values, array elements) hold neither braces nor quotes.
+        // Most lines (values, array elements, property records) hold no braces: quotes on them
+        // only keep braces from counting, so such a line is taken (or passed) whole.
         const size_t span = size_t(length - start);
-        if (!std::memchr(text + start, '{', span) && !std::memchr(text + start, '}', span) &&
-            !std::memchr(text + start, '"', span)) {
+        if (!std::memchr(text + start, '{', span) && !std::memchr(text + start, '}', span)) {
             if (mBraceDepth > 0) continue;
             if (!AppendLine(text + start, span)) return false;
             return true;

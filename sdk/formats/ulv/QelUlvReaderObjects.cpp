@@ -43,14 +43,19 @@ constexpr int kUlvDiffuseChannel = 14;
 bool GroupsMatch(uint32_t a, uint32_t b) { return (a & b) != 0 || (a == 0 && b == 0); }
 
 // The control points of a mesh split by smoothing groups: entry v stands for vertex v until a face
-// of other groups needs its own copy. Copies of a vertex are found through a per-vertex list in
-// table order, so a corner costs the copies of its vertex, not the whole table.
+// of other groups needs its own copy. The copies of a vertex are chained in table order from its
+// own entry, so a corner costs the copies of its vertex, not the whole table, and no vertex holds
+// a list of its own.
 struct SplitTable {
     std::vector<uint32_t> groups;
     std::vector<int> source;
-    std::vector<std::vector<int>> copies; // per vertex: its entries in table order
+    std::vector<int> next; // per entry: the next copy of its vertex, or -1
+    std::vector<int> last; // per vertex: its last copy
 
-    explicit SplitTable(int vertices) : groups(size_t(vertices), 0), source(size_t(vertices), -1), copies(size_t(vertices)) {}
+    explicit SplitTable(int vertices)
+        : groups(size_t(vertices), 0), source(size_t(vertices), -1), next(size_t(vertices), -1), last(size_t(vertices), -1)
+    {
+    }
 
     int Size() const { return int(source.size()); }
 
@@ -59,22 +64,26 @@ struct SplitTable {
         if (source[size_t(v)] < 0) {
             source[size_t(v)] = v;
             groups[size_t(v)] = m;
-            copies[size_t(v)].push_back(v);
+            last[size_t(v)] = v;
             return;
         }
-        for (int entry : copies[size_t(v)])
+        for (int entry = v; entry >= 0; entry = next[size_t(entry)])
             if (GroupsMatch(groups[size_t(entry)], m)) {
                 groups[size_t(entry)] |= m;
                 return;
             }
-        copies[size_t(v)].push_back(Size());
+        const int entry = Size();
+        next[size_t(last[size_t(v)])] = entry;
+        last[size_t(v)] = entry;
         source.push_back(v);
         groups.push_back(m);
+        next.push_back(-1);
     }
 
     int Find(int v, uint32_t m) const
     {
-        for (int entry : copies[size_t(v)])
+        if (source[size_t(v)] < 0) return v;
+        for (int entry = v; entry >= 0; entry = next[size_t(entry)])
             if (GroupsMatch(groups[size_t(entry)], m)) return entry;
         return v;
     }
@@ -91,6 +100,16 @@ template <typename T> bool StoreArray(QelLayerElementArray* array, const std::ve
     std::memcpy(static_cast<void*>(out), values.data(), values.size() * sizeof(T));
     array->Release(&out);
     return true;
+}
+
+// The index array that building the polygons one by one leaves: one index per polygon (or per
+// corner) in an element that maps that way by index, and nothing in any other element.
+void StoreBuiltIndices(QelLayerElement* element, QelMappingMode mapping, bool indexToDirectOnly, const std::vector<int>& values)
+{
+    if (!element || element->GetMappingMode() != mapping) return;
+    const QelReferenceMode reference = element->GetReferenceMode();
+    if (reference == QelReferenceMode::Direct || (indexToDirectOnly && reference != QelReferenceMode::IndexToDirect)) return;
+    StoreArray(element->GetIndexArray(), values);
 }
 
 template <typename T> std::vector<T> LoadArray(QelLayerElementArray* array)
@@ -246,6 +265,15 @@ bool QelUlvReader::BuildMesh(const Meshulv& record, QelMesh* mesh)
     std::vector<QelVector2> uvs;
     std::vector<int> layer1Materials, layer1Textures;
     const double scale = mReferenceNode ? 1.0 : mUnitScale;
+    // The triangles in one go, their material, texture and UV indices stored after them: a
+    // polygon at a time grew every index array by one item per call.
+    int polygonCount = 0;
+    for (int f = 0; f < faceCount; ++f) polygonCount += valid(record.faces[f]) ? 1 : 0;
+    int* corners = polygonCount > 0 ? mesh->InitPolygons(polygonCount, 3 * polygonCount, [](int) { return 3; }) : nullptr;
+    std::vector<int> polygonMaterials, polygonTextures, cornerUVs;
+    polygonMaterials.reserve(size_t(polygonCount));
+    polygonTextures.reserve(size_t(polygonCount));
+    cornerUVs.reserve(size_t(polygonCount) * 3);
     for (int f = 0; f < faceCount; ++f) {
         const Faceulv& face = record.faces[f];
         if (!valid(face)) continue;
@@ -256,7 +284,8 @@ bool QelUlvReader::BuildMesh(const Meshulv& record, QelMesh* mesh)
             texture1 = texture;
             texture = faceTexture2[size_t(f)];
         }
-        mesh->BeginPolygon(material, texture, -1, true);
+        polygonMaterials.push_back(material);
+        polygonTextures.push_back(texture);
         if (layer1) {
             layer1Materials.push_back(material);
             layer1Textures.push_back(texture1);
@@ -273,11 +302,16 @@ bool QelUlvReader::BuildMesh(const Meshulv& record, QelMesh* mesh)
                 uv = QelVector2(record.textureVertices[v].u, record.textureVertices[v].v);
             if (uvs.size() < size_t(v) + 1) uvs.resize(size_t(v) + 1, QelVector2(0.0, 0.0));
             uvs[size_t(v)] = uv;
-            mesh->AddPolygon(point, v);
+            if (corners) *corners++ = point;
+            cornerUVs.push_back(v);
         }
-        mesh->EndPolygon();
     }
     for (int i = 0; i < table.Size(); ++i) mesh->SetControlPointAt(points[size_t(i)], i);
+    if (QelLayer* layer0 = mesh->GetLayer(0); layer0 && mesh->GetPolygonCount() > 0) {
+        StoreBuiltIndices(layer0->GetMaterials(), QelMappingMode::ByPolygon, false, polygonMaterials);
+        StoreBuiltIndices(layer0->GetTextures(kUlvDiffuseChannel), QelMappingMode::ByPolygon, false, polygonTextures);
+        StoreBuiltIndices(layer0->GetUVs(kUlvDiffuseChannel), QelMappingMode::ByPolygonVertex, true, cornerUVs);
+    }
     if (QelLayer* layer0 = mesh->GetLayer(0))
         if (QelLayerElementUV* element = layer0->GetUVs(kUlvDiffuseChannel)) StoreArray(element->GetDirectArray(), uvs);
     if (layer1) {

@@ -5,6 +5,7 @@
 #include "sdk/formats/ulv/toolkit/QelUlvErrors.h"
 
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 using namespace UlvTag;
@@ -265,6 +266,33 @@ template <typename T> T* AllocArray(uint64_t count)
     return items;
 }
 
+// An array of little-endian words (each element a run of `Word`s) in one read of the file, not one
+// read per number: the elements come out as the element reads give them, and a short read keeps
+// the whole words that arrived, leaves the rest as the element reads would, and is the same error.
+// Returns how many whole words arrived.
+template <typename Word> uint32_t ReadWords(Word* words, uint32_t count)
+{
+    if (count == 0) return 0;
+    QelFile* stream = GetCurrentStreamulv();
+    const size_t bytes = size_t(count) * sizeof(Word);
+    const size_t got = stream ? stream->Read(words, bytes) : 0;
+    const uint32_t whole = uint32_t(got / sizeof(Word));
+    using Bits = std::conditional_t<sizeof(Word) == 2, uint16_t, uint32_t>;
+    unsigned char* at = reinterpret_cast<unsigned char*>(words);
+    for (uint32_t i = 0; i < whole; ++i, at += sizeof(Word)) {
+        uint64_t value = 0;
+        for (int b = int(sizeof(Word)) - 1; b >= 0; --b) value = (value << 8) | at[b];
+        const Bits native = Bits(value);
+        std::memcpy(at, &native, sizeof(Word));
+    }
+    if (whole < count) {
+        // The word cut short and those after it were never read: zero, as the array was made.
+        std::memset(words + whole, 0, (count - whole) * sizeof(Word));
+        PushErrorulv(kUlvErrReadingFile);
+    }
+    return whole;
+}
+
 void ReadFixed(const Record& record, void* data, uint32_t end)
 {
     size_t offsets[32];
@@ -380,7 +408,8 @@ void ReadRecord(Chunkulv* node, const Record& record, void* data)
         array->points = AllocArray<Point3ulv>(count);
         if (count && !array->points) break;
         array->count = count;
-        for (uint32_t i = 0; i < count && !IsErrorPendingulv(); ++i) ReadPoint3ulv(&array->points[i]);
+        static_assert(sizeof(Point3ulv) == 3 * sizeof(float), "points are three floats");
+        ReadWords(reinterpret_cast<float*>(array->points), count * 3u);
         break;
     }
     case Kind::FlagArray: {
@@ -391,7 +420,7 @@ void ReadRecord(Chunkulv* node, const Record& record, void* data)
         array->flags = AllocArray<uint16_t>(count);
         if (count && !array->flags) break;
         array->count = count;
-        for (uint32_t i = 0; i < count && !IsErrorPendingulv(); ++i) array->flags[i] = ReadUShortulv();
+        ReadWords(array->flags, count);
         break;
     }
     case Kind::FaceArray: {
@@ -402,7 +431,15 @@ void ReadRecord(Chunkulv* node, const Record& record, void* data)
         array->faces = AllocArray<Faceulv>(count);
         if (count && !array->faces) break;
         array->count = count;
-        for (uint32_t i = 0; i < count && !IsErrorPendingulv(); ++i) ReadFaceulv(&array->faces[i]);
+        static_assert(sizeof(Faceulv) == 4 * sizeof(uint16_t), "faces are four 16-bit words");
+        const uint32_t whole = ReadWords(reinterpret_cast<uint16_t*>(array->faces), count * 4u);
+        if (whole < count * 4u) {
+            // The face cut short keeps what it read; its other corners are the element read's 0, 1, 2.
+            Faceulv& cut = array->faces[whole / 4];
+            uint16_t* fields[] = {&cut.a, &cut.b, &cut.c, &cut.flags};
+            const uint16_t defaults[] = {0, 1, 2, 0};
+            for (uint32_t k = whole % 4; k < 4; ++k) *fields[k] = defaults[k];
+        }
         break;
     }
     case Kind::MatGroup: {
@@ -414,7 +451,7 @@ void ReadRecord(Chunkulv* node, const Record& record, void* data)
         group->faces = AllocArray<uint16_t>(count);
         if (count && !group->faces) break;
         group->count = count;
-        for (uint32_t i = 0; i < count && !IsErrorPendingulv(); ++i) group->faces[i] = ReadUShortulv();
+        ReadWords(group->faces, count);
         break;
     }
     case Kind::TexVerts: {
@@ -425,7 +462,8 @@ void ReadRecord(Chunkulv* node, const Record& record, void* data)
         array->vertices = AllocArray<TexVertulv>(count);
         if (count && !array->vertices) break;
         array->count = count;
-        for (uint32_t i = 0; i < count && !IsErrorPendingulv(); ++i) ReadTexVertulv(&array->vertices[i]);
+        static_assert(sizeof(TexVertulv) == 2 * sizeof(float), "texture vertices are two floats");
+        ReadWords(reinterpret_cast<float*>(array->vertices), count * 2u);
         break;
     }
     case Kind::SmoothGroup: {
@@ -438,7 +476,7 @@ void ReadRecord(Chunkulv* node, const Record& record, void* data)
         array->groups = AllocArray<uint32_t>(count);
         if (count && !array->groups) break;
         array->count = uint16_t(count);
-        for (uint32_t i = 0; i < count && !IsErrorPendingulv(); ++i) array->groups[i] = ReadULongulv();
+        ReadWords(array->groups, count);
         break;
     }
     case Kind::Block: case Kind::Raw: {

@@ -259,7 +259,9 @@ TEST_F(NativeAscii, LargeNestedBlocksReadAsSmallOnes)
                                "\tB: 2 {\n"
                                "\t\tPad: @\n"
                                "\t\tC: \"x}\", \"{\"\n"
+                               "\t\tR: \"s;t\", \"u: v\"\n"
                                "\t}\n"
+                               "\tS: \"w x\", \"y,z\"\n"
                                "\tD: 3 {\n"
                                "\t\tPad: @\n"
                                "\t} E: 4\n"
@@ -298,6 +300,9 @@ TEST_F(NativeAscii, LargeNestedBlocksReadAsSmallOnes)
     const std::string small = Dump(mFile);
     EXPECT_NE(small.find("O: 10;"), std::string::npos) << small;
     EXPECT_NE(small.find("Q: 11;"), std::string::npos) << small;
+    // Lines whose quotes hold no braces are taken whole, nested or not.
+    EXPECT_NE(small.find("s;t"), std::string::npos) << small;
+    EXPECT_NE(small.find("y,z"), std::string::npos) << small;
     ASSERT_TRUE(OpenText(fill(20000)));
     EXPECT_EQ(Dump(mFile), small);
     EXPECT_EQ(mStatus.GetCode(), 0) << mStatus.GetErrorString();

@@ -11,6 +11,9 @@
 #include "sdk/formats/ulv/toolkit/QelUlvMaterial.h"
 #include "sdk/formats/ulv/toolkit/QelUlvMesh.h"
 #include "sdk/formats/ulv/toolkit/QelUlvSettings.h"
+#include "sdk/geometry/QelLayer.h"
+#include "sdk/geometry/QelLayerElement.h"
+#include "sdk/geometry/QelLayerElementArray.h"
 #include "sdk/geometry/QelMesh.h"
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/io/QelImporter.h"
@@ -225,6 +228,10 @@ TEST_F(UlvReaderTest, SmoothingGroupsSplitSharedVertices)
             EXPECT_EQ(mesh->GetPolygonVertex(0, 0), mesh->GetPolygonVertex(1, 0)); // groups 1 and 3 share
             EXPECT_NE(mesh->GetPolygonVertex(0, 0), mesh->GetPolygonVertex(2, 0)); // 4 is disjoint
             EXPECT_NE(mesh->GetPolygonVertex(2, 0), mesh->GetPolygonVertex(3, 0));
+            // Copies are numbered after the vertices in the order the faces need them.
+            const int corners[4][3] = {{0, 1, 2}, {0, 2, 3}, {5, 6, 4}, {7, 8, 9}};
+            for (int p = 0; p < 4; ++p)
+                for (int k = 0; k < 3; ++k) EXPECT_EQ(mesh->GetPolygonVertex(p, k), corners[p][k]) << p << " " << k;
         } else {
             for (int p = 0; p < 4; ++p) EXPECT_EQ(mesh->GetPolygonVertex(p, 0), 0);
         }
@@ -317,6 +324,62 @@ TEST_F(UlvReaderTest, CamerasAndSpotLightsGetTargets)
     ASSERT_NE(omniLight, nullptr);
     EXPECT_EQ(omniLight->LightType.Get<int>(), 0);
     EXPECT_NEAR(omniLight->Intensity.Get<double>(), 100.0, 1e-9);
+}
+
+TEST_F(UlvReaderTest, PerFaceIndicesFollowTheFacesKept)
+{
+    // Two materials by face group; the second face names a vertex the mesh does not have and is
+    // left out, so the third face's material, texture and UV indices are the second polygon's.
+    for (const char* name : {"Red", "Blue"}) {
+        Materialulv* material = nullptr;
+        InitMaterialulv(&material);
+        std::strcpy(material->name, name);
+        PutMaterialulv(database, material);
+        ReleaseMaterialulv(&material);
+    }
+    Meshulv* mesh = nullptr;
+    InitMeshulv(&mesh, 4, 3, kUlvMeshTextureVertices);
+    std::strcpy(mesh->name, "Quad");
+    const Point3ulv points[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    for (int i = 0; i < 4; ++i) mesh->vertices[i] = points[i];
+    mesh->faces[0] = {0, 1, 2, 0};
+    mesh->faces[1] = {0, 2, 9, 0};
+    mesh->faces[2] = {3, 0, 2, 0};
+    mesh->localMatrix[0] = mesh->localMatrix[4] = mesh->localMatrix[8] = 1.0f;
+    mesh->materialGroupCount = 2;
+    AllocMeshArraysulv(mesh, kUlvMeshMaterialGroups);
+    const std::pair<const char*, std::vector<uint16_t>> groups[] = {{"Red", {0, 1}}, {"Blue", {2}}};
+    for (int g = 0; g < 2; ++g) {
+        std::strcpy(mesh->materialGroups[g].name, groups[g].first);
+        AllocMaterialGroupFacesulv(mesh, uint16_t(g), uint16_t(groups[g].second.size()));
+        mesh->materialGroups[g].faceCount = uint16_t(groups[g].second.size());
+        for (size_t i = 0; i < groups[g].second.size(); ++i) mesh->materialGroups[g].faces[i] = groups[g].second[i];
+    }
+    PutMeshulv(database, mesh);
+    ReleaseMeshulv(&mesh);
+    ASSERT_TRUE(Read());
+
+    QelNode* node = Find("Quad");
+    ASSERT_NE(node, nullptr);
+    QelMesh* read = node->GetMesh();
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->GetPolygonCount(), 2);
+    const int corners[2][3] = {{0, 1, 2}, {3, 0, 2}};
+    for (int p = 0; p < 2; ++p)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(read->GetPolygonVertex(p, k), corners[p][k]) << p << " " << k;
+    QelLayer* layer = read->GetLayer(0);
+    ASSERT_NE(layer, nullptr);
+    QelLayerElementArray* materials = layer->GetMaterials()->GetIndexArray();
+    ASSERT_EQ(materials->GetCount(), 2);
+    ASSERT_EQ(node->GetMaterialCount(), 2);
+    EXPECT_STREQ(node->GetMaterial(materials->GetAt<int>(0))->GetName(), "Red");
+    EXPECT_STREQ(node->GetMaterial(materials->GetAt<int>(1))->GetName(), "Blue");
+    QelLayerElementArray* textures = layer->GetTextures(QelLayer::kFirstChannel)->GetIndexArray();
+    EXPECT_EQ(textures->GetCount(), 2);
+    QelLayerElementUV* uvs = layer->GetUVs(QelLayer::kFirstChannel);
+    ASSERT_NE(uvs, nullptr);
+    ASSERT_EQ(uvs->GetIndexArray()->GetCount(), 6);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(uvs->GetIndexArray()->GetAt<int>(i), corners[i / 3][i % 3]) << i;
 }
 
 TEST_F(UlvReaderTest, OptionsChooseWhatIsMade)

@@ -6,6 +6,7 @@
 #include "sdk/formats/ulv/toolkit/QelUlvNodeList.h"
 
 #include <cstring>
+#include <filesystem>
 
 using namespace ulv;
 using namespace UlvTag;
@@ -230,6 +231,100 @@ TEST_F(UlvChunkTest, XDataEntriesDropForeignItems)
     ASSERT_NE(xdata, nullptr);
     EXPECT_EQ(ChildTags(xdata), std::vector<uint32_t>{XDATA_APPNAME});
     ReleaseDatabaseulv(&database);
+}
+
+TEST_F(UlvChunkTest, NumberArraysReadInOneGoAsNumberByNumber)
+{
+    // Every byte of a number differs, so a word in the wrong order or at the wrong offset shows.
+    Bytes points;
+    Put16(points, 2);
+    for (float v : {1.5f, -2.25e7f, 3.0e-5f, 4.0f, 5.5f, -6.0f}) PutFloat(points, v);
+    Bytes faces;
+    Put16(faces, 3);
+    for (uint16_t v : {0x0102, 0x0304, 0x0506, 0x0708, 0x1112, 0x1314, 0x1516, 0x1718, 0x2122, 0x2324, 0x2526, 0x2728})
+        Put16(faces, v);
+    Bytes uvs;
+    Put16(uvs, 2);
+    for (float v : {0.125f, 0.75f, -1.0e3f, 2.0f}) PutFloat(uvs, v);
+    Bytes smooth;
+    for (uint32_t v : {0x89ABCDEFu, 0x01020304u}) Put32(smooth, v);
+    Bytes group;
+    PutText(group, "G");
+    Put16(group, 2);
+    Put16(group, 0xA1B2);
+    Put16(group, 0x0003);
+    const Bytes mesh = Chunk(N_TRI_OBJECT, Join({Chunk(POINT_ARRAY, points), Chunk(TEX_VERTS, uvs),
+                                                 Chunk(FACE_ARRAY, Join({faces, Chunk(MSH_MAT_GROUP, group),
+                                                                         Chunk(SMOOTH_GROUP, smooth)}))}));
+    // Padding after the mesh keeps the faces out of what the tree's load left buffered.
+    const Bytes file = Chunk(M3DMAGIC, Chunk(MDATA, Join({mesh, Chunk(0x4185, Bytes(1 << 17, 0))})));
+    const int64_t faceStart = 6 + 6 + 6 + 6 + 2 + 24 + 6 + 2 + 16 + 6 + 2; // the first face's first byte
+
+    // Whole, then cut inside the second face (after its first word, and inside its second word):
+    // the faces before stay, the cut face keeps what it read and the element read's 0, 1, 2 for
+    // the rest, the faces after are zero, and the read is the same error.
+    struct Case {
+        const char* name;
+        int64_t size; // 0: the whole file
+        Faceulv second;
+        Faceulv third;
+    };
+    const Case cases[] = {
+        {"whole", 0, {0x1112, 0x1314, 0x1516, 0x1718}, {0x2122, 0x2324, 0x2526, 0x2728}},
+        {"cut after a word", faceStart + 8 + 2, {0x1112, 1, 2, 0}, {0, 0, 0, 0}},
+        {"cut inside a word", faceStart + 8 + 3, {0x1112, 1, 2, 0}, {0, 0, 0, 0}},
+        {"cut before the face", faceStart + 8, {0, 1, 2, 0}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        ClearErrorsulv();
+        CloseAllFilesulv();
+        const std::string path = WriteBytes("arrays.ulv", file);
+        Databaseulv* database = Load(path);
+        ASSERT_NE(database, nullptr) << c.name;
+        ASSERT_FALSE(IsErrorPendingulv()) << c.name;
+        if (c.size > 0) std::filesystem::resize_file(path, uintmax_t(c.size)); // the file shrinks under the open tree
+
+        if (c.size == 0) {
+            const auto* p = static_cast<const ChunkPointArrayulv*>(ReadChunkDataulv(FindFirstulv(database->root, POINT_ARRAY)));
+            ASSERT_NE(p, nullptr);
+            ASSERT_EQ(p->count, 2);
+            EXPECT_EQ(p->points[0].y, -2.25e7f);
+            EXPECT_EQ(p->points[0].z, 3.0e-5f);
+            EXPECT_EQ(p->points[1].z, -6.0f);
+            const auto* t = static_cast<const ChunkTexVertsulv*>(ReadChunkDataulv(FindFirstulv(database->root, TEX_VERTS)));
+            ASSERT_NE(t, nullptr);
+            ASSERT_EQ(t->count, 2);
+            EXPECT_EQ(t->vertices[0].v, 0.75f);
+            EXPECT_EQ(t->vertices[1].u, -1.0e3f);
+            const auto* g = static_cast<const ChunkMatGroupulv*>(ReadChunkDataulv(FindFirstulv(database->root, MSH_MAT_GROUP)));
+            ASSERT_NE(g, nullptr);
+            EXPECT_EQ(g->faces[0], 0xA1B2);
+            EXPECT_EQ(g->faces[1], 3);
+            const auto* s = static_cast<const ChunkSmoothGroupulv*>(ReadChunkDataulv(FindFirstulv(database->root, SMOOTH_GROUP)));
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s->groups[0], 0x89ABCDEFu);
+            EXPECT_EQ(s->groups[1], 0x01020304u);
+        }
+        const auto* f = static_cast<const ChunkFaceArrayulv*>(ReadChunkDataulv(FindFirstulv(database->root, FACE_ARRAY)));
+        ASSERT_NE(f, nullptr) << c.name;
+        ASSERT_EQ(f->count, 3) << c.name;
+        const Faceulv& first = f->faces[0];
+        EXPECT_EQ(first.a, 0x0102) << c.name;
+        EXPECT_EQ(first.flags, 0x0708) << c.name;
+        for (const auto& [got, want] : {std::pair{f->faces[1], c.second}, std::pair{f->faces[2], c.third}}) {
+            EXPECT_EQ(got.a, want.a) << c.name;
+            EXPECT_EQ(got.b, want.b) << c.name;
+            EXPECT_EQ(got.c, want.c) << c.name;
+            EXPECT_EQ(got.flags, want.flags) << c.name;
+        }
+        if (c.size == 0) {
+            EXPECT_TRUE(ErrorCodes().empty()) << c.name;
+        } else {
+            ASSERT_FALSE(ErrorCodes().empty()) << c.name;
+            EXPECT_EQ(ErrorCodes().front(), kUlvErrReadingFile) << c.name;
+        }
+        ReleaseDatabaseulv(&database);
+    }
 }
 
 TEST_F(UlvChunkTest, HostileTreesEndWithAnError)
