@@ -1641,8 +1641,9 @@ struct Ops {
         for (ScriptValue* r = top + 1; r <= lastRegister; ++r) new (r) ScriptValue();
         top = lastRegister;
         ScriptValue* savedBase = operands.GetBase();
-        operands.Reserve(plan.OperandSlots);
-        CallFrame* frame = frames.Push(site.pFile, int32_t(uint32_t(site.EntryMethod)), plan.BodyIndex, &plan,
+        // Both rooms were checked above.
+        operands.ReserveInRoom();
+        CallFrame* frame = frames.PushInRoom(site.pFile, int32_t(uint32_t(site.EntryMethod)), plan.BodyIndex, &plan,
                                        site.pEntryOwner, site.pSavedScope, savedBase, lastRegister, regs,
                                        vm.GetScopeStack().GetSize(), localCount, discard, true);
         frame->Callee.SetRaw(ScriptValue::Kind_VTableIndex, site.EntryIndex, uint64_t(uintptr_t(tableOwner)));
