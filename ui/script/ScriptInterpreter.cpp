@@ -3536,10 +3536,15 @@ restart:
         // A frame just pushed whose code is traced already starts here; tracing it (and the
         // verify error when that fails) is left to the top of the loop.
         CallFrame* callee = Frames.GetTop();
-        const TracedMethod* ready = callee->pFile->FindTracedCode(callee->BodyIndex);
-        if (!ready || !ready->Code.GetSize()) {
-            ORV_SYNC();
-            goto restart;
+        const MethodCallPlan* plan = callee->pPlan;
+        const TracedMethod* ready = plan ? plan->pCode : nullptr;
+        if (!ready) [[unlikely]] {
+            ready = callee->pFile->FindTracedCode(callee->BodyIndex);
+            if (!ready || !ready->Code.GetSize()) {
+                ORV_SYNC();
+                goto restart;
+            }
+            if (plan) plan->pCode = ready;
         }
         pc = ready->Code.GetData();
         callee->pCode = ready;
