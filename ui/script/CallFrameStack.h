@@ -32,6 +32,12 @@ public:
     CallFrame* Push(Args&&... args)
     {
         if (FrameCount == ChunkCount * FramesPerChunk && !AddChunk(ChunkCount)) return nullptr;
+        return PushInRoom(static_cast<Args&&>(args)...);
+    }
+    // Push once HasRoom said yes.
+    template <class... Args>
+    CallFrame* PushInRoom(Args&&... args)
+    {
         CallFrame* frame = FrameCount % FramesPerChunk ? pTop + 1 : &At(FrameCount);
         new (frame) CallFrame(static_cast<Args&&>(args)...);
         ++FrameCount;

@@ -44,9 +44,14 @@ public:
     bool Reserve(uint32_t n)
     {
         if (!pCurrent || pTop + n >= pCurrent->End()) return ReserveOnNewPage(n);
+        ReserveInRoom();
+        return true;
+    }
+    // Reserve(n) once HasRoomAbove(top, n) said yes: the area starts right above the top.
+    void ReserveInRoom()
+    {
         pBase = pTop + 1;
         ++pCurrent->FrameCount;
-        return true;
     }
     // Whether an area of n slots above mark fits on the current page (Reserve(n) with the top at
     // mark cannot fail then).

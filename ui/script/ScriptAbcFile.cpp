@@ -505,6 +505,7 @@ bool ScriptAbcFile::Unload()
         ScriptGlobals.Destroy();
         for (size_t i = 0; i < Traced.GetSize(); ++i) delete Traced[i];
         Traced.Clear();
+        for (size_t i = 0; i < Plans.GetSize(); ++i) Plans[i].pCode = nullptr;
         ActivationCache.Clear();
         FunctionCache.Clear();
     }

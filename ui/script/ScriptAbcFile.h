@@ -56,6 +56,9 @@ struct MethodCallPlan {
     uint8_t ParamOwnKinds[MaxParams] = {};
     // Null for a parameter of the any type.
     ScriptClassTraits* ParamTypes[MaxParams] = {};
+    // The body's traced code, kept by the first frame that starts it so later calls need no
+    // lookup; cleared when the file lets its traced code go.
+    mutable const TracedMethod* pCode = nullptr;
 };
 
 class ScriptAbcFile : public ScriptCollectable {

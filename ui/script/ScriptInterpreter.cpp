@@ -1641,8 +1641,9 @@ struct Ops {
         for (ScriptValue* r = top + 1; r <= lastRegister; ++r) new (r) ScriptValue();
         top = lastRegister;
         ScriptValue* savedBase = operands.GetBase();
-        operands.Reserve(plan.OperandSlots);
-        CallFrame* frame = frames.Push(site.pFile, int32_t(uint32_t(site.EntryMethod)), plan.BodyIndex, &plan,
+        // Both rooms were checked above.
+        operands.ReserveInRoom();
+        CallFrame* frame = frames.PushInRoom(site.pFile, int32_t(uint32_t(site.EntryMethod)), plan.BodyIndex, &plan,
                                        site.pEntryOwner, site.pSavedScope, savedBase, lastRegister, regs,
                                        vm.GetScopeStack().GetSize(), localCount, discard, true);
         frame->Callee.SetRaw(ScriptValue::Kind_VTableIndex, site.EntryIndex, uint64_t(uintptr_t(tableOwner)));
@@ -3535,10 +3536,15 @@ restart:
         // A frame just pushed whose code is traced already starts here; tracing it (and the
         // verify error when that fails) is left to the top of the loop.
         CallFrame* callee = Frames.GetTop();
-        const TracedMethod* ready = callee->pFile->FindTracedCode(callee->BodyIndex);
-        if (!ready || !ready->Code.GetSize()) {
-            ORV_SYNC();
-            goto restart;
+        const MethodCallPlan* plan = callee->pPlan;
+        const TracedMethod* ready = plan ? plan->pCode : nullptr;
+        if (!ready) [[unlikely]] {
+            ready = callee->pFile->FindTracedCode(callee->BodyIndex);
+            if (!ready || !ready->Code.GetSize()) {
+                ORV_SYNC();
+                goto restart;
+            }
+            if (plan) plan->pCode = ready;
         }
         pc = ready->Code.GetData();
         callee->pCode = ready;

@@ -37,11 +37,13 @@ void UnloadHook(const MethodThunkEntry&, ScriptVM&, const ScriptValue&, ScriptVa
 const MethodThunkEntry RowUnload{UnloadHook, nullptr, "unload", nullptr,
                                  MethodThunkEntry::Pack(0, 0, 0, MethodThunkEntry::AnyArgumentCount)};
 
-// Class K; double(x) gives x * 2; work(h) calls h() and then gives 7.
+// Class K; double(x) gives x * 2; work(h) calls h() and then gives 7; quadruple(x) gives
+// double(x) * 2, calling double from the run loop by name.
 AbcProgram Program()
 {
     AbcProgram p;
     const uint32_t k = p.Name("K");
+    const uint32_t doubleName = p.Name("double");
     const uint32_t object = p.Name("Object");
     const uint32_t instanceInit = p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::GetLocal0)
                                                    .U8(op::ConstructSuper).U30(0).U8(op::ReturnVoid));
@@ -50,10 +52,14 @@ AbcProgram Program()
     const uint32_t twice = p.Method({0}, W().U8(op::GetLocal1).U8(op::PushByte).U8(2).U8(op::Multiply).U8(op::ReturnValue));
     const uint32_t work = p.Method({0}, W().U8(op::GetLocal1).U8(op::PushNull).U8(op::Call).U30(0).U8(op::Pop)
                                           .U8(op::PushByte).U8(7).U8(op::ReturnValue));
+    const uint32_t quadruple = p.Method({0}, W().U8(op::FindPropStrict).U30(doubleName).U8(op::GetLocal1)
+                                               .U8(op::CallProperty).U30(doubleName).U30(1).U8(op::PushByte).U8(2)
+                                               .U8(op::Multiply).U8(op::ReturnValue));
     p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::GetLocal0).U8(op::GetLex).U30(object)
                               .U8(op::NewClass).U30(0).U8(op::InitProperty).U30(k).U8(op::ReturnVoid)),
-             abctest::Traits({abctest::ClassTrait(k, 1, 0), abctest::MethodTrait(p.Name("double"), 1, 2, twice),
-                              abctest::MethodTrait(p.Name("work"), 1, 3, work)}));
+             abctest::Traits({abctest::ClassTrait(k, 1, 0), abctest::MethodTrait(doubleName, 1, 2, twice),
+                              abctest::MethodTrait(p.Name("work"), 1, 3, work),
+                              abctest::MethodTrait(p.Name("quadruple"), 1, 4, quadruple)}));
     return p;
 }
 
@@ -120,10 +126,13 @@ TEST_F(ScriptAbcUnload, NamesLeaveOnceWhileHeldFunctionsClassesAndObjectsRunOn)
         ScriptPtr<AbcScriptGlobal> global(file->GetScriptGlobal(0));
         const ScriptValue twice = Member(global.Get(), "double");
         const ScriptValue work = Member(global.Get(), "work");
+        const ScriptValue quadruple = Member(global.Get(), "quadruple");
         const ScriptValue k = Member(global.Get(), "K");
         ScriptClass* before = VM->GetClassByName("K", 1, c.Domain);
         ASSERT_NE(before, nullptr);
         EXPECT_EQ(Text(Call(twice, Int(21))), "42") << "traced before the unload";
+        // Calls from the run loop: the second one comes from a site that knows its target.
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(Text(Call(quadruple, Int(5))), "20");
         const size_t globals = VM->GetGlobalCount();
 
         if (c.FromItsOwnCode) {
@@ -148,6 +157,8 @@ TEST_F(ScriptAbcUnload, NamesLeaveOnceWhileHeldFunctionsClassesAndObjectsRunOn)
 
         // What was held runs on, traced again where its code went.
         EXPECT_EQ(Text(Call(twice, Int(4))), "8");
+        // Nothing the run loop kept of the callee's old code is used again.
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(Text(Call(quadruple, Int(3))), "12");
         ScriptValue made;
         auto* kClass = static_cast<ScriptClass*>(k.GetObject());
         kClass->Construct(made, 0, nullptr, false);
