@@ -58,12 +58,8 @@ instance::AppDomainWrapper* AppDomainWrapperOf(const ScriptValue& value)
 
 namespace AppDomainRows {
 
-namespace {
-
-// A new wrapper of the class the row answers (ApplicationDomain or Domain) around domain.
-void MakeWrapper(ScriptVM& vm, const MethodThunkEntry& row, ScriptAppDomain* domain, ScriptValue& result)
+void MakeWrapper(ScriptVM& vm, bool plain, ScriptAppDomain* domain, ScriptValue& result)
 {
-    const bool plain = row.ResultType != &DomainClass::TypeDesc;
     ScriptNamedTraits* traits =
         vm.GetBuiltinTraits(plain ? ScriptVM::Builtin::ApplicationDomain : ScriptVM::Builtin::Domain);
     ScriptValue made;
@@ -77,12 +73,20 @@ void MakeWrapper(ScriptVM& vm, const MethodThunkEntry& row, ScriptAppDomain* dom
     result = made;
 }
 
+namespace {
+
+// A new wrapper of the class the row answers (ApplicationDomain or Domain) around domain.
+void RowWrapper(ScriptVM& vm, const MethodThunkEntry& row, ScriptAppDomain* domain, ScriptValue& result)
+{
+    MakeWrapper(vm, row.ResultType != &DomainClass::TypeDesc, domain, result);
+}
+
 } // namespace
 
 void CurrentDomainGet(const MethodThunkEntry& row, ScriptVM& vm, const ScriptValue&, ScriptValue& result, unsigned,
                       const ScriptValue*)
 {
-    MakeWrapper(vm, row, vm.GetSystemDomain(), result);
+    RowWrapper(vm, row, vm.GetSystemDomain(), result);
 }
 
 void ParentDomainGet(const MethodThunkEntry& row, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result,
@@ -92,7 +96,7 @@ void ParentDomainGet(const MethodThunkEntry& row, ScriptVM& vm, const ScriptValu
     if (!self) return;
     ScriptAppDomain* parent = self->GetDomain() ? self->GetDomain()->GetParent() : nullptr;
     if (parent)
-        MakeWrapper(vm, row, parent, result);
+        RowWrapper(vm, row, parent, result);
     else
         result.SetNull();
 }

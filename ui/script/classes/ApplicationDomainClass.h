@@ -53,6 +53,8 @@ public:
 };
 
 namespace AppDomainRows {
+// A new ApplicationDomain (plain) or Domain object around domain; MemoryError when none can be made.
+void MakeWrapper(ScriptVM& vm, bool plain, ScriptAppDomain* domain, ScriptValue& result);
 // The rows both classes share: currentDomain (a new wrapper of the system domain each read) and
 // parentDomain (null at the root), each wrapper of the receiver's class; and the class lookup of
 // getDefinition and getClass, which gives null for names no class has and never raises.

@@ -1,10 +1,12 @@
 package flash.display {
 import flash.events.EventDispatcher;
+import flash.system.ApplicationDomain;
 import flash.utils.ByteArray;
 
 public class LoaderInfo extends EventDispatcher {
     public static native function getLoaderInfoByDefinition(object:Object):LoaderInfo;
     public native function get actionScriptVersion():uint;
+    public native function get applicationDomain():ApplicationDomain;
     public native function get bytes():ByteArray;
     public native function get bytesLoaded():uint;
     public native function get bytesTotal():uint;

@@ -151,13 +151,21 @@ ScriptAppDomain* ContextDomain(ScriptVM& vm, unsigned argc, const ScriptValue* a
     return vm.GetFrameAppDomain();
 }
 
+// The load's target; its LoaderInfo names the domain from now on.
+ScriptLoadTarget DomainTarget(ScriptVM& vm, Loader& self, unsigned argc, const ScriptValue* argv)
+{
+    ScriptLoadTarget target = self.GetLoadTarget();
+    target.Domain = ContextDomain(vm, argc, argv);
+    if (target.Info) target.Info->AppDomain.SetPtr(target.Domain);
+    return target;
+}
+
 void Load(ORV_EVENT_THUNK_ARGS)
 {
     Loader* self = NativeThis<Loader>(vm, thisValue);
     instance::URLRequest* request = nullptr;
     if (!self || !ObjectArgument(vm, argc, argv, request) || !BeginLoad(vm, *self)) return;
-    ScriptLoadTarget target = self->GetLoadTarget();
-    target.Domain = ContextDomain(vm, argc, argv);
+    ScriptLoadTarget target = DomainTarget(vm, *self, argc, argv);
     vm.GetMovieRoot()->QueueLoad(request, target, 0);
 }
 
@@ -171,8 +179,7 @@ void LoadBytes(ORV_EVENT_THUNK_ARGS)
         return;
     }
     if (!BeginLoad(vm, *self)) return;
-    ScriptLoadTarget target = self->GetLoadTarget();
-    target.Domain = ContextDomain(vm, argc, argv);
+    ScriptLoadTarget target = DomainTarget(vm, *self, argc, argv);
     vm.GetMovieRoot()->QueueLoadBytes(bytes->GetBytes(), bytes->GetLength(), target, 0);
 }
 

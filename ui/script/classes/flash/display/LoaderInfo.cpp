@@ -5,6 +5,7 @@
 #include "ui/player/MovieDefImpl.h"
 #include "ui/script/ScriptDisplayObject.h"
 #include "ui/script/ScriptVM.h"
+#include "ui/script/classes/ApplicationDomainClass.h"
 #include "ui/script/classes/flash/events/Event.h"
 #include "ui/script/classes/flash/events/EventSupport.h"
 #include "ui/script/classes/flash/events/ProgressEvent.h"
@@ -18,10 +19,14 @@ namespace Vantorium::Wqo {
 
 namespace instance {
 
-LoaderInfo::LoaderInfo(ScriptCycleCollector* collector, ScriptTraits* traits) : EventDispatcher(collector, traits) {}
+LoaderInfo::LoaderInfo(ScriptCycleCollector* collector, ScriptTraits* traits) : EventDispatcher(collector, traits)
+{
+    AppDomain.SetPtr(collector->GetVM()->GetFrameAppDomain());
+}
 
 LoaderInfo::~LoaderInfo()
 {
+    AppDomain.Reset();
     LoaderLink.Reset();
     Content.Reset();
 }
@@ -31,6 +36,7 @@ void LoaderInfo::ForEachChild(ScriptCycleCollector* collector, Visitor visitor)
     EventDispatcher::ForEachChild(collector, visitor);
     if (Content.Get()) visitor(collector, reinterpret_cast<ScriptCollectable**>(Content.GetWordAddress()));
     if (LoaderLink.Get()) visitor(collector, reinterpret_cast<ScriptCollectable**>(LoaderLink.GetWordAddress()));
+    if (AppDomain.Get()) visitor(collector, reinterpret_cast<ScriptCollectable**>(AppDomain.GetWordAddress()));
 }
 
 MovieDefImpl* LoaderInfo::GetContentMovieDef() const
@@ -112,6 +118,13 @@ using instance::LoaderInfo;
 void ActionScriptVersionGet(ORV_EVENT_THUNK_ARGS)
 {
     if (NativeThis<LoaderInfo>(vm, thisValue)) result.SetUInt32(3);
+}
+
+// A new wrapper each read, so two reads give two objects.
+void ApplicationDomainGet(ORV_EVENT_THUNK_ARGS)
+{
+    if (LoaderInfo* info = NativeThis<LoaderInfo>(vm, thisValue))
+        AppDomainRows::MakeWrapper(vm, true, info->AppDomain.Get(), result);
 }
 
 void BytesLoadedGet(ORV_EVENT_THUNK_ARGS)
@@ -236,6 +249,7 @@ constexpr MethodThunkEntry ClassMethods[] = {
 
 constexpr MethodThunkEntry Methods[] = {
     {ActionScriptVersionGet, nullptr, "actionScriptVersion", nullptr, RowGetter},
+    {ApplicationDomainGet, &ApplicationDomainClass::TypeDesc, "applicationDomain", nullptr, RowGetter},
     {NotImplementedMember<bytesGet, EmptyResult::Null>, nullptr, "bytes", nullptr, RowGetter},
     {BytesLoadedGet, nullptr, "bytesLoaded", nullptr, RowGetter},
     {BytesTotalGet, nullptr, "bytesTotal", nullptr, RowGetter},

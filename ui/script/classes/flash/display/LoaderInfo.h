@@ -6,6 +6,8 @@
 #pragma once
 
 #include "ui/kernel/RefCount.h"
+#include "ui/script/ScriptAppDomain.h"
+#include "ui/script/ScriptPtr.h"
 #include "ui/script/classes/flash/events/EventDispatcher.h"
 
 #include <cstdint>
@@ -50,6 +52,8 @@ public:
     int32_t BytesTotal = 0;
     ScriptPtr<ScriptObject> Content;
     ScriptPtr<ScriptObject> LoaderLink;
+    // The domain the content's code joins: the creating code's, then the one a load names.
+    ScriptPtr<ScriptAppDomain> AppDomain;
 
 private:
     void DispatchPlain(const char* type);
