@@ -1,5 +1,7 @@
 #include "ui/script/classes/ApplicationDomainClass.h"
 
+#include "ui/script/CallFrame.h"
+
 #include "ui/script/ScriptAppDomain.h"
 #include "ui/script/ScriptClass.h"
 #include "ui/script/ScriptClassTraits.h"
@@ -86,7 +88,11 @@ void RowWrapper(ScriptVM& vm, const MethodThunkEntry& row, ScriptAppDomain* doma
 void CurrentDomainGet(const MethodThunkEntry& row, ScriptVM& vm, const ScriptValue&, ScriptValue& result, unsigned,
                       const ScriptValue*)
 {
-    RowWrapper(vm, row, vm.GetSystemDomain(), result);
+    // The domain of the code that asks: the system domain holds none of a loaded movie's classes,
+    // so getDefinition of the movie's own names through it found nothing. Asked with no script
+    // code running (by the host), the system domain.
+    const CallFrame* top = vm.GetCallFrames().GetTop();
+    RowWrapper(vm, row, top && top->pFile ? vm.GetFrameAppDomain() : vm.GetSystemDomain(), result);
 }
 
 void ParentDomainGet(const MethodThunkEntry& row, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result,

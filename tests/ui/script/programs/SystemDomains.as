@@ -35,7 +35,9 @@ public class SystemDomains extends Sprite {
         trace("after exit");
 
         var current:ApplicationDomain = ApplicationDomain.currentDomain;
-        trace("current", current != ApplicationDomain.currentDomain, current.parentDomain);
+        // The domain of the running code, which holds the movie's own classes.
+        trace("current", current != ApplicationDomain.currentDomain, current.hasDefinition("SystemDomains"),
+              current.getDefinition("SystemDomains") == SystemDomains);
         trace("lookup", current.getDefinition("flash.geom.Point") == Point,
               current.getDefinition("flash.geom::Point") == Point, current.getDefinition("flash.geom.Nowhere"),
               current.hasDefinition("flash.geom.Point"), current.hasDefinition("flash.geom.Nowhere"));
