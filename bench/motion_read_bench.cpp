@@ -293,7 +293,8 @@ Files& TheFiles()
     return files;
 }
 
-template <typename Reader> void ReadMotion(benchmark::State& state, const std::string& path, int64_t bytes)
+// One timed read a turn of what `read` puts into a new scene, with the SDK heap's peak.
+template <typename Read> void TimeReads(benchmark::State& state, int64_t bytes, const Read& read)
 {
     int64_t peak = 0;
     for (auto _ : state) {
@@ -302,7 +303,7 @@ template <typename Reader> void ReadMotion(benchmark::State& state, const std::s
         QelIOSettings* settings = QelIOSettings::Create(manager, "IOSRoot");
         manager->FillIOSettings(settings, true);
         QelScene* scene = QelScene::Create(manager, "File");
-        if (!ReadInto<Reader>(manager, settings, scene, path)) std::abort();
+        if (!read(manager, settings, scene)) std::abort();
         peak = std::max(peak, HeapCount::peak - before);
         state.PauseTiming();
         manager->Destroy();
@@ -312,25 +313,20 @@ template <typename Reader> void ReadMotion(benchmark::State& state, const std::s
     ReportHeapPeak(state, peak, bytes);
 }
 
+template <typename Reader> void ReadMotion(benchmark::State& state, const std::string& path, int64_t bytes)
+{
+    TimeReads(state, bytes, [&](QelManager* manager, QelIOSettings* settings, QelScene* scene) {
+        return ReadInto<Reader>(manager, settings, scene, path);
+    });
+}
+
 // The skeleton file first, into the same settings and scene: the motion file animates its nodes.
 void ReadAcclaim(benchmark::State& state, const std::string& asf, const std::string& amc, int64_t bytes)
 {
-    int64_t peak = 0;
-    for (auto _ : state) {
-        const int64_t before = HeapCount::StartPeak();
-        QelManager* manager = QelManager::Create();
-        QelIOSettings* settings = QelIOSettings::Create(manager, "IOSRoot");
-        manager->FillIOSettings(settings, true);
-        QelScene* scene = QelScene::Create(manager, "File");
-        if (!ReadInto<QelAsfReader>(manager, settings, scene, asf) || !ReadInto<QelAmcReader>(manager, settings, scene, amc))
-            std::abort();
-        peak = std::max(peak, HeapCount::peak - before);
-        state.PauseTiming();
-        manager->Destroy();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(state.iterations() * bytes);
-    ReportHeapPeak(state, peak, bytes);
+    TimeReads(state, bytes, [&](QelManager* manager, QelIOSettings* settings, QelScene* scene) {
+        return ReadInto<QelAsfReader>(manager, settings, scene, asf) &&
+               ReadInto<QelAmcReader>(manager, settings, scene, amc);
+    });
 }
 
 void ImportNative(benchmark::State& state, const std::string& path, int64_t bytes)
