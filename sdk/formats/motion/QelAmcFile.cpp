@@ -25,16 +25,6 @@ QelMotionKeyword* FreshAmcKeywords(QelMotionKeyword (&table)[11])
     return table;
 }
 
-// start + period * k, false when it leaves the time range.
-bool AmcFrameTime(QelTime start, QelTime period, int64_t k, QelTime& out)
-{
-    int64_t product = 0, sum = 0;
-    if (__builtin_mul_overflow(period.Get(), k, &product) || __builtin_add_overflow(start.Get(), product, &sum))
-        return false;
-    out = QelTime(sum);
-    return true;
-}
-
 QelVector4 AmcPoint(const QelAffineMatrix& m, const QelVector4& v)
 {
     const QelVector4 p = m.TransformPoint(QelVector4(v.x, v.y, v.z, 1.0));
@@ -123,7 +113,7 @@ bool QelAmcFile::ScanHeader()
     if (settings) {
         const QelTime period = settings->GetMotionFramePeriod(settings->GetImportMotionSettings());
         QelTime start;
-        if (haveRange && !AmcFrameTime(QelTime(), period, first, start)) return false;
+        if (haveRange && !QelMotionFrameTime(QelTime(), period, first, start)) return false;
         settings->SetTimeProp(QelMotionOptions::kImportStart, start);
         settings->SetIntProp(QelMotionOptions::kImportFrameCount, int(count));
     }
@@ -195,7 +185,7 @@ bool QelAmcFile::Read(QelScene* scene, QelAsfSkeleton* skeleton, bool baseTInOff
         if (count > 0 && frames >= count) break;
         const double step = std::trunc(number - 1.0);
         QelTime time;
-        if (!(std::fabs(step) < 2147483648.0) || !AmcFrameTime(start, period, int64_t(step), time)) {
+        if (!(std::fabs(step) < 2147483648.0) || !QelMotionFrameTime(start, period, int64_t(step), time)) {
             Error("Frame number out of range\n");
             ok = false;
             break;

@@ -486,11 +486,12 @@ bool QelHtrFile::ReadMotion(QelNode*)
         ok = keys.IsValid();
         int frame = 0;
         for (; ok && frame < count; ++frame) {
-            if (frame >= reserved || !NextLine()) {
+            QelTime time;
+            if (frame >= reserved || !QelMotionFrameTime(start, period, frame, time) || !NextLine()) {
                 ok = false;
                 break;
             }
-            if (!ReadFrameLine(*segment, keys.Frame(frame, start + QelTime(period.Get() * frame)), keys.Stride())) {
+            if (!ReadFrameLine(*segment, keys.Frame(frame, time), keys.Stride())) {
                 keys.DropLast();
                 ok = false;
                 break;

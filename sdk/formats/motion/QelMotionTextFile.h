@@ -8,6 +8,7 @@
 #pragma once
 
 #include "sdk/core/QelString.h"
+#include "sdk/core/QelTime.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -22,6 +23,17 @@ struct QelMotionKeyword {
 };
 
 using QelMotionMessageSink = void (*)(const char* message);
+
+// The time of frame k: start + period * k; false when that leaves the time range, as a file's
+// frame count or rate can make it.
+inline bool QelMotionFrameTime(QelTime start, QelTime period, int64_t k, QelTime& out)
+{
+    int64_t product = 0, sum = 0;
+    if (__builtin_mul_overflow(period.Get(), k, &product) || __builtin_add_overflow(start.Get(), product, &sum))
+        return false;
+    out = QelTime(sum);
+    return true;
+}
 
 class QelMotionTextFile {
 public:

@@ -64,7 +64,8 @@ protected:
             const int count = mIOSettings->GetIntProp(QelMotionOptions::kImportFrameCount, 0);
             if (count > 0) {
                 const QelTime period = mIOSettings->GetMotionFramePeriod(mIOSettings->GetImportMotionSettings());
-                stop = start + QelTime(period.Get() * (count - 1));
+                // A stop past the time range keeps the take at its start.
+                if (!QelMotionFrameTime(start, period, count - 1, stop)) stop = start;
             }
         }
         QelTakeInfo take;

@@ -147,7 +147,8 @@ bool QelOpticalReader::Read(QelDocument* document)
     } else if (rate > 0.0) {
         period.SetSeconds(1.0 / rate);
     }
-    const QelTime end = count > 0 ? start + QelTime(period.Get() * (count - 1)) : start;
+    QelTime end = start;
+    if (count > 0 && !QelMotionFrameTime(start, period, count - 1, end)) return fail();
 
     OpticalNames names;
     for (int i = 0; i < markers; ++i)
@@ -184,6 +185,10 @@ bool QelOpticalReader::Read(QelDocument* document)
         }
     }
     if (!mFile->EndRead()) return fail();
+    // Every frame's time below lies between the start and the last one's.
+    QelTime last;
+    if (frames.frames.GetCount() > 0 && !QelMotionFrameTime(start, period, frames.frames.GetCount() - 1, last))
+        return fail();
 
     const int nodeCount = markers + extra;
     QelArray<QelNode*> nodes;

@@ -288,6 +288,9 @@ TEST_F(OpticalExportTest, AoaHeadersAndFrames)
         {"no header", "1 2 3\n0 0 0\n", false},
         {"ends inside a frame", "frames = 2 markers = 2 Hz = 60\n1 2 3\n4 5 6\n7 8 9\n", false},
         {"rate 0", "frames = 2 markers = 1 Hz = 0\n1 2 3\n0 0 0\n", false},
+        // The last frame's time would lie past the time range.
+        {"frame count past the time range", "frames = 1392598707 markers = 1 Hz = 1\n1 2 3\n0 0 0\n", false},
+        {"rate near 0", "frames = 3 markers = 1 Hz = 1e-12\n1 2 3\n0 0 0\n4 5 6\n", false},
     };
     for (const Case& c : cases) {
         for (bool mcd : {false, true}) {
