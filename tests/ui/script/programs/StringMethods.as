@@ -38,3 +38,6 @@ try {
 } catch (e:ArgumentError) {
     trace("localeCompare", e.errorID);
 }
+// A NUL ends a text, so a separator that starts with one has no characters: it splits as "" does.
+var nul:String = String.fromCharCode(0);
+trace("a,b".split(nul).join("+"), "ab".split(nul + ",").length, "".split(nul).length);

@@ -369,14 +369,14 @@ ORV_STRING_METHOD(Split)
     if (!array) return;
     ScriptValue arrayValue(array);
     array->Release();
-    const CharTable table(self);
-    if (separator.IsEmpty()) {
+    const CharTable table(self), sep(separator);
+    // A separator that starts with a NUL has no characters: it splits as the empty one does.
+    if (sep.Size() == 0) {
         if (table.Size() == 0) Push(array, self);
         for (size_t i = 0; i < table.Size(); ++i) Push(array, Cut(self, table, i, i + 1));
         result = arrayValue;
         return;
     }
-    const CharTable sep(separator);
     uint32_t count = 0;
     size_t pieceStart = 0, i = 0;
     while (i < table.Size()) {
