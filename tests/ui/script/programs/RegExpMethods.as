@@ -48,3 +48,10 @@ try {
 } catch (err:TypeError) {
     trace("flags on a copy", err.errorID);
 }
+// fromCharCode encodes each half of a surrogate pair as a character of its own; such texts are
+// searched like any other, and the halves come back unchanged.
+var pair:String = String.fromCharCode(0xD83D, 0xDE00);
+var paired:String = "a" + pair + "b" + pair;
+var halves:Array = paired.match(/[^ab]/g);
+trace(paired.search(/b/), /b(.)/.exec(paired).index, paired.replace(/b/, "c") == "a" + pair + "c" + pair,
+      paired.split(/b/).length, halves.length, halves[0].charCodeAt(0).toString(16), halves[0] + halves[1] == pair);

@@ -28,8 +28,9 @@ enum : int32_t { RegExpWithFlags = 1100, NotARegExp = 1004 };
 // 33 pairs and PCRE's work area.
 constexpr int VectorSize = instance::RegExp::VectorSize;
 
-// UTF-8 as PCRE accepts it: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsValidUtf8(const unsigned char* p, size_t size)
+// UTF-8 as PCRE accepts it: no overlong forms, nothing above U+10FFFF, and no surrogates except
+// where surrogates is given, which then tells whether any was met.
+bool IsValidUtf8(const unsigned char* p, size_t size, bool* surrogates)
 {
     size_t i = 0;
     while (i < size) {
@@ -57,11 +58,29 @@ bool IsValidUtf8(const unsigned char* p, size_t size)
             if ((p[i + k] & 0xC0) != 0x80) return false;
             cp = (cp << 6) | (p[i + k] & 0x3F);
         }
-        if ((n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
+        if ((n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF))) return false;
+        if (cp >= 0xD800 && cp <= 0xDFFF) {
+            if (!surrogates) return false;
+            *surrogates = true;
+        }
         i += n + 1;
     }
     return true;
+}
+
+// fromCharCode encodes each surrogate on its own (ED A0..BF xx), which PCRE refuses: the copy that
+// is matched instead holds U+E000..U+E7FF there (EE 80..9F xx), of the same length, so every byte
+// offset still names the same place of the script's text.
+void MaskSurrogates(std::string& text)
+{
+    for (size_t i = 0; i + 2 < text.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(text[i + 1]);
+        if (static_cast<unsigned char>(text[i]) == 0xED && b >= 0xA0 && b <= 0xBF) {
+            text[i] = char(0xEE);
+            text[i + 1] = char(b - 0x20);
+            i += 2;
+        }
+    }
 }
 
 instance::RegExp* AsRegExp(const ScriptValue& value)
@@ -318,20 +337,28 @@ void RegExp::Compile(const char* source, size_t size, const char* flags, size_t 
     Extra->match_limit_recursion = RecursionLimit;
 }
 
-bool RegExp::IsValidSubject(const ASString& subject)
+const char* RegExp::MatchableText(const ASString& subject)
 {
     if (subject != CheckedSubject || CheckedSubject.IsEmpty()) {
-        CheckedValid = IsValidUtf8(reinterpret_cast<const unsigned char*>(subject.ToCStr()), subject.GetSize());
+        bool surrogates = false;
+        CheckedValid =
+            IsValidUtf8(reinterpret_cast<const unsigned char*>(subject.ToCStr()), subject.GetSize(), &surrogates);
         CheckedSubject = subject;
+        Masked.clear();
+        if (CheckedValid && surrogates) {
+            Masked.assign(subject.ToCStr(), subject.GetSize());
+            MaskSurrogates(Masked);
+        }
     }
-    return CheckedValid;
+    if (!CheckedValid) return nullptr;
+    return Masked.empty() ? subject.ToCStr() : Masked.c_str();
 }
 
 int RegExp::MatchFrom(const ASString& subject, size_t start, int* vector)
 {
     const size_t size = subject.GetSize() > 0x7FFFFFFF ? 0x7FFFFFFF : subject.GetSize();
-    if (start > size || !Code || !IsValidSubject(subject)) return PCRE_ERROR_NOMATCH;
-    const char* text = subject.ToCStr();
+    const char* text = start <= size && Code ? MatchableText(subject) : nullptr;
+    if (!text) return PCRE_ERROR_NOMATCH;
     // A start inside a character moves on to the next character.
     while (start < size && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) ++start;
     return pcre_exec(Code, Extra, text, int(size), int(start), PCRE_NO_UTF8_CHECK, vector, VectorSize);

@@ -1,8 +1,9 @@
 // RegExp: regular expressions compiled by PCRE in UTF-8 mode and matched on the UTF-8 bytes of
 // script strings; `index` and `lastIndex` count characters. Searches are bounded (match and
 // recursion limits; a search that reaches them finds nothing), a subject that is not valid UTF-8
-// matches nothing, and a start offset inside a character moves on to the next character. Also
-// the String methods that take a regular expression: match, replace, search and split.
+// matches nothing (surrogates encoded on their own excepted), and a start offset inside a
+// character moves on to the next character. Also the String methods that take a regular
+// expression: match, replace, search and split.
 #pragma once
 
 #include "ui/player/ASString.h"
@@ -12,6 +13,7 @@
 #include "ui/script/classes/Object.h"
 
 #include <cstdint>
+#include <string>
 
 struct real_pcre;
 struct pcre_extra;
@@ -66,10 +68,12 @@ public:
     bool HasNamedGroups = false;
 
 private:
-    // Whether the subject is valid UTF-8, remembered for the last subject searched.
-    bool IsValidSubject(const ASString& subject);
+    // The bytes PCRE searches for the subject (its own, or a copy with its surrogates masked), or
+    // null when it is not valid UTF-8; remembered for the last subject searched.
+    const char* MatchableText(const ASString& subject);
     ASString CheckedSubject;
     bool CheckedValid = false;
+    std::string Masked;
 };
 
 } // namespace instance

@@ -162,8 +162,9 @@ TEST_F(RegExpTest, GroupsAndBadInput)
         {{Text("")}, "", "[]@0"},                                        // the empty pattern matches
         {{Text("(a+)+$")}, "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "null"}, // ends at the match limit
         {{Text("(a|b)*c")}, nullptr, "null"},                            // deep recursion is bounded
-        {{Text(".")}, "\xED\xA0\xBD", "null"},                           // a lone surrogate: invalid subject
-        {{Text(".")}, "\xFF", "null"},
+        {{Text(".")}, "\xED\xA0\xBD", "[\xED\xA0\xBD]@0"},               // a surrogate as fromCharCode writes it
+        {{Text("b")}, "\xED\xA0\xBD\xED\xB8\x80" "b", "[b]@2"},           // is one character of the text
+        {{Text(".")}, "\xFF", "null"},                                    // invalid subject
         {{Text("\xC3\xA9"), Text("i")}, "\xC3\x89", "[\xC3\x89]@0"},
     };
     const std::string deep(200000, 'a');
