@@ -96,6 +96,13 @@ void ObjectPropertyIsEnumerable(const MethodThunkEntry&, ScriptVM& vm, const Scr
     ASString name(vm.GetStringManager());
     if (!argv[0].ToString(name)) return;
     if (traits && traits->GetSlots().FindSlot(name, vm.GetPublicNamespace()) >= 0) return result.SetBool(false);
+    // A Dictionary keeps its entries, keyed by the values themselves, in a table of its own; for-in
+    // lists every one of them.
+    if (traits && !traits->IsClassTraits() && traits->GetTypeNumber() == ScriptTraits::Type_Dictionary) {
+        const bool has = object->HasProperty(Multiname(vm.GetPublicNamespace(), argv[0]), false);
+        if (!vm.IsExceptionPending()) result.SetBool(has);
+        return;
+    }
     const ScriptObject::DynamicProperty* property =
         object->GetDynamicProperties() ? object->GetDynamicProperties()->Find(name) : nullptr;
     result.SetBool(property && !(property->Flags & ScriptObject::Property_NotEnumerable));

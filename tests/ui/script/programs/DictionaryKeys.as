@@ -85,3 +85,13 @@ function grow():void {
     trace("values", values);
 }
 grow();
+
+// Every entry that for-in lists is enumerable, whatever its key.
+var listed:Dictionary = new Dictionary();
+var objectKey:Object = {};
+listed[objectKey] = 1;
+listed.word = 2;
+listed[3] = 3;
+trace("enumerable", listed.propertyIsEnumerable(objectKey), listed.propertyIsEnumerable("word"),
+      listed.propertyIsEnumerable(3), listed.propertyIsEnumerable("3"), listed.propertyIsEnumerable("absent"),
+      listed.propertyIsEnumerable({}));
