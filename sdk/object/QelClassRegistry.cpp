@@ -15,6 +15,18 @@ QelArray<QelClassIdInfo*> gAdopted;
 
 int CompareBytes(const char* a, const char* b) { return std::strcmp(a ? a : "", b ? b : ""); }
 
+// The last classes found by name: code asks for the same few names over and over (a node for
+// its materials on every material query), and one compare answers where the tree takes several.
+// Any change of the set empties it.
+constexpr int kRecentNames = 4;
+QelClassId gRecent[kRecentNames];
+int gNextRecent = 0;
+
+void ForgetRecent()
+{
+    for (QelClassId& id : gRecent) id = QelClassId();
+}
+
 } // namespace
 
 bool QelClassNameLess::operator()(const QelClassId& a, const QelClassId& b) const
@@ -33,6 +45,7 @@ bool QelClassFileTypeLess::operator()(const QelClassId& a, const QelClassId& b) 
 bool QelClassRegistry::Insert(const QelClassId& id)
 {
     if (!id.IsValid()) return false;
+    ForgetRecent();
     return gClassNames.Insert(id).inserted;
 }
 
@@ -42,15 +55,21 @@ bool QelClassRegistry::Remove(const QelClassId& id)
     NameSet::Node* node = gClassNames.Find(id);
     // Removing by name alone would take out another record that happens to share the name.
     if (!node || node->key != id) return false;
+    ForgetRecent();
     return gClassNames.RemoveKey(id);
 }
 
 QelClassId QelClassRegistry::Find(const char* name)
 {
+    for (const QelClassId& id : gRecent)
+        if (id.IsValid() && CompareBytes(id.GetName(), name) == 0) return id;
     // Compared in place: a key record would copy the name on every lookup.
     const NameSet::Node* node =
         gClassNames.FindBy([name](const QelClassId& id) { return CompareBytes(id.GetName(), name); });
-    return node ? node->key : QelClassId();
+    if (!node) return QelClassId();
+    gRecent[gNextRecent] = node->key;
+    gNextRecent = (gNextRecent + 1) % kRecentNames;
+    return node->key;
 }
 
 bool QelClassRegistry::Contains(const QelClassId& id)
@@ -89,6 +108,7 @@ bool QelClassRegistry::Release(const QelClassId& id)
 
 void QelClassRegistry::DestroyAll()
 {
+    ForgetRecent();
     // Smallest name first, one node at a time, as the set empties.
     while (const NameSet::Node* first = gClassNames.First()) {
         QelClassId id = first->key;
