@@ -5,6 +5,7 @@
 #include "sdk/core/QelString.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -234,11 +235,29 @@ constexpr FileTypeName kFileTypeNames[] = {
 // The process-wide registry: the list in registration order, a case-insensitive name index into
 // it, and the data type of every standard row. Kept in function statics so that the first
 // manager may be made during static initialisation.
+// A name asked for lately, exactly as asked, and the list position the index gave for it.
+struct RecentName {
+    static constexpr int kMaxLength = 31;
+    char text[kMaxLength + 1] = {};
+    int length = -1; // -1: unused
+    intptr_t listIndex = -1;
+};
+
 struct Registry {
     QelArray<QelDataType> list;
     QelNameMap index{20};
     QelDataType rows[kQelStandardDataTypeCount];
     QelDataType scratch;
+    // Files name the same few types on every property record: the index's case-insensitive search
+    // is done once per name while the index stays as it is.
+    static constexpr int kRecent = 8;
+    RecentName recent[kRecent];
+    int nextRecent = 0;
+
+    void ForgetRecent()
+    {
+        for (RecentName& r : recent) r.length = -1;
+    }
 };
 
 Registry& TheRegistry()
@@ -338,6 +357,7 @@ void QelDataTypeRegistry::Terminate()
     for (int i = 0; i < registry.list.GetCount(); ++i) registry.list[i].Destroy();
     registry.list.Clear();
     registry.index.Clear();
+    registry.ForgetRecent();
     for (QelDataType& row : registry.rows) row = QelDataType();
 }
 
@@ -346,6 +366,7 @@ QelDataType QelDataTypeRegistry::CreateDataType(const char* name, QelValueType t
     QelDataType dataType = QelDataType::Create(name, type);
     if (!dataType.IsValid() || FindByName(name).IsValid()) return dataType;
     Registry& registry = TheRegistry();
+    registry.ForgetRecent();
     const int position = registry.list.Add(dataType);
     if (position < 0) return dataType;
     if (!registry.index.Add(name, reinterpret_cast<void*>(intptr_t(position)))) registry.list.RemoveLast();
@@ -371,11 +392,26 @@ QelDataType QelDataTypeRegistry::FindByName(const char* name)
 {
     if (!name) return QelDataType();
     Registry& registry = TheRegistry();
+    const size_t length = std::strlen(name);
+    if (length <= size_t(RecentName::kMaxLength)) {
+        for (const RecentName& r : registry.recent)
+            if (r.length == int(length) && std::memcmp(r.text, name, length) == 0 && r.listIndex < registry.list.GetCount())
+                return registry.list[int(r.listIndex)];
+    }
     int position = -1;
     void* value = registry.index.Find(name, &position);
     if (position >= 0) {
         const intptr_t listIndex = reinterpret_cast<intptr_t>(value);
-        if (listIndex >= 0 && listIndex < registry.list.GetCount()) return registry.list[int(listIndex)];
+        if (listIndex >= 0 && listIndex < registry.list.GetCount()) {
+            if (length <= size_t(RecentName::kMaxLength)) {
+                RecentName& r = registry.recent[registry.nextRecent];
+                registry.nextRecent = (registry.nextRecent + 1) % Registry::kRecent;
+                std::memcpy(r.text, name, length);
+                r.length = int(length);
+                r.listIndex = listIndex;
+            }
+            return registry.list[int(listIndex)];
+        }
     }
     for (const OldTypeName& old : kOldTypeNames)
         if (QelStringCompare(old.name, name) == 0) return registry.rows[old.row];
