@@ -162,6 +162,54 @@ TEST_F(SurfaceMaterialTest, APhongNamesItsModelOverWhateverItsTemplateHolds)
     EXPECT_STREQ(second->ShadingModel.GetString().Buffer(), "Other");
 }
 
+// A write of the value a material inherits stores nothing; another value is its own, and writing
+// the inherited one back drops it again. Numbers, colours and texts written in their own type,
+// and in other types that convert to the same value.
+TEST_F(SurfaceMaterialTest, WritingTheInheritedValueStoresNothing)
+{
+    QelSurfacePhong* first = QelSurfacePhong::Create(manager, "First");
+    QelSurfacePhong* phong = QelSurfacePhong::Create(manager, "Second");
+    ASSERT_TRUE(first && phong);
+    const QelDouble3 diffuse = phong->DiffuseColor.Get<QelDouble3>();
+    const double shininess = phong->ShininessExponent.Get<double>();
+    const QelDouble4 diffuse4(diffuse[0], diffuse[1], diffuse[2], 1.0);
+    const float shininessFloat = float(shininess);
+    const QelString model("Phong");
+    struct Write {
+        QelProperty* property;
+        const void* inherited;
+        QelValueType type;
+    } const writes[] = {
+        {&phong->DiffuseColor, &diffuse, kQelValueVector},
+        {&phong->DiffuseColor, &diffuse4, kQelValueVector4},
+        {&phong->ShininessExponent, &shininess, kQelValueNumber},
+        {&phong->ShininessExponent, &shininessFloat, kQelValueFloat},
+        {&phong->ShadingModel, &model, kQelValueString},
+    };
+    const QelDouble3 other3(0.25, 0.5, 0.75);
+    const double otherNumber = shininess + 3.0;
+    const QelString otherText("Blinn");
+    for (const Write& w : writes) {
+        QelProperty& property = *w.property;
+        const std::string label = property.GetName().Buffer() + std::string(" as type ") + std::to_string(int(w.type));
+        EXPECT_FALSE(property.Set(w.inherited, w.type, true)) << label;
+        EXPECT_EQ(property.GetValueInheritType(), 1) << label;
+        const QelValueType own = property.GetDataType().GetType();
+        const void* other = own == kQelValueVector ? static_cast<const void*>(&other3)
+                            : own == kQelValueNumber ? static_cast<const void*>(&otherNumber)
+                                                     : static_cast<const void*>(&otherText);
+        EXPECT_TRUE(property.Set(other, own, true)) << label;
+        EXPECT_EQ(property.GetValueInheritType(), 0) << label;
+        EXPECT_TRUE(property.Set(other, own, true)) << label << ": the same value again";
+        EXPECT_EQ(property.GetValueInheritType(), 0) << label;
+        EXPECT_TRUE(property.Set(w.inherited, w.type, true)) << label;
+        EXPECT_EQ(property.GetValueInheritType(), 1) << label;
+    }
+    EXPECT_EQ(phong->DiffuseColor.Get<QelDouble3>(), diffuse);
+    EXPECT_EQ(phong->ShininessExponent.Get<double>(), shininess);
+    EXPECT_STREQ(phong->ShadingModel.GetString().Buffer(), "Phong");
+}
+
 TEST_F(SurfaceMaterialTest, CopyTakesValuesFromTheSameClassOnly)
 {
     QelSurfacePhong* a = QelSurfacePhong::Create(manager, "A");
