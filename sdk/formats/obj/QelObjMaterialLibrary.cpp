@@ -98,7 +98,8 @@ bool QelObjMaterialLibrary::Read(QelFile& file)
 
 const QelObjMaterialRecord* QelObjMaterialLibrary::Find(const char* name) const
 {
-    const auto* node = mMaterials.Find(QelString(name));
+    // Compared in place: a key string would be a heap copy of the name on every lookup.
+    const auto* node = mMaterials.FindBy([name](const QelString& key) { return QelStringCompare(key.Buffer(), name); });
     return node ? &node->value : nullptr;
 }
 
