@@ -210,6 +210,50 @@ TEST_F(SurfaceMaterialTest, WritingTheInheritedValueStoresNothing)
     EXPECT_STREQ(phong->ShadingModel.GetString().Buffer(), "Phong");
 }
 
+// Every property of a material as later materials of its class see it: name, data type, flags,
+// whether it holds a value of its own, and the value's text.
+std::vector<std::string> DescribeMaterial(QelObject* material)
+{
+    std::vector<std::string> rows;
+    for (QelProperty p = material->GetFirstProperty(); p.IsValid(); p = material->GetNextProperty(p))
+        rows.push_back(std::string(p.GetNameAsCStr()) + " " + p.GetDataType().GetName() + " flags " +
+                       std::to_string(unsigned(p.GetFlags())) + " own " + std::to_string(p.GetValueInheritType()) +
+                       " value " + p.Get<QelString>().Buffer());
+    return rows;
+}
+
+// Materials of each class made after the first of their class, in this manager and in managers
+// made after it, declare the same properties in the same state.
+TEST_F(SurfaceMaterialTest, LaterMaterialsAndLaterManagersDeclareTheSame)
+{
+    using Make = QelObject* (*)(QelManager*, const char*);
+    const Make makes[] = {
+        [](QelManager* m, const char* n) -> QelObject* { return QelSurfaceMaterial::Create(m, n); },
+        [](QelManager* m, const char* n) -> QelObject* { return QelSurfaceLambert::Create(m, n); },
+        [](QelManager* m, const char* n) -> QelObject* { return QelSurfacePhong::Create(m, n); },
+    };
+    std::vector<std::vector<std::string>> expected;
+    for (Make make : makes) {
+        ASSERT_NE(make(manager, "First"), nullptr);
+        QelObject* second = make(manager, "Second");
+        ASSERT_NE(second, nullptr);
+        expected.push_back(DescribeMaterial(second));
+        EXPECT_EQ(DescribeMaterial(make(manager, "Third")), expected.back());
+    }
+    for (int round = 0; round < 2; ++round) {
+        QelManager* other = QelManager::Create();
+        ASSERT_NE(other, nullptr);
+        for (size_t k = 0; k < expected.size(); ++k) ASSERT_NE(makes[k](other, "First"), nullptr);
+        for (int i = 0; i < 2; ++i)
+            for (size_t k = 0; k < expected.size(); ++k) {
+                QelObject* later = makes[k](other, "Later");
+                ASSERT_NE(later, nullptr);
+                EXPECT_EQ(DescribeMaterial(later), expected[k]) << "class " << k << ", manager " << round;
+            }
+        other->Destroy();
+    }
+}
+
 TEST_F(SurfaceMaterialTest, CopyTakesValuesFromTheSameClassOnly)
 {
     QelSurfacePhong* a = QelSurfacePhong::Create(manager, "A");
