@@ -2,6 +2,8 @@
 
 #include "sdk/core/QelArray.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -17,14 +19,28 @@ int CompareBytes(const char* a, const char* b) { return std::strcmp(a ? a : "", 
 
 // The last classes found by name: code asks for the same few names over and over (a node for
 // its materials on every material query), and one compare answers where the tree takes several.
-// Any change of the set empties it.
-constexpr int kRecentNames = 4;
-QelClassId gRecent[kRecentNames];
-int gNextRecent = 0;
+// Kept per thread, as the lookups of managers on several threads only read the set; any change
+// of the set starts a new generation, which empties them all.
+struct RecentNames {
+    static constexpr int kCount = 4;
+    QelClassId ids[kCount];
+    int next = 0;
+    uint64_t generation = 0;
+};
+std::atomic<uint64_t> gGeneration{1};
+thread_local RecentNames tRecent;
 
-void ForgetRecent()
+void ForgetRecent() { gGeneration.fetch_add(1, std::memory_order_relaxed); }
+
+RecentNames& Recent()
 {
-    for (QelClassId& id : gRecent) id = QelClassId();
+    RecentNames& recent = tRecent;
+    const uint64_t generation = gGeneration.load(std::memory_order_relaxed);
+    if (recent.generation != generation) {
+        for (QelClassId& id : recent.ids) id = QelClassId();
+        recent.generation = generation;
+    }
+    return recent;
 }
 
 } // namespace
@@ -61,14 +77,15 @@ bool QelClassRegistry::Remove(const QelClassId& id)
 
 QelClassId QelClassRegistry::Find(const char* name)
 {
-    for (const QelClassId& id : gRecent)
+    RecentNames& recent = Recent();
+    for (const QelClassId& id : recent.ids)
         if (id.IsValid() && CompareBytes(id.GetName(), name) == 0) return id;
     // Compared in place: a key record would copy the name on every lookup.
     const NameSet::Node* node =
         gClassNames.FindBy([name](const QelClassId& id) { return CompareBytes(id.GetName(), name); });
     if (!node) return QelClassId();
-    gRecent[gNextRecent] = node->key;
-    gNextRecent = (gNextRecent + 1) % kRecentNames;
+    recent.ids[recent.next] = node->key;
+    recent.next = (recent.next + 1) % RecentNames::kCount;
     return node->key;
 }
 

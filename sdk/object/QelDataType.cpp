@@ -4,6 +4,7 @@
 #include "sdk/core/QelNameMap.h"
 #include "sdk/core/QelString.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -232,9 +233,6 @@ constexpr FileTypeName kFileTypeNames[] = {
     {kQelDataTypeVisibilityInheritance, "Visibility Inheritance"},
 };
 
-// The process-wide registry: the list in registration order, a case-insensitive name index into
-// it, and the data type of every standard row. Kept in function statics so that the first
-// manager may be made during static initialisation.
 // A name asked for lately, exactly as asked, and the list position the index gave for it.
 struct RecentName {
     static constexpr int kMaxLength = 31;
@@ -243,20 +241,39 @@ struct RecentName {
     intptr_t listIndex = -1;
 };
 
+// Files name the same few types on every property record: the index's case-insensitive search is
+// done once per name while the index stays as it is. Kept per thread, as lookups from managers on
+// several threads only read the registry; a change of the index starts a new generation, which
+// empties them all.
+struct RecentNames {
+    static constexpr int kCount = 8;
+    RecentName names[kCount];
+    int next = 0;
+    uint64_t generation = 0;
+};
+thread_local RecentNames tRecent;
+
+// The process-wide registry: the list in registration order, a case-insensitive name index into
+// it, and the data type of every standard row. Kept in function statics so that the first
+// manager may be made during static initialisation.
 struct Registry {
     QelArray<QelDataType> list;
     QelNameMap index{20};
     QelDataType rows[kQelStandardDataTypeCount];
     QelDataType scratch;
-    // Files name the same few types on every property record: the index's case-insensitive search
-    // is done once per name while the index stays as it is.
-    static constexpr int kRecent = 8;
-    RecentName recent[kRecent];
-    int nextRecent = 0;
+    std::atomic<uint64_t> generation{1};
 
-    void ForgetRecent()
+    void ForgetRecent() { generation.fetch_add(1, std::memory_order_relaxed); }
+
+    RecentNames& Recent()
     {
-        for (RecentName& r : recent) r.length = -1;
+        RecentNames& recent = tRecent;
+        const uint64_t now = generation.load(std::memory_order_relaxed);
+        if (recent.generation != now) {
+            for (RecentName& r : recent.names) r.length = -1;
+            recent.generation = now;
+        }
+        return recent;
     }
 };
 
@@ -393,8 +410,9 @@ QelDataType QelDataTypeRegistry::FindByName(const char* name)
     if (!name) return QelDataType();
     Registry& registry = TheRegistry();
     const size_t length = std::strlen(name);
+    RecentNames& recent = registry.Recent();
     if (length <= size_t(RecentName::kMaxLength)) {
-        for (const RecentName& r : registry.recent)
+        for (const RecentName& r : recent.names)
             if (r.length == int(length) && std::memcmp(r.text, name, length) == 0 && r.listIndex < registry.list.GetCount())
                 return registry.list[int(r.listIndex)];
     }
@@ -404,8 +422,8 @@ QelDataType QelDataTypeRegistry::FindByName(const char* name)
         const intptr_t listIndex = reinterpret_cast<intptr_t>(value);
         if (listIndex >= 0 && listIndex < registry.list.GetCount()) {
             if (length <= size_t(RecentName::kMaxLength)) {
-                RecentName& r = registry.recent[registry.nextRecent];
-                registry.nextRecent = (registry.nextRecent + 1) % Registry::kRecent;
+                RecentName& r = recent.names[recent.next];
+                recent.next = (recent.next + 1) % RecentNames::kCount;
                 std::memcpy(r.text, name, length);
                 r.length = int(length);
                 r.listIndex = listIndex;

@@ -34,7 +34,6 @@ bool Convert(void* destination, int destinationType, const void* source, int sou
     return QelValueConvert(destination, QelValueType(destinationType), source, QelValueType(sourceType));
 }
 
-// The given value converted into the stored value's type compares equal with it.
 // Types whose conversion to their own type is an exact copy: a value of one compares with a stored
 // value of the same type as it is, without the copy.
 bool CopiesToItself(int type)
@@ -42,6 +41,7 @@ bool CopiesToItself(int type)
     return (type >= kQelValueNumber && type <= kQelValueMatrix) || type == kQelValueString;
 }
 
+// The given value converted into the stored value's type compares equal with it.
 bool EqualsStored(const QelPropertyValue* stored, const void* value, int type)
 {
     if (!stored || !stored->storage) return false;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -563,6 +564,21 @@ TEST_F(ObjectModelTest, ClassNamesFindTheRecordRegisteredNow)
         EXPECT_FALSE(QelManager::FindClass("Comes_Back").IsValid());
         EXPECT_EQ(QelManager::FindClass("QelNode"), expected[1]);
     }
+
+    // Another thread that looked names up before sees each change made since.
+    auto onThread = [](const char* name) {
+        QelClassId found;
+        std::thread([&found, name] { found = QelManager::FindClass(name); }).join();
+        return found;
+    };
+    const QelClassId node = onThread("QelNode");
+    EXPECT_EQ(node, expected[1]);
+    EXPECT_FALSE(onThread("Comes_Back").IsValid());
+    const QelClassId made =
+        manager->RegisterRuntimeClass("Comes_Back", QelObject::ClassId, &QelObject::Allocate, nullptr, nullptr);
+    EXPECT_EQ(onThread("Comes_Back"), made);
+    manager->UnregisterRuntimeClass(made);
+    EXPECT_FALSE(onThread("Comes_Back").IsValid());
 }
 
 } // namespace
