@@ -234,7 +234,7 @@ constexpr FileTypeName kFileTypeNames[] = {
 };
 
 // A name asked for lately, exactly as asked, and the list position the index gave for it.
-struct RecentName {
+struct RecentTypeName {
     static constexpr int kMaxLength = 31;
     char text[kMaxLength + 1] = {};
     int length = -1; // -1: unused
@@ -245,13 +245,13 @@ struct RecentName {
 // done once per name while the index stays as it is. Kept per thread, as lookups from managers on
 // several threads only read the registry; a change of the index starts a new generation, which
 // empties them all.
-struct RecentNames {
+struct RecentTypeNames {
     static constexpr int kCount = 8;
-    RecentName names[kCount];
+    RecentTypeName names[kCount];
     int next = 0;
     uint64_t generation = 0;
 };
-thread_local RecentNames tRecent;
+thread_local RecentTypeNames tRecentTypeNames;
 
 // The process-wide registry: the list in registration order, a case-insensitive name index into
 // it, and the data type of every standard row. Kept in function statics so that the first
@@ -265,12 +265,12 @@ struct Registry {
 
     void ForgetRecent() { generation.fetch_add(1, std::memory_order_relaxed); }
 
-    RecentNames& Recent()
+    RecentTypeNames& Recent()
     {
-        RecentNames& recent = tRecent;
+        RecentTypeNames& recent = tRecentTypeNames;
         const uint64_t now = generation.load(std::memory_order_relaxed);
         if (recent.generation != now) {
-            for (RecentName& r : recent.names) r.length = -1;
+            for (RecentTypeName& r : recent.names) r.length = -1;
             recent.generation = now;
         }
         return recent;
@@ -410,9 +410,9 @@ QelDataType QelDataTypeRegistry::FindByName(const char* name)
     if (!name) return QelDataType();
     Registry& registry = TheRegistry();
     const size_t length = std::strlen(name);
-    RecentNames& recent = registry.Recent();
-    if (length <= size_t(RecentName::kMaxLength)) {
-        for (const RecentName& r : recent.names)
+    RecentTypeNames& recent = registry.Recent();
+    if (length <= size_t(RecentTypeName::kMaxLength)) {
+        for (const RecentTypeName& r : recent.names)
             if (r.length == int(length) && std::memcmp(r.text, name, length) == 0 && r.listIndex < registry.list.GetCount())
                 return registry.list[int(r.listIndex)];
     }
@@ -421,9 +421,9 @@ QelDataType QelDataTypeRegistry::FindByName(const char* name)
     if (position >= 0) {
         const intptr_t listIndex = reinterpret_cast<intptr_t>(value);
         if (listIndex >= 0 && listIndex < registry.list.GetCount()) {
-            if (length <= size_t(RecentName::kMaxLength)) {
-                RecentName& r = recent.names[recent.next];
-                recent.next = (recent.next + 1) % RecentNames::kCount;
+            if (length <= size_t(RecentTypeName::kMaxLength)) {
+                RecentTypeName& r = recent.names[recent.next];
+                recent.next = (recent.next + 1) % RecentTypeNames::kCount;
                 std::memcpy(r.text, name, length);
                 r.length = int(length);
                 r.listIndex = listIndex;
