@@ -90,10 +90,23 @@ int64_t MakeManyItems(const std::string& path)
     return size;
 }
 
-struct Files {
+// The many-items document, in a folder of its own so that its case writes nothing larger.
+struct ManyFile {
     std::string folder;
     std::string many;
     int64_t manyBytes = 0;
+
+    ManyFile()
+    {
+        if (!Platform::CreateTemporaryFolder(Platform::GetTemporaryFolder().c_str(), "daebench", folder)) std::abort();
+        many = folder + "/many.dae";
+        manyBytes = MakeManyItems(many);
+    }
+    ~ManyFile() { Platform::RemoveFolderTree(folder.c_str()); }
+};
+
+struct Files {
+    std::string folder;
     std::string dae;
     std::string native;
     int64_t daeBytes = 0;
@@ -105,8 +118,6 @@ struct Files {
         dae = folder + "/grid.dae";
         native = folder + "/grid.qel";
         daeBytes = MakeDocument(dae);
-        many = folder + "/many.dae";
-        manyBytes = MakeManyItems(many);
         QelManager* manager = QelManager::Create();
         QelScene* scene = QelScene::Create(manager, "File");
         QelStatus status;
@@ -130,6 +141,13 @@ Files& TheFiles()
     HeapCount::Install();
     static Files files;
     return files;
+}
+
+ManyFile& TheManyFile()
+{
+    HeapCount::Install();
+    static ManyFile file;
+    return file;
 }
 
 // Reads one document whole per turn, its root's child count checked when one is given; the SDK
@@ -167,8 +185,8 @@ BENCHMARK(BM_ColladaReadScene)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The many-items document read whole.
 void BM_ColladaReadManyItems(benchmark::State& state)
 {
-    Files& files = TheFiles();
-    ReadDocument(state, files.many, files.manyBytes, kItems);
+    ManyFile& file = TheManyFile();
+    ReadDocument(state, file.many, file.manyBytes, kItems);
 }
 BENCHMARK(BM_ColladaReadManyItems)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -453,18 +453,16 @@ bool WriteOlderGrid(const std::string& path, const BenchGrid::Mesh& m, int versi
     return status.GetCode() == 0 && f.CloseProject();
 }
 
-struct Files {
+// The scenes of 10,000 objects, made apart from the grids so that a run of one object case
+// writes nothing larger.
+struct SceneFiles {
     std::string folder;
     std::string binary;
     std::string ascii;
     std::string binary6;
     std::string ascii6;
     std::string binary5;
-    std::string grid[2];
-    std::string grid6Binary, grid6Ascii, grid5;
-    std::string grid7Ascii;
-    size_t gridBytes = 0;
-    Files()
+    SceneFiles()
     {
         if (!Platform::CreateTemporaryFolder(nullptr, "qelimportbench.", folder)) std::abort();
         binary = folder + "/scene_binary.qel";
@@ -475,6 +473,25 @@ struct Files {
         if (!WriteScene(binary, true, false) || !WriteScene(ascii, false, false) || !WriteScene(binary6, true, true) ||
             !WriteScene(ascii6, false, true) || !WriteScene5(binary5, true))
             std::abort();
+    }
+    ~SceneFiles() { Platform::RemoveFolderTree(folder.c_str()); }
+};
+
+const SceneFiles& GetSceneFiles()
+{
+    static const SceneFiles files;
+    return files;
+}
+
+struct Files {
+    std::string folder;
+    std::string grid[2];
+    std::string grid6Binary, grid6Ascii, grid5;
+    std::string grid7Ascii;
+    size_t gridBytes = 0;
+    Files()
+    {
+        if (!Platform::CreateTemporaryFolder(nullptr, "qelimportbench.", folder)) std::abort();
         const BenchGrid::Mesh mesh = BenchGrid::MakeMesh();
         for (int compressed = 0; compressed < 2; ++compressed) {
             grid[compressed] = folder + (compressed ? "/grid_compressed.qel" : "/grid_raw.qel");
@@ -534,11 +551,11 @@ void Import(benchmark::State& state, const std::string& path)
     manager->Destroy();
 }
 
-void BM_ImportBinary(benchmark::State& state) { Import(state, GetFiles().binary); }
-void BM_ImportAscii(benchmark::State& state) { Import(state, GetFiles().ascii); }
-void BM_ImportVersion6Binary(benchmark::State& state) { Import(state, GetFiles().binary6); }
-void BM_ImportVersion6Ascii(benchmark::State& state) { Import(state, GetFiles().ascii6); }
-void BM_ImportVersion5LegacyBinary(benchmark::State& state) { Import(state, GetFiles().binary5); }
+void BM_ImportBinary(benchmark::State& state) { Import(state, GetSceneFiles().binary); }
+void BM_ImportAscii(benchmark::State& state) { Import(state, GetSceneFiles().ascii); }
+void BM_ImportVersion6Binary(benchmark::State& state) { Import(state, GetSceneFiles().binary6); }
+void BM_ImportVersion6Ascii(benchmark::State& state) { Import(state, GetSceneFiles().ascii6); }
+void BM_ImportVersion5LegacyBinary(benchmark::State& state) { Import(state, GetSceneFiles().binary5); }
 
 // What every file pays besides its records: the new scene with its producer cameras, the reader
 // probes, the options and the teardown, all timed.

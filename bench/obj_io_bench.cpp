@@ -40,10 +40,8 @@ struct ObjFile {
     std::string folder;
     std::string path;
     std::string texturedPath;
-    std::string materialsPath;
     int64_t bytes = 0;
     int64_t texturedBytes = 0;
-    int64_t materialsBytes = 0;
 
     ObjFile()
     {
@@ -56,25 +54,6 @@ struct ObjFile {
         if (!library) std::abort();
         std::fprintf(library, "newmtl painted\nKd 1 1 1\nmap_Kd paint.png\n");
         std::fclose(library);
-        MakeMaterials();
-    }
-
-    // 10,000 materials in one library and a triangle using each, in the library's order.
-    void MakeMaterials()
-    {
-        materialsPath = folder + "/materials.obj";
-        std::FILE* library = std::fopen((folder + "/many.mtl").c_str(), "wb");
-        std::FILE* f = std::fopen(materialsPath.c_str(), "wb");
-        if (!library || !f) std::abort();
-        std::fprintf(f, "mtllib many.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n");
-        for (int m = 0; m < kMaterials; ++m) {
-            std::fprintf(library, "newmtl material%d\nKa 0.1 0.1 0.1\nKd %.4f 0.5 0.5\nKs 0.2 0.2 0.2\nNs 20\nillum 2\n\n", m,
-                         double(m) / kMaterials);
-            std::fprintf(f, "usemtl material%d\nf 1 2 3\n", m);
-        }
-        materialsBytes = std::ftell(f) + std::ftell(library);
-        std::fclose(library);
-        std::fclose(f);
     }
     ~ObjFile() { Platform::RemoveFolderTree(folder.c_str()); }
 
@@ -112,10 +91,44 @@ struct ObjFile {
     }
 };
 
+// 10,000 materials in one library and a triangle using each, in the library's order; in a folder
+// of its own, so that its case writes nothing larger.
+struct MaterialsFile {
+    std::string folder;
+    std::string materialsPath;
+    int64_t materialsBytes = 0;
+
+    MaterialsFile()
+    {
+        if (!Platform::CreateTemporaryFolder(Platform::GetTemporaryFolder().c_str(), "objbench", folder)) std::abort();
+        materialsPath = folder + "/materials.obj";
+        std::FILE* library = std::fopen((folder + "/many.mtl").c_str(), "wb");
+        std::FILE* f = std::fopen(materialsPath.c_str(), "wb");
+        if (!library || !f) std::abort();
+        std::fprintf(f, "mtllib many.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n");
+        for (int m = 0; m < kMaterials; ++m) {
+            std::fprintf(library, "newmtl material%d\nKa 0.1 0.1 0.1\nKd %.4f 0.5 0.5\nKs 0.2 0.2 0.2\nNs 20\nillum 2\n\n", m,
+                         double(m) / kMaterials);
+            std::fprintf(f, "usemtl material%d\nf 1 2 3\n", m);
+        }
+        materialsBytes = std::ftell(f) + std::ftell(library);
+        std::fclose(library);
+        std::fclose(f);
+    }
+    ~MaterialsFile() { Platform::RemoveFolderTree(folder.c_str()); }
+};
+
 ObjFile& TheFile()
 {
     HeapCount::Install();
     static ObjFile file;
+    return file;
+}
+
+MaterialsFile& TheMaterialsFile()
+{
+    HeapCount::Install();
+    static MaterialsFile file;
     return file;
 }
 
@@ -191,7 +204,7 @@ BENCHMARK(BM_ObjReadScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRe
 // name then found in its table (bytes of the OBJ file and the library per second).
 void BM_ObjReadManyMaterials(benchmark::State& state)
 {
-    ObjFile& file = TheFile();
+    MaterialsFile& file = TheMaterialsFile();
     int64_t peak = 0;
     int64_t resident = 0;
     for (auto _ : state) ReadOnce(state, file.materialsPath, peak, resident);

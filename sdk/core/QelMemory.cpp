@@ -15,24 +15,25 @@ QelFreeProc gFree = &std::free;
 } // namespace
 
 // Large blocks (a mesh's arrays, a file's tables) are advised large pages before their first
-// touch: growing one then costs a fault per 2 MiB rather than per 4 KiB.
+// touch: growing one then costs a fault per 2 MiB rather than per 4 KiB. The size is checked here
+// first: nearly every block is small, and each would pay a call that does nothing.
 void* QelMalloc(size_t size)
 {
     void* block = gMalloc ? gMalloc(size) : std::malloc(size);
-    Platform::AdviseLargeBuffer(block, size);
+    if (size >= Platform::kLargeBufferSize) Platform::AdviseLargeBuffer(block, size);
     return block;
 }
 void* QelCalloc(size_t count, size_t size)
 {
     void* block = gCalloc ? gCalloc(count, size) : std::calloc(count, size);
     // A block that came back holds count * size bytes, so the product did not overflow.
-    if (block) Platform::AdviseLargeBuffer(block, count * size);
+    if (block && count * size >= Platform::kLargeBufferSize) Platform::AdviseLargeBuffer(block, count * size);
     return block;
 }
 void* QelRealloc(void* block, size_t size)
 {
     void* grown = gRealloc ? gRealloc(block, size) : std::realloc(block, size);
-    Platform::AdviseLargeBuffer(grown, size);
+    if (size >= Platform::kLargeBufferSize) Platform::AdviseLargeBuffer(grown, size);
     return grown;
 }
 void QelFree(void* block)

@@ -2,6 +2,8 @@
 
 #include "sdk/core/QelArray.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -14,6 +16,32 @@ NameSet gClassNames;
 QelArray<QelClassIdInfo*> gAdopted;
 
 int CompareBytes(const char* a, const char* b) { return std::strcmp(a ? a : "", b ? b : ""); }
+
+// The last classes found by name: code asks for the same few names over and over (a node for
+// its materials on every material query), and one compare answers where the tree takes several.
+// Kept per thread, as the lookups of managers on several threads only read the set; any change
+// of the set starts a new generation, which empties them all.
+struct RecentClasses {
+    static constexpr int kCount = 4;
+    QelClassId ids[kCount];
+    int next = 0;
+    uint64_t generation = 0;
+};
+std::atomic<uint64_t> gClassGeneration{1};
+thread_local RecentClasses tRecentClasses;
+
+void ForgetRecentClasses() { gClassGeneration.fetch_add(1, std::memory_order_relaxed); }
+
+RecentClasses& RecentClassesNow()
+{
+    RecentClasses& recent = tRecentClasses;
+    const uint64_t generation = gClassGeneration.load(std::memory_order_relaxed);
+    if (recent.generation != generation) {
+        for (QelClassId& id : recent.ids) id = QelClassId();
+        recent.generation = generation;
+    }
+    return recent;
+}
 
 } // namespace
 
@@ -33,6 +61,7 @@ bool QelClassFileTypeLess::operator()(const QelClassId& a, const QelClassId& b) 
 bool QelClassRegistry::Insert(const QelClassId& id)
 {
     if (!id.IsValid()) return false;
+    ForgetRecentClasses();
     return gClassNames.Insert(id).inserted;
 }
 
@@ -42,15 +71,22 @@ bool QelClassRegistry::Remove(const QelClassId& id)
     NameSet::Node* node = gClassNames.Find(id);
     // Removing by name alone would take out another record that happens to share the name.
     if (!node || node->key != id) return false;
+    ForgetRecentClasses();
     return gClassNames.RemoveKey(id);
 }
 
 QelClassId QelClassRegistry::Find(const char* name)
 {
+    RecentClasses& recent = RecentClassesNow();
+    for (const QelClassId& id : recent.ids)
+        if (id.IsValid() && CompareBytes(id.GetName(), name) == 0) return id;
     // Compared in place: a key record would copy the name on every lookup.
     const NameSet::Node* node =
         gClassNames.FindBy([name](const QelClassId& id) { return CompareBytes(id.GetName(), name); });
-    return node ? node->key : QelClassId();
+    if (!node) return QelClassId();
+    recent.ids[recent.next] = node->key;
+    recent.next = (recent.next + 1) % RecentClasses::kCount;
+    return node->key;
 }
 
 bool QelClassRegistry::Contains(const QelClassId& id)
@@ -89,6 +125,7 @@ bool QelClassRegistry::Release(const QelClassId& id)
 
 void QelClassRegistry::DestroyAll()
 {
+    ForgetRecentClasses();
     // Smallest name first, one node at a time, as the set empties.
     while (const NameSet::Node* first = gClassNames.First()) {
         QelClassId id = first->key;

@@ -4,7 +4,9 @@
 #include "sdk/core/QelNameMap.h"
 #include "sdk/core/QelString.h"
 
+#include <atomic>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -231,6 +233,26 @@ constexpr FileTypeName kFileTypeNames[] = {
     {kQelDataTypeVisibilityInheritance, "Visibility Inheritance"},
 };
 
+// A name asked for lately, exactly as asked, and the list position the index gave for it.
+struct RecentTypeName {
+    static constexpr int kMaxLength = 31;
+    char text[kMaxLength + 1] = {};
+    int length = -1; // -1: unused
+    intptr_t listIndex = -1;
+};
+
+// Files name the same few types on every property record: the index's case-insensitive search is
+// done once per name while the index stays as it is. Kept per thread, as lookups from managers on
+// several threads only read the registry; a change of the index starts a new generation, which
+// empties them all.
+struct RecentTypeNames {
+    static constexpr int kCount = 8;
+    RecentTypeName names[kCount];
+    int next = 0;
+    uint64_t generation = 0;
+};
+thread_local RecentTypeNames tRecentTypeNames;
+
 // The process-wide registry: the list in registration order, a case-insensitive name index into
 // it, and the data type of every standard row. Kept in function statics so that the first
 // manager may be made during static initialisation.
@@ -239,6 +261,20 @@ struct Registry {
     QelNameMap index{20};
     QelDataType rows[kQelStandardDataTypeCount];
     QelDataType scratch;
+    std::atomic<uint64_t> generation{1};
+
+    void ForgetRecent() { generation.fetch_add(1, std::memory_order_relaxed); }
+
+    RecentTypeNames& Recent()
+    {
+        RecentTypeNames& recent = tRecentTypeNames;
+        const uint64_t now = generation.load(std::memory_order_relaxed);
+        if (recent.generation != now) {
+            for (RecentTypeName& r : recent.names) r.length = -1;
+            recent.generation = now;
+        }
+        return recent;
+    }
 };
 
 Registry& TheRegistry()
@@ -338,6 +374,7 @@ void QelDataTypeRegistry::Terminate()
     for (int i = 0; i < registry.list.GetCount(); ++i) registry.list[i].Destroy();
     registry.list.Clear();
     registry.index.Clear();
+    registry.ForgetRecent();
     for (QelDataType& row : registry.rows) row = QelDataType();
 }
 
@@ -346,6 +383,7 @@ QelDataType QelDataTypeRegistry::CreateDataType(const char* name, QelValueType t
     QelDataType dataType = QelDataType::Create(name, type);
     if (!dataType.IsValid() || FindByName(name).IsValid()) return dataType;
     Registry& registry = TheRegistry();
+    registry.ForgetRecent();
     const int position = registry.list.Add(dataType);
     if (position < 0) return dataType;
     if (!registry.index.Add(name, reinterpret_cast<void*>(intptr_t(position)))) registry.list.RemoveLast();
@@ -371,11 +409,27 @@ QelDataType QelDataTypeRegistry::FindByName(const char* name)
 {
     if (!name) return QelDataType();
     Registry& registry = TheRegistry();
+    const size_t length = std::strlen(name);
+    RecentTypeNames& recent = registry.Recent();
+    if (length <= size_t(RecentTypeName::kMaxLength)) {
+        for (const RecentTypeName& r : recent.names)
+            if (r.length == int(length) && std::memcmp(r.text, name, length) == 0 && r.listIndex < registry.list.GetCount())
+                return registry.list[int(r.listIndex)];
+    }
     int position = -1;
     void* value = registry.index.Find(name, &position);
     if (position >= 0) {
         const intptr_t listIndex = reinterpret_cast<intptr_t>(value);
-        if (listIndex >= 0 && listIndex < registry.list.GetCount()) return registry.list[int(listIndex)];
+        if (listIndex >= 0 && listIndex < registry.list.GetCount()) {
+            if (length <= size_t(RecentTypeName::kMaxLength)) {
+                RecentTypeName& r = recent.names[recent.next];
+                recent.next = (recent.next + 1) % RecentTypeNames::kCount;
+                std::memcpy(r.text, name, length);
+                r.length = int(length);
+                r.listIndex = listIndex;
+            }
+            return registry.list[int(listIndex)];
+        }
     }
     for (const OldTypeName& old : kOldTypeNames)
         if (QelStringCompare(old.name, name) == 0) return registry.rows[old.row];

@@ -34,11 +34,20 @@ bool Convert(void* destination, int destinationType, const void* source, int sou
     return QelValueConvert(destination, QelValueType(destinationType), source, QelValueType(sourceType));
 }
 
+// Types whose conversion to their own type is an exact copy: a value of one compares with a stored
+// value of the same type as it is, without the copy.
+bool CopiesToItself(int type)
+{
+    return (type >= kQelValueNumber && type <= kQelValueMatrix) || type == kQelValueString;
+}
+
 // The given value converted into the stored value's type compares equal with it.
 bool EqualsStored(const QelPropertyValue* stored, const void* value, int type)
 {
     if (!stored || !stored->storage) return false;
     const int storedType = stored->type;
+    if (storedType == type && CopiesToItself(type))
+        return QelValueCompare(value, stored->storage, QelValueType(storedType));
     if (IsPlainType(storedType) && QelValueTypeSize(QelValueType(storedType)) <= 128) {
         alignas(16) unsigned char scratch[128] = {};
         return Convert(scratch, storedType, value, type) &&

@@ -4,7 +4,10 @@
 
 #include "sdk/object/QelDataType.h"
 #include "sdk/object/QelProperty.h"
+#include "sdk/object/QelPropertyRowIds.h"
 #include "sdk/object/QelValueType.h"
+
+#include <cstddef>
 
 class QelObject;
 
@@ -25,3 +28,28 @@ struct QelAttributePropertyRow {
 QelProperty QelDeclareAttributeProperty(QelObject* object, const QelAttributePropertyRow& row, bool forceSet);
 // The row's default written through the property's change test; false when nothing changed.
 bool QelWriteAttributePropertyDefault(QelProperty& property, const QelAttributePropertyRow& row, bool checkEqual);
+
+// A whole table (rows holding the declaration in row and the owner's member in member), each row
+// declared as QelDeclareAttributeProperty declares it; an object made from a class template that
+// the table knows takes each property by its id instead of looking its name up.
+template <typename Owner, typename Row, size_t N>
+void QelDeclareAttributeRows(Owner* owner, const Row (&rows)[N], QelPropertyRowIds<int(N)>& ids, bool forceSet)
+{
+    ids.Begin(owner, forceSet);
+    for (size_t r = 0; r < N; ++r) {
+        const QelAttributePropertyRow& row = rows[r].row;
+        bool found = false;
+        QelProperty property = ids.Declare(int(r), owner, QelGetStandardDataType(row.dataType), row.name, found);
+        if (property.IsValid()) {
+            if (forceSet || !found) {
+                property.ModifyFlag(kQelPropertyFlagAnimatable, row.animatable);
+                QelWriteAttributePropertyDefault(property, row, false);
+            }
+            ids.MarkDeclared(property);
+            ids.AddEnumTexts(property, row.enumTexts, row.enumCount);
+            if (row.hasLimits) property.SetLimits(row.minimum, row.maximum);
+        }
+        owner->*rows[r].member = property;
+    }
+    ids.End();
+}

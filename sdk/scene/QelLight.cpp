@@ -76,6 +76,8 @@ constexpr LightPropertyRow kLightProperties[] = {
 };
 static_assert(sizeof kLightProperties / sizeof kLightProperties[0] == kQelLightPropertyCount);
 
+thread_local QelPropertyRowIds<kQelLightPropertyCount> gLightRowIds;
+
 } // namespace
 
 QelClassId QelLight::ClassId;
@@ -106,8 +108,7 @@ QelLight::~QelLight()
 void QelLight::ConstructProperties(bool first)
 {
     QelNodeAttribute::ConstructProperties(first);
-    for (const LightPropertyRow& row : kLightProperties)
-        this->*row.member = QelDeclareAttributeProperty(this, row.row, first);
+    QelDeclareAttributeRows(this, kLightProperties, gLightRowIds, first);
 }
 
 QelStringList QelLight::GetTypeFlags() const

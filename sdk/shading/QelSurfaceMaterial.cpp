@@ -141,17 +141,21 @@ QelObject* QelSurfaceMaterial::Allocate(QelManager* manager, const char* name, c
 void QelSurfaceMaterial::ConstructProperties(bool first)
 {
     QelObject::ConstructProperties(first);
+    // The two rows of every material, taken by id on a known template as the subclasses' tables are.
+    thread_local QelPropertyRowIds<2> ids;
+    ids.Begin(this, first);
     bool found = false;
-    ShadingModel = QelProperty::Create(this, QelGetStandardDataType(kQelDataTypeZString), kShadingModel, "", true, &found);
+    ShadingModel = ids.Declare(0, this, QelGetStandardDataType(kQelDataTypeZString), kShadingModel, found);
     if (first || !found) MaterialSetShadingModel(ShadingModel, kShadingModelDefault);
-    ShadingModel.ModifyFlag(kQelPropertyFlagDeclared, true);
+    ids.MarkDeclared(ShadingModel);
 
-    MultiLayer = QelProperty::Create(this, QelGetStandardDataType(kQelDataTypeBool), kMultiLayer, "", true, &found);
+    MultiLayer = ids.Declare(1, this, QelGetStandardDataType(kQelDataTypeBool), kMultiLayer, found);
     if (first || !found) {
         const bool off = false;
         MultiLayer.Set(&off, kQelValueBool, false);
     }
-    MultiLayer.ModifyFlag(kQelPropertyFlagDeclared, true);
+    ids.MarkDeclared(MultiLayer);
+    ids.End();
 }
 
 // -------------------------------------------------------------------------------------------------

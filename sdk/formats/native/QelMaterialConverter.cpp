@@ -312,7 +312,7 @@ bool QelMaterialConverter::ConnectTexturesToMaterials(QelScene* scene)
     QelArray<QelObject*> before;
     QelRedBlackTree<QelObject*> seen;
     for (int i = 0; i < nodes.GetCount(); ++i)
-        for (int m = 0; m < nodes[i]->GetMaterialCount(); ++m)
+        for (int m = 0, count = nodes[i]->GetMaterialCount(); m < count; ++m)
             if (QelObject* material = nodes[i]->GetMaterial(m); material && seen.Insert(material).inserted)
                 before.Add(material);
 

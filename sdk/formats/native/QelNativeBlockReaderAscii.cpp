@@ -36,6 +36,19 @@ bool GrowText(QelArray<char>& buffer, int64_t needed)
     return buffer.Resize(int(grown));
 }
 
+// Makes room for needed chars in the chunk buffer, whose capacity is its size: only the bytes read
+// into it are ever looked at, so it grows without being cleared (every nested block has a chunk
+// of its own, and clearing each first chunk cost more than reading it).
+bool GrowChunk(QelArray<char>& buffer, int64_t needed)
+{
+    if (needed <= buffer.GetCapacity()) return true;
+    if (needed > INT32_MAX) return false;
+    int64_t grown = int64_t(buffer.GetCapacity()) * 2;
+    if (grown < needed) grown = needed;
+    if (grown < 256) grown = 256;
+    if (grown > INT32_MAX) grown = INT32_MAX;
+    return buffer.Reserve(int(grown));
+}
 
 } // namespace
 
@@ -110,9 +123,9 @@ bool QelNativeBlockReader::ReadMoreText()
     mChunkPosition = 0;
     mChunkFill = rest;
     ForgetSpecials();
-    const int64_t step = std::clamp<int64_t>(mPhysical.GetCount(), kFirstChunk, kChunk);
-    if (!GrowText(mPhysical, int64_t(rest) + step)) return false;
-    const size_t want = size_t(mPhysical.GetCount() - rest);
+    const int64_t step = std::clamp<int64_t>(mPhysical.GetCapacity(), kFirstChunk, kChunk);
+    if (!GrowChunk(mPhysical, int64_t(rest) + step)) return false;
+    const size_t want = size_t(mPhysical.GetCapacity() - rest);
     const size_t got = mStream->Read(mPhysical.GetArray() + rest, want);
     mChunkFill += int(got);
     if (got < want) mChunkEnded = true;

@@ -92,6 +92,32 @@ bool CarriesNoPropertyValue(const QelDataType& type)
            type == QelGetStandardDataType(kQelDataTypeCompound);
 }
 
+// A copy of one text of a record: the short texts of nearly every record stay in place, a longer
+// one goes to the heap.
+class RecordText {
+public:
+    explicit RecordText(const char* text)
+    {
+        const size_t length = text ? std::strlen(text) : 0;
+        if (length < sizeof mInline) {
+            if (length) std::memcpy(mInline, text, length);
+            mInline[length] = 0;
+        } else {
+            mLong = text;
+        }
+    }
+    RecordText(const RecordText&) = delete;
+    RecordText& operator=(const RecordText&) = delete;
+
+    const char* Get() const { return mLong.IsEmpty() ? mInline : mLong.Buffer(); }
+    operator const char*() const { return Get(); }
+    bool IsEmpty() const { return Get()[0] == 0; }
+
+private:
+    char mInline[64];
+    QelString mLong;
+};
+
 template <typename T> void StorePropertyValue(QelProperty& property, const T& value)
 {
     property.Set(&value, QelPropertyValueTraits<T>::kType, true);
@@ -128,10 +154,10 @@ void QelNativeReader7::ReadPropertyRecord(QelObject* object, int index)
     QelNativeFile& file = *GetFile();
     if (!file.BeginReadFieldInstance("P", index)) return;
     // Each text is copied before the next one is read: the file reuses its text buffer.
-    const QelString name = file.ReadString();
-    const QelString typeWord = file.ReadString();
-    const QelString dataTypeWord = file.ReadString();
-    const QelString flagWord = file.ReadString();
+    const RecordText name(file.ReadString());
+    const RecordText typeWord(file.ReadString());
+    const RecordText dataTypeWord(file.ReadString());
+    const RecordText flagWord(file.ReadString());
 
     QelManager* manager = GetManager();
     QelDataType type = QelGetDataTypeFromName(manager, dataTypeWord.IsEmpty() ? typeWord : dataTypeWord);
@@ -140,12 +166,13 @@ void QelNativeReader7::ReadPropertyRecord(QelObject* object, int index)
     if (type.IsValid() && !name.IsEmpty()) {
         property = object->FindPropertyHierarchical(name, true);
         if (!property.IsValid()) {
-            const int bar = name.ReverseFind('|');
-            if (bar < 0) {
+            const char* bar = std::strrchr(name, '|');
+            if (!bar) {
                 property = QelProperty::Create(object, type, name, "");
             } else {
-                const QelProperty parent = object->FindPropertyHierarchical(name.Left(size_t(bar)), true);
-                if (parent.IsValid()) property = QelProperty::Create(parent, type, name.Mid(size_t(bar) + 1), "");
+                const QelString parentName(name, size_t(bar - name.Get()));
+                const QelProperty parent = object->FindPropertyHierarchical(parentName, true);
+                if (parent.IsValid()) property = QelProperty::Create(parent, type, bar + 1, "");
             }
             if (property.IsValid()) property.ModifyFlag(kQelPropertyFlagCreatedByReader, true);
         }

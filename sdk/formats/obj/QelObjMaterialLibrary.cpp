@@ -86,9 +86,10 @@ bool QelObjMaterialLibrary::Read(QelFile& file)
             const std::string_view name = QelObjText::NextWord(rest);
             const QelString key(name.data(), name.size());
             // A second definition of a name is read and dropped: the first one is found.
-            auto inserted = mMaterials.Insert(key, QelObjMaterialRecord());
-            current = inserted.inserted ? &inserted.node->value : nullptr;
-            if (!inserted.node) return false;
+            bool inserted = false;
+            QelObjMaterialRecord* record = mMaterials.Insert(key, QelObjMaterialRecord(), inserted);
+            current = inserted ? record : nullptr;
+            if (!record) return false;
             continue;
         }
         if (current) ApplyStatement(*current, keyword, rest);
@@ -98,8 +99,7 @@ bool QelObjMaterialLibrary::Read(QelFile& file)
 
 const QelObjMaterialRecord* QelObjMaterialLibrary::Find(const char* name) const
 {
-    const auto* node = mMaterials.Find(QelString(name));
-    return node ? &node->value : nullptr;
+    return mMaterials.Find(name);
 }
 
 QelString QelObjMaterialLibrary::TextureFileName(std::string_view rest)

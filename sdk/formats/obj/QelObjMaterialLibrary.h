@@ -7,8 +7,8 @@
 // library of many materials linear to read; what a lookup finds is the same.
 #pragma once
 
-#include "sdk/core/QelRedBlackTree.h"
 #include "sdk/core/QelString.h"
+#include "sdk/formats/obj/QelObjNameTable.h"
 
 #include <string_view>
 
@@ -47,5 +47,5 @@ public:
     static QelString TextureFileName(std::string_view rest);
 
 private:
-    QelRedBlackTree<QelString, QelObjMaterialRecord> mMaterials;
+    QelObjNameTable<QelObjMaterialRecord> mMaterials;
 };

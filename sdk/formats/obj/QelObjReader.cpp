@@ -258,18 +258,18 @@ void QelObjReader::UseMaterial(std::string_view rest, ParseState& state)
     const std::string_view word = QelObjText::NextWord(rest);
     if (word.empty()) return;
     const QelString name(word.data(), word.size());
-    auto* cached = mMaterialCache.Find(name);
-    if (cached && cached->value.material) {
-        state.material = cached->value.material;
-        state.texture = cached->value.texture;
-        state.pair = cached->value.pair;
+    CachedMaterial* cached = mMaterialCache.Find(name);
+    if (cached && cached->material) {
+        state.material = cached->material;
+        state.texture = cached->texture;
+        state.pair = cached->pair;
         return;
     }
     QelSurfaceMaterial* material = nullptr;
     QelFileTexture* texture = nullptr;
     // A name no library held is searched again only once more libraries are open; the libraries
     // do not change otherwise, so the outcome would be the same.
-    const bool searched = cached && cached->value.libraryCount == mLibraries.GetCount();
+    const bool searched = cached && cached->libraryCount == mLibraries.GetCount();
     if (searched || !ReadMaterial(name, material, texture)) {
         Notify(QelString("Unable to read material \"") + name + "\" in .mtl file\n");
         mMaterialsEnabled = false;
@@ -290,10 +290,11 @@ void QelObjReader::UseMaterial(std::string_view rest, ParseState& state)
         if (pair < 0) pair = 0;
     }
     const CachedMaterial entry{material, texture, mLibraries.GetCount(), pair};
+    bool inserted = false;
     if (cached)
-        cached->value = entry;
+        *cached = entry;
     else
-        mMaterialCache.Insert(name, entry);
+        mMaterialCache.Insert(name, entry, inserted);
     state.material = material;
     state.texture = texture;
     state.pair = pair;

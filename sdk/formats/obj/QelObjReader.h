@@ -15,6 +15,7 @@
 #include "sdk/core/QelString.h"
 #include "sdk/core/QelVector2.h"
 #include "sdk/core/QelVector4.h"
+#include "sdk/formats/obj/QelObjNameTable.h"
 #include "sdk/formats/obj/QelObjRecords.h"
 #include "sdk/formats/obj/QelObjValueTable.h"
 #include "sdk/io/QelNameUniquifier.h"
@@ -121,7 +122,7 @@ private:
     bool mMaterialsEnabled = false;
     bool mTexturesPresent = false;
     QelRedBlackTree<QelString, QelObjGroup*, CaseInsensitiveLess> mGroups;
-    QelRedBlackTree<QelString, CachedMaterial> mMaterialCache;
+    QelObjNameTable<CachedMaterial> mMaterialCache;
     QelArray<QelObjMaterialLibrary*> mLibraries;
     QelRedBlackTree<QelString> mLibraryPaths; // every library read, so a file naming one again reads it once
     QelArray<QelVector4> mPositions;

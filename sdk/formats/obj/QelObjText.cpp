@@ -1,5 +1,7 @@
 #include "sdk/formats/obj/QelObjText.h"
 
+#include "sdk/core/QelMath.h"
+
 #include <charconv>
 #include <limits>
 
@@ -51,6 +53,34 @@ template <typename T> bool ParseInteger(std::string_view& text, T& value)
     return true;
 }
 
+// The plain forms "123", "-1.25", "0.500000" (no exponent, at most 19 digits, digits on both
+// sides of a point) whose value one rounding gives: the value and the length taken, which are
+// what from_chars gives for them. False for every other form, left to from_chars.
+bool ParsePlainDecimal(const char* first, const char* last, double& value, const char*& end)
+{
+    const char* p = first;
+    const bool negative = p < last && *p == '-';
+    if (negative) ++p;
+    uint64_t digits = 0;
+    int count = 0;
+    int decimals = 0;
+    const char* whole = p;
+    for (; p < last && *p >= '0' && *p <= '9'; ++p, ++count) digits = digits * 10 + uint64_t(*p - '0');
+    if (p == whole) return false;
+    if (p < last && *p == '.') {
+        const char* fraction = ++p;
+        for (; p < last && *p >= '0' && *p <= '9'; ++p, ++count) digits = digits * 10 + uint64_t(*p - '0');
+        decimals = int(p - fraction);
+        if (decimals == 0) return false;
+    }
+    if (count > 19 || (p < last && (*p == 'e' || *p == 'E'))) return false;
+    double magnitude = 0.0;
+    if (!QelExactDecimalToDouble(digits, -decimals, magnitude)) return false;
+    value = negative ? -magnitude : magnitude;
+    end = p;
+    return true;
+}
+
 } // namespace
 
 std::string_view Strip(std::string_view text)
@@ -77,7 +107,13 @@ bool ParseDouble(std::string_view& text, double& value)
 {
     SkipSpace(text);
     const char* last = text.data() + text.size();
-    const auto result = std::from_chars(SkipPlus(text.data(), last), last, value);
+    const char* first = SkipPlus(text.data(), last);
+    const char* end = nullptr;
+    if (ParsePlainDecimal(first, last, value, end)) {
+        text.remove_prefix(size_t(end - text.data()));
+        return true;
+    }
+    const auto result = std::from_chars(first, last, value);
     // A value beyond double's range (1e999) counts as no number: no coordinate of a real file is.
     if (result.ec != std::errc()) return false;
     text.remove_prefix(size_t(result.ptr - text.data()));

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -131,7 +133,11 @@ TEST_F(QelDataTypeTest, LookupByNameAndOldNames)
         {"", nullptr},
         {nullptr, nullptr},
     };
-    for (const Case& c : cases) {
+    // Asked for again and again, in both directions, as a file's records ask: every answer stays.
+    std::vector<Case> asked(std::begin(cases), std::end(cases));
+    asked.insert(asked.end(), std::rbegin(cases), std::rend(cases));
+    asked.insert(asked.end(), std::begin(cases), std::end(cases));
+    for (const Case& c : asked) {
         const QelDataType type = QelGetDataTypeFromName(nullptr, c.name);
         const char* label = c.name ? c.name : "(null)";
         if (!c.found) {
@@ -148,11 +154,13 @@ TEST_F(QelDataTypeTest, LookupByNameAndOldNames)
 TEST_F(QelDataTypeTest, CreateDataTypeRegistersNewNamesOnly)
 {
     const int count = QelDataTypeRegistry::GetCount();
+    EXPECT_FALSE(QelGetDataTypeFromName(nullptr, "MyWeight").IsValid());
     QelDataType fresh = QelDataTypeRegistry::CreateDataType("MyWeight", kQelValueFloat);
     ASSERT_TRUE(fresh.IsValid());
     EXPECT_EQ(QelDataTypeRegistry::GetCount(), count + 1);
     EXPECT_EQ(QelDataTypeRegistry::GetAt(count), fresh);
     EXPECT_EQ(QelGetDataTypeFromName(nullptr, "myweight"), fresh);
+    EXPECT_EQ(QelGetDataTypeFromName(nullptr, "MyWeight"), fresh);
     EXPECT_EQ(fresh.GetType(), kQelValueFloat);
 
     // A known name (in any case) builds a new, unregistered type that the caller owns.
@@ -221,6 +229,7 @@ TEST_F(QelDataTypeTest, FileTypeNames)
 
 TEST_F(QelDataTypeTest, TerminateEmptiesAndInitializeRefills)
 {
+    EXPECT_TRUE(QelGetDataTypeFromName(nullptr, "Vector").IsValid());
     QelDataTypeRegistry::Terminate();
     EXPECT_EQ(QelDataTypeRegistry::GetCount(), 0);
     EXPECT_FALSE(QelGetStandardDataType(kQelDataTypeVector).IsValid());

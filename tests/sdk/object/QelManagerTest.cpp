@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -527,3 +528,57 @@ TEST(QelManagerProcess, FirstManagerCreatesTheCurvePoolsAndTheLastReleasesThem)
     b->Destroy();
     EXPECT_EQ(ZFCurve::GetDefaultKeyAttr(), nullptr);
 }
+
+namespace {
+
+// Lookups by name answer from the set as it is now: names asked for again and again, more of them
+// than are kept at hand, and a name whose class went and came back as another record.
+TEST_F(ObjectModelTest, ClassNamesFindTheRecordRegisteredNow)
+{
+    const char* const kBuiltIn[] = {"QelObject", "QelNode", "QelScene", "QelSurfacePhong", "QelSurfaceLambert",
+                                    "QelSurfaceMaterial", "QelMesh", "QelCamera"};
+    std::vector<QelClassId> expected;
+    for (const char* name : kBuiltIn) {
+        QelClassId found;
+        for (QelClassId id = QelManager::GetNextClass(QelClassId()); id.IsValid(); id = QelManager::GetNextClass(id))
+            if (std::strcmp(id.GetName(), name) == 0) found = id;
+        ASSERT_TRUE(found.IsValid()) << name;
+        expected.push_back(found);
+    }
+    for (int round = 0; round < 3; ++round)
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const size_t k = round == 1 ? expected.size() - 1 - i : i;
+            EXPECT_EQ(QelManager::FindClass(kBuiltIn[k]), expected[k]) << kBuiltIn[k];
+            EXPECT_EQ(QelManager::FindClass(kBuiltIn[0]), expected[0]);
+        }
+    EXPECT_FALSE(QelManager::FindClass("QelNodeX").IsValid());
+    EXPECT_FALSE(QelManager::FindClass("").IsValid());
+
+    for (int turn = 0; turn < 3; ++turn) {
+        const QelClassId made = manager->RegisterRuntimeClass("Comes_Back", QelObject::ClassId, &QelObject::Allocate,
+                                                              nullptr, nullptr);
+        ASSERT_TRUE(made.IsValid());
+        EXPECT_EQ(QelManager::FindClass("Comes_Back"), made);
+        EXPECT_EQ(QelManager::FindClass("Comes_Back"), made);
+        manager->UnregisterRuntimeClass(made);
+        EXPECT_FALSE(QelManager::FindClass("Comes_Back").IsValid());
+        EXPECT_EQ(QelManager::FindClass("QelNode"), expected[1]);
+    }
+
+    // Another thread that looked names up before sees each change made since.
+    auto onThread = [](const char* name) {
+        QelClassId found;
+        std::thread([&found, name] { found = QelManager::FindClass(name); }).join();
+        return found;
+    };
+    const QelClassId node = onThread("QelNode");
+    EXPECT_EQ(node, expected[1]);
+    EXPECT_FALSE(onThread("Comes_Back").IsValid());
+    const QelClassId made =
+        manager->RegisterRuntimeClass("Comes_Back", QelObject::ClassId, &QelObject::Allocate, nullptr, nullptr);
+    EXPECT_EQ(onThread("Comes_Back"), made);
+    manager->UnregisterRuntimeClass(made);
+    EXPECT_FALSE(onThread("Comes_Back").IsValid());
+}
+
+} // namespace

@@ -97,6 +97,45 @@ TEST_F(LightTest, DefaultsFlagsAndEnumerationsHoldForEveryNewLight)
     }
 }
 
+// Every property of a light as a later light of its class sees it: name, data type, flags, whether
+// it holds a value of its own, the value's text, the enum texts and the limits.
+std::vector<std::string> Describe(QelLight* light)
+{
+    std::vector<std::string> rows;
+    for (QelProperty p = light->GetFirstProperty(); p.IsValid(); p = light->GetNextProperty(p)) {
+        std::string row = std::string(p.GetNameAsCStr()) + " " + p.GetDataType().GetName() + " flags " +
+                          std::to_string(unsigned(p.GetFlags())) + " own " + std::to_string(p.GetValueInheritType()) +
+                          " value " + p.Get<QelString>().Buffer();
+        for (const std::string& text : EnumTexts(p)) row += " |" + text;
+        if (p.HasMinLimit()) row += " min " + std::to_string(p.GetMinLimit());
+        if (p.HasMaxLimit()) row += " max " + std::to_string(p.GetMaxLimit());
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Lights made after the first take their properties from the class template; each manager builds
+// the template again, and every light of it reads as the lights of the manager before.
+TEST_F(LightTest, LaterLightsAndLaterManagersDeclareTheSame)
+{
+    NewLight("First");
+    const std::vector<std::string> expected = Describe(NewLight("Second"));
+    ASSERT_GE(expected.size(), size_t(kQelLightPropertyCount));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Describe(NewLight("Later")), expected);
+    for (int round = 0; round < 2; ++round) {
+        QelManager* other = QelManager::Create();
+        ASSERT_NE(other, nullptr);
+        QelLight* first = QelLight::Create(other, "First");
+        ASSERT_NE(first, nullptr);
+        for (int i = 0; i < 3; ++i) {
+            QelLight* light = QelLight::Create(other, "Later");
+            ASSERT_NE(light, nullptr);
+            EXPECT_EQ(Describe(light), expected) << "manager " << round << ", light " << i;
+        }
+        other->Destroy();
+    }
+}
+
 TEST_F(LightTest, ValuesAreOwnedPerLight)
 {
     QelLight* first = NewLight("First");

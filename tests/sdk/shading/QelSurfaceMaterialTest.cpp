@@ -162,6 +162,98 @@ TEST_F(SurfaceMaterialTest, APhongNamesItsModelOverWhateverItsTemplateHolds)
     EXPECT_STREQ(second->ShadingModel.GetString().Buffer(), "Other");
 }
 
+// A write of the value a material inherits stores nothing; another value is its own, and writing
+// the inherited one back drops it again. Numbers, colours and texts written in their own type,
+// and in other types that convert to the same value.
+TEST_F(SurfaceMaterialTest, WritingTheInheritedValueStoresNothing)
+{
+    QelSurfacePhong* first = QelSurfacePhong::Create(manager, "First");
+    QelSurfacePhong* phong = QelSurfacePhong::Create(manager, "Second");
+    ASSERT_TRUE(first && phong);
+    const QelDouble3 diffuse = phong->DiffuseColor.Get<QelDouble3>();
+    const double shininess = phong->ShininessExponent.Get<double>();
+    const QelDouble4 diffuse4(diffuse[0], diffuse[1], diffuse[2], 1.0);
+    const float shininessFloat = float(shininess);
+    const QelString model("Phong");
+    struct Write {
+        QelProperty* property;
+        const void* inherited;
+        QelValueType type;
+    } const writes[] = {
+        {&phong->DiffuseColor, &diffuse, kQelValueVector},
+        {&phong->DiffuseColor, &diffuse4, kQelValueVector4},
+        {&phong->ShininessExponent, &shininess, kQelValueNumber},
+        {&phong->ShininessExponent, &shininessFloat, kQelValueFloat},
+        {&phong->ShadingModel, &model, kQelValueString},
+    };
+    const QelDouble3 other3(0.25, 0.5, 0.75);
+    const double otherNumber = shininess + 3.0;
+    const QelString otherText("Blinn");
+    for (const Write& w : writes) {
+        QelProperty& property = *w.property;
+        const std::string label = property.GetName().Buffer() + std::string(" as type ") + std::to_string(int(w.type));
+        EXPECT_FALSE(property.Set(w.inherited, w.type, true)) << label;
+        EXPECT_EQ(property.GetValueInheritType(), 1) << label;
+        const QelValueType own = property.GetDataType().GetType();
+        const void* other = own == kQelValueVector ? static_cast<const void*>(&other3)
+                            : own == kQelValueNumber ? static_cast<const void*>(&otherNumber)
+                                                     : static_cast<const void*>(&otherText);
+        EXPECT_TRUE(property.Set(other, own, true)) << label;
+        EXPECT_EQ(property.GetValueInheritType(), 0) << label;
+        EXPECT_TRUE(property.Set(other, own, true)) << label << ": the same value again";
+        EXPECT_EQ(property.GetValueInheritType(), 0) << label;
+        EXPECT_TRUE(property.Set(w.inherited, w.type, true)) << label;
+        EXPECT_EQ(property.GetValueInheritType(), 1) << label;
+    }
+    EXPECT_EQ(phong->DiffuseColor.Get<QelDouble3>(), diffuse);
+    EXPECT_EQ(phong->ShininessExponent.Get<double>(), shininess);
+    EXPECT_STREQ(phong->ShadingModel.GetString().Buffer(), "Phong");
+}
+
+// Every property of a material as later materials of its class see it: name, data type, flags,
+// whether it holds a value of its own, and the value's text.
+std::vector<std::string> DescribeMaterial(QelObject* material)
+{
+    std::vector<std::string> rows;
+    for (QelProperty p = material->GetFirstProperty(); p.IsValid(); p = material->GetNextProperty(p))
+        rows.push_back(std::string(p.GetNameAsCStr()) + " " + p.GetDataType().GetName() + " flags " +
+                       std::to_string(unsigned(p.GetFlags())) + " own " + std::to_string(p.GetValueInheritType()) +
+                       " value " + p.Get<QelString>().Buffer());
+    return rows;
+}
+
+// Materials of each class made after the first of their class, in this manager and in managers
+// made after it, declare the same properties in the same state.
+TEST_F(SurfaceMaterialTest, LaterMaterialsAndLaterManagersDeclareTheSame)
+{
+    using Make = QelObject* (*)(QelManager*, const char*);
+    const Make makes[] = {
+        [](QelManager* m, const char* n) -> QelObject* { return QelSurfaceMaterial::Create(m, n); },
+        [](QelManager* m, const char* n) -> QelObject* { return QelSurfaceLambert::Create(m, n); },
+        [](QelManager* m, const char* n) -> QelObject* { return QelSurfacePhong::Create(m, n); },
+    };
+    std::vector<std::vector<std::string>> expected;
+    for (Make make : makes) {
+        ASSERT_NE(make(manager, "First"), nullptr);
+        QelObject* second = make(manager, "Second");
+        ASSERT_NE(second, nullptr);
+        expected.push_back(DescribeMaterial(second));
+        EXPECT_EQ(DescribeMaterial(make(manager, "Third")), expected.back());
+    }
+    for (int round = 0; round < 2; ++round) {
+        QelManager* other = QelManager::Create();
+        ASSERT_NE(other, nullptr);
+        for (size_t k = 0; k < expected.size(); ++k) ASSERT_NE(makes[k](other, "First"), nullptr);
+        for (int i = 0; i < 2; ++i)
+            for (size_t k = 0; k < expected.size(); ++k) {
+                QelObject* later = makes[k](other, "Later");
+                ASSERT_NE(later, nullptr);
+                EXPECT_EQ(DescribeMaterial(later), expected[k]) << "class " << k << ", manager " << round;
+            }
+        other->Destroy();
+    }
+}
+
 TEST_F(SurfaceMaterialTest, CopyTakesValuesFromTheSameClassOnly)
 {
     QelSurfacePhong* a = QelSurfacePhong::Create(manager, "A");

@@ -125,6 +125,50 @@ TEST_P(Reader7Properties, RecordsSetValuesFlagsLimitsAndEnumItems)
     EXPECT_EQ(std::memcmp(data.GetData(), blob, 5), 0);
 }
 
+// Names, type words and flag words of every length read whole, a compound's child under its
+// parent whatever either name's length.
+TEST_P(Reader7Properties, RecordTextsOfAnyLengthReadWhole)
+{
+    std::vector<std::string> names;
+    for (size_t length : {1, 62, 63, 64, 65, 200})
+        names.push_back(std::string(length - 1, char('a' + names.size())) + "Z");
+    // A flag word padded with letters that mean nothing, so that it is long too.
+    const std::string flags = std::string(90, 'x') + "AH";
+    Write([&](QelNativeFile& f) {
+        Documents(f);
+        Definitions(f, {"NodeAttribute"});
+        Field(f, "Objects", [&] {
+            Object(f, "NodeAttribute", 10, "Lamp", "Light", [&] {
+                Properties(f, [&] {
+                    double value = 1.0;
+                    for (const std::string& name : names) {
+                        P(f, name.c_str(), "Compound", "", "");
+                        for (const std::string& child : names)
+                            P(f, (name + "|" + child).c_str(), "Number", "", flags.c_str(), value++);
+                    }
+                });
+            });
+        });
+    });
+    ASSERT_TRUE(Import()) << status.GetErrorString();
+    QelLight* light = QelCast<QelLight>(Member("Lamp"));
+    ASSERT_NE(light, nullptr);
+    double value = 1.0;
+    for (const std::string& name : names) {
+        EXPECT_TRUE(light->FindProperty(name.c_str()).IsValid()) << name.size();
+        for (const std::string& child : names) {
+            const std::string path = name + "|" + child;
+            const QelProperty property = light->FindPropertyHierarchical(path.c_str());
+            ASSERT_TRUE(property.IsValid()) << name.size() << " " << child.size();
+            EXPECT_DOUBLE_EQ(property.Get<double>(), value++);
+            EXPECT_STREQ(property.GetNameAsCStr(), child.c_str());
+            EXPECT_TRUE(property.GetFlag(kQelPropertyFlagAnimatable));
+            EXPECT_TRUE(property.GetFlag(kQelPropertyFlagHidden));
+            EXPECT_TRUE(property.GetFlag(kQelPropertyFlagCreatedByReader));
+        }
+    }
+}
+
 TEST_P(Reader7Properties, EnumListsLongerThanAnyRealOneAreCutWithAStatus)
 {
     // Each item is checked against the ones before it: a list of thousands of items is cut.

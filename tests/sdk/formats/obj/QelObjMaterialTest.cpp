@@ -6,6 +6,8 @@
 #include "sdk/shading/QelSurfaceMaterial.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,6 +75,28 @@ TEST(ObjMaterialLibrary, StatementsSetTheValuesTheLastOneWinning)
     ParsedLibrary unterminated("newmtl last\r\nmap_Kd end.png");
     ASSERT_NE(unterminated.library.Find("last"), nullptr);
     EXPECT_STREQ(unterminated.library.Find("last")->diffuseMap.Buffer(), "end.png");
+}
+
+// Many names sharing their first letters, bytes above 127 among them, each found with its own
+// record; a name defined again keeps its first record; near misses find nothing.
+TEST(ObjMaterialLibrary, EveryNameOfALargeLibraryFindsItsFirstRecord)
+{
+    std::string text;
+    std::vector<std::string> names;
+    for (int i = 0; i < 500; ++i) {
+        names.push_back("mat" + std::to_string(i * 7919 % 1000) + (i % 3 ? "" : "\xc3\xa9"));
+        text += "newmtl " + names.back() + "\nNs " + std::to_string(i) + "\n";
+    }
+    for (int i = 0; i < 500; i += 50) text += "newmtl " + names[size_t(i)] + "\nNs 9999\n";
+    ParsedLibrary parsed(text);
+    EXPECT_EQ(parsed.library.GetMaterialCount(), 500);
+    for (int i = 0; i < 500; ++i) {
+        const QelObjMaterialRecord* record = parsed.library.Find(names[size_t(i)].c_str());
+        ASSERT_NE(record, nullptr) << names[size_t(i)];
+        EXPECT_EQ(record->shininess, double(i)) << names[size_t(i)];
+    }
+    for (const char* missing : {"mat", "mat1000", "Mat0", "mat0 ", "", "mat7\xc3", "\xff"})
+        EXPECT_EQ(parsed.library.Find(missing), nullptr) << missing;
 }
 
 TEST(ObjMaterialLibrary, TextureNamesLoseTheirOptions)

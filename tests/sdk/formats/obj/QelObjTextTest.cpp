@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -71,6 +75,37 @@ TEST(ObjText, NumbersStopAtTheFirstTextThatIsNone)
     EXPECT_EQ(QelObjText::ScanDoubles(".5 5. -.25", values, 4), 3);
     EXPECT_EQ(values[2], -0.25);
     EXPECT_EQ(QelObjText::ScanDoubles("inf nan", values, 4), 2);
+}
+
+// Every number gives the value and takes the length a full conversion gives, whichever way it is
+// converted: the short decimals of most files as well as long, exponent and odd forms.
+TEST(ObjText, NumbersReadAsTheFullConversionReadsThem)
+{
+    std::vector<std::string> texts = {"0", "-0", "0.0", "-0.000", "1", "12345678901234567", "1234567890123456789",
+                                      "12345678901234567890", "9007199254740993", "0.1", "0.30000000000000004",
+                                      "-1.25", "1.5e3", "1.5E-3", "1.5e", "2.", "3.x", "-.5", ".5", "7..5", "1.5.3",
+                                      "0.0000000000000000000001", "0.00000000000000000000001", "123.456x",
+                                      "0000000000000000001.5", "1e999", "-1e-999", "4.9e-324", "0x10", "12abc"};
+    // Coordinates as writers print them: six decimals, as %g does and with all digits a double keeps.
+    for (int i = 0; i < 3000; ++i) {
+        const double x = std::sin(i * 0.37) * std::pow(10.0, i % 13 - 6);
+        char buffer[64];
+        for (const char* format : {"%.6f", "%g", "%.17g", "%.15f"}) {
+            std::snprintf(buffer, sizeof buffer, format, x);
+            texts.emplace_back(buffer);
+        }
+    }
+    for (const std::string& text : texts) {
+        double expected = 0.0;
+        const auto full = std::from_chars(text.data(), text.data() + text.size(), expected);
+        std::string_view rest = text;
+        double value = 0.0;
+        const bool ok = QelObjText::ParseDouble(rest, value);
+        ASSERT_EQ(ok, full.ec == std::errc()) << text;
+        if (!ok) continue;
+        EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text;
+        EXPECT_EQ(rest.data(), full.ptr) << text;
+    }
 }
 
 TEST(ObjText, IndicesResolveAgainstTheCountSoFar)
