@@ -203,6 +203,8 @@ private:
     void PullBack(const TessVertex& i, TessVertex& s, const TessVertex& a, const TessVertex& b) const;
     bool Untangle();
     bool ThinInsets();
+    bool GroupFeatures();
+    bool MatchFeatureInk();
     static std::pair<uintptr_t, uintptr_t> FringeKey(const EdgeRecord& r)
     {
         return {reinterpret_cast<uintptr_t>(r.Self), reinterpret_cast<uintptr_t>(r.Other)};
@@ -296,6 +298,16 @@ private:
         float x, y, Along, Width;
     };
     HeapArray<PlacedInset> Insets;
+    // Fills: the features the smoothing drew (insets joined by the triangles of one style), each
+    // with its area, the length of its fringed outline and the opacity its mesh draws.
+    struct Feature {
+        uint32_t Parent;
+        uint32_t Flags; // kFeatureMixed: it meets another style
+        double Area, Length, Ink;
+    };
+    static constexpr uint32_t kFeatureMixed = 1;
+    HeapArray<Feature> Features;
+    HeapArray<uint32_t> FeatureOf; // of every vertex from FirstAdded on
     uint32_t FirstAdded = 0;
     uint16_t* StyleCells = nullptr;
     uint64_t StyleDim = 0;

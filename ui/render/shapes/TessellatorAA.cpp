@@ -120,7 +120,7 @@ bool Tessellator::FillAntiAlias()
     TessSort(Fringe, 0, Fringe.GetSize(), [this](const FringeEntry& a, const FringeEntry& b) {
         return FringeKey(EdgeSlots[a.Record]) < FringeKey(EdgeSlots[b.Record]);
     });
-    return ThinInsets() && AssembleMeshes();
+    return ThinInsets() && GroupFeatures() && AssembleMeshes() && MatchFeatureInk();
 }
 
 // The fringe entry of the outline edge from a to b (its records run both ways), or none.
@@ -259,6 +259,117 @@ bool Tessellator::ThinInsets()
                 p.Width = 1e30f;
                 changed = true;
             }
+        }
+    }
+    return true;
+}
+
+// A feature no thicker than twice the smoothing (a dot, a hairline ring, a speck) is mostly
+// fringe, and its mitred corners, its curves and the insets pulled back into its slivers each
+// draw a little more than the outline holds: a dot of radius 0.5 drew nearly twice its area. The
+// insets that the triangles of one style join make a feature; the area and the length of its
+// fringed outline tell how thick it is.
+bool Tessellator::GroupFeatures()
+{
+    const uint64_t count = Insets.GetSize();
+    if (!Features.Resize(count) || !CountWork(AATriangles.GetSize() + Fringe.GetSize())) return false;
+    for (uint64_t k = 0; k < count; ++k) Features[k] = {uint32_t(k), 0, 0, 0, 0};
+    auto slot = [this](const TessNode* n) { return (uint32_t(n->Aux) & kRefMask) - FirstAdded; };
+    auto find = [this](uint32_t k) {
+        while (Features[k].Parent != k) k = Features[k].Parent = Features[Features[k].Parent].Parent;
+        return k;
+    };
+    auto join = [&](uint32_t a, uint32_t b) {
+        if (a >= count || b >= count || (a = find(a)) == (b = find(b))) return;
+        Features[std::max(a, b)].Parent = std::min(a, b);
+    };
+    for (uint64_t k = 0; k < AATriangles.GetSize(); ++k) {
+        const NodeTriangle& t = AATriangles[k];
+        join(slot(t.N[0]), slot(t.N[1]));
+        join(slot(t.N[0]), slot(t.N[2]));
+    }
+    for (uint64_t i = 0; i < Fringe.GetSize(); ++i)
+        join(slot(EdgeSlots[Fringe[i].Record].Self), (Fringe[i].Outer & ~kFarEnd) - FirstAdded);
+    for (uint64_t i = 0; i < Fringe.GetSize(); ++i) {
+        const EdgeRecord& r = EdgeSlots[Fringe[i].Record];
+        if ((Fringe[i].Outer & kFarEnd) || slot(r.Self) >= count) continue; // each edge once
+        const TessVertex &a = NodeVertex(r.Self), &b = NodeVertex(r.Other);
+        Feature& f = Features[find(slot(r.Self))];
+        f.Length += std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+        f.Area += (double(a.x) * b.y - double(b.x) * a.y) / 2; // the fringed outline runs one way round
+    }
+    for (uint64_t i = 0; i < Seams.GetSize(); ++i)
+        for (const uint32_t record : {Seams[i].R, Seams[i].S})
+            if (slot(EdgeSlots[record].Self) < count) Features[find(slot(EdgeSlots[record].Self))].Flags |= kFeatureMixed;
+    return true;
+}
+
+// A thin feature that meets no other style and draws plainly more than its area has its insets'
+// alpha scaled so that all its mesh draws adds up to its area. Thicker features are left as they
+// are.
+bool Tessellator::MatchFeatureInk()
+{
+    const uint64_t count = Features.GetSize();
+    auto thin = [this](const Feature& f) { return !(f.Flags & kFeatureMixed) && std::fabs(f.Area) < 2 * AAWidth * f.Length; };
+    bool any = false;
+    for (uint64_t k = 0; k < count && !any; ++k) any = Features[k].Parent == k && thin(Features[k]);
+    if (!any) return true;
+    // Every copy the meshes made of an added vertex belongs to the vertex's feature.
+    const uint64_t vertices = OutVertices.GetSize() - FirstAdded;
+    if (!FeatureOf.Resize(vertices) || !CountWork(count + vertices)) return false;
+    std::fill(FeatureOf.GetData(), FeatureOf.GetData() + vertices, kNone);
+    for (uint64_t k = 0; k < count; ++k) {
+        uint32_t root = uint32_t(k);
+        while (Features[root].Parent != root) root = Features[root].Parent;
+        Features[k].Parent = root;
+        for (uint32_t v = FirstAdded + uint32_t(k);;) {
+            FeatureOf[v - FirstAdded] = root;
+            const uint32_t next = OutVertices[v].Idx;
+            if (next == v || next == kNone) break;
+            v = next;
+        }
+    }
+    for (uint64_t m = 0; m < TriangleLists.GetSize(); ++m) {
+        const TriangleList& list = TriangleLists[m];
+        if (!CountWork(list.GetSize())) return false;
+        for (uint64_t i = 0; i < list.GetSize(); ++i) {
+            const TessTriangle& t = list[i];
+            uint32_t root = kNone;
+            bool mixed = false;
+            for (const uint32_t v : t.V) {
+                const uint32_t f = v >= FirstAdded ? FeatureOf[v - FirstAdded] : kNone;
+                if (f == kNone) continue;
+                if (root != kNone && f != root) {
+                    Features[f].Flags |= kFeatureMixed;
+                    mixed = true;
+                }
+                root = f;
+            }
+            if (root == kNone) continue;
+            if (mixed) {
+                Features[root].Flags |= kFeatureMixed;
+                continue;
+            }
+            const TessVertex &a = OutVertices[t.V[0]], &b = OutVertices[t.V[1]], &c = OutVertices[t.V[2]];
+            const double alpha = VertexAlpha(a.Flags) + VertexAlpha(b.Flags) + VertexAlpha(c.Flags);
+            Features[root].Ink += std::fabs(Cross(a, b, c)) * alpha * (1.0 / (6 * 255));
+        }
+    }
+    for (uint64_t k = 0; k < count; ++k) {
+        const Feature& f = Features[Features[k].Parent];
+        // One drawn within a few percent of its area keeps its alpha (a thin bar whose insets met
+        // in its middle: only its ends add a little).
+        if (!thin(f) || !(f.Ink > std::fabs(f.Area) * (1 + 1.0 / 16))) continue;
+        const double scale = std::fabs(f.Area) / f.Ink;
+        for (uint32_t v = FirstAdded + uint32_t(k);;) {
+            TessVertex& c = OutVertices[v];
+            if (c.Flags & 3) {
+                const uint32_t alpha = c.Flags >> 8 ? c.Flags >> 8 : 255;
+                const int scaled = std::clamp(int(alpha * scale + 0.5), 1, 255);
+                c.Flags = uint16_t((c.Flags & ~kThinAlphaMask) | (scaled << 8));
+            }
+            if (c.Idx == v || c.Idx == kNone) break;
+            v = c.Idx;
         }
     }
     return true;
