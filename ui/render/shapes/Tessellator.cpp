@@ -23,7 +23,7 @@ Tessellator::Tessellator(LinearHeap* workHeap, LinearHeap* resultHeap)
       OutVertices(resultHeap), Meshes(resultHeap), TriangleLists(workHeap), AATriangles(workHeap), EdgeSlots(workHeap),
       SlotStart(workHeap), SlotFill(workHeap), LeftList(workHeap), RightList(workHeap), SectorStarts(workHeap),
       Fringe(workHeap), Seams(workHeap), Junctions(workHeap), OutlineEdges(workHeap), Insets(workHeap),
-      Features(workHeap), FeatureOf(workHeap)
+      Features(workHeap), Corners(workHeap), FeatureOf(workHeap)
 {
 }
 
@@ -932,6 +932,7 @@ void Tessellator::ResetWork()
     OutlineEdges.Reset();
     Insets.Reset();
     Features.Reset();
+    Corners.Reset();
     FeatureOf.Reset();
 }
 

@@ -303,10 +303,17 @@ private:
     struct Feature {
         uint32_t Parent;
         uint32_t Flags; // kFeatureMixed: it meets another style
-        double Area, Length, Ink;
+        double Area, Length, Ink, Corners;
     };
     static constexpr uint32_t kFeatureMixed = 1;
     HeapArray<Feature> Features;
+    // The opacity the mitre of a drawn corner adds to (or, turning in, takes from) its fill,
+    // at its outer vertex.
+    struct CornerInk {
+        uint32_t Outer;
+        float Ink;
+    };
+    HeapArray<CornerInk> Corners;
     HeapArray<uint32_t> FeatureOf; // of every vertex from FirstAdded on
     uint32_t FirstAdded = 0;
     uint16_t* StyleCells = nullptr;

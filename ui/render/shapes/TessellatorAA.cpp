@@ -65,6 +65,21 @@ int InsetCorner(Vec p0, Vec p1, Vec p2, float w, float epsilon, bool wantSecond,
     return 1;
 }
 
+// A corner the author drew (turning by more than 60 degrees; a curve flattened into segments
+// turns less at each point) keeps the opacity its mitred fringe gives it: w^2 / 3 x tan(turn / 2)
+// more than its fill's area at a convex corner, as much less at a concave one; 0 for others.
+// The gap runs clockwise from the edge to p0 round to the edge to p2.
+float MitreInk(Vec p0, Vec p1, Vec p2, float w)
+{
+    const float ux = p0.x - p1.x, uy = p0.y - p1.y, vx = p2.x - p1.x, vy = p2.y - p1.y;
+    const float lengths = std::hypot(ux, uy) * std::hypot(vx, vy);
+    if (!(lengths > 0)) return 0;
+    const float c = (ux * vx + uy * vy) / lengths; // cosine of the corner's inside angle
+    if (!(c > -0.5f)) return 0;
+    const float ink = w * w / 3 * std::min(std::sqrt((1 + c) / std::max(1 - c, 1e-6f)), 4.0f);
+    return ux * vy - uy * vx < 0 ? ink : -ink;
+}
+
 double Cross(const TessVertex& a, const TessVertex& b, const TessVertex& c)
 {
     return double(b.x - a.x) * double(c.y - a.y) - double(b.y - a.y) * double(c.x - a.x);
@@ -273,7 +288,7 @@ bool Tessellator::GroupFeatures()
 {
     const uint64_t count = Insets.GetSize();
     if (!Features.Resize(count) || !CountWork(AATriangles.GetSize() + Fringe.GetSize())) return false;
-    for (uint64_t k = 0; k < count; ++k) Features[k] = {uint32_t(k), 0, 0, 0, 0};
+    for (uint64_t k = 0; k < count; ++k) Features[k] = {uint32_t(k), 0, 0, 0, 0, 0};
     auto slot = [this](const TessNode* n) { return (uint32_t(n->Aux) & kRefMask) - FirstAdded; };
     auto find = [this](uint32_t k) {
         while (Features[k].Parent != k) k = Features[k].Parent = Features[Features[k].Parent].Parent;
@@ -298,6 +313,8 @@ bool Tessellator::GroupFeatures()
         f.Length += std::hypot(double(b.x) - a.x, double(b.y) - a.y);
         f.Area += (double(a.x) * b.y - double(b.x) * a.y) / 2; // the fringed outline runs one way round
     }
+    for (uint64_t i = 0; i < Corners.GetSize(); ++i)
+        if (Corners[i].Outer - FirstAdded < count) Features[find(Corners[i].Outer - FirstAdded)].Corners += Corners[i].Ink;
     for (uint64_t i = 0; i < Seams.GetSize(); ++i)
         for (const uint32_t record : {Seams[i].R, Seams[i].S})
             if (slot(EdgeSlots[record].Self) < count) Features[find(slot(EdgeSlots[record].Self))].Flags |= kFeatureMixed;
@@ -357,10 +374,9 @@ bool Tessellator::MatchFeatureInk()
     }
     for (uint64_t k = 0; k < count; ++k) {
         const Feature& f = Features[Features[k].Parent];
-        // One drawn within a few percent of its area keeps its alpha (a thin bar whose insets met
-        // in its middle: only its ends add a little).
-        if (!thin(f) || !(f.Ink > std::fabs(f.Area) * (1 + 1.0 / 16))) continue;
-        const double scale = std::fabs(f.Area) / f.Ink;
+        const double want = std::fabs(f.Area) + f.Corners;
+        if (!thin(f) || !(want > 0) || !(f.Ink > want * (1 + 1.0 / 32))) continue;
+        const double scale = want / f.Ink;
         for (uint32_t v = FirstAdded + uint32_t(k);;) {
             TessVertex& c = OutVertices[v];
             if (c.Flags & 3) {
@@ -507,6 +523,8 @@ bool Tessellator::PlaceFan(uint32_t v)
                 if (last == kNone || !Junctions.Push({v, last})) return false;
             }
             if (!Fringe.Push({start + s, last}) || !Fringe.Push({start + a, first | kFarEnd})) return false;
+            const float corner = far(a) != v && far(s) != v ? MitreInk(at(a), {vp.x, vp.y}, at(s), w) : 0;
+            if (corner != 0 && !Corners.Push({first, corner})) return false;
         } else if (v < far(s) && !Seams.Push({start + s, start + a})) {
             // A seam is taken from its end with the lower vertex index only.
             return false;

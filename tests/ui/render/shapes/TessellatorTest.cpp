@@ -942,4 +942,13 @@ TEST_F(ShapesTest, DotsAndThinRingsDrawTheirOwnArea)
             Tess->Tessellate(false);
             EXPECT_NEAR(TotalInk(*Tess), area, 0.03 * area);
         }
+    // Drawn corners keep their mitres: a small square draws w^2 / 3 more than its area at each.
+    for (const float side : {1.0f, 1.5f, 2.0f, 3.0f}) {
+        SCOPED_TRACE(testing::Message() << "square of " << side);
+        Tess->Clear();
+        Tess->SetEdgeAAWidth(w);
+        Feed({Square(10.25f, 9.5f, side)});
+        Tess->Tessellate(false);
+        EXPECT_NEAR(TotalInk(*Tess), side * side + 4 * w * w / 3, 0.005);
+    }
 }
