@@ -205,6 +205,7 @@ private:
     bool ThinInsets();
     bool GroupFeatures();
     bool MatchFeatureInk();
+    bool InsetMoved(uint64_t k) const;
     static std::pair<uintptr_t, uintptr_t> FringeKey(const EdgeRecord& r)
     {
         return {reinterpret_cast<uintptr_t>(r.Self), reinterpret_cast<uintptr_t>(r.Other)};
@@ -297,13 +298,18 @@ private:
     struct PlacedInset {
         float x, y, Along, Width;
     };
+    // Width of an inset that the thin pass placed in its feature's middle, or took back.
+    static constexpr float kInsetPlaced = -1, kInsetTakenBack = -2;
     HeapArray<PlacedInset> Insets;
     // Fills: the features the smoothing drew (insets joined by the triangles of one style), each
-    // with its area, the length of its fringed outline and the opacity its mesh draws.
+    // with its outline's area, length and bounds, and the opacity its mesh draws.
     struct Feature {
         uint32_t Parent;
-        uint32_t Flags; // kFeatureMixed: it meets another style
-        double Area, Length, Ink, Corners;
+        uint32_t Flags;         // kFeatureMixed: it meets another style
+        uint32_t Insets, Moved; // its insets, and those that had to move from where they were placed
+        double Area, Length, Corners;
+        double Fixed, Scaled; // opacity drawn at outline vertices and at insets
+        float Box[4];         // of its outline
     };
     static constexpr uint32_t kFeatureMixed = 1;
     HeapArray<Feature> Features;

@@ -232,7 +232,6 @@ bool Tessellator::ThinInsets()
     }
     if (!any) return true;
     // Placed insets keep where the untangling left them, to go back there.
-    constexpr float kPlaced = -1;
     for (uint64_t k = 0; k < AATriangles.GetSize(); ++k)
         for (const TessNode* n : AATriangles[k].N) {
             const uint32_t s = inset(n);
@@ -244,7 +243,7 @@ bool Tessellator::ThinInsets()
             const float x = i.x + (p.x - i.x) * p.Along, y = i.y + (p.y - i.y) * p.Along;
             const float alpha = 2 * p.Width / (p.Width + span);
             v.Flags = uint16_t((v.Flags & ~kThinAlphaMask) | (std::clamp(int(alpha * 255 + 0.5f), 1, 255) << 8));
-            p = {v.x, v.y, 0, kPlaced};
+            p = {v.x, v.y, 0, kInsetPlaced};
             v.x = x;
             v.y = y;
         }
@@ -266,12 +265,12 @@ bool Tessellator::ThinInsets()
                 const uint32_t s = inset(n);
                 if (s < FirstAdded || s - FirstAdded >= Insets.GetSize()) continue;
                 PlacedInset& p = Insets[s - FirstAdded];
-                if (p.Width != kPlaced) continue;
+                if (p.Width != kInsetPlaced) continue;
                 TessVertex& v = OutVertices[s];
                 v.x = p.x;
                 v.y = p.y;
                 v.Flags &= uint16_t(~kThinAlphaMask);
-                p.Width = 1e30f;
+                p.Width = kInsetTakenBack;
                 changed = true;
             }
         }
@@ -288,7 +287,7 @@ bool Tessellator::GroupFeatures()
 {
     const uint64_t count = Insets.GetSize();
     if (!Features.Resize(count) || !CountWork(AATriangles.GetSize() + Fringe.GetSize())) return false;
-    for (uint64_t k = 0; k < count; ++k) Features[k] = {uint32_t(k), 0, 0, 0, 0, 0};
+    for (uint64_t k = 0; k < count; ++k) Features[k] = {uint32_t(k), 0, 0, 0, 0, 0, 0, 0, 0, {1e30f, 1e30f, -1e30f, -1e30f}};
     auto slot = [this](const TessNode* n) { return (uint32_t(n->Aux) & kRefMask) - FirstAdded; };
     auto find = [this](uint32_t k) {
         while (Features[k].Parent != k) k = Features[k].Parent = Features[Features[k].Parent].Parent;
@@ -305,12 +304,24 @@ bool Tessellator::GroupFeatures()
     }
     for (uint64_t i = 0; i < Fringe.GetSize(); ++i)
         join(slot(EdgeSlots[Fringe[i].Record].Self), (Fringe[i].Outer & ~kFarEnd) - FirstAdded);
+    // Insets that the pull-back, the untangling or the thin pass moved mark where the feature is
+    // thinner than the smoothing.
+    for (uint64_t k = 0; k < count; ++k)
+        if (OutVertices[FirstAdded + k].Flags & 3) { // an inset, not an outer vertex
+            Feature& f = Features[find(uint32_t(k))];
+            ++f.Insets;
+            f.Moved += InsetMoved(k);
+        }
     for (uint64_t i = 0; i < Fringe.GetSize(); ++i) {
         const EdgeRecord& r = EdgeSlots[Fringe[i].Record];
         if ((Fringe[i].Outer & kFarEnd) || slot(r.Self) >= count) continue; // each edge once
         const TessVertex &a = NodeVertex(r.Self), &b = NodeVertex(r.Other);
         Feature& f = Features[find(slot(r.Self))];
         f.Length += std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+        f.Box[0] = std::min(f.Box[0], a.x);
+        f.Box[1] = std::min(f.Box[1], a.y);
+        f.Box[2] = std::max(f.Box[2], a.x);
+        f.Box[3] = std::max(f.Box[3], a.y);
         f.Area += (double(a.x) * b.y - double(b.x) * a.y) / 2; // the fringed outline runs one way round
     }
     for (uint64_t i = 0; i < Corners.GetSize(); ++i)
@@ -321,17 +332,34 @@ bool Tessellator::GroupFeatures()
     return true;
 }
 
-// A thin feature that meets no other style and draws plainly more than its area has its insets'
-// alpha scaled so that all its mesh draws adds up to its area. Thicker features are left as they
-// are.
+bool Tessellator::InsetMoved(uint64_t k) const
+{
+    const PlacedInset& p = Insets[k];
+    const TessVertex& v = OutVertices[FirstAdded + k];
+    return p.Width < 0 || v.x != p.x || v.y != p.y;
+}
+
+// A thin feature that meets no other style and draws plainly more than its area (and what its
+// drawn corners add) has the alpha of its insets scaled down so that it draws just that.
 bool Tessellator::MatchFeatureInk()
 {
     const uint64_t count = Features.GetSize();
-    auto thin = [this](const Feature& f) { return !(f.Flags & kFeatureMixed) && std::fabs(f.Area) < 2 * AAWidth * f.Length; };
+    // A speck hardly wider than the smoothing, or a feature where nearly every inset had to move
+    // (they fit almost nowhere: a hairline ring) that is no thicker than twice the smoothing on
+    // average. A wide body under thin parts (a star's core) keeps its insets where they were
+    // placed and its alpha.
+    auto thin = [this](const Feature& f) {
+        if (f.Flags & kFeatureMixed) return false;
+        const float speck = 4.4f * AAWidth;
+        if (f.Box[2] - f.Box[0] <= speck && f.Box[3] - f.Box[1] <= speck) return true;
+        return 4 * f.Moved >= 3 * f.Insets && std::fabs(f.Area) < 2 * AAWidth * f.Length;
+    };
     bool any = false;
     for (uint64_t k = 0; k < count && !any; ++k) any = Features[k].Parent == k && thin(Features[k]);
     if (!any) return true;
-    // Every copy the meshes made of an added vertex belongs to the vertex's feature.
+    // Every copy the meshes made of an added vertex belongs to the vertex's feature; those of
+    // insets scale, the outline vertices in the junctions keep their alpha.
+    constexpr uint32_t kScales = 0x80000000u;
     const uint64_t vertices = OutVertices.GetSize() - FirstAdded;
     if (!FeatureOf.Resize(vertices) || !CountWork(count + vertices)) return false;
     std::fill(FeatureOf.GetData(), FeatureOf.GetData() + vertices, kNone);
@@ -339,8 +367,11 @@ bool Tessellator::MatchFeatureInk()
         uint32_t root = uint32_t(k);
         while (Features[root].Parent != root) root = Features[root].Parent;
         Features[k].Parent = root;
+    }
+    for (uint64_t k = 0; k < count; ++k) {
+        const uint32_t tag = Features[k].Parent | ((OutVertices[FirstAdded + k].Flags & 3) ? kScales : 0);
         for (uint32_t v = FirstAdded + uint32_t(k);;) {
-            FeatureOf[v - FirstAdded] = root;
+            FeatureOf[v - FirstAdded] = tag;
             const uint32_t next = OutVertices[v].Idx;
             if (next == v || next == kNone) break;
             v = next;
@@ -352,31 +383,30 @@ bool Tessellator::MatchFeatureInk()
         for (uint64_t i = 0; i < list.GetSize(); ++i) {
             const TessTriangle& t = list[i];
             uint32_t root = kNone;
-            bool mixed = false;
             for (const uint32_t v : t.V) {
-                const uint32_t f = v >= FirstAdded ? FeatureOf[v - FirstAdded] : kNone;
-                if (f == kNone) continue;
+                const uint32_t tag = v >= FirstAdded ? FeatureOf[v - FirstAdded] : kNone;
+                if (tag == kNone) continue;
+                const uint32_t f = tag & ~kScales;
                 if (root != kNone && f != root) {
                     Features[f].Flags |= kFeatureMixed;
-                    mixed = true;
+                    Features[root].Flags |= kFeatureMixed;
                 }
                 root = f;
             }
             if (root == kNone) continue;
-            if (mixed) {
-                Features[root].Flags |= kFeatureMixed;
-                continue;
-            }
             const TessVertex &a = OutVertices[t.V[0]], &b = OutVertices[t.V[1]], &c = OutVertices[t.V[2]];
-            const double alpha = VertexAlpha(a.Flags) + VertexAlpha(b.Flags) + VertexAlpha(c.Flags);
-            Features[root].Ink += std::fabs(Cross(a, b, c)) * alpha * (1.0 / (6 * 255));
+            const double third = std::fabs(Cross(a, b, c)) * (1.0 / (6 * 255));
+            for (const uint32_t v : t.V) {
+                const bool scaled = v >= FirstAdded && (FeatureOf[v - FirstAdded] & kScales);
+                (scaled ? Features[root].Scaled : Features[root].Fixed) += third * VertexAlpha(OutVertices[v].Flags);
+            }
         }
     }
     for (uint64_t k = 0; k < count; ++k) {
         const Feature& f = Features[Features[k].Parent];
         const double want = std::fabs(f.Area) + f.Corners;
-        if (!thin(f) || !(want > 0) || !(f.Ink > want * (1 + 1.0 / 32))) continue;
-        const double scale = want / f.Ink;
+        if (!thin(f) || !(f.Scaled > 0) || !(f.Fixed + f.Scaled > want * (1 + 1.0 / 32))) continue;
+        const double scale = std::max(want - f.Fixed, 0.0) / f.Scaled;
         for (uint32_t v = FirstAdded + uint32_t(k);;) {
             TessVertex& c = OutVertices[v];
             if (c.Flags & 3) {

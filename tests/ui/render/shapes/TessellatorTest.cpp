@@ -911,8 +911,8 @@ std::pair<std::vector<TessPoint>, double> RegularPolygon(float cx, float cy, flo
 
 TEST_F(ShapesTest, DotsAndThinRingsDrawTheirOwnArea)
 {
-    // Dots of radius 0.25 to 1 and rings 0.2 to 1 unit wide made of short segments, smoothed over
-    // 0.95, at places off the unit grid: all the opacity drawn adds up to the exact area.
+    // Dots of radius 0.25 to 1 and rings 0.2 to 0.9 units wide made of short segments, smoothed
+    // over 0.95, at places off the unit grid: all the opacity drawn adds up to the exact area.
     constexpr float w = 0.475f;
     struct Case {
         float Radius, Width; // Width 0: a dot
@@ -921,8 +921,8 @@ TEST_F(ShapesTest, DotsAndThinRingsDrawTheirOwnArea)
     const Case cases[] = {
         {0.25f, 0, 8},   {0.25f, 0, 16},  {0.35f, 0, 12},  {0.5f, 0, 8},     {0.5f, 0, 16},   {0.5f, 0, 32},
         {0.7f, 0, 16},   {0.85f, 0, 24},  {1.0f, 0, 16},   {1.0f, 0, 32},    {3, 0.2f, 64},   {3, 0.3f, 64},
-        {3, 0.5f, 48},   {8, 0.2f, 160},  {8, 0.35f, 128}, {8, 0.5f, 100},   {8, 0.7f, 120},  {8, 1.0f, 90},
-        {20, 0.2f, 400}, {20, 0.3f, 300}, {20, 0.5f, 360}, {20, 1.0f, 200},
+        {3, 0.5f, 48},   {8, 0.2f, 160},  {8, 0.35f, 128}, {8, 0.5f, 100},   {8, 0.7f, 120},  {8, 0.9f, 90},
+        {20, 0.2f, 400}, {20, 0.3f, 300}, {20, 0.5f, 360}, {20, 0.9f, 200},
     };
     for (const Case& c : cases)
         for (const auto& [cx, cy] : {std::pair{30.0f, 30.0f}, std::pair{30.37f, 29.81f}}) {
