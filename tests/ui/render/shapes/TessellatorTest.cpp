@@ -952,3 +952,20 @@ TEST_F(ShapesTest, DotsAndThinRingsDrawTheirOwnArea)
         EXPECT_NEAR(TotalInk(*Tess), side * side + 4 * w * w / 3, 0.005);
     }
 }
+
+TEST_F(ShapesTest, AWideBodyUnderThinSpikesKeepsItsOpacity)
+{
+    // A star of 60 spikes thinner than the smoothing round a core of radius 5: thin on average,
+    // but its core is drawn opaque all over.
+    std::vector<TessPoint> star;
+    for (int i = 0; i < 120; ++i) {
+        const double a = 2 * 3.14159265358979 * i / 120, r = i % 2 ? 5 : 15;
+        star.push_back({30 + float(r * std::cos(a)), 30 + float(r * std::sin(a))});
+    }
+    Tess->SetEdgeAAWidth(0.475f);
+    Feed({{star}});
+    Tess->Tessellate(false);
+    const auto tris = SmoothedTriangles(*Tess);
+    for (const auto& [x, y] : {std::pair{30.1, 30.2}, std::pair{33.0, 31.0}, std::pair{27.5, 26.9}, std::pair{30.0, 34.2}})
+        EXPECT_NEAR(InkAt(tris, x, y), 1.0, 1e-6) << x << ", " << y;
+}
