@@ -206,6 +206,10 @@ private:
     bool GroupFeatures();
     bool MatchFeatureInk();
     bool InsetMoved(uint64_t k) const;
+    uint32_t FindFeature(uint32_t k);
+    struct Feature;
+    bool ThinCandidate(const Feature& f) const;
+    bool Speck(const Feature& f) const;
     static std::pair<uintptr_t, uintptr_t> FringeKey(const EdgeRecord& r)
     {
         return {reinterpret_cast<uintptr_t>(r.Self), reinterpret_cast<uintptr_t>(r.Other)};
@@ -314,9 +318,9 @@ private:
     static constexpr uint32_t kFeatureMixed = 1;
     HeapArray<Feature> Features;
     // The opacity the mitre of a drawn corner adds to (or, turning in, takes from) its fill,
-    // at its outer vertex.
+    // with the corner's inset.
     struct CornerInk {
-        uint32_t Outer;
+        uint32_t Inset;
         float Ink;
     };
     HeapArray<CornerInk> Corners;

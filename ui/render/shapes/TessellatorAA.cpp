@@ -72,10 +72,9 @@ int InsetCorner(Vec p0, Vec p1, Vec p2, float w, float epsilon, bool wantSecond,
 float MitreInk(Vec p0, Vec p1, Vec p2, float w)
 {
     const float ux = p0.x - p1.x, uy = p0.y - p1.y, vx = p2.x - p1.x, vy = p2.y - p1.y;
-    const float lengths = std::hypot(ux, uy) * std::hypot(vx, vy);
-    if (!(lengths > 0)) return 0;
-    const float c = (ux * vx + uy * vy) / lengths; // cosine of the corner's inside angle
-    if (!(c > -0.5f)) return 0;
+    const float dot = ux * vx + uy * vy, lengths2 = (ux * ux + uy * uy) * (vx * vx + vy * vy);
+    if (!(lengths2 > 0) || (dot < 0 && 4 * dot * dot >= lengths2)) return 0; // inside angle 120 degrees or more
+    const float c = dot / std::sqrt(lengths2); // cosine of the inside angle
     const float ink = w * w / 3 * std::min(std::sqrt((1 + c) / std::max(1 - c, 1e-6f)), 4.0f);
     return ux * vy - uy * vx < 0 ? ink : -ink;
 }
@@ -286,15 +285,11 @@ bool Tessellator::ThinInsets()
 bool Tessellator::GroupFeatures()
 {
     const uint64_t count = Insets.GetSize();
-    if (!Features.Resize(count) || !CountWork(AATriangles.GetSize() + Fringe.GetSize())) return false;
+    if (!Features.Resize(count) || !CountWork(AATriangles.GetSize() + count + Fringe.GetSize())) return false;
     for (uint64_t k = 0; k < count; ++k) Features[k] = {uint32_t(k), 0, 0, 0, 0, 0, 0, 0, 0, {1e30f, 1e30f, -1e30f, -1e30f}};
     auto slot = [this](const TessNode* n) { return (uint32_t(n->Aux) & kRefMask) - FirstAdded; };
-    auto find = [this](uint32_t k) {
-        while (Features[k].Parent != k) k = Features[k].Parent = Features[Features[k].Parent].Parent;
-        return k;
-    };
     auto join = [&](uint32_t a, uint32_t b) {
-        if (a >= count || b >= count || (a = find(a)) == (b = find(b))) return;
+        if (a >= count || b >= count || (a = FindFeature(a)) == (b = FindFeature(b))) return;
         Features[std::max(a, b)].Parent = std::min(a, b);
     };
     for (uint64_t k = 0; k < AATriangles.GetSize(); ++k) {
@@ -302,34 +297,60 @@ bool Tessellator::GroupFeatures()
         join(slot(t.N[0]), slot(t.N[1]));
         join(slot(t.N[0]), slot(t.N[2]));
     }
-    for (uint64_t i = 0; i < Fringe.GetSize(); ++i)
-        join(slot(EdgeSlots[Fringe[i].Record].Self), (Fringe[i].Outer & ~kFarEnd) - FirstAdded);
     // Insets that the pull-back, the untangling or the thin pass moved mark where the feature is
-    // thinner than the smoothing.
+    // thinner than the smoothing. Outer vertices belong to no feature.
     for (uint64_t k = 0; k < count; ++k)
-        if (OutVertices[FirstAdded + k].Flags & 3) { // an inset, not an outer vertex
-            Feature& f = Features[find(uint32_t(k))];
+        if (OutVertices[FirstAdded + k].Flags & 3) {
+            Feature& f = Features[FindFeature(uint32_t(k))];
             ++f.Insets;
             f.Moved += InsetMoved(k);
         }
     for (uint64_t i = 0; i < Fringe.GetSize(); ++i) {
         const EdgeRecord& r = EdgeSlots[Fringe[i].Record];
-        if ((Fringe[i].Outer & kFarEnd) || slot(r.Self) >= count) continue; // each edge once
-        const TessVertex &a = NodeVertex(r.Self), &b = NodeVertex(r.Other);
-        Feature& f = Features[find(slot(r.Self))];
-        f.Length += std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+        if (slot(r.Self) >= count) continue;
+        const TessVertex& a = NodeVertex(r.Self);
+        Feature& f = Features[FindFeature(slot(r.Self))];
         f.Box[0] = std::min(f.Box[0], a.x);
         f.Box[1] = std::min(f.Box[1], a.y);
         f.Box[2] = std::max(f.Box[2], a.x);
         f.Box[3] = std::max(f.Box[3], a.y);
-        f.Area += (double(a.x) * b.y - double(b.x) * a.y) / 2; // the fringed outline runs one way round
     }
     for (uint64_t i = 0; i < Corners.GetSize(); ++i)
-        if (Corners[i].Outer - FirstAdded < count) Features[find(Corners[i].Outer - FirstAdded)].Corners += Corners[i].Ink;
+        if (Corners[i].Inset - FirstAdded < count) Features[FindFeature(Corners[i].Inset - FirstAdded)].Corners += Corners[i].Ink;
     for (uint64_t i = 0; i < Seams.GetSize(); ++i)
         for (const uint32_t record : {Seams[i].R, Seams[i].S})
-            if (slot(EdgeSlots[record].Self) < count) Features[find(slot(EdgeSlots[record].Self))].Flags |= kFeatureMixed;
+            if (slot(EdgeSlots[record].Self) < count) Features[FindFeature(slot(EdgeSlots[record].Self))].Flags |= kFeatureMixed;
+    // The area and the length of the fringed outline of the features that may be thin.
+    for (uint64_t i = 0; i < Fringe.GetSize(); ++i) {
+        const EdgeRecord& r = EdgeSlots[Fringe[i].Record];
+        if ((Fringe[i].Outer & kFarEnd) || slot(r.Self) >= count) continue; // each edge once
+        Feature& f = Features[FindFeature(slot(r.Self))];
+        if (!ThinCandidate(f)) continue;
+        const TessVertex &a = NodeVertex(r.Self), &b = NodeVertex(r.Other);
+        const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+        f.Length += std::sqrt(dx * dx + dy * dy);
+        f.Area += (double(a.x) * b.y - double(b.x) * a.y) / 2; // the fringed outline runs one way round
+    }
     return true;
+}
+
+// A speck hardly wider than the smoothing, or a feature where nearly every inset had to move
+// (they fit almost nowhere: a hairline ring), meeting no other style. A wide body under thin
+// parts (a star's core) keeps its insets where they were placed.
+bool Tessellator::ThinCandidate(const Feature& f) const
+{
+    return f.Insets && !(f.Flags & kFeatureMixed) && (Speck(f) || 4 * f.Moved >= 3 * f.Insets);
+}
+
+bool Tessellator::Speck(const Feature& f) const
+{
+    return f.Box[2] - f.Box[0] <= 4.4f * AAWidth && f.Box[3] - f.Box[1] <= 4.4f * AAWidth;
+}
+
+uint32_t Tessellator::FindFeature(uint32_t k)
+{
+    while (Features[k].Parent != k) k = Features[k].Parent = Features[Features[k].Parent].Parent;
+    return k;
 }
 
 bool Tessellator::InsetMoved(uint64_t k) const
@@ -344,34 +365,23 @@ bool Tessellator::InsetMoved(uint64_t k) const
 bool Tessellator::MatchFeatureInk()
 {
     const uint64_t count = Features.GetSize();
-    // A speck hardly wider than the smoothing, or a feature where nearly every inset had to move
-    // (they fit almost nowhere: a hairline ring) that is no thicker than twice the smoothing on
-    // average. A wide body under thin parts (a star's core) keeps its insets where they were
-    // placed and its alpha.
+    // A thin candidate no thicker than twice the smoothing on average.
     auto thin = [this](const Feature& f) {
-        if (f.Flags & kFeatureMixed) return false;
-        const float speck = 4.4f * AAWidth;
-        if (f.Box[2] - f.Box[0] <= speck && f.Box[3] - f.Box[1] <= speck) return true;
-        return 4 * f.Moved >= 3 * f.Insets && std::fabs(f.Area) < 2 * AAWidth * f.Length;
+        return ThinCandidate(f) && (Speck(f) || std::fabs(f.Area) < 2 * AAWidth * f.Length);
     };
     bool any = false;
-    for (uint64_t k = 0; k < count && !any; ++k) any = Features[k].Parent == k && thin(Features[k]);
+    for (uint64_t k = 0; k < count && !any; ++k) any = Features[k].Parent == k && ThinCandidate(Features[k]);
     if (!any) return true;
-    // Every copy the meshes made of an added vertex belongs to the vertex's feature; those of
-    // insets scale, the outline vertices in the junctions keep their alpha.
-    constexpr uint32_t kScales = 0x80000000u;
+    // Every copy the meshes made of an inset belongs to the inset's feature; outer vertices draw
+    // nothing and the outline vertices in the junctions keep their alpha.
     const uint64_t vertices = OutVertices.GetSize() - FirstAdded;
     if (!FeatureOf.Resize(vertices) || !CountWork(count + vertices)) return false;
     std::fill(FeatureOf.GetData(), FeatureOf.GetData() + vertices, kNone);
     for (uint64_t k = 0; k < count; ++k) {
-        uint32_t root = uint32_t(k);
-        while (Features[root].Parent != root) root = Features[root].Parent;
-        Features[k].Parent = root;
-    }
-    for (uint64_t k = 0; k < count; ++k) {
-        const uint32_t tag = Features[k].Parent | ((OutVertices[FirstAdded + k].Flags & 3) ? kScales : 0);
+        if (!(OutVertices[FirstAdded + k].Flags & 3)) continue;
+        const uint32_t root = FindFeature(uint32_t(k));
         for (uint32_t v = FirstAdded + uint32_t(k);;) {
-            FeatureOf[v - FirstAdded] = tag;
+            FeatureOf[v - FirstAdded] = root;
             const uint32_t next = OutVertices[v].Idx;
             if (next == v || next == kNone) break;
             v = next;
@@ -384,26 +394,26 @@ bool Tessellator::MatchFeatureInk()
             const TessTriangle& t = list[i];
             uint32_t root = kNone;
             for (const uint32_t v : t.V) {
-                const uint32_t tag = v >= FirstAdded ? FeatureOf[v - FirstAdded] : kNone;
-                if (tag == kNone) continue;
-                const uint32_t f = tag & ~kScales;
+                const uint32_t f = v >= FirstAdded ? FeatureOf[v - FirstAdded] : kNone;
+                if (f == kNone) continue;
                 if (root != kNone && f != root) {
                     Features[f].Flags |= kFeatureMixed;
                     Features[root].Flags |= kFeatureMixed;
                 }
                 root = f;
             }
-            if (root == kNone) continue;
+            if (root == kNone || !ThinCandidate(Features[root])) continue;
             const TessVertex &a = OutVertices[t.V[0]], &b = OutVertices[t.V[1]], &c = OutVertices[t.V[2]];
             const double third = std::fabs(Cross(a, b, c)) * (1.0 / (6 * 255));
             for (const uint32_t v : t.V) {
-                const bool scaled = v >= FirstAdded && (FeatureOf[v - FirstAdded] & kScales);
+                const bool scaled = v >= FirstAdded && FeatureOf[v - FirstAdded] != kNone;
                 (scaled ? Features[root].Scaled : Features[root].Fixed) += third * VertexAlpha(OutVertices[v].Flags);
             }
         }
     }
     for (uint64_t k = 0; k < count; ++k) {
-        const Feature& f = Features[Features[k].Parent];
+        if (!(OutVertices[FirstAdded + k].Flags & 3)) continue;
+        const Feature& f = Features[FindFeature(uint32_t(k))];
         const double want = std::fabs(f.Area) + f.Corners;
         if (!thin(f) || !(f.Scaled > 0) || !(f.Fixed + f.Scaled > want * (1 + 1.0 / 32))) continue;
         const double scale = std::max(want - f.Fixed, 0.0) / f.Scaled;
@@ -554,7 +564,7 @@ bool Tessellator::PlaceFan(uint32_t v)
             }
             if (!Fringe.Push({start + s, last}) || !Fringe.Push({start + a, first | kFarEnd})) return false;
             const float corner = far(a) != v && far(s) != v ? MitreInk(at(a), {vp.x, vp.y}, at(s), w) : 0;
-            if (corner != 0 && !Corners.Push({first, corner})) return false;
+            if (corner != 0 && !Corners.Push({inner, corner})) return false;
         } else if (v < far(s) && !Seams.Push({start + s, start + a})) {
             // A seam is taken from its end with the lower vertex index only.
             return false;
