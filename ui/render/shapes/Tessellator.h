@@ -179,7 +179,10 @@ private:
         uint32_t Rank;
         float Angle;
     };
+    // Its record's two nodes ride along: sorting and searching by them reads no record.
     struct FringeEntry {
+        const TessNode* Self;
+        const TessNode* Other;
         uint32_t Record;
         uint32_t Outer; // bit 30: the entry of the edge's far end
     };
@@ -206,13 +209,12 @@ private:
     bool GroupFeatures();
     bool MatchFeatureInk();
     bool InsetMoved(uint64_t k) const;
-    uint32_t FindFeature(uint32_t k);
     struct Feature;
     bool ThinCandidate(const Feature& f) const;
     bool Speck(const Feature& f) const;
-    static std::pair<uintptr_t, uintptr_t> FringeKey(const EdgeRecord& r)
+    static std::pair<uintptr_t, uintptr_t> FringeKey(const FringeEntry& e)
     {
-        return {reinterpret_cast<uintptr_t>(r.Self), reinterpret_cast<uintptr_t>(r.Other)};
+        return {reinterpret_cast<uintptr_t>(e.Self), reinterpret_cast<uintptr_t>(e.Other)};
     }
     const FringeEntry* FindFringe(const TessNode* a, const TessNode* b) const;
     bool AssembleMeshes();
@@ -308,7 +310,7 @@ private:
     // Fills: the features the smoothing drew (insets joined by the triangles of one style), each
     // with its outline's area, length and bounds, and the opacity its mesh draws.
     struct Feature {
-        uint32_t Parent;
+        uint32_t Parent;        // a lower index, its root once grouped
         uint32_t Flags;         // kFeatureMixed: it meets another style
         uint32_t Insets, Moved; // its insets, and those that had to move from where they were placed
         double Area, Length, Corners;

@@ -131,9 +131,8 @@ bool Tessellator::FillAntiAlias()
     for (uint64_t i = 0; i < Pieces.GetSize(); ++i)
         if (!TriangulatePiece(Pieces[i])) return false;
     if (!Untangle()) return false;
-    TessSort(Fringe, 0, Fringe.GetSize(), [this](const FringeEntry& a, const FringeEntry& b) {
-        return FringeKey(EdgeSlots[a.Record]) < FringeKey(EdgeSlots[b.Record]);
-    });
+    TessSort(Fringe, 0, Fringe.GetSize(),
+             [](const FringeEntry& a, const FringeEntry& b) { return FringeKey(a) < FringeKey(b); });
     return ThinInsets() && GroupFeatures() && AssembleMeshes() && MatchFeatureInk();
 }
 
@@ -144,10 +143,10 @@ const Tessellator::FringeEntry* Tessellator::FindFringe(const TessNode* a, const
     uint64_t lo = 0, hi = Fringe.GetSize();
     while (lo < hi) {
         const uint64_t mid = lo + (hi - lo) / 2;
-        if (FringeKey(EdgeSlots[Fringe[mid].Record]) < want) lo = mid + 1;
+        if (FringeKey(Fringe[mid]) < want) lo = mid + 1;
         else hi = mid;
     }
-    return lo < Fringe.GetSize() && FringeKey(EdgeSlots[Fringe[lo].Record]) == want ? &Fringe[lo] : nullptr;
+    return lo < Fringe.GetSize() && FringeKey(Fringe[lo]) == want ? &Fringe[lo] : nullptr;
 }
 
 // A feature thinner than the smoothing (a hairline drawn as a fill, a speck) has no room for its
@@ -288,8 +287,12 @@ bool Tessellator::GroupFeatures()
     if (!Features.Resize(count) || !CountWork(AATriangles.GetSize() + count + Fringe.GetSize())) return false;
     for (uint64_t k = 0; k < count; ++k) Features[k] = {uint32_t(k), 0, 0, 0, 0, 0, 0, 0, 0, {1e30f, 1e30f, -1e30f, -1e30f}};
     auto slot = [this](const TessNode* n) { return (uint32_t(n->Aux) & kRefMask) - FirstAdded; };
+    auto find = [this](uint32_t k) {
+        while (Features[k].Parent != k) k = Features[k].Parent = Features[Features[k].Parent].Parent;
+        return k;
+    };
     auto join = [&](uint32_t a, uint32_t b) {
-        if (a >= count || b >= count || (a = FindFeature(a)) == (b = FindFeature(b))) return;
+        if (a >= count || b >= count || (a = find(a)) == (b = find(b))) return;
         Features[std::max(a, b)].Parent = std::min(a, b);
     };
     for (uint64_t k = 0; k < AATriangles.GetSize(); ++k) {
@@ -297,11 +300,13 @@ bool Tessellator::GroupFeatures()
         join(slot(t.N[0]), slot(t.N[1]));
         join(slot(t.N[0]), slot(t.N[2]));
     }
+    // Parents come first: one pass in order leaves every feature naming its root.
+    for (uint64_t k = 0; k < count; ++k) Features[k].Parent = Features[Features[k].Parent].Parent;
     // Insets that the pull-back, the untangling or the thin pass moved mark where the feature is
     // thinner than the smoothing. Outer vertices belong to no feature.
     for (uint64_t k = 0; k < count; ++k)
         if (OutVertices[FirstAdded + k].Flags & 3) {
-            Feature& f = Features[FindFeature(uint32_t(k))];
+            Feature& f = Features[Features[k].Parent];
             ++f.Insets;
             f.Moved += InsetMoved(k);
         }
@@ -309,22 +314,22 @@ bool Tessellator::GroupFeatures()
         const EdgeRecord& r = EdgeSlots[Fringe[i].Record];
         if (slot(r.Self) >= count) continue;
         const TessVertex& a = NodeVertex(r.Self);
-        Feature& f = Features[FindFeature(slot(r.Self))];
+        Feature& f = Features[Features[slot(r.Self)].Parent];
         f.Box[0] = std::min(f.Box[0], a.x);
         f.Box[1] = std::min(f.Box[1], a.y);
         f.Box[2] = std::max(f.Box[2], a.x);
         f.Box[3] = std::max(f.Box[3], a.y);
     }
     for (uint64_t i = 0; i < Corners.GetSize(); ++i)
-        if (Corners[i].Inset - FirstAdded < count) Features[FindFeature(Corners[i].Inset - FirstAdded)].Corners += Corners[i].Ink;
+        if (Corners[i].Inset - FirstAdded < count) Features[Features[Corners[i].Inset - FirstAdded].Parent].Corners += Corners[i].Ink;
     for (uint64_t i = 0; i < Seams.GetSize(); ++i)
         for (const uint32_t record : {Seams[i].R, Seams[i].S})
-            if (slot(EdgeSlots[record].Self) < count) Features[FindFeature(slot(EdgeSlots[record].Self))].Flags |= kFeatureMixed;
+            if (slot(EdgeSlots[record].Self) < count) Features[Features[slot(EdgeSlots[record].Self)].Parent].Flags |= kFeatureMixed;
     // The area and the length of the fringed outline of the features that may be thin.
     for (uint64_t i = 0; i < Fringe.GetSize(); ++i) {
         const EdgeRecord& r = EdgeSlots[Fringe[i].Record];
         if ((Fringe[i].Outer & kFarEnd) || slot(r.Self) >= count) continue; // each edge once
-        Feature& f = Features[FindFeature(slot(r.Self))];
+        Feature& f = Features[Features[slot(r.Self)].Parent];
         if (!ThinCandidate(f)) continue;
         const TessVertex &a = NodeVertex(r.Self), &b = NodeVertex(r.Other);
         const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
@@ -345,12 +350,6 @@ bool Tessellator::ThinCandidate(const Feature& f) const
 bool Tessellator::Speck(const Feature& f) const
 {
     return f.Box[2] - f.Box[0] <= 4.4f * AAWidth && f.Box[3] - f.Box[1] <= 4.4f * AAWidth;
-}
-
-uint32_t Tessellator::FindFeature(uint32_t k)
-{
-    while (Features[k].Parent != k) k = Features[k].Parent = Features[Features[k].Parent].Parent;
-    return k;
 }
 
 bool Tessellator::InsetMoved(uint64_t k) const
@@ -379,7 +378,7 @@ bool Tessellator::MatchFeatureInk()
     std::fill(FeatureOf.GetData(), FeatureOf.GetData() + vertices, kNone);
     for (uint64_t k = 0; k < count; ++k) {
         if (!(OutVertices[FirstAdded + k].Flags & 3)) continue;
-        const uint32_t root = FindFeature(uint32_t(k));
+        const uint32_t root = Features[k].Parent;
         for (uint32_t v = FirstAdded + uint32_t(k);;) {
             FeatureOf[v - FirstAdded] = root;
             const uint32_t next = OutVertices[v].Idx;
@@ -413,7 +412,7 @@ bool Tessellator::MatchFeatureInk()
     }
     for (uint64_t k = 0; k < count; ++k) {
         if (!(OutVertices[FirstAdded + k].Flags & 3)) continue;
-        const Feature& f = Features[FindFeature(uint32_t(k))];
+        const Feature& f = Features[Features[k].Parent];
         const double want = std::fabs(f.Area) + f.Corners;
         if (!thin(f) || !(f.Scaled > 0) || !(f.Fixed + f.Scaled > want * (1 + 1.0 / 32))) continue;
         const double scale = std::max(want - f.Fixed, 0.0) / f.Scaled;
@@ -562,7 +561,9 @@ bool Tessellator::PlaceFan(uint32_t v)
                 last = NewAAVertex(p[1].x, p[1].y, style(s), 0);
                 if (last == kNone || !Junctions.Push({v, last})) return false;
             }
-            if (!Fringe.Push({start + s, last}) || !Fringe.Push({start + a, first | kFarEnd})) return false;
+            const EdgeRecord &rs = EdgeSlots[start + s], &ra = EdgeSlots[start + a];
+            if (!Fringe.Push({rs.Self, rs.Other, start + s, last}) || !Fringe.Push({ra.Self, ra.Other, start + a, first | kFarEnd}))
+                return false;
             const float corner = far(a) != v && far(s) != v ? MitreInk(at(a), {vp.x, vp.y}, at(s), w) : 0;
             if (corner != 0 && !Corners.Push({inner, corner})) return false;
         } else if (v < far(s) && !Seams.Push({start + s, start + a})) {
