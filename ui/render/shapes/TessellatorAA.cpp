@@ -114,6 +114,9 @@ bool Tessellator::FillAntiAlias()
     for (uint64_t i = 0; i < Pieces.GetSize(); ++i)
         if (!PreparePiece(i, &total)) return false;
     if (total > 0xFFFFFFFFu || !EdgeSlots.Resize(total)) return false;
+    // Each gap at a vertex takes two records and adds two fringe entries: room for them all.
+    if (!Fringe.Resize(total)) return false;
+    Fringe.Truncate(0);
     if (total) std::memset(static_cast<void*>(EdgeSlots.GetData()), 0, total * sizeof(EdgeRecord));
     uint32_t sum = 0;
     for (uint64_t v = 0; v <= vertexCount; ++v) {
@@ -311,10 +314,10 @@ bool Tessellator::GroupFeatures()
             f.Moved += InsetMoved(k);
         }
     for (uint64_t i = 0; i < Fringe.GetSize(); ++i) {
-        const EdgeRecord& r = EdgeSlots[Fringe[i].Record];
-        if (slot(r.Self) >= count) continue;
-        const TessVertex& a = NodeVertex(r.Self);
-        Feature& f = Features[Features[slot(r.Self)].Parent];
+        const FringeEntry& e = Fringe[i];
+        if ((e.Outer & kFarEnd) || slot(e.Self) >= count) continue; // every outline vertex starts an edge
+        const TessVertex& a = NodeVertex(e.Self);
+        Feature& f = Features[Features[slot(e.Self)].Parent];
         f.Box[0] = std::min(f.Box[0], a.x);
         f.Box[1] = std::min(f.Box[1], a.y);
         f.Box[2] = std::max(f.Box[2], a.x);
@@ -327,11 +330,11 @@ bool Tessellator::GroupFeatures()
             if (slot(EdgeSlots[record].Self) < count) Features[Features[slot(EdgeSlots[record].Self)].Parent].Flags |= kFeatureMixed;
     // The area and the length of the fringed outline of the features that may be thin.
     for (uint64_t i = 0; i < Fringe.GetSize(); ++i) {
-        const EdgeRecord& r = EdgeSlots[Fringe[i].Record];
-        if ((Fringe[i].Outer & kFarEnd) || slot(r.Self) >= count) continue; // each edge once
-        Feature& f = Features[Features[slot(r.Self)].Parent];
+        const FringeEntry& e = Fringe[i];
+        if ((e.Outer & kFarEnd) || slot(e.Self) >= count) continue; // each edge once
+        Feature& f = Features[Features[slot(e.Self)].Parent];
         if (!ThinCandidate(f)) continue;
-        const TessVertex &a = NodeVertex(r.Self), &b = NodeVertex(r.Other);
+        const TessVertex &a = NodeVertex(e.Self), &b = NodeVertex(e.Other);
         const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
         f.Length += std::sqrt(dx * dx + dy * dy);
         f.Area += (double(a.x) * b.y - double(b.x) * a.y) / 2; // the fringed outline runs one way round
