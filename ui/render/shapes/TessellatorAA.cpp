@@ -178,8 +178,9 @@ bool Tessellator::ThinInsets()
         if (!(std::fabs(d) > Epsilon * (std::fabs(dx) + std::fabs(dy)) * (std::fabs(ex) + std::fabs(ey)))) return false;
         const float ax = pa.x - i.x, ay = pa.y - i.y;
         const float t = (ax * ey - ay * ex) / d, u = (ax * dy - ay * dx) / d;
+        if (!(t > 0 && u >= 0 && u <= 1)) return false;
         const float width = std::fabs(ax * ey - ay * ex) / std::hypot(ex, ey);
-        if (!(t > 0 && u >= 0 && u <= 1 && width < best.Width)) return false;
+        if (!(width < best.Width)) return false;
         best.Along = t / 2;
         best.Width = width;
         return true;
