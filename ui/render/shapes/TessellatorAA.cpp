@@ -288,21 +288,26 @@ bool Tessellator::ThinInsets()
 bool Tessellator::GroupFeatures()
 {
     const uint64_t count = Insets.GetSize();
-    if (!Features.Resize(count) || !CountWork(AATriangles.GetSize() + count + Fringe.GetSize())) return false;
+    if (!Features.Resize(count) || !CountWork(Nodes.GetSize() + count + Fringe.GetSize())) return false;
     for (uint64_t k = 0; k < count; ++k) Features[k] = {uint32_t(k), 0, 0, 0, 0, 0, 0, 0, 0, {1e30f, 1e30f, -1e30f, -1e30f}};
     auto slot = [this](const TessNode* n) { return (uint32_t(n->Aux) & kRefMask) - FirstAdded; };
     auto find = [this](uint32_t k) {
         while (Features[k].Parent != k) k = Features[k].Parent = Features[Features[k].Parent].Parent;
         return k;
     };
-    auto join = [&](uint32_t a, uint32_t b) {
-        if (a >= count || b >= count || (a = find(a)) == (b = find(b))) return;
-        Features[std::max(a, b)].Parent = std::min(a, b);
-    };
-    for (uint64_t k = 0; k < AATriangles.GetSize(); ++k) {
-        const NodeTriangle& t = AATriangles[k];
-        join(slot(t.N[0]), slot(t.N[1]));
-        join(slot(t.N[0]), slot(t.N[2]));
+    // A piece is one connected region: its insets join its first one's feature.
+    for (uint64_t i = 0; i < Pieces.GetSize(); ++i) {
+        const TessNode* head = Pieces[i].Head;
+        if (!head || slot(head) >= count) continue;
+        uint32_t root = find(slot(head));
+        for (const TessNode* n = head->Next; n; n = n->Next) {
+            const uint32_t k = slot(n);
+            if (k >= count) continue;
+            const uint32_t other = find(k);
+            if (other == root) continue;
+            Features[std::max(root, other)].Parent = std::min(root, other);
+            root = std::min(root, other);
+        }
     }
     // Parents come first: one pass in order leaves every feature naming its root.
     for (uint64_t k = 0; k < count; ++k) Features[k].Parent = Features[Features[k].Parent].Parent;
