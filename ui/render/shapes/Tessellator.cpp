@@ -22,7 +22,8 @@ Tessellator::Tessellator(LinearHeap* workHeap, LinearHeap* resultHeap)
       PrevBoundaries(workHeap), CurBoundaries(workHeap), Needed(workHeap), Stack(workHeap), Pieces(resultHeap), Nodes(resultHeap),
       OutVertices(resultHeap), Meshes(resultHeap), TriangleLists(workHeap), AATriangles(workHeap), EdgeSlots(workHeap),
       SlotStart(workHeap), SlotFill(workHeap), LeftList(workHeap), RightList(workHeap), SectorStarts(workHeap),
-      Fringe(workHeap), Seams(workHeap), Junctions(workHeap), OutlineEdges(workHeap), Insets(workHeap)
+      Fringe(workHeap), Seams(workHeap), Junctions(workHeap), OutlineEdges(workHeap), Insets(workHeap),
+      Features(workHeap), Corners(workHeap), FeatureOf(workHeap)
 {
 }
 
@@ -930,6 +931,9 @@ void Tessellator::ResetWork()
     Junctions.Reset();
     OutlineEdges.Reset();
     Insets.Reset();
+    Features.Reset();
+    Corners.Reset();
+    FeatureOf.Reset();
 }
 
 void Tessellator::Tessellate(bool splitMeshes)

@@ -179,7 +179,10 @@ private:
         uint32_t Rank;
         float Angle;
     };
+    // Its record's two nodes ride along: sorting and searching by them reads no record.
     struct FringeEntry {
+        const TessNode* Self;
+        const TessNode* Other;
         uint32_t Record;
         uint32_t Outer; // bit 30: the entry of the edge's far end
     };
@@ -203,9 +206,15 @@ private:
     void PullBack(const TessVertex& i, TessVertex& s, const TessVertex& a, const TessVertex& b) const;
     bool Untangle();
     bool ThinInsets();
-    static std::pair<uintptr_t, uintptr_t> FringeKey(const EdgeRecord& r)
+    bool GroupFeatures();
+    bool MatchFeatureInk();
+    bool InsetMoved(uint64_t k) const;
+    struct Feature;
+    bool ThinCandidate(const Feature& f) const;
+    bool Speck(const Feature& f) const;
+    static std::pair<uintptr_t, uintptr_t> FringeKey(const FringeEntry& e)
     {
-        return {reinterpret_cast<uintptr_t>(r.Self), reinterpret_cast<uintptr_t>(r.Other)};
+        return {reinterpret_cast<uintptr_t>(e.Self), reinterpret_cast<uintptr_t>(e.Other)};
     }
     const FringeEntry* FindFringe(const TessNode* a, const TessNode* b) const;
     bool AssembleMeshes();
@@ -295,7 +304,29 @@ private:
     struct PlacedInset {
         float x, y, Along, Width;
     };
+    // Width of an inset that the thin pass placed in its feature's middle, or took back.
+    static constexpr float kInsetPlaced = -1, kInsetTakenBack = -2;
     HeapArray<PlacedInset> Insets;
+    // Fills: the features the smoothing drew (insets joined by the triangles of one style), each
+    // with its outline's area, length and bounds, and the opacity its mesh draws.
+    struct Feature {
+        uint32_t Parent;        // a lower index, its root once grouped
+        uint32_t Flags;         // kFeatureMixed: it meets another style
+        uint32_t Insets, Moved; // its insets, and those that had to move from where they were placed
+        double Area, Length, Corners;
+        double Fixed, Scaled; // opacity drawn at outline vertices and at insets
+        float Box[4];         // of its outline
+    };
+    static constexpr uint32_t kFeatureMixed = 1;
+    HeapArray<Feature> Features;
+    // The opacity the mitre of a drawn corner adds to (or, turning in, takes from) its fill,
+    // with the corner's inset.
+    struct CornerInk {
+        uint32_t Inset;
+        float Ink;
+    };
+    HeapArray<CornerInk> Corners;
+    HeapArray<uint32_t> FeatureOf; // of every vertex from FirstAdded on
     uint32_t FirstAdded = 0;
     uint16_t* StyleCells = nullptr;
     uint64_t StyleDim = 0;

@@ -65,6 +65,20 @@ int InsetCorner(Vec p0, Vec p1, Vec p2, float w, float epsilon, bool wantSecond,
     return 1;
 }
 
+// A corner the author drew (turning by more than 60 degrees; a curve flattened into segments
+// turns less at each point) keeps the opacity its mitred fringe gives it: w^2 / 3 x tan(turn / 2)
+// more than its fill's area at a convex corner, as much less at a concave one; 0 for others.
+// The gap runs clockwise from the edge to p0 round to the edge to p2.
+float MitreInk(Vec p0, Vec p1, Vec p2, float w)
+{
+    const float ux = p0.x - p1.x, uy = p0.y - p1.y, vx = p2.x - p1.x, vy = p2.y - p1.y;
+    const float dot = ux * vx + uy * vy, lengths2 = (ux * ux + uy * uy) * (vx * vx + vy * vy);
+    if (!(lengths2 > 0) || (dot < 0 && 4 * dot * dot >= lengths2)) return 0; // inside angle 120 degrees or more
+    const float c = dot / std::sqrt(lengths2); // cosine of the inside angle
+    const float ink = w * w / 3 * std::min(std::sqrt((1 + c) / std::max(1 - c, 1e-6f)), 4.0f);
+    return ux * vy - uy * vx < 0 ? ink : -ink;
+}
+
 double Cross(const TessVertex& a, const TessVertex& b, const TessVertex& c)
 {
     return double(b.x - a.x) * double(c.y - a.y) - double(b.y - a.y) * double(c.x - a.x);
@@ -100,6 +114,9 @@ bool Tessellator::FillAntiAlias()
     for (uint64_t i = 0; i < Pieces.GetSize(); ++i)
         if (!PreparePiece(i, &total)) return false;
     if (total > 0xFFFFFFFFu || !EdgeSlots.Resize(total)) return false;
+    // Each gap at a vertex takes two records and adds two fringe entries: room for them all.
+    if (!Fringe.Resize(total)) return false;
+    Fringe.Truncate(0);
     if (total) std::memset(static_cast<void*>(EdgeSlots.GetData()), 0, total * sizeof(EdgeRecord));
     uint32_t sum = 0;
     for (uint64_t v = 0; v <= vertexCount; ++v) {
@@ -117,10 +134,9 @@ bool Tessellator::FillAntiAlias()
     for (uint64_t i = 0; i < Pieces.GetSize(); ++i)
         if (!TriangulatePiece(Pieces[i])) return false;
     if (!Untangle()) return false;
-    TessSort(Fringe, 0, Fringe.GetSize(), [this](const FringeEntry& a, const FringeEntry& b) {
-        return FringeKey(EdgeSlots[a.Record]) < FringeKey(EdgeSlots[b.Record]);
-    });
-    return ThinInsets() && AssembleMeshes();
+    TessSort(Fringe, 0, Fringe.GetSize(),
+             [](const FringeEntry& a, const FringeEntry& b) { return FringeKey(a) < FringeKey(b); });
+    return ThinInsets() && GroupFeatures() && AssembleMeshes() && MatchFeatureInk();
 }
 
 // The fringe entry of the outline edge from a to b (its records run both ways), or none.
@@ -130,10 +146,10 @@ const Tessellator::FringeEntry* Tessellator::FindFringe(const TessNode* a, const
     uint64_t lo = 0, hi = Fringe.GetSize();
     while (lo < hi) {
         const uint64_t mid = lo + (hi - lo) / 2;
-        if (FringeKey(EdgeSlots[Fringe[mid].Record]) < want) lo = mid + 1;
+        if (FringeKey(Fringe[mid]) < want) lo = mid + 1;
         else hi = mid;
     }
-    return lo < Fringe.GetSize() && FringeKey(EdgeSlots[Fringe[lo].Record]) == want ? &Fringe[lo] : nullptr;
+    return lo < Fringe.GetSize() && FringeKey(Fringe[lo]) == want ? &Fringe[lo] : nullptr;
 }
 
 // A feature thinner than the smoothing (a hairline drawn as a fill, a speck) has no room for its
@@ -162,8 +178,9 @@ bool Tessellator::ThinInsets()
         if (!(std::fabs(d) > Epsilon * (std::fabs(dx) + std::fabs(dy)) * (std::fabs(ex) + std::fabs(ey)))) return false;
         const float ax = pa.x - i.x, ay = pa.y - i.y;
         const float t = (ax * ey - ay * ex) / d, u = (ax * dy - ay * dx) / d;
+        if (!(t > 0 && u >= 0 && u <= 1)) return false;
         const float width = std::fabs(ax * ey - ay * ex) / std::hypot(ex, ey);
-        if (!(t > 0 && u >= 0 && u <= 1 && width < best.Width)) return false;
+        if (!(width < best.Width)) return false;
         best.Along = t / 2;
         best.Width = width;
         return true;
@@ -217,7 +234,6 @@ bool Tessellator::ThinInsets()
     }
     if (!any) return true;
     // Placed insets keep where the untangling left them, to go back there.
-    constexpr float kPlaced = -1;
     for (uint64_t k = 0; k < AATriangles.GetSize(); ++k)
         for (const TessNode* n : AATriangles[k].N) {
             const uint32_t s = inset(n);
@@ -229,7 +245,7 @@ bool Tessellator::ThinInsets()
             const float x = i.x + (p.x - i.x) * p.Along, y = i.y + (p.y - i.y) * p.Along;
             const float alpha = 2 * p.Width / (p.Width + span);
             v.Flags = uint16_t((v.Flags & ~kThinAlphaMask) | (std::clamp(int(alpha * 255 + 0.5f), 1, 255) << 8));
-            p = {v.x, v.y, 0, kPlaced};
+            p = {v.x, v.y, 0, kInsetPlaced};
             v.x = x;
             v.y = y;
         }
@@ -251,14 +267,173 @@ bool Tessellator::ThinInsets()
                 const uint32_t s = inset(n);
                 if (s < FirstAdded || s - FirstAdded >= Insets.GetSize()) continue;
                 PlacedInset& p = Insets[s - FirstAdded];
-                if (p.Width != kPlaced) continue;
+                if (p.Width != kInsetPlaced) continue;
                 TessVertex& v = OutVertices[s];
                 v.x = p.x;
                 v.y = p.y;
                 v.Flags &= uint16_t(~kThinAlphaMask);
-                p.Width = 1e30f;
+                p.Width = kInsetTakenBack;
                 changed = true;
             }
+        }
+    }
+    return true;
+}
+
+// A feature no thicker than twice the smoothing (a dot, a hairline ring, a speck) is mostly
+// fringe, and its mitred corners, its curves and the insets pulled back into its slivers each
+// draw a little more than the outline holds: a dot of radius 0.5 drew nearly twice its area. The
+// insets that the triangles of one style join make a feature; the area and the length of its
+// fringed outline tell how thick it is.
+bool Tessellator::GroupFeatures()
+{
+    const uint64_t count = Insets.GetSize();
+    if (!Features.Resize(count) || !CountWork(Nodes.GetSize() + count + Fringe.GetSize())) return false;
+    for (uint64_t k = 0; k < count; ++k) Features[k] = {uint32_t(k), 0, 0, 0, 0, 0, 0, 0, 0, {1e30f, 1e30f, -1e30f, -1e30f}};
+    auto slot = [this](const TessNode* n) { return (uint32_t(n->Aux) & kRefMask) - FirstAdded; };
+    auto find = [this](uint32_t k) {
+        while (Features[k].Parent != k) k = Features[k].Parent = Features[Features[k].Parent].Parent;
+        return k;
+    };
+    // A piece is one connected region: its insets join its first one's feature.
+    for (uint64_t i = 0; i < Pieces.GetSize(); ++i) {
+        const TessNode* head = Pieces[i].Head;
+        if (!head || slot(head) >= count) continue;
+        uint32_t root = find(slot(head));
+        for (const TessNode* n = head->Next; n; n = n->Next) {
+            const uint32_t k = slot(n);
+            if (k >= count) continue;
+            const uint32_t other = find(k);
+            if (other == root) continue;
+            Features[std::max(root, other)].Parent = std::min(root, other);
+            root = std::min(root, other);
+        }
+    }
+    // Parents come first: one pass in order leaves every feature naming its root.
+    for (uint64_t k = 0; k < count; ++k) Features[k].Parent = Features[Features[k].Parent].Parent;
+    // Insets that the pull-back, the untangling or the thin pass moved mark where the feature is
+    // thinner than the smoothing. Outer vertices belong to no feature.
+    for (uint64_t k = 0; k < count; ++k)
+        if (OutVertices[FirstAdded + k].Flags & 3) {
+            Feature& f = Features[Features[k].Parent];
+            ++f.Insets;
+            f.Moved += InsetMoved(k);
+        }
+    for (uint64_t i = 0; i < Fringe.GetSize(); ++i) {
+        const FringeEntry& e = Fringe[i];
+        if ((e.Outer & kFarEnd) || slot(e.Self) >= count) continue; // every outline vertex starts an edge
+        const TessVertex& a = NodeVertex(e.Self);
+        Feature& f = Features[Features[slot(e.Self)].Parent];
+        f.Box[0] = std::min(f.Box[0], a.x);
+        f.Box[1] = std::min(f.Box[1], a.y);
+        f.Box[2] = std::max(f.Box[2], a.x);
+        f.Box[3] = std::max(f.Box[3], a.y);
+    }
+    for (uint64_t i = 0; i < Corners.GetSize(); ++i)
+        if (Corners[i].Inset - FirstAdded < count) Features[Features[Corners[i].Inset - FirstAdded].Parent].Corners += Corners[i].Ink;
+    for (uint64_t i = 0; i < Seams.GetSize(); ++i)
+        for (const uint32_t record : {Seams[i].R, Seams[i].S})
+            if (slot(EdgeSlots[record].Self) < count) Features[Features[slot(EdgeSlots[record].Self)].Parent].Flags |= kFeatureMixed;
+    // The area and the length of the fringed outline of the features that may be thin.
+    for (uint64_t i = 0; i < Fringe.GetSize(); ++i) {
+        const FringeEntry& e = Fringe[i];
+        if ((e.Outer & kFarEnd) || slot(e.Self) >= count) continue; // each edge once
+        Feature& f = Features[Features[slot(e.Self)].Parent];
+        if (!ThinCandidate(f)) continue;
+        const TessVertex &a = NodeVertex(e.Self), &b = NodeVertex(e.Other);
+        const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+        f.Length += std::sqrt(dx * dx + dy * dy);
+        f.Area += (double(a.x) * b.y - double(b.x) * a.y) / 2; // the fringed outline runs one way round
+    }
+    return true;
+}
+
+// A speck hardly wider than the smoothing, or a feature where nearly every inset had to move
+// (they fit almost nowhere: a hairline ring), meeting no other style. A wide body under thin
+// parts (a star's core) keeps its insets where they were placed.
+bool Tessellator::ThinCandidate(const Feature& f) const
+{
+    return f.Insets && !(f.Flags & kFeatureMixed) && (Speck(f) || 4 * f.Moved >= 3 * f.Insets);
+}
+
+bool Tessellator::Speck(const Feature& f) const
+{
+    return f.Box[2] - f.Box[0] <= 4.4f * AAWidth && f.Box[3] - f.Box[1] <= 4.4f * AAWidth;
+}
+
+bool Tessellator::InsetMoved(uint64_t k) const
+{
+    const PlacedInset& p = Insets[k];
+    const TessVertex& v = OutVertices[FirstAdded + k];
+    return p.Width < 0 || v.x != p.x || v.y != p.y;
+}
+
+// A thin feature that meets no other style and draws plainly more than its area (and what its
+// drawn corners add) has the alpha of its insets scaled down so that it draws just that.
+bool Tessellator::MatchFeatureInk()
+{
+    const uint64_t count = Features.GetSize();
+    // A thin candidate no thicker than twice the smoothing on average.
+    auto thin = [this](const Feature& f) {
+        return ThinCandidate(f) && (Speck(f) || std::fabs(f.Area) < 2 * AAWidth * f.Length);
+    };
+    bool any = false;
+    for (uint64_t k = 0; k < count && !any; ++k) any = Features[k].Parent == k && ThinCandidate(Features[k]);
+    if (!any) return true;
+    // Every copy the meshes made of an inset belongs to the inset's feature; outer vertices draw
+    // nothing and the outline vertices in the junctions keep their alpha.
+    const uint64_t vertices = OutVertices.GetSize() - FirstAdded;
+    if (!FeatureOf.Resize(vertices) || !CountWork(count + vertices)) return false;
+    std::fill(FeatureOf.GetData(), FeatureOf.GetData() + vertices, kNone);
+    for (uint64_t k = 0; k < count; ++k) {
+        if (!(OutVertices[FirstAdded + k].Flags & 3)) continue;
+        const uint32_t root = Features[k].Parent;
+        for (uint32_t v = FirstAdded + uint32_t(k);;) {
+            FeatureOf[v - FirstAdded] = root;
+            const uint32_t next = OutVertices[v].Idx;
+            if (next == v || next == kNone) break;
+            v = next;
+        }
+    }
+    for (uint64_t m = 0; m < TriangleLists.GetSize(); ++m) {
+        const TriangleList& list = TriangleLists[m];
+        if (!CountWork(list.GetSize())) return false;
+        for (uint64_t i = 0; i < list.GetSize(); ++i) {
+            const TessTriangle& t = list[i];
+            uint32_t root = kNone;
+            for (const uint32_t v : t.V) {
+                const uint32_t f = v >= FirstAdded ? FeatureOf[v - FirstAdded] : kNone;
+                if (f == kNone) continue;
+                if (root != kNone && f != root) {
+                    Features[f].Flags |= kFeatureMixed;
+                    Features[root].Flags |= kFeatureMixed;
+                }
+                root = f;
+            }
+            if (root == kNone || !ThinCandidate(Features[root])) continue;
+            const TessVertex &a = OutVertices[t.V[0]], &b = OutVertices[t.V[1]], &c = OutVertices[t.V[2]];
+            const double third = std::fabs(Cross(a, b, c)) * (1.0 / (6 * 255));
+            for (const uint32_t v : t.V) {
+                const bool scaled = v >= FirstAdded && FeatureOf[v - FirstAdded] != kNone;
+                (scaled ? Features[root].Scaled : Features[root].Fixed) += third * VertexAlpha(OutVertices[v].Flags);
+            }
+        }
+    }
+    for (uint64_t k = 0; k < count; ++k) {
+        if (!(OutVertices[FirstAdded + k].Flags & 3)) continue;
+        const Feature& f = Features[Features[k].Parent];
+        const double want = std::fabs(f.Area) + f.Corners;
+        if (!thin(f) || !(f.Scaled > 0) || !(f.Fixed + f.Scaled > want * (1 + 1.0 / 32))) continue;
+        const double scale = std::max(want - f.Fixed, 0.0) / f.Scaled;
+        for (uint32_t v = FirstAdded + uint32_t(k);;) {
+            TessVertex& c = OutVertices[v];
+            if (c.Flags & 3) {
+                const uint32_t alpha = c.Flags >> 8 ? c.Flags >> 8 : 255;
+                const int scaled = std::clamp(int(alpha * scale + 0.5), 1, 255);
+                c.Flags = uint16_t((c.Flags & ~kThinAlphaMask) | (scaled << 8));
+            }
+            if (c.Idx == v || c.Idx == kNone) break;
+            v = c.Idx;
         }
     }
     return true;
@@ -395,7 +570,11 @@ bool Tessellator::PlaceFan(uint32_t v)
                 last = NewAAVertex(p[1].x, p[1].y, style(s), 0);
                 if (last == kNone || !Junctions.Push({v, last})) return false;
             }
-            if (!Fringe.Push({start + s, last}) || !Fringe.Push({start + a, first | kFarEnd})) return false;
+            const EdgeRecord &rs = EdgeSlots[start + s], &ra = EdgeSlots[start + a];
+            if (!Fringe.Push({rs.Self, rs.Other, start + s, last}) || !Fringe.Push({ra.Self, ra.Other, start + a, first | kFarEnd}))
+                return false;
+            const float corner = far(a) != v && far(s) != v ? MitreInk(at(a), {vp.x, vp.y}, at(s), w) : 0;
+            if (corner != 0 && !Corners.Push({inner, corner})) return false;
         } else if (v < far(s) && !Seams.Push({start + s, start + a})) {
             // A seam is taken from its end with the lower vertex index only.
             return false;

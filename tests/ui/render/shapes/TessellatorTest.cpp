@@ -876,3 +876,96 @@ TEST_F(ShapesTest, FeaturesThinnerThanTheSmoothingDrawTheirOwnArea)
             }
         }
 }
+
+namespace {
+
+// All the opacity a smoothed mesh draws: each triangle's area times its corners' mean alpha
+// (exact, the alpha running linearly across the triangle).
+double TotalInk(Tessellator& tess)
+{
+    double ink = 0;
+    for (const auto& t : SmoothedTriangles(tess))
+        ink += std::fabs(Cross2(t[0], t[1], t[2])) / 2 *
+               (VertexAlpha(t[0].Flags) + VertexAlpha(t[1].Flags) + VertexAlpha(t[2].Flags)) / (3 * 255.0);
+    return ink;
+}
+
+// A regular polygon around (cx, cy), clockwise on screen (the inside on its right) or, reversed,
+// the hole of a ring; its exact area beside it.
+std::pair<std::vector<TessPoint>, double> RegularPolygon(float cx, float cy, float r, int sides, bool reversed)
+{
+    std::vector<TessPoint> pts;
+    for (int i = 0; i < sides; ++i) {
+        const double a = 2 * 3.14159265358979 * (reversed ? sides - i : i) / sides + 0.3;
+        pts.push_back({cx + float(r * std::cos(a)), cy + float(r * std::sin(a))});
+    }
+    double area = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const TessPoint &p = pts[i], &q = pts[(i + 1) % pts.size()];
+        area += (double(p.x) * q.y - double(q.x) * p.y) / 2;
+    }
+    return {pts, std::fabs(area)};
+}
+
+} // namespace
+
+TEST_F(ShapesTest, DotsAndThinRingsDrawTheirOwnArea)
+{
+    // Dots of radius 0.25 to 1 and rings 0.2 to 0.9 units wide made of short segments, smoothed
+    // over 0.95, at places off the unit grid: all the opacity drawn adds up to the exact area.
+    constexpr float w = 0.475f;
+    struct Case {
+        float Radius, Width; // Width 0: a dot
+        int Sides;
+    };
+    const Case cases[] = {
+        {0.25f, 0, 8},   {0.25f, 0, 16},  {0.35f, 0, 12},  {0.5f, 0, 8},     {0.5f, 0, 16},   {0.5f, 0, 32},
+        {0.7f, 0, 16},   {0.85f, 0, 24},  {1.0f, 0, 16},   {1.0f, 0, 32},    {3, 0.2f, 64},   {3, 0.3f, 64},
+        {3, 0.5f, 48},   {8, 0.2f, 160},  {8, 0.35f, 128}, {8, 0.5f, 100},   {8, 0.7f, 120},  {8, 0.9f, 90},
+        {20, 0.2f, 400}, {20, 0.3f, 300}, {20, 0.5f, 360}, {20, 0.9f, 200},
+    };
+    for (const Case& c : cases)
+        for (const auto& [cx, cy] : {std::pair{30.0f, 30.0f}, std::pair{30.37f, 29.81f}}) {
+            SCOPED_TRACE(testing::Message() << "radius " << c.Radius << ", width " << c.Width << ", " << c.Sides
+                                            << " sides, at " << cx << ", " << cy);
+            const auto [outer, outerArea] = RegularPolygon(cx, cy, c.Radius, c.Sides, false);
+            std::vector<TestPath> paths{{outer}};
+            double area = outerArea;
+            if (c.Width > 0) {
+                const auto [inner, innerArea] = RegularPolygon(cx, cy, c.Radius - c.Width, c.Sides, true);
+                paths.push_back({inner});
+                area -= innerArea;
+            }
+            Tess->Clear();
+            Tess->SetEdgeAAWidth(w);
+            Feed(paths);
+            Tess->Tessellate(false);
+            EXPECT_NEAR(TotalInk(*Tess), area, 0.03 * area);
+        }
+    // Drawn corners keep their mitres: a small square draws w^2 / 3 more than its area at each.
+    for (const float side : {1.0f, 1.5f, 2.0f, 3.0f}) {
+        SCOPED_TRACE(testing::Message() << "square of " << side);
+        Tess->Clear();
+        Tess->SetEdgeAAWidth(w);
+        Feed({Square(10.25f, 9.5f, side)});
+        Tess->Tessellate(false);
+        EXPECT_NEAR(TotalInk(*Tess), side * side + 4 * w * w / 3, 0.005);
+    }
+}
+
+TEST_F(ShapesTest, AWideBodyUnderThinSpikesKeepsItsOpacity)
+{
+    // A star of 60 spikes thinner than the smoothing round a core of radius 5: thin on average,
+    // but its core is drawn opaque all over.
+    std::vector<TessPoint> star;
+    for (int i = 0; i < 120; ++i) {
+        const double a = 2 * 3.14159265358979 * i / 120, r = i % 2 ? 5 : 15;
+        star.push_back({30 + float(r * std::cos(a)), 30 + float(r * std::sin(a))});
+    }
+    Tess->SetEdgeAAWidth(0.475f);
+    Feed({{star}});
+    Tess->Tessellate(false);
+    const auto tris = SmoothedTriangles(*Tess);
+    for (const auto& [x, y] : {std::pair{30.1, 30.2}, std::pair{33.0, 31.0}, std::pair{27.5, 26.9}, std::pair{30.0, 34.2}})
+        EXPECT_NEAR(InkAt(tris, x, y), 1.0, 1e-6) << x << ", " << y;
+}
