@@ -73,6 +73,10 @@ private:
     // cannot grow: node is then still pending, perhaps moved.
     bool InternPending(ASStringNode*& node);
     void FreePending(ASStringNode* node);
+    // An interned node's block, with its character table.
+    void FreeNode(ASStringNode* node);
+    // Room for a node's character table; null when the heap has none.
+    uint32_t* AllocCharIndex(size_t entries);
 
     // A text in up to two pieces: First then Second.
     struct Key {
