@@ -216,6 +216,7 @@ void ASStringManager::FreePending(ASStringNode* node) { GlobalHeap->Free(node); 
 void ASStringManager::FreeNode(ASStringNode* node)
 {
     if (node->pCharIndex) GlobalHeap->Free(node->pCharIndex);
+    if (LastPosition.Node == node) LastPosition = {nullptr, 0, 0};
     GlobalHeap->Free(node);
 }
 

@@ -101,6 +101,15 @@ private:
     void Forget(ASStringNode* node);
     ASStringNode* MakeBuiltin();
 
+    // The character position an interned node was last asked for: a walk through a text asks
+    // for the next one. Forgotten when that node is freed.
+    struct Position {
+        const ASStringNode* Node;
+        uint32_t Index;
+        uint32_t Offset;
+    };
+    Position LastPosition{nullptr, 0, 0};
+
     MemoryHeap* pHeap;
     HashSet<Slot, SlotHash> Nodes;
     ASStringNode* pEmpty = nullptr;

@@ -47,12 +47,21 @@ uint32_t ASStringNode::GetByteOffset(uint32_t index)
 {
     if (index >= GetLength()) return Size;
     if (Flags & Flag_Ascii) return index;
-    uint32_t offset = 0;
+    uint32_t from = 0, offset = 0;
     if (const uint32_t* table = CharIndex()) {
+        from = index - index % IndexStride;
         offset = table[index / IndexStride];
-        index %= IndexStride;
     }
-    return offset + uint32_t(UTF8Util::GetByteIndex(index, pData + offset, intptr_t(Size - offset)));
+    // A walk goes on from the position asked for last when that is nearer.
+    ASStringManager::Position& last = pManager->LastPosition;
+    const bool interned = !(Flags & Flag_Pending);
+    if (interned && last.Node == this && last.Index <= index && last.Index > from) {
+        from = last.Index;
+        offset = last.Offset;
+    }
+    offset += uint32_t(UTF8Util::GetByteIndex(index - from, pData + offset, intptr_t(Size - offset)));
+    if (interned) last = {this, index, offset};
+    return offset;
 }
 
 uint32_t ASStringNode::GetCharIndex(uint32_t offset)

@@ -7,7 +7,8 @@
 //
 // Character positions of a text that is not all ASCII are found through a table of the byte
 // offset of every IndexStride-th character, made on the first position asked for and kept with the
-// node, so a walk over a long text costs a short decode per step instead of a walk from its start.
+// node, so a walk over a long text costs a short decode per step instead of a walk from its start;
+// the manager also remembers the last position asked for, from which the next step goes on.
 #pragma once
 
 #include <cstdint>

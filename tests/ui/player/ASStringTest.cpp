@@ -244,6 +244,19 @@ TEST_F(ASStrings, PositionsOfLongTextsMatchAWalkFromTheStart)
                 ASSERT_EQ(s.GetCharIndex(b), before) << c.Name << " byte " << b;
             }
         }
+        // Two texts walked in turn, each step also asking for a position a little behind.
+        ASString other(*Strings);
+        other.AssignNode(Strings->CreateStringNode(bytes.data() + 1, bytes.size() - 1));
+        const size_t otherLength = other.GetLength();
+        for (size_t i = 0; i < std::min(length, otherLength); ++i) {
+            ASSERT_EQ(s.GetByteOffset(i), size_t(Vantorium::UTF8Util::GetByteIndex(intptr_t(i), bytes.data(), size)));
+            const size_t back = i > 5 ? i - 5 : 0;
+            ASSERT_EQ(other.GetByteOffset(back),
+                      size_t(Vantorium::UTF8Util::GetByteIndex(intptr_t(back), bytes.data() + 1, size - 1)));
+            ASSERT_EQ(other.GetByteOffset(i),
+                      size_t(Vantorium::UTF8Util::GetByteIndex(intptr_t(i), bytes.data() + 1, size - 1)))
+                << c.Name << " second text, character " << i;
+        }
         for (const size_t from : {size_t(0), size_t(31), size_t(33), length / 2, length - 3}) {
             const size_t a = size_t(Vantorium::UTF8Util::GetByteIndex(intptr_t(from), bytes.data(), size));
             const size_t e = size_t(Vantorium::UTF8Util::GetByteIndex(intptr_t(from + 40), bytes.data(), size));
