@@ -1,7 +1,7 @@
 // The core library's string and regular-expression costs on 1 MB texts: building by repeated
 // concatenation and indexOf over ASCII and over non-ASCII text, each beside std::string doing the
 // same; a global replace next to a bare pcre_exec loop over the same text (the floor) and
-// std::regex_replace.
+// std::regex_replace; walks over non-ASCII text by charCodeAt and charAt.
 #include "ui/kernel/SysAllocMalloc.h"
 #include "ui/kernel/System.h"
 #include "ui/player/ASString.h"
@@ -102,6 +102,40 @@ void BM_IndexOfAscii(benchmark::State& state) { IndexOf(state, AsciiPiece); }
 void BM_IndexOfWide(benchmark::State& state) { IndexOf(state, WidePiece); }
 BENCHMARK(BM_IndexOfAscii)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexOfWide)->Unit(benchmark::kMillisecond);
+
+// A script walking a text position by position (charCodeAt or charAt at 0, 1, 2...), over
+// state.range(0) characters of two, three and four bytes: each step should cost the same
+// whatever the text's length.
+std::string WideCharacters(size_t count)
+{
+    const char* pieces[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xE4\xB8\xAD"};
+    std::string s;
+    for (size_t i = 0; i < count; ++i) s += pieces[i % 4];
+    return s;
+}
+
+void Walk(benchmark::State& state, const MethodThunkEntry& row)
+{
+    Movie movie;
+    const size_t count = size_t(state.range(0));
+    const ScriptValue self(movie.Text(WideCharacters(count)));
+    for (auto _ : state) {
+        double sum = 0;
+        for (size_t i = 0; i < count; ++i) {
+            ScriptValue position, result;
+            position.SetInt32(int32_t(i));
+            row.Thunk(row, *movie.VM, self, result, 1, &position);
+            const bool number = result.GetKind() == ScriptValue::Kind_Number;
+            sum += number ? result.GetNumber() : double(result.GetStringNode()->Size);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(count));
+}
+void BM_CharCodeAtWalk(benchmark::State& state) { Walk(state, StringInstanceMethods[4]); }
+void BM_CharAtWalk(benchmark::State& state) { Walk(state, StringInstanceMethods[3]); }
+BENCHMARK(BM_CharCodeAtWalk)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CharAtWalk)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void StdFind(benchmark::State& state, const std::string& piece)
 {

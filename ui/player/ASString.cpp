@@ -41,7 +41,9 @@ bool ASString::IsNull() const { return pNode == GetManager()->GetNullStringNode(
 uint32_t ASString::GetCharAt(size_t index) const
 {
     if (Settled()->GetLength() == pNode->Size) return uint8_t(pNode->pData[index]);
-    return UTF8Util::GetCharAt(intptr_t(index), pNode->pData, intptr_t(pNode->Size));
+    const char* p = pNode->pData + GetByteOffset(index);
+    const char* end = pNode->pData + pNode->Size;
+    return p < end ? UTF8Util::DecodeNextChar(&p, end) : 0;
 }
 
 ASString ASString::Substring(intptr_t start, intptr_t end) const
@@ -52,9 +54,9 @@ ASString ASString::Substring(intptr_t start, intptr_t end) const
     if (end > length) end = length;
     if (start >= end) return result;
     if (start == 0 && end == length) return *this; // GetLength settled the node
-    const intptr_t from = UTF8Util::GetByteIndex(start, pNode->pData, intptr_t(pNode->Size));
-    const intptr_t to = UTF8Util::GetByteIndex(end, pNode->pData, intptr_t(pNode->Size));
-    result.AssignNode(GetManager()->CreateStringNode(pNode->pData + from, size_t(to - from)));
+    const size_t from = GetByteOffset(size_t(start));
+    const size_t to = GetByteOffset(size_t(end));
+    result.AssignNode(GetManager()->CreateStringNode(pNode->pData + from, to - from));
     return result;
 }
 

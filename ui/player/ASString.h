@@ -46,6 +46,16 @@ public:
     size_t GetLength() const { return Settled()->GetLength(); }
     // The code point at a character index below the length.
     uint32_t GetCharAt(size_t index) const;
+    // The byte offset of a character (the byte size at or past the length), and back: the number
+    // of characters that start before a byte offset. Kept tables make both cheap on long texts.
+    size_t GetByteOffset(size_t index) const
+    {
+        return Settled()->GetByteOffset(index < pNode->Size ? uint32_t(index) : pNode->Size);
+    }
+    size_t GetCharIndex(size_t offset) const
+    {
+        return Settled()->GetCharIndex(offset < pNode->Size ? uint32_t(offset) : pNode->Size);
+    }
     // Characters from start up to end: equal indexes give the empty string, a negative start counts
     // as 0, an end past the text as the end.
     ASString Substring(intptr_t start, intptr_t end) const;

@@ -55,7 +55,7 @@ ASStringManager::~ASStringManager()
             size_t n = 0;
             Nodes.ForEach([&](const Slot& slot) { list[n++] = slot.Node; });
             Nodes.Clear();
-            for (size_t i = 0; i < n; ++i) GlobalHeap->Free(list[i]);
+            for (size_t i = 0; i < n; ++i) FreeNode(list[i]);
             GlobalHeap->Free(list);
         }
     }
@@ -77,7 +77,7 @@ ASStringNode* ASStringManager::MakeBuiltin()
     *node = ASStringNode{text, this, nullptr, 1,
                          HashText(text, 0) | ASStringNode::Flag_Builtin | ASStringNode::Flag_Ascii |
                              ASStringNode::Flag_LengthKnown,
-                         0, 0};
+                         0, 0, nullptr};
     return node;
 }
 
@@ -150,7 +150,7 @@ ASStringNode* ASStringManager::Intern(const char* first, size_t firstSize, const
         data = copy;
     }
     *node = ASStringNode{data, this, nullptr, 1, key.Hash | (constText ? ASStringNode::Flag_ConstText : 0u),
-                         uint32_t(size), 0};
+                         uint32_t(size), 0, nullptr};
     if (!Nodes.Add(Slot{node})) {
         GlobalHeap->Free(node);
         return nullptr;
@@ -173,7 +173,8 @@ ASStringNode* ASStringManager::CreatePendingNode(const char* first, size_t first
     if (firstSize) std::memcpy(copy, first, firstSize);
     if (secondSize) std::memcpy(copy + firstSize, second, secondSize);
     copy[size] = 0;
-    *node = ASStringNode{copy, this, nullptr, 1, ASStringNode::Flag_Pending, uint32_t(size), uint32_t(capacity)};
+    *node = ASStringNode{copy, this, nullptr, 1, ASStringNode::Flag_Pending, uint32_t(size), uint32_t(capacity),
+                         nullptr};
     return node;
 }
 
@@ -212,11 +213,24 @@ bool ASStringManager::InternPending(ASStringNode*& node)
 
 void ASStringManager::FreePending(ASStringNode* node) { GlobalHeap->Free(node); }
 
+void ASStringManager::FreeNode(ASStringNode* node)
+{
+    if (node->pCharIndex) GlobalHeap->Free(node->pCharIndex);
+    if (LastPosition.Node == node) LastPosition = {nullptr, 0, 0};
+    GlobalHeap->Free(node);
+}
+
+uint32_t* ASStringManager::AllocCharIndex(size_t entries)
+{
+    const AllocLabel label(StringStatId);
+    return pHeap ? static_cast<uint32_t*>(pHeap->Alloc(entries * sizeof(uint32_t), &label)) : nullptr;
+}
+
 void ASStringManager::Forget(ASStringNode* node)
 {
     Nodes.Remove(Slot{node});
     ASStringNode* lower = node->pLower;
-    GlobalHeap->Free(node);
+    FreeNode(node);
     if (lower && lower != node) lower->Release();
 }
 

@@ -73,6 +73,10 @@ private:
     // cannot grow: node is then still pending, perhaps moved.
     bool InternPending(ASStringNode*& node);
     void FreePending(ASStringNode* node);
+    // An interned node's block, with its character table.
+    void FreeNode(ASStringNode* node);
+    // Room for a node's character table; null when the heap has none.
+    uint32_t* AllocCharIndex(size_t entries);
 
     // A text in up to two pieces: First then Second.
     struct Key {
@@ -96,6 +100,15 @@ private:
     ASStringNode* Intern(const char* first, size_t firstSize, const char* second, size_t secondSize, bool constText);
     void Forget(ASStringNode* node);
     ASStringNode* MakeBuiltin();
+
+    // The character position an interned node was last asked for: a walk through a text asks
+    // for the next one. Forgotten when that node is freed.
+    struct Position {
+        const ASStringNode* Node;
+        uint32_t Index;
+        uint32_t Offset;
+    };
+    Position LastPosition{nullptr, 0, 0};
 
     MemoryHeap* pHeap;
     HashSet<Slot, SlotHash> Nodes;

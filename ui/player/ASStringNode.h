@@ -4,6 +4,11 @@
 // texts of one manager are one node, so string equality is pointer equality. A node being built
 // by appends (Flag_Pending) is the exception: it is held by one ASString only, is in no table and
 // has no hash yet, and its handle interns it before anything else can see it.
+//
+// Character positions of a text that is not all ASCII are found through a table of the byte
+// offset of every IndexStride-th character, made on the first position asked for and kept with the
+// node, so a walk over a long text costs a short decode per step instead of a walk from its start;
+// the manager also remembers the last position asked for, from which the next step goes on.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +35,10 @@ public:
     uint32_t Flags; // low 24 bits: the hash
     uint32_t Size;  // bytes
     uint32_t Length; // characters, valid with Flag_LengthKnown; the capacity of a pending node
+    uint32_t* pCharIndex; // byte offset of characters 0, IndexStride, 2 x IndexStride...; null until asked
+
+    // Characters between two entries of the table; shorter texts keep none.
+    static constexpr uint32_t IndexStride = 32;
 
     void AddRef() { ++RefCount; }
     void Release()
@@ -43,6 +52,14 @@ public:
     bool IsAscii() const { return (Flags & Flag_Ascii) != 0; }
     // Characters; the first call counts them and records the all-ASCII flag.
     uint32_t GetLength();
+    // The byte offset of a character; the byte size for an index at or past the length.
+    uint32_t GetByteOffset(uint32_t index);
+    // The number of characters that start before a byte offset.
+    uint32_t GetCharIndex(uint32_t offset);
+
+private:
+    // The offset table, made when the text is long enough and the heap has room; else null.
+    const uint32_t* CharIndex();
 };
 
 } // namespace Vantorium::Wqo

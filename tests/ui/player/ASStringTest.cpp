@@ -1,7 +1,9 @@
 #include "PlayerTestSupport.h"
 
+#include "ui/kernel/UTF8Util.h"
 #include "ui/player/ASString.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -194,6 +196,74 @@ TEST_F(ASStrings, SubstringTakesCharacterIndexes)
     }
     EXPECT_EQ(s.Substring(0, 4), s);
     EXPECT_EQ(s.Substring(1, 1).GetNode(), Strings->GetEmptyStringNode());
+}
+
+TEST_F(ASStrings, PositionsOfLongTextsMatchAWalkFromTheStart)
+{
+    // Texts past the table's stride, read at every position in both directions: each answer must
+    // be the one a walk from the start of the text gives. Malformed bytes, a cut-off sequence at
+    // the end and a NUL are characters of their own.
+    const std::string pieces[] = {"ab",  "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+                                  std::string("\0", 1), "\x80", "\xC3z"};
+    struct Case {
+        const char* Name;
+        std::vector<int> Order; // indexes into pieces, repeated until the text is long enough
+        size_t MinBytes;
+        const char* Tail;
+    };
+    const Case cases[] = {
+        {"two-byte", {1}, 200, ""},
+        {"mixed", {0, 1, 2, 3}, 400, ""},
+        {"four-byte", {3, 0}, 300, "\xF0\x9F"},
+        {"malformed and NUL", {1, 5, 4, 6, 2}, 300, "\xE2"},
+        {"ascii with one wide", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}, 200, ""},
+    };
+    for (const Case& c : cases) {
+        std::string bytes;
+        for (size_t i = 0; bytes.size() < c.MinBytes; ++i) bytes += pieces[c.Order[i % c.Order.size()]];
+        bytes += c.Tail;
+        ASString s(*Strings);
+        s.AssignNode(Strings->CreateStringNode(bytes.data(), bytes.size()));
+        const intptr_t size = intptr_t(bytes.size());
+        const size_t length = s.GetLength();
+        ASSERT_EQ(length, size_t(Vantorium::UTF8Util::GetLength(bytes.data(), size))) << c.Name;
+        ASSERT_GT(length, size_t(ASStringNode::IndexStride)) << c.Name;
+        for (size_t pass = 0; pass < 2; ++pass) {
+            for (size_t k = 0; k <= length + 1; ++k) {
+                const size_t i = pass == 0 ? k : length + 1 - k;
+                const size_t offset = size_t(Vantorium::UTF8Util::GetByteIndex(intptr_t(i), bytes.data(), size));
+                ASSERT_EQ(s.GetByteOffset(i), offset) << c.Name << " character " << i;
+                if (i < length)
+                    ASSERT_EQ(s.GetCharAt(i), Vantorium::UTF8Util::GetCharAt(intptr_t(i), bytes.data(), size))
+                        << c.Name << " character " << i;
+            }
+            for (size_t k = 0; k <= bytes.size() + 1; ++k) {
+                const size_t b = pass == 0 ? k : bytes.size() + 1 - k;
+                const intptr_t within = intptr_t(std::min(b, bytes.size()));
+                const size_t before = size_t(Vantorium::UTF8Util::GetLength(bytes.data(), within));
+                ASSERT_EQ(s.GetCharIndex(b), before) << c.Name << " byte " << b;
+            }
+        }
+        // Two texts walked in turn, each step also asking for a position a little behind.
+        ASString other(*Strings);
+        other.AssignNode(Strings->CreateStringNode(bytes.data() + 1, bytes.size() - 1));
+        const size_t otherLength = other.GetLength();
+        for (size_t i = 0; i < std::min(length, otherLength); ++i) {
+            ASSERT_EQ(s.GetByteOffset(i), size_t(Vantorium::UTF8Util::GetByteIndex(intptr_t(i), bytes.data(), size)));
+            const size_t back = i > 5 ? i - 5 : 0;
+            ASSERT_EQ(other.GetByteOffset(back),
+                      size_t(Vantorium::UTF8Util::GetByteIndex(intptr_t(back), bytes.data() + 1, size - 1)));
+            ASSERT_EQ(other.GetByteOffset(i),
+                      size_t(Vantorium::UTF8Util::GetByteIndex(intptr_t(i), bytes.data() + 1, size - 1)))
+                << c.Name << " second text, character " << i;
+        }
+        for (const size_t from : {size_t(0), size_t(31), size_t(33), length / 2, length - 3}) {
+            const size_t a = size_t(Vantorium::UTF8Util::GetByteIndex(intptr_t(from), bytes.data(), size));
+            const size_t e = size_t(Vantorium::UTF8Util::GetByteIndex(intptr_t(from + 40), bytes.data(), size));
+            EXPECT_EQ(Text(s.Substring(intptr_t(from), intptr_t(from + 40))), bytes.substr(a, e - a))
+                << c.Name << " from " << from;
+        }
+    }
 }
 
 TEST_F(ASStrings, TrimAndCase)

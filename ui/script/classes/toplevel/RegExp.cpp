@@ -97,25 +97,15 @@ ASString Piece(ASStringManager& strings, const char* bytes, size_t size)
     return s;
 }
 
-// Character positions of a subject's bytes and back; the identity for ASCII text.
+// Character positions of a subject's bytes and back, through the subject's own kept tables.
 class TextPositions {
 public:
-    explicit TextPositions(const ASString& subject)
-        : Text(subject.ToCStr()), Size(subject.GetSize()), Ascii(subject.GetLength() == subject.GetSize())
+    explicit TextPositions(const ASString& subject) : Subject(subject), Text(subject.ToCStr()), Size(subject.GetSize())
     {
     }
-    size_t Length() const { return Ascii ? Size : size_t(UTF8Util::GetLength(Text, intptr_t(Size))); }
-    int32_t CharOf(size_t byte) const
-    {
-        if (byte > Size) byte = Size;
-        return int32_t(Ascii ? byte : size_t(UTF8Util::GetLength(Text, intptr_t(byte))));
-    }
-    size_t ByteOf(int32_t index) const
-    {
-        if (index <= 0) return 0;
-        if (Ascii) return size_t(index) < Size ? size_t(index) : Size;
-        return size_t(UTF8Util::GetByteIndex(index, Text, intptr_t(Size)));
-    }
+    size_t Length() const { return Subject.GetLength(); }
+    int32_t CharOf(size_t byte) const { return int32_t(Subject.GetCharIndex(byte)); }
+    size_t ByteOf(int32_t index) const { return index <= 0 ? 0 : Subject.GetByteOffset(size_t(index)); }
     // The byte offset of the character after the one at byte.
     size_t After(size_t byte) const
     {
@@ -126,9 +116,9 @@ public:
     }
 
 private:
+    const ASString& Subject;
     const char* Text;
     size_t Size;
-    bool Ascii;
 };
 
 // The RegExp a String method works with: the argument itself, or a new one from its text. Null

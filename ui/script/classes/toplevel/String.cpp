@@ -11,6 +11,7 @@
 #include "ui/script/classes/ObjectClass.h"
 #include "ui/script/classes/toplevel/RegExp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -23,30 +24,35 @@ namespace {
 
 enum : int32_t { NotAString = 1058 };
 
-// The code points of a text with the byte offset of each (and of the end).
-struct CharTable {
-    std::vector<uint32_t> Chars;
-    std::vector<size_t> Offsets;
-
-    explicit CharTable(const ASString& text)
-    {
-        const char* begin = text.ToCStr();
-        const char* p = begin;
-        const char* end = begin + text.GetSize();
-        Chars.reserve(text.GetSize());
-        Offsets.reserve(text.GetSize() + 1);
-        while (p < end) {
-            const char* at = p;
-            const uint32_t ch = UTF8Util::DecodeNextChar(&p, end);
-            if (ch == 0 && *at == 0) break; // a NUL ends the text
-            if (p == at) ++p;               // never stand still on a malformed byte
-            Offsets.push_back(size_t(at - begin));
-            Chars.push_back(ch);
-        }
-        Offsets.push_back(size_t(p - begin));
+// The code points of a searched-for or compared text, up to its first NUL.
+std::vector<uint32_t> CodePoints(const ASString& text)
+{
+    std::vector<uint32_t> chars;
+    const char* p = text.ToCStr();
+    const char* end = p + text.GetSize();
+    chars.reserve(text.GetSize());
+    while (p < end) {
+        const char* at = p;
+        const uint32_t ch = UTF8Util::DecodeNextChar(&p, end);
+        if (ch == 0 && *at == 0) break;
+        chars.push_back(ch);
     }
-    size_t Size() const { return Chars.size(); }
-};
+    return chars;
+}
+
+// Whether needle's characters follow at byte p of the text; exhausted tells the text ran out first.
+bool MatchesAt(const char* p, const char* end, const std::vector<uint32_t>& needle, bool& exhausted)
+{
+    exhausted = false;
+    for (const uint32_t ch : needle) {
+        if (p >= end) {
+            exhausted = true;
+            return false;
+        }
+        if (UTF8Util::DecodeNextChar(&p, end) != ch) return false;
+    }
+    return true;
+}
 
 // trunc32: NaN and values outside the signed 32-bit range give INT32_MIN.
 int32_t Trunc32(double x)
@@ -57,15 +63,10 @@ int32_t Trunc32(double x)
 
 bool ThisText(const ScriptValue& thisValue, ASString& out) { return thisValue.ToString(out); }
 
-ASString Cut(const ASString& text, const CharTable& table, size_t from, size_t to)
+ASString Piece(ASStringManager& strings, const char* bytes, size_t size)
 {
-    ASString out(*text.GetManager());
-    if (to > table.Size()) to = table.Size();
-    if (from >= to) {
-        out = "";
-        return out;
-    }
-    out.Append(text.ToCStr() + table.Offsets[from], table.Offsets[to] - table.Offsets[from]);
+    ASString out(strings);
+    out.AssignNode(strings.CreateStringNode(bytes, size));
     return out;
 }
 
@@ -78,20 +79,6 @@ ORV_STRING_METHOD(Length)
     (void)argc, (void)argv;
     ASString self(vm.GetStringManager());
     if (ThisText(thisValue, self)) result.SetInt32(int32_t(self.GetLength()));
-}
-
-// Whether needle's characters follow at position i of hay; exhausted tells the hay ran out first.
-bool MatchesAt(const CharTable& hay, size_t i, const CharTable& needle, bool& exhausted)
-{
-    exhausted = false;
-    for (size_t k = 0; k < needle.Size(); ++k) {
-        if (i + k >= hay.Size()) {
-            exhausted = true;
-            return false;
-        }
-        if (hay.Chars[i + k] != needle.Chars[k]) return false;
-    }
-    return true;
 }
 
 ORV_STRING_METHOD(IndexOf)
@@ -117,14 +104,19 @@ ORV_STRING_METHOD(IndexOf)
         result.SetInt32(at == std::string_view::npos ? -1 : int32_t(at));
         return;
     }
-    const CharTable hay(self), needle(text);
-    for (size_t i = from; i < hay.Size(); ++i) {
+    // Decoded from the start position on, so a search that resumes near its last match stays short.
+    const std::vector<uint32_t> needle = CodePoints(text);
+    const size_t length = self.GetLength();
+    const char* end = self.ToCStr() + self.GetSize();
+    const char* p = self.ToCStr() + self.GetByteOffset(from);
+    for (size_t i = from; i < length; ++i) {
         bool exhausted = false;
-        if (MatchesAt(hay, i, needle, exhausted)) {
+        if (MatchesAt(p, end, needle, exhausted)) {
             result.SetInt32(int32_t(i));
             return;
         }
         if (exhausted) break;
+        UTF8Util::DecodeNextChar(&p, end);
     }
     result.SetInt32(-1);
 }
@@ -151,14 +143,32 @@ ORV_STRING_METHOD(LastIndexOf)
         result.SetInt32(argc >= 2 ? start : int32_t(self.GetLength()));
         return;
     }
-    const CharTable hay(self), needle(text);
-    int32_t found = -1;
-    for (size_t i = 0; start >= 0 && i < hay.Size() && int64_t(i) <= start; ++i) {
-        bool exhausted = false;
-        if (MatchesAt(hay, i, needle, exhausted)) found = int32_t(i);
-        if (exhausted) break;
+    // The last full match at or before start: no match can begin past length - needle length.
+    // Searched backwards a stretch of characters at a time, each stretch decoded forwards from
+    // its first character, so a loop stepping back through the matches stays linear.
+    const std::vector<uint32_t> needle = CodePoints(text);
+    const int64_t length = int64_t(self.GetLength());
+    int64_t i = std::min<int64_t>(start, length - int64_t(std::max<size_t>(needle.size(), 1)));
+    const char* begin = self.ToCStr();
+    const char* end = begin + self.GetSize();
+    constexpr int64_t Stretch = 64;
+    size_t offsets[Stretch];
+    while (i >= 0) {
+        const int64_t first = i - i % Stretch;
+        const char* p = begin + self.GetByteOffset(size_t(first));
+        for (int64_t k = first; k <= i; ++k) {
+            offsets[k - first] = size_t(p - begin);
+            UTF8Util::DecodeNextChar(&p, end);
+        }
+        for (; i >= first; --i) {
+            bool exhausted = false;
+            if (MatchesAt(begin + offsets[i - first], end, needle, exhausted)) {
+                result.SetInt32(int32_t(i));
+                return;
+            }
+        }
     }
-    result.SetInt32(found);
+    result.SetInt32(-1);
 }
 
 // The position argument of charAt and charCodeAt; false when it is out of range.
@@ -181,14 +191,13 @@ ORV_STRING_METHOD(CharAt)
 {
     ASString self(vm.GetStringManager());
     if (!ThisText(thisValue, self)) return;
-    const CharTable table(self);
     size_t i = 0;
     bool failed = false;
-    const bool inRange = CharPosition(argv, argc, table.Size(), i, failed);
+    const bool inRange = CharPosition(argv, argc, self.GetLength(), i, failed);
     if (failed) return;
     ASString out(vm.GetStringManager());
     out = "";
-    if (inRange) out = out.AppendChar(table.Chars[i]);
+    if (inRange) out = out.AppendChar(self.GetCharAt(i));
     result.AssignString(out);
 }
 
@@ -196,12 +205,11 @@ ORV_STRING_METHOD(CharCodeAt)
 {
     ASString self(vm.GetStringManager());
     if (!ThisText(thisValue, self)) return;
-    const CharTable table(self);
     size_t i = 0;
     bool failed = false;
-    const bool inRange = CharPosition(argv, argc, table.Size(), i, failed);
+    const bool inRange = CharPosition(argv, argc, self.GetLength(), i, failed);
     if (failed) return;
-    result.SetNumber(inRange ? double(table.Chars[i]) : std::numeric_limits<double>::quiet_NaN());
+    result.SetNumber(inRange ? double(self.GetCharAt(i)) : std::numeric_limits<double>::quiet_NaN());
 }
 
 ORV_STRING_METHOD(Concat)
@@ -234,14 +242,14 @@ ORV_STRING_METHOD(LocaleCompare)
         result.SetNumber(0);
         return;
     }
-    const CharTable a(self), b(other);
+    const std::vector<uint32_t> a = CodePoints(self), b = CodePoints(other);
     for (size_t i = 0;; ++i) {
-        if (i == a.Size() || i == b.Size()) {
-            result.SetNumber(a.Size() == b.Size() ? 0 : i == a.Size() ? -1 : 1);
+        if (i == a.size() || i == b.size()) {
+            result.SetNumber(a.size() == b.size() ? 0 : i == a.size() ? -1 : 1);
             return;
         }
-        if (a.Chars[i] != b.Chars[i]) {
-            result.SetNumber(double(a.Chars[i]) - double(b.Chars[i]));
+        if (a[i] != b[i]) {
+            result.SetNumber(double(a[i]) - double(b[i]));
             return;
         }
     }
@@ -265,21 +273,19 @@ ORV_STRING_METHOD(Slice)
         result.AssignString(self);
         return;
     }
-    const CharTable table(self);
-    const int64_t len = int64_t(table.Size());
+    const int64_t len = int64_t(self.GetLength());
     int64_t s = 0, e = len;
     if (!SliceBound(argv[0], len, s)) return;
     if (argc >= 2 && !SliceBound(argv[1], len, e)) return;
     if (s < 0) s = 0;
-    result.AssignString(e < s ? Cut(self, table, 0, 0) : Cut(self, table, size_t(s), size_t(e < 0 ? 0 : e)));
+    result.AssignString(self.Substring(intptr_t(s), intptr_t(e < s ? s : e)));
 }
 
 ORV_STRING_METHOD(Substr)
 {
     ASString self(vm.GetStringManager());
     if (!ThisText(thisValue, self)) return;
-    const CharTable table(self);
-    const int64_t len = int64_t(table.Size());
+    const int64_t len = int64_t(self.GetLength());
     int64_t s = 0;
     if (argc >= 1 && !SliceBound(argv[0], len, s)) return;
     bool toEnd = argc < 2;
@@ -291,32 +297,27 @@ ORV_STRING_METHOD(Substr)
         n = std::isnan(y) ? 0 : y > double(len) ? len : Trunc32(y);
         if (n < 0) toEnd = true;
     }
-    if (!toEnd && n == 0) {
-        result.AssignString(Cut(self, table, 0, 0));
-        return;
-    }
     if (s < 0) s = 0;
-    if (s >= len) {
-        result.AssignString(Cut(self, table, 0, 0));
+    if ((!toEnd && n == 0) || s >= len) {
+        result.AssignString(self.Substring(0, 0));
         return;
     }
     if (toEnd || s + n > len) n = len - s;
-    result.AssignString(Cut(self, table, size_t(s), size_t(s + n)));
+    result.AssignString(self.Substring(intptr_t(s), intptr_t(s + n)));
 }
 
 ORV_STRING_METHOD(Substring)
 {
     ASString self(vm.GetStringManager());
     if (!ThisText(thisValue, self)) return;
-    const CharTable table(self);
-    const double len = double(table.Size());
+    const double len = double(self.GetLength());
     double a = 0, b = 2147483647;
     if (argc >= 1 && !argv[0].ToNumber(a)) return;
     if (argc >= 2 && !argv[1].ToNumber(b)) return;
     if (std::isnan(a)) a = -std::numeric_limits<double>::infinity();
     if (std::isnan(b)) b = -std::numeric_limits<double>::infinity();
     if (a == b) {
-        result.AssignString(Cut(self, table, 0, 0));
+        result.AssignString(self.Substring(0, 0));
         return;
     }
     int64_t ia = a > len ? int64_t(len) : Trunc32(a);
@@ -324,10 +325,10 @@ ORV_STRING_METHOD(Substring)
     if (ib < ia) std::swap(ia, ib);
     if (ia < 0) ia = 0;
     if (ib == ia || ia >= int64_t(len) || ib < 0) {
-        result.AssignString(Cut(self, table, 0, 0));
+        result.AssignString(self.Substring(0, 0));
         return;
     }
-    result.AssignString(Cut(self, table, size_t(ia), size_t(ib)));
+    result.AssignString(self.Substring(intptr_t(ia), intptr_t(ib)));
 }
 
 // The limit of split: 2147483647 by default, else the low 32 bits of the 64-bit truncation.
@@ -369,32 +370,40 @@ ORV_STRING_METHOD(Split)
     if (!array) return;
     ScriptValue arrayValue(array);
     array->Release();
-    const CharTable table(self), sep(separator);
+    // One pass over the text, cutting pieces at byte offsets.
+    ASStringManager& strings = vm.GetStringManager();
+    const char* begin = self.ToCStr();
+    const char* end = begin + self.GetSize();
+    const std::vector<uint32_t> sep = CodePoints(separator);
     // A separator that starts with a NUL has no characters: it splits as the empty one does.
-    if (sep.Size() == 0) {
-        if (table.Size() == 0) Push(array, self);
-        for (size_t i = 0; i < table.Size(); ++i) Push(array, Cut(self, table, i, i + 1));
+    if (sep.empty()) {
+        if (begin == end) Push(array, self);
+        for (const char* p = begin; p < end;) {
+            const char* at = p;
+            UTF8Util::DecodeNextChar(&p, end);
+            Push(array, Piece(strings, at, size_t(p - at)));
+        }
         result = arrayValue;
         return;
     }
     uint32_t count = 0;
-    size_t pieceStart = 0, i = 0;
-    while (i < table.Size()) {
+    const char* pieceStart = begin;
+    for (const char* p = begin; p < end;) {
         bool exhausted = false;
-        if (!MatchesAt(table, i, sep, exhausted)) {
-            ++i;
+        if (!MatchesAt(p, end, sep, exhausted)) {
+            UTF8Util::DecodeNextChar(&p, end);
             continue;
         }
         if (count >= limit) {
             result = arrayValue;
             return;
         }
-        Push(array, Cut(self, table, pieceStart, i));
+        Push(array, Piece(strings, pieceStart, size_t(p - pieceStart)));
         ++count;
-        i += sep.Size();
-        pieceStart = i;
+        for (size_t k = 0; k < sep.size(); ++k) UTF8Util::DecodeNextChar(&p, end);
+        pieceStart = p;
     }
-    if (count < limit) Push(array, Cut(self, table, pieceStart, table.Size()));
+    if (count < limit) Push(array, Piece(strings, pieceStart, size_t(end - pieceStart)));
     result = arrayValue;
 }
 
