@@ -147,11 +147,14 @@ void TextField::SetDefaultFormats(Render::Text::TextFormat* text, Render::Text::
             handle->Release();
         }
     } else if (res) {
-        LogOf(pDefImpl)->LogError("Font id = %d is referring to non-font resource in text field id = %d, def text = '%s'",
-                                  int(pDef->FontId), int(GetId()), pDef->DefaultText.ToCStr());
+        // A host may install no log at all: the message is then dropped.
+        if (Log* log = LogOf(pDefImpl))
+            log->LogError("Font id = %d is referring to non-font resource in text field id = %d, def text = '%s'",
+                          int(pDef->FontId), int(GetId()), pDef->DefaultText.ToCStr());
     } else if (pDef->FontId != 0) {
-        LogOf(pDefImpl)->LogError("Resource for font id = %d is not found in text field id = %d, def text = '%s'",
-                                  int(pDef->FontId), int(GetId()), pDef->DefaultText.ToCStr());
+        if (Log* log = LogOf(pDefImpl))
+            log->LogError("Resource for font id = %d is not found in text field id = %d, def text = '%s'",
+                          int(pDef->FontId), int(GetId()), pDef->DefaultText.ToCStr());
     } else if (hasClass) {
         // A class no movie exports names a font the font manager may still find by name.
         text->SetFontName(pDef->FontClass);
@@ -316,13 +319,13 @@ void TextField::ProcessImageTags(Render::Text::HTMLImageTagInfoArray& images)
             if (pMovie) res = Ptr<Resource>::Adopt(pMovie->FindExportedResource(def.Get(), tag.Url));
             if (!res && def) res = Ptr<Resource>::Adopt(def->GetExportedResource(tag.Url));
             if (!res) {
-                log->LogWarning("ProcessImageTags: can't find a resource for export name '%s'\n", tag.Url.ToCStr());
+                if (log) log->LogWarning("ProcessImageTags: can't find a resource for export name '%s'\n", tag.Url.ToCStr());
                 continue;
             }
             if (!Resource::IsImageType(res->GetResourceTypeCode())) continue;
             Render::Image* source = static_cast<ImageResource*>(res.Get())->GetImage();
             if (!source) {
-                log->LogWarning("ProcessImageTags: can't load the image '%s'\n", tag.Url.ToCStr());
+                if (log) log->LogWarning("ProcessImageTags: can't load the image '%s'\n", tag.Url.ToCStr());
                 continue;
             }
             // The player's own images draw as they are.

@@ -89,3 +89,40 @@ TEST_F(MovieTest, TextFieldsArePlacedWithTheirTextAndDrawnByTheirView)
         EXPECT_TRUE(movie->Capture());
     }
 }
+
+// A host may install no log (the viewer does not): a field whose font id names nothing, or names
+// a character that is no font, and an HTML image naming no export are placed all the same, their
+// messages dropped.
+TEST_F(MovieTest, TextFieldsWithUnresolvedNamesArePlacedWithoutALog)
+{
+    ASSERT_EQ(Vantorium::Log::GetGlobalLog(), nullptr);
+    auto noLog = Ptr<LogState>::Adopt(new LogState(nullptr));
+    TheLoader->SetState(StateBag::State_Log, noLog.Get());
+    struct Case {
+        const char* Name;
+        uint16_t FontId;
+        const char* Text;
+        bool Html;
+    };
+    const Case cases[] = {
+        {"font id not defined", 99, "Hello", false},
+        {"font id of a text field", 5, "Hello", false},
+        {"image of no export", 7, "<p>a<img src='nothing'>b</p>", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EditTextOptions o;
+        o.Text = c.Text;
+        o.FontId = c.FontId;
+        o.FontHeight = 240;
+        o.Html = c.Html;
+        o.UseOutlines = true;
+        MoviePtr movie = Play(Concat({DefineFont2(7, "Sans", {{'A', GlyphOutlineBox(0, -500, 400, 500), 600}}, {}, {}),
+                                      DefineEditText(5, o), PlaceObject2(1, 5, 100, 40), ShowFrame(), End()}));
+        ASSERT_TRUE(movie);
+        DisplayObject* object = movie->GetStage()->GetDisplayList().GetAtDepth(1);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->GetObjectType(), DisplayObjectBase::Type_TextField);
+        EXPECT_TRUE(movie->Capture());
+    }
+}
