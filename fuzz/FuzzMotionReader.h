@@ -51,7 +51,11 @@ void FuzzMotionRead(const uint8_t* data, size_t size, const FuzzScratch& scratch
             FuzzCheck(ok || status.GetCode() == 1 || status.GetCode() == refusedCode);
         }
     }
+    // Under a list lock, as a scene's own teardown runs: one settling of the manager's list for
+    // the thousands of markers a read may add.
+    manager->LockObjectLists();
     while (scene->GetSourceObjectCount<QelObject>() > members)
         scene->GetSourceObject<QelObject>(scene->GetSourceObjectCount<QelObject>() - 1)->Destroy();
+    manager->UnlockObjectLists();
     FuzzCheck(scene->GetRootNode()->GetChildCount() == 0);
 }

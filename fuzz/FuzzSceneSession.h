@@ -37,12 +37,16 @@ struct FuzzSceneSession {
         unit = scene->GetGlobalSettings()->GetSystemUnit();
         ambient = scene->GetGlobalSettings()->GetAmbientColor();
     }
-    // Destroys what the scene gained since it held count sources, last first.
+    // Destroys what the scene gained since it held count sources, last first. Under a list lock,
+    // as a scene's own teardown runs: the manager settles its list once rather than searching and
+    // shifting it for every object of a large read.
     void TrimTo(int count)
     {
         const QelProperty& root = scene->GetRootProperty();
+        manager->LockObjectLists();
         for (int n = root.GetSourceObjectCount(); n > count; n = root.GetSourceObjectCount())
             root.GetSourceObject(n - 1)->Destroy(true);
+        manager->UnlockObjectLists();
         FuzzCheck(scene->GetRootNode() != nullptr && scene->GetRootNode()->GetChildCount() == 0);
         QelGlobalSettings* settings = scene->GetGlobalSettings();
         FuzzCheck(settings != nullptr);

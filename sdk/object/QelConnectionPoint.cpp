@@ -139,6 +139,25 @@ int FindEntry(const EntryList& list, const QelConnectionPoint* point, int hint, 
     return -1;
 }
 
+constexpr int kOutsideWindow = -2;
+
+// The first entry of the point in a view. A view's entries are an ordered subsequence of its
+// parent's, so the mirror of the parent's only entry of the point at index lies between index
+// less the entries the view leaves out and index: near either end of a long list that is one
+// look. Not there: kOutsideWindow, and the caller searches on only where the view would have
+// taken the point, so that removing a point a large view never held costs no scan of it.
+// Index -1: the point is not known to stand once in the parent; the whole view is searched.
+int FindMirror(const EntryList& view, const EntryList& parent, const QelConnectionPoint* point, int index)
+{
+    if (index < 0) return FindEntry(view, point, -1, false);
+    const int count = view.GetCount();
+    const int last = index < count - 1 ? index : count - 1;
+    const int first = index - (parent.GetCount() - count) > 0 ? index - (parent.GetCount() - count) : 0;
+    for (int i = first; i <= last; ++i)
+        if (view[i].point == point) return i;
+    return first == 0 && last == count - 1 ? -1 : kOutsideWindow;
+}
+
 } // namespace
 
 QelConnectionPoint::QelConnectionPoint(void* owner) : mOwner(owner) {}
@@ -451,8 +470,22 @@ bool QelConnectionPoint::DisconnectRoots(QelConnectionPoint* S, QelConnectionPoi
 
     // Every view is searched, whatever its filter says now: a mirror left behind would outlive
     // the point it names.
-    for (int i = 0; i < dPos.count; ++i) dPos[i] = FindEntry(D->mViews[i].point->mSources, S, -1, singleInD);
-    for (int i = 0; i < sPos.count; ++i) sPos[i] = FindEntry(S->mViews[i].point->mDestinations, D, -1, singleInS);
+    for (int i = 0; i < dPos.count; ++i) {
+        const QelConnectionPoint* view = D->mViews[i].point;
+        dPos[i] = FindMirror(view->mSources, D->mSources, S, singleInD ? e : -1);
+        if (dPos[i] == kOutsideWindow)
+            dPos[i] = (view->mFlags & kQelPointAcceptsSources) && view->FilterAccepts(S, eType)
+                          ? FindEntry(view->mSources, S, -1, true)
+                          : -1;
+    }
+    for (int i = 0; i < sPos.count; ++i) {
+        const QelConnectionPoint* view = S->mViews[i].point;
+        sPos[i] = FindMirror(view->mDestinations, S->mDestinations, D, singleInS ? d : -1);
+        if (sPos[i] == kOutsideWindow)
+            sPos[i] = (view->mFlags & kQelPointAcceptsDestinations) && view->FilterAccepts(D, S->mDestinations[d].type)
+                          ? FindEntry(view->mDestinations, D, -1, true)
+                          : -1;
+    }
 
     if (e >= 0) {
         if (eType & kQelConnectionOneWay) --D->mOneWaySources;

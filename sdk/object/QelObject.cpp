@@ -63,10 +63,28 @@ QelObject* QelObject::CompleteAllocation(QelObject* object, const QelObject* sou
     return object;
 }
 
+// Whatever the object takes with it, however its class destroys it, leaves the manager's list in
+// one pass at the end rather than each by a search and a shift of the list.
 void QelObject::Destroy(bool recursive)
 {
-    if (mManager) mManager->UnregisterObject(this);
+    QelManager* manager = mManager;
+    if (!manager) {
+        DestructAndFree(recursive);
+        return;
+    }
+    manager->BeginDeferredRemovals();
+    manager->UnregisterObject(this);
     DestructAndFree(recursive);
+    manager->EndDeferredRemovals();
+}
+
+void QelObject::DestroySources(bool recursive)
+{
+    QelManager* manager = mManager;
+    if (manager) manager->BeginDeferredRemovals();
+    const QelProperty& root = GetRootProperty();
+    while (root.GetSourceObjectCount() > 0) root.GetSourceObject(0)->Destroy(recursive);
+    if (manager) manager->EndDeferredRemovals();
 }
 
 void QelObject::DestructAndFree(bool recursive)

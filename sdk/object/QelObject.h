@@ -245,6 +245,9 @@ protected:
     // Construct with the source, then notifications on. When the object cannot get its root
     // property it is destructed and freed, and the result is null.
     static QelObject* CompleteAllocation(QelObject* object, const QelObject* source);
+    // Destroys the first source of the root property while there is one, as Destroy(recursive)
+    // of each would; the manager's list is settled once, after the last.
+    void DestroySources(bool recursive);
 
 private:
     friend class QelManager;

@@ -136,10 +136,7 @@ void QelScene::Destruct(bool recursive)
     mEvaluator = nullptr;
     mCurrentStack = nullptr;
     ReleaseOwnedRecords();
-    if (recursive) {
-        const QelProperty& root = GetRootProperty();
-        while (root.GetSourceObjectCount() > 0) root.GetSourceObject(0)->Destroy(false);
-    }
+    if (recursive) DestroySources(false);
     mRootNode = nullptr;
     QelDocument::Destruct(recursive);
 }
@@ -157,7 +154,7 @@ bool QelScene::Clear()
         mCameraSettings->SetCameraSwitcher(nullptr);
         mCameraSettings->RestoreDefaultSettings();
     }
-    while (root.GetSourceObjectCount() > 0) root.GetSourceObject(0)->Destroy(true);
+    DestroySources(true);
     if (mLightSettings) mLightSettings->RestoreDefaultSettings();
     ActiveAnimStackName.Set(QelString());
     DestroyTakeInfos();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -321,6 +322,44 @@ TEST_F(ConnectionPointTest, ViewsMirrorTheirParentInOrder)
     d.PurgeViews();
     EXPECT_EQ(d.GetViewCount(), 0);
     EXPECT_EQ(d.GetSourceCount(), 3);
+}
+
+TEST_F(ConnectionPointTest, RemovalTakesTheMirrorWhereverItStandsInALongList)
+{
+    // Sources leave from the front, the back, the middle and twice-connected; every view loses
+    // exactly the first mirror of the point, whether its filter took the point or not, and one
+    // whose filter changed after the connections keeps the mirrors it holds.
+    constexpr int kCount = 40;
+    std::vector<RecordingPoint> sources(kCount);
+    RecordingPoint d;
+    std::set<const QelConnectionPoint*> evens, odds, all;
+    for (int i = 0; i < kCount; ++i) {
+        (i % 2 ? odds : evens).insert(&sources[i]);
+        all.insert(&sources[i]);
+    }
+    PickFilter evenFilter(evens), oddFilter(odds), allFilter(all), noneFilter({}), changedFilter(evens), laterFilter({});
+    std::vector<QelConnectionPoint*> views = {d.GetView(&evenFilter), d.GetView(&oddFilter), d.GetView(&allFilter),
+                                              d.GetView(&noneFilter), d.GetView(&changedFilter)};
+    for (QelConnectionPoint* view : views) ASSERT_NE(view, nullptr);
+    for (RecordingPoint& source : sources) ASSERT_TRUE(d.ConnectSource(&source, 0));
+    ASSERT_TRUE(d.ConnectSource(&sources[7], 0));
+    ASSERT_TRUE(d.ConnectSource(&sources[20], 0));
+    views[4]->SetFilter(&laterFilter, kQelPointView);
+
+    const std::vector<int> removed = {0, kCount - 1, 20, 7, 21, 10, 7, 1, 20, kCount - 2, 26, 13};
+    for (int index : removed) {
+        const QelConnectionPoint* point = &sources[index];
+        std::vector<std::vector<const QelConnectionPoint*>> expected;
+        for (QelConnectionPoint* view : views) {
+            std::vector<const QelConnectionPoint*> list = Sources(*view);
+            auto at = std::find(list.begin(), list.end(), point);
+            if (at != list.end()) list.erase(at);
+            expected.push_back(list);
+        }
+        ASSERT_TRUE(d.DisconnectSource(&sources[index])) << index;
+        for (size_t v = 0; v < views.size(); ++v) EXPECT_EQ(Sources(*views[v]), expected[v]) << index << " " << v;
+    }
+    d.PurgeViews(); // before the filters go
 }
 
 TEST_F(ConnectionPointTest, ViewsAreNotBoundedBy256)

@@ -15,6 +15,9 @@
 #include "sdk/scene/QelGlobalSettings.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
+#include "sdk/shading/QelSurfaceMaterial.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -119,6 +122,69 @@ TEST_F(SceneTest, ClearKeepsRootNodeAndProducerCameras)
     EXPECT_NE(scene->GetTakeTimeWarpSet("Take 001"), nullptr); // untouched
     // Child, grand child, mesh, stack and layer went; a new settings object came.
     EXPECT_EQ(QelManagerTestAccess::Objects(manager).GetCount(), objectsBefore - 5);
+}
+
+// The manager's list as it was, without the objects that went: every survivor once, in its place.
+std::vector<QelObject*> ListedWithout(const std::vector<QelObject*>& listed, const std::vector<QelObject*>& gone)
+{
+    std::vector<QelObject*> kept;
+    for (QelObject* object : listed)
+        if (std::find(gone.begin(), gone.end(), object) == gone.end()) kept.push_back(object);
+    return kept;
+}
+
+std::vector<QelObject*> Listed(const QelManager* manager)
+{
+    const QelArray<QelObject*>& objects = QelManagerTestAccess::Objects(manager);
+    return std::vector<QelObject*>(objects.GetArray(), objects.GetArray() + objects.GetCount());
+}
+
+TEST_F(SceneTest, TearingDownManyObjectsKeepsEverySurvivorListedAndConnected)
+{
+    // Hundreds of objects go at once, listed between objects that stay; a keeper outside the
+    // scene holds some of the doomed materials and must lose exactly those.
+    constexpr int kCount = 300;
+    QelNode* keeper = QelNode::Create(manager, "Keeper");
+    QelNode* top = QelNode::CreateInContainer(scene, "Top");
+    ASSERT_TRUE(scene->GetRootNode()->AddChild(top));
+    std::vector<QelObject*> inTree = {top};
+    std::vector<QelObject*> members;
+    std::vector<QelNode*> outside;
+    for (int i = 0; i < kCount; ++i) {
+        QelNode* child = QelNode::CreateInContainer(scene, "Child");
+        QelSurfaceLambert* material = QelSurfaceLambert::CreateInContainer(scene, "Material");
+        ASSERT_TRUE(child && material);
+        ASSERT_TRUE(top->AddChild(child));
+        ASSERT_GE(child->AddMaterial(material), 0);
+        if (i % 5 == 0) ASSERT_GE(keeper->AddMaterial(material), 0);
+        inTree.push_back(child);
+        inTree.push_back(material);
+        QelNode* member = QelNode::CreateInContainer(scene, "Member");
+        ASSERT_TRUE(scene->GetRootNode()->AddChild(member));
+        members.push_back(member);
+        outside.push_back(QelNode::Create(manager, "Outside"));
+        if (i > 0) ASSERT_TRUE(outside[i - 1]->AddChild(outside[i]));
+    }
+
+    // A recursive destroy of one node takes its tree and nothing else.
+    std::vector<QelObject*> listed = Listed(manager);
+    top->Destroy(true);
+    EXPECT_EQ(Listed(manager), ListedWithout(listed, inTree));
+    EXPECT_EQ(keeper->GetMaterialCount(), 0);
+    EXPECT_EQ(scene->GetRootNode()->GetChildCount(), kCount);
+    EXPECT_EQ(scene->GetRootProperty().GetSourceObjectCount(), kCount + 3);
+    for (int i = 0; i + 1 < kCount; ++i) ASSERT_EQ(outside[i]->GetChild(0), outside[i + 1]);
+
+    // Clearing takes the members and the settings object, which comes anew at the end.
+    listed = Listed(manager);
+    std::vector<QelObject*> cleared(members.begin(), members.end());
+    cleared.push_back(scene->GetGlobalSettings());
+    ASSERT_TRUE(scene->Clear());
+    std::vector<QelObject*> expected = ListedWithout(listed, cleared);
+    expected.push_back(scene->GetGlobalSettings());
+    EXPECT_EQ(Listed(manager), expected);
+    EXPECT_EQ(MemberNames(scene), kClearedSceneMembers);
+    EXPECT_EQ(outside[0]->GetChildCount(true), kCount - 1);
 }
 
 TEST_F(SceneTest, CurrentStackFollowsTheActiveNameOnlyAmongSeveral)
