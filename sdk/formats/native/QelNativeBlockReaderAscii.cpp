@@ -23,17 +23,23 @@ constexpr int kChunk = 65536;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-// Makes room for needed chars in a buffer whose count is its capacity, doubling as it grows so
-// that appending stays linear.
+// The size a buffer of the given size grows to for needed chars, doubling so that appending stays
+// linear; -1 past the 32-bit range.
+int64_t GrownSize(int64_t size, int64_t needed)
+{
+    if (needed > INT32_MAX) return -1;
+    int64_t grown = size * 2;
+    if (grown < needed) grown = needed;
+    if (grown < 256) grown = 256;
+    return grown > INT32_MAX ? INT32_MAX : grown;
+}
+
+// Makes room for needed chars in a buffer whose count is its capacity.
 bool GrowText(QelArray<char>& buffer, int64_t needed)
 {
     if (needed <= buffer.GetCount()) return true;
-    if (needed > INT32_MAX) return false;
-    int64_t grown = int64_t(buffer.GetCount()) * 2;
-    if (grown < needed) grown = needed;
-    if (grown < 256) grown = 256;
-    if (grown > INT32_MAX) grown = INT32_MAX;
-    return buffer.Resize(int(grown));
+    const int64_t grown = GrownSize(buffer.GetCount(), needed);
+    return grown >= 0 && buffer.Resize(int(grown));
 }
 
 // Makes room for needed chars in the chunk buffer, whose capacity is its size: only the bytes read
@@ -42,12 +48,8 @@ bool GrowText(QelArray<char>& buffer, int64_t needed)
 bool GrowChunk(QelArray<char>& buffer, int64_t needed)
 {
     if (needed <= buffer.GetCapacity()) return true;
-    if (needed > INT32_MAX) return false;
-    int64_t grown = int64_t(buffer.GetCapacity()) * 2;
-    if (grown < needed) grown = needed;
-    if (grown < 256) grown = 256;
-    if (grown > INT32_MAX) grown = INT32_MAX;
-    return buffer.Reserve(int(grown));
+    const int64_t grown = GrownSize(buffer.GetCapacity(), needed);
+    return grown >= 0 && buffer.Reserve(int(grown));
 }
 
 } // namespace
