@@ -49,6 +49,35 @@ TEST(KernelLock, IsReEnteredAndFreeOnlyAfterEveryLeave)
     EXPECT_TRUE(got.load());
 }
 
+TEST(KernelLock, KeepsThreadsThatEnterAgainOutOfEachOthersSections)
+{
+    // Each section reads, yields and writes back a plain counter: two threads inside at once lose
+    // increments. The inner entry is the re-entry a heap makes when its root lock is taken under it.
+    constexpr int Threads = 4;
+    constexpr int Rounds = 2000;
+    Vantorium::Lock lock;
+    int64_t counter = 0;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < Threads; ++t)
+        workers.emplace_back([&] {
+            for (int i = 0; i < Rounds; ++i) {
+                Vantorium::Lock::Locker outer(&lock);
+                Vantorium::Lock::Locker inner(&lock);
+                const int64_t seen = counter;
+                if (i % 64 == 0) std::this_thread::yield();
+                counter = seen + 1;
+            }
+        });
+    for (std::thread& worker : workers) worker.join();
+    EXPECT_EQ(counter, int64_t(Threads) * Rounds);
+    // Free again for this thread, and for another.
+    lock.Enter();
+    lock.Leave();
+    std::thread last([&] { Vantorium::Lock::Locker guard(&lock); ++counter; });
+    last.join();
+    EXPECT_EQ(counter, int64_t(Threads) * Rounds + 1);
+}
+
 TEST_F(KernelSync, WaitConditionNeedsAHeldMutexAndRestoresItsLevels)
 {
     Mutex mutex;
