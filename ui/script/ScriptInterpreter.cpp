@@ -169,12 +169,15 @@ namespace {
             ScriptValue* const regs = frame.pRegisters;
             // The end is read once: the releases are calls, after which the count would be read again.
             for (ScriptValue *r = regs, *end = regs + frame.RegisterCount; r != end; ++r) {
-                // A plain strong object (the receiver, mostly) drops its count without a call.
-                const uint64_t word = r->GetPrimaryBits();
-                if (r->GetFlags() == ScriptValue::Kind_Object && word && !(word & 1))
-                    reinterpret_cast<ScriptCollectable*>(uintptr_t(word))->Release();
-                else
-                    r->Release();
+                // Plain values (most registers) are told by their kind alone; a plain strong object
+                // (the receiver, mostly) drops its count without a call.
+                if (r->GetKind() > ScriptValue::Kind_ClassTraits) {
+                    const uint64_t word = r->GetPrimaryBits();
+                    if (r->GetFlags() == ScriptValue::Kind_Object && word && !(word & 1))
+                        reinterpret_cast<ScriptCollectable*>(uintptr_t(word))->Release();
+                    else
+                        r->Release();
+                }
                 r->SetFlags(0);
             }
             operands.TopPointer() = regs - 1;
@@ -930,6 +933,26 @@ struct Ops {
         return object ? object->GetTraits() : nullptr;
     }
 
+    // A site that found its name in the frame's innermost own scope: the common case of a name of
+    // the method's own script.
+    static bool IsInnermostSite(const TracedMethod::NameSite& site) { return site.Depth == 0 && site.StackCount; }
+
+    // CachedLookup for such a site.
+    [[gnu::always_inline]] static const ScriptValue* InnermostSiteScope(ScriptVM& vm, const CallFrame& frame,
+                                                                        const TracedMethod::NameSite& site,
+                                                                        ScriptSlotRecord** record)
+    {
+        const size_t saved = frame.pSavedScope ? frame.pSavedScope->GetSize() : 0;
+        if (OwnScopeCount(vm, frame) != site.StackCount || saved != site.SavedCount) return nullptr;
+        ScopeStack& scopes = vm.GetScopeStack();
+        const ScriptValue* scope = &scopes[scopes.GetSize() - 1];
+        ScriptTraits* traits = SiteScopeTraits(*scope);
+        if (!traits || traits->GetSerial() != site.Serials[0] || traits->GetSlots().GetTotalCount() != site.SlotCounts[0])
+            return nullptr;
+        if (record) *record = traits->GetSlots().GetRecord(site.Slot);
+        return scope;
+    }
+
     // The remembered answer of the site at position when the chain is still the one it was found
     // in: the scope that holds the name, and in record its fixed slot's record; null otherwise.
     static const ScriptValue* CachedLookup(ScriptVM& vm, const CallFrame& frame, uint64_t position,
@@ -937,19 +960,10 @@ struct Ops {
     {
         const TracedMethod::NameSite& site = frame.pCode->NameSites[position % TracedMethod::NameSiteCount];
         if (site.Position != position) return nullptr;
+        if (IsInnermostSite(site)) return InnermostSiteScope(vm, frame, site, record);
         const size_t stackCount = OwnScopeCount(vm, frame);
         const size_t saved = frame.pSavedScope ? frame.pSavedScope->GetSize() : 0;
         if (stackCount != site.StackCount || saved != site.SavedCount) return nullptr;
-        if (site.Depth == 0 && stackCount) {
-            // The innermost own scope: the common case of a name of the method's own script.
-            ScopeStack& scopes = vm.GetScopeStack();
-            const ScriptValue* scope = &scopes[scopes.GetSize() - 1];
-            ScriptTraits* traits = SiteScopeTraits(*scope);
-            if (!traits || traits->GetSerial() != site.Serials[0] || traits->GetSlots().GetTotalCount() != site.SlotCounts[0])
-                return nullptr;
-            if (record) *record = traits->GetSlots().GetRecord(site.Slot);
-            return scope;
-        }
         for (size_t depth = 0; depth <= site.Depth; ++depth) {
             const ScriptValue* scope = ScopeAt(vm, frame, stackCount, depth);
             ScriptTraits* traits = scope ? SiteScopeTraits(*scope) : nullptr;
@@ -1006,16 +1020,16 @@ struct Ops {
 
     // The site's remembered scope, when the chain still gives it and it needs no initialiser run
     // first, is pushed by a small function of its own; the whole operation runs only otherwise.
-    [[gnu::noinline]] static bool FindProperty(ScriptVM& vm, const CallFrame& frame, uint64_t index, bool strict,
-                                               uint64_t position)
+    // The scope a findproperty site found its name in, when it is the innermost own scope of the
+    // same chain and needs no initialiser run: the run loop pushes it without a call. Null
+    // otherwise (FindPropertyInFull decides).
+    [[gnu::always_inline]] static const ScriptValue* FoundInnermostScope(ScriptVM& vm, const CallFrame& frame,
+                                                                         uint64_t position)
     {
-        const ScriptValue* scope = CachedLookup(vm, frame, position, nullptr);
-        if (!scope || !HasRun(*scope)) return FindPropertyInFull(vm, frame, index, strict, position);
-        // The slot above the top holds nothing counted. The site's scope is a strong object: its
-        // count goes up here, without the value's out-of-line step.
-        (++vm.GetOperandStack().TopPointer())->CopyWordsUnsafe(*scope);
-        SiteObject(*scope)->AddRef();
-        return true;
+        const TracedMethod::NameSite& site = frame.pCode->NameSites[position % TracedMethod::NameSiteCount];
+        if (site.Position != position || !IsInnermostSite(site)) return nullptr;
+        const ScriptValue* scope = InnermostSiteScope(vm, frame, site, nullptr);
+        return scope && HasRun(*scope) ? scope : nullptr;
     }
 
     [[gnu::noinline]] static bool FindPropertyInFull(ScriptVM& vm, const CallFrame& frame, uint64_t index,
@@ -3349,11 +3363,20 @@ restart:
         ORV_OUT(ok = Ops::SetSuper(*this, *frame, pc[-1]));
         if (!ok) ORV_FAIL();
         ORV_CALLED();
-    op_findproperty:
+    op_findproperty: {
         pc += 2;
-        ORV_OUT(ok = Ops::FindProperty(*this, *frame, pc[-1], op == 93, uint64_t(pc - 2 - base)));
+        const uint64_t position = uint64_t(pc - 2 - base);
+        if (const ScriptValue* scope = Ops::FoundInnermostScope(*this, *frame, position)) {
+            // The slot above the top holds nothing counted; the scope is a strong object.
+            (++sp)->CopyWordsUnsafe(*scope);
+            Ops::SiteObject(*scope)->AddRef();
+            ORV_DISPATCH();
+        }
+        // The opcode is read again from the code: op need not live through the hit above.
+        ORV_OUT(ok = Ops::FindPropertyInFull(*this, *frame, pc[-1], uint32_t(pc[-2]) == 93, position));
         if (!ok) ORV_FAIL();
         ORV_CALLED();
+    }
     op_getlex:
         pc += 2;
         ORV_OUT(ok = Ops::GetLex(*this, *frame, pc[-1], uint64_t(pc - 2 - base)));

@@ -1043,6 +1043,15 @@ TEST_F(ScriptInterpreterTest, ScopeLookupSitesAnswerWhatTheChainHoldsNow)
              return Cat({call(p, make(p, "A")), call(p, make(p, "B")), call(p, make(p, "A")), call(p, make(p, "B"))});
          },
          "1\n2\n1\n2\n"},
+        {"the scope findpropstrict pushes, of another class at the same site",
+         [](AbcProgram& p) {
+             return W().U8(op::GetLocal1).U8(op::PushScope).U8(op::FindPropStrict).U30(p.Name("x")).U8(op::GetProperty)
+                 .U30(p.Name("x")).U8(op::ReturnValue);
+         },
+         [&](AbcProgram& p) {
+             return Cat({call(p, make(p, "A")), call(p, make(p, "A")), call(p, make(p, "B")), call(p, make(p, "A"))});
+         },
+         "1\n1\n2\n1\n"},
         {"a with-scope whose dynamic properties come and go",
          [](AbcProgram& p) {
              return W().U8(op::GetLocal1).U8(0x1C).U8(op::FindPropStrict).U30(p.Name("x")).U8(op::GetProperty)
