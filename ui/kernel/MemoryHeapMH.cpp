@@ -256,6 +256,19 @@ void SetFreePrev(uintptr_t block, uintptr_t prev) { SetWord(block, 1, prev | (Wo
 
 unsigned BinOf(unsigned n) { return n - 1 < 63 ? n - 1 : 63; }
 
+// The in-band words of a free block of n granules between next and prev in its ring.
+void WriteFreeWords(uintptr_t block, unsigned n, uintptr_t next, uintptr_t prev, MultiHeapPage* page)
+{
+    const uintptr_t w0 = next | (n & 15), w1 = prev | (n >> 4);
+    SetWord(block, 0, w0);
+    SetWord(block, 1, w1);
+    if (n > 2) SetWord(block, 2, reinterpret_cast<uintptr_t>(page));
+    if (n > 1) {
+        SetWord(block + 16 * uintptr_t(n) - 16, 0, w0);
+        SetWord(block + 16 * uintptr_t(n) - 16, 1, w1);
+    }
+}
+
 void BinInsert(MultiHeapEngine* e, uintptr_t block, unsigned n, MultiHeapPage* page)
 {
     const unsigned k = BinOf(n);
@@ -265,14 +278,7 @@ void BinInsert(MultiHeapEngine* e, uintptr_t block, unsigned n, MultiHeapPage* p
         next = head;
         prev = FreePrev(head);
     }
-    const uintptr_t w0 = next | (n & 15), w1 = prev | (n >> 4);
-    SetWord(block, 0, w0);
-    SetWord(block, 1, w1);
-    if (n > 2) SetWord(block, 2, reinterpret_cast<uintptr_t>(page));
-    if (n > 1) {
-        SetWord(block + 16 * uintptr_t(n) - 16, 0, w0);
-        SetWord(block + 16 * uintptr_t(n) - 16, 1, w1);
-    }
+    WriteFreeWords(block, n, next, prev, page);
     if (head) {
         SetFreeNext(prev, block);
         SetFreePrev(head, block);
@@ -296,13 +302,34 @@ void BinRemove(MultiHeapEngine* e, uintptr_t block)
     if (e->Bins.Heads[k] == block) e->Bins.Heads[k] = next;
 }
 
-// Makes [block, block + 16 n) one free block of the page: marks of its ends cleared, filed.
-void AddFreeBlock(MultiHeapEngine* e, const PageGeometry& geo, MultiHeapPage* page, uintptr_t block, unsigned n)
+// Clears the marks of the ends of [block, block + 16 n), which becomes a free block.
+void MarkFreeEnds(const PageGeometry& geo, uintptr_t block, unsigned n)
 {
     const unsigned g = geo.GranuleOf(block);
     geo.SetMark(g, 0);
     geo.SetMark(g + n - 1, 0);
+}
+
+// Makes [block, block + 16 n) one free block of the page: marks of its ends cleared, filed.
+void AddFreeBlock(MultiHeapEngine* e, const PageGeometry& geo, MultiHeapPage* page, uintptr_t block, unsigned n)
+{
+    MarkFreeEnds(geo, block, n);
     BinInsert(e, block, n, page);
+}
+
+// The head of bin k gives way to rest, a free block of n granules of the same bin: rest takes the
+// head's place in the ring, which is where removing the head and filing rest leaves it.
+void ReplaceBinHead(MultiHeapEngine* e, unsigned k, uintptr_t head, uintptr_t rest, unsigned n, MultiHeapPage* page)
+{
+    uintptr_t next = FreeNext(head), prev = FreePrev(head);
+    const bool alone = next == head;
+    if (alone) next = prev = rest;
+    WriteFreeWords(rest, n, next, prev, page);
+    if (!alone) {
+        SetFreeNext(prev, rest);
+        SetFreePrev(next, rest);
+    }
+    e->Bins.Heads[k] = rest;
 }
 
 void AdjustLiveCounts(const PageGeometry& geo, int delta)
@@ -448,9 +475,16 @@ void* SmallAlloc(MultiHeapEngine* e, uint64_t size)
             const uintptr_t block = e->Bins.Heads[k];
             const unsigned m = FreeSize(block);
             MultiHeapPage* page = PageOfFreeBlock(block, m);
-            BinRemove(e, block);
             const PageGeometry geo(page->Start);
-            if (m > n) AddFreeBlock(e, geo, page, block + uintptr_t(n) * Granule, m - n);
+            const uintptr_t rest = block + uintptr_t(n) * Granule;
+            if (m > n && BinOf(m - n) == k) {
+                // A large area carved from its front stays in its bin, in the same place.
+                MarkFreeEnds(geo, rest, m - n);
+                ReplaceBinHead(e, k, block, rest, m - n, page);
+            } else {
+                BinRemove(e, block);
+                if (m > n) AddFreeBlock(e, geo, page, rest, m - n);
+            }
             return FinishSmallAlloc(e, geo, block, n);
         }
         if (freshPage) return nullptr;

@@ -3,6 +3,7 @@
 #include "ui/kernel/HeapPoison.h"
 #include "ui/kernel/MemoryHeapMH.h"
 
+#include <algorithm>
 #include <random>
 #include <thread>
 #include <vector>
@@ -447,6 +448,55 @@ TEST_F(MultiHeap, SystemBlocksBypassTheStatistics)
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(GlobalHeap->GetFootprint(), 0u);
     GlobalHeap->FreeSystemBlock(p, 10000);
+}
+
+TEST_F(MultiHeap, TheLastFreedLargeBlockIsCarvedFromItsFrontToItsEnd)
+{
+    // Pages filled to the last granule, then two runs of 100 free granules (bin 63) made apart:
+    // the one freed last heads the bin, and the rest of it stays the head while it is carved, so
+    // 100 one-granule requests take it whole, front to end, before the other run.
+    constexpr size_t Run = 100;
+    MemoryHeap* heap = GlobalHeap->CreateHeap("Carve", MemoryHeap::HeapDesc{});
+    std::vector<uintptr_t> blocks;
+    for (;;) {
+        const uint64_t before = heap->GetFootprint();
+        void* block = heap->Alloc(16);
+        ASSERT_NE(block, nullptr);
+        if (blocks.size() >= 400 && heap->GetFootprint() > before) {
+            heap->Free(block); // the first block of a new page: every page before is full
+            break;
+        }
+        blocks.push_back(Addr(block));
+    }
+    std::sort(blocks.begin(), blocks.end());
+    // Runs of Run + 2 adjacent blocks; the Run inside each are freed, its two ends stay busy.
+    std::vector<size_t> runs;
+    for (size_t i = 0; i + Run + 2 <= blocks.size() && runs.size() < 2;) {
+        if (blocks[i + Run + 1] == blocks[i] + (Run + 1) * 16) {
+            runs.push_back(i + 1);
+            i += Run + 2;
+        } else {
+            ++i;
+        }
+    }
+    ASSERT_EQ(runs.size(), 2u);
+    for (size_t run : runs)
+        for (size_t i = run; i < run + Run; ++i) heap->Free(reinterpret_cast<void*>(blocks[i]));
+    std::vector<uintptr_t> taken;
+    for (size_t i = 0; i < Run; ++i) {
+        taken.push_back(Addr(heap->Alloc(16)));
+        EXPECT_EQ(taken.back(), blocks[runs[1]] + 16 * i) << i;
+    }
+    taken.push_back(Addr(heap->Alloc(16)));
+    EXPECT_EQ(taken.back(), blocks[runs[0]]); // then the other run
+    for (size_t run : runs)
+        for (size_t i = run; i < run + Run; ++i) blocks[i] = 0;
+    for (uintptr_t block : blocks)
+        if (block) heap->Free(reinterpret_cast<void*>(block));
+    for (uintptr_t block : taken) heap->Free(reinterpret_cast<void*>(block));
+    EXPECT_EQ(heap->GetUsedSize(), 0u);
+    EXPECT_EQ(heap->GetFootprint(), 0u);
+    heap->Release();
 }
 
 TEST_F(MultiHeap, MixedTrafficKeepsEveryBlockIntact)
