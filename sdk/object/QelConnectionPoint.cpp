@@ -21,6 +21,7 @@ uint64_t QelConnectionList::NextStamp()
 
 bool QelConnectionList::Grow()
 {
+    CloseGap();
     const int64_t wanted = int64_t(mCapacity) * 2;
     if (wanted > INT32_MAX || uint64_t(wanted) * sizeof(QelConnectionEntry) > uint64_t(PTRDIFF_MAX)) return false;
     auto* items = static_cast<QelConnectionEntry*>(QelMalloc(size_t(wanted) * sizeof(QelConnectionEntry)));
@@ -41,6 +42,20 @@ int QelConnectionList::InsertAt(int position, const QelConnectionEntry& entry)
     if (position < 0) return -1;
     if (position > mCount) position = mCount;
     const QelConnectionEntry copy = entry;
+    if (mGap > 0) {
+        // Into the gap when it is nearer than the end the insertion would shift.
+        const int distance = position < mGapAt ? mGapAt - position : position - mGapAt;
+        if (distance < (position < mCount - position ? position : mCount - position)) {
+            MoveGap(position);
+            mItems[mFirst + position] = copy;
+            ++mGapAt;
+            ++mCount;
+            if (--mGap == 0) mGapAt = kNoGap;
+            Touch();
+            return position;
+        }
+        CloseGap();
+    }
     // The side before the position moves when it is the shorter one.
     const bool head = position < mCount - position;
     if ((head ? mFirst == 0 : mFirst + mCount == mCapacity) && !MakeRoom()) return -1;
@@ -62,6 +77,7 @@ int QelConnectionList::InsertAt(int position, const QelConnectionEntry& entry)
 // paid back by the operations it makes cheap), otherwise the storage doubles.
 bool QelConnectionList::MakeRoom()
 {
+    CloseGap();
     const int free = mCapacity - mCount;
     if (free < 2 || free < mCount / 2) return Grow();
     const int first = free / 2;
@@ -70,9 +86,65 @@ bool QelConnectionList::MakeRoom()
     return true;
 }
 
+// The entries between the gap and the index cross it; the gap then starts at the index.
+void QelConnectionList::MoveGap(int to)
+{
+    QelConnectionEntry* base = mItems + mFirst;
+    if (to < mGapAt)
+        std::memmove(static_cast<void*>(base + to + mGap), base + to, size_t(mGapAt - to) * sizeof(QelConnectionEntry));
+    else if (to > mGapAt)
+        std::memmove(static_cast<void*>(base + mGapAt), base + mGapAt + mGap, size_t(to - mGapAt) * sizeof(QelConnectionEntry));
+    mGapAt = to;
+}
+
+// The shorter side moves across the gap.
+void QelConnectionList::CloseGap()
+{
+    if (mGap == 0) return;
+    QelConnectionEntry* base = mItems + mFirst;
+    if (mGapAt < mCount - mGapAt) {
+        std::memmove(static_cast<void*>(base + mGap), base, size_t(mGapAt) * sizeof(QelConnectionEntry));
+        mFirst += mGap;
+    } else {
+        std::memmove(static_cast<void*>(base + mGapAt), base + mGapAt + mGap,
+                     size_t(mCount - mGapAt) * sizeof(QelConnectionEntry));
+    }
+    mGap = 0;
+    mGapAt = kNoGap;
+}
+
 void QelConnectionList::RemoveAt(int index)
 {
     if (index < 0 || index >= mCount) return;
+    // Fewer entries than this on the shorter side are shifted rather than left a gap.
+    constexpr int kGapFrom = 16;
+    const int shorter = index < mCount - 1 - index ? index : mCount - 1 - index;
+    if (mGap > 0) {
+        const int distance = index < mGapAt ? mGapAt - 1 - index : index - mGapAt;
+        if (distance < shorter)
+            MoveGap(index < mGapAt ? index + 1 : index);
+        else
+            CloseGap();
+    }
+    if (mGap == 0 && shorter >= kGapFrom) mGapAt = index;
+    if (mGap > 0 || mGapAt == index) {
+        // Beside the gap (or opening one): the gap takes the entry's slot.
+        if (index < mGapAt) mGapAt = index;
+        ++mGap;
+        --mCount;
+        // A gap that reaches an end becomes that end's room.
+        if (mGapAt == 0) {
+            mFirst += mGap;
+            mGap = 0;
+            mGapAt = kNoGap;
+        } else if (mGapAt == mCount) {
+            mGap = 0;
+            mGapAt = kNoGap;
+        }
+        if (mCount == 0) mFirst = mCapacity / 4;
+        Touch();
+        return;
+    }
     QelConnectionEntry* base = mItems + mFirst;
     if (index < mCount - 1 - index) {
         std::memmove(static_cast<void*>(base + 1), base, size_t(index) * sizeof(QelConnectionEntry));
@@ -91,6 +163,8 @@ void QelConnectionList::Clear()
     mItems = mInline;
     mFirst = mCount = 0;
     mCapacity = kInline;
+    mGap = 0;
+    mGapAt = kNoGap;
     Touch();
 }
 
@@ -115,9 +189,33 @@ namespace {
 constexpr int kLeftOut = -1;
 constexpr int kFailed = -2;
 
+// The only entry of the point between first and last, or -1. The range is searched from both
+// ends, and outward from the list's gap at the same time: a walk removing the members of a long
+// list in their order (or against it) finds each next one beside the last removal.
+int FindOnce(const EntryList& list, const QelConnectionPoint* point, int first, int last)
+{
+    const int gap = list.GetGapPosition();
+    int left = gap > 0 ? gap - 1 : -1;
+    int right = gap > 0 ? gap : last + 1;
+    for (int i = first, j = last; i <= j; ++i, --j) {
+        if (list[i].point == point) return i;
+        if (list[j].point == point) return j;
+        if (left > i && left < j) {
+            if (list[left].point == point) return left;
+            --left;
+        }
+        if (right > i && right < j) {
+            if (list[right].point == point) return right;
+            ++right;
+        }
+    }
+    return -1;
+}
+
 // The first index of the point, -1 when absent. A matching hint is taken when nothing before it can
 // match; when the point is known to stand in the list at most once, the search runs from both
-// ends, so entries near either end (the usual case in long lists) are found at once.
+// ends and from the gap, so entries near either end (the usual case in long lists) or beside the
+// last removal are found at once.
 int FindEntry(const EntryList& list, const QelConnectionPoint* point, int hint, bool single)
 {
     const int count = list.GetCount();
@@ -132,11 +230,7 @@ int FindEntry(const EntryList& list, const QelConnectionPoint* point, int hint, 
             if (list[i].point == point) return i;
         return -1;
     }
-    for (int i = 0, j = count - 1; i <= j; ++i, --j) {
-        if (list[i].point == point) return i;
-        if (list[j].point == point) return j;
-    }
-    return -1;
+    return FindOnce(list, point, 0, count - 1);
 }
 
 constexpr int kOutsideWindow = -2;
@@ -153,8 +247,7 @@ int FindMirror(const EntryList& view, const EntryList& parent, const QelConnecti
     const int count = view.GetCount();
     const int last = index < count - 1 ? index : count - 1;
     const int first = index - (parent.GetCount() - count) > 0 ? index - (parent.GetCount() - count) : 0;
-    for (int i = first; i <= last; ++i)
-        if (view[i].point == point) return i;
+    if (const int at = FindOnce(view, point, first, last); at >= 0) return at;
     return first == 0 && last == count - 1 ? -1 : kOutsideWindow;
 }
 
