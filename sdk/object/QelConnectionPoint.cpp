@@ -42,10 +42,12 @@ int QelConnectionList::InsertAt(int position, const QelConnectionEntry& entry)
     if (position < 0) return -1;
     if (position > mCount) position = mCount;
     const QelConnectionEntry copy = entry;
+    // The side before the position moves when it is the shorter one.
+    const bool head = position < mCount - position;
     if (mGap > 0) {
         // Into the gap when it is nearer than the end the insertion would shift.
         const int distance = position < mGapAt ? mGapAt - position : position - mGapAt;
-        if (distance < (position < mCount - position ? position : mCount - position)) {
+        if (distance < (head ? position : mCount - position)) {
             MoveGap(position);
             mItems[mFirst + position] = copy;
             ++mGapAt;
@@ -54,20 +56,20 @@ int QelConnectionList::InsertAt(int position, const QelConnectionEntry& entry)
             Touch();
             return position;
         }
-        CloseGap();
+        // The shorter side moves past the gap only once the gap is closed.
+        if (head ? position > mGapAt : position < mGapAt) CloseGap();
     }
-    // The side before the position moves when it is the shorter one.
-    const bool head = position < mCount - position;
-    if ((head ? mFirst == 0 : mFirst + mCount == mCapacity) && !MakeRoom()) return -1;
-    QelConnectionEntry* base = mItems + mFirst;
+    if ((head ? mFirst == 0 : mFirst + mCount + mGap == mCapacity) && !MakeRoom()) return -1;
     if (head) {
+        QelConnectionEntry* base = mItems + mFirst;
         std::memmove(static_cast<void*>(base - 1), base, size_t(position) * sizeof(QelConnectionEntry));
         --mFirst;
+        if (mGap > 0) ++mGapAt;
     } else {
-        std::memmove(static_cast<void*>(base + position + 1), base + position,
-                     size_t(mCount - position) * sizeof(QelConnectionEntry));
+        QelConnectionEntry* at = mItems + Slot(position);
+        std::memmove(static_cast<void*>(at + 1), at, size_t(mCount - position) * sizeof(QelConnectionEntry));
     }
-    mItems[mFirst + position] = copy;
+    mItems[Slot(position)] = copy;
     ++mCount;
     Touch();
     return position;
@@ -118,42 +120,37 @@ void QelConnectionList::RemoveAt(int index)
     if (index < 0 || index >= mCount) return;
     // Fewer entries than this on the shorter side are shifted rather than left a gap.
     constexpr int kGapFrom = 16;
-    const int shorter = index < mCount - 1 - index ? index : mCount - 1 - index;
+    const bool head = index < mCount - 1 - index;
+    const int shorter = head ? index : mCount - 1 - index;
     if (mGap > 0) {
         const int distance = index < mGapAt ? mGapAt - 1 - index : index - mGapAt;
         if (distance < shorter)
             MoveGap(index < mGapAt ? index + 1 : index);
-        else
-            CloseGap();
+        else if (head ? index >= mGapAt : index < mGapAt)
+            CloseGap(); // the shorter side would move past the gap
     }
     if (mGap == 0 && shorter >= kGapFrom) mGapAt = index;
-    if (mGap > 0 || mGapAt == index) {
+    if (index == mGapAt || index == mGapAt - 1) {
         // Beside the gap (or opening one): the gap takes the entry's slot.
         if (index < mGapAt) mGapAt = index;
         ++mGap;
-        --mCount;
-        // A gap that reaches an end becomes that end's room.
-        if (mGapAt == 0) {
-            mFirst += mGap;
-            mGap = 0;
-            mGapAt = kNoGap;
-        } else if (mGapAt == mCount) {
-            mGap = 0;
-            mGapAt = kNoGap;
-        }
-        if (mCount == 0) mFirst = mCapacity / 4;
-        Touch();
-        return;
-    }
-    QelConnectionEntry* base = mItems + mFirst;
-    if (index < mCount - 1 - index) {
+    } else if (head) {
+        QelConnectionEntry* base = mItems + mFirst;
         std::memmove(static_cast<void*>(base + 1), base, size_t(index) * sizeof(QelConnectionEntry));
         ++mFirst;
+        if (mGap > 0) --mGapAt;
     } else {
-        std::memmove(static_cast<void*>(base + index), base + index + 1,
-                     size_t(mCount - 1 - index) * sizeof(QelConnectionEntry));
+        QelConnectionEntry* at = mItems + Slot(index);
+        std::memmove(static_cast<void*>(at), at + 1, size_t(mCount - 1 - index) * sizeof(QelConnectionEntry));
     }
-    if (--mCount == 0) mFirst = mCapacity / 4;
+    --mCount;
+    // A gap that reaches an end becomes that end's room.
+    if (mGap > 0 && mGapAt == 0) mFirst += mGap;
+    if (mGap > 0 && (mGapAt == 0 || mGapAt == mCount)) {
+        mGap = 0;
+        mGapAt = kNoGap;
+    }
+    if (mCount == 0) mFirst = mCapacity / 4;
     Touch();
 }
 
