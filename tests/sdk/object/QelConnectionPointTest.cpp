@@ -365,7 +365,8 @@ TEST_F(ConnectionPointTest, RemovalTakesTheMirrorWhereverItStandsInALongList)
 TEST_F(ConnectionPointTest, WalksThroughTheMiddleOfALongListKeepOrderAndNoticeIndices)
 {
     // Members leaving a long list one after another from its middle, forwards and backwards, with
-    // connections made in between (in the middle, at either end and beside the last removal): each
+    // connections made and removed in between (in the middle, at either end and beside the last
+    // removal): each
     // removal is told at the index the entry had, and the list and its view keep their order.
     constexpr int kCount = 300;
     std::vector<RecordingPoint> sources(kCount + 4);
@@ -414,6 +415,17 @@ TEST_F(ConnectionPointTest, WalksThroughTheMiddleOfALongListKeepOrderAndNoticeIn
     for (int i = 40; i < 60; ++i) remove(i);
     remove(250);
     remove(41 + 200);
+    // The middle and an end in turn: the walk through the middle goes on beside the end's changes.
+    for (int i = 0; i < 20; ++i) {
+        remove(60 + i);
+        remove(299 - i);
+    }
+    for (int i = 0; i < 10; ++i) {
+        remove(80 + i);
+        remove(i);
+        connectAt(0, 10 + i);
+        remove(10 + i);
+    }
     EXPECT_EQ(Sources(d), model);
     EXPECT_EQ(Sources(*view), viewModel());
     d.PurgeViews(); // before the filter goes
