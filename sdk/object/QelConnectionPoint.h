@@ -27,7 +27,8 @@ struct QelConnectionEntry {
 // from both ends leaves a gap in its place instead, which later removals and insertions beside it
 // widen or fill: a run of removals walking through the middle of a long list (the members of a
 // scene going one owner at a time) moves each entry once, not once per removal. The gap moves to
-// where the list changes when that is nearer than an end, and is closed otherwise. Storage from
+// where the list changes when that is nearer than an end; a change at the nearer end leaves it
+// where it is, unless that end's entries would have to cross it, and then it is closed. Storage from
 // QelMalloc; a failed growth leaves the list as it was and reports -1.
 // The first few entries stay inside the list: most points hold a handful, and take no storage.
 // Every list carries a stamp, drawn from one process-wide sequence when the list is made and on
