@@ -92,11 +92,16 @@ struct ObjFile {
 };
 
 // 10,000 materials in one library and a triangle using each, in the library's order; in a folder
-// of its own, so that its case writes nothing larger.
+// of its own, so that its case writes nothing larger. Beside it, 20,000 groups of a triangle each,
+// each group under one of the materials (every material twice).
+constexpr int kGroups = 20000;
+
 struct MaterialsFile {
     std::string folder;
     std::string materialsPath;
+    std::string groupsPath;
     int64_t materialsBytes = 0;
+    int64_t groupsBytes = 0;
 
     MaterialsFile()
     {
@@ -113,6 +118,13 @@ struct MaterialsFile {
         }
         materialsBytes = std::ftell(f) + std::ftell(library);
         std::fclose(library);
+        std::fclose(f);
+        groupsPath = folder + "/groups.obj";
+        f = std::fopen(groupsPath.c_str(), "wb");
+        if (!f) std::abort();
+        std::fprintf(f, "mtllib many.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n");
+        for (int g = 0; g < kGroups; ++g) std::fprintf(f, "g group%d\nusemtl material%d\nf 1 2 3\n", g, g % kMaterials);
+        groupsBytes = std::ftell(f);
         std::fclose(f);
     }
     ~MaterialsFile() { Platform::RemoveFolderTree(folder.c_str()); }
@@ -212,6 +224,19 @@ void BM_ObjReadManyMaterials(benchmark::State& state)
     ReportPeak(state, peak, resident, file.materialsBytes);
 }
 BENCHMARK(BM_ObjReadManyMaterials)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 20,000 groups, each its own node and mesh, under 10,000 materials: what a group costs must not
+// grow with the groups and materials before it (bytes of the OBJ file per second).
+void BM_ObjReadManyGroups(benchmark::State& state)
+{
+    MaterialsFile& file = TheMaterialsFile();
+    int64_t peak = 0;
+    int64_t resident = 0;
+    for (auto _ : state) ReadOnce(state, file.groupsPath, peak, resident);
+    state.SetBytesProcessed(state.iterations() * file.groupsBytes);
+    ReportPeak(state, peak, resident, file.groupsBytes);
+}
+BENCHMARK(BM_ObjReadManyGroups)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The text alone: every statement split off and every number on it converted.
 void BM_ObjScanText(benchmark::State& state)

@@ -21,6 +21,7 @@ uint64_t QelConnectionList::NextStamp()
 
 bool QelConnectionList::Grow()
 {
+    CloseGap();
     const int64_t wanted = int64_t(mCapacity) * 2;
     if (wanted > INT32_MAX || uint64_t(wanted) * sizeof(QelConnectionEntry) > uint64_t(PTRDIFF_MAX)) return false;
     auto* items = static_cast<QelConnectionEntry*>(QelMalloc(size_t(wanted) * sizeof(QelConnectionEntry)));
@@ -43,16 +44,32 @@ int QelConnectionList::InsertAt(int position, const QelConnectionEntry& entry)
     const QelConnectionEntry copy = entry;
     // The side before the position moves when it is the shorter one.
     const bool head = position < mCount - position;
-    if ((head ? mFirst == 0 : mFirst + mCount == mCapacity) && !MakeRoom()) return -1;
-    QelConnectionEntry* base = mItems + mFirst;
+    if (mGap > 0) {
+        // Into the gap when it is nearer than the end the insertion would shift.
+        const int distance = position < mGapAt ? mGapAt - position : position - mGapAt;
+        if (distance < (head ? position : mCount - position)) {
+            MoveGap(position);
+            mItems[mFirst + position] = copy;
+            ++mGapAt;
+            ++mCount;
+            if (--mGap == 0) mGapAt = kNoGap;
+            Touch();
+            return position;
+        }
+        // The shorter side moves past the gap only once the gap is closed.
+        if (head ? position > mGapAt : position < mGapAt) CloseGap();
+    }
+    if ((head ? mFirst == 0 : mFirst + mCount + mGap == mCapacity) && !MakeRoom()) return -1;
     if (head) {
+        QelConnectionEntry* base = mItems + mFirst;
         std::memmove(static_cast<void*>(base - 1), base, size_t(position) * sizeof(QelConnectionEntry));
         --mFirst;
+        if (mGap > 0) ++mGapAt;
     } else {
-        std::memmove(static_cast<void*>(base + position + 1), base + position,
-                     size_t(mCount - position) * sizeof(QelConnectionEntry));
+        QelConnectionEntry* at = mItems + Slot(position);
+        std::memmove(static_cast<void*>(at + 1), at, size_t(mCount - position) * sizeof(QelConnectionEntry));
     }
-    mItems[mFirst + position] = copy;
+    mItems[Slot(position)] = copy;
     ++mCount;
     Touch();
     return position;
@@ -62,6 +79,7 @@ int QelConnectionList::InsertAt(int position, const QelConnectionEntry& entry)
 // paid back by the operations it makes cheap), otherwise the storage doubles.
 bool QelConnectionList::MakeRoom()
 {
+    CloseGap();
     const int free = mCapacity - mCount;
     if (free < 2 || free < mCount / 2) return Grow();
     const int first = free / 2;
@@ -70,18 +88,69 @@ bool QelConnectionList::MakeRoom()
     return true;
 }
 
+// The entries between the gap and the index cross it; the gap then starts at the index.
+void QelConnectionList::MoveGap(int to)
+{
+    QelConnectionEntry* base = mItems + mFirst;
+    if (to < mGapAt)
+        std::memmove(static_cast<void*>(base + to + mGap), base + to, size_t(mGapAt - to) * sizeof(QelConnectionEntry));
+    else if (to > mGapAt)
+        std::memmove(static_cast<void*>(base + mGapAt), base + mGapAt + mGap, size_t(to - mGapAt) * sizeof(QelConnectionEntry));
+    mGapAt = to;
+}
+
+// The shorter side moves across the gap.
+void QelConnectionList::CloseGap()
+{
+    if (mGap == 0) return;
+    QelConnectionEntry* base = mItems + mFirst;
+    if (mGapAt < mCount - mGapAt) {
+        std::memmove(static_cast<void*>(base + mGap), base, size_t(mGapAt) * sizeof(QelConnectionEntry));
+        mFirst += mGap;
+    } else {
+        std::memmove(static_cast<void*>(base + mGapAt), base + mGapAt + mGap,
+                     size_t(mCount - mGapAt) * sizeof(QelConnectionEntry));
+    }
+    mGap = 0;
+    mGapAt = kNoGap;
+}
+
 void QelConnectionList::RemoveAt(int index)
 {
     if (index < 0 || index >= mCount) return;
-    QelConnectionEntry* base = mItems + mFirst;
-    if (index < mCount - 1 - index) {
+    // Fewer entries than this on the shorter side are shifted rather than left a gap.
+    constexpr int kGapFrom = 16;
+    const bool head = index < mCount - 1 - index;
+    const int shorter = head ? index : mCount - 1 - index;
+    if (mGap > 0) {
+        const int distance = index < mGapAt ? mGapAt - 1 - index : index - mGapAt;
+        if (distance < shorter)
+            MoveGap(index < mGapAt ? index + 1 : index);
+        else if (head ? index >= mGapAt : index < mGapAt)
+            CloseGap(); // the shorter side would move past the gap
+    }
+    if (mGap == 0 && shorter >= kGapFrom) mGapAt = index;
+    if (index == mGapAt || index == mGapAt - 1) {
+        // Beside the gap (or opening one): the gap takes the entry's slot.
+        if (index < mGapAt) mGapAt = index;
+        ++mGap;
+    } else if (head) {
+        QelConnectionEntry* base = mItems + mFirst;
         std::memmove(static_cast<void*>(base + 1), base, size_t(index) * sizeof(QelConnectionEntry));
         ++mFirst;
+        if (mGap > 0) --mGapAt;
     } else {
-        std::memmove(static_cast<void*>(base + index), base + index + 1,
-                     size_t(mCount - 1 - index) * sizeof(QelConnectionEntry));
+        QelConnectionEntry* at = mItems + Slot(index);
+        std::memmove(static_cast<void*>(at), at + 1, size_t(mCount - 1 - index) * sizeof(QelConnectionEntry));
     }
-    if (--mCount == 0) mFirst = mCapacity / 4;
+    --mCount;
+    // A gap that reaches an end becomes that end's room.
+    if (mGap > 0 && mGapAt == 0) mFirst += mGap;
+    if (mGap > 0 && (mGapAt == 0 || mGapAt == mCount)) {
+        mGap = 0;
+        mGapAt = kNoGap;
+    }
+    if (mCount == 0) mFirst = mCapacity / 4;
     Touch();
 }
 
@@ -91,6 +160,8 @@ void QelConnectionList::Clear()
     mItems = mInline;
     mFirst = mCount = 0;
     mCapacity = kInline;
+    mGap = 0;
+    mGapAt = kNoGap;
     Touch();
 }
 
@@ -115,9 +186,33 @@ namespace {
 constexpr int kLeftOut = -1;
 constexpr int kFailed = -2;
 
+// The only entry of the point between first and last, or -1. The range is searched from both
+// ends, and outward from the list's gap at the same time: a walk removing the members of a long
+// list in their order (or against it) finds each next one beside the last removal.
+int FindOnce(const EntryList& list, const QelConnectionPoint* point, int first, int last)
+{
+    const int gap = list.GetGapPosition();
+    int left = gap > 0 ? gap - 1 : -1;
+    int right = gap > 0 ? gap : last + 1;
+    for (int i = first, j = last; i <= j; ++i, --j) {
+        if (list[i].point == point) return i;
+        if (list[j].point == point) return j;
+        if (left > i && left < j) {
+            if (list[left].point == point) return left;
+            --left;
+        }
+        if (right > i && right < j) {
+            if (list[right].point == point) return right;
+            ++right;
+        }
+    }
+    return -1;
+}
+
 // The first index of the point, -1 when absent. A matching hint is taken when nothing before it can
 // match; when the point is known to stand in the list at most once, the search runs from both
-// ends, so entries near either end (the usual case in long lists) are found at once.
+// ends and from the gap, so entries near either end (the usual case in long lists) or beside the
+// last removal are found at once.
 int FindEntry(const EntryList& list, const QelConnectionPoint* point, int hint, bool single)
 {
     const int count = list.GetCount();
@@ -132,11 +227,7 @@ int FindEntry(const EntryList& list, const QelConnectionPoint* point, int hint, 
             if (list[i].point == point) return i;
         return -1;
     }
-    for (int i = 0, j = count - 1; i <= j; ++i, --j) {
-        if (list[i].point == point) return i;
-        if (list[j].point == point) return j;
-    }
-    return -1;
+    return FindOnce(list, point, 0, count - 1);
 }
 
 constexpr int kOutsideWindow = -2;
@@ -153,8 +244,7 @@ int FindMirror(const EntryList& view, const EntryList& parent, const QelConnecti
     const int count = view.GetCount();
     const int last = index < count - 1 ? index : count - 1;
     const int first = index - (parent.GetCount() - count) > 0 ? index - (parent.GetCount() - count) : 0;
-    for (int i = first; i <= last; ++i)
-        if (view[i].point == point) return i;
+    if (const int at = FindOnce(view, point, first, last); at >= 0) return at;
     return first == 0 && last == count - 1 ? -1 : kOutsideWindow;
 }
 

@@ -23,7 +23,12 @@ struct QelConnectionEntry {
 };
 
 // An ordered list of entries with free room at both ends: an insertion or removal shifts the
-// shorter side, so entries come and go at either end without moving the others. Storage from
+// shorter side, so entries come and go at either end without moving the others. A removal far
+// from both ends leaves a gap in its place instead, which later removals and insertions beside it
+// widen or fill: a run of removals walking through the middle of a long list (the members of a
+// scene going one owner at a time) moves each entry once, not once per removal. The gap moves to
+// where the list changes when that is nearer than an end; a change at the nearer end leaves it
+// where it is, unless that end's entries would have to cross it, and then it is closed. Storage from
 // QelMalloc; a failed growth leaves the list as it was and reports -1.
 // The first few entries stay inside the list: most points hold a handful, and take no storage.
 // Every list carries a stamp, drawn from one process-wide sequence when the list is made and on
@@ -40,10 +45,13 @@ public:
     // Out of range: an empty entry.
     QelConnectionEntry GetAt(int index) const
     {
-        return index < 0 || index >= mCount ? QelConnectionEntry{nullptr, 0} : mItems[mFirst + index];
+        return index < 0 || index >= mCount ? QelConnectionEntry{nullptr, 0} : mItems[Slot(index)];
     }
     // Unchecked; the index lies below the count.
-    const QelConnectionEntry& operator[](int index) const { return mItems[mFirst + index]; }
+    const QelConnectionEntry& operator[](int index) const { return mItems[Slot(index)]; }
+    // The index of the entry just after the gap, where the last removal in the middle took place
+    // (the next one of a walk through the list is most likely beside it); -1 without a gap.
+    int GetGapPosition() const { return mGap > 0 ? mGapAt : -1; }
     // A position at or past the count appends; the position used, or -1.
     int InsertAt(int position, const QelConnectionEntry& entry);
     int Add(const QelConnectionEntry& entry) { return InsertAt(mCount, entry); }
@@ -57,11 +65,18 @@ private:
     static uint64_t NextStamp();
     bool Grow();
     bool MakeRoom();
+    int Slot(int index) const { return mFirst + index + (index >= mGapAt ? mGap : 0); }
+    void MoveGap(int to);
+    void CloseGap();
 
     static constexpr int kInline = 2;
+    static constexpr int kNoGap = 0x7fffffff;
     QelConnectionEntry* mItems = mInline; // mInline, or QelMalloc storage
     int mFirst = 0; // slots before the first entry
     int mCount = 0;
+    // Entries from mGapAt on stand mGap slots further on; a gap lies strictly inside the list.
+    int mGapAt = kNoGap;
+    int mGap = 0;
     int mCapacity = kInline;
     uint64_t mStamp;
     QelConnectionEntry mInline[kInline];

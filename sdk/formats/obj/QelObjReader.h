@@ -130,5 +130,6 @@ private:
     QelObjValueTable<QelVector4> mNormals;
     QelArray<QelVector4> mParameterVertices;
     QelArray<QelObjMaterialPair> mPairs; // every (material, texture) a face was read with; 0 is none
+    QelArray<int> mPairIndices; // while meshes are built: a pair's material and texture index on the mesh
     QelRedBlackTree<QelString> mNotified;
 };

@@ -162,6 +162,7 @@ bool QelObjReader::BuildGroupNodes(QelScene& scene)
     mPositions.Clear();
     mUVs.Clear();
     mNormals.Clear();
+    mPairIndices.Clear();
     return true;
 }
 
@@ -255,15 +256,34 @@ QelMesh* QelObjReader::BuildMesh(QelObjGroup& group, QelNode* node, QelScene& sc
             for (int c = 0; c < face.cornerCount; ++c) corners[k++] = from[c] - lowest;
         }
     }
-    // The material and texture index of each (material, texture) pair, found on first use.
-    QelArray<int> pairIndices;
-    if (!pairIndices.Resize(2 * mPairs.GetCount())) return fail();
-    for (int i = 0; i < pairIndices.GetCount(); ++i) pairIndices[i] = kUnknownIndex;
+    // The material and texture index of each (material, texture) pair, found on first use. The
+    // table spans every pair of the file and serves every group: a group sets only the pairs its
+    // faces use and puts them back when it is done, so a file of many groups and materials is not
+    // walked whole once per group.
+    const int pairCount = mPairs.GetCount();
+    if (mPairIndices.GetCount() != 2 * pairCount) {
+        if (!mPairIndices.Resize(2 * pairCount)) return fail();
+        for (int i = 0; i < mPairIndices.GetCount(); ++i) mPairIndices[i] = kUnknownIndex;
+    }
+    struct UsedPairs {
+        QelArray<int>& indices;
+        QelArray<int> used;
+        ~UsedPairs()
+        {
+            for (int i = 0; i < used.GetCount(); ++i) indices[2 * used[i]] = indices[2 * used[i] + 1] = kUnknownIndex;
+        }
+    } usedPairs{mPairIndices, {}};
+    int* pairIndices = mPairIndices.GetArray();
     QelRedBlackTree<QelObject*, int> nodeMaterials;
+    bool resolved = true;
     auto resolve = [&](int p) {
         int& material = pairIndices[2 * p];
         int& texture = pairIndices[2 * p + 1];
         if (material != kUnknownIndex) return;
+        if (usedPairs.used.Add(p) < 0) {
+            resolved = false;
+            return;
+        }
         const QelObjMaterialPair& pair = mPairs[p];
         material = 0;
         if (mMaterialsEnabled && pair.material) {
@@ -275,7 +295,8 @@ QelMesh* QelObjReader::BuildMesh(QelObjGroup& group, QelNode* node, QelScene& sc
         texture = textured ? (pair.texture ? mesh->AddTexture(pair.texture, 0, kDiffuseChannel) : 0) : -1;
     };
     // Materials and textures are added in the order faces first use them, as polygon by polygon.
-    for (int f = 0; f < faceCount; ++f) resolve(visit.Face(f).pair);
+    for (int f = 0; f < faceCount && resolved; ++f) resolve(visit.Face(f).pair);
+    if (!resolved) return fail();
     QelLayerElementMaterial* materials = layer->GetMaterials();
     if (mMaterialsEnabled) {
         if (!materials || !FillArray<int>(materials->GetIndexArray(), faceCount,

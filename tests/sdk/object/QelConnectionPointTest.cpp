@@ -362,6 +362,75 @@ TEST_F(ConnectionPointTest, RemovalTakesTheMirrorWhereverItStandsInALongList)
     d.PurgeViews(); // before the filters go
 }
 
+TEST_F(ConnectionPointTest, WalksThroughTheMiddleOfALongListKeepOrderAndNoticeIndices)
+{
+    // Members leaving a long list one after another from its middle, forwards and backwards, with
+    // connections made and removed in between (in the middle, at either end and beside the last
+    // removal): each
+    // removal is told at the index the entry had, and the list and its view keep their order.
+    constexpr int kCount = 300;
+    std::vector<RecordingPoint> sources(kCount + 4);
+    RecordingPoint d;
+    std::set<const QelConnectionPoint*> thirds;
+    for (int i = 0; i < kCount + 4; i += 3) thirds.insert(&sources[i]);
+    PickFilter thirdFilter(thirds);
+    QelConnectionPoint* view = d.GetView(&thirdFilter);
+    ASSERT_NE(view, nullptr);
+    std::vector<const QelConnectionPoint*> model;
+    for (int i = 0; i < kCount; ++i) {
+        ASSERT_TRUE(d.ConnectSource(&sources[i], 0));
+        model.push_back(&sources[i]);
+    }
+    auto viewModel = [&] {
+        std::vector<const QelConnectionPoint*> list;
+        for (const QelConnectionPoint* point : model)
+            if (thirds.count(point)) list.push_back(point);
+        return list;
+    };
+    auto remove = [&](int source) {
+        const QelConnectionPoint* point = &sources[source];
+        const int index = int(std::find(model.begin(), model.end(), point) - model.begin());
+        gNotices.clear();
+        ASSERT_TRUE(d.DisconnectSource(&sources[source])) << source;
+        model.erase(model.begin() + index);
+        std::vector<Notice> told;
+        for (const Notice& notice : gNotices)
+            if (notice.kind == kQelSourceDisconnected) told.push_back(notice);
+        ASSERT_EQ(told.size(), 1u) << source;
+        EXPECT_EQ(told[0].receiver, &d) << source;
+        EXPECT_EQ(told[0].index, index) << source;
+        EXPECT_EQ(Sources(d), model) << source;
+        EXPECT_EQ(Sources(*view), viewModel()) << source;
+    };
+    auto connectAt = [&](int index, int source) {
+        ASSERT_TRUE(d.ConnectSourceAt(index, &sources[source], 0));
+        model.insert(model.begin() + std::min<size_t>(size_t(index), model.size()), &sources[source]);
+    };
+    for (int i = 100; i < 160; ++i) remove(i);
+    connectAt(100, kCount);         // where the walk left off
+    connectAt(1 << 20, kCount + 1); // at the end
+    for (int i = 220; i >= 180; --i) remove(i);
+    connectAt(150, kCount + 2); // between the two walks
+    connectAt(0, kCount + 3);
+    for (int i = 40; i < 60; ++i) remove(i);
+    remove(250);
+    remove(41 + 200);
+    // The middle and an end in turn: the walk through the middle goes on beside the end's changes.
+    for (int i = 0; i < 20; ++i) {
+        remove(60 + i);
+        remove(299 - i);
+    }
+    for (int i = 0; i < 10; ++i) {
+        remove(80 + i);
+        remove(i);
+        connectAt(0, 10 + i);
+        remove(10 + i);
+    }
+    EXPECT_EQ(Sources(d), model);
+    EXPECT_EQ(Sources(*view), viewModel());
+    d.PurgeViews(); // before the filter goes
+}
+
 TEST_F(ConnectionPointTest, ViewsAreNotBoundedBy256)
 {
     RecordingPoint d, s;

@@ -160,6 +160,48 @@ TEST_F(ObjTest, MaterialsComeFromTheLibraryWithTheirClassAndValues)
     EXPECT_EQ(Items<int>(element->GetIndexArray()), (std::vector<int>{0, 0, 1, 0, 2, 3}));
 }
 
+TEST_F(ObjTest, EachGroupNumbersTheMaterialsItSharesWithOthersInTheOrderItsFacesUseThem)
+{
+    // Groups are built in name order: each starts from none of the materials the groups built
+    // before it took, whichever of them it shares.
+    Put("shared.mtl", "newmtl a\nKd 1 0 0\nnewmtl b\nKd 0 1 0\nnewmtl c\nKd 0 0 1\n");
+    ASSERT_TRUE(Read(std::string(kTriangle) +
+                     "mtllib shared.mtl\n"
+                     "g one\nusemtl a\nf 1 2 3\nusemtl b\nf 1 2 3\nusemtl a\nf 1 2 3\n"
+                     "g two\nusemtl c\nf 1 2 3\nusemtl b\nf 1 2 3\n"
+                     "g three\nusemtl b\nf 1 2 3\nusemtl c\nf 1 2 3\nusemtl a\nf 1 2 3\n"
+                     "g four\nusemtl a\nf 1 2 3\n"
+                     "g one\nusemtl c\nf 1 2 3\n"));
+    struct Expected {
+        const char* group;
+        std::vector<std::string> materials;
+        std::vector<int> indices;
+    };
+    const Expected expected[] = {
+        {"four", {"a"}, {0}},
+        {"one", {"a", "b", "c"}, {0, 1, 0, 2}},
+        {"three", {"b", "c", "a"}, {0, 1, 2}},
+        {"two", {"c", "b"}, {0, 1}},
+    };
+    QelObject* first[3] = {};
+    for (const Expected& group : expected) {
+        QelNode* node = Find(group.group);
+        ASSERT_NE(node, nullptr) << group.group;
+        std::vector<std::string> names;
+        for (int i = 0; i < node->GetMaterialCount(); ++i) {
+            QelObject* material = node->GetMaterial(i);
+            names.push_back(material->GetName());
+            // One material object for a name, shared by every group that uses it.
+            QelObject*& shared = first[material->GetName()[0] - 'a'];
+            if (!shared) shared = material;
+            EXPECT_EQ(material, shared) << group.group;
+        }
+        EXPECT_EQ(names, group.materials) << group.group;
+        QelLayerElementMaterial* element = node->GetMesh()->GetLayer(0)->GetMaterials();
+        EXPECT_EQ(Items<int>(element->GetIndexArray()), group.indices) << group.group;
+    }
+}
+
 TEST_F(ObjTest, LibrariesAreLookedForBesideTheObjFileFirst)
 {
     Put("models/near.mtl", "newmtl a\nKd 0 1 0\n");
