@@ -23,7 +23,7 @@ Tessellator::Tessellator(LinearHeap* workHeap, LinearHeap* resultHeap)
       OutVertices(resultHeap), Meshes(resultHeap), TriangleLists(workHeap), AATriangles(workHeap), EdgeSlots(workHeap),
       SlotStart(workHeap), SlotFill(workHeap), LeftList(workHeap), RightList(workHeap), SectorStarts(workHeap),
       Fringe(workHeap), Seams(workHeap), Junctions(workHeap), OutlineEdges(workHeap), Insets(workHeap),
-      SeamEdges(workHeap), RoomMade(workHeap), MoveSlot(workHeap), Features(workHeap), Corners(workHeap),
+      SeamEdges(workHeap), RoomMade(workHeap), MoveSlot(workHeap), Mending(workHeap), Features(workHeap), Corners(workHeap),
       FeatureOf(workHeap)
 {
 }
@@ -935,6 +935,7 @@ void Tessellator::ResetWork()
     SeamEdges.Reset();
     RoomMade.Reset();
     MoveSlot.Reset();
+    Mending.Reset();
     Features.Reset();
     Corners.Reset();
     FeatureOf.Reset();

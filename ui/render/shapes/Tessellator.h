@@ -321,6 +321,7 @@ private:
     };
     HeapArray<MovedVertex> RoomMade;
     HeapArray<uint32_t> MoveSlot; // of every vertex from FirstAdded on: its entry in RoomMade
+    HeapArray<uint32_t> Mending;  // inner triangles with a placed inset
     // Fills: the features the smoothing drew (insets joined by the triangles of one style), each
     // with its outline's area, length and bounds, and the opacity its mesh draws.
     struct Feature {

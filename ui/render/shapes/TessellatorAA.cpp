@@ -272,8 +272,10 @@ bool Tessellator::ThinInsets()
                     Insets[s - FirstAdded].Seamed = true;
             }
     // Placed insets keep where the untangling left them, to go back there.
+    bool seamed = false;
     auto place = [&](uint32_t s, float x, float y) {
         PlacedInset& p = Insets[s - FirstAdded];
+        seamed |= p.Seamed;
         TessVertex& v = OutVertices[s];
         const float alpha = 2 * p.Width / (p.Width + span);
         if (!p.Seamed)
@@ -299,12 +301,13 @@ bool Tessellator::ThinInsets()
     // of crossing it (a piece cut off at a level across a feature's end has no far side of its
     // own). Where a feature bends, its middle line turns the triangles that span the bend over:
     // the middle nearest beyond an end of the other two's side goes onto that end, the bend.
-    // True when one moved.
+    // Gives what moved: nothing, a corner that joined (kJoined) or a middle (kMerged).
+    enum { kUnmoved, kJoined, kMerged };
     auto join = [&](const NodeTriangle& t) {
         uint32_t at[3];
         for (int q = 0; q < 3; ++q) {
             at[q] = inset(t.N[q]);
-            if (at[q] < FirstAdded || at[q] - FirstAdded >= Insets.GetSize()) return false;
+            if (at[q] < FirstAdded || at[q] - FirstAdded >= Insets.GetSize()) return kUnmoved;
         }
         auto placed = [&](int q) { return Insets[at[q % 3] - FirstAdded].Width == kInsetPlaced; };
         for (int j = 0; j < 3; ++j) {
@@ -326,7 +329,7 @@ bool Tessellator::ThinInsets()
             p.Width = std::min(a.Along, b.Along);
             p.Seamed |= a.Seamed || b.Seamed;
             place(at[j], i.x + (p.x - i.x) * along, i.y + (p.y - i.y) * along);
-            return true;
+            return kJoined;
         }
         int best = -1, onto = -1;
         float nearest = 1e30f;
@@ -347,28 +350,45 @@ bool Tessellator::ThinInsets()
                 onto = end;
             }
         }
-        if (best < 0) return false;
+        if (best < 0) return kUnmoved;
         Insets[at[best] - FirstAdded].Joined = true;
         OutVertices[at[best]].x = OutVertices[at[onto]].x;
         OutVertices[at[best]].y = OutVertices[at[onto]].y;
-        return true;
+        return kMerged;
     };
     // Where features narrow or widen, middles found across different edges can turn an inner
-    // triangle over: its placed insets go back. Each pass takes back at least one, so this ends.
+    // triangle over: its placed insets go back. Each pass mends or takes back at least one, so
+    // this ends. Only a triangle with a placed inset can have turned over: the first pass lists
+    // them and later ones look at the list, until a corner joins a middle line.
+    auto placedAt = [&](const TessNode* n) {
+        const uint32_t s = inset(n);
+        return s >= FirstAdded && s - FirstAdded < Insets.GetSize() &&
+               Insets[s - FirstAdded].Width == kInsetPlaced;
+    };
     const uint64_t count = AATriangles.GetSize();
-    for (bool changed = true; changed;) {
+    for (bool changed = true, listing = true; changed;) {
         changed = false;
-        if (!CountWork(count)) return false;
-        for (uint64_t k = 0; k < count; ++k) {
+        const bool relist = listing;
+        listing = false;
+        const uint64_t size = relist ? count : Mending.GetSize();
+        if (relist) Mending.Truncate(0);
+        if (!CountWork(size)) return false;
+        for (uint64_t m = 0; m < size; ++m) {
+            const uint64_t k = relist ? m : Mending[m];
             const NodeTriangle& t = AATriangles[k];
+            if (relist) {
+                if (!placedAt(t.N[0]) && !placedAt(t.N[1]) && !placedAt(t.N[2])) continue;
+                if (!Mending.Push(uint32_t(k))) return false;
+            }
             const TessVertex &s0 = OutVertices[inset(t.N[0])], &s1 = OutVertices[inset(t.N[1])],
                              &s2 = OutVertices[inset(t.N[2])];
             const float turn = turnOf(s0, s1, s2);
             const float size = (s1.x - s0.x) * (s1.x - s0.x) + (s1.y - s0.y) * (s1.y - s0.y) +
                                (s2.x - s1.x) * (s2.x - s1.x) + (s2.y - s1.y) * (s2.y - s1.y);
             if (!(turn > Epsilon * 1e-5f * size)) continue; // flat is fine: a middle line
-            if (join(t)) {
+            if (const int moved = join(t); moved != kUnmoved) {
                 changed = true;
+                listing |= moved == kJoined;
                 continue;
             }
             for (const TessNode* n : t.N) {
@@ -385,7 +405,7 @@ bool Tessellator::ThinInsets()
             }
         }
     }
-    return MakeRoomForMiddles();
+    return !seamed || MakeRoomForMiddles();
 }
 
 // An opaque middle of a thin feature (one that meets another style) draws its colour out to the
