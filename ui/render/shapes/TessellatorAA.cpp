@@ -201,14 +201,15 @@ bool Tessellator::ThinInsets()
         way.Seamed = false;
         if (FindFringe(a, b) || FindFringe(b, a)) return true;
         if (Seams.GetSize() && !SeamEdges.GetSize()) {
-            for (uint64_t i = 0; i < Seams.GetSize(); ++i)
-                for (const uint32_t record : {Seams[i].R, Seams[i].S}) {
-                    const EdgeRecord& r = EdgeSlots[record];
-                    if (!SeamEdges.Push({r.Self, r.Other, record, 0})) {
-                        SeamEdges.Truncate(0);
-                        return false;
-                    }
-                }
+            if (!SeamEdges.Resize(2 * Seams.GetSize())) {
+                SeamEdges.Truncate(0);
+                return false;
+            }
+            for (uint64_t i = 0; i < Seams.GetSize(); ++i) {
+                const EdgeRecord &r = EdgeSlots[Seams[i].R], &q = EdgeSlots[Seams[i].S];
+                SeamEdges[2 * i] = {r.Self, r.Other, Seams[i].R, 0};
+                SeamEdges[2 * i + 1] = {q.Self, q.Other, Seams[i].S, 0};
+            }
             TessSort(SeamEdges, 0, SeamEdges.GetSize(),
                      [](const FringeEntry& p, const FringeEntry& q) { return FringeKey(p) < FringeKey(q); });
         }
@@ -432,7 +433,8 @@ bool Tessellator::MakeRoomForMiddles()
             return true;
         const TessVertex &i = NodeVertex(n), &j = NodeVertex(m);
         TessVertex& o = OutVertices[v];
-        const float far = std::fabs(PointLineDistance(i.x, i.y, j.x, j.y, o.x, o.y));
+        const float ex = j.x - i.x, ey = j.y - i.y;
+        const float far = std::fabs(ex * (o.y - i.y) - ey * (o.x - i.x)) / std::sqrt(ex * ex + ey * ey);
         if (!(far > d)) return true;
         if (!RoomMade.GetSize()) {
             if (!MoveSlot.Resize(Insets.GetSize())) return false;
