@@ -21,6 +21,10 @@ struct Vec {
     float x, y;
 };
 
+// The length of (dx, dy) as the C library's hypotf gives it for finite values (squares summed
+// in double), without a call: the fans of a large shape ask for it tens of thousands of times.
+float Length(float dx, float dy) { return float(std::sqrt(double(dx) * dx + double(dy) * dy)); }
+
 // Direction order around a vertex: left, up, right, down (clockwise on screen), in [-1, 1].
 float PseudoAngle(float dx, float dy)
 {
@@ -36,7 +40,7 @@ float PseudoAngle(float dx, float dy)
 // past the limit gives two points, one on each moved edge.
 int InsetCorner(Vec p0, Vec p1, Vec p2, float w, float epsilon, bool wantSecond, Vec out[2])
 {
-    const float e = std::hypot(p1.x - p0.x, p1.y - p0.y), h = std::hypot(p2.x - p1.x, p2.y - p1.y);
+    const float e = Length(p1.x - p0.x, p1.y - p0.y), h = Length(p2.x - p1.x, p2.y - p1.y);
     out[0] = p1;
     if (!(e > 0) || !(h > 0)) return 1;
     const float l = TurnValue(p0.x, p0.y, p1.x, p1.y, p2.x, p2.y, e, h);
@@ -50,7 +54,7 @@ int InsetCorner(Vec p0, Vec p1, Vec p2, float w, float epsilon, bool wantSecond,
     if (!IntersectLines(o1.x, o1.y, o1.x + (p1.x - p0.x), o1.y + (p1.y - p0.y), o2.x, o2.y, o2.x + (p2.x - p1.x),
                         o2.y + (p2.y - p1.y), epsilon * (e + h), &x.x, &x.y))
         return 1;
-    const float f = std::hypot(x.x - p1.x, x.y - p1.y);
+    const float f = Length(x.x - p1.x, x.y - p1.y);
     const float limit = l < 0 ? 4 * w : std::min(e, h) / std::fabs(l);
     if (f <= limit) {
         out[0] = x;
@@ -189,7 +193,7 @@ bool Tessellator::ThinInsets()
         const float ax = pa.x - i.x, ay = pa.y - i.y;
         const float t = (ax * ey - ay * ex) / d, u = (ax * dy - ay * dx) / d;
         if (!(t > 0 && u >= 0 && u <= 1)) return false;
-        const float width = std::fabs(ax * ey - ay * ex) / std::hypot(ex, ey);
+        const float width = std::fabs(ax * ey - ay * ex) / Length(ex, ey);
         if (!(width < best.Width)) return false;
         best.Along = t / 2;
         best.Width = width;
@@ -344,7 +348,7 @@ bool Tessellator::ThinInsets()
             if (u > 0 && u < 1) continue;
             const int end = u <= 0 ? (j + 1) % 3 : (j + 2) % 3;
             const TessVertex& e = OutVertices[at[end]];
-            const float d = std::hypot(m.x - e.x, m.y - e.y);
+            const float d = Length(m.x - e.x, m.y - e.y);
             if (d <= p.Along && d < nearest) {
                 nearest = d;
                 best = j;
@@ -1095,7 +1099,7 @@ uint32_t Tessellator::CornerOffsets(uint32_t i0, uint32_t i1, uint32_t i2)
         if (v != kNone) OutVertices[v].Mesh = 0;
         return v != kNone;
     };
-    const float e = std::hypot(p1.x - p0.x, p1.y - p0.y), u = std::hypot(p2.x - p1.x, p2.y - p1.y);
+    const float e = Length(p1.x - p0.x, p1.y - p0.y), u = Length(p2.x - p1.x, p2.y - p1.y);
     if (!(e > 0) || !(u > 0)) return add(p1) ? 1 : 0;
     const float v = TurnValue(p0.x, p0.y, p1.x, p1.y, p2.x, p2.y, e, u);
     const Vec o1{p1.x + d * (p1.y - p0.y) / e, p1.y + d * (p0.x - p1.x) / e};
@@ -1104,7 +1108,7 @@ uint32_t Tessellator::CornerOffsets(uint32_t i0, uint32_t i1, uint32_t i2)
     Vec x;
     if (IntersectLines(o1.x, o1.y, o1.x + (p1.x - p0.x), o1.y + (p1.y - p0.y), o2.x, o2.y, o2.x + (p2.x - p1.x),
                        o2.y + (p2.y - p1.y), Epsilon * (e + u), &x.x, &x.y)) {
-        const float l = std::hypot(x.x - p1.x, x.y - p1.y);
+        const float l = Length(x.x - p1.x, x.y - p1.y);
         if (v <= 0) {
             if (l <= 4 * d) return add(x) ? 1 : 0;
             // Past the miter limit the corner is cut: two points and a triangle between them.
