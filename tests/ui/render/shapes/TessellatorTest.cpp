@@ -1000,51 +1000,66 @@ double StyleInkAt(const std::vector<std::array<TessVertex, 3>>& tris, double x, 
 
 TEST_F(ShapesTest, FeaturesThinnerThanTheSmoothingShareTheirPlaceWithOtherFills)
 {
-    // A bar of style A, 0.1 to 0.9 units wide, between two areas of style B or along the edge of
-    // one, at several angles, smoothed over 0.95. Across the bar A's share adds up to its width,
-    // B's to what B covers, and nowhere is the fill drawn twice.
+    // A bar 0.1 to 0.9 units wide between two areas of one style, between areas of two styles,
+    // or along the edge of one area, above or below them in style order, at several angles,
+    // smoothed over 0.95. Across the bar each style's share adds up to what it covers, and
+    // nowhere is the fill drawn twice.
     constexpr float w = 0.475f;
-    for (const bool between : {true, false})
-        for (const bool barOnTop : {true, false})
-            for (const float width : {0.1f, 0.2f, 0.3f, 0.5f, 0.7f, 0.9f})
-                for (const float degrees : {0.0f, 90.0f, 30.0f, 161.0f}) {
-                    SCOPED_TRACE(testing::Message() << (between ? "between" : "along") << ", bar style "
-                                                    << (barOnTop ? 2 : 1) << ", width " << width << " at " << degrees);
-                    const float c = std::cos(degrees * 3.14159265f / 180), s = std::sin(degrees * 3.14159265f / 180);
-                    const float cx = 20.3f, cy = 19.7f, half = 10, side = 6;
-                    auto at = [&](float along, float across) {
-                        return TessPoint{cx + along * c - across * s, cy + along * s + across * c};
-                    };
-                    // Clockwise on screen between two offsets across.
-                    auto strip = [&](float from, float to, uint32_t style) {
-                        return TestPath{{at(-half, from), at(half, from), at(half, to), at(-half, to)}, 0, style};
-                    };
-                    const uint32_t a = barOnTop ? 2 : 1, b = barOnTop ? 1 : 2;
-                    std::vector<TestPath> paths{strip(-side, -width / 2, b), strip(-width / 2, width / 2, a)};
-                    if (between) paths.push_back(strip(width / 2, side, b));
-                    Tess->Clear();
-                    Tess->SetEdgeAAWidth(w);
-                    Feed(paths);
-                    Tess->Tessellate(false);
-                    const auto tris = SmoothedTriangles(*Tess);
-                    for (const float along : {-4.1f, 0.3f, 3.7f}) {
-                        double inkA = 0, inkB = 0, peak = 0;
-                        constexpr int kSteps = 600;
-                        const double span = 3.0, step = 2 * span / kSteps;
-                        for (int i = 0; i < kSteps; ++i) {
-                            const TessPoint p = at(along, float(-span + (i + 0.5) * step));
-                            const double pa = StyleInkAt(tris, p.x, p.y, a), pb = StyleInkAt(tris, p.x, p.y, b);
-                            inkA += pa * step;
-                            inkB += pb * step;
-                            peak = std::max(peak, pa + pb);
+    struct Layout {
+        uint32_t Bar, Left, Right; // Right 0: nothing beyond the bar
+    };
+    const Layout layouts[] = {{2, 1, 1}, {1, 2, 2}, {2, 1, 3}, {1, 3, 2}, {2, 1, 0}, {1, 2, 0}};
+    for (const Layout& l : layouts)
+        for (const float width : {0.1f, 0.2f, 0.3f, 0.5f, 0.7f, 0.9f})
+            for (const float degrees : {0.0f, 90.0f, 30.0f, 161.0f}) {
+                SCOPED_TRACE(testing::Message() << "bar " << l.Bar << " between " << l.Left << " and " << l.Right
+                                                << ", width " << width << " at " << degrees);
+                const float c = std::cos(degrees * 3.14159265f / 180), s = std::sin(degrees * 3.14159265f / 180);
+                const float cx = 20.3f, cy = 19.7f, half = 10, side = 6;
+                auto at = [&](float along, float across) {
+                    return TessPoint{cx + along * c - across * s, cy + along * s + across * c};
+                };
+                // Clockwise on screen between two offsets across.
+                auto strip = [&](float from, float to, uint32_t style) {
+                    return TestPath{{at(-half, from), at(half, from), at(half, to), at(-half, to)}, 0, style};
+                };
+                std::vector<TestPath> paths{strip(-side, -width / 2, l.Left), strip(-width / 2, width / 2, l.Bar)};
+                if (l.Right) paths.push_back(strip(width / 2, side, l.Right));
+                Tess->Clear();
+                Tess->SetEdgeAAWidth(w);
+                Feed(paths);
+                Tess->Tessellate(false);
+                const auto tris = SmoothedTriangles(*Tess);
+                constexpr double span = 3.0;
+                std::map<uint32_t, double> want{{l.Bar, width}};
+                want[l.Left] += span - width / 2;
+                if (l.Right) want[l.Right] += span - width / 2;
+                for (const float along : {-4.1f, 0.3f, 3.7f}) {
+                    std::map<uint32_t, double> ink;
+                    double peak = 0;
+                    constexpr int kSteps = 600;
+                    const double step = 2 * span / kSteps;
+                    for (int i = 0; i < kSteps; ++i) {
+                        const TessPoint p = at(along, float(-span + (i + 0.5) * step));
+                        double all = 0;
+                        for (const auto& [style, amount] : want) {
+                            const double here = StyleInkAt(tris, p.x, p.y, style);
+                            ink[style] += here * step;
+                            all += here;
                         }
-                        const double wantB = between ? 2 * span - width : span - width / 2;
-                        EXPECT_NEAR(inkA, width, std::max(0.04 * width, 0.01)) << "at " << along;
-                        EXPECT_NEAR(inkB, wantB, 0.01) << "at " << along;
-                        EXPECT_LT(peak, 1 + 1e-3) << "at " << along;
+                        peak = std::max(peak, all);
                     }
+                    EXPECT_NEAR(ink[l.Bar], width, std::max(0.04 * width, 0.01)) << "at " << along;
+                    for (const auto& [style, amount] : want) {
+                        if (style != l.Bar) {
+                            EXPECT_NEAR(ink[style], amount, 0.01) << "style " << style << " at " << along;
+                        }
+                    }
+                    EXPECT_LT(peak, 1 + 1e-3) << "at " << along;
                 }
+            }
 }
+
 TEST_F(ShapesTest, SliversBetweenTwoOutlinesDrawTheirOwnWidth)
 {
     // A box of style 1 under a one-unit ring of style 2 whose outer outline lies 0.05 to 0.6 inside
