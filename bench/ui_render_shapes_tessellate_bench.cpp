@@ -56,8 +56,9 @@ void Tessellate(benchmark::State& state, const std::vector<TessPoint>& pts)
 }
 
 // Hairlines drawn as fills (0.1 to 1.2 units wide, at many angles): features thinner than the
-// smoothing, whose insets meet in their middles.
-void BM_TessellateThinBars(benchmark::State& state)
+// smoothing, whose insets meet in their middles; alone, or each across a square of another fill
+// (a traced drawing), where their neighbours' insets come close too.
+void ThinBars(benchmark::State& state, bool onAFill)
 {
     EnsureUiKernel();
     Vantorium::LinearHeap work(Vantorium::GlobalHeap, 65536), result(Vantorium::GlobalHeap, 65536);
@@ -72,12 +73,20 @@ void BM_TessellateThinBars(benchmark::State& state)
             const double a = 0.37 * i, width = 0.1 + 1.1 * (i % 12) / 11.0;
             const float c = float(std::cos(a)), s = float(std::sin(a)), h = float(width / 2);
             const float cx = float(40 * (i % 20)), cy = float(40 * (i / 20));
+            if (onAFill) {
+                tess.AddVertex(cx - 12, cy - 12);
+                tess.AddVertex(cx + 12, cy - 12);
+                tess.AddVertex(cx + 12, cy + 12);
+                tess.AddVertex(cx - 12, cy + 12);
+                tess.ClosePath();
+                tess.FinalizePath(0, 1, false, false);
+            }
             tess.AddVertex(cx - 15 * c + h * s, cy - 15 * s - h * c);
             tess.AddVertex(cx + 15 * c + h * s, cy + 15 * s - h * c);
             tess.AddVertex(cx + 15 * c - h * s, cy + 15 * s + h * c);
             tess.AddVertex(cx - 15 * c - h * s, cy - 15 * s + h * c);
             tess.ClosePath();
-            tess.FinalizePath(0, 1, false, false);
+            tess.FinalizePath(0, onAFill ? 2 : 1, false, false);
         }
         tess.Tessellate(false);
         benchmark::DoNotOptimize(tess.GetMeshTriangleCount(0));
@@ -86,6 +95,8 @@ void BM_TessellateThinBars(benchmark::State& state)
     state.counters["triangles"] = tess.GetMeshTriangleCount(0);
 }
 
+void BM_TessellateThinBars(benchmark::State& state) { ThinBars(state, false); }
+void BM_TessellateThinBarsOnAFill(benchmark::State& state) { ThinBars(state, true); }
 void BM_TessellateStar(benchmark::State& state) { Tessellate(state, BenchStarPath()); }
 void BM_TessellateSelfIntersecting(benchmark::State& state) { Tessellate(state, Tangle()); }
 
@@ -149,6 +160,7 @@ void BM_FlattenCubics(benchmark::State& state)
 
 BENCHMARK(BM_TessellateStar)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TessellateThinBars)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TessellateThinBarsOnAFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EarClipStar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TessellateSelfIntersecting)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlattenCubics);

@@ -23,7 +23,8 @@ Tessellator::Tessellator(LinearHeap* workHeap, LinearHeap* resultHeap)
       OutVertices(resultHeap), Meshes(resultHeap), TriangleLists(workHeap), AATriangles(workHeap), EdgeSlots(workHeap),
       SlotStart(workHeap), SlotFill(workHeap), LeftList(workHeap), RightList(workHeap), SectorStarts(workHeap),
       Fringe(workHeap), Seams(workHeap), Junctions(workHeap), OutlineEdges(workHeap), Insets(workHeap),
-      Features(workHeap), Corners(workHeap), FeatureOf(workHeap)
+      SeamEdges(workHeap), RoomMade(workHeap), MoveSlot(workHeap), Mending(workHeap), Features(workHeap), Corners(workHeap),
+      FeatureOf(workHeap)
 {
 }
 
@@ -931,6 +932,10 @@ void Tessellator::ResetWork()
     Junctions.Reset();
     OutlineEdges.Reset();
     Insets.Reset();
+    SeamEdges.Reset();
+    RoomMade.Reset();
+    MoveSlot.Reset();
+    Mending.Reset();
     Features.Reset();
     Corners.Reset();
     FeatureOf.Reset();

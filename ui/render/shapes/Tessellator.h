@@ -217,6 +217,8 @@ private:
         return {reinterpret_cast<uintptr_t>(e.Self), reinterpret_cast<uintptr_t>(e.Other)};
     }
     const FringeEntry* FindFringe(const TessNode* a, const TessNode* b) const;
+    static const FringeEntry* FindEdge(const HeapArray<FringeEntry>& list, const TessNode* a, const TessNode* b);
+    bool MakeRoomForMiddles();
     bool AssembleMeshes();
     bool AppendTriangle(uint32_t mesh, uint32_t a, uint32_t b, uint32_t c, bool orient = true);
     bool StrokeFringe();
@@ -300,13 +302,26 @@ private:
     HeapArray<OutlineEdge> OutlineEdges;
     // Fills: where each vertex added by the smoothing was placed (from FirstAdded on) and, for an
     // inset of a feature thinner than the smoothing, the feature's width and how far along the
-    // inset its middle lies.
+    // inset its middle lies (once placed there: the width in Along). Seamed: the feature meets
+    // another style there, so its middle stays opaque and its neighbours come close instead.
+    // Joined: moved once onto the middle line of a triangle it turned over.
     struct PlacedInset {
         float x, y, Along, Width;
+        bool Seamed, Joined;
     };
     // Width of an inset that the thin pass placed in its feature's middle, or took back.
     static constexpr float kInsetPlaced = -1, kInsetTakenBack = -2;
     HeapArray<PlacedInset> Insets;
+    // The edges of the seams, by their records' two nodes, for the thin pass; and where the
+    // insets and outer vertices that made room for a thin feature's middle were before.
+    HeapArray<FringeEntry> SeamEdges;
+    struct MovedVertex {
+        uint32_t Vertex;
+        float x, y;
+    };
+    HeapArray<MovedVertex> RoomMade;
+    HeapArray<uint32_t> MoveSlot; // of every vertex from FirstAdded on: its entry in RoomMade
+    HeapArray<uint32_t> Mending;  // inner triangles with a placed inset
     // Fills: the features the smoothing drew (insets joined by the triangles of one style), each
     // with its outline's area, length and bounds, and the opacity its mesh draws.
     struct Feature {

@@ -9,6 +9,7 @@
 #include "ui/render/shapes/TessSort.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -19,6 +20,10 @@ namespace {
 struct Vec {
     float x, y;
 };
+
+// The length of (dx, dy) as the C library's hypotf gives it for finite values (squares summed
+// in double), without a call: the fans of a large shape ask for it tens of thousands of times.
+float Length(float dx, float dy) { return float(std::sqrt(double(dx) * dx + double(dy) * dy)); }
 
 // Direction order around a vertex: left, up, right, down (clockwise on screen), in [-1, 1].
 float PseudoAngle(float dx, float dy)
@@ -35,7 +40,7 @@ float PseudoAngle(float dx, float dy)
 // past the limit gives two points, one on each moved edge.
 int InsetCorner(Vec p0, Vec p1, Vec p2, float w, float epsilon, bool wantSecond, Vec out[2])
 {
-    const float e = std::hypot(p1.x - p0.x, p1.y - p0.y), h = std::hypot(p2.x - p1.x, p2.y - p1.y);
+    const float e = Length(p1.x - p0.x, p1.y - p0.y), h = Length(p2.x - p1.x, p2.y - p1.y);
     out[0] = p1;
     if (!(e > 0) || !(h > 0)) return 1;
     const float l = TurnValue(p0.x, p0.y, p1.x, p1.y, p2.x, p2.y, e, h);
@@ -49,7 +54,7 @@ int InsetCorner(Vec p0, Vec p1, Vec p2, float w, float epsilon, bool wantSecond,
     if (!IntersectLines(o1.x, o1.y, o1.x + (p1.x - p0.x), o1.y + (p1.y - p0.y), o2.x, o2.y, o2.x + (p2.x - p1.x),
                         o2.y + (p2.y - p1.y), epsilon * (e + h), &x.x, &x.y))
         return 1;
-    const float f = std::hypot(x.x - p1.x, x.y - p1.y);
+    const float f = Length(x.x - p1.x, x.y - p1.y);
     const float limit = l < 0 ? 4 * w : std::min(e, h) / std::fabs(l);
     if (f <= limit) {
         out[0] = x;
@@ -95,7 +100,7 @@ uint32_t Tessellator::NewAAVertex(float x, float y, uint32_t style, uint32_t fla
     v.Styles[0] = v.Styles[1] = uint16_t(style);
     v.Flags = uint16_t(flags);
     v.Mesh = 0xFFFF;
-    if (!OutVertices.Push(v) || (!StrokerMode && !Insets.Push({x, y, 0, 1e30f}))) return kNone;
+    if (!OutVertices.Push(v) || (!StrokerMode && !Insets.Push({x, y, 0, 1e30f, false, false}))) return kNone;
     Bounds[0] = std::min(Bounds[0], x);
     Bounds[1] = std::min(Bounds[1], y);
     Bounds[2] = std::max(Bounds[2], x);
@@ -142,14 +147,21 @@ bool Tessellator::FillAntiAlias()
 // The fringe entry of the outline edge from a to b (its records run both ways), or none.
 const Tessellator::FringeEntry* Tessellator::FindFringe(const TessNode* a, const TessNode* b) const
 {
+    return FindEdge(Fringe, a, b);
+}
+
+// The entry from a to b of a list sorted by FringeKey, or none.
+const Tessellator::FringeEntry* Tessellator::FindEdge(const HeapArray<FringeEntry>& list, const TessNode* a,
+                                                      const TessNode* b)
+{
     const std::pair want{reinterpret_cast<uintptr_t>(a), reinterpret_cast<uintptr_t>(b)};
-    uint64_t lo = 0, hi = Fringe.GetSize();
+    uint64_t lo = 0, hi = list.GetSize();
     while (lo < hi) {
         const uint64_t mid = lo + (hi - lo) / 2;
-        if (FringeKey(Fringe[mid]) < want) lo = mid + 1;
+        if (FringeKey(list[mid]) < want) lo = mid + 1;
         else hi = mid;
     }
-    return lo < Fringe.GetSize() && FringeKey(Fringe[lo]) == want ? &Fringe[lo] : nullptr;
+    return lo < list.GetSize() && FringeKey(list[lo]) == want ? &list[lo] : nullptr;
 }
 
 // A feature thinner than the smoothing (a hairline drawn as a fill, a speck) has no room for its
@@ -157,7 +169,9 @@ const Tessellator::FringeEntry* Tessellator::FindFringe(const TessNode* a, const
 // about a smoothing width too heavy. Where an inset's way meets the feature's far edge less than
 // 2 x aaWidth away, the inset goes half way there, onto the feature's middle, with the alpha that
 // makes the two ramps meeting there add up to the feature's width D: 2 D / (D + 2 x aaWidth).
-// Insets that fit are untouched.
+// Against another style a light middle would leave a gap in the seam: there the middle stays
+// opaque, and the neighbours come closer instead (MakeRoomForMiddles). Insets that fit are
+// untouched.
 bool Tessellator::ThinInsets()
 {
     const float span = 2 * AAWidth;
@@ -179,13 +193,33 @@ bool Tessellator::ThinInsets()
         const float ax = pa.x - i.x, ay = pa.y - i.y;
         const float t = (ax * ey - ay * ex) / d, u = (ax * dy - ay * dx) / d;
         if (!(t > 0 && u >= 0 && u <= 1)) return false;
-        const float width = std::fabs(ax * ey - ay * ex) / std::hypot(ex, ey);
+        const float width = std::fabs(ax * ey - ay * ex) / Length(ex, ey);
         if (!(width < best.Width)) return false;
         best.Along = t / 2;
         best.Width = width;
         return true;
     };
-    auto outline = [this](const TessNode* a, const TessNode* b) { return FindFringe(a, b) || FindFringe(b, a); };
+    // Whether a-b is an outline edge with a fringe or a seam; a seam marks the way.
+    SeamEdges.Truncate(0);
+    auto outline = [&](const TessNode* a, const TessNode* b, PlacedInset& way) {
+        way.Seamed = false;
+        if (FindFringe(a, b) || FindFringe(b, a)) return true;
+        if (Seams.GetSize() && !SeamEdges.GetSize()) {
+            if (!SeamEdges.Resize(2 * Seams.GetSize())) {
+                SeamEdges.Truncate(0);
+                return false;
+            }
+            for (uint64_t i = 0; i < Seams.GetSize(); ++i) {
+                const EdgeRecord &r = EdgeSlots[Seams[i].R], &q = EdgeSlots[Seams[i].S];
+                SeamEdges[2 * i] = {r.Self, r.Other, Seams[i].R, 0};
+                SeamEdges[2 * i + 1] = {q.Self, q.Other, Seams[i].S, 0};
+            }
+            TessSort(SeamEdges, 0, SeamEdges.GetSize(),
+                     [](const FringeEntry& p, const FringeEntry& q) { return FringeKey(p) < FringeKey(q); });
+        }
+        way.Seamed = FindEdge(SeamEdges, a, b) || FindEdge(SeamEdges, b, a);
+        return way.Seamed;
+    };
     constexpr uint64_t kReach = 8; // neighbours are clipped from one stack, close together
     bool any = false;
     for (uint64_t pi = 0; pi < Pieces.GetSize(); ++pi) {
@@ -200,11 +234,11 @@ bool Tessellator::ThinInsets()
                 const TessNode *n = t.N[j], *a = t.N[(j + 1) % 3], *b = t.N[(j + 2) % 3];
                 const uint32_t s = inset(n);
                 if (s < FirstAdded || s - FirstAdded >= Insets.GetSize()) continue;
-                PlacedInset best{0, 0, 0, span}, near = best;
+                PlacedInset best{0, 0, 0, span, false, false}, near = best;
                 // The way leaves the triangle across its far side: an outline edge the fringe runs
                 // along, or a diagonal into the triangle beyond, whose other sides it may cross.
                 if (!cross(n, a, b, near)) continue;
-                if (outline(a, b)) {
+                if (outline(a, b, near)) {
                     best = near;
                 } else {
                     bool found = false;
@@ -216,9 +250,9 @@ bool Tessellator::ThinInsets()
                                 if (u.N[q] == b && u.N[(q + 1) % 3] == a) {
                                     const TessNode* c = u.N[(q + 2) % 3];
                                     PlacedInset side = best;
-                                    if (cross(n, a, c, side) && outline(a, c)) best = side;
+                                    if (cross(n, a, c, side) && outline(a, c, side)) best = side;
                                     side = best;
-                                    if (cross(n, c, b, side) && outline(c, b)) best = side;
+                                    if (cross(n, c, b, side) && outline(c, b, side)) best = side;
                                     found = true;
                                 }
                         }
@@ -227,42 +261,141 @@ bool Tessellator::ThinInsets()
                 if (best.Width < span && best.Width < placed.Width) {
                     placed.Along = best.Along;
                     placed.Width = best.Width;
+                    placed.Seamed |= best.Seamed;
                     any = true;
                 }
             }
         }
     }
     if (!any) return true;
+    // A middle whose corner starts a seam meets another style there too.
+    for (uint64_t i = 0; i < Seams.GetSize(); ++i)
+        for (const uint32_t record : {Seams[i].R, Seams[i].S})
+            for (const TessNode* n : {EdgeSlots[record].Self, EdgeSlots[record].Other}) {
+                const uint32_t s = inset(n);
+                if (s >= FirstAdded && s - FirstAdded < Insets.GetSize() && Insets[s - FirstAdded].Width < span)
+                    Insets[s - FirstAdded].Seamed = true;
+            }
     // Placed insets keep where the untangling left them, to go back there.
+    bool seamed = false;
+    auto place = [&](uint32_t s, float x, float y) {
+        PlacedInset& p = Insets[s - FirstAdded];
+        seamed |= p.Seamed;
+        TessVertex& v = OutVertices[s];
+        const float alpha = 2 * p.Width / (p.Width + span);
+        if (!p.Seamed)
+            v.Flags = uint16_t((v.Flags & ~kThinAlphaMask) | (std::clamp(int(alpha * 255 + 0.5f), 1, 255) << 8));
+        p = {v.x, v.y, p.Width, kInsetPlaced, p.Seamed, p.Joined};
+        v.x = x;
+        v.y = y;
+    };
     for (uint64_t k = 0; k < AATriangles.GetSize(); ++k)
         for (const TessNode* n : AATriangles[k].N) {
             const uint32_t s = inset(n);
             if (s < FirstAdded || s - FirstAdded >= Insets.GetSize()) continue;
-            PlacedInset& p = Insets[s - FirstAdded];
+            const PlacedInset& p = Insets[s - FirstAdded];
             if (!(p.Width >= 0 && p.Width < span)) continue;
             const TessVertex& i = NodeVertex(n);
-            TessVertex& v = OutVertices[s];
-            const float x = i.x + (p.x - i.x) * p.Along, y = i.y + (p.y - i.y) * p.Along;
-            const float alpha = 2 * p.Width / (p.Width + span);
-            v.Flags = uint16_t((v.Flags & ~kThinAlphaMask) | (std::clamp(int(alpha * 255 + 0.5f), 1, 255) << 8));
-            p = {v.x, v.y, 0, kInsetPlaced};
-            v.x = x;
-            v.y = y;
+            place(s, i.x + (p.x - i.x) * p.Along, i.y + (p.y - i.y) * p.Along);
         }
+    auto turnOf = [](const TessVertex& s0, const TessVertex& s1, const TessVertex& s2) {
+        return (s2.x - s1.x) * (s1.y - s0.y) - (s1.x - s0.x) * (s2.y - s1.y);
+    };
+    // A triangle that the middles turned over is mended once per inset. A corner not yet placed
+    // whose way crosses the line of its other two, placed, corners joins that line a little short
+    // of crossing it (a piece cut off at a level across a feature's end has no far side of its
+    // own). Where a feature bends, its middle line turns the triangles that span the bend over:
+    // the middle nearest beyond an end of the other two's side goes onto that end, the bend.
+    // Gives what moved: nothing, a corner that joined (kJoined) or a middle (kMerged).
+    enum { kUnmoved, kJoined, kMerged };
+    auto join = [&](const NodeTriangle& t) {
+        uint32_t at[3];
+        for (int q = 0; q < 3; ++q) {
+            at[q] = inset(t.N[q]);
+            if (at[q] < FirstAdded || at[q] - FirstAdded >= Insets.GetSize()) return kUnmoved;
+        }
+        auto placed = [&](int q) { return Insets[at[q % 3] - FirstAdded].Width == kInsetPlaced; };
+        for (int j = 0; j < 3; ++j) {
+            PlacedInset& p = Insets[at[j] - FirstAdded];
+            if (p.Joined || !(p.Width >= 0) || !placed(j + 1) || !placed(j + 2)) continue;
+            const PlacedInset &a = Insets[at[(j + 1) % 3] - FirstAdded], &b = Insets[at[(j + 2) % 3] - FirstAdded];
+            const TessVertex& i = NodeVertex(t.N[j]);
+            // The turn runs linearly along the way.
+            TessVertex v[3] = {OutVertices[at[0]], OutVertices[at[1]], OutVertices[at[2]]};
+            v[j].x = i.x;
+            v[j].y = i.y;
+            const float f0 = turnOf(v[0], v[1], v[2]);
+            v[j].x = p.x;
+            v[j].y = p.y;
+            const float f1 = turnOf(v[0], v[1], v[2]);
+            if ((f0 > 0) == (f1 > 0)) continue;
+            const float cut = f0 / (f0 - f1), along = f0 > 0 ? cut + (1 - cut) / 64 : cut * (63.0f / 64);
+            p.Joined = true;
+            p.Width = std::min(a.Along, b.Along);
+            p.Seamed |= a.Seamed || b.Seamed;
+            place(at[j], i.x + (p.x - i.x) * along, i.y + (p.y - i.y) * along);
+            return kJoined;
+        }
+        int best = -1, onto = -1;
+        float nearest = 1e30f;
+        for (int j = 0; j < 3; ++j) {
+            const PlacedInset& p = Insets[at[j] - FirstAdded];
+            if (p.Joined || !placed(j) || !placed(j + 1) || !placed(j + 2)) continue;
+            const TessVertex &m = OutVertices[at[j]], &a = OutVertices[at[(j + 1) % 3]],
+                             &b = OutVertices[at[(j + 2) % 3]];
+            const float ex = b.x - a.x, ey = b.y - a.y, e2 = ex * ex + ey * ey;
+            const float u = e2 > 0 ? ((m.x - a.x) * ex + (m.y - a.y) * ey) / e2 : 0;
+            if (u > 0 && u < 1) continue;
+            const int end = u <= 0 ? (j + 1) % 3 : (j + 2) % 3;
+            const TessVertex& e = OutVertices[at[end]];
+            const float d = Length(m.x - e.x, m.y - e.y);
+            if (d <= p.Along && d < nearest) {
+                nearest = d;
+                best = j;
+                onto = end;
+            }
+        }
+        if (best < 0) return kUnmoved;
+        Insets[at[best] - FirstAdded].Joined = true;
+        OutVertices[at[best]].x = OutVertices[at[onto]].x;
+        OutVertices[at[best]].y = OutVertices[at[onto]].y;
+        return kMerged;
+    };
     // Where features narrow or widen, middles found across different edges can turn an inner
-    // triangle over: its placed insets go back. Each pass takes back at least one, so this ends.
+    // triangle over: its placed insets go back. Each pass mends or takes back at least one, so
+    // this ends. Only a triangle with a placed inset can have turned over: the first pass lists
+    // them and later ones look at the list, until a corner joins a middle line.
+    auto placedAt = [&](const TessNode* n) {
+        const uint32_t s = inset(n);
+        return s >= FirstAdded && s - FirstAdded < Insets.GetSize() &&
+               Insets[s - FirstAdded].Width == kInsetPlaced;
+    };
     const uint64_t count = AATriangles.GetSize();
-    for (bool changed = true; changed;) {
+    for (bool changed = true, listing = true; changed;) {
         changed = false;
-        if (!CountWork(count)) return false;
-        for (uint64_t k = 0; k < count; ++k) {
+        const bool relist = listing;
+        listing = false;
+        const uint64_t size = relist ? count : Mending.GetSize();
+        if (relist) Mending.Truncate(0);
+        if (!CountWork(size)) return false;
+        for (uint64_t m = 0; m < size; ++m) {
+            const uint64_t k = relist ? m : Mending[m];
             const NodeTriangle& t = AATriangles[k];
+            if (relist) {
+                if (!placedAt(t.N[0]) && !placedAt(t.N[1]) && !placedAt(t.N[2])) continue;
+                if (!Mending.Push(uint32_t(k))) return false;
+            }
             const TessVertex &s0 = OutVertices[inset(t.N[0])], &s1 = OutVertices[inset(t.N[1])],
                              &s2 = OutVertices[inset(t.N[2])];
-            const float turn = (s2.x - s1.x) * (s1.y - s0.y) - (s1.x - s0.x) * (s2.y - s1.y);
+            const float turn = turnOf(s0, s1, s2);
             const float size = (s1.x - s0.x) * (s1.x - s0.x) + (s1.y - s0.y) * (s1.y - s0.y) +
                                (s2.x - s1.x) * (s2.x - s1.x) + (s2.y - s1.y) * (s2.y - s1.y);
             if (!(turn > Epsilon * 1e-5f * size)) continue; // flat is fine: a middle line
+            if (const int moved = join(t); moved != kUnmoved) {
+                changed = true;
+                listing |= moved == kJoined;
+                continue;
+            }
             for (const TessNode* n : t.N) {
                 const uint32_t s = inset(n);
                 if (s < FirstAdded || s - FirstAdded >= Insets.GetSize()) continue;
@@ -275,6 +408,89 @@ bool Tessellator::ThinInsets()
                 p.Width = kInsetTakenBack;
                 changed = true;
             }
+        }
+    }
+    return !seamed || MakeRoomForMiddles();
+}
+
+// An opaque middle of a thin feature (one that meets another style) draws its colour out to the
+// insets beyond its outline: a seam's to the neighbour's inset, a fringe's to the outer vertex,
+// each aaWidth away, so the feature drew about a smoothing width too heavy. Along the edges at
+// such a middle the other side comes as close as the middle lies, D / 2: the two ramps of a seam
+// then give each style its own share and the fringe its half of the feature. What turns an inner
+// triangle over goes back.
+bool Tessellator::MakeRoomForMiddles()
+{
+    RoomMade.Truncate(0);
+    auto inset = [this](const TessNode* n) { return uint32_t(n->Aux) & kRefMask; };
+    // Half the width of the feature whose middle n's inset is, when an opaque one; else none.
+    auto half = [&](const TessNode* n) {
+        const uint32_t s = inset(n);
+        if (s < FirstAdded || s - FirstAdded >= Insets.GetSize()) return 1e30f;
+        const PlacedInset& p = Insets[s - FirstAdded];
+        return p.Width == kInsetPlaced && p.Seamed ? p.Along / 2 : 1e30f;
+    };
+    // Moves vertex v towards the outline vertex at n (on the line n-m) until it lies no further
+    // than d from that line; the first move of each keeps where it was.
+    auto bring = [&](uint32_t v, const TessNode* n, const TessNode* m, float d) {
+        if (v < FirstAdded || v - FirstAdded >= Insets.GetSize() || Insets[v - FirstAdded].Width == kInsetPlaced)
+            return true;
+        const TessVertex &i = NodeVertex(n), &j = NodeVertex(m);
+        TessVertex& o = OutVertices[v];
+        const float ex = j.x - i.x, ey = j.y - i.y;
+        const float far = std::fabs(ex * (o.y - i.y) - ey * (o.x - i.x)) / std::sqrt(ex * ex + ey * ey);
+        if (!(far > d)) return true;
+        if (!RoomMade.GetSize()) {
+            if (!MoveSlot.Resize(Insets.GetSize())) return false;
+            std::fill(MoveSlot.GetData(), MoveSlot.GetData() + Insets.GetSize(), kNone);
+        }
+        uint32_t& slot = MoveSlot[v - FirstAdded];
+        if (slot == kNone) {
+            slot = uint32_t(RoomMade.GetSize());
+            if (!RoomMade.Push({v, o.x, o.y})) return false;
+        }
+        const float f = d / far;
+        o.x = i.x + (o.x - i.x) * f;
+        o.y = i.y + (o.y - i.y) * f;
+        return true;
+    };
+    bool any = false;
+    for (uint64_t i = 0; i < Seams.GetSize(); ++i) {
+        const EdgeRecord &r = EdgeSlots[Seams[i].R], &s = EdgeSlots[Seams[i].S];
+        // The two ends of the edge: the records run from one end to the other, r and s alike.
+        for (const auto& [a, b, am, bm] :
+             {std::array{r.Self, s.Self, r.Other, s.Other}, std::array{r.Other, s.Other, r.Self, s.Self}}) {
+            const float d = std::min(half(a), half(b));
+            if (!(d < 1e30f)) continue;
+            any = true;
+            if (!bring(inset(a), a, am, d) || !bring(inset(b), b, bm, d)) return false;
+        }
+    }
+    for (uint64_t i = 0; i < Fringe.GetSize(); ++i) {
+        const FringeEntry& e = Fringe[i];
+        const float d = half(e.Self);
+        if (!(d < 1e30f)) continue;
+        any = true;
+        if (!bring(e.Outer & ~kFarEnd, e.Self, e.Other, d)) return false;
+    }
+    if (!any || !RoomMade.GetSize()) return true;
+    // An inner triangle turned over by the insets that came closer takes them back.
+    const uint64_t count = AATriangles.GetSize();
+    if (!CountWork(count)) return false;
+    for (uint64_t k = 0; k < count; ++k) {
+        const NodeTriangle& t = AATriangles[k];
+        const TessVertex &s0 = OutVertices[inset(t.N[0])], &s1 = OutVertices[inset(t.N[1])],
+                         &s2 = OutVertices[inset(t.N[2])];
+        const float turn = (s2.x - s1.x) * (s1.y - s0.y) - (s1.x - s0.x) * (s2.y - s1.y);
+        const float size = (s1.x - s0.x) * (s1.x - s0.x) + (s1.y - s0.y) * (s1.y - s0.y) +
+                           (s2.x - s1.x) * (s2.x - s1.x) + (s2.y - s1.y) * (s2.y - s1.y);
+        if (!(turn > Epsilon * 1e-5f * size)) continue;
+        for (const TessNode* n : t.N) {
+            const uint32_t v = inset(n);
+            if (v < FirstAdded || v - FirstAdded >= Insets.GetSize() || MoveSlot[v - FirstAdded] == kNone) continue;
+            const MovedVertex& was = RoomMade[MoveSlot[v - FirstAdded]];
+            OutVertices[v].x = was.x;
+            OutVertices[v].y = was.y;
         }
     }
     return true;
@@ -883,7 +1099,7 @@ uint32_t Tessellator::CornerOffsets(uint32_t i0, uint32_t i1, uint32_t i2)
         if (v != kNone) OutVertices[v].Mesh = 0;
         return v != kNone;
     };
-    const float e = std::hypot(p1.x - p0.x, p1.y - p0.y), u = std::hypot(p2.x - p1.x, p2.y - p1.y);
+    const float e = Length(p1.x - p0.x, p1.y - p0.y), u = Length(p2.x - p1.x, p2.y - p1.y);
     if (!(e > 0) || !(u > 0)) return add(p1) ? 1 : 0;
     const float v = TurnValue(p0.x, p0.y, p1.x, p1.y, p2.x, p2.y, e, u);
     const Vec o1{p1.x + d * (p1.y - p0.y) / e, p1.y + d * (p0.x - p1.x) / e};
@@ -892,7 +1108,7 @@ uint32_t Tessellator::CornerOffsets(uint32_t i0, uint32_t i1, uint32_t i2)
     Vec x;
     if (IntersectLines(o1.x, o1.y, o1.x + (p1.x - p0.x), o1.y + (p1.y - p0.y), o2.x, o2.y, o2.x + (p2.x - p1.x),
                        o2.y + (p2.y - p1.y), Epsilon * (e + u), &x.x, &x.y)) {
-        const float l = std::hypot(x.x - p1.x, x.y - p1.y);
+        const float l = Length(x.x - p1.x, x.y - p1.y);
         if (v <= 0) {
             if (l <= 4 * d) return add(x) ? 1 : 0;
             // Past the miter limit the corner is cut: two points and a triangle between them.

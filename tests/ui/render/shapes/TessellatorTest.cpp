@@ -969,3 +969,130 @@ TEST_F(ShapesTest, AWideBodyUnderThinSpikesKeepsItsOpacity)
     for (const auto& [x, y] : {std::pair{30.1, 30.2}, std::pair{33.0, 31.0}, std::pair{27.5, 26.9}, std::pair{30.0, 34.2}})
         EXPECT_NEAR(InkAt(tris, x, y), 1.0, 1e-6) << x << ", " << y;
 }
+
+namespace {
+
+// The opacity a style gets at (x, y) from every triangle that holds the point: each corner gives
+// its style (half when it mixes two) times its alpha, weighted by where the point lies.
+double StyleInkAt(const std::vector<std::array<TessVertex, 3>>& tris, double x, double y, uint32_t style)
+{
+    double ink = 0;
+    for (const auto& t : tris) {
+        const TessVertex &a = t[0], &b = t[1], &c = t[2];
+        const double area = Cross2(a, b, c);
+        if (area == 0) continue;
+        const auto part = [&](const TessVertex& p, const TessVertex& q) {
+            return ((double(q.x) - p.x) * (y - p.y) - (double(q.y) - p.y) * (x - p.x)) / area;
+        };
+        const double wa = part(b, c), wb = part(c, a), wc = part(a, b);
+        if (wa < 0 || wb < 0 || wc < 0) continue;
+        const auto share = [style](const TessVertex& v) {
+            const double own = (v.Flags & 0x10) ? 0.5 * ((v.Styles[0] == style) + (v.Styles[1] == style))
+                                                : double(v.Styles[(v.Flags & 0x20) ? 1 : 0] == style);
+            return own * VertexAlpha(v.Flags) / 255;
+        };
+        ink += wa * share(a) + wb * share(b) + wc * share(c);
+    }
+    return ink;
+}
+
+} // namespace
+
+TEST_F(ShapesTest, FeaturesThinnerThanTheSmoothingShareTheirPlaceWithOtherFills)
+{
+    // A bar 0.1 to 0.9 units wide between two areas of one style, between areas of two styles,
+    // or along the edge of one area, above or below them in style order, at several angles,
+    // smoothed over 0.95. Across the bar each style's share adds up to what it covers, and
+    // nowhere is the fill drawn twice.
+    constexpr float w = 0.475f;
+    struct Layout {
+        uint32_t Bar, Left, Right; // Right 0: nothing beyond the bar
+    };
+    const Layout layouts[] = {{2, 1, 1}, {1, 2, 2}, {2, 1, 3}, {1, 3, 2}, {2, 1, 0}, {1, 2, 0}};
+    for (const Layout& l : layouts)
+        for (const float width : {0.1f, 0.2f, 0.3f, 0.5f, 0.7f, 0.9f})
+            for (const float degrees : {0.0f, 90.0f, 30.0f, 161.0f}) {
+                SCOPED_TRACE(testing::Message() << "bar " << l.Bar << " between " << l.Left << " and " << l.Right
+                                                << ", width " << width << " at " << degrees);
+                const float c = std::cos(degrees * 3.14159265f / 180), s = std::sin(degrees * 3.14159265f / 180);
+                const float cx = 20.3f, cy = 19.7f, half = 10, side = 6;
+                auto at = [&](float along, float across) {
+                    return TessPoint{cx + along * c - across * s, cy + along * s + across * c};
+                };
+                // Clockwise on screen between two offsets across.
+                auto strip = [&](float from, float to, uint32_t style) {
+                    return TestPath{{at(-half, from), at(half, from), at(half, to), at(-half, to)}, 0, style};
+                };
+                std::vector<TestPath> paths{strip(-side, -width / 2, l.Left), strip(-width / 2, width / 2, l.Bar)};
+                if (l.Right) paths.push_back(strip(width / 2, side, l.Right));
+                Tess->Clear();
+                Tess->SetEdgeAAWidth(w);
+                Feed(paths);
+                Tess->Tessellate(false);
+                const auto tris = SmoothedTriangles(*Tess);
+                constexpr double span = 3.0;
+                std::map<uint32_t, double> want{{l.Bar, width}};
+                want[l.Left] += span - width / 2;
+                if (l.Right) want[l.Right] += span - width / 2;
+                for (const float along : {-4.1f, 0.3f, 3.7f}) {
+                    std::map<uint32_t, double> ink;
+                    double peak = 0;
+                    constexpr int kSteps = 600;
+                    const double step = 2 * span / kSteps;
+                    for (int i = 0; i < kSteps; ++i) {
+                        const TessPoint p = at(along, float(-span + (i + 0.5) * step));
+                        double all = 0;
+                        for (const auto& [style, amount] : want) {
+                            const double here = StyleInkAt(tris, p.x, p.y, style);
+                            ink[style] += here * step;
+                            all += here;
+                        }
+                        peak = std::max(peak, all);
+                    }
+                    EXPECT_NEAR(ink[l.Bar], width, std::max(0.04 * width, 0.01)) << "at " << along;
+                    for (const auto& [style, amount] : want) {
+                        if (style != l.Bar) {
+                            EXPECT_NEAR(ink[style], amount, 0.01) << "style " << style << " at " << along;
+                        }
+                    }
+                    EXPECT_LT(peak, 1 + 1e-3) << "at " << along;
+                }
+            }
+}
+
+TEST_F(ShapesTest, SliversBetweenTwoOutlinesDrawTheirOwnWidth)
+{
+    // A box of style 1 under a one-unit ring of style 2 whose outer outline lies 0.05 to 0.6 inside
+    // the box's: a sliver of style 1 runs round the ring. Across the right and the bottom edges,
+    // away from the corners, the sliver's colour adds up to its width and the ring's to its own.
+    const float a = 4, b = 18.5f;
+    for (const float d : {0.05f, 0.1f, 0.2f, 0.3f, 0.5f, 0.6f}) {
+        SCOPED_TRACE(d);
+        const float r = b - d;
+        const TestPath fill{{{a, a}, {b, a}, {b, b}, {a, b}}, 0, 1};
+        const TestPath outer{{{a, a}, {r, a}, {r, r}, {a, r}}, 0, 2};
+        const TestPath inner{{{a + 1, a + 1}, {a + 1, r - 1}, {r - 1, r - 1}, {r - 1, a + 1}}, 0, 2};
+        Tess->Clear();
+        Tess->SetEdgeAAWidth(0.475f);
+        Feed({fill, outer, inner});
+        Tess->Tessellate(false);
+        const auto tris = SmoothedTriangles(*Tess);
+        for (const double along : {7.3, 11.0, 14.6}) {
+            double sliver = 0, ring = 0, peak = 0;
+            constexpr int kSteps = 500;
+            const double from = r - 0.5, to = b + 1.5, step = (to - from) / kSteps;
+            for (int i = 0; i < kSteps; ++i) {
+                const double across = from + (i + 0.5) * step;
+                for (const auto& [x, y] : {std::pair{across, along}, std::pair{along, across}}) {
+                    const double one = StyleInkAt(tris, x, y, 1), two = StyleInkAt(tris, x, y, 2);
+                    sliver += one * step / 2;
+                    ring += two * step / 2;
+                    peak = std::max(peak, one + two);
+                }
+            }
+            EXPECT_NEAR(sliver, d, std::max(0.04 * d, 0.005)) << "at " << along;
+            EXPECT_NEAR(ring, 0.5, 0.01) << "at " << along;
+            EXPECT_LT(peak, 1 + 1e-3) << "at " << along;
+        }
+    }
+}
