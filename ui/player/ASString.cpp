@@ -134,7 +134,7 @@ ASString ASString::Trim() const
     Settled(); // an unchanged text answers this very node
     const char* text = pNode->pData;
     const size_t size = pNode->Size;
-    const size_t lead = NumberUtil::CharCountToByteCount(text, size, NumberUtil::SkipWhiteSpace(text, size));
+    const size_t lead = NumberUtil::WhiteSpaceBytes(text, size);
     if (lead == size) return ASString(*GetManager());
     // Walk forward remembering where the last non-space character ended.
     size_t endOfText = lead;

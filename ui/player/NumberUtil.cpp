@@ -49,12 +49,12 @@ size_t NumberUtil::CharCountToByteCount(const char* text, size_t size, size_t co
     return size_t(p - text);
 }
 
-namespace {
-
-size_t SkipSpaceBytes(const char* text, size_t size)
+size_t NumberUtil::WhiteSpaceBytes(const char* text, size_t size)
 {
-    return NumberUtil::CharCountToByteCount(text, size, NumberUtil::SkipWhiteSpace(text, size));
+    return CharCountToByteCount(text, size, SkipWhiteSpace(text, size));
 }
+
+namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -97,7 +97,7 @@ bool OverflowsUp(const char* p, const char* end)
 double NumberUtil::StringToNumber(const char* text, size_t size, size_t* consumed)
 {
     if (consumed) *consumed = 0;
-    size_t i = SkipSpaceBytes(text, size);
+    size_t i = NumberUtil::WhiteSpaceBytes(text, size);
     const size_t remaining = size - i;
     static const char infinity[] = "Infinity";
     if (remaining >= 2) {
@@ -119,7 +119,7 @@ double NumberUtil::StringToNumber(const char* text, size_t size, size_t* consume
     // digit start a number here.
     if (i >= size || !(IsDigit(text[i]) || (text[i] == '.' && i + 1 < size && IsDigit(text[i + 1])))) {
         // Nothing reads: the position stands after the white space (a blank text is all consumed).
-        if (consumed) *consumed = SkipSpaceBytes(text, size);
+        if (consumed) *consumed = NumberUtil::WhiteSpaceBytes(text, size);
         return NaN();
     }
     double value = 0;
@@ -146,7 +146,7 @@ double NumberUtil::StringToInt(const char* text, size_t size, int radix, size_t*
 {
     if (consumed) *consumed = 0;
     if (radix != 0 && (radix < 2 || radix > 36)) return NaN();
-    size_t i = SkipSpaceBytes(text, size);
+    size_t i = NumberUtil::WhiteSpaceBytes(text, size);
     bool negative = false;
     if (i < size && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     if ((radix == 0 || radix == 16) && i + 1 < size && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {

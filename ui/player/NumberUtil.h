@@ -31,6 +31,8 @@ public:
     static bool IsWhiteSpace(uint32_t ch);
     // Leading white-space characters of a text.
     static size_t SkipWhiteSpace(const char* text, size_t size);
+    // Bytes taken by those characters (U+2000 and up take three each).
+    static size_t WhiteSpaceBytes(const char* text, size_t size);
     // Bytes taken by the first count characters (at most size).
     static size_t CharCountToByteCount(const char* text, size_t size, size_t count);
 

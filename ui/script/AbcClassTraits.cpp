@@ -49,8 +49,7 @@ bool AbcClassTraits::BindStatics(uint32_t startOffset)
     const AbcInstanceInfo& info = *File->GetData().Instances[ClassIndex];
     if (!AddTraits(*File.Get(), info.ClassTraits, false) || !AddTraits(*File.Get(), info.ClassTraits, true))
         return false;
-    Layout(startOffset);
-    return true;
+    return Layout(startOffset);
 }
 
 bool AbcClassTraits::InitSlots(ScriptObject& object)

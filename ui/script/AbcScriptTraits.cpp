@@ -68,7 +68,7 @@ AbcScriptGlobal* AbcScriptTraits::MakeGlobal(ScriptAbcFile& file, uint32_t scrip
     if (!traits || !traits->IsReady()) return outOfMemory();
     const auto& list = file.GetData().Scripts[scriptIndex]->Traits;
     if (!traits->AddTraits(file, list, false) || !traits->AddTraits(file, list, true)) return nullptr;
-    traits->Layout(uint32_t(sizeof(AbcScriptGlobal)));
+    if (!traits->Layout(uint32_t(sizeof(AbcScriptGlobal)))) return nullptr;
     ScriptValue made;
     traits->MakeObject(made);
     if (!made.IsObjectKind() || !made.GetObject()) return outOfMemory();

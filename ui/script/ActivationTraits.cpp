@@ -33,8 +33,7 @@ bool ActivationTraits::Bind()
 {
     const auto& traits = File->GetData().MethodBodies[BodyIndex]->Traits;
     if (!AddTraits(*File.Get(), traits, false) || !AddTraits(*File.Get(), traits, true)) return false;
-    Layout(uint32_t(sizeof(instance::Object)));
-    return true;
+    return Layout(uint32_t(sizeof(instance::Object)));
 }
 
 bool ActivationTraits::InitSlots(ScriptObject& object)

@@ -170,7 +170,7 @@ bool ScriptBytecodeTraits::Bind(const AbcInstanceInfo& classInfo, ScriptAbcFile&
 {
     if (!AddTraits(file, classInfo.InstanceTraits, false) || !AddTraits(file, classInfo.InstanceTraits, true))
         return false;
-    Layout(startOffset);
+    if (!Layout(startOffset)) return false;
     return (Flags & Flag_Interface) || BindInterfaceNames(classInfo, file);
 }
 

@@ -41,6 +41,8 @@ struct ScriptSlotRecord {
         Kind_GetterSetter = 14,
     };
     static constexpr int32_t Unassigned = -1;
+    // The largest offset the signed 17-bit field holds: a byte offset or a method-table index.
+    static constexpr int32_t MaxOffset = 0xFFFF;
 
     ScriptSlotRecord() = default;
     ScriptSlotRecord(const ScriptSlotRecord&) = delete;

@@ -245,7 +245,7 @@ bool ScriptTraits::SetMethodSlot(uint32_t& info, const ScriptValue& value, int m
     const int32_t offset = ScriptSlotRecord::GetOffset(info);
     if (offset == ScriptSlotRecord::Unassigned) {
         const int64_t index = table->AddMethod(value, methodKind);
-        if (index < 0) return false;
+        if (index < 0 || index > ScriptSlotRecord::MaxOffset) return false;
         info = ScriptSlotRecord::WithKind(ScriptSlotRecord::WithOffset(info, int32_t(index)), methodKind);
         return true;
     }
@@ -259,7 +259,7 @@ bool ScriptTraits::SetMethodSlot(uint32_t& info, const ScriptValue& value, int m
     return true;
 }
 
-void ScriptTraits::Layout(uint32_t startOffset)
+bool ScriptTraits::Layout(uint32_t startOffset)
 {
     ++LayoutRound;
     InstanceSize = startOffset;
@@ -287,12 +287,21 @@ void ScriptTraits::Layout(uint32_t startOffset)
         default: break;
         }
     }
-    if (bytes + words + doubles + values == 0) return;
+    if (bytes + words + doubles + values == 0) return true;
     const auto alignUp = [](uint64_t v, uint64_t a) { return (v + a - 1) & ~(a - 1); };
     const uint64_t b = startOffset + bytes;
     const uint64_t i32 = words ? alignUp(b, 4) : b;
     const uint64_t e = doubles ? alignUp(i32 + 4 * words, 8) : i32 + 4 * words;
     const uint64_t v = values ? alignUp(e + 8 * doubles, 32) : e + 8 * doubles;
+    // The last slot starts furthest in; an offset the field cannot hold would wrap onto other memory.
+    const uint64_t last = values    ? v + 32 * (values - 1)
+                          : doubles ? e + 8 * (doubles - 1)
+                          : words   ? i32 + 4 * (words - 1)
+                                    : b - 1;
+    if (last > uint64_t(ScriptSlotRecord::MaxOffset)) {
+        pVM->ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *pVM), ScriptVM::ErrorClass::MemoryError);
+        return false;
+    }
     InstanceSize = uint32_t(v + 32 * values);
     uint64_t next[4] = {startOffset, i32, e, v};
     for (uint64_t i = SlotBase; i < Slots.GetTotalCount(); ++i) {
@@ -304,6 +313,7 @@ void ScriptTraits::Layout(uint32_t startOffset)
         record->Info = ScriptSlotRecord::WithOffset(record->Info, int32_t(next[which]));
         next[which] += uint64_t(size);
     }
+    return true;
 }
 
 namespace {

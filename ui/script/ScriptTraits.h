@@ -153,8 +153,9 @@ public:
 
     // Lays out this type's own VM-managed slots from startOffset: Booleans first, then 32-bit
     // numbers (4-aligned), 8-byte kinds (8-aligned), then whole values (32-aligned); the instance
-    // size follows.
-    void Layout(uint32_t startOffset);
+    // size follows. A slot that would start past ScriptSlotRecord::MaxOffset cannot be addressed:
+    // the layout is refused with MemoryError 1000 (false).
+    bool Layout(uint32_t startOffset);
 
     // Storage of the VM-managed slots of a new object: values undefined, pointers and strings null.
     void ClearSlots(void* object) const;

@@ -27,7 +27,7 @@ constexpr const char FunctionText[] = "function Function() {}";
 
 bool IsWhiteSpaceOnly(const char* text, size_t size)
 {
-    return NumberUtil::CharCountToByteCount(text, size, NumberUtil::SkipWhiteSpace(text, size)) == size;
+    return NumberUtil::WhiteSpaceBytes(text, size) == size;
 }
 
 ScriptObject* ObjectOf(const ScriptValue& v) { return static_cast<ScriptObject*>(v.GetObject()); }

@@ -31,6 +31,7 @@ TEST(NumberText, WhiteSpaceCountsCharacters)
     const char text[] = " \t\xE2\x80\x8B\xE3\x80\x80x ";
     EXPECT_EQ(NumberUtil::SkipWhiteSpace(text, sizeof(text) - 1), 4u);
     EXPECT_EQ(NumberUtil::CharCountToByteCount(text, sizeof(text) - 1, 4), 8u);
+    EXPECT_EQ(NumberUtil::WhiteSpaceBytes(text, sizeof(text) - 1), 8u);
     EXPECT_EQ(NumberUtil::SkipWhiteSpace("\xC2\xA0", 2), 0u) << "no-break space is not in the set";
 }
 

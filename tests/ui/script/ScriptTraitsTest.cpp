@@ -457,6 +457,40 @@ TEST_F(ScriptTraitsTest, SlotLayoutPacksByStorageSize)
     traits->Release();
 }
 
+// A slot offset is a signed 17-bit field: the layout that would start a slot past 65535 is refused
+// with MemoryError 1000 instead of wrapping onto the object's header or other memory.
+TEST_F(ScriptTraitsTest, SlotLayoutRefusesOffsetsTheFieldCannotHold)
+{
+    const struct {
+        int Kind;
+        int Fits;     // slots from offset 64 whose last one still starts at or below 65535
+        int32_t Last; // where that last slot starts
+    } cases[] = {{ScriptSlotRecord::Kind_Value, 2046, 65504},
+                 {ScriptSlotRecord::Kind_Number, 8184, 65528},
+                 {ScriptSlotRecord::Kind_Int, 16368, 65532}};
+    for (const auto& c : cases) {
+        for (const int count : {c.Fits, c.Fits + 1}) {
+            void* block = ScriptCollectable::AllocObject(Collector.get(), sizeof(ScriptInstanceTraits));
+            auto* traits = new (block) ScriptInstanceTraits(*VM, PackageRegistration, nullptr);
+            int64_t last = -1;
+            for (int i = 0; i < count; ++i)
+                last = traits->GetSlots().AddSlot(Str(("s" + std::to_string(i)).c_str()), VM->GetPublicNamespace(),
+                                                  ScriptSlotRecord::WithKind(ScriptSlotRecord::Info_Bound, c.Kind));
+            const bool laidOut = traits->Layout(64);
+            if (count == c.Fits) {
+                EXPECT_TRUE(laidOut) << c.Kind;
+                EXPECT_EQ(traits->GetSlots().GetRecord(last)->GetOffset(), c.Last) << c.Kind;
+                EXPECT_EQ(PendingNumber(), 0) << c.Kind;
+            } else {
+                EXPECT_FALSE(laidOut) << c.Kind;
+                EXPECT_EQ(VM->GetExceptionClass(), ScriptVM::ErrorClass::MemoryError) << c.Kind;
+                EXPECT_EQ(PendingNumber(), 1000) << c.Kind;
+            }
+            traits->Release();
+        }
+    }
+}
+
 // Slots added and laid out after an instance was made belong to every later instance: a new value
 // slot is cleared, releases what it holds, and is walked by the collector.
 TEST_F(ScriptTraitsTest, SlotsLaidOutAfterAnInstanceServeLaterInstances)

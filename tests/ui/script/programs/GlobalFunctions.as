@@ -26,6 +26,8 @@ trace(escape(), escape(nothing), escape(missing), unescape());
 var text:* = "x";
 trace(parseInt(), parseInt("0x1F"), parseInt("7", 1), parseInt("  -7z"), parseInt("ff", 16), parseInt("0x1f", 16), parseInt("101", 2), parseInt(""));
 trace(parseFloat("0x10"), parseFloat(" -Infinity"), parseFloat("1.5e3"), parseFloat("abc"), parseFloat("  .25"));
+// White space past ASCII takes three bytes a character: the number after it still reads.
+trace(parseFloat("\u30005"), parseFloat("\u2003 1.5"), parseFloat("\u3000 0x10"), parseFloat("\u205f-2.5e1x"), parseFloat("\u00a05"), parseInt("\u3000 7"), Number("\u30005"));
 trace(isNaN(), isFinite(), isNaN(NaN), isNaN(text), isFinite(1e308), isFinite(Infinity), isFinite(-Infinity));
 trace(isXMLName("a-b.c"), isXMLName("_x1"), isXMLName("1a"), isXMLName("a:b"), isXMLName(""), isXMLName(nothing));
 

@@ -155,7 +155,7 @@ void ParseFloat(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, Scrip
 {
     ASString text(vm.GetStringManager());
     if (!TextArgument(argc, argv, 0, text, "")) return;
-    const size_t skip = NumberUtil::SkipWhiteSpace(text.ToCStr(), text.GetSize());
+    const size_t skip = NumberUtil::WhiteSpaceBytes(text.ToCStr(), text.GetSize());
     const char* rest = text.ToCStr() + skip;
     if (text.GetSize() - skip >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
         result.SetNumber(0);
