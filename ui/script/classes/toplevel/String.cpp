@@ -8,6 +8,7 @@
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptVM.h"
+#include "ui/script/ScriptWorkMeter.h"
 #include "ui/script/classes/ObjectClass.h"
 #include "ui/script/classes/toplevel/RegExp.h"
 
@@ -41,7 +42,9 @@ std::vector<uint32_t> CodePoints(const ASString& text)
 }
 
 // Whether needle's characters follow at byte p of the text; exhausted tells the text ran out first.
-bool MatchesAt(const char* p, const char* end, const std::vector<uint32_t>& needle, bool& exhausted)
+// compared gains the characters read (the work a time limit counts).
+bool MatchesAt(const char* p, const char* end, const std::vector<uint32_t>& needle, bool& exhausted,
+               size_t& compared)
 {
     exhausted = false;
     for (const uint32_t ch : needle) {
@@ -49,10 +52,14 @@ bool MatchesAt(const char* p, const char* end, const std::vector<uint32_t>& need
             exhausted = true;
             return false;
         }
+        ++compared;
         if (UTF8Util::DecodeNextChar(&p, end) != ch) return false;
     }
     return true;
 }
+
+// The steps of one position for a ScriptWorkMeter: the characters it read, at least one.
+uint32_t Steps(size_t compared) { return compared > 0xFFFFFFFFu ? 0xFFFFFFFFu : compared ? uint32_t(compared) : 1u; }
 
 // trunc32: NaN and values outside the signed 32-bit range give INT32_MIN.
 int32_t Trunc32(double x)
@@ -97,11 +104,24 @@ ORV_STRING_METHOD(IndexOf)
         return;
     }
     const size_t from = start > 0 ? size_t(start) : 0;
+    ScriptWorkMeter meter(vm);
     if (self.GetLength() == self.GetSize()) {
         // All-ASCII text: characters are bytes, and a needle with any other byte cannot match.
+        // Searched a window of positions at a time, as one position may compare the whole needle.
         const std::string_view hay(self.ToCStr(), self.GetSize());
-        const size_t at = from > hay.size() ? std::string_view::npos : hay.find(std::string_view(text.ToCStr(), text.GetSize()), from);
-        result.SetInt32(at == std::string_view::npos ? -1 : int32_t(at));
+        const std::string_view sought(text.ToCStr(), text.GetSize());
+        constexpr size_t WindowWork = size_t(1) << 20;
+        const size_t window = std::max<size_t>(1, WindowWork / sought.size());
+        for (size_t at = from; at < hay.size() && sought.size() <= hay.size() - at; at += window) {
+            const std::string_view piece = hay.substr(at, std::min(window - 1 + sought.size(), hay.size() - at));
+            const size_t found = piece.find(sought);
+            if (found != std::string_view::npos) {
+                result.SetInt32(int32_t(at + found));
+                return;
+            }
+            if (meter.Step(uint32_t(std::min(piece.size() * sought.size(), WindowWork)))) return;
+        }
+        result.SetInt32(-1);
         return;
     }
     // Decoded from the start position on, so a search that resumes near its last match stays short.
@@ -111,11 +131,13 @@ ORV_STRING_METHOD(IndexOf)
     const char* p = self.ToCStr() + self.GetByteOffset(from);
     for (size_t i = from; i < length; ++i) {
         bool exhausted = false;
-        if (MatchesAt(p, end, needle, exhausted)) {
+        size_t compared = 0;
+        if (MatchesAt(p, end, needle, exhausted, compared)) {
             result.SetInt32(int32_t(i));
             return;
         }
         if (exhausted) break;
+        if (meter.Step(Steps(compared))) return;
         UTF8Util::DecodeNextChar(&p, end);
     }
     result.SetInt32(-1);
@@ -153,6 +175,7 @@ ORV_STRING_METHOD(LastIndexOf)
     const char* end = begin + self.GetSize();
     constexpr int64_t Stretch = 64;
     size_t offsets[Stretch];
+    ScriptWorkMeter meter(vm);
     while (i >= 0) {
         const int64_t first = i - i % Stretch;
         const char* p = begin + self.GetByteOffset(size_t(first));
@@ -162,10 +185,12 @@ ORV_STRING_METHOD(LastIndexOf)
         }
         for (; i >= first; --i) {
             bool exhausted = false;
-            if (MatchesAt(begin + offsets[i - first], end, needle, exhausted)) {
+            size_t compared = 0;
+            if (MatchesAt(begin + offsets[i - first], end, needle, exhausted, compared)) {
                 result.SetInt32(int32_t(i));
                 return;
             }
+            if (meter.Step(Steps(compared))) return;
         }
     }
     result.SetInt32(-1);
@@ -376,9 +401,11 @@ ORV_STRING_METHOD(Split)
     const char* end = begin + self.GetSize();
     const std::vector<uint32_t> sep = CodePoints(separator);
     // A separator that starts with a NUL has no characters: it splits as the empty one does.
+    ScriptWorkMeter meter(vm);
     if (sep.empty()) {
         if (begin == end) Push(array, self);
         for (const char* p = begin; p < end;) {
+            if (meter.Step()) return;
             const char* at = p;
             UTF8Util::DecodeNextChar(&p, end);
             Push(array, Piece(strings, at, size_t(p - at)));
@@ -390,7 +417,10 @@ ORV_STRING_METHOD(Split)
     const char* pieceStart = begin;
     for (const char* p = begin; p < end;) {
         bool exhausted = false;
-        if (!MatchesAt(p, end, sep, exhausted)) {
+        size_t compared = 0;
+        const bool found = MatchesAt(p, end, sep, exhausted, compared);
+        if (meter.Step(Steps(compared))) return;
+        if (!found) {
             UTF8Util::DecodeNextChar(&p, end);
             continue;
         }
