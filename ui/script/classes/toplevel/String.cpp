@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,36 @@ bool MatchesAt(const char* p, const char* end, const std::vector<uint32_t>& need
 
 // The steps of one position for a ScriptWorkMeter: the characters it read, at least one.
 uint32_t Steps(size_t compared) { return compared > 0xFFFFFFFFu ? 0xFFFFFFFFu : compared ? uint32_t(compared) : 1u; }
+
+// The code-point order of two texts, each up to its first NUL: the difference of the first code
+// points that differ, else -1, 0 or 1 by which text ends first. Equal bytes decode alike, so the
+// walk starts at the character holding the first differing byte (a byte that is not a continuation
+// byte always starts a character), and a NUL in the shared bytes ends both texts there.
+double CompareCodePoints(const ASString& self, const ASString& other)
+{
+    const char* a = self.ToCStr();
+    const char* b = other.ToCStr();
+    const size_t aSize = self.GetSize(), bSize = other.GetSize();
+    size_t at = size_t(std::mismatch(a, a + std::min(aSize, bSize), b).first - a);
+    if (std::memchr(a, 0, at)) return 0;
+    // Back to a position that starts a character in both (the end of a text does too).
+    auto starts = [](const char* t, size_t size, size_t i) {
+        return i >= size || (static_cast<unsigned char>(t[i]) & 0xC0) != 0x80;
+    };
+    while (at > 0 && !(starts(a, aSize, at) && starts(b, bSize, at))) --at;
+    const char* aEnd = a + aSize;
+    const char* bEnd = b + bSize;
+    a += at;
+    b += at;
+    for (;;) {
+        const bool aEnded = a >= aEnd || *a == 0;
+        const bool bEnded = b >= bEnd || *b == 0;
+        if (aEnded || bEnded) return aEnded == bEnded ? 0 : aEnded ? -1 : 1;
+        const uint32_t x = UTF8Util::DecodeNextChar(&a, aEnd);
+        const uint32_t y = UTF8Util::DecodeNextChar(&b, bEnd);
+        if (x != y) return double(x) - double(y);
+    }
+}
 
 // trunc32: NaN and values outside the signed 32-bit range give INT32_MIN.
 int32_t Trunc32(double x)
@@ -267,17 +298,7 @@ ORV_STRING_METHOD(LocaleCompare)
         result.SetNumber(0);
         return;
     }
-    const std::vector<uint32_t> a = CodePoints(self), b = CodePoints(other);
-    for (size_t i = 0;; ++i) {
-        if (i == a.size() || i == b.size()) {
-            result.SetNumber(a.size() == b.size() ? 0 : i == a.size() ? -1 : 1);
-            return;
-        }
-        if (a[i] != b[i]) {
-            result.SetNumber(double(a[i]) - double(b[i]));
-            return;
-        }
-    }
+    result.SetNumber(CompareCodePoints(self, other));
 }
 
 // A slice or substr bound: above len gives len, otherwise trunc32, negative counts from the end.
