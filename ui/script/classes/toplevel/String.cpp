@@ -43,9 +43,7 @@ std::vector<uint32_t> CodePoints(const ASString& text)
 }
 
 // Whether needle's characters follow at byte p of the text; exhausted tells the text ran out first.
-// compared gains the characters read (the work a time limit counts).
-bool MatchesAt(const char* p, const char* end, const std::vector<uint32_t>& needle, bool& exhausted,
-               size_t& compared)
+bool MatchesAt(const char* p, const char* end, const std::vector<uint32_t>& needle, bool& exhausted)
 {
     exhausted = false;
     for (const uint32_t ch : needle) {
@@ -53,14 +51,15 @@ bool MatchesAt(const char* p, const char* end, const std::vector<uint32_t>& need
             exhausted = true;
             return false;
         }
-        ++compared;
         if (UTF8Util::DecodeNextChar(&p, end) != ch) return false;
     }
     return true;
 }
 
-// The steps of one position for a ScriptWorkMeter: the characters it read, at least one.
-uint32_t Steps(size_t compared) { return compared > 0xFFFFFFFFu ? 0xFFFFFFFFu : compared ? uint32_t(compared) : 1u; }
+// The steps one position of a search counts for a ScriptWorkMeter: a position may compare the
+// whole needle, so a longer needle counts more, up to a bound that keeps a mismatch at the first
+// character from asking the clock at every position.
+uint32_t PositionSteps(const std::vector<uint32_t>& needle) { return uint32_t(std::clamp<size_t>(needle.size(), 1, 64)); }
 
 // The code-point order of two texts, each up to its first NUL: the difference of the first code
 // points that differ, else -1, 0 or 1 by which text ends first. Equal bytes decode alike, so the
@@ -160,15 +159,15 @@ ORV_STRING_METHOD(IndexOf)
     const size_t length = self.GetLength();
     const char* end = self.ToCStr() + self.GetSize();
     const char* p = self.ToCStr() + self.GetByteOffset(from);
+    const uint32_t steps = PositionSteps(needle);
     for (size_t i = from; i < length; ++i) {
         bool exhausted = false;
-        size_t compared = 0;
-        if (MatchesAt(p, end, needle, exhausted, compared)) {
+        if (MatchesAt(p, end, needle, exhausted)) {
             result.SetInt32(int32_t(i));
             return;
         }
         if (exhausted) break;
-        if (meter.Step(Steps(compared))) return;
+        if (meter.Step(steps)) return;
         UTF8Util::DecodeNextChar(&p, end);
     }
     result.SetInt32(-1);
@@ -207,6 +206,7 @@ ORV_STRING_METHOD(LastIndexOf)
     constexpr int64_t Stretch = 64;
     size_t offsets[Stretch];
     ScriptWorkMeter meter(vm);
+    const uint32_t steps = PositionSteps(needle);
     while (i >= 0) {
         const int64_t first = i - i % Stretch;
         const char* p = begin + self.GetByteOffset(size_t(first));
@@ -216,12 +216,11 @@ ORV_STRING_METHOD(LastIndexOf)
         }
         for (; i >= first; --i) {
             bool exhausted = false;
-            size_t compared = 0;
-            if (MatchesAt(begin + offsets[i - first], end, needle, exhausted, compared)) {
+            if (MatchesAt(begin + offsets[i - first], end, needle, exhausted)) {
                 result.SetInt32(int32_t(i));
                 return;
             }
-            if (meter.Step(Steps(compared))) return;
+            if (meter.Step(steps)) return;
         }
     }
     result.SetInt32(-1);
@@ -436,12 +435,11 @@ ORV_STRING_METHOD(Split)
     }
     uint32_t count = 0;
     const char* pieceStart = begin;
+    const uint32_t steps = PositionSteps(sep);
     for (const char* p = begin; p < end;) {
+        if (meter.Step(steps)) return;
         bool exhausted = false;
-        size_t compared = 0;
-        const bool found = MatchesAt(p, end, sep, exhausted, compared);
-        if (meter.Step(Steps(compared))) return;
-        if (!found) {
+        if (!MatchesAt(p, end, sep, exhausted)) {
             UTF8Util::DecodeNextChar(&p, end);
             continue;
         }
