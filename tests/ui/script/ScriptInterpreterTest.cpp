@@ -1564,6 +1564,7 @@ TEST_F(ScriptInterpreterTest, NativeWorkOnAHugeInputEndsAtTheTimeLimit)
         {"indexOf of a wide text", "indexOf1", {&wideText, &needle}, 2},
         {"lastIndexOf", "lastIndexOf1", {&wideText, &needle}, 2},
         {"replace by a global pattern", "replace2", {&longText, &regex, &b}, 3},
+        {"replace of a text that almost matches everywhere", "replace2", {&asciiText, &needle, &b}, 3},
         {"match of a global pattern", "match1", {&longText, &regex}, 2},
         {"join", "join1", {&manyNumbers, &dash}, 2},
         {"sort as texts", "sort0", {&manyNumbers}, 1},

@@ -11,6 +11,7 @@
 #include "ui/script/ScriptWorkMeter.h"
 #include "ui/script/classes/Array.h"
 #include "ui/script/classes/ObjectClass.h"
+#include "ui/script/classes/toplevel/String.h"
 
 #include <pcre.h>
 
@@ -702,8 +703,11 @@ void RegExpReplace(ScriptVM& vm, const ASString& self, unsigned argc, const Scri
     bool any = false;
     int vector[VectorSize];
     if (!r) {
-        const std::string_view hay(text, self.GetSize());
-        const size_t found = hay.find(std::string_view(needle.ToCStr(), needle.GetSize()));
+        ScriptWorkMeter meter(vm);
+        const size_t found = needle.IsEmpty() ? 0
+                                              : FindTextBytes(meter, std::string_view(text, self.GetSize()),
+                                                              std::string_view(needle.ToCStr(), needle.GetSize()), 0);
+        if (meter.HasStopped()) return;
         if (found != std::string_view::npos) {
             any = true;
             vector[0] = int(found);

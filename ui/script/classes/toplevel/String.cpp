@@ -137,21 +137,9 @@ ORV_STRING_METHOD(IndexOf)
     ScriptWorkMeter meter(vm);
     if (self.GetLength() == self.GetSize()) {
         // All-ASCII text: characters are bytes, and a needle with any other byte cannot match.
-        // Searched a window of positions at a time, as one position may compare the whole needle.
-        const std::string_view hay(self.ToCStr(), self.GetSize());
-        const std::string_view sought(text.ToCStr(), text.GetSize());
-        constexpr size_t WindowWork = size_t(1) << 20;
-        const size_t window = std::max<size_t>(1, WindowWork / sought.size());
-        for (size_t at = from; at < hay.size() && sought.size() <= hay.size() - at; at += window) {
-            const std::string_view piece = hay.substr(at, std::min(window - 1 + sought.size(), hay.size() - at));
-            const size_t found = piece.find(sought);
-            if (found != std::string_view::npos) {
-                result.SetInt32(int32_t(at + found));
-                return;
-            }
-            if (meter.Step(uint32_t(std::min(piece.size() * sought.size(), WindowWork)))) return;
-        }
-        result.SetInt32(-1);
+        const size_t at = FindTextBytes(meter, std::string_view(self.ToCStr(), self.GetSize()),
+                                        std::string_view(text.ToCStr(), text.GetSize()), from);
+        if (!meter.HasStopped()) result.SetInt32(at == std::string_view::npos ? -1 : int32_t(at));
         return;
     }
     // Decoded from the start position on, so a search that resumes near its last match stays short.
@@ -572,6 +560,19 @@ const MethodThunkEntry StringClassMethods[2] = {
     {FromCharCode, nullptr, "fromCharCode", StringBuiltinUri, StringArgs(0, AnyCount)},
     {FromCharCode, nullptr, "fromCharCode", nullptr, StringArgs(0, AnyCount)},
 };
+
+size_t FindTextBytes(ScriptWorkMeter& meter, std::string_view hay, std::string_view needle, size_t from)
+{
+    constexpr size_t WindowWork = size_t(1) << 20;
+    const size_t window = std::max<size_t>(1, WindowWork / needle.size());
+    for (size_t at = from; at < hay.size() && needle.size() <= hay.size() - at; at += window) {
+        const std::string_view piece = hay.substr(at, std::min(window - 1 + needle.size(), hay.size() - at));
+        const size_t found = piece.find(needle);
+        if (found != std::string_view::npos) return at + found;
+        if (meter.Step(uint32_t(std::min(piece.size() * needle.size(), WindowWork)))) break;
+    }
+    return std::string_view::npos;
+}
 
 void AddStringPrototypeMembers(ScriptVM& vm, ScriptObject& prototype)
 {
