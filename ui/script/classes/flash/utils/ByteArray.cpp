@@ -180,13 +180,13 @@ void ByteArray::Compress()
     // Fed a piece at a time (the stream is the same as in one call), so the time limit can end it.
     z_stream stream{};
     if (deflateInit_(&stream, 9, ZLIB_VERSION, int(sizeof(z_stream))) != Z_OK) return void(RaiseMemoryError());
-    stream.next_out = out.get();
-    stream.avail_out = uInt(size);
     const Bytef* in = Data.GetData();
     size_t left = Data.GetSize();
     ScriptWorkMeter meter(GetVM());
     int status = Z_OK;
     while (status == Z_OK) {
+        stream.next_out = out.get() + stream.total_out;
+        stream.avail_out = uInt(std::min<uLong>(size - stream.total_out, 0xFFFFFFFFu));
         const size_t piece = std::min<size_t>(left, ZlibPiece);
         stream.next_in = const_cast<Bytef*>(in);
         stream.avail_in = uInt(piece);
