@@ -22,6 +22,7 @@
 #include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptNamespaceSet.h"
 #include "ui/script/classes/Array.h"
+#include "ui/script/classes/flash/utils/ByteArray.h"
 #include "ui/script/classes/Namespace.h"
 
 #include <cmath>
@@ -1505,6 +1506,11 @@ TEST_F(ScriptInterpreterTest, NativeWorkOnAHugeInputEndsAtTheTimeLimit)
             ++slot;
         }
     }
+    // ByteArray's methods have public names.
+    const uint32_t compress = p.Method({0}, W().U8(op::GetLocal1).U8(op::CallProperty).U30(p.Name("compress")).U30(0)
+                                               .U8(op::ReturnValue), 2);
+    traits.push_back(abctest::MethodTrait(p.Name("compress0"), 1, slot, compress));
+    ++slot;
     const uint32_t pattern = p.Method({}, W().U8(op::FindPropStrict).U30(regExp).U8(op::PushString).U30(p.String("a"))
                                               .U8(op::PushString).U30(p.String("g")).U8(op::ConstructProp).U30(regExp)
                                               .U30(2).U8(op::ReturnValue));
@@ -1549,6 +1555,17 @@ TEST_F(ScriptInterpreterTest, NativeWorkOnAHugeInputEndsAtTheTimeLimit)
     const ScriptValue manyNumbers = numbers(std::size_t(1) << 21);
     ScriptValue numericOption;
     numericOption.SetInt32(16);
+    ScriptValue bytes;
+    ScriptClass* byteArrayClass = VM->GetClassByName("flash.utils.ByteArray", 21, nullptr);
+    ASSERT_NE(byteArrayClass, nullptr);
+    byteArrayClass->Construct(bytes, 0, nullptr, true);
+    auto* byteArray = bytes.IsObjectKind() ? dynamic_cast<instance::ByteArray*>(static_cast<ScriptObject*>(bytes.GetObject()))
+                                           : nullptr;
+    ASSERT_NE(byteArray, nullptr) << PendingNumber();
+    std::vector<uint8_t> noise(std::size_t(1) << 24);
+    uint32_t seed = 1;
+    for (uint8_t& b : noise) b = uint8_t('a' + ((seed = seed * 1103515245u + 12345u) >> 16) % 23);
+    ASSERT_TRUE(byteArray->WriteBytesAtPosition(noise.data(), noise.size()));
 
     struct Case {
         const char* Label;
@@ -1570,6 +1587,7 @@ TEST_F(ScriptInterpreterTest, NativeWorkOnAHugeInputEndsAtTheTimeLimit)
         {"sort as texts", "sort0", {&manyNumbers}, 1},
         {"numeric sort", "sort1", {&manyNumbers, &numericOption}, 2},
         {"sort by a compare function", "sort1", {&manyNumbers, &compare}, 2},
+        {"ByteArray compress", "compress0", {&bytes}, 1},
     };
     const ScriptValue small = text("x-y");
     const ScriptValue smallArgs[] = {small, dash};
@@ -1593,6 +1611,7 @@ TEST_F(ScriptInterpreterTest, NativeWorkOnAHugeInputEndsAtTheTimeLimit)
     }
     // The inputs the sorts were cut short on are as they were.
     EXPECT_EQ(static_cast<instance::Array*>(manyNumbers.GetObject())->At(0).GetNumber(), double(std::size_t(1) << 21) + 0.5);
+    EXPECT_EQ(byteArray->GetLength(), noise.size());
     VM->SetScriptTimeLimit(ScriptVM::DefaultScriptTimeLimit);
 }
 
