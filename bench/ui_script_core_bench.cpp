@@ -1,7 +1,8 @@
 // The core library's string and regular-expression costs on 1 MB texts: building by repeated
 // concatenation and indexOf over ASCII and over non-ASCII text, each beside std::string doing the
 // same; a global replace next to a bare pcre_exec loop over the same text (the floor) and
-// std::regex_replace; walks over non-ASCII text by charCodeAt and charAt.
+// std::regex_replace; walks over non-ASCII text by charCodeAt and charAt; localeCompare of texts
+// alike up to their end, beside std::string::compare.
 #include "ui/kernel/SysAllocMalloc.h"
 #include "ui/kernel/System.h"
 #include "ui/player/ASString.h"
@@ -136,6 +137,32 @@ void BM_CharCodeAtWalk(benchmark::State& state) { Walk(state, StringInstanceMeth
 void BM_CharAtWalk(benchmark::State& state) { Walk(state, StringInstanceMethods[3]); }
 BENCHMARK(BM_CharCodeAtWalk)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CharAtWalk)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// localeCompare of two 1 MB texts alike up to their last character (ASCII or non-ASCII), as a
+// sort by localeCompare meets them, beside std::string::compare of the same bytes.
+void LocaleCompare(benchmark::State& state, const std::string& piece)
+{
+    Movie movie;
+    const std::string start = Haystack(piece);
+    const ScriptValue self(movie.Text(start + "a"));
+    const ScriptValue other(movie.Text(start + "b"));
+    const MethodThunkEntry& row = StringInstanceMethods[6];
+    for (auto _ : state) {
+        ScriptValue result;
+        row.Thunk(row, *movie.VM, self, result, 1, &other);
+        benchmark::DoNotOptimize(result.GetNumber());
+    }
+}
+void BM_LocaleCompareAscii(benchmark::State& state) { LocaleCompare(state, AsciiPiece); }
+void BM_LocaleCompareWide(benchmark::State& state) { LocaleCompare(state, WidePiece); }
+void BM_StdCompare(benchmark::State& state)
+{
+    const std::string a = Haystack(WidePiece) + "a", b = Haystack(WidePiece) + "b";
+    for (auto _ : state) benchmark::DoNotOptimize(a.compare(b));
+}
+BENCHMARK(BM_LocaleCompareAscii)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LocaleCompareWide)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StdCompare)->Unit(benchmark::kMillisecond);
 
 void StdFind(benchmark::State& state, const std::string& piece)
 {

@@ -18,6 +18,7 @@ void LoaderContent::Unload(ScriptMovieRoot& root, const ScriptLoadTarget& loader
     const bool hasContent = content || (container && container->GetDisplayList().GetCount() > 0);
     if (info.Get()) {
         if (hasContent) info->DispatchUnload();
+        info->ReleaseAppDomain();
         info->ClearContent();
     }
     root.CancelLoadsFor(loader.Loader);

@@ -2417,6 +2417,21 @@ bool ScriptVM::ClockRanOut()
     return true;
 }
 
+bool ScriptVM::NativeWorkRanOut()
+{
+    if (InterpretDepth == 0) return false;
+    bool out = TimedOut || InstructionBudget == 0;
+    if (!out && InstructionBudget > 0) --InstructionBudget;
+    if (!out && ScriptTimeLimit > 0 && double(MonotonicNs() - EntryStartNs) > ScriptTimeLimit * 1e9)
+        out = TimedOut = true;
+    if (!out) return false;
+    // Raised once: a native that stops on it leaves it for the loop, which no handler passes.
+    if (!ExceptionPending)
+        ThrowErrorInternal(ScriptError(ErrScriptTimeout, *this),
+                           Wqo::ErrorClass::TypeDescs[Wqo::ErrorClass::ScriptTimeoutError]);
+    return true;
+}
+
 size_t ScriptVM::RunLoop(size_t owned)
 {
     using K = ScriptValue::Kind;

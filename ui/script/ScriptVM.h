@@ -676,6 +676,13 @@ public:
     double GetScriptTimeLimit() const { return ScriptTimeLimit; }
     // Instructions left before the interpreter stops with Error 1502 (negative: no budget).
     void SetInstructionBudget(int64_t budget) { InstructionBudget = budget; }
+    // Native work that grows with its input in one call (a split, a join, a sort, the matches of
+    // a global pattern) counts its steps with a ScriptWorkMeter, which asks this once every
+    // NativeWorkStride steps: true when the running entry has passed its time limit or spent the
+    // instruction budget (one unit a stride), with ScriptTimeoutError 1502 raised as at a taken
+    // branch; the native then stops where it is. Outside an entry from the host: false.
+    static constexpr uint32_t NativeWorkStride = 4096;
+    bool NativeWorkRanOut();
     int64_t GetInstructionBudget() const { return InstructionBudget; }
     // While positive, read-only slots accept writes (the VM writing declared defaults).
     void BeginDefaultWrites() { ++DefaultWriting; }

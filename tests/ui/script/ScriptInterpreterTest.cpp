@@ -21,6 +21,8 @@
 #include "ui/script/ScriptClass.h"
 #include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptNamespaceSet.h"
+#include "ui/script/classes/Array.h"
+#include "ui/script/classes/flash/utils/ByteArray.h"
 #include "ui/script/classes/Namespace.h"
 
 #include <cmath>
@@ -1487,6 +1489,138 @@ TEST_F(ScriptInterpreterTest, ATreeOfCallsWithoutBranchesEndsAtTheTimeLimit)
         EXPECT_EQ(result.GetKind(), ScriptValue::Kind_Int);
         EXPECT_EQ(result.GetInt32(), c.Result);
     }
+    VM->SetScriptTimeLimit(ScriptVM::DefaultScriptTimeLimit);
+}
+
+TEST_F(ScriptInterpreterTest, NativeWorkOnAHugeInputEndsAtTheTimeLimit)
+{
+    // Each call is one native method on an input whose work runs far past the limit: the call
+    // ends with ScriptTimeoutError 1502 like a script loop, the stacks are as they were, and the
+    // next entry from the host runs whole. call<N>(o, ...) is o.<method>(...) with N arguments.
+    AbcProgram p;
+    const uint32_t as3 = p.Namespace(0x08, ScriptVM::BuiltinNamespaceUri);
+    const uint32_t regExp = p.Name("RegExp");
+    const char* const methods[] = {"split", "indexOf", "lastIndexOf", "replace", "match", "join", "sort"};
+    std::vector<Bytes> traits;
+    uint32_t slot = 1;
+    for (const char* method : methods) {
+        for (uint32_t argc = 0; argc <= 2; ++argc) {
+            W code;
+            code.U8(op::GetLocal1);
+            for (uint32_t i = 0; i < argc; ++i) code.U8(op::GetLocal).U30(2 + i);
+            code.U8(op::CallProperty).U30(p.Name(method, as3)).U30(argc).U8(op::ReturnValue);
+            const std::vector<uint32_t> params(argc + 1, 0);
+            traits.push_back(abctest::MethodTrait(p.Name(std::string(method) + std::to_string(argc)), 1, slot,
+                                                  p.Method(params, code, argc + 2)));
+            ++slot;
+        }
+    }
+    // ByteArray's methods have public names.
+    const uint32_t compress = p.Method({0}, W().U8(op::GetLocal1).U8(op::CallProperty).U30(p.Name("compress")).U30(0)
+                                               .U8(op::ReturnValue), 2);
+    traits.push_back(abctest::MethodTrait(p.Name("compress0"), 1, slot, compress));
+    ++slot;
+    const uint32_t pattern = p.Method({}, W().U8(op::FindPropStrict).U30(regExp).U8(op::PushString).U30(p.String("a"))
+                                              .U8(op::PushString).U30(p.String("g")).U8(op::ConstructProp).U30(regExp)
+                                              .U30(2).U8(op::ReturnValue));
+    traits.push_back(abctest::MethodTrait(p.Name("pattern"), 1, slot, pattern));
+    ++slot;
+    const uint32_t cmp = p.Method({0, 0}, W().U8(op::GetLocal1).U8(op::GetLocal2).U8(op::Subtract).U8(op::ReturnValue), 3);
+    traits.push_back(abctest::MethodTrait(p.Name("cmp"), 1, slot, cmp));
+    W traitList;
+    traitList.U30(uint32_t(traits.size()));
+    for (const Bytes& t : traits) traitList.Raw(t);
+    p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::ReturnVoid)), traitList);
+    ASSERT_TRUE(Run(p)) << PendingNumber();
+
+    const auto text = [&](const std::string& bytes) {
+        ASString s(*Strings);
+        s.AssignNode(Strings->CreateStringNode(bytes.data(), bytes.size()));
+        return ScriptValue(s);
+    };
+    const auto numbers = [&](size_t count) {
+        ScriptObject* array = VM->MakeArray();
+        ScriptValue value(array);
+        array->Release();
+        for (size_t i = 0; i < count; ++i) {
+            ScriptValue n;
+            n.SetNumber(double(count - i) + 0.5);
+            EXPECT_TRUE(static_cast<instance::Array*>(array)->Append(n));
+        }
+        return value;
+    };
+    const std::string as(std::size_t(1) << 22, 'a');
+    const std::string almost = std::string(1000, 'a') + "b";
+    const ScriptValue longText = text(std::string(std::size_t(1) << 24, 'a'));
+    const ScriptValue asciiText = text(as);
+    const ScriptValue wideText = text("\xC3\xA9" + as);
+    const ScriptValue needle = text(almost);
+    const ScriptValue empty = text("");
+    const ScriptValue dash = text("-");
+    const ScriptValue b = text("b");
+    const ScriptValue regex = CallGlobal("pattern");
+    ASSERT_EQ(PendingNumber(), 0);
+    const ScriptValue compare = Global("cmp");
+    const ScriptValue manyNumbers = numbers(std::size_t(1) << 21);
+    ScriptValue numericOption;
+    numericOption.SetInt32(16);
+    ScriptValue bytes;
+    ScriptClass* byteArrayClass = VM->GetClassByName("flash.utils.ByteArray", 21, nullptr);
+    ASSERT_NE(byteArrayClass, nullptr);
+    byteArrayClass->Construct(bytes, 0, nullptr, true);
+    auto* byteArray = bytes.IsObjectKind() ? dynamic_cast<instance::ByteArray*>(static_cast<ScriptObject*>(bytes.GetObject()))
+                                           : nullptr;
+    ASSERT_NE(byteArray, nullptr) << PendingNumber();
+    std::vector<uint8_t> noise(std::size_t(1) << 24);
+    uint32_t seed = 1;
+    for (uint8_t& b : noise) b = uint8_t('a' + ((seed = seed * 1103515245u + 12345u) >> 16) % 23);
+    ASSERT_TRUE(byteArray->WriteBytesAtPosition(noise.data(), noise.size()));
+
+    struct Case {
+        const char* Label;
+        const char* Function;
+        const ScriptValue* Args[3];
+        unsigned Count;
+    };
+    const Case cases[] = {
+        {"split into characters", "split1", {&longText, &empty}, 2},
+        {"split at a separator that almost matches everywhere", "split1", {&asciiText, &needle}, 2},
+        {"split by a pattern", "split1", {&longText, &regex}, 2},
+        {"indexOf of an all-ASCII text", "indexOf1", {&asciiText, &needle}, 2},
+        {"indexOf of a wide text", "indexOf1", {&wideText, &needle}, 2},
+        {"lastIndexOf", "lastIndexOf1", {&wideText, &needle}, 2},
+        {"replace by a global pattern", "replace2", {&longText, &regex, &b}, 3},
+        {"replace of a text that almost matches everywhere", "replace2", {&asciiText, &needle, &b}, 3},
+        {"match of a global pattern", "match1", {&longText, &regex}, 2},
+        {"join", "join1", {&manyNumbers, &dash}, 2},
+        {"sort as texts", "sort0", {&manyNumbers}, 1},
+        {"numeric sort", "sort1", {&manyNumbers, &numericOption}, 2},
+        {"sort by a compare function", "sort1", {&manyNumbers, &compare}, 2},
+        {"ByteArray compress", "compress0", {&bytes}, 1},
+    };
+    const ScriptValue small = text("x-y");
+    const ScriptValue smallArgs[] = {small, dash};
+    VM->SetScriptTimeLimit(0.01);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const ScriptValue* top = VM->GetOperandStack().GetTop();
+        ScriptValue args[3];
+        for (unsigned i = 0; i < c.Count; ++i) args[i] = *c.Args[i];
+        CallGlobal(c.Function, c.Count, args);
+        EXPECT_EQ(PendingNumber(), 1502);
+        VM->SetException(ScriptValue());
+        VM->ClearExceptionPending();
+        EXPECT_EQ(VM->GetCallFrames().GetFrameCount(), 0u);
+        EXPECT_EQ(VM->GetOperandStack().GetTop(), top);
+        // The next entry has the whole limit again.
+        const ScriptValue pieces = CallGlobal("split1", 2, smallArgs);
+        ASSERT_EQ(PendingNumber(), 0) << ExceptionMessage();
+        ASSERT_TRUE(pieces.IsObjectKind());
+        EXPECT_EQ(static_cast<instance::Array*>(pieces.GetObject())->GetLength(), 2u);
+    }
+    // The inputs the sorts were cut short on are as they were.
+    EXPECT_EQ(static_cast<instance::Array*>(manyNumbers.GetObject())->At(0).GetNumber(), double(std::size_t(1) << 21) + 0.5);
+    EXPECT_EQ(byteArray->GetLength(), noise.size());
     VM->SetScriptTimeLimit(ScriptVM::DefaultScriptTimeLimit);
 }
 

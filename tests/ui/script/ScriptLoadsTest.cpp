@@ -14,6 +14,7 @@
 #include "ui/script/LoaderContent.h"
 #include "ui/script/ScriptAbcFile.h"
 #include "ui/script/ScriptAppDomain.h"
+#include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptLoadEntry.h"
 #include "ui/script/ScriptObject.h"
@@ -659,4 +660,92 @@ TEST_F(ScriptLoads, ALoadedMoviesCodeJoinsTheDomainItsLoadNames)
     EXPECT_EQ(VM->GetDefaultDomain()->GetChildCount(), 0u);
     EXPECT_EQ(VM->GetDefaultDomain()->GetParent(), VM->GetSystemDomain());
     child.Reset();
+}
+
+TEST_F(ScriptLoads, UnloadedContentTakesItsDomainOutOfTheTree)
+{
+    // Content is loaded into a new child domain of the movie's and unloaded, many times over: a
+    // movie compiled from
+    //     public class Kid extends Sprite { public function Kid() { trace("kid", new KidHelper().v); } }
+    //     class KidHelper { public var v:int = 7; }
+    // by URL and from bytes, a movie without code, and bytes that are no movie. Each domain leaves
+    // the tree with its content (or its failed load), and all that a round made is freed: the
+    // object count after each round is the count after the first. The first Kid is kept alive,
+    // and its class still runs afterwards (its lookups reach the system domain through its own).
+    const std::string hex =
+        "4357530c3903000078da5d51db6ed340109df525dba6d7a855040f952cf38688d7094f899294aaa6502a016a5f7841f2"
+        "d6de34db3ab6b5dee6f2c407f01ffc06bfd06fe089bf2863271095d14ade9939e7ccecf11cac5f00bb3f009e11081acf"
+        "01e0db414a00fac7f349e24c852a64960edcb6e7bbcef1b0de57f1a877199c39d84d8b1e660377ac75de636c369b79b3"
+        "d75ea66e58bbdbed32bfc33a9d16225ac522d57cde4a8b17eeb0ee60542a81282225738dfa2bb538fa2796dfaba4928a"
+        "2326123111a92e58db6bbb2b282fd6d8b4f0789c5d0b2fca260c1bace3b73bab49d5b438ea8d3235e17ac8f33c91112f"
+        "67b279ab1867d1dd8c4f456b94f062dc676be09a8c823d14ce65229493f28918b827398fc6c2b9cc163c11ce5570e1ae"
+        "8df2bdae87d39deb7b99c498ba6cf564f6df9bd14bb6327308a7c6e3e363b0ffdbecc3cfc3ef683f1e9808752362d807"
+        "0f0c0ad0302f640cb5ab5c492d76aa8dbd581679c217a64c35996e62ffbd4872a11a67b8ed6725a75c8b8f573dacd73e"
+        "5ddf8a48db5af148987732de7b3b454f03e4738d8f51db4b4151568b9d60a9bb2435ce532d90a7e5542c2bcd27fdd30c"
+        "7faf4c85b29b46d3b2379a3bb04d09a18649894d498d9a94924d4aead4daa6c62e35f6a8b16f4315049e84410c8235bb"
+        "46c0221680494c034cac1865665b406c6221e2f0c17f388790c6afb6beda1f6c185927c63ba4977a042fe6df8b45105d"
+        "abd098a11ed0d6832f20acf9e1861f6efa61dd0fb7fcd078e97f81a32ac6a46c634e8ec63692360eca254befdfe0f70f"
+        "40adce21";
+    Bytes kid;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) kid.push_back(uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    const Bytes plain = ChildMovie();
+    const Bytes junk = {'n', 'o', ' ', 'm', 'o', 'v', 'i', 'e'};
+    Opener->Files["kid.swf"] = kid;
+    Begin();
+    struct Case {
+        const char* Label;
+        const Bytes* Movie;
+        bool ByUrl;
+        int Kids; // "kid 7" traces of each round
+    };
+    const Case cases[] = {{"movie with code, by URL", &kid, true, 1},
+                          {"movie with code, from bytes", &kid, false, 1},
+                          {"movie without code", &plain, false, 0},
+                          {"bytes that are no movie", &junk, false, 0}};
+    constexpr int Rounds = 6;
+    ScriptPtr<ScriptObject> kept;
+    ScriptCycleCollector& collector = VM->GetCollector();
+    const auto traces = [&] {
+        std::vector<std::string> out;
+        for (const auto& m : Log->Messages)
+            if (m.first == ScriptMovieRoot::Log_Trace) out.push_back(m.second);
+        return out;
+    };
+    size_t kids = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        size_t objects = 0;
+        for (int round = 0; round < Rounds; ++round) {
+            SCOPED_TRACE(round);
+            ScriptPtr<ScriptAppDomain> domain;
+            domain.Pick(VM->MakeChildDomain(VM->GetDefaultDomain()));
+            ASSERT_TRUE(domain);
+            ScriptLoadTarget target = Target();
+            target.Domain = domain.Get();
+            Info->AppDomain.SetPtr(domain.Get());
+            if (c.ByUrl) Load("kid.swf", target);
+            else Root()->QueueLoadBytes(c.Movie->data(), c.Movie->size(), target, 0);
+            Frame();
+            if (c.Movie != &junk) ASSERT_NE(Content(Holder.Get()), nullptr);
+            if (!kept && c.Kids) kept.SetPtr(ScriptDisplayObject::Of(Content(Holder.Get()))->GetScriptObject());
+            EXPECT_EQ(VM->GetDefaultDomain()->GetChildCount(), 1u);
+            LoaderContent::Unload(*Root(), Target(), false, false);
+            EXPECT_EQ(VM->GetDefaultDomain()->GetChildCount(), 0u) << "the domain left with its content";
+            EXPECT_EQ(domain->GetParent(), VM->GetDefaultDomain());
+            domain.Reset();
+            collector.Collect(~0u, false, nullptr);
+            if (round == 1) objects = collector.GetObjectCount();
+            if (round > 1) EXPECT_EQ(collector.GetObjectCount(), objects);
+            kids += size_t(c.Kids);
+        }
+    }
+    EXPECT_EQ(traces(), std::vector<std::string>(kids, "kid 7\n")) << Log->All();
+    ASSERT_TRUE(kept);
+    ScriptTraits* kidTraits = kept->GetTraits();
+    ASSERT_NE(kidTraits, nullptr);
+    ASSERT_NE(kidTraits->GetClass(), nullptr);
+    ScriptPtr<ScriptObject> made;
+    EXPECT_TRUE(VM->ConstructInstance(made, kidTraits->GetClass(), 0, nullptr)) << Log->All();
+    EXPECT_EQ(traces().size(), kids + 1) << Log->All();
+    EXPECT_EQ(traces().back(), "kid 7\n") << Log->All();
 }

@@ -10,6 +10,7 @@
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptVM.h"
+#include "ui/script/ScriptWorkMeter.h"
 #include "ui/script/classes/Array.h"
 #include "ui/script/classes/GuardedQuickSort.h"
 #include "ui/script/classes/JoinGuard.h"
@@ -123,10 +124,12 @@ void JoinStored(ScriptVM& vm, instance::Array& array, const char* separator, siz
     if (!JoinGuard::SeparatorsFit(vm, length, separatorSize)) return;
     StringBuffer buffer(vm.GetHeap());
     StoredIndexWalk walk(array.GetStorage());
+    ScriptWorkMeter meter(vm);
     uint64_t separators = 0; // one goes before every index but the first
     for (int64_t i = -1;;) {
         if (!walk.Next(i, i)) return ThrowNoMemory(vm);
         if (i < 0 || uint64_t(i) >= length) break;
+        if (meter.Step()) return;
         JoinGuard::AppendRepeated(buffer, separator, separatorSize, uint64_t(i) - separators);
         separators = uint64_t(i);
         const ScriptValue value = array.At(uint64_t(i)); // the conversion may run script that changes the array
@@ -423,7 +426,10 @@ void SortOn(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue,
     auto compare = [&](const SortRecord& a, const SortRecord& b) {
         return CompareSortFields(vm, fieldNames.data(), options.GetData(), fields, a.Element, b.Element);
     };
-    GuardedQuickSort(r, 0, count, [&](const SortRecord& a, const SortRecord& b) { return compare(a, b) < 0; });
+    ScriptWorkMeter meter(vm);
+    GuardedQuickSort(r, 0, count, [&](const SortRecord& a, const SortRecord& b) { return compare(a, b) < 0; },
+                     SortRangeStop{meter});
+    if (meter.HasStopped()) return;
     const uint32_t first = fields ? options[0] : 0;
     if (first & SortUnique) {
         for (size_t i = 1; i < count; ++i)
@@ -455,9 +461,11 @@ void Sort(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, S
     if (!collect.Ok) return ThrowNoMemory(vm);
     const size_t count = records.GetSize();
     SortRecord* r = records.GetData();
+    ScriptWorkMeter meter(vm);
     // A key that cannot be made (a conversion raised) stops the sort with the array unchanged.
     if (!byFunction) {
         for (size_t i = 0; i < count; ++i) {
+            if (meter.Step()) return;
             if (numeric) {
                 if (!r[i].Element.ToNumber(r[i].Number)) return;
             } else {
@@ -476,23 +484,34 @@ void Sort(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, S
     };
     bool equalNeighbours = false;
     if (byFunction) {
-        GuardedQuickSort(r, 0, count,
-                         [&](const SortRecord& a, const SortRecord& b) {
-                             return MapCompareResult(vm, compare, a.Element, b.Element) < 0;
-                         });
+        // Each call of the function is asked about too: one range may hold every element.
+        GuardedQuickSort(
+            r, 0, count,
+            [&](const SortRecord& a, const SortRecord& b) {
+                if (meter.HasStopped() || meter.Step(CompareCallSteps)) return false;
+                return MapCompareResult(vm, compare, a.Element, b.Element) < 0;
+            },
+            SortRangeStop{meter});
+        if (meter.HasStopped()) return;
         for (size_t i = 1; i < count && !equalNeighbours; ++i)
             equalNeighbours = MapCompareResult(vm, compare, r[i - 1].Element, r[i].Element) == 0;
     } else if (numeric) {
         const bool descending = flags.Descending;
-        GuardedQuickSort(r, 0, count, [descending](const SortRecord& a, const SortRecord& b) {
-            return descending ? a.Number > b.Number : a.Number < b.Number;
-        });
+        GuardedQuickSort(
+            r, 0, count,
+            [descending](const SortRecord& a, const SortRecord& b) {
+                return descending ? a.Number > b.Number : a.Number < b.Number;
+            },
+            SortRangeStop{meter});
         for (size_t i = 1; i < count && !equalNeighbours; ++i) equalNeighbours = r[i - 1].Number == r[i].Number;
     } else {
-        GuardedQuickSort(r, 0, count,
-                         [&](const SortRecord& a, const SortRecord& b) { return compareStrings(a, b) < 0; });
+        GuardedQuickSort(
+            r, 0, count, [&](const SortRecord& a, const SortRecord& b) { return compareStrings(a, b) < 0; },
+            SortRangeStop{meter});
         for (size_t i = 1; i < count && !equalNeighbours; ++i) equalNeighbours = compareStrings(r[i - 1], r[i]) == 0;
     }
+    // Ended by the time limit: the array stays as it was.
+    if (meter.HasStopped()) return;
     if ((options & SortUnique) && equalNeighbours) return result.SetNull();
 
     FinishSort(vm, *array, thisValue, r, records.GetSize(), (options & SortIndexed) != 0, result);

@@ -2,7 +2,8 @@
 // insertion sort; larger ones are partitioned round a median of three, the smaller part first, so
 // 40 pending ranges always suffice. An ordering that contradicts itself (a script compare
 // function) cannot walk the scans out of the range: the sort is abandoned instead and answers
-// false, leaving the records in some order.
+// false, leaving the records in some order. stop(records) is asked before each range is worked
+// on, with the range's size; true abandons the sort the same way (a script time limit).
 #pragma once
 
 #include <cstddef>
@@ -10,7 +11,12 @@
 
 namespace Vantorium::Wqo {
 
-template <typename Record, typename Less> bool GuardedQuickSort(Record* r, size_t start, size_t end, Less less)
+struct NoSortStop {
+    bool operator()(size_t) const { return false; }
+};
+
+template <typename Record, typename Less, typename Stop = NoSortStop>
+bool GuardedQuickSort(Record* r, size_t start, size_t end, Less less, Stop stop = Stop{})
 {
     if (end < start + 2) return true;
     struct Range {
@@ -19,6 +25,7 @@ template <typename Record, typename Less> bool GuardedQuickSort(Record* r, size_
     int depth = 0;
     using std::swap;
     for (;;) {
+        if (stop(end - start)) return false;
         if (end - start < 10) {
             for (size_t i = start + 1; i < end; ++i) {
                 for (size_t j = i - 1; less(r[j + 1], r[j]); --j) {

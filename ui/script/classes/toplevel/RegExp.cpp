@@ -8,11 +8,14 @@
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptPtr.h"
 #include "ui/script/ScriptVM.h"
+#include "ui/script/ScriptWorkMeter.h"
 #include "ui/script/classes/Array.h"
 #include "ui/script/classes/ObjectClass.h"
+#include "ui/script/classes/toplevel/String.h"
 
 #include <pcre.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -529,6 +532,13 @@ bool ArrayPush(ScriptObject* array, const ScriptValue& value)
     return static_cast<instance::Array*>(array)->Append(value);
 }
 
+namespace {
+
+// The work of one search of a loop over matches for a ScriptWorkMeter: the bytes it walked.
+uint32_t SearchSteps(size_t from, size_t end) { return end > from ? uint32_t(std::min<size_t>(end - from, 0x7FFFFFFF)) + 1 : 1; }
+
+} // namespace
+
 void RegExpMatch(ScriptVM& vm, const ASString& self, unsigned argc, const ScriptValue* argv, ScriptValue& result)
 {
     ScriptPtr<ScriptObject> made;
@@ -548,9 +558,11 @@ void RegExpMatch(ScriptVM& vm, const ASString& self, unsigned argc, const Script
     array->Release();
     const TextPositions at(self);
     int vector[VectorSize];
+    ScriptWorkMeter meter(vm);
     for (size_t from = 0; from <= self.GetSize();) {
         if (r->MatchFrom(self, from, vector) < 0) break;
         const size_t start = size_t(vector[0]), end = size_t(vector[1]);
+        if (meter.Step(SearchSteps(from, end))) return;
         ArrayPush(array, ScriptValue(Piece(vm.GetStringManager(), self.ToCStr() + start, end - start)));
         from = end > start ? end : at.After(start);
     }
@@ -691,8 +703,11 @@ void RegExpReplace(ScriptVM& vm, const ASString& self, unsigned argc, const Scri
     bool any = false;
     int vector[VectorSize];
     if (!r) {
-        const std::string_view hay(text, self.GetSize());
-        const size_t found = hay.find(std::string_view(needle.ToCStr(), needle.GetSize()));
+        ScriptWorkMeter meter(vm);
+        const size_t found = needle.IsEmpty() ? 0
+                                              : FindTextBytes(meter, std::string_view(text, self.GetSize()),
+                                                              std::string_view(needle.ToCStr(), needle.GetSize()), 0);
+        if (meter.HasStopped()) return;
         if (found != std::string_view::npos) {
             any = true;
             vector[0] = int(found);
@@ -703,11 +718,13 @@ void RegExpReplace(ScriptVM& vm, const ASString& self, unsigned argc, const Scri
         }
     } else {
         // A global pattern replaces every match from the start; lastIndex is left as it was.
+        ScriptWorkMeter meter(vm);
         for (size_t from = 0; from <= self.GetSize();) {
             const int rc = r->MatchFrom(self, from, vector);
             if (rc < 0) break;
             any = true;
             const size_t start = size_t(vector[0]), end = size_t(vector[1]);
+            if (meter.Step(SearchSteps(from, end))) return;
             out.append(text + copied, start - copied);
             if (!with.Append(out, vector, rc)) return;
             copied = end;
@@ -750,7 +767,9 @@ void RegExpSplit(ScriptVM& vm, const ASString& self, const ScriptValue& separato
         const char* p = text;
         const char* end = p + size;
         if (p == end) ArrayPush(array, ScriptValue(self));
+        ScriptWorkMeter meter(vm);
         while (p < end) {
+            if (meter.Step()) return;
             const char* at = p;
             UTF8Util::DecodeNextChar(&p, end);
             if (p == at) ++p;
@@ -771,10 +790,12 @@ void RegExpSplit(ScriptVM& vm, const ASString& self, const ScriptValue& separato
     const TextPositions at(self);
     const int groups = r->GetGroupCount();
     size_t p = 0, q = 0;
+    ScriptWorkMeter meter(vm);
     while (q < size) {
         const int rc = r->MatchFrom(self, q, vector);
         if (rc < 0 || size_t(vector[0]) >= size) break;
         const size_t start = size_t(vector[0]), end = size_t(vector[1]);
+        if (meter.Step(SearchSteps(q, end))) return;
         if (end == p) {
             q = at.After(start);
             continue;

@@ -8,12 +8,14 @@
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptVM.h"
+#include "ui/script/ScriptWorkMeter.h"
 #include "ui/script/classes/ObjectClass.h"
 #include "ui/script/classes/toplevel/RegExp.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -52,6 +54,41 @@ bool MatchesAt(const char* p, const char* end, const std::vector<uint32_t>& need
         if (UTF8Util::DecodeNextChar(&p, end) != ch) return false;
     }
     return true;
+}
+
+// The steps one position of a search counts for a ScriptWorkMeter: a position may compare the
+// whole needle, so a longer needle counts more, up to a bound that keeps a mismatch at the first
+// character from asking the clock at every position.
+uint32_t PositionSteps(const std::vector<uint32_t>& needle) { return uint32_t(std::clamp<size_t>(needle.size(), 1, 64)); }
+
+// The code-point order of two texts, each up to its first NUL: the difference of the first code
+// points that differ, else -1, 0 or 1 by which text ends first. Equal bytes decode alike, so the
+// walk starts at the character holding the first differing byte (a byte that is not a continuation
+// byte always starts a character), and a NUL in the shared bytes ends both texts there.
+double CompareCodePoints(const ASString& self, const ASString& other)
+{
+    const char* a = self.ToCStr();
+    const char* b = other.ToCStr();
+    const size_t aSize = self.GetSize(), bSize = other.GetSize();
+    size_t at = size_t(std::mismatch(a, a + std::min(aSize, bSize), b).first - a);
+    if (std::memchr(a, 0, at)) return 0;
+    // Back to a position that starts a character in both (the end of a text does too).
+    auto starts = [](const char* t, size_t size, size_t i) {
+        return i >= size || (static_cast<unsigned char>(t[i]) & 0xC0) != 0x80;
+    };
+    while (at > 0 && !(starts(a, aSize, at) && starts(b, bSize, at))) --at;
+    const char* aEnd = a + aSize;
+    const char* bEnd = b + bSize;
+    a += at;
+    b += at;
+    for (;;) {
+        const bool aEnded = a >= aEnd || *a == 0;
+        const bool bEnded = b >= bEnd || *b == 0;
+        if (aEnded || bEnded) return aEnded == bEnded ? 0 : aEnded ? -1 : 1;
+        const uint32_t x = UTF8Util::DecodeNextChar(&a, aEnd);
+        const uint32_t y = UTF8Util::DecodeNextChar(&b, bEnd);
+        if (x != y) return double(x) - double(y);
+    }
 }
 
 // trunc32: NaN and values outside the signed 32-bit range give INT32_MIN.
@@ -97,11 +134,12 @@ ORV_STRING_METHOD(IndexOf)
         return;
     }
     const size_t from = start > 0 ? size_t(start) : 0;
+    ScriptWorkMeter meter(vm);
     if (self.GetLength() == self.GetSize()) {
         // All-ASCII text: characters are bytes, and a needle with any other byte cannot match.
-        const std::string_view hay(self.ToCStr(), self.GetSize());
-        const size_t at = from > hay.size() ? std::string_view::npos : hay.find(std::string_view(text.ToCStr(), text.GetSize()), from);
-        result.SetInt32(at == std::string_view::npos ? -1 : int32_t(at));
+        const size_t at = FindTextBytes(meter, std::string_view(self.ToCStr(), self.GetSize()),
+                                        std::string_view(text.ToCStr(), text.GetSize()), from);
+        if (!meter.HasStopped()) result.SetInt32(at == std::string_view::npos ? -1 : int32_t(at));
         return;
     }
     // Decoded from the start position on, so a search that resumes near its last match stays short.
@@ -109,6 +147,7 @@ ORV_STRING_METHOD(IndexOf)
     const size_t length = self.GetLength();
     const char* end = self.ToCStr() + self.GetSize();
     const char* p = self.ToCStr() + self.GetByteOffset(from);
+    const uint32_t steps = PositionSteps(needle);
     for (size_t i = from; i < length; ++i) {
         bool exhausted = false;
         if (MatchesAt(p, end, needle, exhausted)) {
@@ -116,6 +155,7 @@ ORV_STRING_METHOD(IndexOf)
             return;
         }
         if (exhausted) break;
+        if (meter.Step(steps)) return;
         UTF8Util::DecodeNextChar(&p, end);
     }
     result.SetInt32(-1);
@@ -153,6 +193,8 @@ ORV_STRING_METHOD(LastIndexOf)
     const char* end = begin + self.GetSize();
     constexpr int64_t Stretch = 64;
     size_t offsets[Stretch];
+    ScriptWorkMeter meter(vm);
+    const uint32_t steps = PositionSteps(needle);
     while (i >= 0) {
         const int64_t first = i - i % Stretch;
         const char* p = begin + self.GetByteOffset(size_t(first));
@@ -166,6 +208,7 @@ ORV_STRING_METHOD(LastIndexOf)
                 result.SetInt32(int32_t(i));
                 return;
             }
+            if (meter.Step(steps)) return;
         }
     }
     result.SetInt32(-1);
@@ -242,17 +285,7 @@ ORV_STRING_METHOD(LocaleCompare)
         result.SetNumber(0);
         return;
     }
-    const std::vector<uint32_t> a = CodePoints(self), b = CodePoints(other);
-    for (size_t i = 0;; ++i) {
-        if (i == a.size() || i == b.size()) {
-            result.SetNumber(a.size() == b.size() ? 0 : i == a.size() ? -1 : 1);
-            return;
-        }
-        if (a[i] != b[i]) {
-            result.SetNumber(double(a[i]) - double(b[i]));
-            return;
-        }
-    }
+    result.SetNumber(CompareCodePoints(self, other));
 }
 
 // A slice or substr bound: above len gives len, otherwise trunc32, negative counts from the end.
@@ -376,9 +409,11 @@ ORV_STRING_METHOD(Split)
     const char* end = begin + self.GetSize();
     const std::vector<uint32_t> sep = CodePoints(separator);
     // A separator that starts with a NUL has no characters: it splits as the empty one does.
+    ScriptWorkMeter meter(vm);
     if (sep.empty()) {
         if (begin == end) Push(array, self);
         for (const char* p = begin; p < end;) {
+            if (meter.Step()) return;
             const char* at = p;
             UTF8Util::DecodeNextChar(&p, end);
             Push(array, Piece(strings, at, size_t(p - at)));
@@ -388,7 +423,9 @@ ORV_STRING_METHOD(Split)
     }
     uint32_t count = 0;
     const char* pieceStart = begin;
+    const uint32_t steps = PositionSteps(sep);
     for (const char* p = begin; p < end;) {
+        if (meter.Step(steps)) return;
         bool exhausted = false;
         if (!MatchesAt(p, end, sep, exhausted)) {
             UTF8Util::DecodeNextChar(&p, end);
@@ -523,6 +560,19 @@ const MethodThunkEntry StringClassMethods[2] = {
     {FromCharCode, nullptr, "fromCharCode", StringBuiltinUri, StringArgs(0, AnyCount)},
     {FromCharCode, nullptr, "fromCharCode", nullptr, StringArgs(0, AnyCount)},
 };
+
+size_t FindTextBytes(ScriptWorkMeter& meter, std::string_view hay, std::string_view needle, size_t from)
+{
+    constexpr size_t WindowWork = size_t(1) << 20;
+    const size_t window = std::max<size_t>(1, WindowWork / needle.size());
+    for (size_t at = from; at < hay.size() && needle.size() <= hay.size() - at; at += window) {
+        const std::string_view piece = hay.substr(at, std::min(window - 1 + needle.size(), hay.size() - at));
+        const size_t found = piece.find(needle);
+        if (found != std::string_view::npos) return at + found;
+        if (meter.Step(uint32_t(std::min(piece.size() * needle.size(), WindowWork)))) break;
+    }
+    return std::string_view::npos;
+}
 
 void AddStringPrototypeMembers(ScriptVM& vm, ScriptObject& prototype)
 {

@@ -6,11 +6,13 @@
 #include "ui/script/classes/ClassRegistration.h"
 
 #include <cstddef>
+#include <string_view>
 
 namespace Vantorium::Wqo {
 
 class ScriptObject;
 class ScriptVM;
+class ScriptWorkMeter;
 
 extern const MethodThunkEntry StringInstanceMethods[];
 extern const size_t StringInstanceMethodCount;
@@ -18,5 +20,9 @@ extern const MethodThunkEntry StringClassMethods[2];
 // Puts the instance methods (all but the length getter) and the prototype's own toString and
 // valueOf on String's prototype.
 void AddStringPrototypeMembers(ScriptVM& vm, ScriptObject& prototype);
+// The first byte offset from `from` on where needle's bytes stand in hay (npos when none), found a
+// window at a time with the meter asked between windows, as one offset may compare the whole
+// needle; npos with the meter stopped when the time limit ended the search. needle is not empty.
+size_t FindTextBytes(ScriptWorkMeter& meter, std::string_view hay, std::string_view needle, size_t from);
 
 } // namespace Vantorium::Wqo

@@ -10,6 +10,7 @@
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptVM.h"
+#include "ui/script/ScriptWorkMeter.h"
 #include "ui/script/classes/GuardedQuickSort.h"
 #include "ui/script/classes/JoinGuard.h"
 #include "ui/script/classes/SortOrderings.h"
@@ -128,7 +129,9 @@ void JoinInto(ScriptVM& vm, instance::VectorObject& vector, const char* separato
     VectorStorageBase& storage = vector.GetStorage();
     const uint32_t length = guard.IsCycle() ? 0 : storage.GetLength();
     if (!JoinGuard::SeparatorsFit(vm, length, separatorSize)) return;
+    ScriptWorkMeter meter(vm);
     for (uint32_t i = 0; i < length && i < storage.GetLength(); ++i) {
+        if (meter.Step()) return;
         if (i) buffer.AppendString(separator, intptr_t(separatorSize));
         ScriptValue element;
         storage.InitValue(i, element);
@@ -477,7 +480,17 @@ void SortCopies(ScriptVM& vm, instance::VectorObject& v, const ScriptValue& rece
         if constexpr (std::is_same_v<Record, ScriptValue>) return MapCompareResult(vm, compare, a, b);
         else return MapCompareResult(vm, compare, Boxed(a), Boxed(b));
     };
-    GuardedQuickSort(sorted.GetData(), 0, count, [&](const Record& a, const Record& b) { return compareOf(a, b) < 0; });
+    // The time limit is asked before each range and, with a compare function, between its calls.
+    ScriptWorkMeter meter(vm);
+    const bool calls = !byOptions;
+    GuardedQuickSort(
+        sorted.GetData(), 0, count,
+        [&](const Record& a, const Record& b) {
+            if (calls && (meter.HasStopped() || meter.Step(CompareCallSteps))) return false;
+            return compareOf(a, b) < 0;
+        },
+        SortRangeStop{meter});
+    if (meter.HasStopped()) return;
     if (options & SortUnique)
         for (uint32_t j = 1; j < count; ++j)
             if (compareOf(sorted[j - 1], sorted[j]) == 0) return result.SetNull();

@@ -39,6 +39,13 @@ void LoaderInfo::ForEachChild(ScriptCycleCollector* collector, Visitor visitor)
     if (AppDomain.Get()) visitor(collector, reinterpret_cast<ScriptCollectable**>(AppDomain.GetWordAddress()));
 }
 
+void LoaderInfo::ReleaseAppDomain()
+{
+    ScriptAppDomain* domain = AppDomain.Get();
+    ScriptVM& vm = GetVM();
+    if (domain && domain != vm.GetSystemDomain() && domain != vm.GetDefaultDomain()) domain->LeaveParent();
+}
+
 MovieDefImpl* LoaderInfo::GetContentMovieDef() const
 {
     return Content.Get() && ContentDisplay ? ContentDisplay->GetResourceMovieDef() : nullptr;

@@ -45,6 +45,11 @@ public:
     // "unload" to the listeners.
     void DispatchUnload() { DispatchPlain("unload"); }
     void ClearContent();
+    // The content is being unloaded: its domain leaves the domain tree, so a movie loading and
+    // unloading child movies keeps none of their domains listed. Lookups from the domain still
+    // reach its parent (a class a live object still uses keeps working), and the reference here
+    // stays for applicationDomain. The VM's own domains stay where they are.
+    void ReleaseAppDomain();
     // The content of a movie's own root: kept without events.
     void SetContent(DisplayObjectBase* content);
 

@@ -5,6 +5,7 @@
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptError.h"
+#include "ui/script/ScriptWorkMeter.h"
 #include "ui/script/classes/ErrorClass.h"
 #include "ui/script/classes/ObjectClass.h"
 #include "ui/script/classes/flash/display/DisplayObject.h"
@@ -13,6 +14,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <iterator>
@@ -35,6 +37,8 @@ enum : int32_t {
     OutOfRange = 2006,
 };
 
+// The input deflate takes at a time: between pieces the script time limit is asked.
+constexpr size_t ZlibPiece = size_t(1) << 16;
 constexpr const char* BigEndianText = "bigEndian";
 constexpr const char* LittleEndianText = "littleEndian";
 
@@ -173,7 +177,28 @@ void ByteArray::Compress()
     uLongf size = compressBound(uLong(Data.GetSize()));
     std::unique_ptr<Bytef[]> out(new (std::nothrow) Bytef[size]);
     if (!out) return void(RaiseMemoryError());
-    if (compress2(out.get(), &size, Data.GetData(), uLong(Data.GetSize()), 9) != Z_OK) return void(RaiseMemoryError());
+    // Fed a piece at a time (the stream is the same as in one call), so the time limit can end it.
+    z_stream stream{};
+    if (deflateInit_(&stream, 9, ZLIB_VERSION, int(sizeof(z_stream))) != Z_OK) return void(RaiseMemoryError());
+    const Bytef* in = Data.GetData();
+    size_t left = Data.GetSize();
+    ScriptWorkMeter meter(GetVM());
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = out.get() + stream.total_out;
+        stream.avail_out = uInt(std::min<uLong>(size - stream.total_out, 0xFFFFFFFFu));
+        const size_t piece = std::min<size_t>(left, ZlibPiece);
+        stream.next_in = const_cast<Bytef*>(in);
+        stream.avail_in = uInt(piece);
+        status = deflate(&stream, piece == left ? Z_FINISH : Z_NO_FLUSH);
+        in += piece - stream.avail_in;
+        left -= piece - stream.avail_in;
+        if (status == Z_OK && meter.Step(uint32_t(piece))) break;
+    }
+    deflateEnd(&stream);
+    if (meter.HasStopped()) return;
+    if (status != Z_STREAM_END) return void(RaiseMemoryError());
+    size = stream.total_out;
     Clear();
     WriteBytesAtPosition(out.get(), size);
 }
@@ -190,7 +215,16 @@ void ByteArray::Uncompress()
     int status = Z_OK;
     bool failed = false;
     Bytef buffer[8192];
+    ScriptWorkMeter meter(GetVM());
     do {
+        // Ended by the time limit: the bytes are put back as they were.
+        if (meter.Step(uint32_t(sizeof(buffer)))) {
+            inflateEnd(&stream);
+            Clear();
+            WriteBytesAtPosition(input.data(), input.size());
+            Position = 0;
+            return;
+        }
         stream.next_out = buffer;
         stream.avail_out = sizeof(buffer);
         status = inflate(&stream, Z_NO_FLUSH);
