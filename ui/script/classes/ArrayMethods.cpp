@@ -586,8 +586,10 @@ void CallbackWalk(Walk kind, ScriptVM& vm, const ScriptValue& thisValue, ScriptV
     const ScriptValue receiver = thisValue; // held: a callback may drop every other reference
     const ScriptValue self = argc >= 2 && !argv[1].IsUndefined() && !argv[1].IsNull() ? argv[1] : callback;
     const ScriptValue::Kind callbackKind = callback.GetKind();
+    // A method read off an object (a closure over its method table) is a function too.
     const bool callable = callback.IsObjectKind() || callbackKind == ScriptValue::Kind_Thunk ||
-                          callbackKind == ScriptValue::Kind_ThunkClosure;
+                          callbackKind == ScriptValue::Kind_ThunkClosure ||
+                          callbackKind == ScriptValue::Kind_VTableClosure;
     ScriptWorkMeter meter(vm);
     // The length is read again before each step: a callback may change it.
     for (uint64_t i = 0; i < array->GetLength(); ++i) {
