@@ -49,9 +49,9 @@
 //   global object's registry lists every native class record; a record without a factory yet
 //   resolves as not found. A "Vector.<T>" of any T but int, uint, Number and String is the object
 //   vector class made for T on first use (Vector.<*> is Vector.<Object>).
-// - Array's every, some, forEach, filter and map call their callback for stored elements only
-//   (holes are skipped, so a huge sparse length costs nothing); map keeps each answer at its
-//   element's index. Array and vector joins give the empty text for a container met again inside
+// - Array's every, some, forEach, filter and map call their callback for every index below the
+//   live length, a hole as undefined; a loop over a huge sparse length ends at the running
+//   entry's time limit. Array and vector joins give the empty text for a container met again inside
 //   its own join and raise Error 1023 past 128 nested joins.
 // - Vectors: traits flag 0x01 stays off Array, so concat tells an Array argument by built-in type
 //   7 (Error 1001) and another vector class by the mark (TypeError 1034). splice converts its

@@ -1500,7 +1500,8 @@ TEST_F(ScriptInterpreterTest, NativeWorkOnAHugeInputEndsAtTheTimeLimit)
     AbcProgram p;
     const uint32_t as3 = p.Namespace(0x08, ScriptVM::BuiltinNamespaceUri);
     const uint32_t regExp = p.Name("RegExp");
-    const char* const methods[] = {"split", "indexOf", "lastIndexOf", "replace", "match", "join", "sort"};
+    const char* const methods[] = {"split", "indexOf", "lastIndexOf", "replace", "match", "join",
+                                   "sort",  "forEach", "map",         "filter",  "every", "some"};
     std::vector<Bytes> traits;
     uint32_t slot = 1;
     for (const char* method : methods) {
@@ -1527,6 +1528,13 @@ TEST_F(ScriptInterpreterTest, NativeWorkOnAHugeInputEndsAtTheTimeLimit)
     ++slot;
     const uint32_t cmp = p.Method({0, 0}, W().U8(op::GetLocal1).U8(op::GetLocal2).U8(op::Subtract).U8(op::ReturnValue), 3);
     traits.push_back(abctest::MethodTrait(p.Name("cmp"), 1, slot, cmp));
+    ++slot;
+    // Callbacks answering true and false, declaring the three arguments they are given.
+    for (const auto& [name, answer] : {std::pair("yes", op::PushTrue), std::pair("no", op::PushFalse)}) {
+        traits.push_back(abctest::MethodTrait(p.Name(name), 1, slot,
+                                              p.Method({0, 0, 0}, W().U8(answer).U8(op::ReturnValue), 4)));
+        ++slot;
+    }
     W traitList;
     traitList.U30(uint32_t(traits.size()));
     for (const Bytes& t : traits) traitList.Raw(t);
@@ -1575,6 +1583,22 @@ TEST_F(ScriptInterpreterTest, NativeWorkOnAHugeInputEndsAtTheTimeLimit)
     uint32_t seed = 1;
     for (uint8_t& b : noise) b = uint8_t('a' + ((seed = seed * 1103515245u + 12345u) >> 16) % 23);
     ASSERT_TRUE(byteArray->WriteBytesAtPosition(noise.data(), noise.size()));
+    // a[10] = 1; a[4000000000] = 2: the callback methods visit every index of the four billion.
+    ScriptObject* sparseObject = VM->MakeArray();
+    const ScriptValue sparse(sparseObject);
+    sparseObject->Release();
+    ScriptValue one;
+    one.SetInt32(1);
+    ASSERT_TRUE(static_cast<instance::Array*>(sparseObject)->Set(10, one) &&
+                static_cast<instance::Array*>(sparseObject)->Set(4000000000u, one));
+    // The script functions are read as methods bound to the global object.
+    const ScriptValue yes = Global("yes"), no = Global("no");
+    // A native callback that never enters the interpreter: push bound to another Array.
+    ScriptObject* pushedObject = VM->MakeArray();
+    const ScriptValue pushed(pushedObject);
+    pushedObject->Release();
+    ScriptValue boundPush;
+    ASSERT_TRUE(pushedObject->GetProperty(Multiname(VM->GetBuiltinNamespace(), text("push")), boundPush));
 
     struct Case {
         const char* Label;
@@ -1597,6 +1621,14 @@ TEST_F(ScriptInterpreterTest, NativeWorkOnAHugeInputEndsAtTheTimeLimit)
         {"numeric sort", "sort1", {&manyNumbers, &numericOption}, 2},
         {"sort by a compare function", "sort1", {&manyNumbers, &compare}, 2},
         {"ByteArray compress", "compress0", {&bytes}, 1},
+        {"forEach with a script function", "forEach1", {&sparse, &yes}, 2},
+        {"map with a script function", "map1", {&sparse, &yes}, 2},
+        {"filter with a script function", "filter1", {&sparse, &yes}, 2},
+        {"every with a script function", "every1", {&sparse, &yes}, 2},
+        {"some with a script function", "some1", {&sparse, &no}, 2},
+        {"forEach with a native method", "forEach1", {&sparse, &boundPush}, 2},
+        {"map with a native method", "map1", {&sparse, &boundPush}, 2},
+        {"filter with a native method", "filter1", {&sparse, &boundPush}, 2},
     };
     const ScriptValue small = text("x-y");
     const ScriptValue smallArgs[] = {small, dash};
@@ -1618,6 +1650,14 @@ TEST_F(ScriptInterpreterTest, NativeWorkOnAHugeInputEndsAtTheTimeLimit)
         ASSERT_TRUE(pieces.IsObjectKind());
         EXPECT_EQ(static_cast<instance::Array*>(pieces.GetObject())->GetLength(), 2u);
     }
+    ASSERT_TRUE(static_cast<instance::Array*>(pushedObject)->Resize(0));
+    // A callback that is not a function stops the loop at once, without an error.
+    const ScriptValue notCallable[] = {sparse, one};
+    const ScriptValue stopped = CallGlobal("every1", 2, notCallable);
+    EXPECT_EQ(PendingNumber(), 0);
+    EXPECT_TRUE(stopped.GetKind() == ScriptValue::Kind_Boolean && !stopped.GetBool());
+    CallGlobal("forEach1", 2, notCallable);
+    EXPECT_EQ(PendingNumber(), 0);
     // The inputs the sorts were cut short on are as they were.
     EXPECT_EQ(static_cast<instance::Array*>(manyNumbers.GetObject())->At(0).GetNumber(), double(std::size_t(1) << 21) + 0.5);
     EXPECT_EQ(byteArray->GetLength(), noise.size());

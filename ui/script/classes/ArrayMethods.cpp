@@ -566,10 +566,9 @@ void LastIndexOf(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisV
 
 enum class Walk { Every, Filter, ForEach, Map, Some };
 
-// The callback runs for the stored elements only, in index order; holes are skipped, as in the
-// language's standard Array methods, so a length of 4000000000 with two elements makes two
-// calls, not four billion. On arrays without holes every index is visited, as before. map
-// keeps each answer at its element's index, and its result has the receiver's length.
+// Every index below the live length is visited, holes as undefined, so new Array(3).map(f) has
+// three answers. A huge sparse length is bounded by the time limit alone: the meter stops the
+// loop whatever the callback is, even one that never enters the interpreter.
 void CallbackWalk(Walk kind, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
                   const ScriptValue* argv)
 {
@@ -587,15 +586,16 @@ void CallbackWalk(Walk kind, ScriptVM& vm, const ScriptValue& thisValue, ScriptV
     const ScriptValue receiver = thisValue; // held: a callback may drop every other reference
     const ScriptValue self = argc >= 2 && !argv[1].IsUndefined() && !argv[1].IsNull() ? argv[1] : callback;
     const ScriptValue::Kind callbackKind = callback.GetKind();
+    // A method read off an object (a closure over its method table) is a function too.
     const bool callable = callback.IsObjectKind() || callbackKind == ScriptValue::Kind_Thunk ||
-                          callbackKind == ScriptValue::Kind_ThunkClosure;
-    StoredIndexWalk walk(array->GetStorage());
-    int64_t i = -1;
-    for (;;) {
-        if (!walk.Next(i, i)) return ThrowNoMemory(vm);
-        if (i < 0) break;
+                          callbackKind == ScriptValue::Kind_ThunkClosure ||
+                          callbackKind == ScriptValue::Kind_VTableClosure;
+    ScriptWorkMeter meter(vm);
+    // The length is read again before each step: a callback may change it.
+    for (uint64_t i = 0; i < array->GetLength(); ++i) {
         if (!callable) return;
-        ScriptValue args[3] = {array->At(uint64_t(i)), ScriptValue(), receiver};
+        if (meter.Step()) return;
+        ScriptValue args[3] = {array->At(i), ScriptValue(), receiver};
         args[1].SetUInt32(uint32_t(i));
         ScriptValue answered;
         vm.Execute(callback, self, answered, 3, args);
@@ -610,17 +610,14 @@ void CallbackWalk(Walk kind, ScriptVM& vm, const ScriptValue& thisValue, ScriptV
             if (!isFalse) return result.SetBool(true);
             break;
         case Walk::Filter:
-            if (isTrue && !made->Append(ScriptValue(array->At(uint64_t(i))))) return ThrowNoMemory(vm);
+            if (isTrue && !made->Append(ScriptValue(array->At(i)))) return ThrowNoMemory(vm);
             break;
         case Walk::Map:
-            if (!made->Set(uint64_t(i), answered)) return ThrowNoMemory(vm);
+            if (!made->Append(answered)) return ThrowNoMemory(vm);
             break;
         case Walk::ForEach: break;
         }
     }
-    if (kind == Walk::Map && made->GetStorage().GetLength() < array->GetStorage().GetLength() &&
-        !made->Resize(array->GetStorage().GetLength()))
-        return ThrowNoMemory(vm);
     if (kind == Walk::Every) result.SetBool(answer);
 }
 

@@ -33,6 +33,7 @@ void ThrowsAtTwo(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, Scri
 }
 // Records each index it is called with, answers Answer, then runs OnVisit.
 std::vector<uint32_t> SeenIndexes;
+std::vector<bool> SeenHoles; // whether each call's element was undefined
 bool Answer = true;
 std::function<void(uint32_t)> OnVisit;
 void Records(const MethodThunkEntry&, ScriptVM&, const ScriptValue&, ScriptValue& result, unsigned argc,
@@ -40,6 +41,7 @@ void Records(const MethodThunkEntry&, ScriptVM&, const ScriptValue&, ScriptValue
 {
     const uint32_t index = argc >= 2 ? argv[1].GetUInt32() : 0;
     SeenIndexes.push_back(index);
+    SeenHoles.push_back(argc < 1 || argv[0].IsUndefined());
     result.SetBool(Answer);
     if (OnVisit) OnVisit(index);
 }
@@ -350,7 +352,7 @@ TEST_F(ArrayObjects, CallbackMethods)
     EXPECT_EQ(SeenThisKind, list.GetKind());
 }
 
-TEST_F(ArrayObjects, CallbackMethodsVisitOnlyTheStoredElements)
+TEST_F(ArrayObjects, CallbackMethodsVisitEveryIndex)
 {
     const ScriptValue recorder = Callback(3);
     const struct {
@@ -359,55 +361,51 @@ TEST_F(ArrayObjects, CallbackMethodsVisitOnlyTheStoredElements)
         const char* Result;
     } cases[] = {
         {"every", true, "true"}, {"some", false, "false"}, {"forEach", true, "undefined"},
-        {"filter", true, "1,2"}, {"map", true, "<4000000001>"},
+        {"filter", true, "u,1,u,u,2"}, {"map", true, "true,true,true,true,true"},
     };
     for (const auto& c : cases) {
-        // a[10] = 1; a[4000000000] = 2: two calls, not four billion.
+        // a[1] = 1; a[4] = 2: every index below the length is visited, a hole as undefined.
         ScriptValue holder;
         instance::Array* array = MakeArray(holder);
-        ASSERT_TRUE(array->Set(10, Int(1)) && array->Set(4000000000u, Int(2)));
+        ASSERT_TRUE(array->Set(1, Int(1)) && array->Set(4, Int(2)));
         SeenIndexes.clear();
+        SeenHoles.clear();
         Answer = c.Answers;
         const ScriptValue result = Call(holder, c.Method, {recorder});
         EXPECT_FALSE(VM->IsExceptionPending()) << c.Method;
-        EXPECT_EQ(SeenIndexes, (std::vector<uint32_t>{10, 4000000000u})) << c.Method;
-        if (std::string(c.Method) == "map") {
-            const auto* made = static_cast<instance::Array*>(result.GetObject());
-            EXPECT_EQ("<" + std::to_string(made->GetLength()) + ">", c.Result);
-            EXPECT_TRUE(made->At(10).GetBool());
-            EXPECT_TRUE(made->At(4000000000u).GetBool());
-            EXPECT_TRUE(made->At(11).IsUndefined());
-        } else {
-            EXPECT_EQ(result.IsObjectKind() && !result.IsNull() ? Show(result) : Text(result), c.Result) << c.Method;
-        }
+        EXPECT_EQ(SeenIndexes, (std::vector<uint32_t>{0, 1, 2, 3, 4})) << c.Method;
+        EXPECT_EQ(SeenHoles, (std::vector<bool>{true, false, true, true, false})) << c.Method;
+        EXPECT_EQ(result.IsObjectKind() && !result.IsNull() ? Show(result) : Text(result), c.Result) << c.Method;
     }
 
-    // The walk sees what the callback changes: an element stored ahead is visited, one deleted
-    // ahead is not, and a shortened length ends it.
+    // new Array(3): three calls, and map gives three answers.
+    ScriptValue three;
+    ASSERT_TRUE(MakeArray(three)->Resize(3));
+    SeenIndexes.clear();
+    const ScriptValue mapped = Call(three, "map", {recorder});
+    EXPECT_EQ(SeenIndexes, (std::vector<uint32_t>{0, 1, 2}));
+    EXPECT_EQ(Show(mapped), "true,true,true");
+
+    // The length and the elements are read afresh before each step: an element stored ahead is
+    // visited with its value, one deleted ahead reads undefined, a longer length is walked to its
+    // end and a shorter one ends the loop.
     ScriptValue holder;
     instance::Array* array = MakeArray(holder);
-    ASSERT_TRUE(array->Set(0, Int(0)) && array->Set(10, Int(1)) && array->Set(3000000000u, Int(2)) &&
-                array->Set(4000000000u, Int(3)));
+    ASSERT_TRUE(array->Set(0, Int(0)) && array->Set(1, Int(1)) && array->Set(2, Int(2)) && array->Set(3, Int(3)));
     SeenIndexes.clear();
+    SeenHoles.clear();
     Answer = true;
     OnVisit = [&](uint32_t index) {
-        if (index == 10) {
-            EXPECT_TRUE(array->Set(20, Int(5)));
-            EXPECT_TRUE(array->GetStorage().DeleteAt(3000000000u, true));
+        if (index == 0) {
+            EXPECT_TRUE(array->Set(6, Int(6)));
+            EXPECT_TRUE(array->GetStorage().DeleteAt(2, true));
         }
-        if (index == 20) EXPECT_TRUE(array->Resize(100));
+        if (index == 5) EXPECT_TRUE(array->Resize(6));
     };
     Call(holder, "forEach", {recorder});
     OnVisit = nullptr;
-    EXPECT_EQ(SeenIndexes, (std::vector<uint32_t>{0, 10, 20}));
-
-    // Holes inside a short array are skipped too; every index of a dense one is visited.
-    SeenIndexes.clear();
-    Call(List({1, INT32_MIN, 3}), "forEach", {recorder});
-    EXPECT_EQ(SeenIndexes, (std::vector<uint32_t>{0, 2}));
-    SeenIndexes.clear();
-    Call(List({1, 2, 3}), "forEach", {recorder});
-    EXPECT_EQ(SeenIndexes, (std::vector<uint32_t>{0, 1, 2}));
+    EXPECT_EQ(SeenIndexes, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(SeenHoles, (std::vector<bool>{false, false, true, false, true, true}));
 }
 
 TEST_F(ArrayObjects, JoinsOfHugeSparseAndCyclicArraysEnd)
