@@ -808,11 +808,12 @@ TEST_F(ShapesTest, NearlyCoincidentOutlinesOfTwoStylesKeepTheirFringe)
 
 namespace {
 
-// The opacity the smoothed mesh draws at (x, y): every triangle that holds the point adds its
-// corners' alpha weighted by where the point lies (overlapping triangles both draw).
-double InkAt(const std::vector<std::array<TessVertex, 3>>& tris, double x, double y)
+// What the smoothed mesh draws at (x, y): every triangle that holds the point adds its corners'
+// values weighted by where the point lies (overlapping triangles both draw).
+template <class Value>
+double SumAt(const std::vector<std::array<TessVertex, 3>>& tris, double x, double y, Value value)
 {
-    double ink = 0;
+    double sum = 0;
     for (const auto& t : tris) {
         const TessVertex &a = t[0], &b = t[1], &c = t[2];
         const double area = Cross2(a, b, c);
@@ -822,9 +823,15 @@ double InkAt(const std::vector<std::array<TessVertex, 3>>& tris, double x, doubl
         };
         const double wa = part(b, c), wb = part(c, a), wc = part(a, b);
         if (wa < 0 || wb < 0 || wc < 0) continue;
-        ink += (wa * VertexAlpha(a.Flags) + wb * VertexAlpha(b.Flags) + wc * VertexAlpha(c.Flags)) / 255;
+        sum += wa * value(a) + wb * value(b) + wc * value(c);
     }
-    return ink;
+    return sum;
+}
+
+// The opacity the mesh draws at (x, y), whatever the style.
+double InkAt(const std::vector<std::array<TessVertex, 3>>& tris, double x, double y)
+{
+    return SumAt(tris, x, y, [](const TessVertex& v) { return VertexAlpha(v.Flags) / 255.0; });
 }
 
 std::vector<std::array<TessVertex, 3>> SmoothedTriangles(Tessellator& tess)
@@ -976,24 +983,11 @@ namespace {
 // its style (half when it mixes two) times its alpha, weighted by where the point lies.
 double StyleInkAt(const std::vector<std::array<TessVertex, 3>>& tris, double x, double y, uint32_t style)
 {
-    double ink = 0;
-    for (const auto& t : tris) {
-        const TessVertex &a = t[0], &b = t[1], &c = t[2];
-        const double area = Cross2(a, b, c);
-        if (area == 0) continue;
-        const auto part = [&](const TessVertex& p, const TessVertex& q) {
-            return ((double(q.x) - p.x) * (y - p.y) - (double(q.y) - p.y) * (x - p.x)) / area;
-        };
-        const double wa = part(b, c), wb = part(c, a), wc = part(a, b);
-        if (wa < 0 || wb < 0 || wc < 0) continue;
-        const auto share = [style](const TessVertex& v) {
-            const double own = (v.Flags & 0x10) ? 0.5 * ((v.Styles[0] == style) + (v.Styles[1] == style))
-                                                : double(v.Styles[(v.Flags & 0x20) ? 1 : 0] == style);
-            return own * VertexAlpha(v.Flags) / 255;
-        };
-        ink += wa * share(a) + wb * share(b) + wc * share(c);
-    }
-    return ink;
+    return SumAt(tris, x, y, [style](const TessVertex& v) {
+        const double own = (v.Flags & 0x10) ? 0.5 * ((v.Styles[0] == style) + (v.Styles[1] == style))
+                                            : double(v.Styles[(v.Flags & 0x20) ? 1 : 0] == style);
+        return own * VertexAlpha(v.Flags) / 255;
+    });
 }
 
 } // namespace
