@@ -196,18 +196,23 @@ void ReportPeak(benchmark::State& state, int64_t peakBytes, int64_t residentByte
     ReportHeapPeak(state, peakBytes, fileBytes);
 }
 
+// Reads one file in every turn: its bytes per second and the heap peak.
+void ReadEveryTurn(benchmark::State& state, const std::string& path, int64_t bytes)
+{
+    int64_t peak = 0;
+    int64_t resident = 0;
+    for (auto _ : state) ReadOnce(state, path, peak, resident);
+    state.SetBytesProcessed(state.iterations() * bytes);
+    ReportPeak(state, peak, resident, bytes);
+}
+
 // The whole read into a scene; with its material and texture (arg 1) the textures also move onto the
 // material through the layer elements.
 void BM_ObjReadScene(benchmark::State& state)
 {
     ObjFile& file = TheFile();
     const bool textured = state.range(0) != 0;
-    int64_t peak = 0;
-    int64_t resident = 0;
-    for (auto _ : state) ReadOnce(state, textured ? file.texturedPath : file.path, peak, resident);
-    const int64_t bytes = textured ? file.texturedBytes : file.bytes;
-    state.SetBytesProcessed(state.iterations() * bytes);
-    ReportPeak(state, peak, resident, bytes);
+    ReadEveryTurn(state, textured ? file.texturedPath : file.path, textured ? file.texturedBytes : file.bytes);
     state.SetLabel(textured ? "material and texture" : "no material");
 }
 BENCHMARK(BM_ObjReadScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -217,11 +222,7 @@ BENCHMARK(BM_ObjReadScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRe
 void BM_ObjReadManyMaterials(benchmark::State& state)
 {
     MaterialsFile& file = TheMaterialsFile();
-    int64_t peak = 0;
-    int64_t resident = 0;
-    for (auto _ : state) ReadOnce(state, file.materialsPath, peak, resident);
-    state.SetBytesProcessed(state.iterations() * file.materialsBytes);
-    ReportPeak(state, peak, resident, file.materialsBytes);
+    ReadEveryTurn(state, file.materialsPath, file.materialsBytes);
 }
 BENCHMARK(BM_ObjReadManyMaterials)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -230,11 +231,7 @@ BENCHMARK(BM_ObjReadManyMaterials)->Unit(benchmark::kMillisecond)->UseRealTime()
 void BM_ObjReadManyGroups(benchmark::State& state)
 {
     MaterialsFile& file = TheMaterialsFile();
-    int64_t peak = 0;
-    int64_t resident = 0;
-    for (auto _ : state) ReadOnce(state, file.groupsPath, peak, resident);
-    state.SetBytesProcessed(state.iterations() * file.groupsBytes);
-    ReportPeak(state, peak, resident, file.groupsBytes);
+    ReadEveryTurn(state, file.groupsPath, file.groupsBytes);
 }
 BENCHMARK(BM_ObjReadManyGroups)->Unit(benchmark::kMillisecond)->UseRealTime();
 
