@@ -313,6 +313,9 @@ private:
     // Fails an ASCII file missing a section that writers always write; notes one of our writer's
     // files that ends before its takes.
     bool CheckAsciiSections();
+    // Enters the objects' block of such a file when a failure kept them from being read, so that a
+    // damaged block is still reported.
+    void CheckUnreadObjects();
     void RunPostReadPasses(QelScene* scene);
     void AdoptProducerCamerasAndSwitchers(QelScene* scene);
     void UpgradeLegacyLightsAndCharacters(QelScene* scene);
