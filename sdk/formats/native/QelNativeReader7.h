@@ -311,7 +311,7 @@ private:
     void ProgressStep(QelObject* object);
     bool CheckPassword();
     // Fails an ASCII file missing a section that writers always write; notes one of our writer's
-    // files that ends before its takes.
+    // files without takes, whose objects then tell whether it ends before them.
     bool CheckAsciiSections();
     // Enters the objects' block of such a file when a failure kept them from being read, so that a
     // damaged block is still reported.
