@@ -311,8 +311,11 @@ private:
     void ProgressStep(QelObject* object);
     bool CheckPassword();
     // Fails an ASCII file missing a section that writers always write; notes one of our writer's
-    // files that ends before its takes.
+    // files without takes, whose objects then tell whether it ends before them.
     bool CheckAsciiSections();
+    // Enters the objects' block of such a file when a failure kept them from being read, so that a
+    // damaged block is still reported.
+    void CheckUnreadObjects();
     void RunPostReadPasses(QelScene* scene);
     void AdoptProducerCamerasAndSwitchers(QelScene* scene);
     void UpgradeLegacyLightsAndCharacters(QelScene* scene);

@@ -63,6 +63,7 @@ bool QelNativeReader7::CheckAsciiSections()
     // writers always write (takes are left out when animation is not exported).
     QelNativeFile* file = GetFile();
     mImpl->takesMissing = false;
+    mImpl->checkTakes = false;
     if (file->IsBinary()) return true;
     for (const char* section : {"Objects", "Connections"}) {
         if (file->GetFieldInstanceCount(section) > 0) continue;
@@ -72,16 +73,18 @@ bool QelNativeReader7::CheckAsciiSections()
     // Our writer follows its animation records with the "Takes" section (both go only when
     // animation is exported): a file of ours with animation stacks and no takes was cut short.
     // Other writers may leave takes out.
-    if (!mImpl->ownWriter || file->GetFieldInstanceCount("Takes") > 0) return true;
+    mImpl->checkTakes = mImpl->ownWriter && file->GetFieldInstanceCount("Takes") == 0;
+    return true;
+}
+
+void QelNativeReader7::CheckUnreadObjects()
+{
+    QelNativeFile* file = GetFile();
     if (file->BeginReadField("Objects")) {
-        if (file->BeginReadBlock()) {
-            mImpl->takesMissing = file->GetFieldInstanceCount("AnimationStack") > 0;
-            file->EndReadBlock();
-        }
+        if (file->BeginReadBlock()) file->EndReadBlock();
         file->EndReadField();
     }
     file->RewindBlock();
-    return true;
 }
 
 bool QelNativeReader7::Read(QelDocument* document, QelNativeFile* given)
@@ -98,6 +101,7 @@ bool QelNativeReader7::Read(QelDocument* document, QelNativeFile* given)
     s.templates.DestroyTemplates();
     s.ClearIds();
     s.cancelled = false;
+    s.checkTakes = false;
 
     bool result = true;
     QelNativeFile* own = s.file;
@@ -127,6 +131,10 @@ bool QelNativeReader7::Read(QelDocument* document, QelNativeFile* given)
         if (result) result = CheckPassword();
         if (result && !given) result = CheckAsciiSections();
     }
+    // When a failure keeps the objects from being read and nothing has been reported since this
+    // point, their block is still entered, so that a damaged one is reported as on a full read.
+    QelStatus afterCheck;
+    if (mStatus && s.checkTakes) afterCheck = *mStatus;
 
     if (s.targetScene) {
         s.targetScene->Clear();
@@ -176,6 +184,9 @@ bool QelNativeReader7::Read(QelDocument* document, QelNativeFile* given)
         if (s.targetScene) ReadGlobalCameraSwitcher(s.targetScene);
         file->RewindBlock();
         result = ReadObjects(document, objectTypes, references);
+    } else if (s.checkTakes && mStatus && mStatus->GetCode() == afterCheck.GetCode() &&
+               QelStringCompare(mStatus->GetErrorString(), afterCheck.GetErrorString()) == 0) {
+        CheckUnreadObjects();
     }
     s.progressOff = true;
 
@@ -229,6 +240,7 @@ bool QelNativeReader7::Read(QelDocument* document, QelNativeFile* given)
     if (result && s.takesMissing && mStatus && mStatus->IsSuccess())
         mStatus->SetCode(kQelStatusInvalidFile, "File is corrupted (its Takes section is missing)");
     s.takesMissing = false;
+    s.checkTakes = false;
 
     if (file) file->SetXRefManager(previousXRef);
     s.file = own;

@@ -91,6 +91,9 @@ public:
     // An ASCII file of our writer that carries animation but ends before its "Takes" section:
     // read as far as it goes, and reported as damaged.
     bool takesMissing = false;
+    // Such a file has no "Takes" section: whether its objects hold animation is seen when the
+    // objects are read, so that their block is read once.
+    bool checkTakes = false;
 };
 
 // The open's header-information record: besides the standard values it reads the header

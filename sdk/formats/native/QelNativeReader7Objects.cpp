@@ -93,6 +93,7 @@ bool QelNativeReader7::ReadObjects(QelDocument* document, QelArray<QelString*>& 
     QelNativeFile& file = *GetFile();
     if (!file.BeginReadField("Objects")) return !s.cancelled;
     if (file.BeginReadBlock()) {
+        if (s.checkTakes) s.takesMissing = file.GetFieldInstanceCount("AnimationStack") > 0;
         OrderObjectTypes(objectTypes);
         for (int t = 0; t < objectTypes.GetCount() && !s.cancelled; ++t) {
             const QelString type = *objectTypes[t];

@@ -17,7 +17,9 @@ struct ProbeSource {
 
     bool Open(QelReader& reader) const
     {
-        if (!fileName.IsEmpty()) return reader.OpenFile(fileName.Buffer());
+        // Without the open flags: a probe only tells the version, and counting the objects or
+        // reading the settings would parse the main section for a reader about to go.
+        if (!fileName.IsEmpty()) return reader.OpenFile(fileName.Buffer(), 0);
         if (file) return reader.OpenFile(file);
         return reader.OpenStream(stream, streamData);
     }

@@ -389,17 +389,39 @@ TEST_F(Writer7Fixture, AsciiFileOfOursCutBeforeItsTakesReadsAsDamaged)
     const size_t at = other.find(creator);
     ASSERT_NE(at, std::string::npos);
     other.replace(at, creator.size(), "Another Writer 1.0");
+    // The same cut file with a line of its objects' block that does not parse, and with a second
+    // document whose class is no document (its read fails before the objects are reached).
+    const auto withinBlock = [](std::string text, const char* section, const std::string& line, bool atEnd) {
+        const size_t start = text.find(std::string("\n") + section + ":");
+        if (start == std::string::npos) return std::string();
+        const size_t at = atEnd ? text.find("\n}", start + 1) : text.find('\n', start + 1);
+        return at == std::string::npos ? std::string() : text.insert(at + 1, line);
+    };
+    const std::string damaged = withinBlock(cutBeforeTakes(whole), "Objects", "\tBroken: \"open\n", false);
+    std::string noDocument = withinBlock(cutBeforeTakes(whole), "Documents", "\tDocument: 99, \"Bad\", \"Model\" {\n\t}\n", true);
+    const size_t count = noDocument.find("Count: 1");
+    ASSERT_FALSE(damaged.empty());
+    ASSERT_NE(count, std::string::npos);
+    noDocument.replace(count, 8, "Count: 2");
+    const std::string noDocumentDamaged = withinBlock(noDocument, "Objects", "\tBroken: \"open\n", false);
+    const std::string corrupted = "File is corrupted " + Path("read.qel");
     struct Case {
         const char* what;
         std::string text;
+        bool result;
         int code;
         const char* message;
+        bool cube;
     } cases[] = {
-        {"ours, cut before the takes", cutBeforeTakes(whole), kQelStatusInvalidFile,
-         "File is corrupted (its Takes section is missing)"},
-        {"ours, whole", whole, kQelStatusSuccess, nullptr},
-        {"ours, written without animation", still, kQelStatusSuccess, nullptr},
-        {"another writer's, without takes", other, kQelStatusSuccess, nullptr},
+        {"ours, cut before the takes", cutBeforeTakes(whole), true, kQelStatusInvalidFile,
+         "File is corrupted (its Takes section is missing)", true},
+        {"ours, whole", whole, true, kQelStatusSuccess, nullptr, true},
+        {"ours, written without animation", still, true, kQelStatusSuccess, nullptr, true},
+        {"another writer's, without takes", other, true, kQelStatusSuccess, nullptr, true},
+        {"ours, cut before the takes, objects damaged", damaged, true, kQelStatusInvalidFile, corrupted.c_str(), false},
+        {"ours, cut before the takes, a document that is none", noDocument, false, kQelStatusFailure, nullptr, false},
+        {"ours, cut before the takes, a document that is none, objects damaged", noDocumentDamaged, false,
+         kQelStatusInvalidFile, corrupted.c_str(), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -407,11 +429,13 @@ TEST_F(Writer7Fixture, AsciiFileOfOursCutBeforeItsTakesReadsAsDamaged)
         QelScene* read = QelScene::Create(manager, "");
         QelImporter* importer = QelImporter::Create(manager, "");
         const bool result = importer->Initialize(Path("read.qel").c_str(), -1, nullptr) && importer->Import(read);
-        EXPECT_TRUE(result);
+        EXPECT_EQ(result, c.result);
         EXPECT_EQ(importer->GetStatus().GetCode(), c.code);
-        if (c.message) EXPECT_STREQ(importer->GetStatus().GetErrorString(), c.message);
+        if (c.message) {
+            EXPECT_STREQ(importer->GetStatus().GetErrorString(), c.message);
+        }
         // The scene is there as far as the file goes.
-        EXPECT_NE(read->GetRootNode()->FindChild("CubeNode", true), nullptr);
+        EXPECT_EQ(read->GetRootNode()->FindChild("CubeNode", true) != nullptr, c.cube);
         importer->Destroy();
         read->Destroy();
     }
