@@ -2396,13 +2396,16 @@ int64_t MonotonicNs()
 
 } // namespace
 
+void ScriptVM::StartEntry()
+{
+    EntryStartNs = MonotonicNs();
+    ClockCountdown = kClockCheckPeriod;
+    TimedOut = false;
+}
+
 size_t ScriptVM::Interpret(size_t owned)
 {
-    if (InterpretDepth++ == 0) {
-        EntryStartNs = MonotonicNs();
-        ClockCountdown = kClockCheckPeriod;
-        TimedOut = false;
-    }
+    if (InterpretDepth++ == 0) StartEntry();
     const size_t left = RunLoop(owned);
     --InterpretDepth;
     return left;

@@ -683,6 +683,17 @@ public:
     // branch; the native then stops where it is. Outside an entry from the host: false.
     static constexpr uint32_t NativeWorkStride = 4096;
     bool NativeWorkRanOut();
+    // A ScriptWorkMeter's native called by the host itself (no entry running) is an entry of its
+    // own: its time limit counts from here and covers the whole call, script it calls back
+    // included. True when this opened the entry; CloseNativeEntry ends it.
+    bool OpenNativeEntry()
+    {
+        if (InterpretDepth != 0) return false;
+        ++InterpretDepth;
+        StartEntry();
+        return true;
+    }
+    void CloseNativeEntry() { --InterpretDepth; }
     int64_t GetInstructionBudget() const { return InstructionBudget; }
     // While positive, read-only slots accept writes (the VM writing declared defaults).
     void BeginDefaultWrites() { ++DefaultWriting; }
@@ -979,6 +990,8 @@ private:
     bool TimedOut = false;
 
     size_t RunLoop(size_t owned);
+    // The time limit of a new entry from the host counts from now.
+    void StartEntry();
     // Whether the running entry has passed the time limit (read from the clock now and then).
     bool ClockRanOut();
     void BuildClasses();

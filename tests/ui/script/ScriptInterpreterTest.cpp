@@ -1497,6 +1497,7 @@ TEST_F(ScriptInterpreterTest, NativeWorkOnAHugeInputEndsAtTheTimeLimit)
     // Each call is one native method on an input whose work runs far past the limit: the call
     // ends with ScriptTimeoutError 1502 like a script loop, the stacks are as they were, and the
     // next entry from the host runs whole. call<N>(o, ...) is o.<method>(...) with N arguments.
+    // The host calling the method itself, with no script running, is bounded the same way.
     AbcProgram p;
     const uint32_t as3 = p.Namespace(0x08, ScriptVM::BuiltinNamespaceUri);
     const uint32_t regExp = p.Name("RegExp");
@@ -1632,25 +1633,43 @@ TEST_F(ScriptInterpreterTest, NativeWorkOnAHugeInputEndsAtTheTimeLimit)
     };
     const ScriptValue small = text("x-y");
     const ScriptValue smallArgs[] = {small, dash};
+    // call<N>(o, ...) as the host makes it: the method read off o (a text's off String's
+    // prototype; ByteArray's has a public name) and called with o as this.
+    const auto callFromHost = [&](const char* function, unsigned argc, const ScriptValue* argv) {
+        std::string name(function);
+        name.pop_back();
+        ScriptObject* owner = argv[0].IsObjectKind() ? static_cast<ScriptObject*>(argv[0].GetObject())
+                                                     : VM->GetBuiltinClass(ScriptVM::Builtin::String)->GetPrototype();
+        ScriptValue method, result;
+        if (!owner->GetProperty(Multiname(VM->GetBuiltinNamespace(), text(name)), method))
+            EXPECT_TRUE(owner->GetProperty(Multiname(VM->GetPublicNamespace(), text(name)), method)) << name;
+        VM->Execute(method, argv[0], result, argc - 1, argv + 1);
+        return result;
+    };
     VM->SetScriptTimeLimit(0.01);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Label);
-        const ScriptValue* top = VM->GetOperandStack().GetTop();
-        ScriptValue args[3];
-        for (unsigned i = 0; i < c.Count; ++i) args[i] = *c.Args[i];
-        CallGlobal(c.Function, c.Count, args);
-        EXPECT_EQ(PendingNumber(), 1502);
-        VM->SetException(ScriptValue());
-        VM->ClearExceptionPending();
-        EXPECT_EQ(VM->GetCallFrames().GetFrameCount(), 0u);
-        EXPECT_EQ(VM->GetOperandStack().GetTop(), top);
-        // The next entry has the whole limit again.
-        const ScriptValue pieces = CallGlobal("split1", 2, smallArgs);
-        ASSERT_EQ(PendingNumber(), 0) << ExceptionMessage();
-        ASSERT_TRUE(pieces.IsObjectKind());
-        EXPECT_EQ(static_cast<instance::Array*>(pieces.GetObject())->GetLength(), 2u);
+    for (const bool fromHost : {false, true}) {
+        const auto call = [&](const char* function, unsigned argc, const ScriptValue* argv) {
+            return fromHost ? callFromHost(function, argc, argv) : CallGlobal(function, argc, argv);
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Label) + (fromHost ? ", called by the host" : ", called by script"));
+            const ScriptValue* top = VM->GetOperandStack().GetTop();
+            ScriptValue args[3];
+            for (unsigned i = 0; i < c.Count; ++i) args[i] = *c.Args[i];
+            call(c.Function, c.Count, args);
+            EXPECT_EQ(PendingNumber(), 1502);
+            VM->SetException(ScriptValue());
+            VM->ClearExceptionPending();
+            EXPECT_EQ(VM->GetCallFrames().GetFrameCount(), 0u);
+            EXPECT_EQ(VM->GetOperandStack().GetTop(), top);
+            // The next entry has the whole limit again.
+            const ScriptValue pieces = call("split1", 2, smallArgs);
+            ASSERT_EQ(PendingNumber(), 0) << ExceptionMessage();
+            ASSERT_TRUE(pieces.IsObjectKind());
+            EXPECT_EQ(static_cast<instance::Array*>(pieces.GetObject())->GetLength(), 2u);
+        }
+        ASSERT_TRUE(static_cast<instance::Array*>(pushedObject)->Resize(0));
     }
-    ASSERT_TRUE(static_cast<instance::Array*>(pushedObject)->Resize(0));
     // A callback that is not a function stops the loop at once, without an error.
     const ScriptValue notCallable[] = {sparse, one};
     const ScriptValue stopped = CallGlobal("every1", 2, notCallable);
