@@ -441,6 +441,8 @@ int QelPropertyPage::FindSlot(int id, bool* found) const
             return int(probe);
         }
         high = int(probe) + 1; // sorted and unique: the id cannot lie further on
+    } else if (probe < 0 || slots[count - 1].id < id) {
+        return probe < 0 ? 0 : count; // before the page's first id or past its last: nothing to search
     }
     // Halving by selects, not jumps: which half holds the id follows no pattern a branch predictor
     // learns. base stays at or before the first slot not below the id.
