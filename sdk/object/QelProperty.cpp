@@ -146,7 +146,13 @@ QelProperty QelProperty::Create(const QelProperty& parent, const QelProperty& re
         if (reference.HasMinLimit()) made.SetMinLimit(reference.GetMinLimit());
         if (reference.HasMaxLimit()) made.SetMaxLimit(reference.GetMaxLimit());
     }
-    for (const QelPropertyFlags flag : kCopiedFlags) made.ModifyFlag(flag, reference.GetFlag(flag));
+    // The copied bits go in two writes, the set ones and the clear ones: each bit lands as it would
+    // alone, and the chain above is read twice instead of once a flag.
+    int copied = 0;
+    for (const QelPropertyFlags flag : kCopiedFlags) copied |= flag;
+    const int held = reference.mHandle.GetFlags() & copied;
+    if (held) made.mHandle.ModifyFlag(held, true);
+    if (copied & ~held) made.mHandle.ModifyFlag(copied & ~held, false);
     const int enumCount = reference.GetEnumCount();
     for (int i = 0; i < enumCount; ++i) made.AddEnumValue(reference.GetEnumValue(i));
     return made;

@@ -441,15 +441,18 @@ int QelPropertyPage::FindSlot(int id, bool* found) const
             return int(probe);
         }
         high = int(probe) + 1; // sorted and unique: the id cannot lie further on
+    } else if (probe < 0 || slots[count - 1].id < id) {
+        return probe < 0 ? 0 : count; // before the page's first id or past its last: nothing to search
     }
-    int low = 0;
-    while (low < high) {
-        const int mid = low + (high - low) / 2;
-        if (slots[mid].id < id)
-            low = mid + 1;
-        else
-            high = mid;
+    // Halving by selects, not jumps: which half holds the id follows no pattern a branch predictor
+    // learns. base stays at or before the first slot not below the id.
+    const Slot* base = slots;
+    for (int span = high; span > 1;) {
+        const int half = span / 2;
+        base = base[half].id < id ? base + half : base;
+        span -= half;
     }
+    const int low = int(base - slots) + (base->id < id ? 1 : 0);
     *found = low < count && slots[low].id == id;
     return low;
 }

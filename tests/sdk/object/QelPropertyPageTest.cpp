@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -373,6 +375,47 @@ TEST_F(PropertyPage, NameLookupsWithManyProperties)
     EXPECT_EQ(QelPropertyHandle(object.GetPage(), made[5].GetId()).Find("Property6", true), QelPropertyHandle(object.GetPage(), nested.GetId()));
     EXPECT_EQ(objectRoot.Find("Property6", true).GetId(), made[6].GetId());
     object.Destroy();
+}
+
+// An object page holds entries for a scattered few of its template's ids. For every count of own
+// entries, made in a shuffled order, each template id finds its own entry exactly when it has one
+// and reads its own value or the template's.
+TEST_F(PropertyPage, ScatteredOwnEntriesAreFoundAtEveryCount)
+{
+    constexpr int kIds = 70;
+    std::vector<QelPropertyHandle> made;
+    char name[32];
+    for (int i = 0; i < kIds; ++i) {
+        std::snprintf(name, sizeof name, "P%d", i);
+        made.push_back(node.Add(name, number));
+        ASSERT_TRUE(made.back().IsValid() && SetNumber(made.back(), -1.0));
+    }
+    uint32_t seed = 12345;
+    auto next = [&seed](int bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % uint32_t(bound));
+    };
+    for (int count = 0; count <= kIds; ++count) {
+        std::vector<int> order(kIds);
+        for (int i = 0; i < kIds; ++i) order[i] = i;
+        for (int i = kIds - 1; i > 0; --i) std::swap(order[i], order[next(i + 1)]);
+        std::vector<bool> own(kIds, false);
+        QelPropertyHandle object = QelPropertyHandle::CreatePage(node);
+        QelPropertyPage* page = object.GetPage();
+        for (int k = 0; k < count; ++k) {
+            own[order[k]] = true;
+            ASSERT_TRUE(SetNumber(QelPropertyHandle(page, made[order[k]].GetId()), double(order[k])));
+        }
+        ASSERT_EQ(OwnEntries(object), count);
+        for (int i = 0; i < kIds; ++i) {
+            const int id = made[i].GetId();
+            EXPECT_EQ(page->GetOwnEntry(id) != nullptr, own[i]) << "count " << count << ", property " << i;
+            EXPECT_EQ(GetNumber(QelPropertyHandle(page, id)), own[i] ? double(i) : -1.0) << "count " << count;
+        }
+        EXPECT_EQ(page->GetOwnEntry(made.back().GetId() + 1), nullptr);
+        EXPECT_EQ(page->GetOwnEntry(-1), nullptr);
+        object.Destroy();
+    }
 }
 
 TEST_F(PropertyPage, HierarchicalLookup)

@@ -128,6 +128,55 @@ TEST_F(PropertyTest, CreateFromReferenceCopiesShapeNotValue)
     EXPECT_EQ(copy.Get<int>(), 2);
 }
 
+// The copy from a reference against the reference's flags copied one at a time onto a property
+// of the same shape, for every mix of the copied bits, on an object and on its class template.
+TEST_F(PropertyTest, CreateFromReferenceSetsEachCopiedFlagAsOneByOne)
+{
+    constexpr QelPropertyFlags kCopied[] = {
+        kQelPropertyFlagDeclared,       kQelPropertyFlagAnimatable, kQelPropertyFlagAnimated,
+        kQelPropertyFlagCreatedByReader, kQelPropertyFlagUserDefined, kQelPropertyFlagNotSavable,
+        kQelPropertyFlagHidden,
+    };
+    constexpr int kMixes = 1 << 7;
+    QelLampObject* source = NewLamp("source");
+    QelLampObject* target = NewLamp("target");
+    ASSERT_TRUE(source && target);
+    QelProperty reference = source->FindProperty("Mode");
+    const QelProperty parents[] = {Root(target), target->GetClassRootProperty()};
+    for (const QelProperty& parent : parents) {
+        for (int mix = 0; mix < kMixes; ++mix) {
+            // The reference inherits Declared and Animatable from its template: clearing them
+            // overrides, setting them again matches what it inherits.
+            int expected = 0;
+            for (int bit = 0; bit < 7; ++bit) {
+                ASSERT_TRUE(reference.ModifyFlag(kCopied[bit], (mix >> bit) & 1));
+                if ((mix >> bit) & 1) expected |= kCopied[bit];
+            }
+            ASSERT_TRUE(reference.ModifyFlag(kQelPropertyFlagUIH, mix & 1));
+
+            QelProperty made = QelProperty::Create(parent, reference, false);
+            QelProperty oneByOne =
+                QelProperty::Create(parent, reference.GetDataType(), reference.GetNameAsCStr(), "", false);
+            ASSERT_TRUE(made.IsValid() && oneByOne.IsValid());
+            for (const QelPropertyFlags flag : kCopied) oneByOne.ModifyFlag(flag, reference.GetFlag(flag));
+
+            SCOPED_TRACE(testing::Message() << "mix " << mix << (parent == parents[0] ? " on the object" : " on the template"));
+            EXPECT_EQ(made.GetFlags(), oneByOne.GetFlags());
+            EXPECT_EQ(int(made.GetFlags()), expected) << "the copied bits, and no others";
+            const QelPropertyEntry* madeEntry = made.GetHandle().GetPage()->GetOwnEntry(made.GetHandle().GetId());
+            const QelPropertyEntry* oneEntry = oneByOne.GetHandle().GetPage()->GetOwnEntry(oneByOne.GetHandle().GetId());
+            ASSERT_TRUE(madeEntry && oneEntry);
+            EXPECT_EQ(madeEntry->flags.values, oneEntry->flags.values);
+            EXPECT_EQ(madeEntry->flags.mask, oneEntry->flags.mask);
+            for (const QelPropertyFlags flag : kCopied) {
+                EXPECT_EQ(made.GetFlagInheritType(flag), oneByOne.GetFlagInheritType(flag)) << flag;
+                EXPECT_EQ(made.ModifiedFlag(flag), oneByOne.ModifiedFlag(flag)) << flag;
+            }
+            ASSERT_TRUE(made.Destroy() && oneByOne.Destroy());
+        }
+    }
+}
+
 TEST_F(PropertyTest, NamesLabelsAndUserData)
 {
     QelLampObject* lamp = NewLamp("lamp");
