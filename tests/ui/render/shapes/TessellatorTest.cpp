@@ -779,6 +779,18 @@ TEST_F(ShapesTest, ThinBandsBlendEvenlyAlongTheirEdges)
     }
 }
 
+namespace {
+
+// A box of style 1 from a to b under a one-unit ring of style 2 whose outer outline runs from a to r.
+std::vector<TestPath> BoxUnderRing(float a, float b, float r)
+{
+    return {{{{a, a}, {b, a}, {b, b}, {a, b}}, 0, 1},
+            {{{a, a}, {r, a}, {r, r}, {a, r}}, 0, 2},
+            {{{a + 1, a + 1}, {a + 1, r - 1}, {r - 1, r - 1}, {r - 1, a + 1}}, 0, 2}};
+}
+
+} // namespace
+
 TEST_F(ShapesTest, NearlyCoincidentOutlinesOfTwoStylesKeepTheirFringe)
 {
     // A box of style 1 under a one-unit ring of style 2 whose outer outline lies a hundredth or
@@ -789,12 +801,9 @@ TEST_F(ShapesTest, NearlyCoincidentOutlinesOfTwoStylesKeepTheirFringe)
     for (const float d : {0.0f, 0.01f, -0.01f, 0.02f, -0.02f}) {
         SCOPED_TRACE(d);
         const float r = b - d;
-        const TestPath fill{{{a, a}, {b, a}, {b, b}, {a, b}}, 0, 1};
-        const TestPath outer{{{a, a}, {r, a}, {r, r}, {a, r}}, 0, 2};
-        const TestPath inner{{{a + 1, a + 1}, {a + 1, r - 1}, {r - 1, r - 1}, {r - 1, a + 1}}, 0, 2};
         Tess->Clear();
         Tess->SetEdgeAAWidth(0.475f);
-        Feed({fill, outer, inner});
+        Feed(BoxUnderRing(a, b, r));
         Tess->Tessellate(false);
         for (double off = -0.4; off < 0.45; off += 0.1) {
             const double want = 0.5 - off / 0.95;
@@ -1063,12 +1072,9 @@ TEST_F(ShapesTest, SliversBetweenTwoOutlinesDrawTheirOwnWidth)
     for (const float d : {0.05f, 0.1f, 0.2f, 0.3f, 0.5f, 0.6f}) {
         SCOPED_TRACE(d);
         const float r = b - d;
-        const TestPath fill{{{a, a}, {b, a}, {b, b}, {a, b}}, 0, 1};
-        const TestPath outer{{{a, a}, {r, a}, {r, r}, {a, r}}, 0, 2};
-        const TestPath inner{{{a + 1, a + 1}, {a + 1, r - 1}, {r - 1, r - 1}, {r - 1, a + 1}}, 0, 2};
         Tess->Clear();
         Tess->SetEdgeAAWidth(0.475f);
-        Feed({fill, outer, inner});
+        Feed(BoxUnderRing(a, b, r));
         Tess->Tessellate(false);
         const auto tris = SmoothedTriangles(*Tess);
         for (const double along : {7.3, 11.0, 14.6}) {
