@@ -346,7 +346,11 @@ void CallbackWalk(Walk kind, ScriptVM& vm, const ScriptValue& thisValue, ScriptV
     VectorStorageBase& storage = v->GetStorage();
     const uint32_t first = storage.GetLength();
     const bool growing = kind == Walk::Map || kind == Walk::Filter;
+    // A callback that keeps growing the vector would keep map and filter going: the meter ends
+    // them at the time limit even when the callback never enters the interpreter.
+    ScriptWorkMeter meter(vm);
     for (uint32_t i = 0; i < storage.GetLength() && (growing || i < first); ++i) {
+        if (meter.Step()) return;
         ScriptValue args[3];
         storage.InitValue(i, args[0]);
         args[1].SetUInt32(i);

@@ -187,6 +187,34 @@ TEST_F(VectorCallbacks, CallbacksThatChangeTheReceiverNeverReadPastItsEnd)
     EXPECT_EQ(Describe(Call(holder, "filter", {Function()})), "[9,9]");
 }
 
+TEST_F(VectorCallbacks, ACallbackThatGrowsTheVectorWithoutEndStopsAtTheTimeLimit)
+{
+    // map and filter go on to the elements a callback adds: a native callback adding one every
+    // call never enters the interpreter, so only the time limit ends the loop.
+    for (const char* method : {"map", "filter"}) {
+        SCOPED_TRACE(method);
+        ScriptValue holder;
+        VectorObject* v = Filled(holder, ScriptVM::Builtin::VectorInt, {Num(0)});
+        Installed = [&](ScriptVM&, const ScriptValue&, ScriptValue& result, unsigned, const ScriptValue*) {
+            // Bounded only so that a loop the limit fails to end still ends.
+            const ScriptValue one = Int(1);
+            if (v->GetStorage().GetLength() < (1u << 24)) EXPECT_TRUE(v->GetStorage().Push(1, &one));
+            result.SetBool(false);
+        };
+        VM->SetScriptTimeLimit(0.01);
+        Call(holder, method, {Function()});
+        EXPECT_EQ(TakeError(), 1502);
+        VM->SetScriptTimeLimit(ScriptVM::DefaultScriptTimeLimit);
+        // The VM goes on: the next call runs whole.
+        Installed = [](ScriptVM&, const ScriptValue&, ScriptValue& result, unsigned, const ScriptValue*) {
+            result.SetBool(true);
+        };
+        v->GetStorage().SetLength(2);
+        EXPECT_EQ(Describe(Call(holder, "filter", {Function()})), "[0,1]");
+        EXPECT_EQ(TakeError(), 0);
+    }
+}
+
 TEST_F(VectorCallbacks, MapCoercesResultsToTheElementType)
 {
     const ScriptValue errorClass = ClassValue(VM->GetClassByName("Error", 5, nullptr));
