@@ -23,7 +23,8 @@ Tessellator::Tessellator(LinearHeap* workHeap, LinearHeap* resultHeap)
       OutVertices(resultHeap), Meshes(resultHeap), TriangleLists(workHeap), AATriangles(workHeap), EdgeSlots(workHeap),
       SlotStart(workHeap), SlotFill(workHeap), LeftList(workHeap), RightList(workHeap), SectorStarts(workHeap),
       Fringe(workHeap), Seams(workHeap), Junctions(workHeap), OutlineEdges(workHeap), Insets(workHeap),
-      SeamEdges(workHeap), RoomMade(workHeap), MoveSlot(workHeap), Mending(workHeap), Features(workHeap), Corners(workHeap),
+      SeamEdges(workHeap), RoomMade(workHeap), MoveSlot(workHeap), Mending(workHeap), Flipping(workHeap),
+      Sides(workHeap), Across(workHeap), FlipStack(workHeap), Features(workHeap), Corners(workHeap),
       FeatureOf(workHeap)
 {
 }
@@ -794,7 +795,6 @@ bool Tessellator::TriangulatePiece(TessPiece& piece)
     }
     if (!ClipStack()) return false;
     const uint64_t size = AAOn ? AATriangles.GetSize() : TriangleLists[CurMesh].GetSize();
-    if (AAOn && !SettleInsets(first, size)) return false;
     if (size > first) {
         piece.FirstTriangle = uint32_t(first);
         piece.TriangleCount = uint32_t(size - first);
@@ -936,6 +936,10 @@ void Tessellator::ResetWork()
     RoomMade.Reset();
     MoveSlot.Reset();
     Mending.Reset();
+    Flipping.Reset();
+    Sides.Reset();
+    Across.Reset();
+    FlipStack.Reset();
     Features.Reset();
     Corners.Reset();
     FeatureOf.Reset();

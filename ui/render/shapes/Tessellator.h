@@ -203,6 +203,7 @@ private:
     bool AddTriangleAA(TessNode* a, TessNode* b, TessNode* c);
     struct NodeTriangle;
     bool SettleInsets(uint64_t first, uint64_t end);
+    bool FlipSlivers();
     void PullBack(const TessVertex& i, TessVertex& s, const TessVertex& a, const TessVertex& b) const;
     bool Untangle();
     bool ThinInsets();
@@ -322,6 +323,19 @@ private:
     HeapArray<MovedVertex> RoomMade;
     HeapArray<uint32_t> MoveSlot; // of every vertex from FirstAdded on: its entry in RoomMade
     HeapArray<uint32_t> Mending;  // inner triangles with a placed inset
+    // The triangles whose slivers flip, with their pieces' style; their sides (by style and
+    // the two vertices) and, for each side, the side across it (3 x the triangle's place in
+    // Flipping + the corner opposite the side).
+    struct FlipTriangle {
+        uint32_t Triangle, Style;
+    };
+    struct Side {
+        uint32_t Style, From, To, Code;
+    };
+    HeapArray<FlipTriangle> Flipping;
+    HeapArray<Side> Sides;
+    HeapArray<uint32_t> Across;
+    HeapArray<uint32_t> FlipStack;
     // Fills: the features the smoothing drew (insets joined by the triangles of one style), each
     // with its outline's area, length and bounds, and the opacity its mesh draws.
     struct Feature {

@@ -138,6 +138,12 @@ bool Tessellator::FillAntiAlias()
     }
     for (uint64_t i = 0; i < Pieces.GetSize(); ++i)
         if (!TriangulatePiece(Pieces[i])) return false;
+    if (!FlipSlivers()) return false;
+    for (uint64_t i = 0; i < Pieces.GetSize(); ++i) {
+        const TessPiece& piece = Pieces[i];
+        if (piece.FirstTriangle != kNone && !SettleInsets(piece.FirstTriangle, uint64_t(piece.FirstTriangle) + piece.TriangleCount))
+            return false;
+    }
     if (!Untangle()) return false;
     TessSort(Fringe, 0, Fringe.GetSize(),
              [](const FringeEntry& a, const FringeEntry& b) { return FringeKey(a) < FringeKey(b); });
@@ -823,6 +829,122 @@ void Tessellator::PullBack(const TessVertex& i, TessVertex& s, const TessVertex&
 }
 
 bool Tessellator::AddTriangleAA(TessNode* a, TessNode* b, TessNode* c) { return AATriangles.Push({{a, b, c}}); }
+
+// Ear clipping follows the sweep, so along a band that lies across it (the top and the bottom of
+// a ring) it fans long slivers over many outline segments, and the sweep cuts such a band across
+// at the levels where other outlines start. In a band not much wider than the smoothing the
+// insets of its two sides lie close together: across a sliver they fall outside their triangle
+// or turn it over, the pull-back and the untangling drag them onto the outline, and the whole
+// fringe drew outside (a one-pixel ring a sixth too heavy). The triangles of the pieces with an
+// inset outside have their diagonals flipped, across the cuts between pieces of one style too,
+// until each pair is locally Delaunay: every triangle then joins near neighbours and the insets
+// fit. Other pieces keep their triangles.
+bool Tessellator::FlipSlivers()
+{
+    auto insetOutside = [this](const NodeTriangle& t, int k) {
+        const TessNode* n = t.N[k];
+        const uint32_t aux = uint32_t(n->Aux) & kRefMask;
+        if (aux == (uint32_t(n->Ref) & kRefMask)) return false;
+        const TessVertex &s = OutVertices[aux], &p = NodeVertex(t.N[(k + 1) % 3]), &q = NodeVertex(t.N[(k + 2) % 3]);
+        return (s.x - q.x) * (q.y - p.y) - (s.y - q.y) * (q.x - p.x) >= 0;
+    };
+    Flipping.Truncate(0);
+    if (!CountWork(AATriangles.GetSize())) return false;
+    for (uint64_t i = 0; i < Pieces.GetSize(); ++i) {
+        const TessPiece& piece = Pieces[i];
+        if (piece.FirstTriangle == kNone) continue;
+        const uint64_t first = piece.FirstTriangle, end = first + piece.TriangleCount;
+        bool clean = true;
+        for (uint64_t k = first; k < end && clean; ++k)
+            for (int j = 0; j < 3 && clean; ++j) clean = !insetOutside(AATriangles[k], j);
+        for (uint64_t k = first; k < end && !clean; ++k)
+            if (!Flipping.Push({uint32_t(k), piece.Style})) return false;
+    }
+    const uint64_t count = Flipping.GetSize();
+    if (count < 2 || count > 0x3FFFFFFF) return true;
+    auto vertex = [](const TessNode* n) { return uint32_t(n->Ref) & kRefMask; };
+    auto code = [](uint64_t l, int j) { return uint32_t(3 * l + uint64_t(j)); };
+    if (!Sides.Resize(3 * count) || !Across.Resize(3 * count) || !CountWork(12 * count)) return false;
+    for (uint64_t l = 0; l < count; ++l)
+        for (int j = 0; j < 3; ++j) {
+            const NodeTriangle& t = AATriangles[Flipping[l].Triangle];
+            Sides[3 * l + j] = {Flipping[l].Style, vertex(t.N[(j + 1) % 3]), vertex(t.N[(j + 2) % 3]), code(l, j)};
+        }
+    auto key = [](const Side& e) { return std::array{e.Style, e.From, e.To}; };
+    TessSort(Sides, 0, Sides.GetSize(), [&](const Side& p, const Side& q) { return key(p) < key(q); });
+    for (uint64_t i = 0; i < Sides.GetSize(); ++i) {
+        const Side& e = Sides[i];
+        const std::array want{e.Style, e.To, e.From};
+        uint64_t lo = 0, hi = Sides.GetSize();
+        while (lo < hi) {
+            const uint64_t mid = lo + (hi - lo) / 2;
+            if (key(Sides[mid]) < want) lo = mid + 1;
+            else hi = mid;
+        }
+        Across[e.Code] = lo < Sides.GetSize() && key(Sides[lo]) == want ? Sides[lo].Code : kNone;
+    }
+    auto turn = [&](const TessNode* p, const TessNode* q, const TessNode* r) {
+        return Cross(NodeVertex(p), NodeVertex(q), NodeVertex(r));
+    };
+    // The winding every triangle shares.
+    double sign = 0;
+    for (uint64_t l = 0; l < count && sign == 0; ++l) {
+        const NodeTriangle& t = AATriangles[Flipping[l].Triangle];
+        const double v = turn(t.N[0], t.N[1], t.N[2]);
+        sign = v < 0 ? -1 : v > 0 ? 1 : 0;
+    }
+    // Whether d lies inside the circle through a, b and c, by more than rounding.
+    auto inCircle = [&](const TessNode* a, const TessNode* b, const TessNode* c, const TessNode* d) {
+        const TessVertex& pd = NodeVertex(d);
+        double m[3][3];
+        double scale = 0;
+        const TessNode* corners[3] = {a, b, c};
+        for (int i = 0; i < 3; ++i) {
+            const double x = double(NodeVertex(corners[i]).x) - pd.x, y = double(NodeVertex(corners[i]).y) - pd.y;
+            m[i][0] = x;
+            m[i][1] = y;
+            m[i][2] = x * x + y * y;
+            scale += m[i][2];
+        }
+        const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                           m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                           m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+        return sign * det > 1e-9 * scale * scale;
+    };
+    FlipStack.Truncate(0);
+    for (uint32_t c = 0; c < 3 * count; ++c)
+        if (Across[c] != kNone && c < Across[c] && !FlipStack.Push(c)) return false;
+    // Each flip makes the smallest angles of a pair larger; a bound stops rounding going round.
+    for (uint64_t flips = 0; FlipStack.GetSize() && flips < 16 * count;) {
+        if (!CountWork(1)) return false;
+        const uint32_t c = FlipStack[FlipStack.GetSize() - 1];
+        FlipStack.Truncate(FlipStack.GetSize() - 1);
+        const uint32_t o = Across[c];
+        if (o == kNone || Across[o] != c || o / 3 == c / 3) continue; // a side shared by more than two
+        const uint64_t k = c / 3, m = o / 3;
+        const int j = int(c % 3), q = int(o % 3);
+        NodeTriangle &t = AATriangles[Flipping[k].Triangle], &u = AATriangles[Flipping[m].Triangle];
+        TessNode *a = t.N[j], *b = t.N[(j + 1) % 3], *e = t.N[(j + 2) % 3], *d = u.N[q];
+        if (!inCircle(a, b, e, d) || !(sign * turn(a, b, d) > 0) || !(sign * turn(a, d, e) > 0)) continue;
+        const uint32_t ubd = Across[code(m, (q + 1) % 3)], ude = Across[code(m, (q + 2) % 3)];
+        const uint32_t tea = Across[code(k, (j + 1) % 3)], tab = Across[code(k, (j + 2) % 3)];
+        t = {{a, b, d}};
+        u = {{a, d, e}};
+        auto link = [&](uint32_t from, uint32_t to) {
+            Across[from] = to;
+            if (to != kNone) Across[to] = from;
+        };
+        link(code(k, 0), ubd);
+        link(code(k, 1), code(m, 2));
+        link(code(k, 2), tab);
+        link(code(m, 0), ude);
+        link(code(m, 1), tea);
+        ++flips;
+        for (const uint32_t side : {code(k, 0), code(k, 2), code(m, 0), code(m, 1)})
+            if (!FlipStack.Push(side)) return false;
+    }
+    return true;
+}
 
 // Keeps every inset of a triangulated piece inside its triangles, in the order they were
 // clipped. A triangle whose inset falls outside first tries the other diagonal of the quad it

@@ -1096,3 +1096,29 @@ TEST_F(ShapesTest, SliversBetweenTwoOutlinesDrawTheirOwnWidth)
         }
     }
 }
+
+TEST_F(ShapesTest, RingsWiderThanTheSmoothingDrawTheirOwnArea)
+{
+    // Rings 1 to 3 units wide, of radius 3 to 40 flattened into segments 0.7 to 3 units long (a
+    // circle outline drawn as a fill), smoothed over 0.95, at places off the unit grid: all the
+    // opacity drawn adds up to the exact area between the two outlines.
+    constexpr float w = 0.475f;
+    for (const float width : {1.0f, 1.5f, 2.0f, 3.0f})
+        for (const float radius : {3.0f, 5.0f, 8.0f, 15.0f, 40.0f})
+            for (const float segment : {0.7f, 1.5f, 3.0f}) {
+                const int sides = std::max(12, int(2 * 3.14159265f * radius / segment));
+                if (width >= radius - 1) continue;
+                for (const auto& [cx, cy] : {std::pair{30.0f, 30.0f}, std::pair{30.37f, 29.81f}, std::pair{50.6f, 41.13f}}) {
+                    SCOPED_TRACE(testing::Message() << "width " << width << ", radius " << radius << ", " << sides
+                                                    << " sides, at " << cx << ", " << cy);
+                    const auto [outer, outerArea] = RegularPolygon(cx, cy, radius, sides, false);
+                    const auto [inner, innerArea] = RegularPolygon(cx, cy, radius - width, sides, true);
+                    Tess->Clear();
+                    Tess->SetEdgeAAWidth(w);
+                    Feed({{outer}, {inner}});
+                    Tess->Tessellate(false);
+                    const double area = outerArea - innerArea;
+                    EXPECT_NEAR(TotalInk(*Tess), area, 0.03 * area);
+                }
+            }
+}
