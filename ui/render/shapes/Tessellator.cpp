@@ -24,7 +24,7 @@ Tessellator::Tessellator(LinearHeap* workHeap, LinearHeap* resultHeap)
       SlotStart(workHeap), SlotFill(workHeap), LeftList(workHeap), RightList(workHeap), SectorStarts(workHeap),
       Fringe(workHeap), Seams(workHeap), Junctions(workHeap), OutlineEdges(workHeap), Insets(workHeap),
       SeamEdges(workHeap), RoomMade(workHeap), MoveSlot(workHeap), Mending(workHeap), Flipping(workHeap),
-      Sides(workHeap), Across(workHeap), FlipStack(workHeap), Features(workHeap), Corners(workHeap),
+      Sides(workHeap), SideStart(workHeap), Across(workHeap), FlipStack(workHeap), Unsettled(workHeap), Features(workHeap), Corners(workHeap),
       FeatureOf(workHeap)
 {
 }
@@ -938,8 +938,10 @@ void Tessellator::ResetWork()
     Mending.Reset();
     Flipping.Reset();
     Sides.Reset();
+    SideStart.Reset();
     Across.Reset();
     FlipStack.Reset();
+    Unsettled.Reset();
     Features.Reset();
     Corners.Reset();
     FeatureOf.Reset();

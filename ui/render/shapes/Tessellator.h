@@ -204,6 +204,15 @@ private:
     struct NodeTriangle;
     bool SettleInsets(uint64_t first, uint64_t end);
     bool FlipSlivers();
+    // Whether corner k's inset lies on or beyond the line of the triangle's opposite side.
+    bool InsetOutside(const NodeTriangle& t, int k) const
+    {
+        const TessNode* n = t.N[k];
+        const uint32_t aux = uint32_t(n->Aux) & kRefMask;
+        if (aux == (uint32_t(n->Ref) & kRefMask)) return false;
+        const TessVertex &s = OutVertices[aux], &p = NodeVertex(t.N[(k + 1) % 3]), &q = NodeVertex(t.N[(k + 2) % 3]);
+        return (s.x - q.x) * (q.y - p.y) - (s.y - q.y) * (q.x - p.x) >= 0;
+    }
     void PullBack(const TessVertex& i, TessVertex& s, const TessVertex& a, const TessVertex& b) const;
     bool Untangle();
     bool ThinInsets();
@@ -323,8 +332,8 @@ private:
     HeapArray<MovedVertex> RoomMade;
     HeapArray<uint32_t> MoveSlot; // of every vertex from FirstAdded on: its entry in RoomMade
     HeapArray<uint32_t> Mending;  // inner triangles with a placed inset
-    // The triangles whose slivers flip, with their pieces' style; their sides (by style and
-    // the two vertices) and, for each side, the side across it (3 x the triangle's place in
+    // The triangles whose slivers flip, with their pieces' style; their sides (style and the
+    // two vertices) and, for each side, the side across it (3 x the triangle's place in
     // Flipping + the corner opposite the side).
     struct FlipTriangle {
         uint32_t Triangle, Style;
@@ -334,8 +343,10 @@ private:
     };
     HeapArray<FlipTriangle> Flipping;
     HeapArray<Side> Sides;
+    HeapArray<uint32_t> SideStart; // of every outline vertex: where its sides start in Sides
     HeapArray<uint32_t> Across;
     HeapArray<uint32_t> FlipStack;
+    HeapArray<uint32_t> Unsettled; // the pieces with an inset outside their triangles
     // Fills: the features the smoothing drew (insets joined by the triangles of one style), each
     // with its outline's area, length and bounds, and the opacity its mesh draws.
     struct Feature {

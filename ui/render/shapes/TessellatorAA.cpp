@@ -138,11 +138,12 @@ bool Tessellator::FillAntiAlias()
     }
     for (uint64_t i = 0; i < Pieces.GetSize(); ++i)
         if (!TriangulatePiece(Pieces[i])) return false;
+    // Pulling an inset back towards its vertex keeps it inside every triangle it was inside:
+    // only the pieces with an inset outside have anything to settle.
     if (!FlipSlivers()) return false;
-    for (uint64_t i = 0; i < Pieces.GetSize(); ++i) {
-        const TessPiece& piece = Pieces[i];
-        if (piece.FirstTriangle != kNone && !SettleInsets(piece.FirstTriangle, uint64_t(piece.FirstTriangle) + piece.TriangleCount))
-            return false;
+    for (uint64_t i = 0; i < Unsettled.GetSize(); ++i) {
+        const TessPiece& piece = Pieces[Unsettled[i]];
+        if (!SettleInsets(piece.FirstTriangle, uint64_t(piece.FirstTriangle) + piece.TriangleCount)) return false;
     }
     if (!Untangle()) return false;
     TessSort(Fringe, 0, Fringe.GetSize(),
@@ -841,14 +842,18 @@ bool Tessellator::AddTriangleAA(TessNode* a, TessNode* b, TessNode* c) { return 
 // fit. Other pieces keep their triangles.
 bool Tessellator::FlipSlivers()
 {
-    auto insetOutside = [this](const NodeTriangle& t, int k) {
-        const TessNode* n = t.N[k];
-        const uint32_t aux = uint32_t(n->Aux) & kRefMask;
-        if (aux == (uint32_t(n->Ref) & kRefMask)) return false;
-        const TessVertex &s = OutVertices[aux], &p = NodeVertex(t.N[(k + 1) % 3]), &q = NodeVertex(t.N[(k + 2) % 3]);
-        return (s.x - q.x) * (q.y - p.y) - (s.y - q.y) * (q.x - p.x) >= 0;
+    auto insetOutside = [this](const NodeTriangle& t, int k) { return InsetOutside(t, k); };
+    auto turned = [this](const NodeTriangle& t) {
+        const TessVertex *s[3], *v[3];
+        for (int j = 0; j < 3; ++j) {
+            s[j] = &OutVertices[uint32_t(t.N[j]->Aux) & kRefMask];
+            v[j] = &NodeVertex(t.N[j]);
+        }
+        return (Cross(*s[0], *s[1], *s[2]) > 0) != (Cross(*v[0], *v[1], *v[2]) > 0);
     };
     Flipping.Truncate(0);
+    FlipStack.Truncate(0);
+    Unsettled.Truncate(0);
     if (!CountWork(AATriangles.GetSize())) return false;
     for (uint64_t i = 0; i < Pieces.GetSize(); ++i) {
         const TessPiece& piece = Pieces[i];
@@ -857,31 +862,53 @@ bool Tessellator::FlipSlivers()
         bool clean = true;
         for (uint64_t k = first; k < end && clean; ++k)
             for (int j = 0; j < 3 && clean; ++j) clean = !insetOutside(AATriangles[k], j);
-        for (uint64_t k = first; k < end && !clean; ++k)
+        if (!clean && !Unsettled.Push(uint32_t(i))) return false;
+        for (uint64_t k = first; k < end && !clean; ++k) {
+            // The flips start at the triangles with an inset outside or turned over, and spread
+            // from there.
+            const NodeTriangle& t = AATriangles[k];
+            if (insetOutside(t, 0) || insetOutside(t, 1) || insetOutside(t, 2) || turned(t))
+                for (int j = 0; j < 3; ++j)
+                    if (!FlipStack.Push(uint32_t(3 * Flipping.GetSize() + j))) return false;
             if (!Flipping.Push({uint32_t(k), piece.Style})) return false;
+        }
     }
     const uint64_t count = Flipping.GetSize();
     if (count < 2 || count > 0x3FFFFFFF) return true;
     auto vertex = [](const TessNode* n) { return uint32_t(n->Ref) & kRefMask; };
     auto code = [](uint64_t l, int j) { return uint32_t(3 * l + uint64_t(j)); };
-    if (!Sides.Resize(3 * count) || !Across.Resize(3 * count) || !CountWork(12 * count)) return false;
+    // The sides by the vertex they start from (the triangles name outline vertices only), and
+    // each side's partner among those that start where it ends.
+    const uint32_t vertices = FirstAdded;
+    if (!Sides.Resize(3 * count) || !Across.Resize(3 * count) || !SideStart.Resize(uint64_t(vertices) + 1) ||
+        !CountWork(12 * count + vertices))
+        return false;
+    std::fill(SideStart.GetData(), SideStart.GetData() + vertices + 1, 0u);
+    for (uint64_t l = 0; l < count; ++l)
+        for (const TessNode* n : AATriangles[Flipping[l].Triangle].N) {
+            if (vertex(n) >= vertices) return true;
+            ++SideStart[vertex(n)];
+        }
+    for (uint32_t v = 0, sum = 0; v <= vertices; ++v) {
+        const uint32_t c = SideStart[v];
+        SideStart[v] = sum;
+        sum += c;
+    }
     for (uint64_t l = 0; l < count; ++l)
         for (int j = 0; j < 3; ++j) {
             const NodeTriangle& t = AATriangles[Flipping[l].Triangle];
-            Sides[3 * l + j] = {Flipping[l].Style, vertex(t.N[(j + 1) % 3]), vertex(t.N[(j + 2) % 3]), code(l, j)};
+            const uint32_t from = vertex(t.N[(j + 1) % 3]);
+            Sides[SideStart[from]++] = {Flipping[l].Style, from, vertex(t.N[(j + 2) % 3]), code(l, j)};
         }
-    auto key = [](const Side& e) { return std::array{e.Style, e.From, e.To}; };
-    TessSort(Sides, 0, Sides.GetSize(), [&](const Side& p, const Side& q) { return key(p) < key(q); });
-    for (uint64_t i = 0; i < Sides.GetSize(); ++i) {
+    // Each start now holds the end of its vertex's sides.
+    for (uint64_t i = 0; i < 3 * count; ++i) {
         const Side& e = Sides[i];
-        const std::array want{e.Style, e.To, e.From};
-        uint64_t lo = 0, hi = Sides.GetSize();
-        while (lo < hi) {
-            const uint64_t mid = lo + (hi - lo) / 2;
-            if (key(Sides[mid]) < want) lo = mid + 1;
-            else hi = mid;
-        }
-        Across[e.Code] = lo < Sides.GetSize() && key(Sides[lo]) == want ? Sides[lo].Code : kNone;
+        Across[e.Code] = kNone;
+        for (uint32_t k = e.To ? SideStart[e.To - 1] : 0; k < SideStart[e.To]; ++k)
+            if (Sides[k].To == e.From && Sides[k].Style == e.Style) {
+                Across[e.Code] = Sides[k].Code;
+                break;
+            }
     }
     auto turn = [&](const TessNode* p, const TessNode* q, const TessNode* r) {
         return Cross(NodeVertex(p), NodeVertex(q), NodeVertex(r));
@@ -911,9 +938,6 @@ bool Tessellator::FlipSlivers()
                            m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
         return sign * det > 1e-9 * scale * scale;
     };
-    FlipStack.Truncate(0);
-    for (uint32_t c = 0; c < 3 * count; ++c)
-        if (Across[c] != kNone && c < Across[c] && !FlipStack.Push(c)) return false;
     // Each flip makes the smallest angles of a pair larger; a bound stops rounding going round.
     for (uint64_t flips = 0; FlipStack.GetSize() && flips < 16 * count;) {
         if (!CountWork(1)) return false;
@@ -954,14 +978,7 @@ bool Tessellator::FlipSlivers()
 // still outside is pulled back.
 bool Tessellator::SettleInsets(uint64_t first, uint64_t end)
 {
-    // Whether corner k's inset lies on or beyond the line of the triangle's opposite side.
-    auto insetOutside = [this](const NodeTriangle& t, int k) {
-        const TessNode* n = t.N[k];
-        const uint32_t aux = uint32_t(n->Aux) & kRefMask;
-        if (aux == (uint32_t(n->Ref) & kRefMask)) return false;
-        const TessVertex &s = OutVertices[aux], &p = NodeVertex(t.N[(k + 1) % 3]), &q = NodeVertex(t.N[(k + 2) % 3]);
-        return (s.x - q.x) * (q.y - p.y) - (s.y - q.y) * (q.x - p.x) >= 0;
-    };
+    auto insetOutside = [this](const NodeTriangle& t, int k) { return InsetOutside(t, k); };
     auto outside = [&](const NodeTriangle& t) { return insetOutside(t, 0) + insetOutside(t, 1) + insetOutside(t, 2); };
     // Whether a triangle winds as the clipped ones do, on its outline vertices and on its insets.
     auto wound = [](const TessVertex& s0, const TessVertex& s1, const TessVertex& s2) {
