@@ -842,7 +842,6 @@ bool Tessellator::AddTriangleAA(TessNode* a, TessNode* b, TessNode* c) { return 
 // fit. Other pieces keep their triangles.
 bool Tessellator::FlipSlivers()
 {
-    auto insetOutside = [this](const NodeTriangle& t, int k) { return InsetOutside(t, k); };
     auto turned = [this](const NodeTriangle& t) {
         const TessVertex *s[3], *v[3];
         for (int j = 0; j < 3; ++j) {
@@ -861,13 +860,13 @@ bool Tessellator::FlipSlivers()
         const uint64_t first = piece.FirstTriangle, end = first + piece.TriangleCount;
         bool clean = true;
         for (uint64_t k = first; k < end && clean; ++k)
-            for (int j = 0; j < 3 && clean; ++j) clean = !insetOutside(AATriangles[k], j);
+            for (int j = 0; j < 3 && clean; ++j) clean = !InsetOutside(AATriangles[k], j);
         if (!clean && !Unsettled.Push(uint32_t(i))) return false;
         for (uint64_t k = first; k < end && !clean; ++k) {
             // The flips start at the triangles with an inset outside or turned over, and spread
             // from there.
             const NodeTriangle& t = AATriangles[k];
-            if (insetOutside(t, 0) || insetOutside(t, 1) || insetOutside(t, 2) || turned(t))
+            if (InsetOutside(t, 0) || InsetOutside(t, 1) || InsetOutside(t, 2) || turned(t))
                 for (int j = 0; j < 3; ++j)
                     if (!FlipStack.Push(uint32_t(3 * Flipping.GetSize() + j))) return false;
             if (!Flipping.Push({uint32_t(k), piece.Style})) return false;
@@ -978,8 +977,7 @@ bool Tessellator::FlipSlivers()
 // still outside is pulled back.
 bool Tessellator::SettleInsets(uint64_t first, uint64_t end)
 {
-    auto insetOutside = [this](const NodeTriangle& t, int k) { return InsetOutside(t, k); };
-    auto outside = [&](const NodeTriangle& t) { return insetOutside(t, 0) + insetOutside(t, 1) + insetOutside(t, 2); };
+    auto outside = [&](const NodeTriangle& t) { return InsetOutside(t, 0) + InsetOutside(t, 1) + InsetOutside(t, 2); };
     // Whether a triangle winds as the clipped ones do, on its outline vertices and on its insets.
     auto wound = [](const TessVertex& s0, const TessVertex& s1, const TessVertex& s2) {
         return (s2.x - s1.x) * (s1.y - s0.y) - (s1.x - s0.x) * (s2.y - s1.y) < 0;
@@ -998,7 +996,7 @@ bool Tessellator::SettleInsets(uint64_t first, uint64_t end)
         int flips = 0; // each strictly lessens the insets outside; a few bound it all the same
         for (int j = 0; j < 3; ++j) {
             NodeTriangle& t = AATriangles[k];
-            if (!insetOutside(t, j)) continue;
+            if (!InsetOutside(t, j)) continue;
             if (!CountWork(2 * kReach)) return false;
             TessNode *a = t.N[j], *b = t.N[(j + 1) % 3], *c = t.N[(j + 2) % 3];
             // The nearest first, after then before.
@@ -1025,7 +1023,7 @@ bool Tessellator::SettleInsets(uint64_t first, uint64_t end)
                     // A neighbour settled before settles again; this triangle starts over.
                     if (m < k)
                         for (int i = 0; i < 3; ++i)
-                            if (insetOutside(u, i)) pullBack(u, i);
+                            if (InsetOutside(u, i)) pullBack(u, i);
                     j = -1;
                     continue;
                 }
