@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -73,25 +74,61 @@ uint32_t ApplyBits(uint32_t values, uint32_t bits, bool set) { return set ? (val
 // ---------------------------------------------------------------------------------------------------------------
 // Records
 
+struct QelPropertyRecordBlock {
+    int live; // records of the block not yet released
+};
+
+namespace {
+
+constexpr size_t kRecordAlign = alignof(std::max_align_t);
+constexpr size_t RoundUp(size_t bytes) { return (bytes + kRecordAlign - 1) & ~(kRecordAlign - 1); }
+constexpr size_t kBlockHead = RoundUp(sizeof(QelPropertyRecordBlock));
+constexpr size_t kInfoBytes = RoundUp(sizeof(QelPropertyInfo));
+constexpr size_t kValueHead = RoundUp(sizeof(QelPropertyValue));
+
+int ValueCode(int type) { return (type >= 0 && type < kQelValueTypeCount) ? type : 0; }
+
+size_t ValueBytes(int type) { return kValueHead + RoundUp(size_t(QelValueTypeSize(QelValueType(type)))); }
+
+// A value record at `at` with its storage right behind it, holding the type's default or, when
+// `from` is given, its content converted in (a refused conversion keeps the default, as does every
+// reference value).
+QelPropertyValue* PlaceValue(void* at, int type, const void* from, int fromType, QelPropertyRecordBlock* block)
+{
+    auto* value = static_cast<QelPropertyValue*>(at);
+    *value = QelPropertyValue{1, type, nullptr, block};
+    if (type != 0) {
+        value->storage = static_cast<unsigned char*>(at) + kValueHead;
+        QelValueConstruct(QelValueType(type), value->storage);
+        if (from && type != kQelValueReference) Convert(value->storage, type, from, fromType);
+    }
+    return value;
+}
+
+void ReleaseBlock(QelPropertyRecordBlock* block)
+{
+    if (--block->live <= 0) QelFree(block);
+}
+
+int DefinedValueType(int valueType, const QelPropertyPage* dataType)
+{
+    for (int depth = 0; depth < kMaxTypeChain; ++depth) {
+        if (!dataType) return valueType;
+        const QelPropertyInfo* root = dataType->FindDefinition(0);
+        if (!root) return 0;
+        valueType = root->valueType;
+        dataType = root->dataType;
+    }
+    return 0;
+}
+
+} // namespace
+
 QelPropertyValue* QelPropertyValue::Create(int type, const void* from, int fromType)
 {
-    if (type < 0 || type >= kQelValueTypeCount) type = 0;
-    void* storage = nullptr;
-    if (type != 0) {
-        storage = QelValueAllocate(QelValueType(type));
-        if (!storage) return nullptr;
-        // A refused conversion keeps the default content, as does every reference value.
-        if (from && type != kQelValueReference) Convert(storage, type, from, fromType);
-    }
-    auto* value = static_cast<QelPropertyValue*>(QelMalloc(sizeof(QelPropertyValue)));
-    if (!value) {
-        if (storage) QelValueFree(QelValueType(type), storage);
-        return nullptr;
-    }
-    value->refCount = 1;
-    value->type = type;
-    value->storage = storage;
-    return value;
+    type = ValueCode(type);
+    void* at = QelMalloc(ValueBytes(type));
+    return at ? PlaceValue(at, type, from, fromType, nullptr) : nullptr;
 }
 
 QelPropertyValue* QelPropertyValue::Copy(const QelPropertyValue* source)
@@ -103,8 +140,11 @@ QelPropertyValue* QelPropertyValue::Copy(const QelPropertyValue* source)
 void QelPropertyValue::Release(QelPropertyValue* value)
 {
     if (!value || --value->refCount > 0) return;
-    if (value->storage) QelValueFree(QelValueType(value->type), value->storage);
-    QelFree(value);
+    if (value->storage) QelValueDestroy(QelValueType(value->type), value->storage);
+    if (value->block)
+        ReleaseBlock(value->block);
+    else
+        QelFree(value);
 }
 
 QelPropertyInfo* QelPropertyInfo::Create(const QelString* name, int valueType, QelPropertyPage* dataType)
@@ -114,8 +154,30 @@ QelPropertyInfo* QelPropertyInfo::Create(const QelString* name, int valueType, Q
     if (!info) return nullptr;
     info->refCount = 1;
     info->name = name;
-    info->valueType = (valueType >= 0 && valueType < kQelValueTypeCount) ? valueType : 0;
+    info->valueType = ValueCode(valueType);
     info->dataType = dataType;
+    return info;
+}
+
+QelPropertyInfo* QelPropertyInfo::CreateWithValue(const QelString* name, int valueType, QelPropertyPage* dataType,
+                                                  const QelPropertyValue* from, QelPropertyValue** value)
+{
+    *value = nullptr;
+    if (!name) return nullptr;
+    valueType = ValueCode(valueType);
+    const int type = from ? from->type : DefinedValueType(valueType, dataType);
+    auto* bytes = static_cast<unsigned char*>(QelMalloc(kBlockHead + kInfoBytes + ValueBytes(type)));
+    if (!bytes) return nullptr;
+    auto* block = reinterpret_cast<QelPropertyRecordBlock*>(bytes);
+    block->live = 2;
+    auto* info = reinterpret_cast<QelPropertyInfo*>(bytes + kBlockHead);
+    *info = QelPropertyInfo{};
+    info->refCount = 1;
+    info->name = name;
+    info->valueType = valueType;
+    info->dataType = dataType;
+    info->block = block;
+    *value = PlaceValue(bytes + kBlockHead + kInfoBytes, type, from ? from->storage : nullptr, type, block);
     return info;
 }
 
@@ -127,19 +189,13 @@ void QelPropertyInfo::Release(QelPropertyInfo* info)
         limit = nullptr;
     }
     QelDelete(info->enumList);
-    QelFree(info);
+    if (info->block)
+        ReleaseBlock(info->block);
+    else
+        QelFree(info);
 }
 
-int QelPropertyInfo::GetValueType() const
-{
-    const QelPropertyInfo* info = this;
-    for (int depth = 0; depth < kMaxTypeChain; ++depth) {
-        if (!info->dataType) return info->valueType;
-        info = info->dataType->FindDefinition(0);
-        if (!info) return 0;
-    }
-    return 0;
-}
+int QelPropertyInfo::GetValueType() const { return DefinedValueType(valueType, dataType); }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Page internals
@@ -666,7 +722,9 @@ int QelPropertyPage::AddProperty(int parentId, QelPropertyInfo* definition, QelP
     entry->value = value;
     entry->flags = QelPropertyFlagWord{0, kQelPropertyFlagBits};
     SetEntryDefinition(entry, definition);
-    if (definition->dataType) CopyDataTypeChildren(id, definition->dataType, depth);
+    // Most data types are plain values: only one whose page holds more than its root has children.
+    if (definition->dataType && definition->dataType->GetLastId() > 0)
+        CopyDataTypeChildren(id, definition->dataType, depth);
     return id;
 }
 
@@ -677,13 +735,10 @@ bool QelPropertyPage::CopyDataTypeChildren(int id, QelPropertyPage* dataType, in
     for (int child = dataType->GetChildId(0); child >= 0; child = dataType->GetSiblingId(child)) {
         const QelPropertyInfo* source = dataType->FindDefinition(child);
         if (!source) continue;
-        QelPropertyInfo* definition = QelPropertyInfo::Create(source->name, source->valueType, source->dataType);
-        const QelPropertyValue* sourceValue = dataType->FindValue(child);
-        QelPropertyValue* value = sourceValue ? QelPropertyValue::Copy(sourceValue)
-                                              : QelPropertyValue::Create(definition ? definition->GetValueType() : 0);
-        if (!definition || !value) {
-            QelPropertyInfo::Release(definition);
-            QelPropertyValue::Release(value);
+        QelPropertyValue* value = nullptr;
+        QelPropertyInfo* definition = QelPropertyInfo::CreateWithValue(source->name, source->valueType, source->dataType,
+                                                                       dataType->FindValue(child), &value);
+        if (!definition) {
             ok = false;
             continue;
         }
@@ -1240,9 +1295,9 @@ QelPropertyHandle MakeRootPage(const char* name, int valueType, QelPropertyPage*
 {
     const QelString* pooled = QelNamePool::Intern(name);
     if (!pooled) return {};
-    QelPropertyInfo* definition = QelPropertyInfo::Create(pooled, valueType, dataType);
-    QelPropertyValue* value = definition ? QelPropertyValue::Create(definition->GetValueType()) : nullptr;
-    QelPropertyPage* page = (definition && value) ? QelPropertyPage::Create(nullptr) : nullptr;
+    QelPropertyValue* value = nullptr;
+    QelPropertyInfo* definition = QelPropertyInfo::CreateWithValue(pooled, valueType, dataType, nullptr, &value);
+    QelPropertyPage* page = definition ? QelPropertyPage::Create(nullptr) : nullptr;
     if (!page) {
         QelPropertyInfo::Release(definition);
         QelPropertyValue::Release(value);
@@ -1527,13 +1582,9 @@ QelPropertyHandle QelPropertyHandle::Add(const char* name, const QelPropertyHand
     if (!type || !Exists()) return {};
     const QelString* pooled = QelNamePool::Intern(name);
     if (!pooled) return {};
-    QelPropertyInfo* definition = QelPropertyInfo::Create(pooled, 0, type);
-    QelPropertyValue* value = definition ? QelPropertyValue::Create(definition->GetValueType()) : nullptr;
-    if (!definition || !value) {
-        QelPropertyInfo::Release(definition);
-        QelPropertyValue::Release(value);
-        return {};
-    }
+    QelPropertyValue* value = nullptr;
+    QelPropertyInfo* definition = QelPropertyInfo::CreateWithValue(pooled, 0, type, nullptr, &value);
+    if (!definition) return {};
     const int id = mPage->AddProperty(mId, definition, value);
     return id >= 0 ? QelPropertyHandle(mPage, id) : QelPropertyHandle();
 }
