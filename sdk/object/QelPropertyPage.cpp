@@ -5,6 +5,7 @@
 #include "sdk/core/QelString.h"
 #include "sdk/object/QelStringList.h"
 #include "sdk/object/QelValueConvert.h"
+#include "sdk/object/QelValueStorage.h"
 #include "sdk/object/QelValueType.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #include "sdk/object/QelValueType.h"
+#include "sdk/object/QelValueStorage.h"
 
 #include "sdk/core/QelDouble4.h"
 #include "sdk/core/QelMemory.h"

@@ -39,11 +39,6 @@ const char* QelValueTypeName(QelValueType type);
 int QelValueTypeSize(QelValueType type);
 // Numeric components the code carries (0 for the non-numeric codes).
 int QelValueTypeComponentCount(QelValueType type);
-// Builds the code's default in storage of QelValueTypeSize bytes aligned for any type; false (and
-// nothing built) for code 0.
-bool QelValueConstruct(QelValueType type, void* at);
-// Destroys a value built by QelValueConstruct without freeing its storage.
-void QelValueDestroy(QelValueType type, void* at);
 // A new value holding the code's default; null for code 0 or a failed allocation.
 void* QelValueAllocate(QelValueType type);
 // Destroys and frees a value of QelValueAllocate. False for code 0; true otherwise (null does nothing).
