@@ -995,15 +995,20 @@ int QelPropertyPage::FindChild(int parentId, const char* name, QelPropertyPage* 
     // An open batch, like an exact lookup, goes through the pooled name and the index.
     if (mBatchCount > 0 || caseSensitive) {
         const QelString* pooled = QelNamePool::Intern(name);
-        if (!pooled) return -1;
-        const int id = ChainIndexLookup(parentId, pooled);
-        if (id < 0) return -1;
-        if (!dataType) return id;
-        const QelPropertyInfo* definition = FindDefinition(id);
-        if (definition && definition->dataType == dataType) return id;
-        return ScanChildren(parentId, pooled, name, dataType, caseSensitive);
+        return pooled ? FindPooledChild(parentId, pooled, name, dataType, caseSensitive) : -1;
     }
     return ScanChildren(parentId, nullptr, name, dataType, false);
+}
+
+int QelPropertyPage::FindPooledChild(int parentId, const QelString* pooled, const char* name, QelPropertyPage* dataType,
+                                     bool caseSensitive) const
+{
+    const int id = ChainIndexLookup(parentId, pooled);
+    if (id < 0) return -1;
+    if (!dataType) return id;
+    const QelPropertyInfo* definition = FindDefinition(id);
+    if (definition && definition->dataType == dataType) return id;
+    return ScanChildren(parentId, pooled, name, dataType, caseSensitive);
 }
 
 bool QelPropertyPage::BeginBatch()
@@ -1579,15 +1584,32 @@ bool QelPropertyHandle::SetValueInheritType(int type) const { return mPage && mP
 
 QelPropertyHandle QelPropertyHandle::Add(const char* name, const QelPropertyHandle& dataType) const
 {
-    QelPropertyPage* type = DataTypePage(dataType);
-    if (!type || !Exists()) return {};
+    return QelPropertyFindOrAdd(*this, name, dataType, false, nullptr);
+}
+
+QelPropertyHandle QelPropertyFindOrAdd(const QelPropertyHandle& parent, const char* name,
+                                       const QelPropertyHandle& dataType, bool checkExisting, bool* found)
+{
+    if (found) *found = false;
+    QelPropertyPage* page = parent.GetPage();
+    if (!page) return {};
+    // Pooled once for the lookup and the new definition alike.
     const QelString* pooled = QelNamePool::Intern(name);
-    if (!pooled) return {};
+    const int parentId = parent.GetId();
+    if (checkExisting && name && pooled && parentId >= 0 && page->FindEntry(parentId)) {
+        const int id = page->FindPooledChild(parentId, pooled, name, nullptr, true);
+        if (id >= 0) {
+            if (found) *found = true;
+            return QelPropertyHandle(page, id);
+        }
+    }
+    QelPropertyPage* type = DataTypePage(dataType);
+    if (!type || !pooled || !parent.Exists()) return {};
     QelPropertyValue* value = nullptr;
     QelPropertyInfo* definition = QelPropertyInfo::CreateWithValue(pooled, 0, type, nullptr, &value);
     if (!definition) return {};
-    const int id = mPage->AddProperty(mId, definition, value);
-    return id >= 0 ? QelPropertyHandle(mPage, id) : QelPropertyHandle();
+    const int id = page->AddProperty(parentId, definition, value);
+    return id >= 0 ? QelPropertyHandle(page, id) : QelPropertyHandle();
 }
 
 QelPropertyHandle QelPropertyHandle::GetParent() const

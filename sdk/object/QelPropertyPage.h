@@ -149,6 +149,9 @@ public:
 
     // Name lookups (the rules of batches and case apply); -1 when none.
     int FindChild(int parentId, const char* name, QelPropertyPage* dataType, bool caseSensitive) const;
+    // FindChild for a name already pooled (the parent id known to be on the chain).
+    int FindPooledChild(int parentId, const QelString* pooled, const char* name, QelPropertyPage* dataType,
+                        bool caseSensitive) const;
     bool BeginBatch();
     bool EndBatch();
     int GetBatchCount() const { return mBatchCount; }
@@ -234,3 +237,8 @@ private:
     int mDefinitionCount = 0;            // own entries holding a definition
     Family* mFamily = nullptr;           // shared id counter
 };
+
+// With checkExisting, the parent's child of that exact name when it has one (found set); otherwise
+// QelPropertyHandle::Add. The name is pooled once for both.
+QelPropertyHandle QelPropertyFindOrAdd(const QelPropertyHandle& parent, const char* name,
+                                       const QelPropertyHandle& dataType, bool checkExisting, bool* found);
