@@ -1401,6 +1401,8 @@ bool QelPropertyHandle::SetLabel(const char* label) const
 {
     QelPropertyInfo* definition = mPage ? mPage->FindDefinition(mId) : nullptr;
     if (!definition) return false;
+    // An unset label already reads as empty: creators that give "" for every property store nothing.
+    if ((!label || !*label) && !definition->label) return true;
     const QelString* pooled = QelNamePool::Intern(label);
     if (!pooled) return false;
     definition->label = pooled;
