@@ -395,9 +395,16 @@ struct QelPropertyPage::ChildIndex {
 
 QelPropertyPage* QelPropertyPage::Create(QelPropertyPage* parent)
 {
-    void* block = QelMalloc(sizeof(QelPropertyPage));
+    // The first block of entries comes with the page: nearly every page holds a few entries.
+    static_assert(sizeof(QelPropertyPage) % alignof(PoolBlock) == 0);
+    static_assert(sizeof(PoolBlock) % alignof(QelPropertyEntry) == 0);
+    void* block = QelMalloc(sizeof(QelPropertyPage) + sizeof(PoolBlock) + kBlockNodes * sizeof(QelPropertyEntry));
     if (!block) return nullptr;
     auto* page = new (block) QelPropertyPage();
+    auto* first = reinterpret_cast<PoolBlock*>(page + 1);
+    *first = PoolBlock{nullptr, kBlockNodes, 0};
+    page->mBlocks = first;
+    page->mPoolTotal = kBlockNodes;
     if (parent) {
         page->mDerivedIndex = parent->mDerived.Add(page);
         if (page->mDerivedIndex < 0) {
@@ -424,9 +431,10 @@ QelPropertyPage::~QelPropertyPage()
 {
     NameIndex::Free(mNameIndex);
     ChildIndexFree();
+    const PoolBlock* first = reinterpret_cast<const PoolBlock*>(this + 1); // freed with the page
     for (PoolBlock* block = mBlocks; block;) {
         PoolBlock* next = block->next;
-        QelFree(block);
+        if (block != first) QelFree(block);
         block = next;
     }
 }
