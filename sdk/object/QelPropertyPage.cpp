@@ -745,8 +745,8 @@ bool QelPropertyPage::CopyDataTypeChildren(int id, QelPropertyPage* dataType, in
         const QelPropertyInfo* source = dataType->FindDefinition(child);
         if (!source) continue;
         QelPropertyValue* value = nullptr;
-        QelPropertyInfo* definition = QelPropertyInfo::CreateWithValue(source->name, source->valueType, source->dataType,
-                                                                       dataType->FindValue(child), &value);
+        QelPropertyInfo* definition = QelPropertyInfo::CreateWithValue(
+            source->name, source->valueType, source->dataType, dataType->FindValue(child), &value);
         if (!definition) {
             ok = false;
             continue;
