@@ -20,6 +20,8 @@ namespace {
 // start small (a block of 1 KiB or more would also make the C heap sort its freed small blocks at
 // every page) and grow by an eighth of the pool once it is large.
 constexpr int kBlockNodes = 8;
+// Pages holding at most this many entries find names by a scan, without a table.
+constexpr int kScannedEntries = 16;
 // Data types whose children carry data types of their own nest; a type that reaches itself again
 // would otherwise copy children forever.
 constexpr int kMaxDataTypeDepth = 8;
@@ -952,22 +954,26 @@ int QelPropertyPage::IndexLookup(int parentId, const QelString* name) const
 {
     if (mDefinitionCount == 0) return -1;
     if (!mNameIndex) {
-        NameIndex* index = NameIndex::Make(mDefinitionCount + 1);
-        if (index) {
-            for (int i = 0; i < mEntries.GetCount(); ++i) {
-                const QelPropertyEntry* entry = mEntries.GetArray()[i].entry;
-                if (entry->definition) index->Add(entry->parentId, entry->definition->name, entry->id);
-            }
-            mNameIndex = index;
-        } else {
-            // No room for the table: a plain scan of the own entries gives the same answer.
+        // Own entries are in id order: the first match has the smallest id, as the table keeps.
+        const auto scan = [&] {
             for (int i = 0; i < mEntries.GetCount(); ++i) {
                 const QelPropertyEntry* entry = mEntries.GetArray()[i].entry;
                 if (entry->definition && entry->parentId == parentId && entry->definition->name == name)
                     return entry->id;
             }
             return -1;
+        };
+        // A page holding a few entries (an object with some properties of its own) is searched in
+        // place: a table for it would cost more to make than the searches it saves.
+        if (mEntries.GetCount() <= kScannedEntries) return scan();
+        NameIndex* index = NameIndex::Make(mDefinitionCount + 1);
+        // No room for the table: the scan gives the same answer.
+        if (!index) return scan();
+        for (int i = 0; i < mEntries.GetCount(); ++i) {
+            const QelPropertyEntry* entry = mEntries.GetArray()[i].entry;
+            if (entry->definition) index->Add(entry->parentId, entry->definition->name, entry->id);
         }
+        mNameIndex = index;
     }
     return mNameIndex->Find(parentId, name);
 }

@@ -377,6 +377,44 @@ TEST_F(PropertyPage, NameLookupsWithManyProperties)
     object.Destroy();
 }
 
+// An object's page adds properties of its own one at a time, some under names it holds already
+// (first made wins) or that its template holds (the template's id is older), some below another
+// of its own properties. After each addition, in a batch and outside one, every name finds the
+// smallest id made under it below that parent, however many entries the page holds by then.
+TEST_F(PropertyPage, OwnNamesAreFoundAtEveryCountOfEntries)
+{
+    const QelPropertyHandle shared = node.Add("Shared", number);
+    QelPropertyHandle object = QelPropertyHandle::CreatePage(node);
+    const QelPropertyHandle root = object;
+    struct Made {
+        std::string name;
+        int parent; // index into made, -1 for the root
+        int id;
+    };
+    std::vector<Made> made;
+    for (int step = 0; step < 48; ++step) {
+        std::string name = "Own" + std::to_string(step % 20); // names come back from step 20 on
+        if (step % 11 == 5) name = "Shared";
+        const int parent = (step % 7 == 3 && !made.empty()) ? int(made.size()) / 2 : -1;
+        const QelPropertyHandle below = parent < 0 ? root : QelPropertyHandle(object.GetPage(), made[parent].id);
+        const bool batch = step % 2 == 1;
+        if (batch) ASSERT_TRUE(root.BeginBatchLookup());
+        const QelPropertyHandle added = below.Add(name.c_str(), number);
+        ASSERT_TRUE(added.IsValid());
+        made.push_back({name, parent, added.GetId()});
+        for (const Made& m : made) {
+            const QelPropertyHandle at = m.parent < 0 ? root : QelPropertyHandle(object.GetPage(), made[m.parent].id);
+            int expected = m.parent < 0 && m.name == "Shared" ? shared.GetId() : -1;
+            for (const Made& other : made)
+                if (other.parent == m.parent && other.name == m.name && expected < 0) expected = other.id;
+            EXPECT_EQ(at.Find(m.name.c_str(), true).GetId(), expected) << step << " " << m.name;
+        }
+        EXPECT_FALSE(root.Find("Own99", true).IsValid());
+        if (batch) ASSERT_TRUE(root.EndBatchLookup());
+    }
+    object.Destroy();
+}
+
 // An object page holds entries for a scattered few of its template's ids. For every count of own
 // entries, made in a shuffled order, each template id finds its own entry exactly when it has one
 // and reads its own value or the template's.
