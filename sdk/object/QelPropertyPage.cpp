@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -83,7 +82,9 @@ struct QelPropertyRecordBlock {
 
 namespace {
 
-constexpr size_t kRecordAlign = alignof(std::max_align_t);
+// Every record and value storage needs at most this alignment; the block itself comes from the heap.
+constexpr size_t kRecordAlign = kQelValueStorageAlign;
+static_assert(alignof(QelPropertyInfo) <= kRecordAlign && alignof(QelPropertyValue) <= kRecordAlign);
 constexpr size_t RoundUp(size_t bytes) { return (bytes + kRecordAlign - 1) & ~(kRecordAlign - 1); }
 constexpr size_t kBlockHead = RoundUp(sizeof(QelPropertyRecordBlock));
 constexpr size_t kInfoBytes = RoundUp(sizeof(QelPropertyInfo));

@@ -5,8 +5,13 @@
 
 #include "sdk/object/QelValueType.h"
 
-// Builds the code's default in storage of QelValueTypeSize bytes aligned for any type; false (and
-// nothing built) for code 0.
+#include <cstddef>
+
+// The alignment every value type's storage needs at most.
+inline constexpr size_t kQelValueStorageAlign = 8;
+
+// Builds the code's default in storage of QelValueTypeSize bytes aligned to kQelValueStorageAlign;
+// false (and nothing built) for code 0.
 bool QelValueConstruct(QelValueType type, void* at);
 // Destroys a value built by QelValueConstruct without freeing its storage.
 void QelValueDestroy(QelValueType type, void* at);

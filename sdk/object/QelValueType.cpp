@@ -62,6 +62,11 @@ static_assert(sizeof(QelString) == 8 && sizeof(QelTime) == 8 && sizeof(QelBlob) 
               sizeof(QelDistance) == 24 &&
               sizeof(QelHalfFloat) == 2 && sizeof(QelDouble4x4) == 128);
 
+static_assert(alignof(QelDouble4x4) <= kQelValueStorageAlign && alignof(QelString) <= kQelValueStorageAlign &&
+              alignof(QelTime) <= kQelValueStorageAlign && alignof(QelBlob) <= kQelValueStorageAlign &&
+              alignof(QelDateTime) <= kQelValueStorageAlign && alignof(QelDistance) <= kQelValueStorageAlign &&
+              alignof(double) <= kQelValueStorageAlign && alignof(uint64_t) <= kQelValueStorageAlign);
+
 const ValueTypeRecord& Record(QelValueType type)
 {
     return type > kQelValueUndefined && type < kQelValueTypeCount ? kValueTypes[type] : kValueTypes[0];
