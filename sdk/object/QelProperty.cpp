@@ -10,6 +10,7 @@
 #include "sdk/object/QelHalfFloat.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelObject.h"
+#include "sdk/object/QelPropertyPage.h"
 #include "sdk/object/QelValueConvert.h"
 #include "sdk/scene/QelScene.h"
 
@@ -109,16 +110,14 @@ QelProperty QelProperty::Create(const QelProperty& parent, const QelDataType& da
 {
     if (wasFound) *wasFound = false;
     if (!parent.IsValid() || !dataType.IsValid()) return QelProperty();
-    if (checkExisting) {
-        const QelPropertyHandle existing = parent.mHandle.Find(name, true);
-        if (existing.IsValid()) {
-            if (wasFound) *wasFound = true;
-            return existing;
-        }
+    bool found = false;
+    const QelPropertyHandle made = QelPropertyFindOrAdd(parent.mHandle, name, dataType, checkExisting, &found);
+    if (found) {
+        if (wasFound) *wasFound = true;
+        return made;
     }
-    const QelPropertyHandle added = parent.mHandle.Add(name, dataType);
-    if (added.IsValid() && label) added.SetLabel(label);
-    return added;
+    if (made.IsValid() && label) made.SetLabel(label);
+    return made;
 }
 
 QelProperty QelProperty::Create(QelObject* object, const QelDataType& dataType, const char* name, const char* label,
@@ -134,13 +133,10 @@ QelProperty QelProperty::Create(QelObject* object, const QelDataType& dataType, 
 QelProperty QelProperty::Create(const QelProperty& parent, const QelProperty& reference, bool checkExisting)
 {
     if (!parent.IsValid() || !reference.IsValid()) return QelProperty();
-    const QelString name = reference.GetName();
-    if (checkExisting) {
-        const QelPropertyHandle existing = parent.mHandle.Find(name.Buffer(), true);
-        if (existing.IsValid()) return existing;
-    }
-    QelProperty made = parent.mHandle.Add(name.Buffer(), reference.mHandle.GetDataType());
-    if (!made.IsValid()) return made;
+    bool found = false;
+    QelProperty made = QelPropertyFindOrAdd(parent.mHandle, reference.GetNameAsCStr(),
+                                            reference.mHandle.GetDataType(), checkExisting, &found);
+    if (found || !made.IsValid()) return made;
     made.mHandle.SetLabel(reference.mHandle.GetLabel());
     if (made.SupportsLimits()) {
         if (reference.HasMinLimit()) made.SetMinLimit(reference.GetMinLimit());

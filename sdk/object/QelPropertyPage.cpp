@@ -5,6 +5,7 @@
 #include "sdk/core/QelString.h"
 #include "sdk/object/QelStringList.h"
 #include "sdk/object/QelValueConvert.h"
+#include "sdk/object/QelValueStorage.h"
 #include "sdk/object/QelValueType.h"
 
 #include <algorithm>
@@ -18,6 +19,8 @@ namespace {
 // start small (a block of 1 KiB or more would also make the C heap sort its freed small blocks at
 // every page) and grow by an eighth of the pool once it is large.
 constexpr int kBlockNodes = 8;
+// Pages holding at most this many entries find names by a scan, without a table.
+constexpr int kScannedEntries = 16;
 // Data types whose children carry data types of their own nest; a type that reaches itself again
 // would otherwise copy children forever.
 constexpr int kMaxDataTypeDepth = 8;
@@ -73,25 +76,63 @@ uint32_t ApplyBits(uint32_t values, uint32_t bits, bool set) { return set ? (val
 // ---------------------------------------------------------------------------------------------------------------
 // Records
 
+struct QelPropertyRecordBlock {
+    int live; // records of the block not yet released
+};
+
+namespace {
+
+// Every record and value storage needs at most this alignment; the block itself comes from the heap.
+constexpr size_t kRecordAlign = kQelValueStorageAlign;
+static_assert(alignof(QelPropertyInfo) <= kRecordAlign && alignof(QelPropertyValue) <= kRecordAlign);
+constexpr size_t RoundUp(size_t bytes) { return (bytes + kRecordAlign - 1) & ~(kRecordAlign - 1); }
+constexpr size_t kBlockHead = RoundUp(sizeof(QelPropertyRecordBlock));
+constexpr size_t kInfoBytes = RoundUp(sizeof(QelPropertyInfo));
+constexpr size_t kValueHead = RoundUp(sizeof(QelPropertyValue));
+
+int ValueCode(int type) { return (type >= 0 && type < kQelValueTypeCount) ? type : 0; }
+
+size_t ValueBytes(int type) { return kValueHead + RoundUp(size_t(QelValueTypeSize(QelValueType(type)))); }
+
+// A value record at `at` with its storage right behind it, holding the type's default or, when
+// `from` is given, its content converted in (a refused conversion keeps the default, as does every
+// reference value).
+QelPropertyValue* PlaceValue(void* at, int type, const void* from, int fromType, QelPropertyRecordBlock* block)
+{
+    auto* value = static_cast<QelPropertyValue*>(at);
+    *value = QelPropertyValue{1, type, nullptr, block};
+    if (type != 0) {
+        value->storage = static_cast<unsigned char*>(at) + kValueHead;
+        QelValueConstruct(QelValueType(type), value->storage);
+        if (from && type != kQelValueReference) Convert(value->storage, type, from, fromType);
+    }
+    return value;
+}
+
+void ReleaseBlock(QelPropertyRecordBlock* block)
+{
+    if (--block->live <= 0) QelFree(block);
+}
+
+int DefinedValueType(int valueType, const QelPropertyPage* dataType)
+{
+    for (int depth = 0; depth < kMaxTypeChain; ++depth) {
+        if (!dataType) return valueType;
+        const QelPropertyInfo* root = dataType->FindDefinition(0);
+        if (!root) return 0;
+        valueType = root->valueType;
+        dataType = root->dataType;
+    }
+    return 0;
+}
+
+} // namespace
+
 QelPropertyValue* QelPropertyValue::Create(int type, const void* from, int fromType)
 {
-    if (type < 0 || type >= kQelValueTypeCount) type = 0;
-    void* storage = nullptr;
-    if (type != 0) {
-        storage = QelValueAllocate(QelValueType(type));
-        if (!storage) return nullptr;
-        // A refused conversion keeps the default content, as does every reference value.
-        if (from && type != kQelValueReference) Convert(storage, type, from, fromType);
-    }
-    auto* value = static_cast<QelPropertyValue*>(QelMalloc(sizeof(QelPropertyValue)));
-    if (!value) {
-        if (storage) QelValueFree(QelValueType(type), storage);
-        return nullptr;
-    }
-    value->refCount = 1;
-    value->type = type;
-    value->storage = storage;
-    return value;
+    type = ValueCode(type);
+    void* at = QelMalloc(ValueBytes(type));
+    return at ? PlaceValue(at, type, from, fromType, nullptr) : nullptr;
 }
 
 QelPropertyValue* QelPropertyValue::Copy(const QelPropertyValue* source)
@@ -103,8 +144,11 @@ QelPropertyValue* QelPropertyValue::Copy(const QelPropertyValue* source)
 void QelPropertyValue::Release(QelPropertyValue* value)
 {
     if (!value || --value->refCount > 0) return;
-    if (value->storage) QelValueFree(QelValueType(value->type), value->storage);
-    QelFree(value);
+    if (value->storage) QelValueDestroy(QelValueType(value->type), value->storage);
+    if (value->block)
+        ReleaseBlock(value->block);
+    else
+        QelFree(value);
 }
 
 QelPropertyInfo* QelPropertyInfo::Create(const QelString* name, int valueType, QelPropertyPage* dataType)
@@ -114,8 +158,30 @@ QelPropertyInfo* QelPropertyInfo::Create(const QelString* name, int valueType, Q
     if (!info) return nullptr;
     info->refCount = 1;
     info->name = name;
-    info->valueType = (valueType >= 0 && valueType < kQelValueTypeCount) ? valueType : 0;
+    info->valueType = ValueCode(valueType);
     info->dataType = dataType;
+    return info;
+}
+
+QelPropertyInfo* QelPropertyInfo::CreateWithValue(const QelString* name, int valueType, QelPropertyPage* dataType,
+                                                  const QelPropertyValue* from, QelPropertyValue** value)
+{
+    *value = nullptr;
+    if (!name) return nullptr;
+    valueType = ValueCode(valueType);
+    const int type = from ? from->type : DefinedValueType(valueType, dataType);
+    auto* bytes = static_cast<unsigned char*>(QelMalloc(kBlockHead + kInfoBytes + ValueBytes(type)));
+    if (!bytes) return nullptr;
+    auto* block = reinterpret_cast<QelPropertyRecordBlock*>(bytes);
+    block->live = 2;
+    auto* info = reinterpret_cast<QelPropertyInfo*>(bytes + kBlockHead);
+    *info = QelPropertyInfo{};
+    info->refCount = 1;
+    info->name = name;
+    info->valueType = valueType;
+    info->dataType = dataType;
+    info->block = block;
+    *value = PlaceValue(bytes + kBlockHead + kInfoBytes, type, from ? from->storage : nullptr, type, block);
     return info;
 }
 
@@ -127,19 +193,13 @@ void QelPropertyInfo::Release(QelPropertyInfo* info)
         limit = nullptr;
     }
     QelDelete(info->enumList);
-    QelFree(info);
+    if (info->block)
+        ReleaseBlock(info->block);
+    else
+        QelFree(info);
 }
 
-int QelPropertyInfo::GetValueType() const
-{
-    const QelPropertyInfo* info = this;
-    for (int depth = 0; depth < kMaxTypeChain; ++depth) {
-        if (!info->dataType) return info->valueType;
-        info = info->dataType->FindDefinition(0);
-        if (!info) return 0;
-    }
-    return 0;
-}
+int QelPropertyInfo::GetValueType() const { return DefinedValueType(valueType, dataType); }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Page internals
@@ -338,9 +398,16 @@ struct QelPropertyPage::ChildIndex {
 
 QelPropertyPage* QelPropertyPage::Create(QelPropertyPage* parent)
 {
-    void* block = QelMalloc(sizeof(QelPropertyPage));
+    // The first block of entries comes with the page: nearly every page holds a few entries.
+    static_assert(sizeof(QelPropertyPage) % alignof(PoolBlock) == 0);
+    static_assert(sizeof(PoolBlock) % alignof(QelPropertyEntry) == 0);
+    void* block = QelMalloc(sizeof(QelPropertyPage) + sizeof(PoolBlock) + kBlockNodes * sizeof(QelPropertyEntry));
     if (!block) return nullptr;
     auto* page = new (block) QelPropertyPage();
+    auto* first = reinterpret_cast<PoolBlock*>(page + 1);
+    *first = PoolBlock{nullptr, kBlockNodes, 0};
+    page->mBlocks = first;
+    page->mPoolTotal = kBlockNodes;
     if (parent) {
         page->mDerivedIndex = parent->mDerived.Add(page);
         if (page->mDerivedIndex < 0) {
@@ -367,9 +434,10 @@ QelPropertyPage::~QelPropertyPage()
 {
     NameIndex::Free(mNameIndex);
     ChildIndexFree();
+    const PoolBlock* first = reinterpret_cast<const PoolBlock*>(this + 1); // freed with the page
     for (PoolBlock* block = mBlocks; block;) {
         PoolBlock* next = block->next;
-        QelFree(block);
+        if (block != first) QelFree(block);
         block = next;
     }
 }
@@ -666,7 +734,9 @@ int QelPropertyPage::AddProperty(int parentId, QelPropertyInfo* definition, QelP
     entry->value = value;
     entry->flags = QelPropertyFlagWord{0, kQelPropertyFlagBits};
     SetEntryDefinition(entry, definition);
-    if (definition->dataType) CopyDataTypeChildren(id, definition->dataType, depth);
+    // Most data types are plain values: only one whose page holds more than its root has children.
+    if (definition->dataType && definition->dataType->GetLastId() > 0)
+        CopyDataTypeChildren(id, definition->dataType, depth);
     return id;
 }
 
@@ -677,13 +747,10 @@ bool QelPropertyPage::CopyDataTypeChildren(int id, QelPropertyPage* dataType, in
     for (int child = dataType->GetChildId(0); child >= 0; child = dataType->GetSiblingId(child)) {
         const QelPropertyInfo* source = dataType->FindDefinition(child);
         if (!source) continue;
-        QelPropertyInfo* definition = QelPropertyInfo::Create(source->name, source->valueType, source->dataType);
-        const QelPropertyValue* sourceValue = dataType->FindValue(child);
-        QelPropertyValue* value = sourceValue ? QelPropertyValue::Copy(sourceValue)
-                                              : QelPropertyValue::Create(definition ? definition->GetValueType() : 0);
-        if (!definition || !value) {
-            QelPropertyInfo::Release(definition);
-            QelPropertyValue::Release(value);
+        QelPropertyValue* value = nullptr;
+        QelPropertyInfo* definition = QelPropertyInfo::CreateWithValue(
+            source->name, source->valueType, source->dataType, dataType->FindValue(child), &value);
+        if (!definition) {
             ok = false;
             continue;
         }
@@ -888,22 +955,26 @@ int QelPropertyPage::IndexLookup(int parentId, const QelString* name) const
 {
     if (mDefinitionCount == 0) return -1;
     if (!mNameIndex) {
-        NameIndex* index = NameIndex::Make(mDefinitionCount + 1);
-        if (index) {
-            for (int i = 0; i < mEntries.GetCount(); ++i) {
-                const QelPropertyEntry* entry = mEntries.GetArray()[i].entry;
-                if (entry->definition) index->Add(entry->parentId, entry->definition->name, entry->id);
-            }
-            mNameIndex = index;
-        } else {
-            // No room for the table: a plain scan of the own entries gives the same answer.
+        // Own entries are in id order: the first match has the smallest id, as the table keeps.
+        const auto scan = [&] {
             for (int i = 0; i < mEntries.GetCount(); ++i) {
                 const QelPropertyEntry* entry = mEntries.GetArray()[i].entry;
                 if (entry->definition && entry->parentId == parentId && entry->definition->name == name)
                     return entry->id;
             }
             return -1;
+        };
+        // A page holding a few entries (an object with some properties of its own) is searched in
+        // place: a table for it would cost more to make than the searches it saves.
+        if (mEntries.GetCount() <= kScannedEntries) return scan();
+        NameIndex* index = NameIndex::Make(mDefinitionCount + 1);
+        // No room for the table: the scan gives the same answer.
+        if (!index) return scan();
+        for (int i = 0; i < mEntries.GetCount(); ++i) {
+            const QelPropertyEntry* entry = mEntries.GetArray()[i].entry;
+            if (entry->definition) index->Add(entry->parentId, entry->definition->name, entry->id);
         }
+        mNameIndex = index;
     }
     return mNameIndex->Find(parentId, name);
 }
@@ -939,15 +1010,20 @@ int QelPropertyPage::FindChild(int parentId, const char* name, QelPropertyPage* 
     // An open batch, like an exact lookup, goes through the pooled name and the index.
     if (mBatchCount > 0 || caseSensitive) {
         const QelString* pooled = QelNamePool::Intern(name);
-        if (!pooled) return -1;
-        const int id = ChainIndexLookup(parentId, pooled);
-        if (id < 0) return -1;
-        if (!dataType) return id;
-        const QelPropertyInfo* definition = FindDefinition(id);
-        if (definition && definition->dataType == dataType) return id;
-        return ScanChildren(parentId, pooled, name, dataType, caseSensitive);
+        return pooled ? FindPooledChild(parentId, pooled, name, dataType, caseSensitive) : -1;
     }
     return ScanChildren(parentId, nullptr, name, dataType, false);
+}
+
+int QelPropertyPage::FindPooledChild(int parentId, const QelString* pooled, const char* name, QelPropertyPage* dataType,
+                                     bool caseSensitive) const
+{
+    const int id = ChainIndexLookup(parentId, pooled);
+    if (id < 0) return -1;
+    if (!dataType) return id;
+    const QelPropertyInfo* definition = FindDefinition(id);
+    if (definition && definition->dataType == dataType) return id;
+    return ScanChildren(parentId, pooled, name, dataType, caseSensitive);
 }
 
 bool QelPropertyPage::BeginBatch()
@@ -1240,9 +1316,9 @@ QelPropertyHandle MakeRootPage(const char* name, int valueType, QelPropertyPage*
 {
     const QelString* pooled = QelNamePool::Intern(name);
     if (!pooled) return {};
-    QelPropertyInfo* definition = QelPropertyInfo::Create(pooled, valueType, dataType);
-    QelPropertyValue* value = definition ? QelPropertyValue::Create(definition->GetValueType()) : nullptr;
-    QelPropertyPage* page = (definition && value) ? QelPropertyPage::Create(nullptr) : nullptr;
+    QelPropertyValue* value = nullptr;
+    QelPropertyInfo* definition = QelPropertyInfo::CreateWithValue(pooled, valueType, dataType, nullptr, &value);
+    QelPropertyPage* page = definition ? QelPropertyPage::Create(nullptr) : nullptr;
     if (!page) {
         QelPropertyInfo::Release(definition);
         QelPropertyValue::Release(value);
@@ -1340,6 +1416,8 @@ bool QelPropertyHandle::SetLabel(const char* label) const
 {
     QelPropertyInfo* definition = mPage ? mPage->FindDefinition(mId) : nullptr;
     if (!definition) return false;
+    // An unset label already reads as empty: creators that give "" for every property store nothing.
+    if ((!label || !*label) && !definition->label) return true;
     const QelString* pooled = QelNamePool::Intern(label);
     if (!pooled) return false;
     definition->label = pooled;
@@ -1523,19 +1601,32 @@ bool QelPropertyHandle::SetValueInheritType(int type) const { return mPage && mP
 
 QelPropertyHandle QelPropertyHandle::Add(const char* name, const QelPropertyHandle& dataType) const
 {
-    QelPropertyPage* type = DataTypePage(dataType);
-    if (!type || !Exists()) return {};
+    return QelPropertyFindOrAdd(*this, name, dataType, false, nullptr);
+}
+
+QelPropertyHandle QelPropertyFindOrAdd(const QelPropertyHandle& parent, const char* name,
+                                       const QelPropertyHandle& dataType, bool checkExisting, bool* found)
+{
+    if (found) *found = false;
+    QelPropertyPage* page = parent.GetPage();
+    if (!page) return {};
+    // Pooled once for the lookup and the new definition alike.
     const QelString* pooled = QelNamePool::Intern(name);
-    if (!pooled) return {};
-    QelPropertyInfo* definition = QelPropertyInfo::Create(pooled, 0, type);
-    QelPropertyValue* value = definition ? QelPropertyValue::Create(definition->GetValueType()) : nullptr;
-    if (!definition || !value) {
-        QelPropertyInfo::Release(definition);
-        QelPropertyValue::Release(value);
-        return {};
+    const int parentId = parent.GetId();
+    if (checkExisting && name && pooled && parentId >= 0 && page->FindEntry(parentId)) {
+        const int id = page->FindPooledChild(parentId, pooled, name, nullptr, true);
+        if (id >= 0) {
+            if (found) *found = true;
+            return QelPropertyHandle(page, id);
+        }
     }
-    const int id = mPage->AddProperty(mId, definition, value);
-    return id >= 0 ? QelPropertyHandle(mPage, id) : QelPropertyHandle();
+    QelPropertyPage* type = DataTypePage(dataType);
+    if (!type || !pooled || !parent.Exists()) return {};
+    QelPropertyValue* value = nullptr;
+    QelPropertyInfo* definition = QelPropertyInfo::CreateWithValue(pooled, 0, type, nullptr, &value);
+    if (!definition) return {};
+    const int id = page->AddProperty(parentId, definition, value);
+    return id >= 0 ? QelPropertyHandle(page, id) : QelPropertyHandle();
 }
 
 QelPropertyHandle QelPropertyHandle::GetParent() const

@@ -28,11 +28,17 @@ struct QelPropertyFlagWord {
     uint32_t mask = 0;
 };
 
-// Reference-counted value: storage made by QelValueAllocate for the type (null for type 0).
+// Records made together share one allocation (a new property's definition and value), which goes
+// with the last of them; null for a record allocated alone.
+struct QelPropertyRecordBlock;
+
+// Reference-counted value: storage for the type (null for type 0) lies in the same allocation,
+// right behind the record.
 struct QelPropertyValue {
     int refCount;
     int type;
     void* storage;
+    QelPropertyRecordBlock* block;
 
     // A value of the type holding its default; when `from` is given its content is converted in
     // (type 20 always starts at its default). Null when the allocation fails.
@@ -52,8 +58,13 @@ struct QelPropertyInfo {
     QelPropertyValue* limits[kQelPropertyLimitSlots];
     void* userData;              // never freed here
     QelStringList* enumList;     // made on first use
+    QelPropertyRecordBlock* block;
 
     static QelPropertyInfo* Create(const QelString* name, int valueType, QelPropertyPage* dataType);
+    // A definition together with its value, in one allocation: the value is a copy of `from` when
+    // given, else the default of the definition's value type. Null (and no value) on failure.
+    static QelPropertyInfo* CreateWithValue(const QelString* name, int valueType, QelPropertyPage* dataType,
+                                            const QelPropertyValue* from, QelPropertyValue** value);
     static void Release(QelPropertyInfo* info);
     // The data type root's value type when a data type is set, else valueType.
     int GetValueType() const;
@@ -138,6 +149,9 @@ public:
 
     // Name lookups (the rules of batches and case apply); -1 when none.
     int FindChild(int parentId, const char* name, QelPropertyPage* dataType, bool caseSensitive) const;
+    // FindChild for a name already pooled (the parent id known to be on the chain).
+    int FindPooledChild(int parentId, const QelString* pooled, const char* name, QelPropertyPage* dataType,
+                        bool caseSensitive) const;
     bool BeginBatch();
     bool EndBatch();
     int GetBatchCount() const { return mBatchCount; }
@@ -223,3 +237,8 @@ private:
     int mDefinitionCount = 0;            // own entries holding a definition
     Family* mFamily = nullptr;           // shared id counter
 };
+
+// With checkExisting, the parent's child of that exact name when it has one (found set); otherwise
+// QelPropertyHandle::Add. The name is pooled once for both.
+QelPropertyHandle QelPropertyFindOrAdd(const QelPropertyHandle& parent, const char* name,
+                                       const QelPropertyHandle& dataType, bool checkExisting, bool* found);

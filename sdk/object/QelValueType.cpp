@@ -1,4 +1,5 @@
 #include "sdk/object/QelValueType.h"
+#include "sdk/object/QelValueStorage.h"
 
 #include "sdk/core/QelDouble4.h"
 #include "sdk/core/QelMemory.h"
@@ -61,6 +62,11 @@ static_assert(sizeof(QelString) == 8 && sizeof(QelTime) == 8 && sizeof(QelBlob) 
               sizeof(QelDistance) == 24 &&
               sizeof(QelHalfFloat) == 2 && sizeof(QelDouble4x4) == 128);
 
+static_assert(alignof(QelDouble4x4) <= kQelValueStorageAlign && alignof(QelString) <= kQelValueStorageAlign &&
+              alignof(QelTime) <= kQelValueStorageAlign && alignof(QelBlob) <= kQelValueStorageAlign &&
+              alignof(QelDateTime) <= kQelValueStorageAlign && alignof(QelDistance) <= kQelValueStorageAlign &&
+              alignof(double) <= kQelValueStorageAlign && alignof(uint64_t) <= kQelValueStorageAlign);
+
 const ValueTypeRecord& Record(QelValueType type)
 {
     return type > kQelValueUndefined && type < kQelValueTypeCount ? kValueTypes[type] : kValueTypes[0];
@@ -88,34 +94,50 @@ int QelValueTypeComponentCount(QelValueType type)
     return Record(type).components;
 }
 
-void* QelValueAllocate(QelValueType type)
+bool QelValueConstruct(QelValueType type, void* at)
 {
     const ValueTypeRecord& record = Record(type);
-    if (record.size == 0) return nullptr;
+    if (record.size == 0 || !at) return false;
     switch (record.type) {
-    case kQelValueVector2: return QelNew<QelDouble2>();
-    case kQelValueVector: return QelNew<QelDouble3>();
-    case kQelValueVector4: return QelNew<QelDouble4>();
-    case kQelValueMatrix: return QelNew<QelDouble4x4>();
-    case kQelValueString: return QelNew<QelString>();
-    case kQelValueTime: return QelNew<QelTime>();
-    case kQelValueBlob: return QelNew<QelBlob>();
-    case kQelValueDateTime: return QelNew<QelDateTime>();
-    case kQelValueDistance: return QelNew<QelDistance>();
-    default: return QelCalloc(1, size_t(record.size));
+    case kQelValueVector2: new (at) QelDouble2(); break;
+    case kQelValueVector: new (at) QelDouble3(); break;
+    case kQelValueVector4: new (at) QelDouble4(); break;
+    case kQelValueMatrix: new (at) QelDouble4x4(); break;
+    case kQelValueString: new (at) QelString(); break;
+    case kQelValueTime: new (at) QelTime(); break;
+    case kQelValueBlob: new (at) QelBlob(); break;
+    case kQelValueDateTime: new (at) QelDateTime(); break;
+    case kQelValueDistance: new (at) QelDistance(); break;
+    default: std::memset(at, 0, size_t(record.size)); break;
     }
+    return true;
+}
+
+void QelValueDestroy(QelValueType type, void* at)
+{
+    if (!at) return;
+    switch (Record(type).type) {
+    case kQelValueString: static_cast<QelString*>(at)->~QelString(); break;
+    case kQelValueBlob: static_cast<QelBlob*>(at)->~QelBlob(); break;
+    default: break; // plain storage: nothing to destroy
+    }
+}
+
+void* QelValueAllocate(QelValueType type)
+{
+    const int size = Record(type).size;
+    if (size == 0) return nullptr;
+    void* storage = QelMalloc(size_t(size));
+    if (storage) QelValueConstruct(type, storage);
+    return storage;
 }
 
 bool QelValueFree(QelValueType type, void* value)
 {
-    const ValueTypeRecord& record = Record(type);
-    if (record.size == 0) return false;
+    if (Record(type).size == 0) return false;
     if (!value) return true;
-    switch (record.type) {
-    case kQelValueString: QelDelete(static_cast<QelString*>(value)); break;
-    case kQelValueBlob: QelDelete(static_cast<QelBlob*>(value)); break;
-    default: QelFree(value); break; // plain storage: nothing to destroy
-    }
+    QelValueDestroy(type, value);
+    QelFree(value);
     return true;
 }
 

@@ -377,6 +377,44 @@ TEST_F(PropertyPage, NameLookupsWithManyProperties)
     object.Destroy();
 }
 
+// An object's page adds properties of its own one at a time, some under names it holds already
+// (first made wins) or that its template holds (the template's id is older), some below another
+// of its own properties. After each addition, in a batch and outside one, every name finds the
+// smallest id made under it below that parent, however many entries the page holds by then.
+TEST_F(PropertyPage, OwnNamesAreFoundAtEveryCountOfEntries)
+{
+    const QelPropertyHandle shared = node.Add("Shared", number);
+    QelPropertyHandle object = QelPropertyHandle::CreatePage(node);
+    const QelPropertyHandle root = object;
+    struct Made {
+        std::string name;
+        int parent; // index into made, -1 for the root
+        int id;
+    };
+    std::vector<Made> made;
+    for (int step = 0; step < 48; ++step) {
+        std::string name = "Own" + std::to_string(step % 20); // names come back from step 20 on
+        if (step % 11 == 5) name = "Shared";
+        const int parent = (step % 7 == 3 && !made.empty()) ? int(made.size()) / 2 : -1;
+        const QelPropertyHandle below = parent < 0 ? root : QelPropertyHandle(object.GetPage(), made[parent].id);
+        const bool batch = step % 2 == 1;
+        if (batch) ASSERT_TRUE(root.BeginBatchLookup());
+        const QelPropertyHandle added = below.Add(name.c_str(), number);
+        ASSERT_TRUE(added.IsValid());
+        made.push_back({name, parent, added.GetId()});
+        for (const Made& m : made) {
+            const QelPropertyHandle at = m.parent < 0 ? root : QelPropertyHandle(object.GetPage(), made[m.parent].id);
+            int expected = m.parent < 0 && m.name == "Shared" ? shared.GetId() : -1;
+            for (const Made& other : made)
+                if (other.parent == m.parent && other.name == m.name && expected < 0) expected = other.id;
+            EXPECT_EQ(at.Find(m.name.c_str(), true).GetId(), expected) << step << " " << m.name;
+        }
+        EXPECT_FALSE(root.Find("Own99", true).IsValid());
+        if (batch) ASSERT_TRUE(root.EndBatchLookup());
+    }
+    object.Destroy();
+}
+
 // An object page holds entries for a scattered few of its template's ids. For every count of own
 // entries, made in a shuffled order, each template id finds its own entry exactly when it has one
 // and reads its own value or the template's.
@@ -697,6 +735,134 @@ TEST_F(PropertyPage, PushToTemplateMovesDeclarationsAndKeepsConnections)
     first.Destroy();
     EXPECT_EQ(destroyed, 1);
     second.Destroy();
+}
+
+// A property added to a page has its name, value and flags held there until a page below merges
+// into it: the merge may replace the page's value, its definition, both or neither, and then the
+// records first made for the property are released one at a time. Whatever goes first, what is
+// left reads as it should, in the page and through a handle kept on the page below, and the
+// property's removal afterwards (through either page, or with the pages) leaves handles that read
+// nothing. Under the sanitizers a record freed too early or never freed fails the test.
+TEST_F(PropertyPage, RecordsOfANewPropertyOutliveEachOtherInAnyOrder)
+{
+    enum Removal { kThroughMiddle, kThroughBelow, kWithThePages };
+    struct Case {
+        bool writeBelow;   // the page below writes its own value, which the merge brings up
+        bool limitBelow;   // the page below limits the property: its own definition comes up
+        Removal removal;
+    };
+    const Case cases[] = {
+        {false, false, kThroughMiddle}, {true, false, kThroughMiddle}, {false, true, kThroughMiddle},
+        {true, true, kThroughMiddle},   {true, false, kThroughBelow},  {false, true, kThroughBelow},
+        {true, true, kWithThePages},    {false, true, kWithThePages},  {true, false, kWithThePages},
+    };
+    const QelString classText("the middle page's own text, too long to fit in place");
+    const QelString belowText("the text the page below writes and then hands up");
+    const double low = 2.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.writeBelow << c.limitBelow << c.removal);
+        QelPropertyHandle middle = QelPropertyHandle::CreatePage(node);
+        QelPropertyHandle below = QelPropertyHandle::CreatePage(middle);
+        const QelPropertyHandle note = middle.Add("Note", text);
+        ASSERT_TRUE(note.IsValid());
+        ASSERT_TRUE(note.SetLabel("Remark"));
+        ASSERT_TRUE(note.Set(&classText, kQelValueString, false));
+        ASSERT_TRUE(note.ModifyFlag(0x20, true));
+        const QelPropertyHandle belowNote(below.GetPage(), note.GetId());
+        if (c.writeBelow) ASSERT_TRUE(belowNote.Set(&belowText, kQelValueString, false));
+        if (c.limitBelow) ASSERT_TRUE(belowNote.SetLimit(0, &low, kQelValueNumber));
+        ASSERT_TRUE(below.PushToTemplate());
+        EXPECT_EQ(OwnEntries(below), 0);
+
+        const QelString& expected = c.writeBelow ? belowText : classText;
+        for (const QelPropertyHandle& h : {note, belowNote}) {
+            QelString read;
+            ASSERT_TRUE(h.Get(&read, kQelValueString));
+            EXPECT_STREQ(read.Buffer(), expected.Buffer());
+            EXPECT_STREQ(h.GetName(), "Note");
+            EXPECT_STREQ(h.GetLabel(), "Remark");
+            EXPECT_EQ(h.GetValueType(), kQelValueString);
+            EXPECT_EQ(h.GetFlags(), 0x20);
+            EXPECT_EQ(h.HasLimit(0), c.limitBelow);
+            EXPECT_EQ(h.GetValueInheritType(false), h == note ? 0 : 1);
+        }
+        EXPECT_EQ(below.Find("Note", true), belowNote);
+
+        // Written again in the middle, the value stays the middle page's own.
+        const QelString later("written after the merge");
+        ASSERT_TRUE(note.Set(&later, kQelValueString, false));
+        QelString read;
+        ASSERT_TRUE(belowNote.Get(&read, kQelValueString));
+        EXPECT_STREQ(read.Buffer(), later.Buffer());
+
+        if (c.removal == kWithThePages) {
+            middle.Destroy(); // the page below keeps its own copy of the name, type and value
+            ASSERT_TRUE(belowNote.Get(&read, kQelValueString));
+            EXPECT_STREQ(read.Buffer(), later.Buffer());
+            EXPECT_STREQ(belowNote.GetName(), "Note");
+            EXPECT_EQ(belowNote.GetValueType(), kQelValueString);
+            below.Destroy();
+            continue;
+        }
+        QelPropertyHandle doomed = c.removal == kThroughMiddle ? note : belowNote;
+        ASSERT_TRUE(doomed.Destroy());
+        for (const QelPropertyHandle& h : {note, belowNote}) {
+            EXPECT_FALSE(h.Exists());
+            EXPECT_FALSE(h.Get(&read, kQelValueString));
+            EXPECT_STREQ(h.GetName(), "");
+            EXPECT_FALSE(h.HasLimit(0));
+            EXPECT_FALSE(h.Set(&later, kQelValueString, false));
+        }
+        EXPECT_FALSE(below.Find("Note", true).IsValid());
+        below.Destroy();
+        middle.Destroy();
+    }
+}
+
+// Every value type a new property can hold starts at its default, takes a written value and gives
+// it back, on its own and as a copied data-type child, whose value starts as the data type's.
+TEST_F(PropertyPage, NewPropertiesOfEveryValueTypeHoldTheirValues)
+{
+    for (int code = 1; code < kQelValueTypeCount; ++code) {
+        const QelValueType type = QelValueType(code);
+        SCOPED_TRACE(code);
+        QelPropertyHandle plain = QelPropertyHandle::CreatePage("Plain", type);
+        QelPropertyHandle compound = QelPropertyHandle::CreatePage("Compound", kQelValueUndefined);
+        const QelPropertyHandle member = compound.Add("Member", plain);
+        ASSERT_TRUE(plain.IsValid() && compound.IsValid() && member.IsValid());
+        const double written = code == kQelValueBool ? 1.0 : 3.0;
+        const bool numeric = QelValueTypeComponentCount(type) == 1;
+        if (numeric) ASSERT_TRUE(member.Set(&written, kQelValueNumber, false));
+
+        const QelPropertyHandle own = node.Add("Own", plain);
+        const QelPropertyHandle holder = node.Add("Holder", compound);
+        const QelPropertyHandle copied = holder.Find("Member", true);
+        ASSERT_TRUE(own.IsValid() && copied.IsValid());
+        EXPECT_EQ(own.GetValueType(), type);
+        EXPECT_EQ(copied.GetValueType(), type);
+        if (numeric) {
+            double read = -1.0;
+            ASSERT_TRUE(own.Get(&read, kQelValueNumber));
+            EXPECT_EQ(read, 0.0);
+            ASSERT_TRUE(copied.Get(&read, kQelValueNumber));
+            EXPECT_EQ(read, written);
+            ASSERT_TRUE(own.Set(&written, kQelValueNumber, false));
+            ASSERT_TRUE(own.Get(&read, kQelValueNumber));
+            EXPECT_EQ(read, written);
+        }
+        if (type == kQelValueString) {
+            const QelString value("a text long enough to need a heap block of its own");
+            ASSERT_TRUE(own.Set(&value, kQelValueString, false));
+            QelString read;
+            ASSERT_TRUE(own.Get(&read, kQelValueString));
+            EXPECT_STREQ(read.Buffer(), value.Buffer());
+        }
+        QelPropertyHandle ownHandle = own, holderHandle = holder;
+        ASSERT_TRUE(ownHandle.Destroy());
+        ASSERT_TRUE(holderHandle.Destroy());
+        compound.Destroy();
+        plain.Destroy();
+    }
 }
 
 TEST_F(PropertyPage, DestroyingAPropertyThroughAnObject)

@@ -98,6 +98,56 @@ TEST_F(PropertyTest, CreateFindsOrAdds)
     EXPECT_FALSE(lamp->FindPropertyHierarchical("Missing|Radius").IsValid());
 }
 
+// Create with check-existing gives what an exact lookup of the name below the parent gives, and
+// otherwise adds a child of that name (a null name adds one named "" and finds nothing), whether
+// the name lies on the class template or on the object, in an open batch or not, and whether the
+// text was ever seen before.
+TEST_F(PropertyTest, CreateWithCheckFindsWhatAnExactLookupFinds)
+{
+    QelLampObject* lamp = NewLamp("lamp");
+    ASSERT_NE(lamp, nullptr);
+    const QelDataType& number = QelGetStandardDataType(kQelDataTypeNumber);
+    ASSERT_TRUE(QelProperty::Create(lamp, number, "OnTheObject", nullptr, false).IsValid());
+    ASSERT_TRUE(QelProperty::Create(lamp, number, "", nullptr, false).IsValid());
+    const QelProperty shape = lamp->FindProperty("Shape");
+    ASSERT_TRUE(shape.IsValid());
+
+    struct Case {
+        const char* name;
+        bool belowShape; // below the "Shape" compound instead of the root
+        bool inBatch;
+    };
+    const Case cases[] = {
+        {"Intensity", false, false},     {"Intensity", false, true},  {"intensity", false, false},
+        {"OnTheObject", false, false},   {"OnTheObject", false, true}, {"", false, false},
+        {nullptr, false, false},         {nullptr, false, true},       {"Radius", true, false},
+        {"Radius", false, false},        {"Intensity", true, true},    {"a name no one used before", false, false},
+        {"another name no one used", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.name ? c.name : "(null)") << c.belowShape << c.inBatch);
+        const QelProperty parent = c.belowShape ? shape : Root(lamp);
+        if (c.inBatch) ASSERT_TRUE(parent.BeginBatchLookup());
+        const QelProperty before = c.name ? parent.Find(c.name, true) : QelProperty();
+        const int countBefore = lamp->CountProperties();
+        bool found = !before.IsValid();
+        const QelProperty made = QelProperty::Create(parent, number, c.name, nullptr, true, &found);
+        if (c.inBatch) ASSERT_TRUE(parent.EndBatchLookup());
+        ASSERT_TRUE(made.IsValid());
+        EXPECT_EQ(found, before.IsValid());
+        if (before.IsValid()) {
+            EXPECT_EQ(made, before);
+            EXPECT_EQ(lamp->CountProperties(), countBefore);
+            continue;
+        }
+        EXPECT_EQ(lamp->CountProperties(), countBefore + 1);
+        EXPECT_EQ(made.GetParent(), parent);
+        EXPECT_STREQ(made.GetNameAsCStr(), c.name ? c.name : "");
+        EXPECT_EQ(made.GetDataType(), number);
+        if (c.name) EXPECT_EQ(parent.Find(c.name, true), made);
+    }
+}
+
 TEST_F(PropertyTest, CreateFromReferenceCopiesShapeNotValue)
 {
     QelLampObject* lamp = NewLamp("lamp");
