@@ -25,6 +25,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -249,19 +250,25 @@ void BM_ScriptCalls(benchmark::State& state)
     state.counters["calls/s"] = benchmark::Counter(double(state.iterations()) * Turns, benchmark::Counter::kIsRate);
 }
 
+double CpuMs() { return double(std::clock()) * 1e3 / CLOCKS_PER_SEC; }
+
 void ObjectsAndCollection(benchmark::State& state, bool movieHeap)
 {
     ScriptHost host(ObjectLoop(), movieHeap);
     if (!host.IsReady()) return state.SkipWithError("the program did not load");
-    double pause = 0;
+    double pause = 0, pauseCpu = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(host.Call(Turns));
         const auto start = std::chrono::steady_clock::now();
+        const double startCpu = CpuMs();
         host.GetCollector().ForceCollect(nullptr, 1);
+        pauseCpu += CpuMs() - startCpu;
         pause += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["objects/s"] = benchmark::Counter(double(state.iterations()) * Turns, benchmark::Counter::kIsRate);
     state.counters["pause_ms"] = pause / double(state.iterations());
+    // On a shared machine the wall-clock pause swings with the load; the process's CPU time does not.
+    state.counters["pause_cpu_ms"] = pauseCpu / double(state.iterations());
 }
 
 void BM_ScriptObjectsAndCollection(benchmark::State& state) { ObjectsAndCollection(state, false); }

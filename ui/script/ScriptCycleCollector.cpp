@@ -12,6 +12,17 @@ using C = ScriptCollectable;
 
 uint32_t CountOf(const ScriptCollectable* o) { return o->GetHeader() & C::CountMask; }
 
+// The collector's lists mostly step through memory at a steady stride (objects made one after
+// the other sit one after the other), and a walk waits for each node's cache miss before it knows
+// the next. Guessing the node a few steps ahead from the last step lets those misses overlap; a
+// wrong guess costs a wasted fetch, never a read.
+void PrefetchAhead(const ScriptCollectable* node, const ScriptCollectable* previous)
+{
+    constexpr uintptr_t steps = 4;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(node);
+    __builtin_prefetch(reinterpret_cast<const void*>(at + (at - reinterpret_cast<uintptr_t>(previous)) * steps));
+}
+
 } // namespace
 
 uint64_t ScriptCycleCollector::AddressKey::Hash(const ScriptCollectable* key) { return ScriptByteHashOf(key); }
@@ -196,8 +207,11 @@ uint32_t ScriptCycleCollector::RunIteration(bool promote, uint32_t& scanned, uin
     // b. Marking.
     uint32_t roots = 0;
     for (unsigned g = 0; g <= GenerationLimit; ++g) {
+        ScriptCollectable* previousRoot = Roots[g].pHead;
         while (ScriptCollectable* root = PopRoot(g)) {
             ++roots;
+            PrefetchAhead(root, previousRoot);
+            previousRoot = root;
             if (root->GetState() != C::StatePossibleRoot) continue;
             if (root->GetGeneration() > GenerationLimit) {
                 PushRoot(root);
@@ -232,8 +246,10 @@ uint32_t ScriptCycleCollector::RunIteration(bool promote, uint32_t& scanned, uin
 
     // d. Scan: restore what is still referenced from outside.
     bool finaliserFound = false;
-    for (ScriptCollectable* node = sentinel->pNext; node != sentinel; node = node->pNext) {
+    ScriptCollectable* previous = sentinel->pNext;
+    for (ScriptCollectable* node = previous; node != sentinel; previous = node, node = node->pNext) {
         ++scanned;
+        PrefetchAhead(node, previous);
         if (CountOf(node) > 0) {
             node->SetState(C::StateInUse);
             pScanCursor = node;
@@ -264,8 +280,11 @@ uint32_t ScriptCycleCollector::RunIteration(bool promote, uint32_t& scanned, uin
 
     // f. Free the garbage, settle the rest.
     pScanCursor = sentinel;
-    for (ScriptCollectable* node = sentinel->pNext; node != sentinel;) {
+    previous = sentinel->pNext;
+    for (ScriptCollectable* node = previous; node != sentinel;) {
         ScriptCollectable* next = node->pNext;
+        PrefetchAhead(node, previous);
+        previous = node;
         if (node->GetState() == C::StateGarbage) {
             if (!(node->Header & C::FreeLast)) {
                 UnlinkFromScan(node);
