@@ -511,6 +511,9 @@ ObjectDocumentPropagation* gObjectDocumentPropagation = nullptr;
 // document are asked to join it.
 void ObjectDocumentJoinSources(const QelObject* object, const QelProperty& property, QelDocument* document)
 {
+    // Most objects joining have no sources at all: that needs no filtered count.
+    const QelConnectionPoint* point = QelGetConnectionPoint(property.GetHandle(), false);
+    if (!point || point->GetSourceCount() == 0) return;
     const int count = property.GetSourceObjectCount();
     for (int i = 0; i < count; ++i) {
         QelObject* source = property.GetSourceObject(i);
