@@ -541,8 +541,11 @@ QelObject* QelObject::GetFirstDestination(const QelClassId& classId, FirstDestin
     if (!point) return nullptr;
     const uint64_t stamp = point->GetDestinationStamp();
     if (known.stamp != stamp) {
-        known.object = ConnectedObject(classId, false, 0);
+        // Entries added at the end do not change a first match already found.
+        if (!known.object || known.prefixStamp != point->GetDestinationPrefixStamp())
+            known.object = ConnectedObject(classId, false, 0);
         known.stamp = stamp;
+        known.prefixStamp = point->GetDestinationPrefixStamp();
     }
     return known.object;
 }
