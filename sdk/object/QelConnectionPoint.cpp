@@ -41,6 +41,7 @@ int QelConnectionList::InsertAt(int position, const QelConnectionEntry& entry)
 {
     if (position < 0) return -1;
     if (position > mCount) position = mCount;
+    const bool append = position == mCount;
     const QelConnectionEntry copy = entry;
     // The side before the position moves when it is the shorter one.
     const bool head = position < mCount - position;
@@ -71,7 +72,10 @@ int QelConnectionList::InsertAt(int position, const QelConnectionEntry& entry)
     }
     mItems[Slot(position)] = copy;
     ++mCount;
-    Touch();
+    if (append)
+        mStamp = NextStamp();
+    else
+        Touch();
     return position;
 }
 

@@ -33,10 +33,13 @@ struct QelConnectionEntry {
 // The first few entries stay inside the list: most points hold a handful, and take no storage.
 // Every list carries a stamp, drawn from one process-wide sequence when the list is made and on
 // every change of its entries: two reads of the same list with the same stamp saw the same
-// entries, so an answer derived from a list can be kept as long as its stamp holds.
+// entries, so an answer derived from a list can be kept as long as its stamp holds. A second
+// stamp, the prefix stamp, is renewed by every change but an entry added at the end: while it
+// holds, the entries read before stand where they stood, and a first match found among them is
+// still the first.
 class QelConnectionList {
 public:
-    QelConnectionList() : mStamp(NextStamp()) {}
+    QelConnectionList() : mStamp(NextStamp()), mPrefixStamp(mStamp) {}
     ~QelConnectionList() { Clear(); }
     QelConnectionList(const QelConnectionList&) = delete;
     QelConnectionList& operator=(const QelConnectionList&) = delete;
@@ -58,8 +61,9 @@ public:
     void RemoveAt(int index);
     void Clear();
     uint64_t GetStamp() const { return mStamp; }
+    uint64_t GetPrefixStamp() const { return mPrefixStamp; }
     // A new stamp without a change of entries: what was derived from the list is dropped.
-    void Touch() { mStamp = NextStamp(); }
+    void Touch() { mStamp = mPrefixStamp = NextStamp(); }
 
 private:
     static uint64_t NextStamp();
@@ -79,6 +83,7 @@ private:
     int mGap = 0;
     int mCapacity = kInline;
     uint64_t mStamp;
+    uint64_t mPrefixStamp;
     QelConnectionEntry mInline[kInline];
 };
 
@@ -196,6 +201,7 @@ public:
     int GetDestinationType(int index) const { return mDestinations.GetAt(index).type; }
     // Changes whenever the destination list does (see QelConnectionList).
     uint64_t GetDestinationStamp() const { return mDestinations.GetStamp(); }
+    uint64_t GetDestinationPrefixStamp() const { return mDestinations.GetPrefixStamp(); }
     // Drops what was derived from the destination lists of every source of this point: the
     // point's owner now answers filters differently.
     void TouchSourcesDestinations();

@@ -511,6 +511,9 @@ ObjectDocumentPropagation* gObjectDocumentPropagation = nullptr;
 // document are asked to join it.
 void ObjectDocumentJoinSources(const QelObject* object, const QelProperty& property, QelDocument* document)
 {
+    // Most objects joining have no sources at all: that needs no filtered count.
+    const QelConnectionPoint* point = QelGetConnectionPoint(property.GetHandle(), false);
+    if (!point || point->GetSourceCount() == 0) return;
     const int count = property.GetSourceObjectCount();
     for (int i = 0; i < count; ++i) {
         QelObject* source = property.GetSourceObject(i);
@@ -538,8 +541,11 @@ QelObject* QelObject::GetFirstDestination(const QelClassId& classId, FirstDestin
     if (!point) return nullptr;
     const uint64_t stamp = point->GetDestinationStamp();
     if (known.stamp != stamp) {
-        known.object = ConnectedObject(classId, false, 0);
+        // Entries added at the end do not change a first match already found.
+        if (!known.object || known.prefixStamp != point->GetDestinationPrefixStamp())
+            known.object = ConnectedObject(classId, false, 0);
         known.stamp = stamp;
+        known.prefixStamp = point->GetDestinationPrefixStamp();
     }
     return known.object;
 }

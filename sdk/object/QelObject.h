@@ -263,10 +263,12 @@ private:
     int ConnectedObjectCount(const QelClassId& classId, bool sources) const;
     QelObject* ConnectedObject(const QelClassId& classId, bool sources, int index) const;
 
-    // The first destination object of the root property of a class, kept with the stamp of the
-    // destination list it was read from (QelConnectionList): read again only once the list changed.
+    // The first destination object of the root property of a class, kept with the stamps of the
+    // destination list it was read from (QelConnectionList): read again only once the list changed,
+    // other than by entries added after the one found.
     struct FirstDestination {
         uint64_t stamp = 0; // 0: never read
+        uint64_t prefixStamp = 0;
         QelObject* object = nullptr;
     };
     QelObject* GetFirstDestination(const QelClassId& classId, FirstDestination& known) const;

@@ -58,13 +58,15 @@ QelString DaeOwnText(const xmlNode* node)
 
 } // namespace
 
+// Most names compared differ in their first letter: that is looked at before the whole text.
 bool QelColladaIsNamed(const xmlNode* element, const char* name)
 {
-    return element && element->type == XML_ELEMENT_NODE && name &&
-           std::strcmp(reinterpret_cast<const char*>(element->name), name) == 0;
+    if (!element || element->type != XML_ELEMENT_NODE || !name) return false;
+    const char* own = reinterpret_cast<const char*>(element->name);
+    return own[0] == name[0] && std::strcmp(own, name) == 0;
 }
 
-bool QelColladaIs(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
+bool QelColladaIs(const char* a, const char* b) { return a && b && a[0] == b[0] && std::strcmp(a, b) == 0; }
 
 xmlNode* QelColladaFindChild(xmlNode* element, const char* name, xmlNode* after)
 {

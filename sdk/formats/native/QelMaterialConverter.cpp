@@ -301,17 +301,31 @@ bool QelMaterialConverter::ConnectTexturesToMaterials(QelScene* scene)
         for (int l = 0; l < geometry->GetLayerCount(); ++l) {
             QelLayerElementMaterial* element = geometry->GetLayer(l)->GetMaterials();
             QelLayerElementArray* direct = element ? element->GetDirectArray() : nullptr;
-            for (int k = 0; direct && k < direct->GetCount(); ++k) {
+            // A count asked of a material array brings it up to date with the node's materials
+            // first: it is asked again only after a material was added.
+            int count = direct ? direct->GetCount() : 0;
+            for (int k = 0; k < count; ++k) {
                 QelObject* material = direct->GetAt<QelObject*>(k);
-                if (material && !node->GetRootProperty().IsConnectedSourceObject(material)) node->AddMaterial(material);
+                if (material && !node->GetRootProperty().IsConnectedSourceObject(material)) {
+                    node->AddMaterial(material);
+                    count = direct->GetCount();
+                }
             }
         }
     }
 
+    // Only a geometry with textures moves materials (clones replace them on their nodes); without
+    // one every material stays on its node and none can be left over.
+    bool anyTextured = false;
+    for (int i = 0; i < nodes.GetCount() && !anyTextured; ++i)
+        for (int a = 0; a < nodes[i]->GetNodeAttributeCount() && !anyTextured; ++a)
+            if (auto* geometry = QelCast<QelGeometry>(nodes[i]->GetNodeAttributeByIndex(a)))
+                anyTextured = HasTextureElement(*geometry);
+
     // Each material once, in the order the nodes name them; the set keeps the check off a scan.
     QelArray<QelObject*> before;
     QelRedBlackTree<QelObject*> seen;
-    for (int i = 0; i < nodes.GetCount(); ++i)
+    for (int i = 0; i < nodes.GetCount() && anyTextured; ++i)
         for (int m = 0, count = nodes[i]->GetMaterialCount(); m < count; ++m)
             if (QelObject* material = nodes[i]->GetMaterial(m); material && seen.Insert(material).inserted)
                 before.Add(material);

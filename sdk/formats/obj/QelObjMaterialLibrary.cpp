@@ -84,10 +84,9 @@ bool QelObjMaterialLibrary::Read(QelFile& file)
         std::string_view rest = scanner.Rest();
         if (!std::strcmp(keyword, "newmtl")) {
             const std::string_view name = QelObjText::NextWord(rest);
-            const QelString key(name.data(), name.size());
             // A second definition of a name is read and dropped: the first one is found.
             bool inserted = false;
-            QelObjMaterialRecord* record = mMaterials.Insert(key, QelObjMaterialRecord(), inserted);
+            QelObjMaterialRecord* record = mMaterials.Insert(name, QelObjMaterialRecord(), inserted);
             current = inserted ? record : nullptr;
             if (!record) return false;
             continue;

@@ -10,8 +10,10 @@
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelString.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 template <typename Value> class QelObjNameTable {
@@ -24,32 +26,35 @@ public:
     // The value of a name; null when the table has none.
     Value* Find(const char* name) const
     {
-        if (mSlots.GetCount() == 0) return nullptr;
         const size_t length = std::strlen(name);
-        const uint64_t hash = Hash(name, length);
-        const int mask = mSlots.GetCount() - 1;
-        for (int i = int(hash & uint64_t(mask)); Entry* entry = mSlots.GetArray()[i]; i = (i + 1) & mask)
-            if (entry->hash == hash && entry->length == length && std::memcmp(entry->key.Buffer(), name, length) == 0)
-                return &entry->value;
-        return nullptr;
+        return Find(name, length, Hash(name, length));
     }
 
     // The value of a name, entered with value when the name is new (inserted tells which); null when
     // memory runs out.
     Value* Insert(const char* name, const Value& value, bool& inserted)
     {
+        return Insert(std::string_view(name), value, inserted);
+    }
+
+    // The same for a name given by its bytes, which end at the first NUL among them: a name read
+    // from a file needs no string of its own to be looked up.
+    Value* Insert(std::string_view name, const Value& value, bool& inserted)
+    {
         inserted = false;
-        if (Value* known = Find(name)) return known;
+        const size_t length = std::min(name.find('\0'), name.size());
+        const uint64_t hash = Hash(name.data(), length);
+        if (Value* known = Find(name.data(), length, hash)) return known;
         if ((mCount + 1) * 2 > mSlots.GetCount() && !Grow()) return nullptr;
         Entry* entry = QelNew<Entry>();
         if (!entry) return nullptr;
-        entry->key = name;
-        entry->length = std::strlen(name);
-        if (entry->key.IsEmpty() != (entry->length == 0)) {
+        entry->key = QelString(name.data(), length);
+        entry->length = length;
+        if (entry->key.Length() != length) {
             QelDelete(entry);
             return nullptr;
         }
-        entry->hash = Hash(name, entry->length);
+        entry->hash = hash;
         entry->value = value;
         Place(entry);
         ++mCount;
@@ -67,6 +72,16 @@ public:
     }
 
 private:
+    Value* Find(const char* name, size_t length, uint64_t hash) const
+    {
+        if (mSlots.GetCount() == 0) return nullptr;
+        const int mask = mSlots.GetCount() - 1;
+        for (int i = int(hash & uint64_t(mask)); Entry* entry = mSlots.GetArray()[i]; i = (i + 1) & mask)
+            if (entry->hash == hash && entry->length == length && std::memcmp(entry->key.Buffer(), name, length) == 0)
+                return &entry->value;
+        return nullptr;
+    }
+
     struct Entry {
         QelString key;
         size_t length = 0;

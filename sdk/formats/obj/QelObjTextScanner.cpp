@@ -126,16 +126,25 @@ bool QelObjTextScanner::Next()
     mRest = {};
     if (mFailed) return false;
     // The keyword: leading white space, line ends included, is skipped.
+    // The loops work on local copies: a store into the keyword may alias the members.
     for (;;) {
-        while (mPos < mEnd && QelObjText::IsSpace(mBuffer[mPos])) ++mPos;
-        if (mPos < mEnd) break;
+        const char* buffer = mBuffer;
+        int64_t pos = mPos;
+        const int64_t end = mEnd;
+        while (pos < end && QelObjText::IsSpace(buffer[pos])) ++pos;
+        mPos = pos;
+        if (pos < end) break;
         if (!Fill()) return false;
     }
     int length = 0;
     for (;;) {
-        while (mPos < mEnd && length < kKeywordLength && !QelObjText::IsSpace(mBuffer[mPos]))
-            mKeyword[length++] = mBuffer[mPos++];
-        if (length == kKeywordLength || mPos < mEnd || !Fill()) break;
+        const char* buffer = mBuffer;
+        int64_t pos = mPos;
+        const int64_t end = mEnd;
+        char* keyword = mKeyword;
+        while (pos < end && length < kKeywordLength && !QelObjText::IsSpace(buffer[pos])) keyword[length++] = buffer[pos++];
+        mPos = pos;
+        if (length == kKeywordLength || pos < end || !Fill()) break;
     }
     mKeyword[length] = 0;
     if (mFailed) return false;

@@ -656,8 +656,11 @@ TEST(ConnectionListTest, ShortListsMatchAPlainListAndEveryChangeRenewsTheStamp)
             const int count = int(model.size());
             const int operation = code % kOperations;
             if (operation >= 3 && count == 0) continue;
+            const uint64_t prefix = list.GetPrefixStamp();
+            bool appended = false;
             if (operation < 3) {
                 const int where = operation == 0 ? 0 : operation == 1 ? count : count / 2;
+                appended = where == count;
                 ASSERT_EQ(list.InsertAt(where, {nullptr, step}), where);
                 model.insert(model.begin() + where, step);
             } else {
@@ -666,6 +669,8 @@ TEST(ConnectionListTest, ShortListsMatchAPlainListAndEveryChangeRenewsTheStamp)
                 model.erase(model.begin() + at);
             }
             ASSERT_TRUE(stamps.insert(list.GetStamp()).second);
+            // Only an entry added at the end leaves the entries before it, and the prefix stamp.
+            ASSERT_EQ(list.GetPrefixStamp() == prefix, appended) << sequence;
             ASSERT_EQ(list.GetCount(), int(model.size()));
             for (int i = 0; i < list.GetCount(); ++i) ASSERT_EQ(list[i].type, model[size_t(i)]) << sequence;
             const uint64_t read = list.GetStamp();

@@ -332,6 +332,11 @@ TEST_F(DocumentTest, TheDocumentAndSceneOfAnObjectFollowEveryChangeOfItsConnecti
     QelConnectionPoint* nodePoint = QelGetConnectionPoint(node->GetRootProperty().GetHandle(), true);
     QelConnectionPoint* firstPoint = QelGetConnectionPoint(first->GetRootProperty().GetHandle(), true);
     QelConnectionPoint* plainPoint = QelGetConnectionPoint(plain->GetRootProperty().GetHandle(), true);
+    // Added behind the answers found, then taken away: the answers stand.
+    ASSERT_TRUE(QelConnectionPoint::Connect(nodePoint, -1, firstPoint, -1, 0));
+    expectPlace(second, second);
+    ASSERT_TRUE(QelConnectionPoint::Disconnect(nodePoint, firstPoint));
+    expectPlace(second, second);
     ASSERT_TRUE(QelConnectionPoint::Connect(nodePoint, 0, firstPoint, -1, 0));
     expectPlace(first, first);
     ASSERT_TRUE(QelConnectionPoint::Disconnect(nodePoint, firstPoint));
@@ -350,6 +355,13 @@ TEST_F(DocumentTest, TheDocumentAndSceneOfAnObjectFollowEveryChangeOfItsConnecti
     ASSERT_TRUE(second->GetRootProperty().DisconnectSourceObject(node));
     expectPlace(plain, nullptr);
     plain->Destroy();
+    expectPlace(nullptr, nullptr);
+    // Where nothing was found, a document added at the end is.
+    QelDocument* late = NewDocument("Late");
+    QelConnectionPoint* latePoint = QelGetConnectionPoint(late->GetRootProperty().GetHandle(), true);
+    ASSERT_TRUE(QelConnectionPoint::Connect(nodePoint, -1, latePoint, -1, 0));
+    expectPlace(late, nullptr);
+    ASSERT_TRUE(QelConnectionPoint::Disconnect(nodePoint, latePoint));
     expectPlace(nullptr, nullptr);
 
     // Hung below a member of a scene with its own child: both join it and report it.

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -372,6 +373,62 @@ TEST_F(MaterialConverterTest, BlendModesOutsideTheNumberingBecomeNoBlend)
     EXPECT_EQ(QelMaterialConverter::BlendModeOf(30), 30);
     EXPECT_EQ(QelMaterialConverter::BlendModeOf(31), 5);
     EXPECT_EQ(QelMaterialConverter::BlendModeOf(-1), 5);
+}
+
+TEST_F(MaterialConverterTest, MaterialsNamedByElementsJoinTheirNodeAndUntexturedNodesKeepThem)
+{
+    // Without a texture anywhere, and beside a node whose texture moves its material onto a clone.
+    for (const bool otherTextured : {false, true}) {
+        SCOPED_TRACE(otherTextured);
+        QelNode* node = nullptr;
+        QelMesh* mesh = MeshNode("Plain", 2, &node);
+        // The element names two materials the node lacks (a written array connects them: they are
+        // taken off again); the node has one of its own.
+        QelSurfacePhong* first = Material("First");
+        QelSurfacePhong* second = Material("Second");
+        QelLayerElementMaterial* element = mesh->GetLayer(0)->GetMaterials();
+        element->SetMappingMode(QelMappingMode::ByPolygon);
+        element->SetReferenceMode(QelReferenceMode::IndexToDirect);
+        element->GetDirectArray()->Add<QelObject*>(first);
+        element->GetDirectArray()->Add<QelObject*>(second);
+        node->RemoveMaterial(first);
+        node->RemoveMaterial(second);
+        QelSurfacePhong* own = Material("Own");
+        node->AddMaterial(own);
+        ASSERT_EQ(node->GetMaterialCount(), 1);
+        ASSERT_EQ(element->GetDirectArray()->GetCount(), 2);
+        element->GetIndexArray()->Clear();
+        element->GetIndexArray()->Add<int>(0);
+        element->GetIndexArray()->Add<int>(1);
+
+        QelSurfacePhong* moved = nullptr;
+        if (otherTextured) {
+            QelNode* other = nullptr;
+            QelMesh* otherMesh = MeshNode("Painted", 1, &other);
+            moved = Material("Moved");
+            other->AddMaterial(moved);
+            Textures(otherMesh, 0, {Texture("Paint")}, {0});
+        }
+
+        QelMaterialConverter converter(manager, nullptr);
+        EXPECT_TRUE(converter.ConnectTexturesToMaterials(scene));
+        ASSERT_EQ(node->GetMaterialCount(), 3);
+        EXPECT_EQ(node->GetMaterial(0), own);
+        EXPECT_EQ(node->GetMaterial(1), first);
+        EXPECT_EQ(node->GetMaterial(2), second);
+        EXPECT_EQ(MaterialIndices(mesh), (std::vector<int>{0, 1}));
+        // Every material a node still uses stays; only the one its clone replaced is gone.
+        std::vector<QelObject*> left;
+        for (int i = 0; i < scene->GetMaterialCount(); ++i) left.push_back(scene->GetMaterial(i));
+        for (QelObject* material : {static_cast<QelObject*>(own), static_cast<QelObject*>(first),
+                                    static_cast<QelObject*>(second)})
+            EXPECT_NE(std::find(left.begin(), left.end(), material), left.end());
+        EXPECT_EQ(left.size(), size_t(otherTextured ? 4 : 3));
+        if (moved) EXPECT_EQ(std::find(left.begin(), left.end(), moved), left.end());
+        // A fresh scene for the next row.
+        TearDown();
+        SetUp();
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -53,6 +54,23 @@ TEST(ObjNameTable, NamesFindTheirFirstValueAsAnOrderedMapDoes)
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(inserted);
     EXPECT_EQ(*table.Find("mat2"), 7);
+
+    // A name given by its bytes, as a library line holds it: only those bytes, up to a NUL.
+    const std::string line = "mat2 mat9999 rest";
+    EXPECT_EQ(table.Insert(std::string_view(line).substr(0, 4), 8, inserted), again);
+    EXPECT_FALSE(inserted);
+    int* word = table.Insert(std::string_view(line).substr(5, 7), 9, inserted);
+    ASSERT_NE(word, nullptr);
+    EXPECT_TRUE(inserted);
+    EXPECT_EQ(table.Find("mat9999"), word);
+    EXPECT_EQ(table.Find("mat9999 rest"), nullptr);
+    EXPECT_EQ(table.Insert(std::string_view(withNul, sizeof withNul - 1), 10, inserted), again);
+    EXPECT_FALSE(inserted);
+    int* none = table.Insert(std::string_view(line).substr(4, 0), 11, inserted);
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(inserted);
+    EXPECT_EQ(table.Find(""), none);
+    EXPECT_EQ(table.GetCount(), 3);
 }
 
 } // namespace
