@@ -1176,7 +1176,9 @@ struct Ops {
         const ScriptValue::Kind given = value.GetKind();
         switch (record.GetKind()) {
         case ScriptSlotRecord::Kind_Value:
-            // The untyped coercion keeps every value as it is.
+            // The untyped coercion keeps every value as it is; a declared Function or class type
+            // is checked by SetValue.
+            if ((record.Info & ScriptSlotRecord::Info_Checked) && !record.PassedBefore(value)) return false;
             reinterpret_cast<ScriptValue*>(at)->Pick(value);
             return true;
         case ScriptSlotRecord::Kind_Int:
