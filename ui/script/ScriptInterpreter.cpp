@@ -519,29 +519,21 @@ void ScriptVM::Execute(const ScriptValue& callable, const ScriptValue& thisValue
         pushResult();
         break;
     }
-    case ScriptValue::Kind_VTableIndex: {
-        auto* traits = reinterpret_cast<ScriptTraits*>(uintptr_t(callable.GetSecondaryBits()));
-        ScriptVTable* table = traits ? traits->GetVTable() : nullptr;
-        const size_t index = size_t(callable.GetPrimaryBits());
-        if (!table || index >= table->GetSize()) {
-            ThrowTypeError(ScriptError(ScriptError::CallOfNonFunction, *this));
-            break;
-        }
-        callEntry(table->GetEntry(index), traits, index, thisValue);
-        break;
-    }
+    case ScriptValue::Kind_VTableIndex:
     case ScriptValue::Kind_VTableClosure: {
-        auto* bound = static_cast<ScriptObject*>(callable.GetCountedObject());
-        ScriptTraits* traits = bound ? bound->GetTraits() : nullptr;
-        if (traits && (callable.GetFlags() & ScriptValue::SuperFlag)) traits = traits->GetParent();
-        ScriptVTable* table = traits ? traits->GetVTable() : nullptr;
-        const size_t index = size_t(callable.GetPrimaryBits());
-        if (!table || index >= table->GetSize()) {
+        ScriptTraits* traits = nullptr;
+        const ScriptValue* entry = ScriptVTable::FindEntry(callable, traits);
+        if (!entry) {
             ThrowTypeError(ScriptError(ScriptError::CallOfNonFunction, *this));
             break;
         }
-        const ScriptValue self(bound);
-        callEntry(table->GetEntry(index), traits, index, self);
+        const size_t index = size_t(callable.GetPrimaryBits());
+        if (callable.GetKind() == ScriptValue::Kind_VTableIndex) {
+            callEntry(*entry, traits, index, thisValue);
+            break;
+        }
+        const ScriptValue self(static_cast<ScriptObject*>(callable.GetCountedObject()));
+        callEntry(*entry, traits, index, self);
         break;
     }
     case ScriptValue::Kind_Function:
@@ -1184,7 +1176,9 @@ struct Ops {
         const ScriptValue::Kind given = value.GetKind();
         switch (record.GetKind()) {
         case ScriptSlotRecord::Kind_Value:
-            // The untyped coercion keeps every value as it is.
+            // The untyped coercion keeps every value as it is; a declared Function or class type
+            // is checked by SetValue.
+            if ((record.Info & ScriptSlotRecord::Info_Checked) && !record.PassedBefore(value)) return false;
             reinterpret_cast<ScriptValue*>(at)->Pick(value);
             return true;
         case ScriptSlotRecord::Kind_Int:

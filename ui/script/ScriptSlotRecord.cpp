@@ -1,6 +1,9 @@
 #include "ui/script/ScriptSlotRecord.h"
 
 #include "ui/player/ASStringManager.h"
+#include "ui/script/AbcTrait.h"
+#include "ui/script/ScriptAbcFile.h"
+#include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptObject.h"
 #include "ui/script/ScriptTaggedPtr.h"
@@ -152,6 +155,31 @@ bool ScriptSlotRecord::Coerce(ScriptVM& vm, const ScriptValue& value, ScriptValu
     }
 }
 
+namespace {
+
+// The class a bytecode data slot of the object declares, found through the file of the class or
+// script that declared it; null for untyped and native slots and for slots of activations (whose
+// compilers coerce before every write).
+ScriptClassTraits* DeclaredClass(const ScriptSlotRecord& record, ScriptObject& object)
+{
+    const auto* trait = static_cast<const AbcTrait*>(record.pAbcTrait);
+    if (!trait || !record.pFile || trait->Index <= 0) return nullptr;
+    for (ScriptTraits* traits = object.GetTraits(); traits; traits = traits->GetParent()) {
+        ScriptAbcFile* file = traits->GetScriptFile();
+        if (file && &file->GetData() == record.pFile) return file->ResolveType(trait->Index);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool ScriptSlotRecord::PassedBefore(const ScriptValue& value) const
+{
+    if (!AcceptedSerial || value.GetKind() != ScriptValue::Kind_Object) return false;
+    const auto* given = static_cast<const ScriptObject*>(value.GetObject());
+    return given && given->GetTraits() && given->GetTraits()->GetSerial() == AcceptedSerial;
+}
+
 bool ScriptSlotRecord::SetValue(ScriptVM& vm, ScriptObject& object, const ScriptValue& value, ScriptVTable* vtable) const
 {
     if (IsReadOnly() && !vm.IsWritingDefaults()) {
@@ -186,6 +214,25 @@ bool ScriptSlotRecord::SetValue(ScriptVM& vm, ScriptObject& object, const Script
     ScriptValue coerced;
     if (kind <= Kind_ConstText && value.GetKind() != ScriptValue::Kind_Class) {
         if (!Coerce(vm, value, coerced)) return false;
+        // Storage of a class, interface or Function type takes only what that type's coercion
+        // accepts: an instance of another class is refused, not stored.
+        if ((kind == Kind_Tagged || (Info & Info_Checked)) && !coerced.IsUndefined() && !coerced.IsNull() &&
+            !PassedBefore(coerced)) {
+            ScriptClassTraits* type = DeclaredClass(*this, object);
+            if (vm.IsExceptionPending()) return false;
+            if (type) {
+                ScriptValue accepted;
+                if (!type->Coerce(coerced, accepted)) {
+                    if (!vm.IsExceptionPending()) vm.ThrowTypeError(ScriptError(ScriptError::CheckTypeFailed, vm));
+                    return false;
+                }
+                coerced.Pick(accepted);
+            }
+            // An instance kept as it is vouches for its class.
+            if (coerced.GetKind() == ScriptValue::Kind_Object)
+                if (auto* given = static_cast<ScriptObject*>(coerced.GetObject()); given && given->GetTraits())
+                    AcceptedSerial = given->GetTraits()->GetSerial();
+        }
     } else {
         coerced.Assign(value);
     }

@@ -22,7 +22,9 @@ class Namespace;
 }
 
 struct ScriptSlotRecord {
-    enum : uint32_t { Info_ReadOnly = 0x1, Info_Bound = 0x2, Info_Native = 0x10 };
+    // Info_Checked: an untyped-storage slot (kind 2) whose declared type is neither * nor Object
+    // (Function, or a class not yet known when the slot was bound): writes check that type.
+    enum : uint32_t { Info_ReadOnly = 0x1, Info_Bound = 0x2, Info_Native = 0x10, Info_Checked = 0x8000000 };
     enum Kind : int {
         Kind_None = 0,
         Kind_Element = 1,
@@ -90,6 +92,12 @@ struct ScriptSlotRecord {
     ScriptPtr<ScriptCollectable> TypeTraits;
     const void* pFile = nullptr;
     const void* pAbcTrait = nullptr;
+    // The serial of the last class whose instance passed the declared-type check of a write:
+    // its instances pass again without the check.
+    mutable uint64_t AcceptedSerial = 0;
+
+    // Whether the value is an instance of the class that last passed that check.
+    bool PassedBefore(const ScriptValue& value) const;
 };
 
 } // namespace Vantorium::Wqo

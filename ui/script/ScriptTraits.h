@@ -209,6 +209,8 @@ private:
     // The storage kind of a declared type: unboxed for the primitive classes, a tagged pointer for
     // other classes, a whole value for Object, the any type and types that do not resolve.
     int SlotKindOfType(ScriptAbcFile& file, int32_t typeIndex);
+    // Whether a slot of that type kept as a whole value still checks what is written to it.
+    bool ChecksWrites(ScriptAbcFile& file, int32_t typeIndex);
     // Numbers the own data slots bound from a trait list; false (1053 pending) when two of them
     // declare one id.
     bool NumberSlots(size_t firstOwn);

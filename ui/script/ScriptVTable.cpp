@@ -55,4 +55,20 @@ void ScriptVTable::MakeClosure(ScriptValue& out, size_t index, ScriptObject* obj
     }
 }
 
+const ScriptValue* ScriptVTable::FindEntry(const ScriptValue& method, ScriptTraits*& owner)
+{
+    owner = nullptr;
+    if (method.GetKind() == ScriptValue::Kind_VTableIndex) {
+        owner = reinterpret_cast<ScriptTraits*>(uintptr_t(method.GetSecondaryBits()));
+    } else if (method.GetKind() == ScriptValue::Kind_VTableClosure) {
+        auto* bound = static_cast<ScriptObject*>(method.GetCountedObject());
+        owner = bound ? bound->GetTraits() : nullptr;
+        // A closure made for a super call names its method in the parent's table.
+        if (owner && (method.GetFlags() & ScriptValue::SuperFlag)) owner = owner->GetParent();
+    }
+    const ScriptVTable* table = owner ? owner->GetVTable() : nullptr;
+    const size_t index = size_t(method.GetPrimaryBits());
+    return table && index < table->GetSize() ? &table->GetEntry(index) : nullptr;
+}
+
 } // namespace Vantorium::Wqo

@@ -31,6 +31,9 @@ public:
     void GetMethod(ScriptValue& out, size_t index) const;
     // The entry bound to the object: a thunk closure (16) or a method-table closure (17).
     void MakeClosure(ScriptValue& out, size_t index, ScriptObject* object, bool callerTable) const;
+    // The entry a method-table value (kind 7) or closure (kind 17) calls, with the traits whose
+    // table holds it in owner; null for other kinds and for an index past the table.
+    static const ScriptValue* FindEntry(const ScriptValue& method, ScriptTraits*& owner);
 
 private:
     // A bytecode method index (an int) becomes a method-info entry owned by this table.

@@ -311,10 +311,12 @@ constexpr uint64_t MaxSortFields = 65536;
 constexpr int32_t SortCaseInsensitive = 1, SortDescending = 2, SortUnique = 4, SortIndexed = 8, SortNumeric = 16,
                   SortLocale = 0x400;
 
+// A method read off an object (a closure over its method table) is a function too.
 bool IsFunctionOrObject(const ScriptValue& value)
 {
-    return value.IsObjectKind() || value.GetKind() == ScriptValue::Kind_Thunk ||
-           value.GetKind() == ScriptValue::Kind_ThunkClosure;
+    const ScriptValue::Kind kind = value.GetKind();
+    return value.IsObjectKind() || kind == ScriptValue::Kind_Thunk || kind == ScriptValue::Kind_ThunkClosure ||
+           kind == ScriptValue::Kind_VTableClosure;
 }
 
 // The sortOn ordering over the named fields; fields an element lacks compare equal. Values are
@@ -585,11 +587,7 @@ void CallbackWalk(Walk kind, ScriptVM& vm, const ScriptValue& thisValue, ScriptV
     if (callback.IsUndefined() || callback.IsNull()) return;
     const ScriptValue receiver = thisValue; // held: a callback may drop every other reference
     const ScriptValue self = argc >= 2 && !argv[1].IsUndefined() && !argv[1].IsNull() ? argv[1] : callback;
-    const ScriptValue::Kind callbackKind = callback.GetKind();
-    // A method read off an object (a closure over its method table) is a function too.
-    const bool callable = callback.IsObjectKind() || callbackKind == ScriptValue::Kind_Thunk ||
-                          callbackKind == ScriptValue::Kind_ThunkClosure ||
-                          callbackKind == ScriptValue::Kind_VTableClosure;
+    const bool callable = IsFunctionOrObject(callback);
     ScriptWorkMeter meter(vm);
     // The length is read again before each step: a callback may change it.
     for (uint64_t i = 0; i < array->GetLength(); ++i) {

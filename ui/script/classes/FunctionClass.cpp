@@ -2,11 +2,16 @@
 
 #include "ui/kernel/StringBuffer.h"
 #include "ui/player/ASStringManager.h"
+#include "ui/script/AbcFile.h"
+#include "ui/script/AbcMethodInfo.h"
 #include "ui/script/RegisterStack.h"
+#include "ui/script/ScriptAbcFile.h"
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptInstanceTraits.h"
+#include "ui/script/ScriptTraits.h"
 #include "ui/script/ScriptVM.h"
+#include "ui/script/ScriptVTable.h"
 #include "ui/script/classes/Array.h"
 #include "ui/script/classes/Function.h"
 #include "ui/script/classes/FunctionInstanceTraits.h"
@@ -64,6 +69,20 @@ void FunctionApplyBody(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&
     vm.Execute(thisValue, self, result, unsigned(values.GetSize()), values.GetSize() ? &values[0] : nullptr);
 }
 
+// The length of a native method (or its closure), a method-table entry or a method-info value:
+// the native row's rule, or the parameter count the bytecode method declares.
+uint32_t EntryLength(const ScriptValue& entry)
+{
+    if (entry.GetKind() == ScriptValue::Kind_Thunk || entry.GetKind() == ScriptValue::Kind_ThunkClosure)
+        return FunctionClass::GetRowLength(*reinterpret_cast<const MethodThunkEntry*>(uintptr_t(entry.GetPrimaryBits())));
+    if (entry.GetKind() != ScriptValue::Kind_MethodInfo) return 0;
+    const auto* owner = reinterpret_cast<const ScriptTraits*>(uintptr_t(entry.GetSecondaryBits()));
+    const ScriptAbcFile* file = owner ? owner->GetScriptFile() : nullptr;
+    const uint64_t method = entry.GetPrimaryBits();
+    if (!file || method >= file->GetData().Methods.GetSize()) return 0;
+    return uint32_t(file->GetData().Methods[size_t(method)]->ParamTypes.GetSize());
+}
+
 void FunctionLengthBody(const MethodThunkEntry&, ScriptVM&, const ScriptValue& thisValue, ScriptValue& result, unsigned,
                         const ScriptValue*)
 {
@@ -71,9 +90,13 @@ void FunctionLengthBody(const MethodThunkEntry&, ScriptVM&, const ScriptValue& t
     switch (thisValue.GetKind()) {
     case ScriptValue::Kind_Thunk:
     case ScriptValue::Kind_ThunkClosure:
-        length = FunctionClass::GetRowLength(
-            *reinterpret_cast<const MethodThunkEntry*>(uintptr_t(thisValue.GetPrimaryBits())));
+    case ScriptValue::Kind_MethodInfo: length = EntryLength(thisValue); break;
+    case ScriptValue::Kind_VTableIndex:
+    case ScriptValue::Kind_VTableClosure: {
+        ScriptTraits* owner = nullptr;
+        if (const ScriptValue* entry = ScriptVTable::FindEntry(thisValue, owner)) length = EntryLength(*entry);
         break;
+    }
     case ScriptValue::Kind_ThunkFunction:
         if (auto* wrapped = static_cast<instance::ThunkFunction*>(thisValue.GetObject()))
             length = FunctionClass::GetRowLength(wrapped->GetRow());

@@ -32,11 +32,8 @@ void ScriptClosure::Make(ScriptVM& vm, ScriptAbcFile& file, uint32_t methodIndex
     if ((savedScope && !ScriptVM::AppendValues(closure->SavedScope, 0, *savedScope)) ||
         !ScriptVM::AppendValues(closure->SavedScope, scopeBase, scopes))
         return out.SetNull();
-    // The with mark belongs to the scope stack, not to the captured chain.
-    for (size_t i = 0; i < closure->SavedScope.GetSize(); ++i) {
-        ScriptValue& entry = closure->SavedScope[i];
-        entry.SetFlags(entry.GetFlags() & ~ScriptVM::WithScopeFlag);
-    }
+    // Captured with-scopes keep their mark: a function made inside a with block still finds
+    // the object's dynamic properties and prototype members by name.
     // The method's function traits for this chain (Function's own when making them raised: the
     // error stays pending for the caller).
     if (ScriptNamedTraits* own = file.GetFunction(methodIndex, closure->SavedScope); own && own != traits)

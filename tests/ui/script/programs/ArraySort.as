@@ -19,6 +19,13 @@ trace([5, 1, 4, 2].sort(function (a:*, b:*):Number { return a - b; }));
 trace([5, 1, 4, 2].sort(function (a:*, b:*):Number { return b - a; }));
 trace([2, 2, 1].sort(function (a:*, b:*):Number { return a - b; }, Array.UNIQUESORT));
 
+// A named function, a class's static method and an instance's method order as any function does.
+function byLength(a:String, b:String):Number { return a.length - b.length; }
+var counted:Counter = new Counter();
+var words:Array = ["ccc", "a", "bb"];
+trace(words.sort(byLength).join(), words.sort(Counter.reversed).join(), words.sort(counted.byLast, Array.RETURNINDEXEDARRAY),
+      counted.calls > 0);
+
 var sparse:Array = [];
 sparse[0] = 3;
 sparse[1] = 1;
@@ -46,3 +53,12 @@ trace(names(people));
 var byIndex:Array = people.sortOn("s", Array.RETURNINDEXEDARRAY);
 trace(byIndex, names(people));
 trace(Array.CASEINSENSITIVE, Array.DESCENDING, Array.UNIQUESORT, Array.RETURNINDEXEDARRAY, Array.NUMERIC);
+
+class Counter {
+    public var calls:int = 0;
+    public static function reversed(a:String, b:String):Number { return a < b ? 1 : a > b ? -1 : 0; }
+    public function byLast(a:String, b:String):Number {
+        calls++;
+        return a.charCodeAt(a.length - 1) - b.charCodeAt(b.length - 1);
+    }
+}

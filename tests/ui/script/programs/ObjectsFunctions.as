@@ -10,6 +10,15 @@ class Point {
         this.y = y;
     }
     public function sum():Number { return x + y; }
+    public function moved(dx:Number, dy:Number = 0):Point { return new Point(x + dx, y + dy); }
+    public static function scaled(by:Number, ...rest):Number { return by; }
+}
+
+class Point3 extends Point {
+    public function Point3() { super(0, 0); }
+    override public function moved(dx:Number, dy:Number = 0):Point { return this; }
+    public function movedBy(dx:Number, dy:Number, dz:Number):Point { return this; }
+    public function inherited():Function { return super.moved; }
 }
 
 dynamic class Bag {
@@ -43,6 +52,10 @@ trace(new Boolean(""), Boolean("x"), true.toString(), false.valueOf(), typeof ne
 
 function two(a:int, b:int):int { return a + b; }
 trace(two.length, two.call(null, 2, 3), two.apply(null, [4, 5]));
+// A method read off an instance or a class counts its declared parameters, as a function does.
+var p3:Point3 = new Point3();
+trace(p.moved.length, Point.scaled.length, p.sum.length, p3.movedBy.length, p3.inherited().length,
+      p3.inherited()(1).x, p3.moved(1) == p3);
 
 var counter:Object = {n: 0};
 var inc:Function = function (by:int):int {

@@ -4,7 +4,7 @@ import flash.geom.Point;
 import flash.geom.Rectangle;
 import flash.geom.Transform;
 import flash.geom.Vector3D;
-public class DisplayObject extends EventDispatcher {
+public class DisplayObject extends EventDispatcher implements IBitmapDrawable {
     public native function get accessibilityProperties():Object;
     public native function set accessibilityProperties(value:Object):void;
     public native function get alpha():Number;

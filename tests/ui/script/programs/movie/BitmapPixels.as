@@ -1,5 +1,6 @@
 package {
 import flash.display.BitmapData;
+import flash.display.IBitmapDrawable;
 import flash.display.Shape;
 import flash.display.Sprite;
 import flash.filters.BlurFilter;
@@ -177,12 +178,15 @@ public class BitmapPixels extends Sprite {
         var shape:Shape = new Shape();
         shape.graphics.beginFill(0xFF0000);
         shape.graphics.drawRect(0, 0, 2, 1);
-        // The declarations give DisplayObject no IBitmapDrawable: passed untyped.
-        var drawable:* = shape;
-        canvas.draw(drawable);
+        // A display object is drawable as a BitmapData is, also when kept in a typed field.
+        var sources:Sources = new Sources();
+        var open:* = sources;
+        open.first = shape;
+        open.second = canvas;
+        canvas.draw(sources.first);
         canvas.draw(new BitmapData(2, 1, true, 0xFFFFFFFF));
         canvas.applyFilter(canvas, canvas.rect, new Point(0, 0), new BlurFilter());
-        trace("drawn", row(canvas, 0));
+        trace("drawn", row(canvas, 0), shape is IBitmapDrawable, sources.second is IBitmapDrawable);
 
         bd.dispose();
         trace("disposed", bd.width, bd.height);
@@ -193,4 +197,11 @@ public class BitmapPixels extends Sprite {
         }
     }
 }
+}
+
+import flash.display.IBitmapDrawable;
+
+class Sources {
+    public var first:IBitmapDrawable;
+    public var second:IBitmapDrawable;
 }

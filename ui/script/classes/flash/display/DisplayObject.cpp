@@ -11,6 +11,7 @@
 #include "ui/script/classes/Array.h"
 #include "ui/script/classes/ErrorClass.h"
 #include "ui/script/classes/ObjectClass.h"
+#include "ui/script/classes/flash/display/DrawingClasses.h"
 #include "ui/script/classes/flash/geom/GeomSupport.h"
 #include "ui/script/classes/flash/geom/Point.h"
 #include "ui/script/classes/flash/geom/Rectangle.h"
@@ -784,8 +785,10 @@ constexpr MethodThunkEntry Methods[] = {
 
 } // namespace DisplayObjectMembers
 
+// Every display object is something BitmapData.draw takes.
+const ClassTypeDesc* const DisplayObjectClass::Interfaces[2] = {&IBitmapDrawableClass::TypeDesc, nullptr};
 const ClassTypeDesc DisplayObjectClass::TypeDesc{SealedClass, "DisplayObject", "flash.display",
-                                                 &EventDispatcherClass::TypeDesc, ClassTypeDesc::NoInterfaces};
+                                                 &EventDispatcherClass::TypeDesc, DisplayObjectClass::Interfaces};
 ORV_DISPLAY_REGISTRATION(DisplayObjectClass, instance::DisplayObject, instance::DisplayObject::Type_DisplayObject,
                          DisplayObjectMembers::Methods);
 

@@ -100,6 +100,7 @@ protected:
 } // namespace instance
 
 struct DisplayObjectClass {
+    static const ClassTypeDesc* const Interfaces[2];
     static const ClassTypeDesc TypeDesc;
     static const ClassRegistration Registration;
     static constexpr const char* QualifiedName = "flash.display.DisplayObject";
