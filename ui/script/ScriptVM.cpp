@@ -618,8 +618,10 @@ ScriptClass* ScriptVM::GetClassByName(const char* text, size_t length, ScriptApp
     const std::string qualified(name);
     Multiname multiname(*this, qualified.c_str());
     // As a type argument the any type stands for Object: Vector.<*> is Vector.<Object>.
-    ScriptClassTraits* traits = depth > 0 && name == "*" ? GetBuiltinClassTraits(Builtin::Object)
-                                                         : FindClassTraits(multiname, domain);
+    const bool anyType = depth > 0 && name == "*";
+    // Elsewhere an empty or "*" class part ("flash.utils.", "::") is the any type, which no class bears.
+    if (!anyType && multiname.IsAnyName()) return nullptr;
+    ScriptClassTraits* traits = anyType ? GetBuiltinClassTraits(Builtin::Object) : FindClassTraits(multiname, domain);
     if (!traits || IsExceptionPending()) return nullptr;
     ScriptNamedTraits* instanceTraits = traits->GetInstanceTraits();
     if (!ScriptBytecodeTraits::RunDefiningScript(instanceTraits)) return nullptr;

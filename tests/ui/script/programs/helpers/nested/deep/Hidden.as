@@ -1,0 +1,3 @@
+package helpers.nested.deep {
+internal class Hidden extends Maker {}
+}
