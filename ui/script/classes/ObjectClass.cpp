@@ -53,7 +53,9 @@ void ObjectHasOwnProperty(const MethodThunkEntry&, ScriptVM& vm, const ScriptVal
     if (!object) {
         // Primitives keep no dynamic properties; their fixed ones come with their classes.
         ASString name(vm.GetStringManager());
-        if (argv[0].ToString(name)) result.SetBool(false);
+        if (!argv[0].ToString(name)) return;
+        const ScriptTraits* traits = vm.GetValueTraits(thisValue);
+        result.SetBool(traits && traits->GetSlots().FindSlot(name, vm.GetPublicNamespace()) >= 0);
         return;
     }
     const Multiname name(vm.GetPublicNamespace(), argv[0]);

@@ -20,6 +20,9 @@ var rows:Array = [
     ["Array.prototype", Array.prototype, "toString"], ["Array.prototype", Array.prototype, "join"],
     ["Array.prototype", Array.prototype, "valueOf"],
     ["String.prototype", String.prototype, "charAt"], ["String.prototype", String.prototype, "isPrototypeOf"],
+    // A primitive owns the public fixed members of its class.
+    ["a String", "abc", "length"], ["a String", "abc", "charAt"], ["a String", "abc", "0"],
+    ["an int", 7, "toString"], ["a Number", 1.5, "MAX_VALUE"], ["a Boolean", true, "valueOf"],
 ];
 for each (var row:Array in rows) {
     var holder:* = row[1];
