@@ -277,7 +277,9 @@ struct Registry {
     }
 };
 
-Registry& TheRegistry()
+// Inlined: standard data types are asked for on every declared property row, and a call costs more
+// than the guard it wraps.
+[[gnu::always_inline]] inline Registry& TheRegistry()
 {
     static Registry registry;
     return registry;

@@ -69,7 +69,6 @@ void ReleaseConnection(QelPropertyConnection* record)
     if (record && --record->refCount <= 0 && record->destroy) record->destroy(record);
 }
 
-uint32_t ApplyBits(uint32_t values, uint32_t bits, bool set) { return set ? (values | bits) : (values & ~bits); }
 
 } // namespace
 
@@ -1180,9 +1179,12 @@ bool QelPropertyPage::SetValueInheritType(int id, int type)
 // ---------------------------------------------------------------------------------------------------------------
 // Flags
 
-bool QelPropertyPage::ModifyFlag(int id, uint32_t bits, bool set)
+bool QelPropertyPage::ModifyFlag(int id, uint32_t bits, bool set) { return ModifyFlags(id, bits, set ? bits : 0u); }
+
+bool QelPropertyPage::ModifyFlags(int id, uint32_t bits, uint32_t wanted)
 {
     bits &= kQelPropertyFlagBits;
+    wanted &= bits;
     // What the parent gives, read once: the flags and whether the chain above has the id at all.
     const QelPropertyEntry* above = nullptr;
     const uint32_t inherited = ChainFlags(mParent, id, &above);
@@ -1190,11 +1192,11 @@ bool QelPropertyPage::ModifyFlag(int id, uint32_t bits, bool set)
     if (!own && !above) return false;
     if (!own) {
         // With no entry here the effective flags are the parent's.
-        if ((inherited & bits) == (set ? bits : 0u)) return true;
+        if ((inherited & bits) == wanted) return true;
         own = InsertEntry(id, above->parentId);
         if (!own) return false;
     }
-    own->flags.values = ApplyBits(own->flags.values, bits, set);
+    own->flags.values = (own->flags.values & ~bits) | wanted;
     own->flags.mask |= bits;
     if (above) {
         // Bits that now agree with what the parent gives need not be held here.

@@ -170,6 +170,9 @@ public:
 
     // Flags.
     bool ModifyFlag(int id, uint32_t bits, bool set);
+    // Gives each of the bits its value in wanted: the same as ModifyFlag for each bit in turn, with
+    // one read of the chain above (a reader applies a record's whole flag word at once).
+    bool ModifyFlags(int id, uint32_t bits, uint32_t wanted);
     int GetFlagInheritType(int id, uint32_t bits, bool check) const;
     bool SetFlagInheritType(int id, uint32_t bits, int type);
 

@@ -45,8 +45,8 @@ public:
     }
 
     // The row's property: by id on a known template, else found or made by name (found tells
-    // whether it existed).
-    QelProperty Declare(int row, QelObject* object, const QelDataType& dataType, const char* name, bool& found)
+    // whether it existed). The data type is looked up only for the name lookup.
+    QelProperty Declare(int row, QelObject* object, QelStandardDataType dataType, const char* name, bool& found)
     {
         found = false;
         mInherited = nullptr;
@@ -64,7 +64,7 @@ public:
                 return QelProperty(QelPropertyHandle(mPage, id));
             }
         }
-        property = QelProperty::Create(object, dataType, name, "", true, &found);
+        property = QelProperty::Create(object, QelGetStandardDataType(dataType), name, "", true, &found);
         if (mRecording) {
             const int id = property.GetHandle().GetId();
             const QelPropertyInfo* definition = mPage->FindDefinition(id);

@@ -39,7 +39,7 @@ void QelDeclareAttributeRows(Owner* owner, const Row (&rows)[N], QelPropertyRowI
     for (size_t r = 0; r < N; ++r) {
         const QelAttributePropertyRow& row = rows[r].row;
         bool found = false;
-        QelProperty property = ids.Declare(int(r), owner, QelGetStandardDataType(row.dataType), row.name, found);
+        QelProperty property = ids.Declare(int(r), owner, row.dataType, row.name, found);
         if (property.IsValid()) {
             if (forceSet || !found) {
                 property.ModifyFlag(kQelPropertyFlagAnimatable, row.animatable);

@@ -406,7 +406,7 @@ void QelCamera::ConstructProperties(bool first)
     for (int r = 0; r < kQelCameraPropertyCount; ++r) {
         const CameraPropertyRow& row = kCameraProperties[r];
         bool found = false;
-        QelProperty property = gCameraRowIds.Declare(r, this, QelGetStandardDataType(row.dataType), row.name, found);
+        QelProperty property = gCameraRowIds.Declare(r, this, row.dataType, row.name, found);
         if (first || !found) {
             property.ModifyFlag(kQelPropertyFlagAnimatable, row.animatable);
             double value = row.value[0];

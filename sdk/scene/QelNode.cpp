@@ -319,7 +319,7 @@ void QelNode::ConstructProperties(bool first)
     for (int r = 0; r < kNodeRowCount; ++r) {
         const NodePropertyRow& row = kNodeProperties[r];
         bool found = false;
-        QelProperty property = gNodeRowIds.Declare(r, this, QelGetStandardDataType(row.dataType), row.name, found);
+        QelProperty property = gNodeRowIds.Declare(r, this, row.dataType, row.name, found);
         if (first || !found) {
             if (row.animatable) property.ModifyFlag(kQelPropertyFlagAnimatable, true);
             WriteDefault(property, row);

@@ -80,7 +80,7 @@ void MaterialDeclare(Owner* owner, const MaterialPropertyRow<Owner> (&rows)[N], 
     for (size_t r = 0; r < N; ++r) {
         const MaterialPropertyRow<Owner>& row = rows[r];
         bool found = false;
-        QelProperty property = ids.Declare(int(r), owner, QelGetStandardDataType(row.dataType), row.name, found);
+        QelProperty property = ids.Declare(int(r), owner, row.dataType, row.name, found);
         if (first || !found) {
             if (row.animatable) property.ModifyFlag(kQelPropertyFlagAnimatable, true);
             if (row.dataType == kQelDataTypeNumber) {
@@ -145,11 +145,11 @@ void QelSurfaceMaterial::ConstructProperties(bool first)
     thread_local QelPropertyRowIds<2> ids;
     ids.Begin(this, first);
     bool found = false;
-    ShadingModel = ids.Declare(0, this, QelGetStandardDataType(kQelDataTypeZString), kShadingModel, found);
+    ShadingModel = ids.Declare(0, this, kQelDataTypeZString, kShadingModel, found);
     if (first || !found) MaterialSetShadingModel(ShadingModel, kShadingModelDefault);
     ids.MarkDeclared(ShadingModel);
 
-    MultiLayer = ids.Declare(1, this, QelGetStandardDataType(kQelDataTypeBool), kMultiLayer, found);
+    MultiLayer = ids.Declare(1, this, kQelDataTypeBool, kMultiLayer, found);
     if (first || !found) {
         const bool off = false;
         MultiLayer.Set(&off, kQelValueBool, false);

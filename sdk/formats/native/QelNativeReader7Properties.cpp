@@ -14,6 +14,7 @@
 #include "sdk/io/QelStatistics.h"
 #include "sdk/object/QelDataType.h"
 #include "sdk/object/QelProperty.h"
+#include "sdk/object/QelPropertyPage.h"
 
 #include <cstring>
 
@@ -67,23 +68,27 @@ FlagLetters ParseFlagLetters(const char* word)
     return flags;
 }
 
-// Sets a flag field (a run of bits) to a value only when it differs, so an unchanged field stays
-// inherited.
-void SetPropertyFlagField(QelProperty& property, int field, int value)
-{
-    if ((int(property.GetFlags()) & field) == value) return;
-    property.ModifyFlag(QelPropertyFlags(field), false);
-    if (value) property.ModifyFlag(QelPropertyFlags(value), true);
-}
-
+// Each letter sets or clears its flag; a flag field (a run of bits) is written only when it differs,
+// so an unchanged field stays inherited. The whole word goes to the property in one change, as the
+// letters one after the other would leave it.
 void ApplyFlagLetters(QelProperty& property, const FlagLetters& flags)
 {
-    property.ModifyFlag(kQelPropertyFlagAnimatable, flags.animatable);
-    property.ModifyFlag(kQelPropertyFlagUserDefined, flags.limits);
-    property.ModifyFlag(kQelPropertyFlagAnimated, flags.animated);
-    property.ModifyFlag(kQelPropertyFlagHidden, flags.hidden);
-    SetPropertyFlagField(property, kQelPropertyFlagFieldL, flags.lockMask << kFlagLockShift);
-    SetPropertyFlagField(property, kQelPropertyFlagFieldM, flags.memberMask << kFlagMemberShift);
+    uint32_t bits = kQelPropertyFlagAnimatable | kQelPropertyFlagUserDefined | kQelPropertyFlagAnimated |
+                    kQelPropertyFlagHidden;
+    uint32_t wanted = (flags.animatable ? uint32_t(kQelPropertyFlagAnimatable) : 0u) |
+                      (flags.limits ? uint32_t(kQelPropertyFlagUserDefined) : 0u) |
+                      (flags.animated ? uint32_t(kQelPropertyFlagAnimated) : 0u) |
+                      (flags.hidden ? uint32_t(kQelPropertyFlagHidden) : 0u);
+    const uint32_t effective = uint32_t(property.GetFlags());
+    const auto field = [&](uint32_t mask, uint32_t value) {
+        if ((effective & mask) == value) return;
+        bits |= mask;
+        wanted |= value;
+    };
+    field(kQelPropertyFlagFieldL, uint32_t(flags.lockMask) << kFlagLockShift);
+    field(kQelPropertyFlagFieldM, uint32_t(flags.memberMask) << kFlagMemberShift);
+    const QelPropertyHandle& handle = property.GetHandle();
+    if (QelPropertyPage* page = handle.GetPage()) page->ModifyFlags(handle.GetId(), bits, wanted);
 }
 
 bool CarriesNoPropertyValue(const QelDataType& type)

@@ -328,6 +328,60 @@ TEST_F(PropertyPage, FlagInheritTypeWithCheckSeesIntermediatePages)
     middle.Destroy();
 }
 
+// A whole flag word given at once leaves every page as the same word given bit by bit: the same
+// effective flags, the same bits held on the page, the same entries kept or dropped.
+TEST_F(PropertyPage, FlagWordAtOnceMatchesBitByBit)
+{
+    struct Case {
+        const char* what;
+        uint32_t templateFlags; // set on the defining page
+        uint32_t ownSet, ownClear; // held on the object before the change
+        bool ownValue;             // the object holds a value of its own as well
+        uint32_t bits, wanted;
+    };
+    const Case cases[] = {
+        {"every bit as inherited", 0x2 | 0x20, 0, 0, false, 0x2 | 0x4 | 0x10 | 0x20, 0x2 | 0x20},
+        {"one bit differs", 0x2, 0, 0, false, 0x2 | 0x4 | 0x10 | 0x20, 0x2 | 0x4},
+        {"held bits go back to inherited", 0x2, 0x4, 0x2, false, 0x2 | 0x4 | 0x10, 0x2},
+        {"held bits go back, value kept", 0x2, 0x4, 0, true, 0x2 | 0x4, 0x2},
+        {"value only, bits as inherited", 0x20, 0, 0, true, 0x2 | 0x20, 0x20},
+        {"a field changes", 0x780, 0, 0, false, 0x780 | 0x2, 0x180 | 0x2},
+        {"a field held goes back", 0x780, 0, 0x600, false, 0x780, 0x780},
+        {"no bits", 0x2, 0x4, 0, false, 0, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QelPropertyHandle p = node.Add(("Word" + std::to_string(n++)).c_str(), number);
+        ASSERT_TRUE(p.ModifyFlag(int(c.templateFlags), true));
+        QelPropertyHandle pages[2] = {QelPropertyHandle::CreatePage(node), QelPropertyHandle::CreatePage(node)};
+        QelPropertyHandle at[2];
+        for (int i = 0; i < 2; ++i) {
+            at[i] = QelPropertyHandle(pages[i].GetPage(), p.GetId());
+            if (c.ownSet) ASSERT_TRUE(at[i].ModifyFlag(int(c.ownSet), true));
+            if (c.ownClear) ASSERT_TRUE(at[i].ModifyFlag(int(c.ownClear), false));
+            if (c.ownValue) ASSERT_TRUE(SetNumber(at[i], 5.0));
+        }
+        EXPECT_TRUE(pages[0].GetPage()->ModifyFlags(p.GetId(), c.bits, c.wanted));
+        for (uint32_t bit = 1; bit <= c.bits; bit <<= 1)
+            if (c.bits & bit) EXPECT_TRUE(at[1].ModifyFlag(int(bit), (c.wanted & bit) != 0));
+        EXPECT_EQ(uint32_t(at[0].GetFlags()) & c.bits, c.wanted);
+        EXPECT_EQ(at[0].GetFlags(), at[1].GetFlags());
+        EXPECT_EQ(OwnEntries(pages[0]), OwnEntries(pages[1]));
+        for (int b = 0; b < 23; ++b)
+            EXPECT_EQ(at[0].GetFlagInheritType(1 << b, false), at[1].GetFlagInheritType(1 << b, false)) << b;
+        if (c.ownValue) EXPECT_EQ(GetNumber(at[0]), 5.0);
+        pages[0].Destroy();
+        pages[1].Destroy();
+    }
+    // On the defining page every bit is its own, and an id not on the chain changes nothing.
+    const QelPropertyHandle q = node.Add("WordHere", number);
+    EXPECT_TRUE(node.GetPage()->ModifyFlags(q.GetId(), 0x2 | 0x20, 0x20));
+    EXPECT_EQ(q.GetFlags(), 0x20);
+    EXPECT_EQ(q.GetFlagInheritType(0x2, false), 0);
+    EXPECT_FALSE(node.GetPage()->ModifyFlags(999, 0x2, 0x2));
+}
+
 TEST_F(PropertyPage, NameLookupsWithManyProperties)
 {
     constexpr int kCount = 1500;
