@@ -69,7 +69,6 @@ void ReleaseConnection(QelPropertyConnection* record)
     if (record && --record->refCount <= 0 && record->destroy) record->destroy(record);
 }
 
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
