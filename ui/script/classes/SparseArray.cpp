@@ -1,5 +1,7 @@
 #include "ui/script/classes/SparseArray.h"
 
+#include "ui/script/ScriptWorkMeter.h"
+
 #include <algorithm>
 #include <new>
 
@@ -255,7 +257,7 @@ bool SparseArray::Append(uint32_t count, const ScriptValue* values)
     return true;
 }
 
-bool SparseArray::AppendRange(const SparseArray& source, uint64_t start, uint64_t count)
+bool SparseArray::AppendRange(const SparseArray& source, uint64_t start, uint64_t count, ScriptWorkMeter* meter)
 {
     ++Changes;
     if (start >= source.Length) return true;
@@ -267,18 +269,19 @@ bool SparseArray::AppendRange(const SparseArray& source, uint64_t start, uint64_
     if (end - denseEnd <= MaxFilledHoles) {
         for (uint64_t i = start; i < end; ++i) {
             const ScriptValue value = source.At(i); // copied: appending to itself moves the storage
-            if (!PushBack(value)) return false;
+            if (!PushBack(value) || (meter && meter->Step())) return false;
         }
         return true;
     }
     for (uint64_t i = start; i < denseEnd; ++i)
-        if (!PushBack(source.Dense[i])) return false;
+        if (!PushBack(source.Dense[i]) || (meter && meter->Step())) return false;
     uint64_t* keys;
     uint64_t n;
     if (!source.CollectKeys(denseEnd, end - 1, keys, n)) return false;
     const uint64_t base = Length - (denseEnd - start);
     bool ok = true;
-    for (uint64_t k = 0; k < n && ok; ++k) ok = Set(base + (keys[k] - start), *source.Sparse.Get(keys[k]));
+    for (uint64_t k = 0; k < n && ok; ++k)
+        ok = Set(base + (keys[k] - start), *source.Sparse.Get(keys[k])) && !(meter && meter->Step());
     FreeKeys(keys);
     return ok && (Length >= base + count || Resize(base + count));
 }
@@ -447,7 +450,7 @@ bool SparseArray::RemoveSparseRange(uint64_t pos, uint64_t count, SparseArray* r
     return ok;
 }
 
-bool SparseArray::RemoveRange(uint64_t pos, uint64_t count, SparseArray* removed)
+bool SparseArray::RemoveRange(uint64_t pos, uint64_t count, SparseArray* removed, ScriptWorkMeter* meter)
 {
     ++Changes;
     if (count == 0) return true;
@@ -456,7 +459,7 @@ bool SparseArray::RemoveRange(uint64_t pos, uint64_t count, SparseArray* removed
         const uint64_t n = std::min(count, dense - pos);
         if (removed) {
             for (uint64_t i = 0; i < n; ++i)
-                if (!removed->PushBack(Dense[pos + i])) return false;
+                if (!removed->PushBack(Dense[pos + i]) || (meter && meter->Step())) return false;
         }
         for (uint64_t i = pos + n; i < dense; ++i) Dense[i - n].Swap(Dense[i]);
         Dense.Resize(dense - n);
@@ -623,13 +626,20 @@ int64_t SparseArray::GetNextIndex(int64_t previous) const
     return found > High ? -1 : int64_t(found);
 }
 
-bool SparseArray::operator=(const SparseArray& source)
+bool SparseArray::CopyFrom(const SparseArray& source, ScriptWorkMeter* meter)
 {
     ++Changes;
     if (this == &source) return true;
     Dense.Clear();
     if (!Dense.Reserve(source.Dense.GetSize())) return false;
-    for (size_t i = 0; i < source.Dense.GetSize(); ++i) Dense.PushBack(source.Dense[i]);
+    for (size_t i = 0; i < source.Dense.GetSize(); ++i) {
+        Dense.PushBack(source.Dense[i]);
+        if (meter && meter->Step()) {
+            ClearSparse();
+            Length = Dense.GetSize(); // a part copy stays a well-formed array
+            return false;
+        }
+    }
     if (!Sparse.Assign(source.Sparse)) return false;
     Length = source.Length;
     Low = source.Low;
