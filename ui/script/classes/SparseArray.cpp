@@ -12,6 +12,19 @@ namespace {
 // No table may outgrow what a 64-bit count of entries can address.
 constexpr uint64_t MaxBuckets = uint64_t(1) << 40;
 
+// The end of the next piece of a metered copy from i to end: the meter is asked once a piece, so
+// an element costs no more than it did unmetered.
+uint64_t PieceEnd(const ScriptWorkMeter* meter, uint64_t i, uint64_t end)
+{
+    return meter ? std::min(end, i + ScriptVM::NativeWorkStride) : end;
+}
+
+// Counts a piece of a copy, from its first index to the next; true when the meter stopped.
+bool StepPiece(ScriptWorkMeter* meter, uint64_t from, uint64_t to)
+{
+    return meter && meter->Step(uint32_t(to - from));
+}
+
 } // namespace
 
 uint64_t SparseIndexHash::Hash(uint64_t key)
@@ -267,14 +280,20 @@ bool SparseArray::AppendRange(const SparseArray& source, uint64_t start, uint64_
     // Holes arrive as undefined values; past a span no script could fill by hand, the holes of a
     // far sparse part stay holes, so the copy costs the stored elements and not the span.
     if (end - denseEnd <= MaxFilledHoles) {
-        for (uint64_t i = start; i < end; ++i) {
-            const ScriptValue value = source.At(i); // copied: appending to itself moves the storage
-            if (!PushBack(value) || (meter && meter->Step())) return false;
+        for (uint64_t i = start, from = i; i < end; from = i) {
+            for (const uint64_t stop = PieceEnd(meter, i, end); i < stop; ++i) {
+                const ScriptValue value = source.At(i); // copied: appending to itself moves the storage
+                if (!PushBack(value)) return false;
+            }
+            if (StepPiece(meter, from, i)) return false;
         }
         return true;
     }
-    for (uint64_t i = start; i < denseEnd; ++i)
-        if (!PushBack(source.Dense[i]) || (meter && meter->Step())) return false;
+    for (uint64_t i = start, from = i; i < denseEnd; from = i) {
+        for (const uint64_t stop = PieceEnd(meter, i, denseEnd); i < stop; ++i)
+            if (!PushBack(source.Dense[i])) return false;
+        if (StepPiece(meter, from, i)) return false;
+    }
     uint64_t* keys;
     uint64_t n;
     if (!source.CollectKeys(denseEnd, end - 1, keys, n)) return false;
@@ -458,8 +477,11 @@ bool SparseArray::RemoveRange(uint64_t pos, uint64_t count, SparseArray* removed
     if (pos < dense) {
         const uint64_t n = std::min(count, dense - pos);
         if (removed) {
-            for (uint64_t i = 0; i < n; ++i)
-                if (!removed->PushBack(Dense[pos + i]) || (meter && meter->Step())) return false;
+            for (uint64_t i = 0, from = 0; i < n; from = i) {
+                for (const uint64_t stop = PieceEnd(meter, i, n); i < stop; ++i)
+                    if (!removed->PushBack(Dense[pos + i])) return false;
+                if (StepPiece(meter, from, i)) return false;
+            }
         }
         for (uint64_t i = pos + n; i < dense; ++i) Dense[i - n].Swap(Dense[i]);
         Dense.Resize(dense - n);
@@ -632,9 +654,10 @@ bool SparseArray::CopyFrom(const SparseArray& source, ScriptWorkMeter* meter)
     if (this == &source) return true;
     Dense.Clear();
     if (!Dense.Reserve(source.Dense.GetSize())) return false;
-    for (size_t i = 0; i < source.Dense.GetSize(); ++i) {
-        Dense.PushBack(source.Dense[i]);
-        if (meter && meter->Step()) {
+    for (uint64_t i = 0, from = 0; i < source.Dense.GetSize(); from = i) {
+        for (const uint64_t stop = PieceEnd(meter, i, source.Dense.GetSize()); i < stop; ++i)
+            Dense.PushBack(source.Dense[i]);
+        if (StepPiece(meter, from, i)) {
             ClearSparse();
             Length = Dense.GetSize(); // a part copy stays a well-formed array
             return false;
