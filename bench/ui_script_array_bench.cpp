@@ -2,8 +2,8 @@
 // Vector.<int> sort of 1M ints by a native compare function, next to std::vector and std::sort;
 // Array sort of 100k Numbers (NUMERIC) and of 100k Strings next to std::sort of the same doubles
 // and std::strings; dense Array push and read of 1M elements; sortOn of 10k objects on two fields;
-// and the sparse walks (forEach and reverse over a[10] = 1; a[4000000000] = 2) that used to visit
-// every hole.
+// the sparse walks (forEach and reverse over a[10] = 1; a[4000000000] = 2) that used to visit
+// every hole; and concat, slice and splice of a 1M-element Array and Vector.<Number>.
 #include "ui/kernel/SysAllocMalloc.h"
 #include "ui/kernel/System.h"
 #include "ui/player/ASStringManager.h"
@@ -211,6 +211,28 @@ void StdVectorPushAndRead(benchmark::State& state)
     }
 }
 
+// array.concat(array), array.slice() and array.splice(0) of a copy, for a 1M-element Array
+// (range 0) or Vector.<Number> (range 1): the copies scripts make, each under the time limit.
+void ArrayCopies(benchmark::State& state)
+{
+    Movie movie;
+    ScriptValue holder;
+    if (state.range(0) == 0) {
+        instance::Array* a = movie.NewArray(holder);
+        for (size_t i = 0; i < Million; ++i) a->Append(Number(double(i)));
+    } else {
+        instance::VectorObject* v = movie.NewVector(ScriptVM::Builtin::VectorDouble, holder);
+        for (size_t i = 0; i < Million; ++i) v->GetStorage().AppendValue(Number(double(i)));
+    }
+    for (auto _ : state) {
+        const ScriptValue joined = movie.Call(holder, "concat", {holder});
+        const ScriptValue copy = movie.Call(holder, "slice", {});
+        const ScriptValue removed = movie.Call(copy, "splice", {Number(0)});
+        benchmark::DoNotOptimize(joined.GetObject());
+        benchmark::DoNotOptimize(removed.GetObject());
+    }
+}
+
 // Array sort of 100k values: Numbers with NUMERIC (range 1) or their texts (range 0).
 void ArraySort(benchmark::State& state)
 {
@@ -315,5 +337,6 @@ BENCHMARK(ArraySort)->ArgName("numeric")->Arg(1)->Arg(0)->Unit(benchmark::kMilli
 BENCHMARK(StdSortArrayValues)->ArgName("numeric")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArraySortOnTwoFields)->Unit(benchmark::kMillisecond);
 BENCHMARK(SparseWalk)->ArgName("reverse")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ArrayCopies)->ArgName("vector")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

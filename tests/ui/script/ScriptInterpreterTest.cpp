@@ -20,8 +20,11 @@
 #include "ui/script/ScriptAppDomain.h"
 #include "ui/script/ScriptClass.h"
 #include "ui/script/ScriptClassTraits.h"
+#include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptNamespaceSet.h"
 #include "ui/script/classes/Array.h"
+#include "ui/script/classes/__AS3__/vec/VectorObject.h"
+#include "ui/script/classes/__AS3__/vec/VectorStorageBase.h"
 #include "ui/script/classes/flash/utils/ByteArray.h"
 #include "ui/script/classes/Namespace.h"
 
@@ -1501,8 +1504,9 @@ TEST_F(ScriptInterpreterTest, NativeWorkOnAHugeInputEndsAtTheTimeLimit)
     AbcProgram p;
     const uint32_t as3 = p.Namespace(0x08, ScriptVM::BuiltinNamespaceUri);
     const uint32_t regExp = p.Name("RegExp");
-    const char* const methods[] = {"split", "indexOf", "lastIndexOf", "replace", "match", "join",
-                                   "sort",  "forEach", "map",         "filter",  "every", "some"};
+    const char* const methods[] = {"split", "indexOf", "lastIndexOf", "replace", "match", "join",  "sort",
+                                   "forEach", "map",   "filter",      "every",   "some",  "concat", "slice",
+                                   "splice"};
     std::vector<Bytes> traits;
     uint32_t slot = 1;
     for (const char* method : methods) {
@@ -1592,6 +1596,14 @@ TEST_F(ScriptInterpreterTest, NativeWorkOnAHugeInputEndsAtTheTimeLimit)
     one.SetInt32(1);
     ASSERT_TRUE(static_cast<instance::Array*>(sparseObject)->Set(10, one) &&
                 static_cast<instance::Array*>(sparseObject)->Set(4000000000u, one));
+    // Copies of long stores: an Array of 2^21 numbers and a Vector.<Number> of 2^25.
+    ScriptValue longVector;
+    VM->GetBuiltinClass(ScriptVM::Builtin::VectorDouble)->GetInstanceTraits()->MakeObject(longVector);
+    ASSERT_TRUE(longVector.IsObjectKind() && longVector.GetObject());
+    VectorStorageBase& vectorStorage = static_cast<instance::VectorObject*>(longVector.GetObject())->GetStorage();
+    ASSERT_TRUE(vectorStorage.SetLength(uint32_t(1) << 25));
+    ScriptValue zero;
+    zero.SetInt32(0);
     // The script functions are read as methods bound to the global object.
     const ScriptValue yes = Global("yes"), no = Global("no");
     // A native callback that never enters the interpreter: push bound to another Array.
@@ -1630,6 +1642,12 @@ TEST_F(ScriptInterpreterTest, NativeWorkOnAHugeInputEndsAtTheTimeLimit)
         {"forEach with a native method", "forEach1", {&sparse, &boundPush}, 2},
         {"map with a native method", "map1", {&sparse, &boundPush}, 2},
         {"filter with a native method", "filter1", {&sparse, &boundPush}, 2},
+        {"concat of a long array with itself", "concat1", {&manyNumbers, &manyNumbers}, 2},
+        {"slice of a long array", "slice0", {&manyNumbers}, 1},
+        {"splice of all of a long array", "splice1", {&manyNumbers, &zero}, 2},
+        {"concat of a long vector", "concat0", {&longVector}, 1},
+        {"slice of a long vector", "slice0", {&longVector}, 1},
+        {"splice of all of a long vector", "splice1", {&longVector, &zero}, 2},
     };
     const ScriptValue small = text("x-y");
     const ScriptValue smallArgs[] = {small, dash};
@@ -1677,8 +1695,10 @@ TEST_F(ScriptInterpreterTest, NativeWorkOnAHugeInputEndsAtTheTimeLimit)
     EXPECT_TRUE(stopped.GetKind() == ScriptValue::Kind_Boolean && !stopped.GetBool());
     CallGlobal("forEach1", 2, notCallable);
     EXPECT_EQ(PendingNumber(), 0);
-    // The inputs the sorts were cut short on are as they were.
+    // The inputs the sorts and splices were cut short on are as they were.
+    EXPECT_EQ(static_cast<instance::Array*>(manyNumbers.GetObject())->GetLength(), uint32_t(1) << 21);
     EXPECT_EQ(static_cast<instance::Array*>(manyNumbers.GetObject())->At(0).GetNumber(), double(std::size_t(1) << 21) + 0.5);
+    EXPECT_EQ(vectorStorage.GetLength(), uint32_t(1) << 25);
     EXPECT_EQ(byteArray->GetLength(), noise.size());
     VM->SetScriptTimeLimit(ScriptVM::DefaultScriptTimeLimit);
 }

@@ -207,10 +207,12 @@ void Concat(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue,
     instance::Array* made = MakeLike(vm, *array, result);
     if (!made) return;
     SparseArray& storage = made->GetStorage();
-    bool ok = (storage = array->GetStorage());
+    // A copy of a long array may take longer than the script's time limit: it is cut there.
+    ScriptWorkMeter meter(vm);
+    bool ok = storage.CopyFrom(array->GetStorage(), &meter);
     if (ok && argc == 1 && IsArrayInstance(argv[0])) {
         const SparseArray& source = static_cast<instance::Array*>(argv[0].GetObject())->GetStorage();
-        ok = storage.AppendRange(source, 0, source.GetLength());
+        ok = storage.AppendRange(source, 0, source.GetLength(), &meter);
     } else if (ok) {
         ok = storage.Append(argc, argv);
     }
@@ -246,7 +248,8 @@ void Slice(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, 
     if (s < 0) s = std::max<int64_t>(s + length, 0);
     if (e < 0) e += length;
     const int64_t upper = std::min(length, e);
-    if (s < upper && !made->GetStorage().AppendRange(array->GetStorage(), uint64_t(s), uint64_t(upper - s)))
+    ScriptWorkMeter meter(vm);
+    if (s < upper && !made->GetStorage().AppendRange(array->GetStorage(), uint64_t(s), uint64_t(upper - s), &meter))
         ThrowNoMemory(vm);
 }
 
@@ -276,7 +279,9 @@ void Splice(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue,
     instance::Array* made = MakeLike(vm, *array, result);
     if (!made) return;
     SparseArray& storage = array->GetStorage();
-    if (!storage.RemoveRange(uint64_t(start), count, &made->GetStorage())) return ThrowNoMemory(vm);
+    // Cut by the time limit while the removed elements are copied out, the receiver is unchanged.
+    ScriptWorkMeter meter(vm);
+    if (!storage.RemoveRange(uint64_t(start), count, &made->GetStorage(), &meter)) return ThrowNoMemory(vm);
     if (argc >= 3) {
         const uint64_t pos = std::min<uint64_t>(uint64_t(start), storage.GetLength());
         if (!storage.InsertMultipleAt(pos, argc - 2, argv + 2)) ThrowNoMemory(vm);

@@ -1,5 +1,7 @@
 #include "ui/script/classes/SparseArray.h"
 
+#include "ui/script/ScriptWorkMeter.h"
+
 #include <algorithm>
 #include <new>
 
@@ -9,6 +11,19 @@ namespace {
 
 // No table may outgrow what a 64-bit count of entries can address.
 constexpr uint64_t MaxBuckets = uint64_t(1) << 40;
+
+// The end of the next piece of a metered copy from i to end: the meter is asked once a piece, so
+// an element costs no more than it did unmetered.
+uint64_t PieceEnd(const ScriptWorkMeter* meter, uint64_t i, uint64_t end)
+{
+    return meter ? std::min(end, i + ScriptVM::NativeWorkStride) : end;
+}
+
+// Counts a piece of a copy, from its first index to the next; true when the meter stopped.
+bool StepPiece(ScriptWorkMeter* meter, uint64_t from, uint64_t to)
+{
+    return meter && meter->Step(uint32_t(to - from));
+}
 
 } // namespace
 
@@ -255,7 +270,7 @@ bool SparseArray::Append(uint32_t count, const ScriptValue* values)
     return true;
 }
 
-bool SparseArray::AppendRange(const SparseArray& source, uint64_t start, uint64_t count)
+bool SparseArray::AppendRange(const SparseArray& source, uint64_t start, uint64_t count, ScriptWorkMeter* meter)
 {
     ++Changes;
     if (start >= source.Length) return true;
@@ -265,20 +280,27 @@ bool SparseArray::AppendRange(const SparseArray& source, uint64_t start, uint64_
     // Holes arrive as undefined values; past a span no script could fill by hand, the holes of a
     // far sparse part stay holes, so the copy costs the stored elements and not the span.
     if (end - denseEnd <= MaxFilledHoles) {
-        for (uint64_t i = start; i < end; ++i) {
-            const ScriptValue value = source.At(i); // copied: appending to itself moves the storage
-            if (!PushBack(value)) return false;
+        for (uint64_t i = start, from = i; i < end; from = i) {
+            for (const uint64_t stop = PieceEnd(meter, i, end); i < stop; ++i) {
+                const ScriptValue value = source.At(i); // copied: appending to itself moves the storage
+                if (!PushBack(value)) return false;
+            }
+            if (StepPiece(meter, from, i)) return false;
         }
         return true;
     }
-    for (uint64_t i = start; i < denseEnd; ++i)
-        if (!PushBack(source.Dense[i])) return false;
+    for (uint64_t i = start, from = i; i < denseEnd; from = i) {
+        for (const uint64_t stop = PieceEnd(meter, i, denseEnd); i < stop; ++i)
+            if (!PushBack(source.Dense[i])) return false;
+        if (StepPiece(meter, from, i)) return false;
+    }
     uint64_t* keys;
     uint64_t n;
     if (!source.CollectKeys(denseEnd, end - 1, keys, n)) return false;
     const uint64_t base = Length - (denseEnd - start);
     bool ok = true;
-    for (uint64_t k = 0; k < n && ok; ++k) ok = Set(base + (keys[k] - start), *source.Sparse.Get(keys[k]));
+    for (uint64_t k = 0; k < n && ok; ++k)
+        ok = Set(base + (keys[k] - start), *source.Sparse.Get(keys[k])) && !(meter && meter->Step());
     FreeKeys(keys);
     return ok && (Length >= base + count || Resize(base + count));
 }
@@ -447,7 +469,7 @@ bool SparseArray::RemoveSparseRange(uint64_t pos, uint64_t count, SparseArray* r
     return ok;
 }
 
-bool SparseArray::RemoveRange(uint64_t pos, uint64_t count, SparseArray* removed)
+bool SparseArray::RemoveRange(uint64_t pos, uint64_t count, SparseArray* removed, ScriptWorkMeter* meter)
 {
     ++Changes;
     if (count == 0) return true;
@@ -455,8 +477,11 @@ bool SparseArray::RemoveRange(uint64_t pos, uint64_t count, SparseArray* removed
     if (pos < dense) {
         const uint64_t n = std::min(count, dense - pos);
         if (removed) {
-            for (uint64_t i = 0; i < n; ++i)
-                if (!removed->PushBack(Dense[pos + i])) return false;
+            for (uint64_t i = 0, from = 0; i < n; from = i) {
+                for (const uint64_t stop = PieceEnd(meter, i, n); i < stop; ++i)
+                    if (!removed->PushBack(Dense[pos + i])) return false;
+                if (StepPiece(meter, from, i)) return false;
+            }
         }
         for (uint64_t i = pos + n; i < dense; ++i) Dense[i - n].Swap(Dense[i]);
         Dense.Resize(dense - n);
@@ -623,13 +648,21 @@ int64_t SparseArray::GetNextIndex(int64_t previous) const
     return found > High ? -1 : int64_t(found);
 }
 
-bool SparseArray::operator=(const SparseArray& source)
+bool SparseArray::CopyFrom(const SparseArray& source, ScriptWorkMeter* meter)
 {
     ++Changes;
     if (this == &source) return true;
     Dense.Clear();
     if (!Dense.Reserve(source.Dense.GetSize())) return false;
-    for (size_t i = 0; i < source.Dense.GetSize(); ++i) Dense.PushBack(source.Dense[i]);
+    for (uint64_t i = 0, from = 0; i < source.Dense.GetSize(); from = i) {
+        for (const uint64_t stop = PieceEnd(meter, i, source.Dense.GetSize()); i < stop; ++i)
+            Dense.PushBack(source.Dense[i]);
+        if (StepPiece(meter, from, i)) {
+            ClearSparse();
+            Length = Dense.GetSize(); // a part copy stays a well-formed array
+            return false;
+        }
+    }
     if (!Sparse.Assign(source.Sparse)) return false;
     Length = source.Length;
     Low = source.Low;

@@ -14,6 +14,8 @@
 
 namespace Vantorium::Wqo {
 
+class ScriptWorkMeter;
+
 class SparseIndexHash {
 public:
     struct Bucket {
@@ -93,19 +95,23 @@ public:
     bool Set(uint64_t index, const ScriptValue& value);
     bool PushBack(const ScriptValue& value);
     bool Append(uint32_t count, const ScriptValue* values);
-    bool AppendRange(const SparseArray& source, uint64_t start, uint64_t count);
+    // A copy of many elements steps meter (when given) once an element and answers false as soon
+    // as it stops, with what was copied so far left in place.
+    bool AppendRange(const SparseArray& source, uint64_t start, uint64_t count, ScriptWorkMeter* meter = nullptr);
     // Moves count values ending at top (lowest first) onto the dense end, without new references;
     // top is lowered by count. For a fresh, empty array only.
     bool AppendFromStack(ScriptValue*& top, uint32_t count);
     bool Resize(uint64_t length);
     bool InsertMultipleAt(uint64_t pos, uint32_t count, const ScriptValue* values);
-    bool RemoveRange(uint64_t pos, uint64_t count, SparseArray* removed);
+    // The removed dense elements are copied out first, stepping meter; a stop there changes nothing.
+    bool RemoveRange(uint64_t pos, uint64_t count, SparseArray* removed, ScriptWorkMeter* meter = nullptr);
     bool DeleteAt(uint64_t index, bool keepLength);
     bool Reverse();
     void ForEach(SparseArrayVisitor& visitor);
     // The next stored index after previous (-1 to start), or -1.
     int64_t GetNextIndex(int64_t previous) const;
-    bool operator=(const SparseArray& source);
+    bool operator=(const SparseArray& source) { return CopyFrom(source, nullptr); }
+    bool CopyFrom(const SparseArray& source, ScriptWorkMeter* meter);
 
     // Largest present sparse key <= index, or -1; smallest present key in [from, to], or to + 1.
     int64_t FindLastSparse(uint64_t index) const;

@@ -192,7 +192,9 @@ void Concat(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue,
     instance::VectorObject* made = MakeLike(vm, *v, result);
     if (!made) return;
     VectorStorageBase& storage = made->GetStorage();
-    if (!storage.AppendRange(v->GetStorage(), 0, v->GetStorage().GetLength())) return;
+    // A copy of a long vector may take longer than the script's time limit: it is cut there.
+    ScriptWorkMeter meter(vm);
+    if (!storage.AppendRange(v->GetStorage(), 0, v->GetStorage().GetLength(), &meter)) return;
     for (unsigned i = 0; i < argc; ++i) {
         const ScriptValue& value = argv[i];
         const ScriptTraits* traits =
@@ -202,7 +204,7 @@ void Concat(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue,
         if (traits && !traits->IsClassTraits() && (traits->GetFlags() & ScriptTraits::Flag_ArrayLike)) {
             instance::VectorObject* other = instance::VectorObject::FromValue(value);
             if (!other || traits != v->GetTraits()) return ThrowTypeMismatch(vm);
-            if (!storage.AppendRange(other->GetStorage(), 0, other->GetStorage().GetLength())) return;
+            if (!storage.AppendRange(other->GetStorage(), 0, other->GetStorage().GetLength(), &meter)) return;
             continue;
         }
         if (!ScriptVM::IsSubtypeOf(vm.GetValueClassTraits(value), storage.GetElementType())) return ThrowTypeMismatch(vm);
@@ -228,7 +230,8 @@ void Slice(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, 
     if (s < 0) s = std::max<int64_t>(s + length, 0);
     if (e < 0) e += length;
     e = std::min(e, length);
-    if (s < e) made->GetStorage().AppendRange(v->GetStorage(), uint32_t(s), uint32_t(e - s));
+    ScriptWorkMeter meter(vm);
+    if (s < e) made->GetStorage().AppendRange(v->GetStorage(), uint32_t(s), uint32_t(e - s), &meter);
 }
 
 // Removes deleteCount elements from startIndex into a new vector and inserts the items there.
@@ -261,7 +264,9 @@ void Splice(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue,
     instance::VectorObject* made = MakeLike(vm, *v, result);
     if (!made || s > length || s < 0) return;
     const uint32_t removed = uint32_t(std::min<int64_t>(count, length - s));
-    if (!made->GetStorage().AppendRange(storage, uint32_t(s), removed)) return;
+    // Cut by the time limit while the removed elements are copied out, the receiver is unchanged.
+    ScriptWorkMeter meter(vm);
+    if (!made->GetStorage().AppendRange(storage, uint32_t(s), removed, &meter)) return;
     storage.RemoveRange(uint32_t(s), removed);
     if (argc < 3) return;
     ArrayData<ScriptValue> items(vm.GetHeap());

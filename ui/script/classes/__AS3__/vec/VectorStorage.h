@@ -10,6 +10,7 @@
 #include "ui/script/ScriptPtr.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/ScriptValue.h"
+#include "ui/script/ScriptWorkMeter.h"
 #include "ui/script/classes/__AS3__/vec/VectorStorageBase.h"
 
 #include "ui/player/ASString.h"
@@ -200,7 +201,7 @@ protected:
         return true;
     }
 
-    bool AppendRaw(const VectorStorageBase& source, uint32_t start, uint32_t count) override
+    bool AppendRaw(const VectorStorageBase& source, uint32_t start, uint32_t count, ScriptWorkMeter* meter) override
     {
         // Callers pair stores of one class, so the source has this element form.
         const auto& same = static_cast<const VectorStorage&>(source);
@@ -209,9 +210,19 @@ protected:
         if (!Elements.Resize(old + count)) return false;
         const Element* from = same.Elements.GetData() + start;
         Element* to = Elements.GetData() + old;
-        for (uint32_t i = 0; i < count; ++i) {
-            if constexpr (std::is_same_v<Element, ScriptValue>) to[i].Assign(from[i]);
-            else to[i] = from[i];
+        // In pieces, the meter asked after each: a long copy ends at the time limit.
+        const uint32_t piece = meter ? ScriptVM::NativeWorkStride : count;
+        for (uint32_t done = 0; done < count;) {
+            const uint32_t end = done + std::min(piece, count - done);
+            for (uint32_t i = done; i < end; ++i) {
+                if constexpr (std::is_same_v<Element, ScriptValue>) to[i].Assign(from[i]);
+                else to[i] = from[i];
+            }
+            if (meter && meter->Step(end - done)) {
+                Elements.Resize(old + end); // only what was copied: shrinking needs no memory
+                return false;
+            }
+            done = end;
         }
         return true;
     }

@@ -4,6 +4,7 @@
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/ScriptValue.h"
+#include "ui/script/ScriptWorkMeter.h"
 #include "ui/script/classes/Array.h"
 #include "ui/script/classes/__AS3__/vec/VectorObject.h"
 
@@ -100,15 +101,16 @@ bool VectorStorageBase::InsertValues(uint32_t pos, uint32_t count, const ScriptV
     return false;
 }
 
-bool VectorStorageBase::AppendRange(const VectorStorageBase& source, uint32_t start, uint32_t count)
+bool VectorStorageBase::AppendRange(const VectorStorageBase& source, uint32_t start, uint32_t count,
+                                    ScriptWorkMeter* meter)
 {
     const uint32_t available = source.GetLength();
     if (start >= available) return true;
     if (count > available - start) count = available - start;
     if (count == 0) return true;
     if (!CheckFits(uint64_t(GetLength()) + count)) return false;
-    if (AppendRaw(source, start, count)) return true;
-    ThrowOutOfMemory();
+    if (AppendRaw(source, start, count, meter)) return true;
+    if (!(meter && meter->HasStopped())) ThrowOutOfMemory();
     return false;
 }
 

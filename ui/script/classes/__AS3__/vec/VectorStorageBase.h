@@ -11,6 +11,7 @@ namespace Vantorium::Wqo {
 class ScriptClassTraits;
 class ScriptValue;
 class ScriptVM;
+class ScriptWorkMeter;
 
 class VectorStorageBase {
 public:
@@ -73,8 +74,10 @@ public:
     // Removes count elements from pos on (clipped to the length); the later ones move down.
     virtual void RemoveRange(uint32_t pos, uint32_t count) = 0;
     // Appends elements start .. start + count - 1 of a store of the same element form (clipped to
-    // its length); MemoryError 1000 and nothing appended when the result would not fit.
-    bool AppendRange(const VectorStorageBase& source, uint32_t start, uint32_t count);
+    // its length); MemoryError 1000 and nothing appended when the result would not fit. With a
+    // meter, a long copy steps it a piece at a time and ends (false) where it stops.
+    bool AppendRange(const VectorStorageBase& source, uint32_t start, uint32_t count,
+                     ScriptWorkMeter* meter = nullptr);
     // The conversion Vector.<T>(value) fills a new vector: every element of an Array (holes read
     // undefined) or of a vector, converted to the element type and appended. False without an
     // error for any other value; false with TypeError 1034 pending for an element that does not
@@ -94,9 +97,11 @@ protected:
     // The element loop of Push once the fixed flag was checked; the unboxed forms convert numbers
     // in place of the element class's coercion (which does the same conversion).
     virtual bool PushValues(unsigned count, const ScriptValue* values);
-    // Unchecked forms of InsertValues and AppendRange (memory may still run out).
+    // Unchecked forms of InsertValues and AppendRange (memory may still run out; AppendRaw also
+    // stops, keeping what it copied, when its meter stops).
     virtual bool InsertRaw(uint32_t pos, uint32_t count, const ScriptValue* values) = 0;
-    virtual bool AppendRaw(const VectorStorageBase& source, uint32_t start, uint32_t count) = 0;
+    virtual bool AppendRaw(const VectorStorageBase& source, uint32_t start, uint32_t count,
+                           ScriptWorkMeter* meter) = 0;
     void RemoveElement(uint32_t index) { RemoveRange(index, 1); }
     // What pop and shift answer when they remove nothing.
     virtual void GetDefaultResult(ScriptValue& out) const = 0;
