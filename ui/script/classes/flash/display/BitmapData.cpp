@@ -577,6 +577,7 @@ public:
         for (int i = 0; i < 4; ++i) pBytes[Pos + i] = uint8_t(c >> (Little ? 8 * i : 24 - 8 * i));
         Pos += 4;
     }
+    uint64_t GetWritten() const { return Pos; }
 
 private:
     uint8_t* pBytes;
@@ -662,7 +663,8 @@ void GetPixels(ORV_EVENT_THUNK_ARGS)
     if (!bytes || !bytes->SetLength(count * 4)) return;
     BytesWriter writer(bytes->GetBytes(), bytes->GetLength(), bytes->IsLittleEndian());
     image->SubmitGetPixels(&writer, r);
-    bytes->SetPosition(0);
+    // The pixels are written as writeUnsignedInt writes them: the cursor ends after the last one.
+    bytes->SetPosition(uint32_t(writer.GetWritten()));
     result = ScriptValue(made.Get());
 }
 

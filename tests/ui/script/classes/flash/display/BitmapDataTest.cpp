@@ -175,14 +175,15 @@ TEST_F(BitmapDataTest, GetPixelsSizesAndReads)
         double X, Y, W, H;
         std::vector<uint8_t> Bytes; // empty with IsNull: a null result
         bool IsNull;
+        uint32_t Position; // after the last pixel written, as writeUnsignedInt leaves it
     } cases[] = {
-        {0, 0, 0, 5, {}, true},
-        {2, 0, -1, 1, {}, true},
+        {0, 0, 0, 5, {}, true, 0},
+        {2, 0, -1, 1, {}, true, 0},
         // left = trunc(0.9) = 0, right = trunc(3.4) = 3 (exclusive): pixels 0, 1 and 2.
-        {0.9, 0, 2.5, 1, {1, 2, 3, 0, 1, 2, 3, 1, 1, 2, 3, 2}, false},
-        {3, 0, 1, 1, {1, 2, 3, 3}, false},
-        // One pixel past the right edge: the size asked for, nothing read.
-        {1, 0, 4, 1, std::vector<uint8_t>(16, 0), false},
+        {0.9, 0, 2.5, 1, {1, 2, 3, 0, 1, 2, 3, 1, 1, 2, 3, 2}, false, 12},
+        {3, 0, 1, 1, {1, 2, 3, 3}, false, 4},
+        // One pixel past the right edge: the size asked for, nothing read, so nothing written.
+        {1, 0, 4, 1, std::vector<uint8_t>(16, 0), false, 0},
     };
     for (const auto& c : cases) {
         const ScriptValue v = Call(bd, "getPixels", {Rect(c.X, c.Y, c.W, c.H)});
@@ -194,7 +195,7 @@ TEST_F(BitmapDataTest, GetPixelsSizesAndReads)
         instance::ByteArray* bytes = Bytes(v);
         ASSERT_NE(bytes, nullptr);
         EXPECT_EQ(std::vector<uint8_t>(bytes->GetBytes(), bytes->GetBytes() + bytes->GetLength()), c.Bytes);
-        EXPECT_EQ(bytes->GetPosition(), 0u);
+        EXPECT_EQ(bytes->GetPosition(), c.Position);
     }
     // 65536 x 16384 pixels are 2^32 bytes: sized in 64 bits, past the byte array's limit.
     Call(bd, "getPixels", {Rect(0, 0, 65536, 16384)});
@@ -209,6 +210,7 @@ TEST_F(BitmapDataTest, PixelsRoundTripThroughBytesAndVectors)
 
     ScriptObject* viaBytes = NewBitmapData(3, 2, true, 0);
     const ScriptValue bytes = Call(from, "getPixels", {Rect(0, 0, 3, 2)});
+    Bytes(bytes)->SetPosition(0);
     Call(viaBytes, "setPixels", {Rect(0, 0, 3, 2), bytes});
     EXPECT_EQ(Pixels(viaBytes, 3, 2), expected);
     EXPECT_EQ(Bytes(bytes)->GetPosition(), 24u) << "the pixels were read from the cursor on";
