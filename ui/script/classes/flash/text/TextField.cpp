@@ -152,6 +152,15 @@ template <uint32_t Flag> void FieldFlagSet(ORV_EVENT_THUNK_ARGS)
     ORV_TF_FIELD
     field->SetFieldFlag(Flag, on);
 }
+// The HTML already set is read again with the new rule when it is next set, even unchanged.
+void CondenseWhiteSet(ORV_EVENT_THUNK_ARGS)
+{
+    const bool on = argc > 0 && argv[0].ToBoolean();
+    ORV_TF_FIELD
+    if (on != ((field->GetFieldFlags() & TextField::Flag_CondenseWhite) != 0))
+        field->SetFieldFlag(TextField::Flag_NeedsRefresh, true);
+    field->SetFieldFlag(TextField::Flag_CondenseWhite, on);
+}
 
 void AntiAliasTypeGet(ORV_EVENT_THUNK_ARGS)
 {
@@ -342,6 +351,8 @@ template <uint8_t Flag> void LayoutFlagSet(ORV_EVENT_THUNK_ARGS)
     ORV_TF_FIELD
     if (on != ((view->TextFlags & Flag) != 0)) {
         SetViewFlag(view, Flag, on);
+        // Line breaks in the text are kept or dropped by this flag: the same text set again is read anew.
+        if constexpr (Flag == RT::DocView::Multiline) field->SetFieldFlag(TextField::Flag_NeedsRefresh, true);
         ReapplyAutoSize(field, view);
     }
     field->Refresh();
@@ -791,7 +802,7 @@ constexpr MethodThunkEntry Methods[] = {
     {BottomScrollVGet, nullptr, "bottomScrollV", nullptr, RowGetter},
     {CaretIndexGet, nullptr, "caretIndex", nullptr, RowGetter},
     {FieldFlagGet<TextField::Flag_CondenseWhite>, nullptr, "condenseWhite", nullptr, RowGetter},
-    {FieldFlagSet<TextField::Flag_CondenseWhite>, nullptr, "condenseWhite", nullptr, RowSetter},
+    {CondenseWhiteSet, nullptr, "condenseWhite", nullptr, RowSetter},
     {DefaultTextFormatGet, &TextFormatClass::TypeDesc, "defaultTextFormat", nullptr, RowGetter},
     {DefaultTextFormatSet, nullptr, "defaultTextFormat", nullptr, RowSetter},
     {DisplayAsPasswordGet, nullptr, "displayAsPassword", nullptr, RowGetter},
