@@ -195,8 +195,20 @@ bool TextField::SetTextValue(const char* utf8, bool html, bool notify)
         Render::Text::TextFormat text;
         Render::Text::ParagraphFormat para;
         SetDefaultFormats(&text, &para);
+        // What a script made the default (defaultTextFormat) is the base of HTML set after it, as of
+        // plain text; the definition fills in what the defaults leave out.
+        Render::Text::StyledText* doc = pView->GetDocument();
+        if (const Render::Text::TextFormat* d = doc ? doc->GetDefaultTextFormat() : nullptr) text = text.MergedWith(*d);
+        if (const Render::Text::ParagraphFormat* d = doc ? doc->GetDefaultParagraphFormat() : nullptr)
+            para = para.MergedWith(*d);
         Render::Text::HTMLImageTagInfoArray images;
         pView->SetHtml(utf8, intptr_t(length), (Flags & Flag_CondenseWhite) ? 1 : 0, &images, false, &text, &para);
+        // The parse leaves the formats of a tag left open as the defaults; the field's defaults stay
+        // those it had, so one unclosed tag does not reach the text set later.
+        if (doc) {
+            doc->SetDefaultTextFormat(text);
+            doc->SetDefaultParagraphFormat(para);
+        }
         ProcessImageTags(images);
     } else {
         pView->SetPlainText(utf8, intptr_t(length));

@@ -5,7 +5,8 @@ import flash.text.TextFormat;
 
 // TextField text and HTML as scripts read them back, without font metrics: entities and tags read in,
 // the HTML written out, and the switches that change how HTML reads (multiline, condenseWhite) taking
-// effect when the same HTML is set again.
+// effect when the same HTML is set again. What a script makes the default format is the base of the
+// HTML set after it and stays the default afterwards; a tag left open does not reach later text.
 public class TextFieldHtml extends Sprite {
     private static function shown(tf:TextField):String {
         return "[" + tf.text.split("\r").join("|") + "] " + tf.length;
@@ -68,6 +69,28 @@ public class TextFieldHtml extends Sprite {
         again.multiline = true;
         again.text = "p\nq";
         trace("same text, multiline on", shown(again));
+
+        // defaultTextFormat is the base of later HTML, plain text and appended text, and outlives them.
+        var base:TextField = new TextField();
+        base.defaultTextFormat = new TextFormat("Arial", 20, 0x00FF00, true);
+        base.htmlText = "plain <i>it</i>";
+        var first:TextFormat = base.getTextFormat(0, 1);
+        var last:TextFormat = base.getTextFormat(6, 7);
+        trace("html on the default", first.font, first.size, first.color.toString(16), first.bold, first.italic,
+              last.font, last.bold, last.italic);
+        var kept:TextFormat = base.defaultTextFormat;
+        trace("default after html", kept.font, kept.size, kept.color.toString(16), kept.bold, kept.italic);
+        base.text = "x";
+        base.appendText("y");
+        trace("text after html", base.getTextFormat(0, 1).size, base.getTextFormat(1, 2).size, base.getTextFormat(0, 2).bold);
+        base.htmlText = "<font size='8'>s</font>t";
+        trace("tags over the default", base.getTextFormat(0, 1).size, base.getTextFormat(1, 2).size, base.getTextFormat(0, 2).font);
+        base.defaultTextFormat = new TextFormat(null, null, null, false);
+        base.htmlText = "<u>open";
+        base.text = "after";
+        var plainAfter:Object = base.getTextFormat(0, 1).underline;
+        base.htmlText = "html after";
+        trace("after an open tag", plainAfter, base.getTextFormat(0, 1).underline, base.defaultTextFormat.underline);
     }
 }
 }
