@@ -8,8 +8,9 @@ import flash.utils.ByteArray;
 
 // BitmapData as scripts read it back, beside BitmapPixels: sizes the image cannot take, an opaque image
 // given alpha, the cursor of the bytes getPixels hands out, copies weighed by an alpha image, every
-// threshold operation, compare's answers, colour bounds, and hit tests. Each expected value is worked
-// out by hand from the pixel rules of the operation (pixels are kept as given, not premultiplied).
+// threshold operation, compare's answers, colour bounds, hit tests and the seeded generators. Each
+// expected value is worked out from the pixel rules of the operation (pixels are kept as given, not
+// premultiplied).
 public class BitmapReadBack extends Sprite {
     private static function hex(v:uint):String {
         var s:String = v.toString(16);
@@ -136,6 +137,22 @@ public class BitmapReadBack extends Sprite {
         trace("hit images", hit.hitTest(at, 1, faint, at, 10), hit.hitTest(at, 1, faint, at, 11),
               hit.hitTest(at, 1, faint, new Point(11, 10), 1), hit.hitTest(new Point(), 1, faint));
         attempt("hit other", function ():* { return hit.hitTest(at, 1, "x"); });
+
+        // The generators depend on their seed alone: values worked out from the generator rules.
+        var noisy:BitmapData = new BitmapData(2, 2, true, 0);
+        noisy.noise(42);
+        var grey:BitmapData = new BitmapData(2, 2, true, 0);
+        grey.noise(42, 0, 255, 7, true);
+        trace("noise", pixels(noisy), "|", pixels(grey));
+        var cloud:BitmapData = new BitmapData(3, 2, true, 0);
+        cloud.perlinNoise(4, 4, 2, 7, false, true, 15, false, null);
+        trace("perlin", pixels(cloud));
+        var dissolved:BitmapData = new BitmapData(10, 10, true, 0);
+        var next:int = dissolved.pixelDissolve(new BitmapData(10, 10, true, 0xFFFF0000), dissolved.rect, new Point(), 1, 5);
+        var picked:Array = [];
+        for (var i:int = 0; i < 100; ++i)
+            if (dissolved.getPixel32(i % 10, int(i / 10)) != 0) picked.push(i);
+        trace("dissolve", next, picked);
     }
 }
 }
