@@ -1269,9 +1269,10 @@ bool Tessellator::StrokeFringe()
     for (uint64_t i = 0; i < Pieces.GetSize(); ++i) {
         const TessPiece& piece = Pieces[i];
         if (!piece.Head || !piece.Head->Next) continue;
-        uint32_t a = vertex(piece.Head), b = vertex(piece.Head->Next);
-        if (!add(a, b)) return false;
-        for (const TessNode* n = piece.Head->Next->Next; n; n = n->Next) {
+        // Both sides start at the head: a piece that opens at a point lists that point once, and
+        // one with a flat top lists its right end next, which gives the top edge.
+        uint32_t a = vertex(piece.Head), b = a;
+        for (const TessNode* n = piece.Head->Next; n; n = n->Next) {
             if (n->Ref < 0) {
                 if (!add(vertex(n), a)) return false;
                 a = vertex(n);

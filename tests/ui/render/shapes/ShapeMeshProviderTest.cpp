@@ -14,6 +14,7 @@
 #include "ui/render/shapes/TessellationWorkspace.h"
 #include "ui/render/shapes/TransformerBase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -845,4 +846,126 @@ TEST_F(ShapeMeshProviderTest, AShapeTooLargeForOneLayerDrawsInParts)
     EXPECT_NEAR(area, whole, whole * 1e-4);
     for (int j = 0; j < kCells; j += 7)
         for (int i = 0; i < kCells; i += 7) EXPECT_EQ(covered[j * kCells + i], 1) << i << "," << j;
+}
+
+
+namespace {
+
+// The opacity a recorded layer lays on each pixel of a w x h grid from (x0, y0): the alpha code
+// of each vertex times its colour's alpha, interpolated over its triangle, triangles laid over
+// each other, sampled sub x sub times a pixel (sub 1: at the pixel centres, as drawn).
+std::vector<double> RecordedInk(const RecordingOutput& out, double x0, double y0, int w, int h, int sub)
+{
+    const int cols = w * sub, rows = h * sub;
+    std::vector<double> cover(size_t(cols) * rows, 0.0);
+    for (size_t f = 0; f < out.Fills.size(); ++f)
+        for (size_t t = 0; t + 2 < out.Indices[f].size(); t += 3) {
+            double p[3][2], a[3];
+            for (int k = 0; k < 3; ++k) {
+                const ShapeVertex& v = out.Vertices[f][out.Indices[f][t + k]];
+                float x, y;
+                out.Matrix.TransformPoint(v.x, v.y, &x, &y);
+                p[k][0] = (x - x0) * sub - 0.5;
+                p[k][1] = (y - y0) * sub - 0.5;
+                a[k] = v.Factors[0] / 255.0 * (v.Color >> 24) / 255.0;
+            }
+            const double d = (p[1][0] - p[0][0]) * (p[2][1] - p[0][1]) - (p[1][1] - p[0][1]) * (p[2][0] - p[0][0]);
+            if (d == 0) continue;
+            const int i0 = std::max(0, int(std::floor(std::min({p[0][0], p[1][0], p[2][0]}))));
+            const int i1 = std::min(cols - 1, int(std::ceil(std::max({p[0][0], p[1][0], p[2][0]}))));
+            const int j0 = std::max(0, int(std::floor(std::min({p[0][1], p[1][1], p[2][1]}))));
+            const int j1 = std::min(rows - 1, int(std::ceil(std::max({p[0][1], p[1][1], p[2][1]}))));
+            for (int j = j0; j <= j1; ++j)
+                for (int i = i0; i <= i1; ++i) {
+                    // Nudged off the lattice so a sample on a shared side falls in one triangle.
+                    const double x = i + 1e-7, y = j + 2e-7;
+                    double b[3];
+                    for (int k = 0; k < 3; ++k) {
+                        const double* q = p[(k + 1) % 3];
+                        const double* r = p[(k + 2) % 3];
+                        b[k] = ((r[0] - q[0]) * (y - q[1]) - (r[1] - q[1]) * (x - q[0])) / d;
+                    }
+                    if (b[0] < 0 || b[1] < 0 || b[2] < 0) continue;
+                    double& c = cover[size_t(j) * cols + i];
+                    c = 1 - (1 - c) * (1 - (b[0] * a[0] + b[1] * a[1] + b[2] * a[2]));
+                }
+        }
+    std::vector<double> pixels(size_t(w) * h, 0.0);
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < cols; ++i) pixels[size_t(j / sub) * w + i / sub] += cover[size_t(j) * cols + i] / (sub * sub);
+    return pixels;
+}
+
+// The share of each pixel that lies inside a shape, sampled sub x sub times a pixel (off the
+// pixel fractions that outlines in tests fall on).
+template <typename Inside> std::vector<double> ExactCover(Inside inside, double x0, double y0, int w, int h, int sub)
+{
+    std::vector<double> pixels(size_t(w) * h, 0.0);
+    for (int j = 0; j < h * sub; ++j)
+        for (int i = 0; i < w * sub; ++i)
+            if (inside(x0 + (i + 0.4371) / sub, y0 + (j + 0.5629) / sub))
+                pixels[size_t(j / sub) * w + i / sub] += 1.0 / (sub * sub);
+    return pixels;
+}
+
+} // namespace
+
+TEST_F(ShapeMeshProviderTest, SoftStrokesAtAnyAngleDrawTheirOwnArea)
+{
+    // Strokes that are not opaque solid colours (a half-transparent colour, a gradient) are
+    // outlined and filled by the tessellator with a fringe round the outline. A segment at any
+    // angle, with any cap, draws the area of its stroke, and no pixel is far from its share.
+    enum Cap { Round, None, Square };
+    struct Case {
+        float Width, Angle; // degrees
+        Cap Ends;
+    };
+    std::vector<Case> cases;
+    for (float width : {1.5f, 3.0f, 8.0f})
+        for (float angle : {0.0f, 37.0f, 90.0f, 118.0f})
+            for (Cap cap : {Round, None, Square}) cases.push_back({width, angle, cap});
+    constexpr int kGrid = 48;
+    for (const bool gradient : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (gradient ? "gradient" : "half-transparent") << " width " << c.Width
+                                            << " at " << c.Angle << " degrees, cap " << int(c.Ends));
+            const double a = c.Angle * 3.14159265358979 / 180, dx = std::cos(a), dy = std::sin(a), len = 24;
+            const Pt from{float(24 - dx * len / 2), float(24 - dy * len / 2)};
+            const Pt to{float(24 + dx * len / 2), float(24 + dy * len / 2)};
+            auto s = NewShape(0);
+            StrokeStyle st;
+            st.Width = c.Width;
+            st.Color = gradient ? 0xFF000000 : 0x80000000;
+            if (gradient) st.pFill = Ptr<ComplexFill>::Adopt(new ComplexFill);
+            const uint32_t capBits[] = {0, 0x140, 0x280};
+            st.Flags = capBits[c.Ends];
+            s->AddStrokeStyle(st);
+            s->StartPath(0, 0, 1);
+            s->MoveTo(from.x, from.y);
+            s->LineTo(to.x, to.y);
+            s->EndPath();
+            auto p = Provider(s.Get());
+            RecordingOutput out;
+            ASSERT_TRUE(p->BuildLayer(*Ws, Tol, 0, Matrix2x4(), &out, ShapeMeshProvider::MeshGen_EdgeAA));
+            // Unhinted strokes are drawn a quarter pixel down and right.
+            const double h = c.Width / 2, x0 = from.x + 0.25, y0 = from.y + 0.25;
+            const auto inside = [&](double x, double y) {
+                const double t = (x - x0) * dx + (y - y0) * dy, n = (x - x0) * dy - (y - y0) * dx;
+                const double reach = c.Ends == Square ? h : 0;
+                if (std::fabs(n) <= h && t >= -reach && t <= len + reach) return true;
+                return c.Ends == Round && (std::hypot(x - x0, y - y0) <= h || std::hypot(t - len, n) <= h);
+            };
+            const auto exact = ExactCover(inside, 0, 0, kGrid, kGrid, 6);
+            const auto fine = RecordedInk(out, 0, 0, kGrid, kGrid, 6);
+            const auto drawn = RecordedInk(out, 0, 0, kGrid, kGrid, 1);
+            const double alpha = (st.Color >> 24) / 255.0;
+            double area = 0, ink = 0, worst = 0;
+            for (size_t i = 0; i < exact.size(); ++i) {
+                area += exact[i];
+                ink += fine[i] / alpha;
+                worst = std::max(worst, std::fabs(drawn[i] / alpha - exact[i]));
+            }
+            EXPECT_NEAR(ink, area, 0.04 * area);
+            EXPECT_LT(worst, 0.7);
+        }
 }

@@ -533,6 +533,8 @@ TEST_F(ShapesTest, StrokeFringeCirclesTheUnion)
     const Case cases[] = {
         // One segment's outline: a closed fringe of four quads, mitred at the corners.
         {"segment", {Square(0, 0, 10)}, 12.0 * 12.0, 4},
+        // The same turned by 45 degrees: its piece opens at a point, and all four sides are fringed.
+        {"turned segment", {{{{20, 12.928932f}, {27.071068f, 20}, {20, 27.071068f}, {12.928932f, 20}}, 0, 1}}, 12.0 * 12.0, 4},
         // Two outlines sharing the edge (8..10, 2): it gets no fringe, the loop runs around the L
         // (six corners, and one fringe vertex where the straight side passes (10, 2)).
         {"shared edge",
