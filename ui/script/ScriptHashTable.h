@@ -61,6 +61,18 @@ public:
     // Replaces the value (and key) of an equal entry, or inserts.
     bool Set(const K& key, const V& value) { return Table.Set(Entry{key, value}); }
     bool Remove(const K& key) { return Table.Remove(key); }
+    // The same; moved is the position of the removed entry when the entry after it in its chain,
+    // which lay at a later position, took that position (a removed chain head), else -1.
+    bool Remove(const K& key, int64_t& moved)
+    {
+        moved = -1;
+        const int64_t at = FindPosition(key);
+        if (at < 0) return false;
+        const int64_t next = int64_t(Table.GetEntries()[at].NextInChain);
+        if (!Table.Remove(key)) return false;
+        if (next > at && IsUsed(uint64_t(at))) moved = at;
+        return true;
+    }
     // Storage for at least n positions; 0 clears.
     bool Reserve(size_t n) { return Table.SetCapacity(n); }
     void Clear() { Table.Clear(); }

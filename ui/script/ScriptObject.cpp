@@ -42,7 +42,8 @@ void ScriptObject::GetDynamicValueAt(uint64_t position, ScriptValue& out)
 uint32_t ScriptObject::GetNextPropertyIndex(uint32_t index)
 {
     const uint64_t count = Dynamic.GetPositionCount();
-    for (uint64_t p = index; p < count; ++p)
+    ScriptVM* vm = GetCollector()->GetVM();
+    for (uint64_t p = vm ? vm->TakeMovedEntry(&Dynamic, index) : index; p < count; ++p)
         if (Dynamic.IsUsed(p) && !(Dynamic.At(p).Value.Flags & Property_NotEnumerable)) return uint32_t(p + 1);
     return 0;
 }
@@ -76,7 +77,14 @@ void ScriptObject::AddDynamicPropertyFlags(const ASString* name, uint32_t flags)
     Dynamic.ForEachMutable([flags](const ASString&, DynamicProperty& property) { property.Flags |= flags; });
 }
 
-bool ScriptObject::RemoveDynamicProperty(const ASString& name) { return Dynamic.Remove(name); }
+bool ScriptObject::RemoveDynamicProperty(const ASString& name)
+{
+    int64_t moved = -1;
+    if (!Dynamic.Remove(name, moved)) return false;
+    // A walk that deletes the name it stands on still sees the entry that took its place.
+    if (ScriptVM* vm = GetCollector()->GetVM(); vm && moved >= 0) vm->NoteMovedEntry(&Dynamic, uint64_t(moved));
+    return true;
+}
 
 bool ScriptObject::ToPrimitive(ScriptValue& result, int hint)
 {

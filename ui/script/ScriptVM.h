@@ -668,6 +668,22 @@ public:
     // The global object of the running code: the top frame's saved scope entry 0, else its
     // register 0 object; null when no frame runs.
     ScriptObject* GetFrameGlobalObject() const;
+    // A removal from a property table that moved a later entry into the removed one's position
+    // (the table keeps a chain's first entry at its home): a walk standing on that position has
+    // not seen the entry. The next step of a walk over that table takes the note (and any step
+    // over it forgets it), so the walk looks at the position again.
+    void NoteMovedEntry(const void* table, uint64_t position)
+    {
+        pMovedEntryTable = table;
+        MovedEntryPosition = position;
+    }
+    // The position a walk over table continues from, after the entry at index - 1 (index 0 starts).
+    uint64_t TakeMovedEntry(const void* table, uint32_t index)
+    {
+        if (pMovedEntryTable != table) return index;
+        pMovedEntryTable = nullptr;
+        return index >= 1 && MovedEntryPosition == uint64_t(index) - 1 ? index - 1 : index;
+    }
     // The longest one entry from the host may run, in seconds (0 or less: no limit). Past it the
     // running code ends with ScriptTimeoutError 1502, which no handler takes; the host's next
     // entry starts with the whole limit again.
@@ -988,6 +1004,8 @@ private:
     size_t InterpretDepth = 0;
     // Set when the running entry passed the time limit: no handler takes its error.
     bool TimedOut = false;
+    const void* pMovedEntryTable = nullptr;
+    uint64_t MovedEntryPosition = 0;
 
     size_t RunLoop(size_t owned);
     // The time limit of a new entry from the host counts from now.

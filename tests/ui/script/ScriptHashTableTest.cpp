@@ -53,12 +53,25 @@ TEST_F(ScriptTables, GuestsMoveOutAndChainsStayIntact)
     EXPECT_EQ(t.FindPosition(1), 3);
     EXPECT_EQ(*t.Find(1), 10);
     EXPECT_EQ(*t.Find(9), 90);
-    // Removing the head of chain 1 keeps its successor findable at the head's position.
-    EXPECT_TRUE(t.Remove(9));
+    // Removing the head of chain 1 keeps its successor findable at the head's position, and says
+    // that a later entry came there (a walk by positions has not seen it yet).
+    int64_t moved = -2;
+    EXPECT_TRUE(t.Remove(9, moved));
+    EXPECT_EQ(moved, 1);
     EXPECT_EQ(t.FindPosition(1), 1);
     EXPECT_FALSE(t.IsUsed(3));
-    EXPECT_FALSE(t.Remove(9));
+    EXPECT_FALSE(t.Remove(9, moved));
+    EXPECT_EQ(moved, -1);
     EXPECT_EQ(t.GetSize(), 2u);
+    // A chain's later entry, or a head alone, leaves its position empty.
+    ASSERT_TRUE(t.Insert(17, 170)); // chain 1 again: 17 heads it at 1, the old head moves on
+    const int64_t tail = t.FindPosition(1);
+    EXPECT_TRUE(t.Remove(1, moved));
+    EXPECT_EQ(moved, -1);
+    EXPECT_FALSE(t.IsUsed(uint64_t(tail)));
+    EXPECT_TRUE(t.Remove(17, moved));
+    EXPECT_EQ(moved, -1);
+    EXPECT_FALSE(t.IsUsed(1));
 }
 
 TEST_F(ScriptTables, ReserveRoundsToPowersOfTwo)

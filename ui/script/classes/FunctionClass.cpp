@@ -27,13 +27,14 @@ namespace Vantorium::Wqo {
 namespace {
 
 // call: the this of the called function is the first argument unless it is undefined or null;
-// then the global object of the running code (none while no frame runs).
+// then the global object of the running code, the script's own global whose variables the
+// function sees (none while no frame runs).
 void FunctionCallBody(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result,
                       unsigned argc, const ScriptValue* argv)
 {
     ScriptValue self;
     if (argc >= 1 && !argv[0].IsUndefined() && !argv[0].IsNull()) self.Assign(argv[0]);
-    else if (vm.GetCallFrames().GetFrameCount() > 0) self.Assign(vm.GetGlobalValue());
+    else if (ScriptObject* global = vm.GetFrameGlobalObject()) self.AssignObject(global);
     else self.SetNull();
     vm.Execute(thisValue, self, result, argc > 1 ? argc - 1 : 0, argc > 1 ? argv + 1 : nullptr);
 }

@@ -640,8 +640,10 @@ int64_t SparseArray::GetNextIndex(int64_t previous) const
         if (uint64_t(previous) + 1 < dense) return previous + 1;
         from = std::max(Low, dense);
     } else {
-        if (uint64_t(previous) < Low || uint64_t(previous) > High) return -1;
-        from = uint64_t(previous) + 1;
+        // previous may be a hole below the sparse keys: deleting the element an enumeration is
+        // on moves the dense elements after it there, and they are still to come.
+        if (uint64_t(previous) > High) return -1;
+        from = std::max(Low, uint64_t(previous) + 1);
     }
     if (Sparse.GetCount() == 0 || from > High) return -1;
     const uint64_t found = FindFirstSparse(from, High);

@@ -5,6 +5,7 @@
 
 #include "ui/script/classes/SparseArray.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -205,6 +206,35 @@ TEST_F(SparseArrayTest, DeleteMakesHoles)
     EXPECT_EQ(Indexes(b), std::vector<int64_t>{});
     ASSERT_TRUE(b.DeleteAt(100, true)); // beyond everything: nothing changes
     EXPECT_EQ(b.GetLength(), 8u);
+
+    // An enumeration that deletes the index it stands on still reaches every later element: the
+    // delete moves them into the sparse part, above the new hole.
+    struct Case {
+        const char* name;
+        int dense;                    // elements 0 .. dense - 1
+        std::vector<uint64_t> sparse; // further stored indexes
+        std::vector<int64_t> deleted; // indexes deleted when the walk reaches them
+        std::vector<int64_t> visited;
+    };
+    const Case cases[] = {
+        {"every element", 5, {}, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}},
+        {"one in the middle", 5, {}, {2}, {0, 1, 2, 3, 4}},
+        {"the first, with sparse keys beyond", 3, {10, 20}, {0}, {0, 1, 2, 10, 20}},
+        {"a sparse key", 2, {10, 20, 30}, {10}, {0, 1, 10, 20, 30}},
+    };
+    for (const Case& c : cases) {
+        SparseArray d;
+        FillRun(d, c.dense);
+        for (uint64_t i : c.sparse) ASSERT_TRUE(d.Set(i, Num(double(i))));
+        std::vector<int64_t> visited;
+        for (int64_t i = d.GetNextIndex(-1); i >= 0 && visited.size() < 100; i = d.GetNextIndex(i)) {
+            visited.push_back(i);
+            if (std::find(c.deleted.begin(), c.deleted.end(), i) != c.deleted.end())
+                ASSERT_TRUE(d.DeleteAt(uint64_t(i), true));
+        }
+        EXPECT_EQ(visited, c.visited) << c.name;
+        CheckInvariants(d);
+    }
 }
 
 TEST_F(SparseArrayTest, RemoveRangeClosesTheGap)

@@ -76,7 +76,7 @@ ScriptValue* Dictionary::FindLive(const ScriptValue& key)
     Table::Entry& entry = Entries.At(uint64_t(position));
     if (!entry.Key.IsAlive()) {
         const ScriptValue dead = entry.Key;
-        Entries.Remove(dead);
+        Remove(dead);
         return nullptr;
     }
     return &entry.Value;
@@ -129,13 +129,23 @@ bool Dictionary::DeleteProperty(const Multiname& name)
     if (!PublicAccess(*this, name)) return false;
     const ScriptValue key = NormalizeKey(name.GetName());
     if (!FindLive(key)) return false;
-    return Entries.Remove(key);
+    return Remove(key);
+}
+
+bool Dictionary::Remove(const ScriptValue& key)
+{
+    int64_t moved = -1;
+    if (!Entries.Remove(key, moved)) return false;
+    // A walk that deletes the key it stands on still sees the entry that took its place.
+    if (ScriptVM* vm = GetCollector()->GetVM(); vm && moved >= 0) vm->NoteMovedEntry(&Entries, uint64_t(moved));
+    return true;
 }
 
 uint32_t Dictionary::GetNextPropertyIndex(uint32_t index)
 {
     const uint64_t count = Entries.GetPositionCount();
-    for (uint64_t p = index; p < count; ++p)
+    ScriptVM* vm = GetCollector()->GetVM();
+    for (uint64_t p = vm ? vm->TakeMovedEntry(&Entries, index) : index; p < count; ++p)
         if (Entries.IsUsed(p) && Entries.At(p).Key.IsAlive()) return uint32_t(p + 1);
     return 0;
 }

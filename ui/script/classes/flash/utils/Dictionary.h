@@ -46,6 +46,7 @@ public:
 private:
     // The value of the key's live entry, or null (a dead weak entry met on the way is removed).
     ScriptValue* FindLive(const ScriptValue& key);
+    bool Remove(const ScriptValue& key);
 
     bool WeakKeys = false;
     Table Entries;
