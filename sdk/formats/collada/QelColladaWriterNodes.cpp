@@ -146,8 +146,9 @@ xmlNode* QelColladaWriter::ExportNode(xmlNode* parent, QelNode* node)
         xmlNode* extra = QelColladaAddChild(element, "extra");
         QelColladaAddChild(QelColladaAddTechnique(extra, "FCOLLADA"), "visibility",
                            QelColladaDoubleText(node->Visibility.Get<double>()));
+        // The reader finds the target by the id it is written with, which is not always its name.
         if (QelNode* lookAt = node->GetTarget())
-            QelColladaAddChild(QelColladaAddTechnique(extra, "QEL"), "target", QelString("#") + lookAt->GetName());
+            QelColladaAddChild(QelColladaAddTechnique(extra, "QEL"), "target", "#" + NodeId(lookAt));
     }
     return element;
 }
