@@ -395,8 +395,22 @@ void QelColladaWriter::ExportSceneAmbientLight(xmlNode* visualScene)
     xmlNode* light = ExportLight(nullptr);
     if (!light) return;
     xmlAddChild(Library(mLights, "library_lights"), light);
+    // An ambient light adds its colour and makes no object: a node of its own would come back as a
+    // node the scene never had. It goes on the first node, before that node's extra and children.
+    xmlNode* instance = xmlNewNode(nullptr, reinterpret_cast<const xmlChar*>("instance_light"));
+    QelColladaSetAttribute(instance, "url", "#SceneAmbient");
+    if (xmlNode* first = QelColladaFindChild(visualScene, "node")) {
+        xmlNode* before = nullptr;
+        for (xmlNode* child = first->children; child && !before; child = child->next)
+            if (QelColladaIsNamed(child, "extra") || QelColladaIsNamed(child, "node")) before = child;
+        if (before)
+            xmlAddPrevSibling(before, instance);
+        else
+            xmlAddChild(first, instance);
+        return;
+    }
     xmlNode* node = xmlNewNode(nullptr, reinterpret_cast<const xmlChar*>("node"));
-    QelColladaSetAttribute(QelColladaAddChild(node, "instance_light"), "url", "#SceneAmbient");
+    xmlAddChild(node, instance);
     xmlAddChild(visualScene, node);
 }
 
