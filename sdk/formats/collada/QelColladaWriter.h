@@ -147,6 +147,8 @@ private:
     bool IsChannelAnimated(QelProperty& property, const char* channel);
     // The id a node's element is written with, which animation channels target.
     static QelString NodeId(QelNode* node);
+    // The sid a node's element is written with and its skins name it by: its name without white space.
+    static QelString NodeSid(QelNode* node);
     // The animations of one take: those of the nodes below root, and their clip.
     bool ExportTakeAnimations(QelNode* root);
 

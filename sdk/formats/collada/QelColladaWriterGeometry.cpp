@@ -407,7 +407,7 @@ bool QelColladaWriter::ExportSkin(QelMesh* mesh)
     std::vector<QelString> joints;
     std::vector<QelMatrix> matrices;
     for (QelCluster* cluster : clusters) {
-        joints.emplace_back(cluster->GetLink()->GetName());
+        joints.emplace_back(NodeSid(cluster->GetLink()));
         matrices.push_back(QelMatrix(cluster->GetTransformLinkMatrix().Inverse()).Transpose());
     }
     QelColladaAddNameSource(skinElement, controllerId + "-Joints", joints, "name");

@@ -106,6 +106,15 @@ QelString QelColladaWriter::NodeId(QelNode* node)
     return idProperty.IsValid() ? idProperty.GetString() : QelString(node->GetName());
 }
 
+QelString QelColladaWriter::NodeSid(QelNode* node)
+{
+    // Skins name their joints by sid in a list that white space separates: a sid holds none.
+    QelString sid = node->GetName();
+    for (size_t i = 0; i < size_t(sid.Length()); ++i)
+        if (sid[i] == ' ' || sid[i] == '\t' || sid[i] == '\n' || sid[i] == '\r') sid[i] = '_';
+    return sid;
+}
+
 xmlNode* QelColladaWriter::ExportNode(xmlNode* parent, QelNode* node)
 {
     xmlNode* element = QelColladaAddChild(parent, "node");
@@ -115,7 +124,7 @@ xmlNode* QelColladaWriter::ExportNode(xmlNode* parent, QelNode* node)
     QelColladaSetAttribute(element, "id", NodeId(node));
     if (node->GetDestinationObjectCount<QelDisplayLayer>() > 0)
         QelColladaSetAttribute(element, "layer", node->GetDestinationObject<QelDisplayLayer>(0)->GetName());
-    QelColladaSetAttribute(element, "sid", name);
+    QelColladaSetAttribute(element, "sid", NodeSid(node));
     SetStatusFlag(ExportTransforms(element, node));
 
     const QelVector4 t = node->GetGeometricTranslation(0);
