@@ -12,6 +12,7 @@
 #include "sdk/core/QelTime.h"
 #include "sdk/formats/native/QelWriter.h"
 
+#include <map>
 #include <vector>
 
 struct _xmlNode;
@@ -26,6 +27,7 @@ class QelDocumentInfo;
 class QelExporter;
 class QelFile;
 class QelFileTexture;
+class QelGeometry;
 class QelMesh;
 class QelNode;
 class QelObject;
@@ -178,6 +180,13 @@ private:
     xmlNode* mMaterials = nullptr;
     xmlNode* mEffects = nullptr;
     xmlNode* mVisualScenes = nullptr;
+    // A plain mesh written once, with the material names its primitives carry, by index: further
+    // nodes holding it instance that geometry.
+    struct WrittenGeometry {
+        QelString id;
+        std::vector<QelString> symbols;
+    };
+    std::map<const QelGeometry*, WrittenGeometry> mWrittenGeometries;
     // (name, mesh) of every morph target, filled by ExportMorph.
     std::vector<std::pair<QelString, QelMesh*>> mMorphTargets;
     bool mTriangulate = false;

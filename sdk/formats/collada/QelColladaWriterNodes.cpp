@@ -25,6 +25,7 @@
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
 #include "sdk/shading/QelFileTexture.h"
+#include "sdk/shading/QelSurfaceMaterial.h"
 
 #include <libxml/tree.h>
 
@@ -252,42 +253,65 @@ bool QelColladaWriter::ExportNodeAttribute(xmlNode* target, QelNode* node)
         QelGeometryConverter converter(mManager);
         if (QelNodeAttribute* triangles = converter.Triangulate(attribute, true, false)) geometryObject = triangles;
     }
-    xmlNode* geometry = ExportGeometry(node);
-    if (!geometry) return false;
     QelGeometry* object = QelCast<QelGeometry>(geometryObject);
     const int clusters = DwNodeSkinClusterCount(object);
     const int shapes = object ? object->GetShapeCount() : 0;
+    QelLayer* layer = object ? object->GetLayer(0) : nullptr;
+    QelLayerElementMaterial* materials = layer ? layer->GetMaterials() : nullptr;
+    const int materialCount = materials ? node->GetMaterialCount() : 0;
+    // A mesh several nodes hold is one geometry, instanced by each of them: written once per node it
+    // would come back as as many meshes.
+    const bool plain = object && clusters == 0 && shapes == 0;
+    auto written = plain ? mWrittenGeometries.find(object) : mWrittenGeometries.end();
+    const WrittenGeometry* shared = written != mWrittenGeometries.end() ? &written->second : nullptr;
+    QelString geometryId;
+    if (shared) {
+        geometryId = shared->id;
+        for (int j = 0; j < materialCount; ++j)
+            if (QelSurfaceMaterial* material = QelCast<QelSurfaceMaterial>(node->GetMaterial(j))) ExportMaterial(material);
+    } else {
+        xmlNode* geometry = ExportGeometry(node);
+        if (!geometry) return false;
+        geometryId = QelColladaGetAttribute(geometry, "id");
+        if (plain) {
+            WrittenGeometry& entry = mWrittenGeometries[object];
+            entry.id = geometryId;
+            for (int j = 0; j < materialCount; ++j)
+                entry.symbols.push_back(node->GetMaterial(j) ? node->GetMaterial(j)->GetName() : "");
+        }
+    }
     xmlNode* instance = nullptr;
     if (clusters != 0 || shapes != 0) {
         instance = QelColladaAddChild(target, "instance_controller");
         QelColladaSetAttribute(instance, "url", clusters != 0 ? "#" + name + "Controller" : "#" + name + "-lib-morph");
     } else {
         instance = QelColladaAddChild(target, "instance_geometry");
-        QelColladaSetAttribute(instance, "url", "#" + QelColladaGetAttribute(geometry, "id"));
+        QelColladaSetAttribute(instance, "url", "#" + geometryId);
     }
-    QelLayer* layer = object ? object->GetLayer(0) : nullptr;
-    QelLayerElementMaterial* materials = layer ? layer->GetMaterials() : nullptr;
     QelLayerElementTexture* textures = layer ? layer->GetTextures(QelLayer::kFirstChannel) : nullptr;
-    const int materialCount = materials ? node->GetMaterialCount() : 0;
     const int textureCount = textures ? textures->GetDirectCount() : 0;
     if (textureCount == 0 && materialCount == 0) return true;
     xmlNode* common = QelColladaAddChild(QelColladaAddChild(instance, "bind_material"), "technique_common");
     // The material a texture brings is connected to the node by the time the binding is written: it
     // is bound once.
-    auto bind = [&](const QelString& symbol) {
+    auto bind = [&](const QelString& symbol, const QelString& material) {
         if (QelColladaFindChildByAttribute(common, "symbol", symbol)) return;
         xmlNode* binding = QelColladaAddChild(common, "instance_material");
         QelColladaSetAttribute(binding, "symbol", symbol);
-        QelColladaSetAttribute(binding, "target", "#" + symbol);
+        QelColladaSetAttribute(binding, "target", "#" + material);
     };
     for (int i = 0; i < textureCount; ++i) {
         QelFileTexture* texture = QelCast<QelFileTexture>(static_cast<QelObject*>(textures->GetDirectItem(i)));
         // Only a texture material the mesh's primitives use, which the texture writer gave the node.
         const QelString symbol = QelString(texture ? texture->GetName() : "") + "-diffuse-Material";
-        if (texture && !texture->UseMaterial.Get<bool>() && node->GetMaterialIndex(symbol) >= 0) bind(symbol);
+        if (texture && !texture->UseMaterial.Get<bool>() && node->GetMaterialIndex(symbol) >= 0) bind(symbol, symbol);
     }
+    // A shared geometry's primitives carry the material names of the node written first: this
+    // node binds its own material of each index to them.
     for (int j = 0; j < materialCount; ++j)
-        if (QelObject* material = node->GetMaterial(j)) bind(material->GetName());
+        if (QelObject* material = node->GetMaterial(j))
+            bind(shared && j < int(shared->symbols.size()) ? shared->symbols[size_t(j)] : QelString(material->GetName()),
+                 material->GetName());
     return true;
 }
 
