@@ -89,6 +89,9 @@ public:
     xmlNode* ExportPositions(xmlNode* meshElement, QelMesh* mesh, const QelString& base);
     xmlNode* ExportLayerSources(xmlNode* meshElement, QelMesh* mesh, const QelString& base);
     xmlNode* ExportVertices(xmlNode* meshElement, QelMesh* mesh, const QelString& base);
+    // The node's lines read from the same <mesh> as its mesh (they share its points): the first as
+    // "lines", any further one as "linestrips".
+    void ExportLines(xmlNode* meshElement, QelNode* node, QelMesh* mesh, const QelString& base);
     xmlNode* ExportPolygons(xmlNode* meshElement, QelMesh* mesh, const QelString& material, int materialIndex,
                             const QelString& base, bool bindPose);
     // The primitive over the listed polygons, in list order.

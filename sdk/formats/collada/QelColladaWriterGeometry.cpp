@@ -11,6 +11,7 @@
 #include "sdk/geometry/QelLayer.h"
 #include "sdk/geometry/QelLayerElement.h"
 #include "sdk/geometry/QelLayerElementArray.h"
+#include "sdk/geometry/QelLine.h"
 #include "sdk/geometry/QelMesh.h"
 #include "sdk/object/QelColor.h"
 #include "sdk/object/QelProperty.h"
@@ -179,6 +180,7 @@ xmlNode* QelColladaWriter::ExportMesh(QelNode* node)
             }
         }
     }
+    ExportLines(element, node, mesh, base);
     bool ok = ExportTextures(mesh);
     SetStatusFlag(ok);
     if (ok && clusters > 0) {
@@ -194,6 +196,53 @@ xmlNode* QelColladaWriter::ExportMesh(QelNode* node)
         return nullptr;
     }
     return element;
+}
+
+void QelColladaWriter::ExportLines(xmlNode* meshElement, QelNode* node, QelMesh* mesh, const QelString& base)
+{
+    const int points = mesh->GetControlPointsCount();
+    const QelVector4* meshPoints = mesh->GetControlPoints();
+    int written = 0;
+    for (int a = 0; a < node->GetNodeAttributeCount(); ++a) {
+        QelLine* line = QelCast<QelLine>(node->GetNodeAttributeByIndex(a));
+        if (!line || line->GetControlPointsCount() != points || line->GetEndPointCount() == 0) continue;
+        const QelVector4* linePoints = line->GetControlPoints();
+        bool same = points == 0 || (meshPoints && linePoints);
+        for (int i = 0; same && i < points; ++i)
+            same = linePoints[i].x == meshPoints[i].x && linePoints[i].y == meshPoints[i].y &&
+                   linePoints[i].z == meshPoints[i].z;
+        if (!same) continue;
+        // The reader makes one line of all "lines" of a mesh and one of all "linestrips".
+        const bool strips = written++ > 0;
+        xmlNode* primitive = QelColladaAddChild(meshElement, strips ? "linestrips" : "lines");
+        QelColladaAddInput(primitive, "VERTEX", base + "-VERTEX", 0);
+        int count = 0;
+        std::string segments;
+        int start = 0;
+        for (int e = 0; e < line->GetEndPointCount(); ++e) {
+            const int end = line->GetEndPointAt(e);
+            std::string text;
+            for (int k = start; k <= end; ++k) {
+                // A segment list gives every inner point twice: as the end of one and the start of the next.
+                if (!strips && k > start && k < end) {
+                    text += ' ';
+                    DwGeoAppendInt(text, line->GetPointIndexAt(k));
+                }
+                if (!text.empty()) text += ' ';
+                DwGeoAppendInt(text, line->GetPointIndexAt(k));
+            }
+            if (strips) {
+                QelColladaAddChild(primitive, "p", text.c_str());
+                ++count;
+            } else if (end > start) {
+                segments += segments.empty() ? text : " " + text;
+                count += end - start;
+            }
+            start = end + 1;
+        }
+        if (!strips) QelColladaAddChild(primitive, "p", segments.c_str());
+        QelColladaSetAttribute(primitive, "count", QelColladaIntText(count));
+    }
 }
 
 xmlNode* QelColladaWriter::ExportTargetGeometry(QelMesh* mesh, const QelString& id)
