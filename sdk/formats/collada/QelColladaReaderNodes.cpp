@@ -9,6 +9,7 @@
 #include "sdk/formats/collada/QelColladaReader.h"
 #include "sdk/formats/collada/QelColladaUtils.h"
 #include "sdk/animation/QelAnimCurve.h"
+#include "sdk/animation/QelAnimCurveNode.h"
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/geometry/QelGeometry.h"
@@ -139,6 +140,26 @@ void QelColladaShiftTranslationCurves(QelNode* node, const QelVector4& offset)
                 if (!curve) continue;
                 for (int k = 0; k < curve->KeyGetCount(); ++k) curve->KeyOffsetValue(k, float(components[c]));
             }
+        }
+    }
+}
+
+void QelColladaRefreshChannelValues(QelNode* node, QelProperty& property)
+{
+    // A curve node takes the values of its channels from the property when it is made, and an
+    // element later in the stack may still change the property: a channel without a curve would
+    // keep the value of the moment and the animated node would lose it.
+    QelScene* scene = node ? node->GetScene() : nullptr;
+    if (!scene || !property.IsValid()) return;
+    const QelDouble3 value = property.Get<QelDouble3>();
+    const QelProperty& stacks = scene->GetRootProperty();
+    for (int s = 0; s < stacks.GetSourceObjectCount(QelAnimStack::ClassId); ++s) {
+        QelAnimStack* stack = static_cast<QelAnimStack*>(stacks.GetSourceObject(QelAnimStack::ClassId, s));
+        const QelProperty& layers = stack->GetRootProperty();
+        for (int l = 0; l < layers.GetSourceObjectCount(QelAnimLayer::ClassId); ++l) {
+            QelAnimLayer* layer = static_cast<QelAnimLayer*>(layers.GetSourceObject(QelAnimLayer::ClassId, l));
+            if (QelAnimCurveNode* curveNode = property.GetCurveNode(layer, false))
+                for (int c = 0; c < 3; ++c) curveNode->SetChannelValue(c, value[c]);
         }
     }
 }
@@ -289,7 +310,11 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
         node->LclScaling.Set(DaeToDouble3(s));
         ReportWarning("The transform of node \"" + id + "\" is not compatible with QEL, so it is baked into TRS.");
     }
-    if (animated) ReadPropertyAnimation(node->Visibility, targetOf("visibility", nullptr), nullptr);
+    if (animated) {
+        ReadPropertyAnimation(node->Visibility, targetOf("visibility", nullptr), nullptr);
+        for (QelProperty* property : {&node->LclTranslation, &node->LclRotation, &node->LclScaling})
+            QelColladaRefreshChannelValues(node, *property);
+    }
     QelColladaSetRotationOrderFromAxes(node, axes, axisCount);
     return true;
 }

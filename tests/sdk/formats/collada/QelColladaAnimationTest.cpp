@@ -158,6 +158,29 @@ TEST_F(ColladaAnimationTest, AnAnimationOfSeveralChannelsGivesEachItsOwnSampler)
     EXPECT_EQ(z->KeyGetValue(1), 7.0f);
 }
 
+TEST_F(ColladaAnimationTest, ChannelsWithoutCurvesKeepWhatLaterElementsOfTheStackSet)
+{
+    // The animated rotateZ comes first, as DCC tools write the stack: the static angles of rotateY
+    // and rotateX, and a second translation, are read after its curve node is made.
+    ASSERT_TRUE(ReadAnimated(Animation("rz", "n/rotateZ.ANGLE", "0 1", "30 60", 1) +
+                                 Animation("tx", "n/translate.X", "0 1", "1 2", 1),
+                             "<translate sid=\"translate\">1 2 3</translate><translate>0 0 4</translate>"
+                             "<rotate sid=\"rotateZ\">0 0 1 30</rotate><rotate sid=\"rotateY\">0 1 0 20</rotate>"
+                             "<rotate sid=\"rotateX\">1 0 0 10</rotate>"));
+    QelNode* node = Find("n");
+    ASSERT_NE(node, nullptr);
+    QelTime half;
+    half.SetSeconds(0.5);
+    const QelVector4 rotation = node->EvaluateLocalRotation(half);
+    EXPECT_NEAR(rotation.x, 10.0, 1e-4);
+    EXPECT_NEAR(rotation.y, 20.0, 1e-4);
+    EXPECT_NEAR(rotation.z, 45.0, 1e-4);
+    const QelVector4 translation = node->EvaluateLocalTranslation(half);
+    EXPECT_NEAR(translation.x, 1.5, 1e-4);
+    EXPECT_NEAR(translation.y, 2.0, 1e-4);
+    EXPECT_NEAR(translation.z, 7.0, 1e-4);
+}
+
 TEST_F(ColladaAnimationTest, RotationAnglesAnimateTheirAxisChannel)
 {
     ASSERT_TRUE(ReadAnimated(Animation("r", "n/rotateY.ANGLE", "0 2", "10 50", 1) +
