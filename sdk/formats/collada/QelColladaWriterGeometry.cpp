@@ -26,6 +26,7 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -87,6 +88,21 @@ struct DwGeoElementIndices {
 bool DwGeoByControlPoint(const QelLayerElement* element)
 {
     return element && element->GetMappingMode() == QelMappingMode::ByControlPoint;
+}
+
+// The material index of each polygon: its own entry when the element maps by polygon (none past
+// the array), the one entry for every polygon when it maps all alike.
+std::vector<int> DwGeoPolygonMaterials(QelMesh* mesh, QelLayerElementMaterial* materials)
+{
+    std::vector<int> owners(size_t(std::max(0, mesh->GetPolygonCount())), -1);
+    QelLayerElementArray* indexArray = materials->GetIndexArray();
+    const int count = indexArray ? indexArray->GetCount() : 0;
+    int* indices = count > 0 ? indexArray->GetLocked<int>(kQelArrayLockRead) : nullptr;
+    const bool allSame = materials->GetMappingMode() == QelMappingMode::AllSame;
+    for (size_t p = 0; indices && p < owners.size(); ++p)
+        if (allSame || p < size_t(count)) owners[p] = indices[allSame ? 0 : p];
+    if (indices) indexArray->Release(&indices);
+    return owners;
 }
 
 QelString DwGeoFirstNodeName(QelMesh* mesh)
@@ -177,6 +193,15 @@ xmlNode* QelColladaWriter::ExportMesh(QelNode* node)
                 QelSurfaceMaterial* material = QelCast<QelSurfaceMaterial>(node->GetMaterial(j));
                 ExportPolygons(element, mesh, node->GetMaterial(j) ? node->GetMaterial(j)->GetName() : "", j, base, false);
                 if (material) ExportMaterial(material);
+            }
+            // Polygons of no material of the node (a primitive whose material the document did not
+            // bind) go out without one, as they came in.
+            if (materialCount > 1 && mesh->GetNode(0) == node) {
+                std::vector<int> unbound;
+                const std::vector<int> owners = DwGeoPolygonMaterials(mesh, materials);
+                for (size_t p = 0; p < owners.size(); ++p)
+                    if (owners[p] < 0 || owners[p] >= materialCount) unbound.push_back(int(p));
+                if (!unbound.empty()) ExportPolygonList(element, mesh, QelString(), base, unbound);
             }
         }
     }
@@ -324,12 +349,9 @@ xmlNode* QelColladaWriter::ExportPolygons(xmlNode* meshElement, QelMesh* mesh, c
     QelLayer* materialLayer = mesh->GetLayerOfType(0, int(QelLayerElementType::Material));
     QelLayerElementMaterial* materials = materialLayer ? materialLayer->GetMaterials() : nullptr;
     if (!bindPose && materials && node->GetMaterialCount() > 1) {
-        QelLayerElementArray* indexArray = materials->GetIndexArray();
-        const int count = indexArray ? indexArray->GetCount() : 0;
-        int* indices = count > 0 ? indexArray->GetLocked<int>(kQelArrayLockRead) : nullptr;
-        for (int j = 0; indices && j < count; ++j)
-            if (indices[j] == materialIndex) polygons.push_back(j);
-        if (indices) indexArray->Release(&indices);
+        const std::vector<int> owners = DwGeoPolygonMaterials(mesh, materials);
+        for (size_t p = 0; p < owners.size(); ++p)
+            if (owners[p] == materialIndex) polygons.push_back(int(p));
     } else {
         polygons.resize(size_t(mesh->GetPolygonCount()));
         for (size_t p = 0; p < polygons.size(); ++p) polygons[p] = int(p);

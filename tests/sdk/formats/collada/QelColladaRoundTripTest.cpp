@@ -456,6 +456,37 @@ const std::string kBipedDocument = std::string(kHead) + R"dae(
 </visual_scene></library_visual_scenes>
 <scene><instance_visual_scene url="#MaxScene"/></scene></COLLADA>)dae";
 
+// Material bindings as multi-material exporters leave them: a one-primitive geometry instanced
+// with a binding of two materials, and a three-primitive one whose binding leaves one out.
+const std::string kBindingDocument = std::string(kHead) + R"dae(
+<asset><unit meter="1"/><up_axis>Y_UP</up_axis></asset>
+<library_effects><effect id="a-fx"><profile_COMMON><technique sid="t"><lambert><diffuse><color>1 0 0 1</color></diffuse></lambert></technique></profile_COMMON></effect>
+ <effect id="b-fx"><profile_COMMON><technique sid="t"><lambert><diffuse><color>0 1 0 1</color></diffuse></lambert></technique></profile_COMMON></effect></library_effects>
+<library_materials><material id="A" name="A"><instance_effect url="#a-fx"/></material><material id="B" name="B"><instance_effect url="#b-fx"/></material></library_materials>
+<library_geometries>
+ <geometry id="fan" name="fan"><mesh>
+  <source id="fan-pos"><float_array id="fan-pos-a" count="15">0 0 0 1 0 0 1 1 0 0 1 0 -1 0 0</float_array>
+   <technique_common><accessor source="#fan-pos-a" count="5" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <vertices id="fan-vtx"><input semantic="POSITION" source="#fan-pos"/></vertices>
+  <triangles count="3" material="B"><input semantic="VERTEX" source="#fan-vtx" offset="0"/><p>0 1 2 0 2 3 0 3 4</p></triangles>
+ </mesh></geometry>
+ <geometry id="parts" name="parts"><mesh>
+  <source id="parts-pos"><float_array id="parts-pos-a" count="15">0 0 0 2 0 0 2 2 0 0 2 0 -2 0 0</float_array>
+   <technique_common><accessor source="#parts-pos-a" count="5" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <vertices id="parts-vtx"><input semantic="POSITION" source="#parts-pos"/></vertices>
+  <triangles count="1" material="A"><input semantic="VERTEX" source="#parts-vtx" offset="0"/><p>0 1 2</p></triangles>
+  <triangles count="1" material="C"><input semantic="VERTEX" source="#parts-vtx" offset="0"/><p>0 2 3</p></triangles>
+  <triangles count="1" material="B"><input semantic="VERTEX" source="#parts-vtx" offset="0"/><p>0 3 4</p></triangles>
+ </mesh></geometry>
+</library_geometries>
+<library_visual_scenes><visual_scene id="s">
+ <node id="one" name="one"><instance_geometry url="#fan"><bind_material><technique_common>
+  <instance_material symbol="A" target="#A"/><instance_material symbol="B" target="#B"/></technique_common></bind_material></instance_geometry></node>
+ <node id="three" name="three"><instance_geometry url="#parts"><bind_material><technique_common>
+  <instance_material symbol="A" target="#A"/><instance_material symbol="B" target="#B"/></technique_common></bind_material></instance_geometry></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
 } // namespace
 
 TEST_F(ColladaRoundTripTest, DccToolDocument)
@@ -561,6 +592,23 @@ TEST_F(ColladaRoundTripTest, MaxLikeBipedDocument)
         RoundTrip(kBipedDocument, expected, options);
         // Every cluster comes back linked to its bone.
         for (QelCluster* cluster : AllIn<QelCluster>(back)) EXPECT_NE(cluster->GetLink(), nullptr) << cluster->GetName();
+        Reset();
+    }
+}
+
+TEST_F(ColladaRoundTripTest, MaterialBindingsOfMultiMaterialExporters)
+{
+    DaeTally expected;
+    expected.nodes = 2;
+    expected.meshes = 2;
+    expected.polygons = 6;
+    expected.triangles = 6;
+    expected.vertices = 10;
+    expected.materials = 2;
+    expected.positions = 9.0;
+    for (const DaeWriterOptions options : {DaeWriterOptions{}, DaeWriterOptions{true, true, 30.0}}) {
+        SCOPED_TRACE(options.singleMatrix ? "defaults" : "plain");
+        RoundTrip(kBindingDocument, expected, options);
         Reset();
     }
 }
