@@ -487,6 +487,31 @@ const std::string kBindingDocument = std::string(kHead) + R"dae(
 </visual_scene></library_visual_scenes>
 <scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
 
+// Animated lights, a camera and visibility, in two clips and outside any clip.
+const std::string kTakesDocument = std::string(kHead) + R"dae(
+<asset><unit meter="1"/><up_axis>Y_UP</up_axis></asset>
+<library_cameras><camera id="camShape" name="camShape"><optics><technique_common><perspective><xfov sid="xfov">40</xfov>
+ <aspect_ratio>1.5</aspect_ratio><znear>1</znear><zfar>100</zfar></perspective></technique_common></optics></camera></library_cameras>
+<library_lights><light id="lamp" name="lamp"><technique_common><point><color sid="color">1 1 1</color></point></technique_common></light>
+ <light id="spotShape" name="spotShape"><technique_common><spot><color sid="color">1 1 1</color><falloff_angle sid="angle">30</falloff_angle></spot></technique_common></light></library_lights>
+<library_animations>
+<animation id="lc"><source id="lc-i"><float_array id="lc-ia" count="3">0 1 2</float_array><technique_common><accessor source="#lc-ia" count="3"><param name="TIME" type="float"/></accessor></technique_common></source><source id="lc-o"><float_array id="lc-oa" count="9">1 1 1 0.5 0.2 0.1 0 0 1</float_array><technique_common><accessor source="#lc-oa" count="3" stride="3"/></technique_common></source><sampler id="lc-s"><input semantic="INPUT" source="#lc-i"/><input semantic="OUTPUT" source="#lc-o"/></sampler><channel source="#lc-s" target="lamp/color"/></animation>
+<animation id="la"><source id="la-i"><float_array id="la-ia" count="2">0 2</float_array><technique_common><accessor source="#la-ia" count="2"><param name="TIME" type="float"/></accessor></technique_common></source><source id="la-o"><float_array id="la-oa" count="2">30 60</float_array><technique_common><accessor source="#la-oa" count="2" stride="1"/></technique_common></source><sampler id="la-s"><input semantic="INPUT" source="#la-i"/><input semantic="OUTPUT" source="#la-o"/></sampler><channel source="#la-s" target="spotShape/angle"/></animation>
+<animation id="cf"><source id="cf-i"><float_array id="cf-ia" count="2">0 1</float_array><technique_common><accessor source="#cf-ia" count="2"><param name="TIME" type="float"/></accessor></technique_common></source><source id="cf-o"><float_array id="cf-oa" count="2">40 60</float_array><technique_common><accessor source="#cf-oa" count="2" stride="1"/></technique_common></source><source id="cf-n"><Name_array id="cf-na" count="2">STEP STEP</Name_array><technique_common><accessor source="#cf-na" count="2"/></technique_common></source><sampler id="cf-s"><input semantic="INPUT" source="#cf-i"/><input semantic="OUTPUT" source="#cf-o"/><input semantic="INTERPOLATION" source="#cf-n"/></sampler><channel source="#cf-s" target="camShape/xfov"/></animation>
+<animation id="vis"><source id="vis-i"><float_array id="vis-ia" count="3">0 1 2</float_array><technique_common><accessor source="#vis-ia" count="3"><param name="TIME" type="float"/></accessor></technique_common></source><source id="vis-o"><float_array id="vis-oa" count="3">1 0 1</float_array><technique_common><accessor source="#vis-oa" count="3" stride="1"/></technique_common></source><sampler id="vis-s"><input semantic="INPUT" source="#vis-i"/><input semantic="OUTPUT" source="#vis-o"/></sampler><channel source="#vis-s" target="box/visibility"/></animation>
+<animation id="run"><source id="run-i"><float_array id="run-ia" count="2">0 0.5</float_array><technique_common><accessor source="#run-ia" count="2"><param name="TIME" type="float"/></accessor></technique_common></source><source id="run-o"><float_array id="run-oa" count="2">0 3</float_array><technique_common><accessor source="#run-oa" count="2" stride="1"/></technique_common></source><sampler id="run-s"><input semantic="INPUT" source="#run-i"/><input semantic="OUTPUT" source="#run-o"/></sampler><channel source="#run-s" target="box/translate.Y"/></animation>
+<animation id="loose"><source id="loose-i"><float_array id="loose-ia" count="2">0 1</float_array><technique_common><accessor source="#loose-ia" count="2"><param name="TIME" type="float"/></accessor></technique_common></source><source id="loose-o"><float_array id="loose-oa" count="2">5 6</float_array><technique_common><accessor source="#loose-oa" count="2" stride="1"/></technique_common></source><sampler id="loose-s"><input semantic="INPUT" source="#loose-i"/><input semantic="OUTPUT" source="#loose-o"/></sampler><channel source="#loose-s" target="spotNode/translate.Z"/></animation>
+</library_animations>
+<library_animation_clips><animation_clip id="first" start="0" end="2"><instance_animation url="#lc"/><instance_animation url="#la"/><instance_animation url="#vis"/></animation_clip>
+ <animation_clip id="second" start="0" end="1"><instance_animation url="#cf"/><instance_animation url="#run"/></animation_clip></library_animation_clips>
+<library_visual_scenes><visual_scene id="s">
+ <node id="box" name="box"><translate sid="translate">0 0 0</translate></node>
+ <node id="lampNode" name="lampNode"><instance_light url="#lamp"/></node>
+ <node id="spotNode" name="spotNode"><translate sid="translate">0 0 5</translate><instance_light url="#spotShape"/></node>
+ <node id="camNode" name="camNode"><instance_camera url="#camShape"/></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
 } // namespace
 
 TEST_F(ColladaRoundTripTest, DccToolDocument)
@@ -611,4 +636,20 @@ TEST_F(ColladaRoundTripTest, MaterialBindingsOfMultiMaterialExporters)
         RoundTrip(kBindingDocument, expected, options);
         Reset();
     }
+}
+
+TEST_F(ColladaRoundTripTest, AnimatedLightsCameraAndVisibilityInTakes)
+{
+    DaeTally expected;
+    expected.nodes = 4;
+    expected.lights = 2;
+    expected.cameras = 1;
+    expected.curves = 8;
+    expected.keys = 20;
+    DaeWriterOptions plain;
+    RoundTrip(kTakesDocument, expected, plain);
+    std::vector<std::string> takes;
+    for (QelAnimStack* stack : AllIn<QelAnimStack>(back)) takes.push_back(stack->GetName());
+    std::sort(takes.begin(), takes.end());
+    EXPECT_EQ(takes, (std::vector<std::string>{"Take 001", "first", "second"}));
 }
