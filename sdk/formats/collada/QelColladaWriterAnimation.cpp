@@ -34,6 +34,8 @@ constexpr uint32_t kDwAnimLinear = 4;
 constexpr uint32_t kDwAnimCubic = 8;
 constexpr uint32_t kDwAnimTangentUser = 0x400;
 constexpr const char* kDwAnimChannels[3] = {"X", "Y", "Z"};
+// The most matrices one node's sampled animation is written with.
+constexpr int kDwAnimMaxSamples = 1 << 16;
 
 const char* DwAnimInterpolationName(uint32_t interpolation)
 {
@@ -287,7 +289,16 @@ bool QelColladaWriter::ExportNodeAnimation(QelNode* node, xmlNode* animation)
         std::vector<double> times;
         std::vector<QelString> names;
         std::vector<QelAffineMatrix> matrices;
-        const int64_t period = mFramePeriod.Get() > 0 ? mFramePeriod.Get() : 1;
+        int64_t period = mFramePeriod.Get() > 0 ? mFramePeriod.Get() : 1;
+        // A stray key far from the others would make millions of samples: past the bound the span
+        // is sampled more coarsely.
+        const int64_t length = span.GetStop().Get() - span.GetStart().Get();
+        if (length > 0 && length / period >= kDwAnimMaxSamples - 1) {
+            period = length / (kDwAnimMaxSamples - 2) + 1;
+            ReportWarning("The animation of node " + QelString(node->GetName()) + " spans more than " +
+                          QelColladaIntText(kDwAnimMaxSamples) + " frames; its matrix is sampled every " +
+                          QelColladaDoubleText(QelTime(period).GetSeconds()) + " seconds.");
+        }
         QelNode* parent = node->GetParent();
         for (int64_t t = span.GetStart().Get(); t <= span.GetStop().Get(); t += period) {
             const QelTime time(t);
