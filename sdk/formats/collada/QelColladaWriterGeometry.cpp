@@ -362,6 +362,9 @@ xmlNode* QelColladaWriter::ExportPolygons(xmlNode* meshElement, QelMesh* mesh, c
 xmlNode* QelColladaWriter::ExportPolygonList(xmlNode* meshElement, QelMesh* mesh, const QelString& material,
                                              const QelString& base, const std::vector<int>& polygons)
 {
+    // A mesh without polygons (the points of a geometry of lines) has no primitive: one of count 0
+    // would make the reader refuse the mesh.
+    if (mesh->GetPolygonCount() == 0) return nullptr;
     xmlNode* primitive = QelColladaAddChild(meshElement, mTriangulate ? "triangles" : "polylist");
     if (!primitive) return nullptr;
     QelColladaSetAttribute(primitive, "count", QelColladaIntText(int(polygons.size())));

@@ -512,6 +512,18 @@ const std::string kTakesDocument = std::string(kHead) + R"dae(
 </visual_scene></library_visual_scenes>
 <scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
 
+// A component of edges only, as modellers write guide lines: a geometry with <lines> and no faces.
+const std::string kEdgesDocument = std::string(kHead) + R"dae(
+<asset><unit meter="0.0254"/><up_axis>Z_UP</up_axis></asset>
+<library_geometries><geometry id="edges"><mesh>
+ <source id="edges-pos"><float_array id="edges-pos-a" count="9">0 0 0 5 0 0 5 5 0</float_array>
+  <technique_common><accessor count="3" source="#edges-pos-a" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+ <vertices id="edges-vtx"><input semantic="POSITION" source="#edges-pos"/></vertices>
+ <lines count="2"><input offset="0" semantic="VERTEX" source="#edges-vtx"/><p>0 1 1 2</p></lines>
+</mesh></geometry></library_geometries>
+<library_visual_scenes><visual_scene id="s"><node name="guides"><instance_geometry url="#edges"/></node></visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
 } // namespace
 
 TEST_F(ColladaRoundTripTest, DccToolDocument)
@@ -652,4 +664,20 @@ TEST_F(ColladaRoundTripTest, AnimatedLightsCameraAndVisibilityInTakes)
     for (QelAnimStack* stack : AllIn<QelAnimStack>(back)) takes.push_back(stack->GetName());
     std::sort(takes.begin(), takes.end());
     EXPECT_EQ(takes, (std::vector<std::string>{"Take 001", "first", "second"}));
+}
+
+TEST_F(ColladaRoundTripTest, AGeometryOfEdgesOnly)
+{
+    // The Parts give such a geometry an empty mesh beside its line.
+    DaeTally expected;
+    expected.nodes = 1;
+    expected.meshes = 1;
+    expected.vertices = 3;
+    expected.lines = 1;
+    expected.positions = 15.0;
+    for (const DaeWriterOptions options : {DaeWriterOptions{}, DaeWriterOptions{true, true, 30.0}}) {
+        SCOPED_TRACE(options.singleMatrix ? "defaults" : "plain");
+        RoundTrip(kEdgesDocument, expected, options);
+        Reset();
+    }
 }
