@@ -292,15 +292,18 @@ bool QelColladaWriter::ExportNodeAnimation(QelNode* node, xmlNode* animation)
         int64_t period = mFramePeriod.Get() > 0 ? mFramePeriod.Get() : 1;
         // A stray key far from the others would make millions of samples: past the bound the span
         // is sampled more coarsely.
-        const int64_t length = span.GetStop().Get() - span.GetStart().Get();
-        if (length > 0 && length / period >= kDwAnimMaxSamples - 1) {
-            period = length / (kDwAnimMaxSamples - 2) + 1;
+        const int64_t start = span.GetStart().Get();
+        const int64_t stop = span.GetStop().Get();
+        // The difference of two tick counts may not fit a signed one.
+        const uint64_t length = stop > start ? uint64_t(stop) - uint64_t(start) : 0;
+        if (length / uint64_t(period) >= uint64_t(kDwAnimMaxSamples - 1)) {
+            period = int64_t(length / uint64_t(kDwAnimMaxSamples - 2) + 1);
             ReportWarning("The animation of node " + QelString(node->GetName()) + " spans more than " +
                           QelColladaIntText(kDwAnimMaxSamples) + " frames; its matrix is sampled every " +
                           QelColladaDoubleText(QelTime(period).GetSeconds()) + " seconds.");
         }
         QelNode* parent = node->GetParent();
-        for (int64_t t = span.GetStart().Get(); t <= span.GetStop().Get(); t += period) {
+        for (int64_t t = start; t <= stop; t += period) {
             const QelTime time(t);
             const QelAffineMatrix global = node->EvaluateGlobalTransform(time, 1);
             QelAffineMatrix local = global;
@@ -308,7 +311,7 @@ bool QelColladaWriter::ExportNodeAnimation(QelNode* node, xmlNode* animation)
             times.push_back(time.GetSeconds());
             names.emplace_back("LINEAR");
             matrices.push_back(local);
-            if (span.GetStop().Get() - t < period) break;
+            if (uint64_t(stop) - uint64_t(t) < uint64_t(period)) break;
         }
         QelColladaAddFloatSource(inner, name + "-Matrix-animation-input", {QelString("TIME")}, times);
         QelColladaAddAffineMatrixSource(inner, name + "-Matrix-animation-output-transform", matrices);

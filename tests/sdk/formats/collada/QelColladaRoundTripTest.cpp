@@ -658,12 +658,16 @@ TEST_F(ColladaRoundTripTest, AnimatedLightsCameraAndVisibilityInTakes)
     expected.cameras = 1;
     expected.curves = 8;
     expected.keys = 20;
-    DaeWriterOptions plain;
-    RoundTrip(kTakesDocument, expected, plain);
-    std::vector<std::string> takes;
-    for (QelAnimStack* stack : AllIn<QelAnimStack>(back)) takes.push_back(stack->GetName());
-    std::sort(takes.begin(), takes.end());
-    EXPECT_EQ(takes, (std::vector<std::string>{"Take 001", "first", "second"}));
+    // With one matrix per node, a node animated in one take is sampled over nothing in the others.
+    for (const DaeWriterOptions options : {DaeWriterOptions{}, DaeWriterOptions{true, true, 30.0}}) {
+        SCOPED_TRACE(options.singleMatrix ? "defaults" : "plain");
+        RoundTrip(kTakesDocument, expected, options);
+        std::vector<std::string> takes;
+        for (QelAnimStack* stack : AllIn<QelAnimStack>(back)) takes.push_back(stack->GetName());
+        std::sort(takes.begin(), takes.end());
+        EXPECT_EQ(takes, (std::vector<std::string>{"Take 001", "first", "second"}));
+        Reset();
+    }
 }
 
 TEST_F(ColladaRoundTripTest, AGeometryOfEdgesOnly)
