@@ -347,7 +347,8 @@ double DaeAnimationFactor(const QelColladaAnimationElement& animation, const Qel
 
 } // namespace
 
-bool QelColladaReader::ReadPropertyAnimation(QelProperty& property, const char* target, const char* channel)
+bool QelColladaReader::ReadPropertyAnimation(QelProperty& property, const char* target, const char* channel,
+                                             double scale)
 {
     const QelArray<xmlNode*>* found = mChannels.Find(target);
     if (!found || !property.IsValid()) return false;
@@ -356,7 +357,7 @@ bool QelColladaReader::ReadPropertyAnimation(QelProperty& property, const char* 
         QelColladaAnimationElement animation;
         animation.Read((*found)[i], mSources, mManager, target);
         QelAnimLayer* layer = GetAnimationLayer(animation.element);
-        const double factor = DaeAnimationFactor(animation, SceneUnit());
+        const double factor = scale * DaeAnimationFactor(animation, SceneUnit());
         if (animation.outputStride == 1) {
             animation.FillCurve(property.GetCurve(layer, name, channel, true), 0, factor, mManager);
         } else if (animation.outputStride == 3) {

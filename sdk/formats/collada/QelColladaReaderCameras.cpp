@@ -178,8 +178,9 @@ QelLight* QelColladaReader::ReadLight(xmlNode* element)
             if (child->type != XML_ELEMENT_NODE) continue;
             const QelString name = QelColladaGetElementName(child);
             if (QelColladaIs(name, "intensity")) {
+                // The technique gives a fraction, the light a percentage: its keys as its value.
                 light->Intensity.Set(QelColladaParseNumber(child) * 100.0);
-                ReadPropertyAnimation(light->Intensity, id + "/" + QelColladaGetAttribute(child, "sid"), nullptr);
+                ReadPropertyAnimation(light->Intensity, id + "/" + QelColladaGetAttribute(child, "sid"), nullptr, 100.0);
             } else {
                 ReportWarning("Unsupported light parameter (VELK technique): <" + name + "> on light element \"" + id +
                               "\"");

@@ -224,6 +224,11 @@ TEST_F(ColladaWriterAnimationTest, VisibilityLightAndCameraValuesAreAnimated)
     QelAnimCurve* red = BackCurve(back, BackNode("L")->GetLight()->Color, "X");
     ASSERT_NE(red, nullptr);
     EXPECT_NEAR(ValueAt(red, 0.5), 0.625, 1e-4);
+    // The intensity is written as a fraction and its keys come back as the percentage they were.
+    QelAnimCurve* intensity = BackCurve(back, BackNode("L")->GetLight()->Intensity, nullptr);
+    ASSERT_NE(intensity, nullptr);
+    EXPECT_NEAR(ValueAt(intensity, 0.0), 50.0, 1e-4);
+    EXPECT_NEAR(ValueAt(intensity, 1.0), 100.0, 1e-4);
     QelAnimCurve* fov = BackCurve(back, BackNode("C")->GetCamera()->FieldOfView, nullptr);
     ASSERT_NE(fov, nullptr);
     EXPECT_NEAR(ValueAt(fov, 1.0), 45.0, 1e-3);
