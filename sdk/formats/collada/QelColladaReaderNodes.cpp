@@ -144,26 +144,6 @@ void QelColladaShiftTranslationCurves(QelNode* node, const QelVector4& offset)
     }
 }
 
-void QelColladaRefreshChannelValues(QelNode* node, QelProperty& property)
-{
-    // A curve node takes the values of its channels from the property when it is made, and an
-    // element later in the stack may still change the property: a channel without a curve would
-    // keep the value of the moment and the animated node would lose it.
-    QelScene* scene = node ? node->GetScene() : nullptr;
-    if (!scene || !property.IsValid()) return;
-    const QelDouble3 value = property.Get<QelDouble3>();
-    const QelProperty& stacks = scene->GetRootProperty();
-    for (int s = 0; s < stacks.GetSourceObjectCount(QelAnimStack::ClassId); ++s) {
-        QelAnimStack* stack = static_cast<QelAnimStack*>(stacks.GetSourceObject(QelAnimStack::ClassId, s));
-        const QelProperty& layers = stack->GetRootProperty();
-        for (int l = 0; l < layers.GetSourceObjectCount(QelAnimLayer::ClassId); ++l) {
-            QelAnimLayer* layer = static_cast<QelAnimLayer*>(layers.GetSourceObject(QelAnimLayer::ClassId, l));
-            if (QelAnimCurveNode* curveNode = property.GetCurveNode(layer, false))
-                for (int c = 0; c < 3; ++c) curveNode->SetChannelValue(c, value[c]);
-        }
-    }
-}
-
 int QelColladaReader::ReadRotateAxisAngle(xmlNode* rotate, QelVector4& angles)
 {
     double v[4] = {0.0, 0.0, 0.0, 0.0};
@@ -312,8 +292,19 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
     }
     if (animated) {
         ReadPropertyAnimation(node->Visibility, targetOf("visibility", nullptr), nullptr);
-        for (QelProperty* property : {&node->LclTranslation, &node->LclRotation, &node->LclScaling})
-            QelColladaRefreshChannelValues(node, *property);
+        // A curve node takes the values of its channels from the property when it is made, and an
+        // element later in the stack may still change the property: a channel without a curve would
+        // keep the value of the moment and the animated node would lose it.
+        // The layers are those the reader makes: the default one and those of the clips used.
+        for (QelProperty* property : {&node->LclTranslation, &node->LclRotation, &node->LclScaling}) {
+            const QelDouble3 value = property->Get<QelDouble3>();
+            auto refresh = [&](QelAnimLayer* layer) {
+                if (QelAnimCurveNode* curveNode = layer ? property->GetCurveNode(layer, false) : nullptr)
+                    for (int c = 0; c < 3; ++c) curveNode->SetChannelValue(c, value[c]);
+            };
+            refresh(mDefaultLayer);
+            for (const QelColladaClip* clip : mClips) refresh(clip->layer);
+        }
     }
     QelColladaSetRotationOrderFromAxes(node, axes, axisCount);
     return true;
