@@ -524,6 +524,41 @@ const std::string kEdgesDocument = std::string(kHead) + R"dae(
 <library_visual_scenes><visual_scene id="s"><node name="guides"><instance_geometry url="#edges"/></node></visual_scene></library_visual_scenes>
 <scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
 
+// A library node holding a geometry (UVs and RGB colours inside <vertices>) and a light with a VELK
+// intensity, instanced twice; HERMITE keys on the node; a camera given both angles, one animated.
+const std::string kLibraryNodeDocument = std::string(kHead) + R"dae(
+<asset><unit meter="1"/><up_axis>Y_UP</up_axis></asset>
+<library_cameras><camera id="cam2" name="cam2"><optics><technique_common><perspective><xfov sid="xfov">50</xfov><yfov sid="yfov">40</yfov><znear>1</znear><zfar>10</zfar></perspective></technique_common></optics></camera></library_cameras>
+<library_lights><light id="lampx" name="lampx"><technique_common><point><color sid="color">1 1 1</color></point></technique_common><technique profile="VELK"><intensity sid="intensity">0.5</intensity></technique></light></library_lights>
+<library_geometries><geometry id="tri" name="tri"><mesh>
+ <source id="tri-pos"><float_array id="tri-pos-a" count="9">0 0 0 1 0 0 0 1 0</float_array><technique_common><accessor source="#tri-pos-a" count="3" stride="3"/></technique_common></source>
+ <source id="tri-uv"><float_array id="tri-uv-a" count="6">0 0 1 0 0 1</float_array><technique_common><accessor source="#tri-uv-a" count="3" stride="2"/></technique_common></source>
+ <source id="tri-col"><float_array id="tri-col-a" count="9">1 0 0 0 1 0 0 0 1</float_array><technique_common><accessor source="#tri-col-a" count="3" stride="3"/></technique_common></source>
+ <vertices id="tri-vtx"><input semantic="POSITION" source="#tri-pos"/><input semantic="TEXCOORD" source="#tri-uv"/><input semantic="COLOR" source="#tri-col"/></vertices>
+ <polylist count="1"><input semantic="VERTEX" source="#tri-vtx" offset="0"/><vcount>3</vcount><p>0 1 2</p></polylist>
+</mesh></geometry></library_geometries>
+<library_animations>
+ <animation id="h"><source id="h-i"><float_array id="h-ia" count="2">0 1</float_array><technique_common><accessor source="#h-ia" count="2"/></technique_common></source>
+  <source id="h-o"><float_array id="h-oa" count="2">0 2</float_array><technique_common><accessor source="#h-oa" count="2"/></technique_common></source>
+  <source id="h-n"><Name_array id="h-na" count="2">HERMITE HERMITE</Name_array><technique_common><accessor source="#h-na" count="2"/></technique_common></source>
+  <source id="h-t"><float_array id="h-ta" count="2">1 1</float_array><technique_common><accessor source="#h-ta" count="2"/></technique_common></source>
+  <sampler id="h-s"><input semantic="INPUT" source="#h-i"/><input semantic="OUTPUT" source="#h-o"/><input semantic="INTERPOLATION" source="#h-n"/><input semantic="IN_TANGENT" source="#h-t"/><input semantic="OUT_TANGENT" source="#h-t"/></sampler>
+  <channel source="#h-s" target="part/translate.Y"/></animation>
+ <animation id="li"><source id="li-i"><float_array id="li-ia" count="2">0 1</float_array><technique_common><accessor source="#li-ia" count="2"/></technique_common></source>
+  <source id="li-o"><float_array id="li-oa" count="2">0.5 1</float_array><technique_common><accessor source="#li-oa" count="2"/></technique_common></source>
+  <sampler id="li-s"><input semantic="INPUT" source="#li-i"/><input semantic="OUTPUT" source="#li-o"/></sampler><channel source="#li-s" target="lampx/intensity"/></animation>
+ <animation id="cx"><source id="cx-i"><float_array id="cx-ia" count="2">0 1</float_array><technique_common><accessor source="#cx-ia" count="2"/></technique_common></source>
+  <source id="cx-o"><float_array id="cx-oa" count="2">50 60</float_array><technique_common><accessor source="#cx-oa" count="2"/></technique_common></source>
+  <sampler id="cx-s"><input semantic="INPUT" source="#cx-i"/><input semantic="OUTPUT" source="#cx-o"/></sampler><channel source="#cx-s" target="cam2/xfov"/></animation>
+</library_animations>
+<library_nodes><node id="part" name="part"><translate sid="translate">0 0 0</translate><instance_geometry url="#tri"/><instance_light url="#lampx"/></node></library_nodes>
+<library_visual_scenes><visual_scene id="s">
+ <node id="a" name="a"><instance_node url="#part"/></node>
+ <node id="b" name="b"><translate>3 0 0</translate><instance_node url="#part"/></node>
+ <node id="c" name="c"><instance_camera url="#cam2"/></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
 } // namespace
 
 TEST_F(ColladaRoundTripTest, DccToolDocument)
@@ -682,6 +717,26 @@ TEST_F(ColladaRoundTripTest, AGeometryOfEdgesOnly)
     for (const DaeWriterOptions options : {DaeWriterOptions{}, DaeWriterOptions{true, true, 30.0}}) {
         SCOPED_TRACE(options.singleMatrix ? "defaults" : "plain");
         RoundTrip(kEdgesDocument, expected, options);
+        Reset();
+    }
+}
+
+TEST_F(ColladaRoundTripTest, LibraryNodeWithGeometryAndLightInstancedTwice)
+{
+    DaeTally expected;
+    expected.nodes = 7;
+    expected.meshes = 1;
+    expected.polygons = 1;
+    expected.triangles = 1;
+    expected.vertices = 3;
+    expected.lights = 1;
+    expected.cameras = 1;
+    expected.curves = 4;
+    expected.keys = 8;
+    expected.positions = 2.0;
+    for (const DaeWriterOptions options : {DaeWriterOptions{}, DaeWriterOptions{true, true, 30.0}}) {
+        SCOPED_TRACE(options.singleMatrix ? "defaults" : "plain");
+        RoundTrip(kLibraryNodeDocument, expected, options);
         Reset();
     }
 }
