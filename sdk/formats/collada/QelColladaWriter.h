@@ -183,10 +183,10 @@ private:
     xmlNode* mMaterials = nullptr;
     xmlNode* mEffects = nullptr;
     xmlNode* mVisualScenes = nullptr;
-    // A plain mesh written once, with the material names its primitives carry, by index: further
-    // nodes holding it instance that geometry.
+    // A mesh written once, with the url its instances name (its geometry or its controller) and the
+    // material names its primitives carry, by index: further nodes holding it instance that url.
     struct WrittenGeometry {
-        QelString id;
+        QelString url;
         std::vector<QelString> symbols;
     };
     std::map<const QelGeometry*, WrittenGeometry> mWrittenGeometries;

@@ -259,35 +259,33 @@ bool QelColladaWriter::ExportNodeAttribute(xmlNode* target, QelNode* node)
     QelLayer* layer = object ? object->GetLayer(0) : nullptr;
     QelLayerElementMaterial* materials = layer ? layer->GetMaterials() : nullptr;
     const int materialCount = materials ? node->GetMaterialCount() : 0;
-    // A mesh several nodes hold is one geometry, instanced by each of them: written once per node it
-    // would come back as as many meshes.
-    const bool plain = object && clusters == 0 && shapes == 0;
-    auto written = plain ? mWrittenGeometries.find(object) : mWrittenGeometries.end();
+    // A mesh several nodes hold is one geometry (with its skin or morph controller), instanced by
+    // each of them: written once per node it would come back as as many meshes, and the controller
+    // ids, made from the mesh's first node, would name no controller for the others.
+    auto written = object ? mWrittenGeometries.find(object) : mWrittenGeometries.end();
     const WrittenGeometry* shared = written != mWrittenGeometries.end() ? &written->second : nullptr;
-    QelString geometryId;
+    QelString url;
     if (shared) {
-        geometryId = shared->id;
+        url = shared->url;
         for (int j = 0; j < materialCount; ++j)
             if (QelSurfaceMaterial* material = QelCast<QelSurfaceMaterial>(node->GetMaterial(j))) ExportMaterial(material);
     } else {
         xmlNode* geometry = ExportGeometry(node);
         if (!geometry) return false;
-        geometryId = QelColladaGetAttribute(geometry, "id");
-        if (plain) {
+        const QelNode* owner = object ? object->GetNode(0) : nullptr;
+        const QelString ownerName = owner ? QelString(owner->GetName()) : name;
+        url = clusters != 0 ? "#" + ownerName + "Controller"
+              : shapes != 0 ? "#" + ownerName + "-lib-morph"
+                            : "#" + QelColladaGetAttribute(geometry, "id");
+        if (object) {
             WrittenGeometry& entry = mWrittenGeometries[object];
-            entry.id = geometryId;
+            entry.url = url;
             for (int j = 0; j < materialCount; ++j)
                 entry.symbols.push_back(node->GetMaterial(j) ? node->GetMaterial(j)->GetName() : "");
         }
     }
-    xmlNode* instance = nullptr;
-    if (clusters != 0 || shapes != 0) {
-        instance = QelColladaAddChild(target, "instance_controller");
-        QelColladaSetAttribute(instance, "url", clusters != 0 ? "#" + name + "Controller" : "#" + name + "-lib-morph");
-    } else {
-        instance = QelColladaAddChild(target, "instance_geometry");
-        QelColladaSetAttribute(instance, "url", "#" + geometryId);
-    }
+    xmlNode* instance = QelColladaAddChild(target, clusters != 0 || shapes != 0 ? "instance_controller" : "instance_geometry");
+    QelColladaSetAttribute(instance, "url", url);
     QelLayerElementTexture* textures = layer ? layer->GetTextures(QelLayer::kFirstChannel) : nullptr;
     const int textureCount = textures ? textures->GetDirectCount() : 0;
     if (textureCount == 0 && materialCount == 0) return true;

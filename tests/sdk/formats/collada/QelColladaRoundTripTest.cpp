@@ -740,3 +740,32 @@ TEST_F(ColladaRoundTripTest, LibraryNodeWithGeometryAndLightInstancedTwice)
         Reset();
     }
 }
+
+TEST_F(ColladaRoundTripTest, TwoNodesOfOneSkinController)
+{
+    // A crowd: a second character instances the same skin controller.
+    std::string document = kBipedDocument;
+    const std::string body = "<node id=\"node-Body\" name=\"Body\">";
+    document.insert(document.find(body), "<node id=\"node-Body2\" name=\"Body2\"><instance_controller url=\"#geom-Body-skin1\">"
+                                         "<skeleton>#node-Bip01</skeleton></instance_controller></node>");
+    DaeTally expected;
+    expected.nodes = 5;
+    expected.meshes = 1;
+    expected.polygons = 2;
+    expected.triangles = 2;
+    expected.vertices = 4;
+    expected.skins = 1;
+    expected.clusters = 2;
+    expected.curves = 1;
+    expected.keys = 2;
+    expected.positions = 80.0;
+    for (const DaeWriterOptions options : {DaeWriterOptions{}, DaeWriterOptions{true, true, 30.0}}) {
+        SCOPED_TRACE(options.singleMatrix ? "defaults" : "plain");
+        RoundTrip(document, expected, options);
+        ASSERT_NE(BackNode("Body"), nullptr);
+        ASSERT_NE(BackNode("Body2"), nullptr);
+        EXPECT_NE(BackNode("Body")->GetMesh(), nullptr);
+        EXPECT_EQ(BackNode("Body2")->GetMesh(), BackNode("Body")->GetMesh());
+        Reset();
+    }
+}
