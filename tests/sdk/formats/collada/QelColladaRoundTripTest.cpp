@@ -707,7 +707,7 @@ TEST_F(ColladaRoundTripTest, AnimatedLightsCameraAndVisibilityInTakes)
 
 TEST_F(ColladaRoundTripTest, AGeometryOfEdgesOnly)
 {
-    // The Parts give such a geometry an empty mesh beside its line.
+    // Such a geometry reads as an empty mesh of its points beside its line.
     DaeTally expected;
     expected.nodes = 1;
     expected.meshes = 1;
