@@ -114,10 +114,11 @@ QelCamera* QelColladaReader::ReadCamera(xmlNode* element)
             if (child->type != XML_ELEMENT_NODE) continue;
             const QelString name = QelColladaGetElementName(child);
             const double value = QelColladaParseNumber(child);
+            // Apertures are written in centimetres; the camera keeps its film size in inches.
             if (QelColladaIs(name, "vertical_aperture"))
-                camera->SetFilmHeight(value);
+                camera->SetFilmHeight(value / kColladaCentimetresPerInch);
             else if (QelColladaIs(name, "horizontal_aperture"))
-                camera->SetFilmWidth(value);
+                camera->SetFilmWidth(value / kColladaCentimetresPerInch);
             else if (QelColladaIs(name, "lens_squeeze"))
                 camera->SetFilmSqueezeRatio(value);
             else

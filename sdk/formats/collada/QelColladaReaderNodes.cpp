@@ -113,12 +113,14 @@ bool QelColladaIsTransformStackCompatible(xmlNode* element)
 
 void QelColladaSetRotationOrderFromAxes(QelNode* node, const int* axes, int count)
 {
+    // The element listed last turns a point first, and an Euler order names the axis applied first:
+    // rotateZ, rotateY, rotateX is Euler XYZ, as the writer lists it.
     int order = 0;
     if (count == 3) {
         static constexpr int kOrders[6][4] = {{0, 1, 2, 0}, {0, 2, 1, 1}, {1, 2, 0, 2},
                                               {1, 0, 2, 3}, {2, 0, 1, 4}, {2, 1, 0, 5}};
         for (const auto& row : kOrders)
-            if (axes[0] == row[0] && axes[1] == row[1] && axes[2] == row[2]) order = row[3];
+            if (axes[2] == row[0] && axes[1] == row[1] && axes[0] == row[2]) order = row[3];
     }
     if (node) node->SetRotationOrder(0, order);
 }

@@ -368,8 +368,8 @@ xmlNode* QelColladaWriter::ExportCamera(QelNode* node)
     value("aspect_ratio", filmWidth / filmHeight, false);
     value("znear", camera->GetNearPlane(), true);
     value("zfar", camera->GetFarPlane(), true);
-    // The centimetre factor is the single-precision 2.54, and the products are cut at five decimals.
-    constexpr double kInch = double(2.54f);
+    // The products are cut at five decimals.
+    constexpr double kInch = kColladaCentimetresPerInch;
     xmlNode* technique = QelColladaAddTechnique(optics, "FCOLLADA");
     QelColladaAddChild(technique, "vertical_aperture",
                        QelColladaDoubleText(std::floor(filmHeight * kInch * 100000.0) / 100000.0));

@@ -130,7 +130,7 @@ TEST_F(ColladaTest, CameraOpticsSetProjectionFieldOfViewAndAspect)
         "<znear>1</znear><zfar>500</zfar><focus/></perspective></technique_common>"
         "<technique profile=\"ANY\"><iso/></technique></optics></camera>"
         "<camera id=\"both\"><optics><technique_common><perspective><xfov sid=\"xfov\">30</xfov><yfov>20</yfov></perspective></technique_common>"
-        "<technique profile=\"ANY\"><vertical_aperture>0.5</vertical_aperture><lens_squeeze>2</lens_squeeze></technique></optics></camera>"
+        "<technique profile=\"ANY\"><vertical_aperture>1.27</vertical_aperture><lens_squeeze>2</lens_squeeze></technique></optics></camera>"
         "<camera id=\"ortho\"><optics><technique_common><orthographic><xmag>10</xmag></orthographic></technique_common></optics></camera>"
         "<camera id=\"blind\"/>"
         "</library_cameras>";
@@ -175,7 +175,7 @@ TEST_F(ColladaTest, CameraOpticsSetProjectionFieldOfViewAndAspect)
     QelAnimCurve* single = x->FieldOfView.GetCurve(layer, false);
     ASSERT_NE(single, nullptr);
     EXPECT_EQ(single->KeyGetCount(), 2);
-    EXPECT_EQ(both->GetFilmHeight(), 0.5);
+    EXPECT_NEAR(both->GetFilmHeight(), 0.5, 1e-6); // centimetres in the file, inches on the camera
     EXPECT_EQ(both->GetFilmSqueezeRatio(), 2.0);
     QelCamera* ortho = QelCast<QelCamera>(Find("c")->GetNodeAttribute());
     ASSERT_NE(ortho, nullptr);

@@ -28,6 +28,8 @@ struct DaeTally {
     double positions = 0.0; // sum of every control point's coordinates
     double keyTimes = 0.0;
     double keyValues = 0.0;
+    double placements = 0.0; // sum of the entries of every node's global transform at time 0
+    double films = 0.0;      // sum of every camera's film width and height
 
     std::string Counts() const
     {
@@ -56,13 +58,19 @@ public:
             for (int i = 0; i < node->GetChildCount(); ++i) pending.push_back(node->GetChild(i));
             if (node == in->GetRootNode()) continue;
             ++tally.nodes;
+            const QelAffineMatrix& global = node->EvaluateGlobalTransform(QelTime(0));
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j) tally.placements += global.Get(i, j);
             for (int m = 0; m < node->GetMaterialCount(); ++m)
                 if (seen.insert(node->GetMaterial(m)).second) ++tally.materials;
             for (int a = 0; a < node->GetNodeAttributeCount(); ++a) {
                 QelNodeAttribute* attribute = node->GetNodeAttributeByIndex(a);
                 if (!seen.insert(attribute).second) continue;
                 if (QelCast<QelLight>(attribute)) ++tally.lights;
-                if (QelCast<QelCamera>(attribute)) ++tally.cameras;
+                if (QelCamera* camera = QelCast<QelCamera>(attribute)) {
+                    ++tally.cameras;
+                    tally.films += camera->GetFilmWidth() + camera->GetFilmHeight();
+                }
                 if (QelLine* line = QelCast<QelLine>(attribute)) tally.lines += line->GetEndPointCount();
                 QelMesh* mesh = QelCast<QelMesh>(attribute);
                 if (!mesh) continue;
@@ -114,6 +122,8 @@ public:
         }
         EXPECT_EQ(again.Counts(), wanted.Counts()) << text;
         EXPECT_NEAR(again.positions, first.positions, 1e-4);
+        EXPECT_NEAR(again.placements, first.placements, 1e-3);
+        EXPECT_NEAR(again.films, first.films, 1e-3);
         if (!options.singleMatrix) {
             EXPECT_NEAR(again.keyTimes, first.keyTimes, 1e-4);
             EXPECT_NEAR(again.keyValues, first.keyValues, 1e-3);
