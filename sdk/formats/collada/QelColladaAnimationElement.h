@@ -32,10 +32,12 @@ public:
 
 class QelColladaAnimationElement : public QelColladaElement {
 public:
-    // Reads the sampler of the element's first channel (a null element keeps the one read before).
-    // Sources that claim more than they hold refuse the animation (count 0), with a warning to the
-    // manager when one is given.
-    void Read(xmlNode* animation, const QelColladaIdMap<xmlNode*>& sources, QelManager* manager = nullptr);
+    // Reads the sampler of the element's first channel on target, or of its first channel when none
+    // is given or none targets it (a null element keeps the one read before). Sources that claim
+    // more than they hold refuse the animation (count 0), with a warning to the manager when one is
+    // given.
+    void Read(xmlNode* animation, const QelColladaIdMap<xmlNode*>& sources, QelManager* manager = nullptr,
+              const char* target = nullptr);
     int GetOutputStride() const { return outputStride; }
     // Keys of output channel `channel` on the curve, values times factor; warnings go to manager.
     void FillCurve(QelAnimCurve* curve, int channel, double factor, QelManager* manager) const;

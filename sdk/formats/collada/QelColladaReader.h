@@ -148,7 +148,8 @@ public:
     // Animation.
     // Indexes the sources and animation channels, and counts the node and instance_node elements.
     void IndexAnimations(xmlNode* root, size_t& nodeElements);
-    bool ReadPropertyAnimation(QelProperty& property, const char* target, const char* channel);
+    // Keys are multiplied by scale (and the animation's unit factor), as the static value they animate.
+    bool ReadPropertyAnimation(QelProperty& property, const char* target, const char* channel, double scale = 1.0);
     void ReadMatrixAnimation(QelNode* node, const char* target);
     // The layer of the clip that names the animation or one of the animations holding it; the
     // default layer when no clip does.

@@ -50,12 +50,19 @@ bool QelColladaElement::GetUnit(QelSystemUnit& unit) const
 }
 
 void QelColladaAnimationElement::Read(xmlNode* animation, const QelColladaIdMap<xmlNode*>& sources,
-                                      QelManager* manager)
+                                      QelManager* manager, const char* target)
 {
     if (animation) element = animation;
     if (!element) return;
     count = 0;
-    const QelString samplerId = QelColladaGetSourceRef(QelColladaFindChild(element, "channel"));
+    // An animation may hold several samplers, each with the channel it drives: the one asked for.
+    xmlNode* channel = QelColladaFindChild(element, "channel");
+    for (xmlNode* other = channel; target && other; other = QelColladaFindChild(element, "channel", other))
+        if (QelColladaGetTarget(other) == QelString(target)) {
+            channel = other;
+            break;
+        }
+    const QelString samplerId = QelColladaGetSourceRef(channel);
     xmlNode* sampler = QelColladaFindChildByAttribute(element, "id", samplerId);
     auto find = [&](const char* semantic) -> xmlNode* {
         for (xmlNode* input = QelColladaFindChild(sampler, "input"); input;
@@ -340,16 +347,17 @@ double DaeAnimationFactor(const QelColladaAnimationElement& animation, const Qel
 
 } // namespace
 
-bool QelColladaReader::ReadPropertyAnimation(QelProperty& property, const char* target, const char* channel)
+bool QelColladaReader::ReadPropertyAnimation(QelProperty& property, const char* target, const char* channel,
+                                             double scale)
 {
     const QelArray<xmlNode*>* found = mChannels.Find(target);
     if (!found || !property.IsValid()) return false;
     const QelString name = property.GetName();
     for (int i = 0; i < found->GetCount(); ++i) {
         QelColladaAnimationElement animation;
-        animation.Read((*found)[i], mSources, mManager);
+        animation.Read((*found)[i], mSources, mManager, target);
         QelAnimLayer* layer = GetAnimationLayer(animation.element);
-        const double factor = DaeAnimationFactor(animation, SceneUnit());
+        const double factor = scale * DaeAnimationFactor(animation, SceneUnit());
         if (animation.outputStride == 1) {
             animation.FillCurve(property.GetCurve(layer, name, channel, true), 0, factor, mManager);
         } else if (animation.outputStride == 3) {
@@ -369,7 +377,7 @@ void QelColladaReader::ReadMatrixAnimation(QelNode* node, const char* target)
     if (!found) return;
     for (int i = 0; i < found->GetCount(); ++i) {
         QelColladaAnimationElement animation;
-        animation.Read((*found)[i], mSources, mManager);
+        animation.Read((*found)[i], mSources, mManager, target);
         if (animation.outputStride != 16) continue;
         animation.FillTransformCurves(node, GetAnimationLayer(animation.element), DaeAnimationFactor(animation, SceneUnit()));
     }

@@ -48,6 +48,8 @@ QelCamera* QelColladaReader::ReadCamera(xmlNode* element)
         camera->CameraProjectionType.Set(type);
         double xfov = -1.0;
         double yfov = -1.0;
+        QelString xfovTarget;
+        QelString yfovTarget;
         double horizontal = 0.0;
         double vertical = 0.0;
         for (xmlNode* child = projection->children; child; child = child->next) {
@@ -56,8 +58,9 @@ QelCamera* QelColladaReader::ReadCamera(xmlNode* element)
             const double value = QelColladaParseNumber(child);
             const QelString target = id + "/" + QelColladaGetAttribute(child, "sid");
             if (QelColladaIs(name, "xfov") || QelColladaIs(name, "yfov")) {
-                (QelColladaIs(name, "xfov") ? xfov : yfov) = value;
-                ReadPropertyAnimation(camera->FieldOfView, target, nullptr);
+                const bool x = QelColladaIs(name, "xfov");
+                (x ? xfov : yfov) = value;
+                (x ? xfovTarget : yfovTarget) = target;
             } else if (QelColladaIs(name, "znear")) {
                 camera->SetNearPlane(value);
             } else if (QelColladaIs(name, "zfar")) {
@@ -84,13 +87,23 @@ QelCamera* QelColladaReader::ReadCamera(xmlNode* element)
         }
         if (horizontal != 0.0 && vertical != 0.0) camera->SetAspect(0, horizontal, vertical);
         if (xfov >= 0.0 && yfov >= 0.0) {
+            // Both angles: the camera uses its horizontal and vertical ones, not "FieldOfView", so
+            // the angles and their animations go there or they would be lost.
             camera->SetApertureMode(0);
+            camera->FieldOfViewX.Set(xfov);
+            camera->FieldOfViewY.Set(yfov);
+            ReadPropertyAnimation(camera->FieldOfViewX, xfovTarget, nullptr);
+            ReadPropertyAnimation(camera->FieldOfViewY, yfovTarget, nullptr);
         } else if (xfov >= 0.0) {
             camera->FieldOfView.Set(xfov);
             camera->SetApertureMode(1);
         } else if (yfov >= 0.0) {
             camera->FieldOfView.Set(yfov);
             camera->SetApertureMode(2);
+        }
+        if (xfov < 0.0 || yfov < 0.0) {
+            if (!xfovTarget.IsEmpty()) ReadPropertyAnimation(camera->FieldOfView, xfovTarget, nullptr);
+            if (!yfovTarget.IsEmpty()) ReadPropertyAnimation(camera->FieldOfView, yfovTarget, nullptr);
         }
     }
     camera->InterestPosition.Set(QelDouble3(0.0, 0.0, -1.0));
@@ -101,10 +114,11 @@ QelCamera* QelColladaReader::ReadCamera(xmlNode* element)
             if (child->type != XML_ELEMENT_NODE) continue;
             const QelString name = QelColladaGetElementName(child);
             const double value = QelColladaParseNumber(child);
+            // Apertures are written in centimetres; the camera keeps its film size in inches.
             if (QelColladaIs(name, "vertical_aperture"))
-                camera->SetFilmHeight(value);
+                camera->SetFilmHeight(value / kColladaCentimetresPerInch);
             else if (QelColladaIs(name, "horizontal_aperture"))
-                camera->SetFilmWidth(value);
+                camera->SetFilmWidth(value / kColladaCentimetresPerInch);
             else if (QelColladaIs(name, "lens_squeeze"))
                 camera->SetFilmSqueezeRatio(value);
             else
@@ -178,8 +192,9 @@ QelLight* QelColladaReader::ReadLight(xmlNode* element)
             if (child->type != XML_ELEMENT_NODE) continue;
             const QelString name = QelColladaGetElementName(child);
             if (QelColladaIs(name, "intensity")) {
+                // The technique gives a fraction, the light a percentage: its keys as its value.
                 light->Intensity.Set(QelColladaParseNumber(child) * 100.0);
-                ReadPropertyAnimation(light->Intensity, id + "/" + QelColladaGetAttribute(child, "sid"), nullptr);
+                ReadPropertyAnimation(light->Intensity, id + "/" + QelColladaGetAttribute(child, "sid"), nullptr, 100.0);
             } else {
                 ReportWarning("Unsupported light parameter (VELK technique): <" + name + "> on light element \"" + id +
                               "\"");

@@ -9,6 +9,7 @@
 #include "sdk/formats/collada/QelColladaReader.h"
 #include "sdk/formats/collada/QelColladaUtils.h"
 #include "sdk/animation/QelAnimCurve.h"
+#include "sdk/animation/QelAnimCurveNode.h"
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/geometry/QelGeometry.h"
@@ -112,12 +113,14 @@ bool QelColladaIsTransformStackCompatible(xmlNode* element)
 
 void QelColladaSetRotationOrderFromAxes(QelNode* node, const int* axes, int count)
 {
+    // The element listed last turns a point first, and an Euler order names the axis applied first:
+    // rotateZ, rotateY, rotateX is Euler XYZ, as the writer lists it.
     int order = 0;
     if (count == 3) {
         static constexpr int kOrders[6][4] = {{0, 1, 2, 0}, {0, 2, 1, 1}, {1, 2, 0, 2},
                                               {1, 0, 2, 3}, {2, 0, 1, 4}, {2, 1, 0, 5}};
         for (const auto& row : kOrders)
-            if (axes[0] == row[0] && axes[1] == row[1] && axes[2] == row[2]) order = row[3];
+            if (axes[2] == row[0] && axes[1] == row[1] && axes[0] == row[2]) order = row[3];
     }
     if (node) node->SetRotationOrder(0, order);
 }
@@ -289,7 +292,22 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
         node->LclScaling.Set(DaeToDouble3(s));
         ReportWarning("The transform of node \"" + id + "\" is not compatible with QEL, so it is baked into TRS.");
     }
-    if (animated) ReadPropertyAnimation(node->Visibility, targetOf("visibility", nullptr), nullptr);
+    if (animated) {
+        ReadPropertyAnimation(node->Visibility, targetOf("visibility", nullptr), nullptr);
+        // A curve node takes the values of its channels from the property when it is made, and an
+        // element later in the stack may still change the property: a channel without a curve would
+        // keep the value of the moment and the animated node would lose it.
+        // The layers are those the reader makes: the default one and those of the clips used.
+        for (QelProperty* property : {&node->LclTranslation, &node->LclRotation, &node->LclScaling}) {
+            const QelDouble3 value = property->Get<QelDouble3>();
+            auto refresh = [&](QelAnimLayer* layer) {
+                if (QelAnimCurveNode* curveNode = layer ? property->GetCurveNode(layer, false) : nullptr)
+                    for (int c = 0; c < 3; ++c) curveNode->SetChannelValue(c, value[c]);
+            };
+            refresh(mDefaultLayer);
+            for (const QelColladaClip* clip : mClips) refresh(clip->layer);
+        }
+    }
     QelColladaSetRotationOrderFromAxes(node, axes, axisCount);
     return true;
 }

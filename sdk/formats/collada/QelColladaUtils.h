@@ -20,6 +20,9 @@
 struct _xmlNode;
 typedef struct _xmlNode xmlNode;
 
+// Camera apertures are written in centimetres with the single-precision 2.54; film sizes are inches.
+inline constexpr double kColladaCentimetresPerInch = double(2.54f);
+
 class QelAffineMatrix;
 class QelColor;
 class QelLayerElement;

@@ -12,6 +12,7 @@
 #include "sdk/core/QelTime.h"
 #include "sdk/formats/native/QelWriter.h"
 
+#include <map>
 #include <vector>
 
 struct _xmlNode;
@@ -26,6 +27,7 @@ class QelDocumentInfo;
 class QelExporter;
 class QelFile;
 class QelFileTexture;
+class QelGeometry;
 class QelMesh;
 class QelNode;
 class QelObject;
@@ -87,6 +89,9 @@ public:
     xmlNode* ExportPositions(xmlNode* meshElement, QelMesh* mesh, const QelString& base);
     xmlNode* ExportLayerSources(xmlNode* meshElement, QelMesh* mesh, const QelString& base);
     xmlNode* ExportVertices(xmlNode* meshElement, QelMesh* mesh, const QelString& base);
+    // The node's lines read from the same <mesh> as its mesh (they share its points): the first as
+    // "lines", any further one as "linestrips".
+    void ExportLines(xmlNode* meshElement, QelNode* node, QelMesh* mesh, const QelString& base);
     xmlNode* ExportPolygons(xmlNode* meshElement, QelMesh* mesh, const QelString& material, int materialIndex,
                             const QelString& base, bool bindPose);
     // The primitive over the listed polygons, in list order.
@@ -147,6 +152,8 @@ private:
     bool IsChannelAnimated(QelProperty& property, const char* channel);
     // The id a node's element is written with, which animation channels target.
     static QelString NodeId(QelNode* node);
+    // The sid a node's element is written with and its skins name it by: its name without white space.
+    static QelString NodeSid(QelNode* node);
     // The animations of one take: those of the nodes below root, and their clip.
     bool ExportTakeAnimations(QelNode* root);
 
@@ -176,6 +183,13 @@ private:
     xmlNode* mMaterials = nullptr;
     xmlNode* mEffects = nullptr;
     xmlNode* mVisualScenes = nullptr;
+    // A mesh written once, with the url its instances name (its geometry or its controller) and the
+    // material names its primitives carry, by index: further nodes holding it instance that url.
+    struct WrittenGeometry {
+        QelString url;
+        std::vector<QelString> symbols;
+    };
+    std::map<const QelGeometry*, WrittenGeometry> mWrittenGeometries;
     // (name, mesh) of every morph target, filled by ExportMorph.
     std::vector<std::pair<QelString, QelMesh*>> mMorphTargets;
     bool mTriangulate = false;

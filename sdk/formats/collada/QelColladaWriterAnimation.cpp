@@ -34,6 +34,8 @@ constexpr uint32_t kDwAnimLinear = 4;
 constexpr uint32_t kDwAnimCubic = 8;
 constexpr uint32_t kDwAnimTangentUser = 0x400;
 constexpr const char* kDwAnimChannels[3] = {"X", "Y", "Z"};
+// The most matrices one node's sampled animation is written with.
+constexpr int kDwAnimMaxSamples = 1 << 16;
 
 const char* DwAnimInterpolationName(uint32_t interpolation)
 {
@@ -287,9 +289,21 @@ bool QelColladaWriter::ExportNodeAnimation(QelNode* node, xmlNode* animation)
         std::vector<double> times;
         std::vector<QelString> names;
         std::vector<QelAffineMatrix> matrices;
-        const int64_t period = mFramePeriod.Get() > 0 ? mFramePeriod.Get() : 1;
+        int64_t period = mFramePeriod.Get() > 0 ? mFramePeriod.Get() : 1;
+        // A stray key far from the others would make millions of samples: past the bound the span
+        // is sampled more coarsely.
+        const int64_t start = span.GetStart().Get();
+        const int64_t stop = span.GetStop().Get();
+        // The difference of two tick counts may not fit a signed one.
+        const uint64_t length = stop > start ? uint64_t(stop) - uint64_t(start) : 0;
+        if (length / uint64_t(period) >= uint64_t(kDwAnimMaxSamples - 1)) {
+            period = int64_t(length / uint64_t(kDwAnimMaxSamples - 2) + 1);
+            ReportWarning("The animation of node " + QelString(node->GetName()) + " spans more than " +
+                          QelColladaIntText(kDwAnimMaxSamples) + " frames; its matrix is sampled every " +
+                          QelColladaDoubleText(QelTime(period).GetSeconds()) + " seconds.");
+        }
         QelNode* parent = node->GetParent();
-        for (int64_t t = span.GetStart().Get(); t <= span.GetStop().Get(); t += period) {
+        for (int64_t t = start; t <= stop; t += period) {
             const QelTime time(t);
             const QelAffineMatrix global = node->EvaluateGlobalTransform(time, 1);
             QelAffineMatrix local = global;
@@ -297,7 +311,7 @@ bool QelColladaWriter::ExportNodeAnimation(QelNode* node, xmlNode* animation)
             times.push_back(time.GetSeconds());
             names.emplace_back("LINEAR");
             matrices.push_back(local);
-            if (span.GetStop().Get() - t < period) break;
+            if (uint64_t(stop) - uint64_t(t) < uint64_t(period)) break;
         }
         QelColladaAddFloatSource(inner, name + "-Matrix-animation-input", {QelString("TIME")}, times);
         QelColladaAddAffineMatrixSource(inner, name + "-Matrix-animation-output-transform", matrices);

@@ -11,6 +11,7 @@
 #include "sdk/geometry/QelLayer.h"
 #include "sdk/geometry/QelLayerElement.h"
 #include "sdk/geometry/QelLayerElementArray.h"
+#include "sdk/geometry/QelLine.h"
 #include "sdk/geometry/QelMesh.h"
 #include "sdk/object/QelColor.h"
 #include "sdk/object/QelProperty.h"
@@ -25,6 +26,7 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -86,6 +88,21 @@ struct DwGeoElementIndices {
 bool DwGeoByControlPoint(const QelLayerElement* element)
 {
     return element && element->GetMappingMode() == QelMappingMode::ByControlPoint;
+}
+
+// The material index of each polygon: its own entry when the element maps by polygon (none past
+// the array), the one entry for every polygon when it maps all alike.
+std::vector<int> DwGeoPolygonMaterials(QelMesh* mesh, QelLayerElementMaterial* materials)
+{
+    std::vector<int> owners(size_t(std::max(0, mesh->GetPolygonCount())), -1);
+    QelLayerElementArray* indexArray = materials->GetIndexArray();
+    const int count = indexArray ? indexArray->GetCount() : 0;
+    int* indices = count > 0 ? indexArray->GetLocked<int>(kQelArrayLockRead) : nullptr;
+    const bool allSame = materials->GetMappingMode() == QelMappingMode::AllSame;
+    for (size_t p = 0; indices && p < owners.size(); ++p)
+        if (allSame || p < size_t(count)) owners[p] = indices[allSame ? 0 : p];
+    if (indices) indexArray->Release(&indices);
+    return owners;
 }
 
 QelString DwGeoFirstNodeName(QelMesh* mesh)
@@ -177,8 +194,18 @@ xmlNode* QelColladaWriter::ExportMesh(QelNode* node)
                 ExportPolygons(element, mesh, node->GetMaterial(j) ? node->GetMaterial(j)->GetName() : "", j, base, false);
                 if (material) ExportMaterial(material);
             }
+            // Polygons of no material of the node (a primitive whose material the document did not
+            // bind) go out without one, as they came in.
+            if (materialCount > 1 && mesh->GetNode(0) == node) {
+                std::vector<int> unbound;
+                const std::vector<int> owners = DwGeoPolygonMaterials(mesh, materials);
+                for (size_t p = 0; p < owners.size(); ++p)
+                    if (owners[p] < 0 || owners[p] >= materialCount) unbound.push_back(int(p));
+                if (!unbound.empty()) ExportPolygonList(element, mesh, QelString(), base, unbound);
+            }
         }
     }
+    ExportLines(element, node, mesh, base);
     bool ok = ExportTextures(mesh);
     SetStatusFlag(ok);
     if (ok && clusters > 0) {
@@ -194,6 +221,53 @@ xmlNode* QelColladaWriter::ExportMesh(QelNode* node)
         return nullptr;
     }
     return element;
+}
+
+void QelColladaWriter::ExportLines(xmlNode* meshElement, QelNode* node, QelMesh* mesh, const QelString& base)
+{
+    const int points = mesh->GetControlPointsCount();
+    const QelVector4* meshPoints = mesh->GetControlPoints();
+    int written = 0;
+    for (int a = 0; a < node->GetNodeAttributeCount(); ++a) {
+        QelLine* line = QelCast<QelLine>(node->GetNodeAttributeByIndex(a));
+        if (!line || line->GetControlPointsCount() != points || line->GetEndPointCount() == 0) continue;
+        const QelVector4* linePoints = line->GetControlPoints();
+        bool same = points == 0 || (meshPoints && linePoints);
+        for (int i = 0; same && i < points; ++i)
+            same = linePoints[i].x == meshPoints[i].x && linePoints[i].y == meshPoints[i].y &&
+                   linePoints[i].z == meshPoints[i].z;
+        if (!same) continue;
+        // The reader makes one line of all "lines" of a mesh and one of all "linestrips".
+        const bool strips = written++ > 0;
+        xmlNode* primitive = QelColladaAddChild(meshElement, strips ? "linestrips" : "lines");
+        QelColladaAddInput(primitive, "VERTEX", base + "-VERTEX", 0);
+        int count = 0;
+        std::string segments;
+        int start = 0;
+        for (int e = 0; e < line->GetEndPointCount(); ++e) {
+            const int end = line->GetEndPointAt(e);
+            std::string text;
+            for (int k = start; k <= end; ++k) {
+                // A segment list gives every inner point twice: as the end of one and the start of the next.
+                if (!strips && k > start && k < end) {
+                    text += ' ';
+                    DwGeoAppendInt(text, line->GetPointIndexAt(k));
+                }
+                if (!text.empty()) text += ' ';
+                DwGeoAppendInt(text, line->GetPointIndexAt(k));
+            }
+            if (strips) {
+                QelColladaAddChild(primitive, "p", text.c_str());
+                ++count;
+            } else if (end > start) {
+                segments += segments.empty() ? text : " " + text;
+                count += end - start;
+            }
+            start = end + 1;
+        }
+        if (!strips) QelColladaAddChild(primitive, "p", segments.c_str());
+        QelColladaSetAttribute(primitive, "count", QelColladaIntText(count));
+    }
 }
 
 xmlNode* QelColladaWriter::ExportTargetGeometry(QelMesh* mesh, const QelString& id)
@@ -275,12 +349,9 @@ xmlNode* QelColladaWriter::ExportPolygons(xmlNode* meshElement, QelMesh* mesh, c
     QelLayer* materialLayer = mesh->GetLayerOfType(0, int(QelLayerElementType::Material));
     QelLayerElementMaterial* materials = materialLayer ? materialLayer->GetMaterials() : nullptr;
     if (!bindPose && materials && node->GetMaterialCount() > 1) {
-        QelLayerElementArray* indexArray = materials->GetIndexArray();
-        const int count = indexArray ? indexArray->GetCount() : 0;
-        int* indices = count > 0 ? indexArray->GetLocked<int>(kQelArrayLockRead) : nullptr;
-        for (int j = 0; indices && j < count; ++j)
-            if (indices[j] == materialIndex) polygons.push_back(j);
-        if (indices) indexArray->Release(&indices);
+        const std::vector<int> owners = DwGeoPolygonMaterials(mesh, materials);
+        for (size_t p = 0; p < owners.size(); ++p)
+            if (owners[p] == materialIndex) polygons.push_back(int(p));
     } else {
         polygons.resize(size_t(mesh->GetPolygonCount()));
         for (size_t p = 0; p < polygons.size(); ++p) polygons[p] = int(p);
@@ -291,6 +362,9 @@ xmlNode* QelColladaWriter::ExportPolygons(xmlNode* meshElement, QelMesh* mesh, c
 xmlNode* QelColladaWriter::ExportPolygonList(xmlNode* meshElement, QelMesh* mesh, const QelString& material,
                                              const QelString& base, const std::vector<int>& polygons)
 {
+    // A mesh without polygons (the points of a geometry of lines) has no primitive: one of count 0
+    // would make the reader refuse the mesh.
+    if (mesh->GetPolygonCount() == 0) return nullptr;
     xmlNode* primitive = QelColladaAddChild(meshElement, mTriangulate ? "triangles" : "polylist");
     if (!primitive) return nullptr;
     QelColladaSetAttribute(primitive, "count", QelColladaIntText(int(polygons.size())));
@@ -407,7 +481,7 @@ bool QelColladaWriter::ExportSkin(QelMesh* mesh)
     std::vector<QelString> joints;
     std::vector<QelMatrix> matrices;
     for (QelCluster* cluster : clusters) {
-        joints.emplace_back(cluster->GetLink()->GetName());
+        joints.emplace_back(NodeSid(cluster->GetLink()));
         matrices.push_back(QelMatrix(cluster->GetTransformLinkMatrix().Inverse()).Transpose());
     }
     QelColladaAddNameSource(skinElement, controllerId + "-Joints", joints, "name");

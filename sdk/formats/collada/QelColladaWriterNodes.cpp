@@ -25,6 +25,7 @@
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
 #include "sdk/shading/QelFileTexture.h"
+#include "sdk/shading/QelSurfaceMaterial.h"
 
 #include <libxml/tree.h>
 
@@ -106,6 +107,15 @@ QelString QelColladaWriter::NodeId(QelNode* node)
     return idProperty.IsValid() ? idProperty.GetString() : QelString(node->GetName());
 }
 
+QelString QelColladaWriter::NodeSid(QelNode* node)
+{
+    // Skins name their joints by sid in a list that white space separates: a sid holds none.
+    QelString sid = node->GetName();
+    for (size_t i = 0; i < size_t(sid.Length()); ++i)
+        if (sid[i] == ' ' || sid[i] == '\t' || sid[i] == '\n' || sid[i] == '\r') sid[i] = '_';
+    return sid;
+}
+
 xmlNode* QelColladaWriter::ExportNode(xmlNode* parent, QelNode* node)
 {
     xmlNode* element = QelColladaAddChild(parent, "node");
@@ -115,7 +125,7 @@ xmlNode* QelColladaWriter::ExportNode(xmlNode* parent, QelNode* node)
     QelColladaSetAttribute(element, "id", NodeId(node));
     if (node->GetDestinationObjectCount<QelDisplayLayer>() > 0)
         QelColladaSetAttribute(element, "layer", node->GetDestinationObject<QelDisplayLayer>(0)->GetName());
-    QelColladaSetAttribute(element, "sid", name);
+    QelColladaSetAttribute(element, "sid", NodeSid(node));
     SetStatusFlag(ExportTransforms(element, node));
 
     const QelVector4 t = node->GetGeometricTranslation(0);
@@ -146,8 +156,9 @@ xmlNode* QelColladaWriter::ExportNode(xmlNode* parent, QelNode* node)
         xmlNode* extra = QelColladaAddChild(element, "extra");
         QelColladaAddChild(QelColladaAddTechnique(extra, "FCOLLADA"), "visibility",
                            QelColladaDoubleText(node->Visibility.Get<double>()));
+        // The reader finds the target by the id it is written with, which is not always its name.
         if (QelNode* lookAt = node->GetTarget())
-            QelColladaAddChild(QelColladaAddTechnique(extra, "QEL"), "target", QelString("#") + lookAt->GetName());
+            QelColladaAddChild(QelColladaAddTechnique(extra, "QEL"), "target", "#" + NodeId(lookAt));
     }
     return element;
 }
@@ -242,42 +253,63 @@ bool QelColladaWriter::ExportNodeAttribute(xmlNode* target, QelNode* node)
         QelGeometryConverter converter(mManager);
         if (QelNodeAttribute* triangles = converter.Triangulate(attribute, true, false)) geometryObject = triangles;
     }
-    xmlNode* geometry = ExportGeometry(node);
-    if (!geometry) return false;
     QelGeometry* object = QelCast<QelGeometry>(geometryObject);
     const int clusters = DwNodeSkinClusterCount(object);
     const int shapes = object ? object->GetShapeCount() : 0;
-    xmlNode* instance = nullptr;
-    if (clusters != 0 || shapes != 0) {
-        instance = QelColladaAddChild(target, "instance_controller");
-        QelColladaSetAttribute(instance, "url", clusters != 0 ? "#" + name + "Controller" : "#" + name + "-lib-morph");
-    } else {
-        instance = QelColladaAddChild(target, "instance_geometry");
-        QelColladaSetAttribute(instance, "url", "#" + QelColladaGetAttribute(geometry, "id"));
-    }
     QelLayer* layer = object ? object->GetLayer(0) : nullptr;
     QelLayerElementMaterial* materials = layer ? layer->GetMaterials() : nullptr;
-    QelLayerElementTexture* textures = layer ? layer->GetTextures(QelLayer::kFirstChannel) : nullptr;
     const int materialCount = materials ? node->GetMaterialCount() : 0;
+    // A mesh several nodes hold is one geometry (with its skin or morph controller), instanced by
+    // each of them: written once per node it would come back as as many meshes, and the controller
+    // ids, made from the mesh's first node, would name no controller for the others.
+    auto written = object ? mWrittenGeometries.find(object) : mWrittenGeometries.end();
+    const WrittenGeometry* shared = written != mWrittenGeometries.end() ? &written->second : nullptr;
+    QelString url;
+    if (shared) {
+        url = shared->url;
+        for (int j = 0; j < materialCount; ++j)
+            if (QelSurfaceMaterial* material = QelCast<QelSurfaceMaterial>(node->GetMaterial(j))) ExportMaterial(material);
+    } else {
+        xmlNode* geometry = ExportGeometry(node);
+        if (!geometry) return false;
+        const QelNode* owner = object ? object->GetNode(0) : nullptr;
+        const QelString ownerName = owner ? QelString(owner->GetName()) : name;
+        url = clusters != 0 ? "#" + ownerName + "Controller"
+              : shapes != 0 ? "#" + ownerName + "-lib-morph"
+                            : "#" + QelColladaGetAttribute(geometry, "id");
+        if (object) {
+            WrittenGeometry& entry = mWrittenGeometries[object];
+            entry.url = url;
+            for (int j = 0; j < materialCount; ++j)
+                entry.symbols.push_back(node->GetMaterial(j) ? node->GetMaterial(j)->GetName() : "");
+        }
+    }
+    xmlNode* instance = QelColladaAddChild(target, clusters != 0 || shapes != 0 ? "instance_controller" : "instance_geometry");
+    QelColladaSetAttribute(instance, "url", url);
+    QelLayerElementTexture* textures = layer ? layer->GetTextures(QelLayer::kFirstChannel) : nullptr;
     const int textureCount = textures ? textures->GetDirectCount() : 0;
     if (textureCount == 0 && materialCount == 0) return true;
     xmlNode* common = QelColladaAddChild(QelColladaAddChild(instance, "bind_material"), "technique_common");
     // The material a texture brings is connected to the node by the time the binding is written: it
     // is bound once.
-    auto bind = [&](const QelString& symbol) {
+    auto bind = [&](const QelString& symbol, const QelString& material) {
         if (QelColladaFindChildByAttribute(common, "symbol", symbol)) return;
         xmlNode* binding = QelColladaAddChild(common, "instance_material");
         QelColladaSetAttribute(binding, "symbol", symbol);
-        QelColladaSetAttribute(binding, "target", "#" + symbol);
+        QelColladaSetAttribute(binding, "target", "#" + material);
     };
     for (int i = 0; i < textureCount; ++i) {
         QelFileTexture* texture = QelCast<QelFileTexture>(static_cast<QelObject*>(textures->GetDirectItem(i)));
         // Only a texture material the mesh's primitives use, which the texture writer gave the node.
         const QelString symbol = QelString(texture ? texture->GetName() : "") + "-diffuse-Material";
-        if (texture && !texture->UseMaterial.Get<bool>() && node->GetMaterialIndex(symbol) >= 0) bind(symbol);
+        if (texture && !texture->UseMaterial.Get<bool>() && node->GetMaterialIndex(symbol) >= 0) bind(symbol, symbol);
     }
+    // A shared geometry's primitives carry the material names of the node written first: this
+    // node binds its own material of each index to them.
     for (int j = 0; j < materialCount; ++j)
-        if (QelObject* material = node->GetMaterial(j)) bind(material->GetName());
+        if (QelObject* material = node->GetMaterial(j))
+            bind(shared && j < int(shared->symbols.size()) ? shared->symbols[size_t(j)] : QelString(material->GetName()),
+                 material->GetName());
     return true;
 }
 
@@ -336,8 +368,8 @@ xmlNode* QelColladaWriter::ExportCamera(QelNode* node)
     value("aspect_ratio", filmWidth / filmHeight, false);
     value("znear", camera->GetNearPlane(), true);
     value("zfar", camera->GetFarPlane(), true);
-    // The centimetre factor is the single-precision 2.54, and the products are cut at five decimals.
-    constexpr double kInch = double(2.54f);
+    // The products are cut at five decimals.
+    constexpr double kInch = kColladaCentimetresPerInch;
     xmlNode* technique = QelColladaAddTechnique(optics, "FCOLLADA");
     QelColladaAddChild(technique, "vertical_aperture",
                        QelColladaDoubleText(std::floor(filmHeight * kInch * 100000.0) / 100000.0));
@@ -394,8 +426,22 @@ void QelColladaWriter::ExportSceneAmbientLight(xmlNode* visualScene)
     xmlNode* light = ExportLight(nullptr);
     if (!light) return;
     xmlAddChild(Library(mLights, "library_lights"), light);
+    // An ambient light adds its colour and makes no object: a node of its own would come back as a
+    // node the scene never had. It goes on the first node, before that node's extra and children.
+    xmlNode* instance = xmlNewNode(nullptr, reinterpret_cast<const xmlChar*>("instance_light"));
+    QelColladaSetAttribute(instance, "url", "#SceneAmbient");
+    if (xmlNode* first = QelColladaFindChild(visualScene, "node")) {
+        xmlNode* before = nullptr;
+        for (xmlNode* child = first->children; child && !before; child = child->next)
+            if (QelColladaIsNamed(child, "extra") || QelColladaIsNamed(child, "node")) before = child;
+        if (before)
+            xmlAddPrevSibling(before, instance);
+        else
+            xmlAddChild(first, instance);
+        return;
+    }
     xmlNode* node = xmlNewNode(nullptr, reinterpret_cast<const xmlChar*>("node"));
-    QelColladaSetAttribute(QelColladaAddChild(node, "instance_light"), "url", "#SceneAmbient");
+    xmlAddChild(node, instance);
     xmlAddChild(visualScene, node);
 }
 

@@ -118,6 +118,69 @@ TEST_F(ColladaAnimationTest, EachPropertyOfANodeFindsItsOwnTarget)
     }
 }
 
+TEST_F(ColladaAnimationTest, AnAnimationOfSeveralChannelsGivesEachItsOwnSampler)
+{
+    // Some tools put a node's samplers and channels in one <animation>.
+    auto inner = [](const std::string& animation) {
+        return animation.substr(animation.find('>') + 1, animation.rfind("</animation>") - animation.find('>') - 1);
+    };
+    const std::string all = "<animation id=\"all\">" + inner(Animation("tx", "n/translate.X", "0 1", "0 3", 1)) +
+                            inner(Animation("ty", "n/translate.Y", "0 1 2", "0 5 6", 1)) +
+                            inner(Animation("rz", "n/rotateZ.ANGLE", "0 2", "10 40", 1)) +
+                            inner(Animation("m", "n/transform", "0 1",
+                                            "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 1 0 0 0 0 1 0 0 0 0 1 7 0 0 0 1", 16)) +
+                            "</animation>";
+    ASSERT_TRUE(ReadAnimated(all, "<translate sid=\"translate\">0 0 0</translate><rotate sid=\"rotateZ\">0 0 1 0</rotate>"));
+    QelNode* node = Find("n");
+    ASSERT_NE(node, nullptr);
+    struct Case {
+        QelProperty* property;
+        const char* channel;
+        int keys;
+        float last;
+    };
+    const Case cases[] = {{&node->LclTranslation, "X", 2, 3.0f},
+                          {&node->LclTranslation, "Y", 3, 6.0f},
+                          {&node->LclRotation, "Z", 2, 40.0f}};
+    for (const Case& c : cases) {
+        QelAnimCurve* curve = Curve(*c.property, c.channel);
+        ASSERT_NE(curve, nullptr) << c.property->GetName() << " " << c.channel;
+        ASSERT_EQ(curve->KeyGetCount(), c.keys) << c.property->GetName() << " " << c.channel;
+        EXPECT_EQ(curve->KeyGetValue(c.keys - 1), c.last) << c.property->GetName() << " " << c.channel;
+    }
+
+    // A node of one matrix takes the matrix channel's sampler from the same kind of animation.
+    Reset();
+    ASSERT_TRUE(ReadAnimated(all, "<matrix sid=\"transform\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix>"));
+    QelAnimCurve* z = Curve(Find("n")->LclTranslation, "Z");
+    ASSERT_NE(z, nullptr);
+    ASSERT_EQ(z->KeyGetCount(), 2);
+    EXPECT_EQ(z->KeyGetValue(1), 7.0f);
+}
+
+TEST_F(ColladaAnimationTest, ChannelsWithoutCurvesKeepWhatLaterElementsOfTheStackSet)
+{
+    // The animated rotateZ comes first, as DCC tools write the stack: the static angles of rotateY
+    // and rotateX, and a second translation, are read after its curve node is made.
+    ASSERT_TRUE(ReadAnimated(Animation("rz", "n/rotateZ.ANGLE", "0 1", "30 60", 1) +
+                                 Animation("tx", "n/translate.X", "0 1", "1 2", 1),
+                             "<translate sid=\"translate\">1 2 3</translate><translate>0 0 4</translate>"
+                             "<rotate sid=\"rotateZ\">0 0 1 30</rotate><rotate sid=\"rotateY\">0 1 0 20</rotate>"
+                             "<rotate sid=\"rotateX\">1 0 0 10</rotate>"));
+    QelNode* node = Find("n");
+    ASSERT_NE(node, nullptr);
+    QelTime half;
+    half.SetSeconds(0.5);
+    const QelVector4 rotation = node->EvaluateLocalRotation(half);
+    EXPECT_NEAR(rotation.x, 10.0, 1e-4);
+    EXPECT_NEAR(rotation.y, 20.0, 1e-4);
+    EXPECT_NEAR(rotation.z, 45.0, 1e-4);
+    const QelVector4 translation = node->EvaluateLocalTranslation(half);
+    EXPECT_NEAR(translation.x, 1.5, 1e-4);
+    EXPECT_NEAR(translation.y, 2.0, 1e-4);
+    EXPECT_NEAR(translation.z, 7.0, 1e-4);
+}
+
 TEST_F(ColladaAnimationTest, RotationAnglesAnimateTheirAxisChannel)
 {
     ASSERT_TRUE(ReadAnimated(Animation("r", "n/rotateY.ANGLE", "0 2", "10 50", 1) +

@@ -1,5 +1,8 @@
 #include "QelColladaTestSupport.h"
 
+#include "sdk/animation/QelAnimCurve.h"
+#include "sdk/animation/QelAnimLayer.h"
+#include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelMatrix.h"
 #include "sdk/object/QelColor.h"
 #include "sdk/geometry/QelGeometry.h"
@@ -123,15 +126,24 @@ TEST_F(ColladaTest, CameraOpticsSetProjectionFieldOfViewAndAspect)
 {
     const std::string cameras =
         "<library_cameras>"
-        "<camera id=\"x\"><optics><technique_common><perspective><xfov>45</xfov><aspect_ratio>1.5</aspect_ratio>"
+        "<camera id=\"x\"><optics><technique_common><perspective><xfov sid=\"xfov\">45</xfov><aspect_ratio>1.5</aspect_ratio>"
         "<znear>1</znear><zfar>500</zfar><focus/></perspective></technique_common>"
         "<technique profile=\"ANY\"><iso/></technique></optics></camera>"
-        "<camera id=\"both\"><optics><technique_common><perspective><xfov>30</xfov><yfov>20</yfov></perspective></technique_common>"
-        "<technique profile=\"ANY\"><vertical_aperture>0.5</vertical_aperture><lens_squeeze>2</lens_squeeze></technique></optics></camera>"
+        "<camera id=\"both\"><optics><technique_common><perspective><xfov sid=\"xfov\">30</xfov><yfov>20</yfov></perspective></technique_common>"
+        "<technique profile=\"ANY\"><vertical_aperture>1.27</vertical_aperture><lens_squeeze>2</lens_squeeze></technique></optics></camera>"
         "<camera id=\"ortho\"><optics><technique_common><orthographic><xmag>10</xmag></orthographic></technique_common></optics></camera>"
         "<camera id=\"blind\"/>"
         "</library_cameras>";
-    ASSERT_TRUE(Read(Doc(cameras, "<node id=\"a\"><instance_camera url=\"#x\"/></node><node id=\"b\"><instance_camera url=\"#both\"/></node>"
+    // The horizontal angle of two cameras animated the same way.
+    auto fovAnimation = [](const std::string& camera) {
+        return "<animation id=\"" + camera + "-fov\"><source id=\"" + camera + "-in\"><float_array count=\"2\">0 1</float_array>"
+               "<technique_common><accessor count=\"2\"/></technique_common></source><source id=\"" + camera + "-out\">"
+               "<float_array count=\"2\">30 35</float_array><technique_common><accessor count=\"2\"/></technique_common></source>"
+               "<sampler id=\"" + camera + "-s\"><input semantic=\"INPUT\" source=\"#" + camera + "-in\"/><input semantic=\"OUTPUT\" "
+               "source=\"#" + camera + "-out\"/></sampler><channel source=\"#" + camera + "-s\" target=\"" + camera + "/xfov\"/></animation>";
+    };
+    const std::string animations = "<library_animations>" + fovAnimation("x") + fovAnimation("both") + "</library_animations>";
+    ASSERT_TRUE(Read(Doc(cameras + animations, "<node id=\"a\"><instance_camera url=\"#x\"/></node><node id=\"b\"><instance_camera url=\"#both\"/></node>"
                                   "<node id=\"c\"><instance_camera url=\"#ortho\"/></node><node id=\"d\"><instance_camera url=\"#blind\"/></node>")));
     QelCamera* x = QelCast<QelCamera>(Find("a")->GetNodeAttribute());
     ASSERT_NE(x, nullptr);
@@ -148,7 +160,22 @@ TEST_F(ColladaTest, CameraOpticsSetProjectionFieldOfViewAndAspect)
     ASSERT_NE(both, nullptr);
     EXPECT_EQ(both->GetApertureMode(), 0);
     EXPECT_NE(both->FieldOfView.Get<double>(), 30.0); // keeps its default
-    EXPECT_EQ(both->GetFilmHeight(), 0.5);
+    // With both angles the camera uses its horizontal and vertical ones: they hold the angles and
+    // the animation, which on "FieldOfView" would do nothing.
+    EXPECT_EQ(both->FieldOfViewX.Get<double>(), 30.0);
+    EXPECT_EQ(both->FieldOfViewY.Get<double>(), 20.0);
+    QelAnimLayer* layer = nullptr;
+    for (QelAnimStack* stack : All<QelAnimStack>())
+        if (std::string(stack->GetName()) == "Take 001") layer = stack->GetLayer(0);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(both->FieldOfView.GetCurve(layer, false), nullptr);
+    QelAnimCurve* horizontal = both->FieldOfViewX.GetCurve(layer, false);
+    ASSERT_NE(horizontal, nullptr);
+    EXPECT_EQ(horizontal->KeyGetCount(), 2);
+    QelAnimCurve* single = x->FieldOfView.GetCurve(layer, false);
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(single->KeyGetCount(), 2);
+    EXPECT_NEAR(both->GetFilmHeight(), 0.5, 1e-6); // centimetres in the file, inches on the camera
     EXPECT_EQ(both->GetFilmSqueezeRatio(), 2.0);
     QelCamera* ortho = QelCast<QelCamera>(Find("c")->GetNodeAttribute());
     ASSERT_NE(ortho, nullptr);

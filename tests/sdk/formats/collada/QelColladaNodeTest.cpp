@@ -52,12 +52,54 @@ TEST_F(ColladaTest, StacksThatFitThePivotModelAreMappedElementByElement)
     EXPECT_EQ(t, QelDouble3(1, 2, 3));
     EXPECT_EQ(r, QelDouble3(10, 20, 30));
     EXPECT_EQ(s, QelDouble3(2, 3, 4));
-    EXPECT_EQ(RotationOrder(a), 5); // Euler ZYX from the order of the rotate elements
+    EXPECT_EQ(RotationOrder(a), 0); // rotateZ, rotateY, rotateX turn a point about X first: Euler XYZ
     EXPECT_EQ(a->GetRotationPivot(0).x, 4.0);
     EXPECT_EQ(a->GetPreRotation(0).x, 15.0);
     EXPECT_EQ(a->GetPostRotation(0).y, -30.0);
     EXPECT_TRUE(HasNote("Warning: <skew> is not supported."));
     EXPECT_FALSE(HasNoteStarting("Warning: The transform of node"));
+}
+
+// Three rotate elements in any order turn a node as the same rotations written as one matrix do.
+TEST_F(ColladaTest, RotateStacksInEveryOrderTurnTheNodeAsTheirMatrixDoes)
+{
+    const double angles[3] = {10, 20, 30};
+    const char* sids[3] = {"rotateX", "rotateY", "rotateZ"};
+    const char* axisTexts[3] = {"1 0 0 ", "0 1 0 ", "0 0 1 "};
+    auto rotation = [](int axis, double degrees, double m[3][3]) {
+        const double r = degrees * M_PI / 180.0, c = std::cos(r), s = std::sin(r);
+        const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) m[i][j] = i == j ? 1.0 : 0.0;
+        m[a][a] = c, m[a][b] = -s, m[b][a] = s, m[b][b] = c;
+    };
+    const int orders[6][4] = {{2, 1, 0, 0}, {1, 2, 0, 1}, {0, 2, 1, 2}, {2, 0, 1, 3}, {1, 0, 2, 4}, {0, 1, 2, 5}};
+    for (const auto& order : orders) {
+        Reset();
+        std::string stack;
+        double total[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        for (int k = 0; k < 3; ++k) {
+            const int axis = order[k];
+            stack += std::string("<rotate sid=\"") + sids[axis] + "\">" + axisTexts[axis] + std::to_string(angles[axis]) + "</rotate>";
+            double m[3][3], next[3][3] = {};
+            rotation(axis, angles[axis], m);
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    for (int l = 0; l < 3; ++l) next[i][j] += total[i][l] * m[l][j];
+            std::copy(&next[0][0], &next[0][0] + 9, &total[0][0]);
+        }
+        std::string matrix = "<matrix>";
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                matrix += std::to_string(i < 3 && j < 3 ? total[i][j] : (i == j ? 1.0 : 0.0)) + " ";
+        matrix += "</matrix>";
+        ASSERT_TRUE(Read(Doc("", "<node id=\"stack\">" + stack + "</node><node id=\"matrix\">" + matrix + "</node>")));
+        EXPECT_EQ(RotationOrder(Find("stack")), order[3]) << stack;
+        const QelAffineMatrix& a = Find("stack")->EvaluateGlobalTransform();
+        const QelAffineMatrix& b = Find("matrix")->EvaluateGlobalTransform();
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) EXPECT_NEAR(a.Get(i, j), b.Get(i, j), 1e-5) << stack << " " << i << j;
+    }
 }
 
 TEST_F(ColladaTest, OtherStacksAreBakedIntoTranslationRotationAndScaling)

@@ -162,6 +162,26 @@ TEST_F(ColladaWriterAnimationTest, ASingleMatrixIsSampledAtTheFrameRate)
     }
 }
 
+TEST_F(ColladaWriterAnimationTest, ASampledMatrixOfAVeryLongSpanStaysWithinItsBound)
+{
+    // One stray key hours away: at thirty frames a second, 300,001 matrices.
+    QelNode* node = AddNode("N");
+    QelAnimCurve* curve = Keys(node->LclTranslation, "X", {{0, 0}, {1, 10}, {10000, 20}});
+    ASSERT_NE(Export({true, false, 30.0}), "<failed>");
+    const std::vector<double> times = Numbers(ById("N-Matrix-animation-input"));
+    ASSERT_GE(times.size(), 2u);
+    EXPECT_LE(times.size(), size_t(1 << 16));
+    EXPECT_EQ(times.front(), 0.0);
+    EXPECT_GT(times.back(), 9999.0);
+    EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+    EXPECT_TRUE(HasNoteStarting("Warning: The animation of node N spans more than 65536 frames"));
+    ReadBack();
+    QelAnimCurve* tx = BackCurve(back, BackNode("N")->LclTranslation, "X");
+    ASSERT_NE(tx, nullptr);
+    EXPECT_EQ(size_t(tx->KeyGetCount()), times.size());
+    EXPECT_NEAR(ValueAt(tx, times.back()), ValueAt(curve, times.back()), 1e-3);
+}
+
 TEST_F(ColladaWriterAnimationTest, VisibilityLightAndCameraValuesAreAnimated)
 {
     QelNode* lightNode = AddNode("L");
@@ -204,6 +224,11 @@ TEST_F(ColladaWriterAnimationTest, VisibilityLightAndCameraValuesAreAnimated)
     QelAnimCurve* red = BackCurve(back, BackNode("L")->GetLight()->Color, "X");
     ASSERT_NE(red, nullptr);
     EXPECT_NEAR(ValueAt(red, 0.5), 0.625, 1e-4);
+    // The intensity is written as a fraction and its keys come back as the percentage they were.
+    QelAnimCurve* intensity = BackCurve(back, BackNode("L")->GetLight()->Intensity, nullptr);
+    ASSERT_NE(intensity, nullptr);
+    EXPECT_NEAR(ValueAt(intensity, 0.0), 50.0, 1e-4);
+    EXPECT_NEAR(ValueAt(intensity, 1.0), 100.0, 1e-4);
     QelAnimCurve* fov = BackCurve(back, BackNode("C")->GetCamera()->FieldOfView, nullptr);
     ASSERT_NE(fov, nullptr);
     EXPECT_NEAR(ValueAt(fov, 1.0), 45.0, 1e-3);

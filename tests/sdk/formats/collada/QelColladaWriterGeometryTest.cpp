@@ -127,6 +127,39 @@ TEST_F(ColladaWriterGeometryTest, MaterialsSplitPolygonsAndComeBackPerPolygon)
     EXPECT_EQ(Faces(backNode, backNode->GetMesh()), faces);
 }
 
+TEST_F(ColladaWriterGeometryTest, AMeshHeldByTwoNodesIsOneGeometryEachBindingItsOwnMaterials)
+{
+    for (const bool triangulate : {false, true}) {
+        SCOPED_TRACE(triangulate ? "triangulated" : "polygons");
+        Reset();
+        QelNode* first = nullptr;
+        QelMesh* mesh = Cube("Box", &first);
+        Materials(mesh, {0, 1, 0, 1, 0, 1});
+        first->AddMaterial(Lambert("Red", 1, 0, 0));
+        first->AddMaterial(Lambert("Blue", 0, 0, 1));
+        QelNode* second = AddNode("Copy");
+        second->SetNodeAttribute(mesh);
+        second->LclTranslation.Set(QelDouble3(5, 0, 0));
+        second->AddMaterial(Lambert("Green", 0, 1, 0));
+        second->AddMaterial(Lambert("White", 1, 1, 1));
+        ASSERT_NE(Export({false, triangulate}), "<failed>");
+        EXPECT_EQ(ChildNames(ById("Box-lib")->parent), std::vector<std::string>{"geometry"});
+        EXPECT_EQ(ById("Copy-lib"), nullptr);
+        for (const char* material : {"Red", "Blue", "Green", "White"}) EXPECT_NE(ById(material), nullptr) << material;
+        // Each node's faces as the scene has them now (triangulation replaced the mesh of both).
+        const auto firstFaces = Faces(first, first->GetMesh());
+        const auto secondFaces = Faces(second, second->GetMesh());
+        ReadBack();
+        QelNode* backFirst = BackNode("Box");
+        QelNode* backSecond = BackNode("Copy");
+        ASSERT_NE(backFirst->GetMesh(), nullptr);
+        EXPECT_EQ(backFirst->GetMesh(), backSecond->GetMesh());
+        EXPECT_EQ(AllIn<QelMesh>(back).size(), 1u);
+        EXPECT_EQ(Faces(backFirst, backFirst->GetMesh()), firstFaces);
+        EXPECT_EQ(Faces(backSecond, backSecond->GetMesh()), secondFaces);
+    }
+}
+
 TEST_F(ColladaWriterGeometryTest, NormalsUVsAndColoursComeBackAtEveryCorner)
 {
     for (const bool triangulate : {false, true}) {

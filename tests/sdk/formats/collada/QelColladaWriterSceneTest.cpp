@@ -185,6 +185,17 @@ TEST_F(ColladaWriterSceneTest, LightsAndTheAmbientColourComeBack)
     const QelColor backAmbient = back->GetGlobalSettings()->GetAmbientColor();
     EXPECT_NEAR(backAmbient.GetRed(), 0.2, 1e-6);
     EXPECT_NEAR(backAmbient.GetBlue(), 0.05, 1e-6);
+    // The ambient colour comes back on a node the scene has: no node is added.
+    EXPECT_EQ(back->GetRootNode()->GetChildCount(), 3);
+    EXPECT_EQ(AllIn<QelNode>(back).size(), AllIn<QelNode>(scene).size());
+
+    // A scene of no nodes still carries its ambient colour, on a node of its own.
+    Reset();
+    scene->GetGlobalSettings()->SetAmbientColor(QelColor(0.3, 0.2, 0.1));
+    ASSERT_NE(Export(), "<failed>");
+    ReadBack();
+    EXPECT_NEAR(back->GetGlobalSettings()->GetAmbientColor().GetGreen(), 0.2, 1e-6);
+    EXPECT_EQ(back->GetRootNode()->GetChildCount(), 1);
 }
 
 // ---- Controllers -------------------------------------------------------------------------------------

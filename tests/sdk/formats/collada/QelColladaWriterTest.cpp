@@ -320,7 +320,14 @@ TEST_F(ColladaWriterTest, NodeExtrasCarryVisibilityAndTarget)
     node->Visibility.Set(0.5);
     QelNode* null = AddNode("Empty");
     null->SetNodeAttribute(QelNull::CreateInContainer(scene, "EmptyShape"));
+    // A target read from a document whose id is not its name.
+    QelNode* read = AddNode("Read aim");
+    QelColladaSetNameAndId(read, "Read aim", "aim-1");
+    AddNode("Second looker")->SetTarget(read);
     ASSERT_NE(Export(), "<failed>");
+    EXPECT_EQ(Text(QelColladaFindChild(QelColladaFindTechnique(QelColladaFindChild(ById("Second looker"), "extra"), "QEL"),
+                                       "target")),
+              "#aim-1");
     xmlNode* extra = QelColladaFindChild(ById("Looker"), "extra");
     EXPECT_EQ(Text(QelColladaFindChild(QelColladaFindTechnique(extra, "FCOLLADA"), "visibility")), "0.500000");
     EXPECT_EQ(Text(QelColladaFindChild(QelColladaFindTechnique(extra, "QEL"), "target")), "#Aim");
@@ -328,6 +335,8 @@ TEST_F(ColladaWriterTest, NodeExtrasCarryVisibilityAndTarget)
                         "node transforms will be saved."));
     ReadBack();
     EXPECT_EQ(BackNode("Looker")->GetTarget(), BackNode("Aim"));
+    ASSERT_NE(BackNode("Read aim"), nullptr);
+    EXPECT_EQ(BackNode("Second looker")->GetTarget(), BackNode("Read aim"));
     EXPECT_NEAR(BackNode("Looker")->Visibility.Get<double>(), 0.5, 1e-6);
 }
 

@@ -1,0 +1,781 @@
+// COLLADA documents written the way common exporters write them: each is read with the counts it
+// holds, and written and read again gives the same scene.
+#include "QelColladaWriterTestSupport.h"
+
+#include "sdk/geometry/QelLine.h"
+
+#include <set>
+
+namespace {
+
+// What a scene holds, as a round trip must keep it.
+struct DaeTally {
+    int nodes = 0;
+    int meshes = 0;
+    int polygons = 0;
+    int triangles = 0; // the polygons' triangles, as a triangulating write gives them
+    int vertices = 0;
+    int lines = 0;
+    int materials = 0;
+    int textures = 0;
+    int lights = 0;
+    int cameras = 0;
+    int skins = 0;
+    int clusters = 0;
+    int blendShapes = 0;
+    int curves = 0;
+    int keys = 0;
+    double positions = 0.0; // sum of every control point's coordinates
+    double keyTimes = 0.0;
+    double keyValues = 0.0;
+    double placements = 0.0; // sum of the entries of every node's global transform at time 0
+    double films = 0.0;      // sum of every camera's film width and height
+
+    std::string Counts() const
+    {
+        std::ostringstream out;
+        out << "nodes " << nodes << " meshes " << meshes << " polygons " << polygons << " triangles " << triangles
+            << " vertices " << vertices << " lines " << lines << " materials " << materials << " textures " << textures
+            << " lights " << lights << " cameras " << cameras << " skins " << skins << " clusters " << clusters
+            << " blend shapes " << blendShapes << " curves " << curves << " keys " << keys;
+        return out.str();
+    }
+};
+
+} // namespace
+
+class ColladaRoundTripTest : public ColladaWriterTest {
+public:
+    // Counts what the nodes below the scene's root reach, each object once.
+    static DaeTally Tally(QelScene* in)
+    {
+        DaeTally tally;
+        std::set<QelObject*> seen;
+        std::vector<QelNode*> pending{in->GetRootNode()};
+        while (!pending.empty()) {
+            QelNode* node = pending.back();
+            pending.pop_back();
+            for (int i = 0; i < node->GetChildCount(); ++i) pending.push_back(node->GetChild(i));
+            if (node == in->GetRootNode()) continue;
+            ++tally.nodes;
+            const QelAffineMatrix& global = node->EvaluateGlobalTransform(QelTime(0));
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j) tally.placements += global.Get(i, j);
+            for (int m = 0; m < node->GetMaterialCount(); ++m)
+                if (seen.insert(node->GetMaterial(m)).second) ++tally.materials;
+            for (int a = 0; a < node->GetNodeAttributeCount(); ++a) {
+                QelNodeAttribute* attribute = node->GetNodeAttributeByIndex(a);
+                if (!seen.insert(attribute).second) continue;
+                if (QelCast<QelLight>(attribute)) ++tally.lights;
+                if (QelCamera* camera = QelCast<QelCamera>(attribute)) {
+                    ++tally.cameras;
+                    tally.films += camera->GetFilmWidth() + camera->GetFilmHeight();
+                }
+                if (QelLine* line = QelCast<QelLine>(attribute)) tally.lines += line->GetEndPointCount();
+                QelMesh* mesh = QelCast<QelMesh>(attribute);
+                if (!mesh) continue;
+                ++tally.meshes;
+                tally.polygons += mesh->GetPolygonCount();
+                for (int p = 0; p < mesh->GetPolygonCount(); ++p) tally.triangles += mesh->GetPolygonSize(p) - 2;
+                tally.vertices += mesh->GetControlPointsCount();
+                for (int i = 0; i < mesh->GetControlPointsCount(); ++i) {
+                    const QelVector4 point = mesh->GetControlPointAt(i);
+                    tally.positions += point.x + point.y + point.z;
+                }
+                for (int d = 0; d < mesh->GetDeformerCount(kQelDeformerSkin); ++d) {
+                    ++tally.skins;
+                    tally.clusters += static_cast<QelSkin*>(mesh->GetDeformer(d, kQelDeformerSkin))->GetClusterCount();
+                }
+                tally.blendShapes += mesh->GetDeformerCount(kQelDeformerBlendShape);
+            }
+        }
+        for (QelFileTexture* texture : AllIn<QelFileTexture>(in)) tally.textures += texture->GetDestinationObjectCount<QelObject>() > 0;
+        for (QelAnimCurve* curve : AllIn<QelAnimCurve>(in)) {
+            if (curve->KeyGetCount() == 0) continue;
+            ++tally.curves;
+            tally.keys += curve->KeyGetCount();
+            for (int k = 0; k < curve->KeyGetCount(); ++k) {
+                tally.keyTimes += curve->KeyGetTime(k).GetSeconds();
+                tally.keyValues += curve->KeyGetValue(k);
+            }
+        }
+        return tally;
+    }
+
+    // Reads the document, checks what it holds, writes it and reads it back; the tallies of both reads.
+    void RoundTrip(const std::string& document, const DaeTally& expected, DaeWriterOptions options)
+    {
+        ASSERT_TRUE(Read(document));
+        ASSERT_EQ(status.GetCode(), 0) << status.GetErrorString();
+        const DaeTally first = Tally(scene);
+        EXPECT_EQ(first.Counts(), expected.Counts());
+        EXPECT_NEAR(first.positions, expected.positions, 1e-6);
+        ASSERT_NE(Export(options), "<failed>");
+        ReadBack();
+        const DaeTally again = Tally(back);
+        DaeTally wanted = first;
+        if (options.triangulate) wanted.polygons = first.triangles;
+        if (options.singleMatrix) {
+            // Sampled at the frame rate: the curves are the transform's nine and their keys the samples.
+            wanted.curves = again.curves;
+            wanted.keys = again.keys;
+        }
+        EXPECT_EQ(again.Counts(), wanted.Counts()) << text;
+        EXPECT_NEAR(again.positions, first.positions, 1e-4);
+        EXPECT_NEAR(again.placements, first.placements, 1e-3);
+        EXPECT_NEAR(again.films, first.films, 1e-3);
+        if (!options.singleMatrix) {
+            EXPECT_NEAR(again.keyTimes, first.keyTimes, 1e-4);
+            EXPECT_NEAR(again.keyValues, first.keyValues, 1e-3);
+        }
+    }
+};
+
+namespace {
+
+constexpr const char* kHead = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                              "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">";
+
+// A DCC tool: a centimetre, Y-up document; a box of quads and triangles in two polylists with
+// normals and two UV sets at their own offsets, phong and lambert effects (a texture through
+// surface and sampler parameters, transparency in both opaque modes), a camera, every light kind,
+// and nested animations with tangents in one clip.
+const std::string kDccDocument = std::string(kHead) + R"dae(
+<asset><contributor><authoring_tool>DCC 2018</authoring_tool></contributor><unit meter="0.01" name="centimeter"/><up_axis>Y_UP</up_axis></asset>
+<library_cameras><camera id="cameraShape1" name="cameraShape1"><optics><technique_common><perspective>
+ <xfov sid="HFOV">37.8</xfov><aspect_ratio>1.5</aspect_ratio><znear sid="near_clip">0.1</znear><zfar sid="far_clip">1000</zfar>
+</perspective></technique_common><technique profile="DCC"><film_fit>0</film_fit></technique></optics></camera></library_cameras>
+<library_lights>
+ <light id="sunShape" name="sunShape"><technique_common><directional><color>1 1 1</color></directional></technique_common></light>
+ <light id="pointShape" name="pointShape"><technique_common><point><color>1 0.5 0.5</color><constant_attenuation>1</constant_attenuation>
+  <linear_attenuation>0</linear_attenuation><quadratic_attenuation>0.01</quadratic_attenuation></point></technique_common></light>
+ <light id="spotShape" name="spotShape"><technique_common><spot><color>1 1 1</color><constant_attenuation>1</constant_attenuation>
+  <falloff_angle>40</falloff_angle><falloff_exponent>0</falloff_exponent></spot></technique_common></light>
+ <light id="ambientShape" name="ambientShape"><technique_common><ambient><color>0.1 0.1 0.1</color></ambient></technique_common></light>
+</library_lights>
+<library_images><image id="file1" name="file1"><init_from>file:///C:/maps/brick%20wall.png</init_from></image></library_images>
+<library_materials>
+ <material id="brickSG" name="brick"><instance_effect url="#brick-fx"/></material>
+ <material id="plainSG" name="plain"><instance_effect url="#plain-fx"/></material>
+</library_materials>
+<library_effects>
+ <effect id="brick-fx"><profile_COMMON>
+  <newparam sid="file1-surface"><surface type="2D"><init_from>file1</init_from></surface></newparam>
+  <newparam sid="file1-sampler"><sampler2D><source>file1-surface</source></sampler2D></newparam>
+  <technique sid="common"><phong>
+   <emission><color>0 0 0 1</color></emission><ambient><color>0 0 0 1</color></ambient>
+   <diffuse><texture texture="file1-sampler" texcoord="TEX0"/></diffuse>
+   <specular><color>0.5 0.5 0.5 1</color></specular><shininess><float>20</float></shininess>
+   <reflective><color>0 0 0 1</color></reflective><reflectivity><float>0.5</float></reflectivity>
+   <transparent opaque="RGB_ZERO"><color>0 0 0 1</color></transparent><transparency><float>1</float></transparency>
+  </phong></technique>
+ </profile_COMMON><extra><technique profile="DCC"><bump/></technique></extra></effect>
+ <effect id="plain-fx"><profile_COMMON><technique sid="common"><lambert><diffuse><color>0.2 0.4 0.6 1</color></diffuse>
+  <transparent opaque="A_ONE"><color>1 1 1 0.75</color></transparent></lambert></technique></profile_COMMON></effect>
+</library_effects>
+<library_geometries>
+ <geometry id="boxShape" name="boxShape"><mesh>
+  <source id="boxShape-positions" name="position"><float_array id="boxShape-positions-array" count="24">-1 -1 1 1 -1 1 -1 1 1 1 1 1 -1 1 -1 1 1 -1 -1 -1 -1 1 -1 -1</float_array>
+   <technique_common><accessor source="#boxShape-positions-array" count="8" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <source id="boxShape-normals" name="normal"><float_array id="boxShape-normals-array" count="18">0 0 1 0 1 0 0 0 -1 0 -1 0 1 0 0 -1 0 0</float_array>
+   <technique_common><accessor source="#boxShape-normals-array" count="6" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <source id="boxShape-map1" name="map1"><float_array id="boxShape-map1-array" count="8">0 0 1 0 0 1 1 1</float_array>
+   <technique_common><accessor source="#boxShape-map1-array" count="4" stride="2"><param name="S" type="float"/><param name="T" type="float"/></accessor></technique_common></source>
+  <source id="boxShape-map2" name="map2"><float_array id="boxShape-map2-array" count="12">0 0 0 0.5 0 0 0 0.5 0 0.5 0.5 0</float_array>
+   <technique_common><accessor source="#boxShape-map2-array" count="4" stride="3"><param name="S" type="float"/><param name="T" type="float"/><param name="P" type="float"/></accessor></technique_common></source>
+  <vertices id="boxShape-vertices"><input semantic="POSITION" source="#boxShape-positions"/></vertices>
+  <polylist material="brickSG" count="4">
+   <input semantic="VERTEX" source="#boxShape-vertices" offset="0"/><input semantic="NORMAL" source="#boxShape-normals" offset="1"/>
+   <input semantic="TEXCOORD" source="#boxShape-map1" offset="2" set="0"/><input semantic="TEXCOORD" source="#boxShape-map2" offset="3" set="1"/>
+   <vcount>4 3 3 4</vcount>
+   <p>0 0 0 0 1 0 1 1 3 0 3 3 2 0 2 2  2 1 0 0 3 1 1 1 5 1 3 3  2 1 0 0 5 1 3 3 4 1 2 2  4 2 0 0 5 2 1 1 7 2 3 3 6 2 2 2</p>
+  </polylist>
+  <polylist material="plainSG" count="2">
+   <input semantic="VERTEX" source="#boxShape-vertices" offset="0"/><input semantic="NORMAL" source="#boxShape-normals" offset="1"/>
+   <input semantic="TEXCOORD" source="#boxShape-map1" offset="2" set="0"/><input semantic="TEXCOORD" source="#boxShape-map2" offset="3" set="1"/>
+   <vcount>4 4</vcount>
+   <p>6 3 0 0 7 3 1 1 1 3 3 3 0 3 2 2  1 4 0 0 7 4 1 1 5 4 3 3 3 4 2 2</p>
+  </polylist>
+ </mesh><extra><technique profile="DCC"><double_sided>1</double_sided></technique></extra></geometry>
+</library_geometries>
+<library_animations>
+ <animation id="box-anim" name="box">
+  <animation id="box-translate.X">
+   <source id="box-tx-input"><float_array id="box-tx-input-array" count="3">0 1 2</float_array><technique_common><accessor source="#box-tx-input-array" count="3"><param name="TIME" type="float"/></accessor></technique_common></source>
+   <source id="box-tx-output"><float_array id="box-tx-output-array" count="3">1 4 1</float_array><technique_common><accessor source="#box-tx-output-array" count="3"><param name="X" type="float"/></accessor></technique_common></source>
+   <source id="box-tx-intan"><float_array id="box-tx-intan-array" count="6">-0.33 1 0.67 4 1.67 1</float_array><technique_common><accessor source="#box-tx-intan-array" count="3" stride="2"><param name="X" type="float"/><param name="Y" type="float"/></accessor></technique_common></source>
+   <source id="box-tx-outtan"><float_array id="box-tx-outtan-array" count="6">0.33 1 1.33 4 2.33 1</float_array><technique_common><accessor source="#box-tx-outtan-array" count="3" stride="2"><param name="X" type="float"/><param name="Y" type="float"/></accessor></technique_common></source>
+   <source id="box-tx-interp"><Name_array id="box-tx-interp-array" count="3">BEZIER BEZIER BEZIER</Name_array><technique_common><accessor source="#box-tx-interp-array" count="3"><param name="INTERPOLATION" type="Name"/></accessor></technique_common></source>
+   <sampler id="box-tx-sampler"><input semantic="INPUT" source="#box-tx-input"/><input semantic="OUTPUT" source="#box-tx-output"/>
+    <input semantic="IN_TANGENT" source="#box-tx-intan"/><input semantic="OUT_TANGENT" source="#box-tx-outtan"/><input semantic="INTERPOLATION" source="#box-tx-interp"/></sampler>
+   <channel source="#box-tx-sampler" target="box/translate.X"/>
+  </animation>
+  <animation id="box-rotateZ.ANGLE">
+   <source id="box-rz-input"><float_array id="box-rz-input-array" count="4">0 0.5 1 2</float_array><technique_common><accessor source="#box-rz-input-array" count="4"><param name="TIME" type="float"/></accessor></technique_common></source>
+   <source id="box-rz-output"><float_array id="box-rz-output-array" count="4">30 90 180 360</float_array><technique_common><accessor source="#box-rz-output-array" count="4"><param name="ANGLE" type="float"/></accessor></technique_common></source>
+   <source id="box-rz-interp"><Name_array id="box-rz-interp-array" count="4">LINEAR LINEAR STEP LINEAR</Name_array><technique_common><accessor source="#box-rz-interp-array" count="4"><param name="INTERPOLATION" type="Name"/></accessor></technique_common></source>
+   <sampler id="box-rz-sampler"><input semantic="INPUT" source="#box-rz-input"/><input semantic="OUTPUT" source="#box-rz-output"/><input semantic="INTERPOLATION" source="#box-rz-interp"/></sampler>
+   <channel source="#box-rz-sampler" target="box/rotateZ.ANGLE"/>
+  </animation>
+ </animation>
+</library_animations>
+<library_animation_clips><animation_clip id="walk" start="0" end="2"><instance_animation url="#box-anim"/></animation_clip></library_animation_clips>
+<library_visual_scenes><visual_scene id="VisualSceneNode" name="untitled">
+ <node id="box" name="box" type="NODE"><translate sid="translate">1 2 3</translate><rotate sid="rotateZ">0 0 1 30</rotate>
+  <rotate sid="rotateY">0 1 0 20</rotate><rotate sid="rotateX">1 0 0 10</rotate><scale sid="scale">1 2 1</scale>
+  <instance_geometry url="#boxShape"><bind_material><technique_common>
+   <instance_material symbol="brickSG" target="#brickSG"><bind_vertex_input semantic="TEX0" input_semantic="TEXCOORD" input_set="0"/></instance_material>
+   <instance_material symbol="plainSG" target="#plainSG"/>
+  </technique_common></bind_material></instance_geometry></node>
+ <node id="camera1" name="camera1"><translate sid="translate">0 0 10</translate><instance_camera url="#cameraShape1"/></node>
+ <node id="sun" name="sun"><rotate sid="rotateX">1 0 0 -45</rotate><instance_light url="#sunShape"/></node>
+ <node id="bulb" name="bulb"><translate sid="translate">0 5 0</translate><instance_light url="#pointShape"/></node>
+ <node id="spot" name="spot"><translate sid="translate">0 5 5</translate><rotate sid="rotateX">1 0 0 -90</rotate><instance_light url="#spotShape"/></node>
+ <node id="ambientLight1" name="ambientLight1"><instance_light url="#ambientShape"/></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#VisualSceneNode"/></scene></COLLADA>)dae";
+
+// A Blender-like document: metres, Z up, a 0/1 cube of quads with normals, UVs and RGBA colours at
+// offsets 0 to 3, skinned to a two-joint armature of matrices (joints named by sid) through a
+// morph with one target, the bone animated by whole matrices in a nested animation.
+const std::string kBlenderDocument = std::string(kHead) + R"dae(
+<asset><contributor><author>Blender User</author><authoring_tool>Blender 2.79.0</authoring_tool></contributor>
+ <created>2020-01-01T00:00:00</created><modified>2020-01-01T00:00:00</modified><unit name="meter" meter="1"/><up_axis>Z_UP</up_axis></asset>
+<library_images/>
+<library_effects><effect id="Material-effect"><profile_COMMON><technique sid="common"><phong>
+ <emission><color sid="emission">0 0 0 1</color></emission><ambient><color sid="ambient">0 0 0 1</color></ambient>
+ <diffuse><color sid="diffuse">0.64 0.64 0.64 1</color></diffuse><specular><color sid="specular">0.5 0.5 0.5 1</color></specular>
+ <shininess><float sid="shininess">50</float></shininess><index_of_refraction><float sid="index_of_refraction">1</float></index_of_refraction>
+</phong></technique></profile_COMMON></effect></library_effects>
+<library_materials><material id="Material-material" name="Material"><instance_effect url="#Material-effect"/></material></library_materials>
+<library_geometries>
+ <geometry id="Cube-mesh" name="Cube"><mesh>
+  <source id="Cube-mesh-positions"><float_array id="Cube-mesh-positions-array" count="24">0 0 0 1 0 0 0 1 0 1 1 0 0 0 1 1 0 1 0 1 1 1 1 1</float_array>
+   <technique_common><accessor source="#Cube-mesh-positions-array" count="8" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <source id="Cube-mesh-normals"><float_array id="Cube-mesh-normals-array" count="18">0 0 -1 0 0 1 0 -1 0 0 1 0 -1 0 0 1 0 0</float_array>
+   <technique_common><accessor source="#Cube-mesh-normals-array" count="6" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <source id="Cube-mesh-map-0"><float_array id="Cube-mesh-map-0-array" count="8">0 0 1 0 1 1 0 1</float_array>
+   <technique_common><accessor source="#Cube-mesh-map-0-array" count="4" stride="2"><param name="S" type="float"/><param name="T" type="float"/></accessor></technique_common></source>
+  <source id="Cube-mesh-colors-Col" name="Col"><float_array id="Cube-mesh-colors-Col-array" count="8">1 0 0 1 0 0 1 0.5</float_array>
+   <technique_common><accessor source="#Cube-mesh-colors-Col-array" count="2" stride="4"><param name="R" type="float"/><param name="G" type="float"/><param name="B" type="float"/><param name="A" type="float"/></accessor></technique_common></source>
+  <vertices id="Cube-mesh-vertices"><input semantic="POSITION" source="#Cube-mesh-positions"/></vertices>
+  <polylist material="Material-material" count="6">
+   <input semantic="VERTEX" source="#Cube-mesh-vertices" offset="0"/><input semantic="NORMAL" source="#Cube-mesh-normals" offset="1"/>
+   <input semantic="TEXCOORD" source="#Cube-mesh-map-0" offset="2" set="0"/><input semantic="COLOR" source="#Cube-mesh-colors-Col" offset="3" set="0"/>
+   <vcount>4 4 4 4 4 4 </vcount>
+   <p>0 0 0 0 2 0 1 0 3 0 2 0 1 0 3 0 4 1 0 1 5 1 1 1 7 1 2 1 6 1 3 1 0 2 0 0 1 2 1 0 5 2 2 0 4 2 3 0 2 3 0 1 6 3 1 1 7 3 2 1 3 3 3 1 0 4 0 0 4 4 1 0 6 4 2 0 2 4 3 0 1 5 0 1 3 5 1 1 7 5 2 1 5 5 3 1</p>
+  </polylist>
+ </mesh></geometry>
+ <geometry id="Cube-mesh_morph_Key_1" name="Key 1"><mesh>
+  <source id="Key1-positions"><float_array id="Key1-positions-array" count="24">0 0 0 1 0 0 0 1 0 1 1 0 0 0 2 1 0 2 0 1 2 1 1 2</float_array>
+   <technique_common><accessor source="#Key1-positions-array" count="8" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <vertices id="Key1-vertices"><input semantic="POSITION" source="#Key1-positions"/></vertices>
+  <polylist count="1"><input semantic="VERTEX" source="#Key1-vertices" offset="0"/><vcount>4</vcount><p>4 5 7 6</p></polylist>
+ </mesh></geometry>
+</library_geometries>
+<library_controllers>
+ <controller id="Cube-morph" name="Cube-morph"><morph source="#Cube-mesh" method="NORMALIZED">
+  <source id="Cube-targets"><IDREF_array id="Cube-targets-array" count="1">Cube-mesh_morph_Key_1</IDREF_array>
+   <technique_common><accessor source="#Cube-targets-array" count="1" stride="1"><param name="IDREF" type="IDREF"/></accessor></technique_common></source>
+  <source id="Cube-weights"><float_array id="Cube-weights-array" count="1">0.5</float_array>
+   <technique_common><accessor source="#Cube-weights-array" count="1" stride="1"><param name="MORPH_WEIGHT" type="float"/></accessor></technique_common></source>
+  <targets><input semantic="MORPH_TARGET" source="#Cube-targets"/><input semantic="MORPH_WEIGHT" source="#Cube-weights"/></targets>
+ </morph></controller>
+ <controller id="Armature_Cube-skin" name="Armature"><skin source="#Cube-morph">
+  <bind_shape_matrix>1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</bind_shape_matrix>
+  <source id="Armature_Cube-skin-joints"><Name_array id="Armature_Cube-skin-joints-array" count="2">Bone Bone_001</Name_array>
+   <technique_common><accessor source="#Armature_Cube-skin-joints-array" count="2" stride="1"><param name="JOINT" type="name"/></accessor></technique_common></source>
+  <source id="Armature_Cube-skin-bind_poses"><float_array id="Armature_Cube-skin-bind_poses-array" count="32">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 1 0 0 0 0 1 0 0 0 0 1 -1 0 0 0 1</float_array>
+   <technique_common><accessor source="#Armature_Cube-skin-bind_poses-array" count="2" stride="16"><param name="TRANSFORM" type="float4x4"/></accessor></technique_common></source>
+  <source id="Armature_Cube-skin-weights"><float_array id="Armature_Cube-skin-weights-array" count="4">1 0.5 0.5 1</float_array>
+   <technique_common><accessor source="#Armature_Cube-skin-weights-array" count="4" stride="1"><param name="WEIGHT" type="float"/></accessor></technique_common></source>
+  <joints><input semantic="JOINT" source="#Armature_Cube-skin-joints"/><input semantic="INV_BIND_MATRIX" source="#Armature_Cube-skin-bind_poses"/></joints>
+  <vertex_weights count="8"><input semantic="JOINT" source="#Armature_Cube-skin-joints" offset="0"/><input semantic="WEIGHT" source="#Armature_Cube-skin-weights" offset="1"/>
+   <vcount>1 1 1 1 2 2 1 1 </vcount><v>0 0 0 0 0 0 0 0 0 1 1 2 0 1 1 2 1 3 1 3</v></vertex_weights>
+ </skin></controller>
+</library_controllers>
+<library_animations>
+ <animation id="action_container-Armature" name="Armature">
+  <animation id="Armature_Bone_001_pose_matrix" name="Armature">
+   <source id="bone001-input"><float_array id="bone001-input-array" count="3">0.04166662 0.5 1</float_array><technique_common><accessor source="#bone001-input-array" count="3" stride="1"><param name="TIME" type="float"/></accessor></technique_common></source>
+   <source id="bone001-output"><float_array id="bone001-output-array" count="48">1 0 0 0 0 1 0 0 0 0 1 1 0 0 0 1 1 0 0 0.5 0 1 0 0 0 0 1 1 0 0 0 1 1 0 0 1 0 1 0 0 0 0 1 1 0 0 0 1</float_array><technique_common><accessor source="#bone001-output-array" count="3" stride="16"><param name="TRANSFORM" type="float4x4"/></accessor></technique_common></source>
+   <source id="bone001-interpolation"><Name_array id="bone001-interpolation-array" count="3">LINEAR LINEAR LINEAR</Name_array><technique_common><accessor source="#bone001-interpolation-array" count="3" stride="1"><param name="INTERPOLATION" type="name"/></accessor></technique_common></source>
+   <sampler id="bone001-sampler"><input semantic="INPUT" source="#bone001-input"/><input semantic="OUTPUT" source="#bone001-output"/><input semantic="INTERPOLATION" source="#bone001-interpolation"/></sampler>
+   <channel source="#bone001-sampler" target="Armature_Bone_001/transform"/>
+  </animation>
+ </animation>
+</library_animations>
+<library_visual_scenes><visual_scene id="Scene" name="Scene">
+ <node id="Armature" name="Armature" type="NODE"><matrix sid="transform">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix>
+  <node id="Armature_Bone" name="Bone" sid="Bone" type="JOINT"><matrix sid="transform">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix>
+   <node id="Armature_Bone_001" name="Bone.001" sid="Bone_001" type="JOINT"><matrix sid="transform">1 0 0 0 0 1 0 0 0 0 1 1 0 0 0 1</matrix></node>
+  </node>
+ </node>
+ <node id="Cube" name="Cube" type="NODE"><translate sid="location">0 0 0</translate><rotate sid="rotationZ">0 0 1 0</rotate>
+  <rotate sid="rotationY">0 1 0 0</rotate><rotate sid="rotationX">1 0 0 0</rotate><scale sid="scale">1 1 1</scale>
+  <instance_controller url="#Armature_Cube-skin"><skeleton>#Armature_Bone</skeleton><bind_material><technique_common>
+   <instance_material symbol="Material-material" target="#Material-material"><bind_vertex_input semantic="UVMap" input_semantic="TEXCOORD" input_set="0"/></instance_material>
+  </technique_common></bind_material></instance_controller>
+ </node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#Scene"/></scene></COLLADA>)dae";
+
+// A SketchUp-like document: inches, Z up, a root node without an id holding a textured face pair
+// (normals inside <vertices>, the image reached through surface and sampler, a path with %20) and its
+// edges as <lines>, a component instanced twice from <library_nodes> and a camera placed by <lookat>.
+const std::string kSketchDocument = std::string(kHead) + R"dae(
+<asset><contributor><authoring_tool>SketchUp 17.2</authoring_tool></contributor><unit meter="0.0254" name="inch"/><up_axis>Z_UP</up_axis></asset>
+<library_cameras><camera id="ID1" name="skp_camera_Last_Saved_SketchUp_View"><optics><technique_common><perspective>
+ <yfov>35</yfov><aspect_ratio>0</aspect_ratio><znear>1</znear><zfar>1000</zfar></perspective></technique_common></optics></camera></library_cameras>
+<library_visual_scenes><visual_scene id="ID2"><node name="SketchUp">
+ <instance_geometry url="#ID3"><bind_material><technique_common><instance_material symbol="Material2" target="#ID4">
+  <bind_vertex_input semantic="UVSET0" input_semantic="TEXCOORD" input_set="0"/></instance_material></technique_common></bind_material></instance_geometry>
+ <node id="ID10" name="instance_0"><matrix>1 0 0 10 0 1 0 0 0 0 1 0 0 0 0 1</matrix><instance_node url="#ID11"/></node>
+ <node id="ID12" name="instance_1"><matrix>0 -1 0 20 1 0 0 0 0 0 1 0 0 0 0 1</matrix><instance_node url="#ID11"/></node>
+ <node name="skp_camera_Last_Saved_SketchUp_View"><lookat>10 -10 5 0 0 0 0 0 1</lookat><instance_camera url="#ID1"/></node>
+</node></visual_scene></library_visual_scenes>
+<library_nodes><node id="ID11" name="chair"><instance_geometry url="#ID13"/></node></library_nodes>
+<library_geometries>
+ <geometry id="ID3"><mesh>
+  <source id="ID5"><float_array id="ID16" count="12">0 0 0 40 0 0 40 30 0 0 30 0</float_array>
+   <technique_common><accessor count="4" source="#ID16" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <source id="ID6"><float_array id="ID17" count="12">0 0 1 0 0 1 0 0 1 0 0 1</float_array>
+   <technique_common><accessor count="4" source="#ID17" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <source id="ID8"><float_array id="ID18" count="8">0 0 1 0 1 1 0 1</float_array>
+   <technique_common><accessor count="4" source="#ID18" stride="2"><param name="S" type="float"/><param name="T" type="float"/></accessor></technique_common></source>
+  <vertices id="ID7"><input semantic="POSITION" source="#ID5"/><input semantic="NORMAL" source="#ID6"/></vertices>
+  <triangles count="2" material="Material2"><input offset="0" semantic="VERTEX" source="#ID7"/><input offset="1" semantic="TEXCOORD" source="#ID8"/>
+   <p>0 0 1 1 2 2 0 0 2 2 3 3</p></triangles>
+  <lines count="4"><input offset="0" semantic="VERTEX" source="#ID7"/><p>0 1 1 2 2 3 3 0</p></lines>
+ </mesh></geometry>
+ <geometry id="ID13"><mesh>
+  <source id="ID20"><float_array id="ID21" count="12">0 0 0 1 0 0 1 1 0 0 0 1</float_array>
+   <technique_common><accessor count="4" source="#ID21" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <vertices id="ID22"><input semantic="POSITION" source="#ID20"/></vertices>
+  <triangles count="4"><input offset="0" semantic="VERTEX" source="#ID22"/><p>0 1 2 0 1 3 1 2 3 0 2 3</p></triangles>
+ </mesh></geometry>
+</library_geometries>
+<library_materials><material id="ID4" name="Material2"><instance_effect url="#ID9"/></material></library_materials>
+<library_effects><effect id="ID9"><profile_COMMON>
+ <newparam sid="ID14"><surface type="2D"><init_from>ID15</init_from></surface></newparam>
+ <newparam sid="ID19"><sampler2D><source>ID14</source></sampler2D></newparam>
+ <technique sid="COMMON"><lambert><diffuse><texture texture="ID19" texcoord="UVSET0"/></diffuse></lambert></technique>
+</profile_COMMON></effect></library_effects>
+<library_images><image id="ID15"><init_from>model/wood%20floor.jpg</init_from></image></library_images>
+<scene><instance_visual_scene url="#ID2"/></scene></COLLADA>)dae";
+
+// A converter's document: X up, one unit a metre; inputs sharing offset 0, <polygons> with a hole,
+// strips and fans (not read), line strips; nodes without ids, with a repeated id, names with spaces
+// and accents, display layers; blinn and constant effects, a texture named directly by its image, an
+// orthographic and a vertical-field camera; scale keys of three values, STEP keys, and a target with
+// array indices (not read).
+const std::string kConverterDocument = std::string(kHead) + R"dae(
+<asset><unit meter="1" name="meter"/><up_axis>X_UP</up_axis></asset>
+<library_images><image id="tex0"><init_from>/textures/abs%C3%A9nt.png</init_from></image></library_images>
+<library_effects>
+ <effect id="shinyfx"><profile_COMMON><technique sid="standard"><blinn><diffuse><texture texture="tex0" texcoord="CHANNEL0"/></diffuse>
+  <specular><color>1 1 1 1</color></specular><shininess><float>16</float></shininess>
+  <transparent opaque="A_ONE"><color>0 0 0 1</color></transparent><transparency><float>0.5</float></transparency></blinn></technique></profile_COMMON></effect>
+ <effect id="flatfx"><profile_COMMON><technique sid="standard"><constant><emission><color>0.3 0.3 0.3 1</color></emission></constant></technique></profile_COMMON></effect>
+</library_effects>
+<library_materials><material id="shiny" name="shiny"><instance_effect url="#shinyfx"/></material>
+ <material id="flat" name="flat"><instance_effect url="#flatfx"/></material></library_materials>
+<library_geometries>
+ <geometry id="plate" name="plate"><mesh>
+  <source id="plate-pos"><float_array id="plate-pos-a" count="18">0 0 0 2 0 0 2 2 0 0 2 0 1 1 0 1 1 1</float_array>
+   <technique_common><accessor source="#plate-pos-a" count="6" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <source id="plate-nrm"><float_array id="plate-nrm-a" count="18">0 0 1 0 0 1 0 0 1 0 0 1 0 0 1 0 0 1</float_array>
+   <technique_common><accessor source="#plate-nrm-a" count="6" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <source id="plate-uv"><float_array id="plate-uv-a" count="18">0 0 0 1 0 0 1 1 0 0 1 0 0.5 0.5 0 0.5 0.5 0</float_array>
+   <technique_common><accessor source="#plate-uv-a" count="6" stride="3"><param name="S" type="float"/><param name="T" type="float"/><param type="float"/></accessor></technique_common></source>
+  <vertices id="plate-vtx"><input semantic="POSITION" source="#plate-pos"/></vertices>
+  <triangles count="2" material="shiny"><input semantic="VERTEX" source="#plate-vtx" offset="0"/><input semantic="NORMAL" source="#plate-nrm" offset="0"/>
+   <input semantic="TEXCOORD" source="#plate-uv" offset="0" set="0"/><p>0 1 4 1 2 4</p></triangles>
+  <polygons count="2" material="flat"><input semantic="VERTEX" source="#plate-vtx" offset="0"/><input semantic="NORMAL" source="#plate-nrm" offset="0"/>
+   <input semantic="TEXCOORD" source="#plate-uv" offset="0" set="0"/><p>2 3 4</p><ph><p>0 1 2 3</p><h>4 5 4</h></ph></polygons>
+  <tristrips count="1" material="flat"><input semantic="VERTEX" source="#plate-vtx" offset="0"/><p>0 1 3 2</p></tristrips>
+  <trifans count="1" material="flat"><input semantic="VERTEX" source="#plate-vtx" offset="0"/><p>4 0 1 2</p></trifans>
+  <linestrips count="1"><input semantic="VERTEX" source="#plate-vtx" offset="0"/><p>0 5 2</p></linestrips>
+ </mesh></geometry>
+</library_geometries>
+<library_cameras>
+ <camera id="ortho" name="ortho cam"><optics><technique_common><orthographic><xmag>5</xmag><ymag>4</ymag><znear>0.1</znear><zfar>100</zfar></orthographic></technique_common></optics></camera>
+ <camera id="persp2" name="persp2"><optics><technique_common><perspective><yfov>45</yfov><aspect_ratio>1.333</aspect_ratio><znear>0.1</znear><zfar>100</zfar></perspective></technique_common></optics></camera>
+</library_cameras>
+<library_animations>
+ <animation id="wheel-scale">
+  <source id="ws-in"><float_array id="ws-in-a" count="2">0 1</float_array><technique_common><accessor source="#ws-in-a" count="2"><param name="TIME" type="float"/></accessor></technique_common></source>
+  <source id="ws-out"><float_array id="ws-out-a" count="6">1 1 1 2 3 4</float_array><technique_common><accessor source="#ws-out-a" count="2" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <source id="ws-interp"><Name_array id="ws-interp-a" count="2">STEP STEP</Name_array><technique_common><accessor source="#ws-interp-a" count="2"><param type="name"/></accessor></technique_common></source>
+  <sampler id="ws-sampler"><input semantic="INPUT" source="#ws-in"/><input semantic="OUTPUT" source="#ws-out"/><input semantic="INTERPOLATION" source="#ws-interp"/></sampler>
+  <channel source="#ws-sampler" target="Wheel_Front/scale"/>
+ </animation>
+ <animation id="wheel-index">
+  <source id="wi-in"><float_array id="wi-in-a" count="2">0 1</float_array><technique_common><accessor source="#wi-in-a" count="2"><param name="TIME" type="float"/></accessor></technique_common></source>
+  <source id="wi-out"><float_array id="wi-out-a" count="2">0 5</float_array><technique_common><accessor source="#wi-out-a" count="2"><param type="float"/></accessor></technique_common></source>
+  <sampler id="wi-sampler"><input semantic="INPUT" source="#wi-in"/><input semantic="OUTPUT" source="#wi-out"/></sampler>
+  <channel source="#wi-sampler" target="Wheel_Front/translate(0)(0)"/>
+ </animation>
+</library_animations>
+<library_visual_scenes><visual_scene id="scene0">
+ <node name="root node"><node id="Wheel_Front" name="Wheel Front &#220;ber" layer="wheels"><translate sid="translate">1 0 0</translate><scale sid="scale">1 1 1</scale>
+   <instance_geometry url="#plate"><bind_material><technique_common><instance_material symbol="shiny" target="#shiny"/><instance_material symbol="flat" target="#flat"/></technique_common></bind_material></instance_geometry></node>
+  <node id="dup" name="first dup" layer="wheels"><translate>0 1 0</translate></node>
+  <node id="dup" name="second dup"><translate>0 2 0</translate></node>
+  <node><instance_camera url="#ortho"/></node>
+  <node name="persp2"><instance_camera url="#persp2"/></node>
+ </node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#scene0"/></scene></COLLADA>)dae";
+
+// A 3ds Max-like document: inches, Z up, a biped's bones whose names hold spaces (sids without them)
+// skinning a quad through joints named by sid, and a bone's rotation keys in one animation.
+const std::string kBipedDocument = std::string(kHead) + R"dae(
+<asset><contributor><authoring_tool>OpenCOLLADA for 3ds Max</authoring_tool></contributor><unit name="inch" meter="0.0254"/><up_axis>Z_UP</up_axis></asset>
+<library_geometries><geometry id="geom-Body" name="Body"><mesh>
+ <source id="geom-Body-positions"><float_array id="geom-Body-positions-array" count="12">0 0 0 10 0 0 10 0 30 0 0 30</float_array>
+  <technique_common><accessor source="#geom-Body-positions-array" count="4" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+ <vertices id="geom-Body-vertices"><input semantic="POSITION" source="#geom-Body-positions"/></vertices>
+ <triangles count="2"><input semantic="VERTEX" source="#geom-Body-vertices" offset="0"/><p>0 1 2 0 2 3</p></triangles>
+</mesh></geometry></library_geometries>
+<library_controllers><controller id="geom-Body-skin1"><skin source="#geom-Body">
+ <bind_shape_matrix>1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</bind_shape_matrix>
+ <source id="geom-Body-skin1-joints"><Name_array id="geom-Body-skin1-joints-array" count="2">Bip01_Pelvis Bip01_Spine</Name_array>
+  <technique_common><accessor source="#geom-Body-skin1-joints-array" count="2" stride="1"><param name="JOINT" type="name"/></accessor></technique_common></source>
+ <source id="geom-Body-skin1-bind_poses"><float_array id="geom-Body-skin1-bind_poses-array" count="32">1 0 0 0 0 1 0 0 0 0 1 -10 0 0 0 1 1 0 0 0 0 1 0 0 0 0 1 -20 0 0 0 1</float_array>
+  <technique_common><accessor source="#geom-Body-skin1-bind_poses-array" count="2" stride="16"><param name="TRANSFORM" type="float4x4"/></accessor></technique_common></source>
+ <source id="geom-Body-skin1-weights"><float_array id="geom-Body-skin1-weights-array" count="3">1 0.25 0.75</float_array>
+  <technique_common><accessor source="#geom-Body-skin1-weights-array" count="3" stride="1"><param name="WEIGHT" type="float"/></accessor></technique_common></source>
+ <joints><input semantic="JOINT" source="#geom-Body-skin1-joints"/><input semantic="INV_BIND_MATRIX" source="#geom-Body-skin1-bind_poses"/></joints>
+ <vertex_weights count="4"><input semantic="JOINT" source="#geom-Body-skin1-joints" offset="0"/><input semantic="WEIGHT" source="#geom-Body-skin1-weights" offset="1"/>
+  <vcount>1 1 2 2</vcount><v>0 0 0 0 0 1 1 2 0 1 1 2</v></vertex_weights>
+</skin></controller></library_controllers>
+<library_animations><animation id="Bip01_Spine-anim">
+ <source id="spine-in"><float_array id="spine-in-a" count="2">0 1</float_array><technique_common><accessor source="#spine-in-a" count="2"><param name="TIME" type="float"/></accessor></technique_common></source>
+ <source id="spine-out"><float_array id="spine-out-a" count="2">0 45</float_array><technique_common><accessor source="#spine-out-a" count="2"><param name="ANGLE" type="float"/></accessor></technique_common></source>
+ <sampler id="spine-sampler"><input semantic="INPUT" source="#spine-in"/><input semantic="OUTPUT" source="#spine-out"/></sampler>
+ <channel source="#spine-sampler" target="node-Bip01_Spine/rotateY.ANGLE"/>
+</animation></library_animations>
+<library_visual_scenes><visual_scene id="MaxScene">
+ <node id="node-Bip01" name="Bip01" sid="Bip01" type="JOINT"><translate>0 0 0</translate>
+  <node id="node-Bip01_Pelvis" name="Bip01 Pelvis" sid="Bip01_Pelvis" type="JOINT"><translate>0 0 10</translate>
+   <node id="node-Bip01_Spine" name="Bip01 Spine" sid="Bip01_Spine" type="JOINT"><translate>0 0 10</translate><rotate sid="rotateY">0 1 0 0</rotate></node>
+  </node>
+ </node>
+ <node id="node-Body" name="Body"><instance_controller url="#geom-Body-skin1"><skeleton>#node-Bip01</skeleton></instance_controller></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#MaxScene"/></scene></COLLADA>)dae";
+
+// Material bindings as multi-material exporters leave them: a one-primitive geometry instanced
+// with a binding of two materials, and a three-primitive one whose binding leaves one out.
+const std::string kBindingDocument = std::string(kHead) + R"dae(
+<asset><unit meter="1"/><up_axis>Y_UP</up_axis></asset>
+<library_effects><effect id="a-fx"><profile_COMMON><technique sid="t"><lambert><diffuse><color>1 0 0 1</color></diffuse></lambert></technique></profile_COMMON></effect>
+ <effect id="b-fx"><profile_COMMON><technique sid="t"><lambert><diffuse><color>0 1 0 1</color></diffuse></lambert></technique></profile_COMMON></effect></library_effects>
+<library_materials><material id="A" name="A"><instance_effect url="#a-fx"/></material><material id="B" name="B"><instance_effect url="#b-fx"/></material></library_materials>
+<library_geometries>
+ <geometry id="fan" name="fan"><mesh>
+  <source id="fan-pos"><float_array id="fan-pos-a" count="15">0 0 0 1 0 0 1 1 0 0 1 0 -1 0 0</float_array>
+   <technique_common><accessor source="#fan-pos-a" count="5" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <vertices id="fan-vtx"><input semantic="POSITION" source="#fan-pos"/></vertices>
+  <triangles count="3" material="B"><input semantic="VERTEX" source="#fan-vtx" offset="0"/><p>0 1 2 0 2 3 0 3 4</p></triangles>
+ </mesh></geometry>
+ <geometry id="parts" name="parts"><mesh>
+  <source id="parts-pos"><float_array id="parts-pos-a" count="15">0 0 0 2 0 0 2 2 0 0 2 0 -2 0 0</float_array>
+   <technique_common><accessor source="#parts-pos-a" count="5" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <vertices id="parts-vtx"><input semantic="POSITION" source="#parts-pos"/></vertices>
+  <triangles count="1" material="A"><input semantic="VERTEX" source="#parts-vtx" offset="0"/><p>0 1 2</p></triangles>
+  <triangles count="1" material="C"><input semantic="VERTEX" source="#parts-vtx" offset="0"/><p>0 2 3</p></triangles>
+  <triangles count="1" material="B"><input semantic="VERTEX" source="#parts-vtx" offset="0"/><p>0 3 4</p></triangles>
+ </mesh></geometry>
+</library_geometries>
+<library_visual_scenes><visual_scene id="s">
+ <node id="one" name="one"><instance_geometry url="#fan"><bind_material><technique_common>
+  <instance_material symbol="A" target="#A"/><instance_material symbol="B" target="#B"/></technique_common></bind_material></instance_geometry></node>
+ <node id="three" name="three"><instance_geometry url="#parts"><bind_material><technique_common>
+  <instance_material symbol="A" target="#A"/><instance_material symbol="B" target="#B"/></technique_common></bind_material></instance_geometry></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
+// Animated lights, a camera and visibility, in two clips and outside any clip.
+const std::string kTakesDocument = std::string(kHead) + R"dae(
+<asset><unit meter="1"/><up_axis>Y_UP</up_axis></asset>
+<library_cameras><camera id="camShape" name="camShape"><optics><technique_common><perspective><xfov sid="xfov">40</xfov>
+ <aspect_ratio>1.5</aspect_ratio><znear>1</znear><zfar>100</zfar></perspective></technique_common></optics></camera></library_cameras>
+<library_lights><light id="lamp" name="lamp"><technique_common><point><color sid="color">1 1 1</color></point></technique_common></light>
+ <light id="spotShape" name="spotShape"><technique_common><spot><color sid="color">1 1 1</color><falloff_angle sid="angle">30</falloff_angle></spot></technique_common></light></library_lights>
+<library_animations>
+<animation id="lc"><source id="lc-i"><float_array id="lc-ia" count="3">0 1 2</float_array><technique_common><accessor source="#lc-ia" count="3"><param name="TIME" type="float"/></accessor></technique_common></source><source id="lc-o"><float_array id="lc-oa" count="9">1 1 1 0.5 0.2 0.1 0 0 1</float_array><technique_common><accessor source="#lc-oa" count="3" stride="3"/></technique_common></source><sampler id="lc-s"><input semantic="INPUT" source="#lc-i"/><input semantic="OUTPUT" source="#lc-o"/></sampler><channel source="#lc-s" target="lamp/color"/></animation>
+<animation id="la"><source id="la-i"><float_array id="la-ia" count="2">0 2</float_array><technique_common><accessor source="#la-ia" count="2"><param name="TIME" type="float"/></accessor></technique_common></source><source id="la-o"><float_array id="la-oa" count="2">30 60</float_array><technique_common><accessor source="#la-oa" count="2" stride="1"/></technique_common></source><sampler id="la-s"><input semantic="INPUT" source="#la-i"/><input semantic="OUTPUT" source="#la-o"/></sampler><channel source="#la-s" target="spotShape/angle"/></animation>
+<animation id="cf"><source id="cf-i"><float_array id="cf-ia" count="2">0 1</float_array><technique_common><accessor source="#cf-ia" count="2"><param name="TIME" type="float"/></accessor></technique_common></source><source id="cf-o"><float_array id="cf-oa" count="2">40 60</float_array><technique_common><accessor source="#cf-oa" count="2" stride="1"/></technique_common></source><source id="cf-n"><Name_array id="cf-na" count="2">STEP STEP</Name_array><technique_common><accessor source="#cf-na" count="2"/></technique_common></source><sampler id="cf-s"><input semantic="INPUT" source="#cf-i"/><input semantic="OUTPUT" source="#cf-o"/><input semantic="INTERPOLATION" source="#cf-n"/></sampler><channel source="#cf-s" target="camShape/xfov"/></animation>
+<animation id="vis"><source id="vis-i"><float_array id="vis-ia" count="3">0 1 2</float_array><technique_common><accessor source="#vis-ia" count="3"><param name="TIME" type="float"/></accessor></technique_common></source><source id="vis-o"><float_array id="vis-oa" count="3">1 0 1</float_array><technique_common><accessor source="#vis-oa" count="3" stride="1"/></technique_common></source><sampler id="vis-s"><input semantic="INPUT" source="#vis-i"/><input semantic="OUTPUT" source="#vis-o"/></sampler><channel source="#vis-s" target="box/visibility"/></animation>
+<animation id="run"><source id="run-i"><float_array id="run-ia" count="2">0 0.5</float_array><technique_common><accessor source="#run-ia" count="2"><param name="TIME" type="float"/></accessor></technique_common></source><source id="run-o"><float_array id="run-oa" count="2">0 3</float_array><technique_common><accessor source="#run-oa" count="2" stride="1"/></technique_common></source><sampler id="run-s"><input semantic="INPUT" source="#run-i"/><input semantic="OUTPUT" source="#run-o"/></sampler><channel source="#run-s" target="box/translate.Y"/></animation>
+<animation id="loose"><source id="loose-i"><float_array id="loose-ia" count="2">0 1</float_array><technique_common><accessor source="#loose-ia" count="2"><param name="TIME" type="float"/></accessor></technique_common></source><source id="loose-o"><float_array id="loose-oa" count="2">5 6</float_array><technique_common><accessor source="#loose-oa" count="2" stride="1"/></technique_common></source><sampler id="loose-s"><input semantic="INPUT" source="#loose-i"/><input semantic="OUTPUT" source="#loose-o"/></sampler><channel source="#loose-s" target="spotNode/translate.Z"/></animation>
+</library_animations>
+<library_animation_clips><animation_clip id="first" start="0" end="2"><instance_animation url="#lc"/><instance_animation url="#la"/><instance_animation url="#vis"/></animation_clip>
+ <animation_clip id="second" start="0" end="1"><instance_animation url="#cf"/><instance_animation url="#run"/></animation_clip></library_animation_clips>
+<library_visual_scenes><visual_scene id="s">
+ <node id="box" name="box"><translate sid="translate">0 0 0</translate></node>
+ <node id="lampNode" name="lampNode"><instance_light url="#lamp"/></node>
+ <node id="spotNode" name="spotNode"><translate sid="translate">0 0 5</translate><instance_light url="#spotShape"/></node>
+ <node id="camNode" name="camNode"><instance_camera url="#camShape"/></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
+// A component of edges only, as modellers write guide lines: a geometry with <lines> and no faces.
+const std::string kEdgesDocument = std::string(kHead) + R"dae(
+<asset><unit meter="0.0254"/><up_axis>Z_UP</up_axis></asset>
+<library_geometries><geometry id="edges"><mesh>
+ <source id="edges-pos"><float_array id="edges-pos-a" count="9">0 0 0 5 0 0 5 5 0</float_array>
+  <technique_common><accessor count="3" source="#edges-pos-a" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+ <vertices id="edges-vtx"><input semantic="POSITION" source="#edges-pos"/></vertices>
+ <lines count="2"><input offset="0" semantic="VERTEX" source="#edges-vtx"/><p>0 1 1 2</p></lines>
+</mesh></geometry></library_geometries>
+<library_visual_scenes><visual_scene id="s"><node name="guides"><instance_geometry url="#edges"/></node></visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
+// A library node holding a geometry (UVs and RGB colours inside <vertices>) and a light with a VELK
+// intensity, instanced twice; HERMITE keys on the node; a camera given both angles, one animated.
+const std::string kLibraryNodeDocument = std::string(kHead) + R"dae(
+<asset><unit meter="1"/><up_axis>Y_UP</up_axis></asset>
+<library_cameras><camera id="cam2" name="cam2"><optics><technique_common><perspective><xfov sid="xfov">50</xfov><yfov sid="yfov">40</yfov><znear>1</znear><zfar>10</zfar></perspective></technique_common></optics></camera></library_cameras>
+<library_lights><light id="lampx" name="lampx"><technique_common><point><color sid="color">1 1 1</color></point></technique_common><technique profile="VELK"><intensity sid="intensity">0.5</intensity></technique></light></library_lights>
+<library_geometries><geometry id="tri" name="tri"><mesh>
+ <source id="tri-pos"><float_array id="tri-pos-a" count="9">0 0 0 1 0 0 0 1 0</float_array><technique_common><accessor source="#tri-pos-a" count="3" stride="3"/></technique_common></source>
+ <source id="tri-uv"><float_array id="tri-uv-a" count="6">0 0 1 0 0 1</float_array><technique_common><accessor source="#tri-uv-a" count="3" stride="2"/></technique_common></source>
+ <source id="tri-col"><float_array id="tri-col-a" count="9">1 0 0 0 1 0 0 0 1</float_array><technique_common><accessor source="#tri-col-a" count="3" stride="3"/></technique_common></source>
+ <vertices id="tri-vtx"><input semantic="POSITION" source="#tri-pos"/><input semantic="TEXCOORD" source="#tri-uv"/><input semantic="COLOR" source="#tri-col"/></vertices>
+ <polylist count="1"><input semantic="VERTEX" source="#tri-vtx" offset="0"/><vcount>3</vcount><p>0 1 2</p></polylist>
+</mesh></geometry></library_geometries>
+<library_animations>
+ <animation id="h"><source id="h-i"><float_array id="h-ia" count="2">0 1</float_array><technique_common><accessor source="#h-ia" count="2"/></technique_common></source>
+  <source id="h-o"><float_array id="h-oa" count="2">0 2</float_array><technique_common><accessor source="#h-oa" count="2"/></technique_common></source>
+  <source id="h-n"><Name_array id="h-na" count="2">HERMITE HERMITE</Name_array><technique_common><accessor source="#h-na" count="2"/></technique_common></source>
+  <source id="h-t"><float_array id="h-ta" count="2">1 1</float_array><technique_common><accessor source="#h-ta" count="2"/></technique_common></source>
+  <sampler id="h-s"><input semantic="INPUT" source="#h-i"/><input semantic="OUTPUT" source="#h-o"/><input semantic="INTERPOLATION" source="#h-n"/><input semantic="IN_TANGENT" source="#h-t"/><input semantic="OUT_TANGENT" source="#h-t"/></sampler>
+  <channel source="#h-s" target="part/translate.Y"/></animation>
+ <animation id="li"><source id="li-i"><float_array id="li-ia" count="2">0 1</float_array><technique_common><accessor source="#li-ia" count="2"/></technique_common></source>
+  <source id="li-o"><float_array id="li-oa" count="2">0.5 1</float_array><technique_common><accessor source="#li-oa" count="2"/></technique_common></source>
+  <sampler id="li-s"><input semantic="INPUT" source="#li-i"/><input semantic="OUTPUT" source="#li-o"/></sampler><channel source="#li-s" target="lampx/intensity"/></animation>
+ <animation id="cx"><source id="cx-i"><float_array id="cx-ia" count="2">0 1</float_array><technique_common><accessor source="#cx-ia" count="2"/></technique_common></source>
+  <source id="cx-o"><float_array id="cx-oa" count="2">50 60</float_array><technique_common><accessor source="#cx-oa" count="2"/></technique_common></source>
+  <sampler id="cx-s"><input semantic="INPUT" source="#cx-i"/><input semantic="OUTPUT" source="#cx-o"/></sampler><channel source="#cx-s" target="cam2/xfov"/></animation>
+</library_animations>
+<library_nodes><node id="part" name="part"><translate sid="translate">0 0 0</translate><instance_geometry url="#tri"/><instance_light url="#lampx"/></node></library_nodes>
+<library_visual_scenes><visual_scene id="s">
+ <node id="a" name="a"><instance_node url="#part"/></node>
+ <node id="b" name="b"><translate>3 0 0</translate><instance_node url="#part"/></node>
+ <node id="c" name="c"><instance_camera url="#cam2"/></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
+} // namespace
+
+TEST_F(ColladaRoundTripTest, DccToolDocument)
+{
+    DaeTally expected;
+    expected.nodes = 6;
+    expected.meshes = 1;
+    expected.polygons = 6;
+    expected.triangles = 10;
+    expected.vertices = 8;
+    expected.materials = 2;
+    expected.textures = 1;
+    expected.lights = 3;
+    expected.cameras = 1;
+    expected.curves = 2;
+    expected.keys = 7;
+    for (const DaeWriterOptions options : {DaeWriterOptions{}, DaeWriterOptions{true, true, 30.0}}) {
+        SCOPED_TRACE(options.singleMatrix ? "defaults" : "plain");
+        RoundTrip(kDccDocument, expected, options);
+        Reset();
+    }
+}
+
+TEST_F(ColladaRoundTripTest, BlenderLikeDocument)
+{
+    DaeTally expected;
+    expected.nodes = 4;
+    expected.meshes = 1;
+    expected.polygons = 6;
+    expected.triangles = 12;
+    expected.vertices = 8;
+    expected.materials = 1;
+    expected.skins = 1;
+    expected.clusters = 2;
+    expected.blendShapes = 1;
+    expected.curves = 9;
+    expected.keys = 27;
+    expected.positions = 12.0;
+    for (const DaeWriterOptions options : {DaeWriterOptions{}, DaeWriterOptions{true, true, 30.0}}) {
+        SCOPED_TRACE(options.singleMatrix ? "defaults" : "plain");
+        RoundTrip(kBlenderDocument, expected, options);
+        Reset();
+    }
+}
+
+TEST_F(ColladaRoundTripTest, SketchUpLikeDocument)
+{
+    DaeTally expected;
+    expected.nodes = 6;
+    expected.meshes = 2;
+    expected.polygons = 6;
+    expected.triangles = 6;
+    expected.vertices = 8;
+    expected.lines = 1;
+    expected.materials = 1;
+    expected.textures = 1;
+    expected.cameras = 1;
+    expected.positions = 144.0;
+    for (const DaeWriterOptions options : {DaeWriterOptions{}, DaeWriterOptions{true, true, 30.0}}) {
+        SCOPED_TRACE(options.singleMatrix ? "defaults" : "plain");
+        RoundTrip(kSketchDocument, expected, options);
+        Reset();
+    }
+}
+
+TEST_F(ColladaRoundTripTest, ConverterDocument)
+{
+    DaeTally expected;
+    expected.nodes = 6;
+    expected.meshes = 1;
+    expected.polygons = 3;
+    expected.triangles = 3;
+    expected.vertices = 6;
+    expected.lines = 1;
+    expected.materials = 2;
+    expected.textures = 1;
+    expected.cameras = 2;
+    expected.curves = 3;
+    expected.keys = 6;
+    expected.positions = 13.0;
+    for (const DaeWriterOptions options : {DaeWriterOptions{}, DaeWriterOptions{true, true, 30.0}}) {
+        SCOPED_TRACE(options.singleMatrix ? "defaults" : "plain");
+        RoundTrip(kConverterDocument, expected, options);
+        Reset();
+    }
+}
+
+TEST_F(ColladaRoundTripTest, MaxLikeBipedDocument)
+{
+    DaeTally expected;
+    expected.nodes = 4;
+    expected.meshes = 1;
+    expected.polygons = 2;
+    expected.triangles = 2;
+    expected.vertices = 4;
+    expected.skins = 1;
+    expected.clusters = 2;
+    expected.curves = 1;
+    expected.keys = 2;
+    expected.positions = 80.0;
+    for (const DaeWriterOptions options : {DaeWriterOptions{}, DaeWriterOptions{true, true, 30.0}}) {
+        SCOPED_TRACE(options.singleMatrix ? "defaults" : "plain");
+        RoundTrip(kBipedDocument, expected, options);
+        // Every cluster comes back linked to its bone.
+        for (QelCluster* cluster : AllIn<QelCluster>(back)) EXPECT_NE(cluster->GetLink(), nullptr) << cluster->GetName();
+        Reset();
+    }
+}
+
+TEST_F(ColladaRoundTripTest, MaterialBindingsOfMultiMaterialExporters)
+{
+    DaeTally expected;
+    expected.nodes = 2;
+    expected.meshes = 2;
+    expected.polygons = 6;
+    expected.triangles = 6;
+    expected.vertices = 10;
+    expected.materials = 2;
+    expected.positions = 9.0;
+    for (const DaeWriterOptions options : {DaeWriterOptions{}, DaeWriterOptions{true, true, 30.0}}) {
+        SCOPED_TRACE(options.singleMatrix ? "defaults" : "plain");
+        RoundTrip(kBindingDocument, expected, options);
+        Reset();
+    }
+}
+
+TEST_F(ColladaRoundTripTest, AnimatedLightsCameraAndVisibilityInTakes)
+{
+    DaeTally expected;
+    expected.nodes = 4;
+    expected.lights = 2;
+    expected.cameras = 1;
+    expected.curves = 8;
+    expected.keys = 20;
+    // With one matrix per node, a node animated in one take is sampled over nothing in the others.
+    for (const DaeWriterOptions options : {DaeWriterOptions{}, DaeWriterOptions{true, true, 30.0}}) {
+        SCOPED_TRACE(options.singleMatrix ? "defaults" : "plain");
+        RoundTrip(kTakesDocument, expected, options);
+        std::vector<std::string> takes;
+        for (QelAnimStack* stack : AllIn<QelAnimStack>(back)) takes.push_back(stack->GetName());
+        std::sort(takes.begin(), takes.end());
+        EXPECT_EQ(takes, (std::vector<std::string>{"Take 001", "first", "second"}));
+        Reset();
+    }
+}
+
+TEST_F(ColladaRoundTripTest, AGeometryOfEdgesOnly)
+{
+    // Such a geometry reads as an empty mesh of its points beside its line.
+    DaeTally expected;
+    expected.nodes = 1;
+    expected.meshes = 1;
+    expected.vertices = 3;
+    expected.lines = 1;
+    expected.positions = 15.0;
+    for (const DaeWriterOptions options : {DaeWriterOptions{}, DaeWriterOptions{true, true, 30.0}}) {
+        SCOPED_TRACE(options.singleMatrix ? "defaults" : "plain");
+        RoundTrip(kEdgesDocument, expected, options);
+        Reset();
+    }
+}
+
+TEST_F(ColladaRoundTripTest, LibraryNodeWithGeometryAndLightInstancedTwice)
+{
+    DaeTally expected;
+    expected.nodes = 7;
+    expected.meshes = 1;
+    expected.polygons = 1;
+    expected.triangles = 1;
+    expected.vertices = 3;
+    expected.lights = 1;
+    expected.cameras = 1;
+    expected.curves = 4;
+    expected.keys = 8;
+    expected.positions = 2.0;
+    for (const DaeWriterOptions options : {DaeWriterOptions{}, DaeWriterOptions{true, true, 30.0}}) {
+        SCOPED_TRACE(options.singleMatrix ? "defaults" : "plain");
+        RoundTrip(kLibraryNodeDocument, expected, options);
+        Reset();
+    }
+}
+
+TEST_F(ColladaRoundTripTest, TwoNodesOfOneSkinController)
+{
+    // A crowd: a second character instances the same skin controller.
+    std::string document = kBipedDocument;
+    const std::string body = "<node id=\"node-Body\" name=\"Body\">";
+    document.insert(document.find(body), "<node id=\"node-Body2\" name=\"Body2\"><instance_controller url=\"#geom-Body-skin1\">"
+                                         "<skeleton>#node-Bip01</skeleton></instance_controller></node>");
+    DaeTally expected;
+    expected.nodes = 5;
+    expected.meshes = 1;
+    expected.polygons = 2;
+    expected.triangles = 2;
+    expected.vertices = 4;
+    expected.skins = 1;
+    expected.clusters = 2;
+    expected.curves = 1;
+    expected.keys = 2;
+    expected.positions = 80.0;
+    for (const DaeWriterOptions options : {DaeWriterOptions{}, DaeWriterOptions{true, true, 30.0}}) {
+        SCOPED_TRACE(options.singleMatrix ? "defaults" : "plain");
+        RoundTrip(document, expected, options);
+        ASSERT_NE(BackNode("Body"), nullptr);
+        ASSERT_NE(BackNode("Body2"), nullptr);
+        EXPECT_NE(BackNode("Body")->GetMesh(), nullptr);
+        EXPECT_EQ(BackNode("Body2")->GetMesh(), BackNode("Body")->GetMesh());
+        Reset();
+    }
+}
