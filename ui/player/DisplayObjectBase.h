@@ -203,8 +203,9 @@ public:
     // Stores the record; the matrices stay as the caller set them.
     void SetGeomData(const GeomData& g);
     // Script geometry, pixels, percent and degrees; NaN never changes anything.
-    double GetX() const { return double(Matrix.Tx()) / 20.0; }
-    double GetY() const { return double(Matrix.Ty()) / 20.0; }
+    // Whole twips: a matrix set by script may carry a fraction, which the record drops.
+    double GetX() const { return (pGeom ? double(pGeom->X) : double(Matrix.Tx())) / 20.0; }
+    double GetY() const { return (pGeom ? double(pGeom->Y) : double(Matrix.Ty())) / 20.0; }
     void SetX(double pixels);
     void SetY(double pixels);
     double GetRotation() { return GetGeomData().Rotation; }

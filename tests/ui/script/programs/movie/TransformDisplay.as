@@ -57,6 +57,11 @@ public class TransformDisplay extends Sprite {
         // A skew has no geometry field: the matrix keeps it as given.
         c.transform.matrix = new Matrix(1, 0, 0.5, 1, 0, 0);
         trace("skewed", c.transform.matrix, c.rotation, c.scaleX);
+        // x and y read whole twips, cut toward zero, while the matrix keeps the fraction it was given.
+        for each (var t:Array in [[0.123456, -0.987654], [33.333, -0.07], [0.56, 1e-3]]) {
+            c.transform.matrix = new Matrix(1, 0, 0, 1, t[0], t[1]);
+            trace("fraction", t, c.x, c.y, c.transform.matrix.tx, c.transform.matrix.ty);
+        }
 
         parentBox.alpha = 0.5;
         c.transform.colorTransform = new ColorTransform(1, 0.5, 1, 0.5, 255, 0, 10, 0);
