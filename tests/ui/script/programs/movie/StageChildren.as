@@ -16,6 +16,8 @@ public function StageChildren() {
     stage.swapChildrenAt(1, 2); trace("swapAt", stage.getChildAt(1).name, stage.getChildAt(2).name);
     stage.setChildIndex(s, 2); trace("setIndex", stage.getChildIndex(s), stage.getChildIndex(t));
     stage.setChildIndex(this, 2); trace("timeline stays", stage.getChildIndex(this), stage.getChildAt(0) == this);
+    stage.addChild(this); stage.addChildAt(this, 1);
+    trace("added again", stage.numChildren, stage.getChildIndex(this), stage.getChildAt(2).name, parent == stage);
     trace("removeAt", stage.removeChildAt(1).name, stage.numChildren);
     stage.removeChild(s); trace("removed", stage.numChildren, stage.contains(s), s.stage);
     try { stage.getChildAt(1); } catch (e:Error) { trace("range", e.errorID); }

@@ -160,7 +160,8 @@ void AddChild(ORV_EVENT_THUNK_ARGS)
     }
     Wqo::DisplayObject* d = PlayerChild(child);
     if (!d) return;
-    peer->AddChild(d);
+    // The main timeline is the stage's child already, in a place of its own.
+    if (d != StageTimeline(vm, c)) peer->AddChild(d);
     if (!vm.IsExceptionPending()) result = ScriptValue(child);
 }
 
@@ -179,7 +180,7 @@ void AddChildAt(ORV_EVENT_THUNK_ARGS)
     if (index < 0 || size_t(index) > count) return ThrowRange(vm);
     Wqo::DisplayObject* d = PlayerChild(child);
     if (!d) return;
-    peer->AddChildAt(d, std::max(size_t(index), first) - first);
+    if (d != timeline) peer->AddChildAt(d, std::max(size_t(index), first) - first);
     if (!vm.IsExceptionPending()) result = ScriptValue(child);
 }
 
