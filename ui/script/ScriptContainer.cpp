@@ -86,10 +86,15 @@ void ScriptContainer::KeepLive(DisplayObjectBase* object)
 {
     // The player's removal marks the subtree as going away, which would drop the frame broadcasts
     // queued for it; an object a script took off still hears them, as one never added does.
-    object->SetStateFlag(DOState_PendingRemoval, false);
-    if (!object->IsContainer()) return;
-    const DisplayList& list = static_cast<DisplayObjContainer*>(object)->GetDisplayList();
-    for (size_t i = 0; i < list.GetCount(); ++i) KeepLive(list.GetAt(i));
+    std::vector<DisplayObjectBase*> pending{object};
+    while (!pending.empty()) {
+        DisplayObjectBase* o = pending.back();
+        pending.pop_back();
+        o->SetStateFlag(DOState_PendingRemoval, false);
+        if (!o->IsContainer()) continue;
+        const DisplayList& list = static_cast<DisplayObjContainer*>(o)->GetDisplayList();
+        for (size_t i = 0; i < list.GetCount(); ++i) pending.push_back(list.GetAt(i));
+    }
 }
 
 void ScriptContainer::AfterRemoval(DisplayObject* child)
