@@ -158,13 +158,13 @@ std::vector<uint8_t> BuildC3d(const C3dContent& c)
                 b.Float(float(s.x));
                 b.Float(float(s.y));
                 b.Float(float(s.z));
-                b.Float(s.valid ? 0.0f : -1.0f);
+                b.Float(s.valid ? 901.0f : -1.0f);
             } else {
                 b.Word(int(s.x / c.scale) & 0xFFFF);
                 b.Word(int(s.y / c.scale) & 0xFFFF);
                 b.Word(int(s.z / c.scale) & 0xFFFF);
-                b.Byte(0);
-                b.Byte(s.valid ? 0 : 0x80);
+                // Residual word: cameras 0 and 1 with a residual of 133, or -1 for a point not seen.
+                b.Word(s.valid ? 0x0385 : -1);
             }
         }
         for (int a = 0; a < c.analogPerFrame; ++a) c.real ? b.Float(7.0f) : b.Word(7);
