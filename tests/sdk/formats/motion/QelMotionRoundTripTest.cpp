@@ -3,6 +3,7 @@
 #include "sdk/animation/QelAnimCurve.h"
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelMemory.h"
+#include "sdk/formats/motion/QelAoaFile.h"
 #include "sdk/formats/motion/QelBvhReader.h"
 #include "sdk/formats/motion/QelBvhWriter.h"
 #include "sdk/formats/motion/QelC3dFile.h"
@@ -57,6 +58,11 @@ constexpr const char* kTrc = "PathFileType\t4\t(X/Y/Z)\tcapture.trc\n"
                              "2\t0.010\t11.0\t21.0\t31.0\t-11.0\t6.0\t210.0\n"
                              "3\t0.020\t12.5\t22.0\t32.0\t-12.0\t7.0\t220.0\n";
 
+constexpr const char* kAoa = "frames = 3 markers = 2 Hz = 60\n"
+                             "1 2 3\n-4 0.5 8\n"
+                             "1.5 2 3\n-4 0.75 8.25\n"
+                             "2 2.5 3\n-4.5 1 8.5\n";
+
 template <typename T> QelReader* MakeReader(QelManager* m, QelStatus* s) { return QelNew<T>(m, 0, s); }
 template <typename T> QelWriter* MakeWriter(QelManager* m, QelStatus* s) { return QelNew<T>(m, 0, s); }
 
@@ -77,6 +83,7 @@ const RoundTripFormat kRoundTripFormats[] = {
     {"BVH", "bvh", kBvh, "bvh", &MakeReader<QelBvhReader>, &MakeReader<QelBvhReader>, &MakeWriter<QelBvhWriter>, 4, 1e-3},
     {"HTR", "htr", kHtr, "htr", &MakeReader<QelMotionAnalysisReader>, &MakeReader<QelMotionAnalysisReader>,
      &MakeWriter<QelHtrWriter>, 3, 1e-3},
+    {"AOA", "aoa", kAoa, "aoa", &MakeReader<QelAoaReader>, &MakeReader<QelAoaReader>, &MakeWriter<QelAoaWriter>, 3, 1e-3},
     {"TRC", "trc", kTrc, "trc", &MakeReader<QelTrcReader>, &MakeReader<QelTrcReader>, &MakeWriter<QelTrcWriter>, 3, 1e-3},
     // C3D starts from the markers of a TRC file, written once as C3D.
     {"C3D", "c3d", kTrc, "trc", &MakeReader<QelTrcReader>, &MakeReader<QelC3dReader>, &MakeWriter<QelC3dWriter>, 3, 1e-3},
@@ -324,6 +331,12 @@ std::vector<ToolFile> ToolFiles()
                          "DataFrameRate 60", "DataFrameRate 120"),
                  "BoneLengthAxis Y", "BoneLengthAxis X"),
          "", 3},
+        {"AOA CRLF, tabs and text before the header", "aoa",
+         "Adaptive Optics\r\nsession 4\r\n" + Replace(Replace(kAoa, "\n", "\r\n"), " ", "\t"), kAoa, 3},
+        {"AOA capitals and exponents", "aoa",
+         Replace(Replace(Replace(kAoa, "frames = 3 markers = 2 Hz", "FRAMES = 3 MARKERS = 2 HZ"), "1.5 2 3", "1.5e0 2.0 3"),
+                 "-4 0.5 8", "-4 5e-1 8"),
+         kAoa, 3},
         {"TRC CRLF", "trc", Replace(trc, "\n", "\r\n"), trc, 3},
         {"TRC gaps", "trc", Replace(trc, "2\t0.010\t11.0\t21.0\t31.0\t", "2\t0.010\t\t\t\t"), "", 3},
         {"TRC frames from 101", "trc",
