@@ -529,6 +529,7 @@ TEST_F(AcclaimTest, ToolWrittenFilesReadAsThePlainOnesAndRoundTripWithDefaults)
         {"plain", asf, kStepAmc},
         {"CRLF and tabs", Replaced(Replaced(asf, "\n", "\r\n"), "  ", "\t"), Replaced(Replaced(kStepAmc, "\n", "\r\n"), " ", "\t")},
         // The bones' axes stay in degrees whatever the unit.
+        {"byte-order marks", "\xEF\xBB\xBF" + asf, "\xEF\xBB\xBF" + kStepAmc},
         {"angles in radians", Replaced(asf, "angle deg", "angle rad"),
          Replaced(Replaced(Replaced(Replaced(Replaced(Replaced(Replaced(kStepAmc, ":DEGREES\n", ""), "ltibia 15\n",
                                                                      "ltibia " + radians(15) + "\n"),
