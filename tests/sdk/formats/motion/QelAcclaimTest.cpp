@@ -523,6 +523,8 @@ TEST_F(AcclaimTest, ToolWrittenFilesReadAsThePlainOnesAndRoundTripWithDefaults)
         const char* label;
         std::string asf;
         std::string amc;
+        // False: other motion, only read and written back.
+        bool asPlain = true;
     };
     const std::string asf = kLegAsf;
     const Variant variants[] = {
@@ -540,6 +542,10 @@ TEST_F(AcclaimTest, ToolWrittenFilesReadAsThePlainOnesAndRoundTripWithDefaults)
         {"a femur turning in ZYX order", Replaced(asf, "dof rx ry rz l", "dof rz ry rx l"),
          Replaced(Replaced(Replaced(kStepAmc, "lfemur 10 0 0", "lfemur 0 0 10"), "lfemur 20 0 0", "lfemur 0 0 20"),
                   "lfemur 30 0 0", "lfemur 0 0 30")},
+        {"a root turning about every axis in ZYX order", Replaced(asf, "order TX TY TZ RX RY RZ", "order TX TY TZ RZ RY RX"),
+         Replaced(Replaced(Replaced(kStepAmc, "root 1 2 3 0 0 0", "root 1 2 3 30 -20 10"), "root 2 2 3 0 0 0", "root 2 2 3 35 -25 15"),
+                  "root 9 9 9 0 0 0", "root 9 9 9 40 -30 170"),
+         false},
     };
     std::vector<QelVector4> plain;
     for (const Variant& variant : variants) {
@@ -549,7 +555,7 @@ TEST_F(AcclaimTest, ToolWrittenFilesReadAsThePlainOnesAndRoundTripWithDefaults)
         ASSERT_TRUE(Read<QelAmcReader>(Put(variant.amc, "walk.amc"), read)) << status.GetErrorString();
         const std::vector<QelVector4> positions = LegPositions(read, QelTime());
         if (plain.empty()) plain = positions;
-        else ExpectSamePositions(positions, plain, 1e-4);
+        else if (variant.asPlain) ExpectSamePositions(positions, plain, 1e-4);
 
         const std::string asfPath = folder + "/out.asf";
         const std::string amcPath = folder + "/out.amc";
