@@ -12,7 +12,10 @@
 #include "sdk/formats/motion/QelMotionOptions.h"
 #include "sdk/formats/motion/QelTrcReader.h"
 #include "sdk/formats/motion/QelTrcWriter.h"
+#include "sdk/io/QelExporter.h"
+#include "sdk/io/QelIOPluginRegistry.h"
 #include "sdk/io/QelIOSettings.h"
+#include "sdk/io/QelImporter.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelStatus.h"
 #include "sdk/scene/QelNode.h"
@@ -112,9 +115,19 @@ protected:
         manager->FillIOSettings(settings, false);
         return settings;
     }
+    static std::string Extension(const std::string& path) { return path.substr(path.rfind('.') + 1); }
     QelScene* Read(QelReader* (*make)(QelManager*, QelStatus*), const std::string& path)
     {
         QelScene* scene = QelScene::Create(manager, "Read");
+        if (throughImporter) {
+            // As an application imports: the format from the extension, the importer's own settings.
+            QelImporter* importer = QelImporter::Create(manager, "");
+            const int id = manager->GetIOPluginRegistry()->FindReaderByExtension(Extension(path).c_str());
+            const bool ok = importer->Initialize(path.c_str(), id) && importer->Import(scene);
+            status = importer->GetStatus();
+            importer->Destroy();
+            return ok ? scene : nullptr;
+        }
         QelIOSettings* settings = FreshSettings();
         QelReader* reader = make(manager, &status);
         reader->SetIOSettings(settings);
@@ -126,6 +139,15 @@ protected:
     // The writer as a caller that sets nothing: its own defaults only.
     bool Write(QelWriter* (*make)(QelManager*, QelStatus*), QelScene* scene, const std::string& path)
     {
+        if (throughImporter) {
+            QelExporter* exporter = QelExporter::Create(manager, "");
+            const int id = manager->GetIOPluginRegistry()->FindWriterByExtension(Extension(path).c_str());
+            // The writer's own option defaults, as the plug-in path below takes them.
+            const bool ok = exporter->Initialize(path.c_str(), id) && exporter->GetExportOptions() && exporter->Export(scene);
+            status = exporter->GetStatus();
+            exporter->Destroy();
+            return ok;
+        }
         QelIOSettings* settings = FreshSettings();
         QelWriter* writer = make(manager, &status);
         writer->SetIOSettings(settings);
@@ -172,6 +194,8 @@ protected:
     QelManager* manager = nullptr;
     QelStatus status;
     std::string folder;
+    // Reads and writes go through the importer and exporter in place of the plug-ins alone.
+    bool throughImporter = false;
 };
 
 // Both sides name the same nodes and hold the same keys, within the tolerance.
@@ -235,6 +259,19 @@ TEST_F(MotionRoundTripTest, DefaultWritesGiveBackJointsFramesAndKeys)
         const Keys before = ExpectRoundTrip(format, first);
         // Every frame of the source is a key of its animated channels.
         EXPECT_EQ(LongestCurve(before), size_t(format.frames));
+    }
+}
+
+TEST_F(MotionRoundTripTest, ImporterAndExporterGiveBackJointsFramesAndKeys)
+{
+    throughImporter = true;
+    for (const RoundTripFormat& format : kRoundTripFormats) {
+        SCOPED_TRACE(format.label);
+        const std::string sourcePath = folder + "/source." + format.sourceExtension;
+        Put(format.source, sourcePath);
+        QelScene* first = Read(format.makeSourceReader, sourcePath);
+        ASSERT_NE(first, nullptr) << status.GetErrorString();
+        EXPECT_EQ(LongestCurve(ExpectRoundTrip(format, first)), size_t(format.frames));
     }
 }
 
