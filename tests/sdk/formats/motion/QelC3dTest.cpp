@@ -43,6 +43,9 @@ struct C3dContent {
     std::vector<int> timecode;
     std::vector<std::vector<C3dSample>> frames;
     int analogPerFrame = 0;
+    // As capture systems write them: analog and trial groups before the points, locked entries
+    // and descriptions.
+    bool otherGroups = false;
 };
 
 class C3dBytes {
@@ -82,9 +85,9 @@ public:
 
     // A parameter: name, group, type, dimensions, then the value bytes the caller appends.
     void Entry(const std::string& name, int id, int type, const std::vector<int>& dims,
-               const std::function<void()>& value)
+               const std::function<void()>& value, bool locked = false, const std::string& description = "")
     {
-        Byte(int(name.size()));
+        Byte(locked ? -int(name.size()) : int(name.size()));
         Byte(id);
         Text(name);
         const size_t offsetAt = Size();
@@ -95,7 +98,8 @@ public:
             for (int d : dims) Byte(d);
             value();
         }
-        Byte(0); // no description
+        Byte(int(description.size()));
+        Text(description);
         SetWord(offsetAt, int(Size() - offsetAt));
     }
 
@@ -129,8 +133,16 @@ std::vector<uint8_t> BuildC3d(const C3dContent& c)
     const size_t blockCountAt = b.Size();
     b.Byte(0);
     b.Byte(83 + c.processor);
-    b.Entry("POINT", -1, 0, {}, [] {});
-    b.Entry("UNITS", 1, -1, {int(c.units.size())}, [&] { b.Text(c.units); });
+    if (c.otherGroups) {
+        b.Entry("ANALOG", -2, 0, {}, [] {}, false, "Analog data parameters");
+        b.Entry("USED", 2, 2, {}, [&] { b.Word(c.analogPerFrame); }, true, "Number of analog channels");
+        b.Entry("LABELS", 2, -1, {4, 2}, [&] { b.Text("CH1 CH2 "); }, false, "Channel labels");
+        b.Entry("UNITS", 2, -1, {4, 2}, [&] { b.Text("V   V   "); });
+        b.Entry("TRIAL", -3, 0, {}, [] {});
+        b.Entry("ACTUAL_START_FIELD", 3, 2, {2}, [&] { b.Word(c.firstFrame), b.Word(0); }, true);
+    }
+    b.Entry("POINT", -1, 0, {}, [] {}, false, c.otherGroups ? "3-D point parameters" : "");
+    b.Entry("UNITS", 1, -1, {int(c.units.size())}, [&] { b.Text(c.units); }, c.otherGroups, c.otherGroups ? "Units" : "");
     size_t longest = 1;
     for (const std::string& l : c.labels) longest = std::max(longest, l.size());
     for (size_t first = 0, chunk = 0; first < c.labels.size(); first += size_t(c.labelChunk), ++chunk) {
@@ -272,6 +284,7 @@ TEST_F(C3dTest, SixVariantsAndAMovedParameterSectionReadTheSame)
                 c.real = real != 0;
                 c.parameterBlock = block;
                 c.analogPerFrame = 2;
+                c.otherGroups = block == 3;
                 QelScene* scene = Import(Put(BuildC3d(c)));
                 ASSERT_NE(scene, nullptr) << status.GetErrorString();
                 EXPECT_NE(scene->GetRootNode()->FindChild("C3D:optical", false), nullptr);
