@@ -43,8 +43,8 @@ struct C3dContent {
     std::vector<int> timecode;
     std::vector<std::vector<C3dSample>> frames;
     int analogPerFrame = 0;
-    // As capture systems write them: analog and trial groups before the points, locked entries
-    // and descriptions.
+    // As capture systems write them: events in the header, analog and trial groups before the
+    // points, locked entries and descriptions.
     bool otherGroups = false;
 };
 
@@ -125,6 +125,20 @@ std::vector<uint8_t> BuildC3d(const C3dContent& c)
     b.Word(0);
     b.Word(1);
     b.Float(c.rate);
+    if (c.otherGroups) {
+        // The event key and two events with their times, display flags and labels.
+        b.PadTo(2 * 149);
+        b.Word(12345);
+        b.Word(2);
+        b.PadTo(2 * 152);
+        b.Float(0.5f);
+        b.Float(1.25f);
+        b.PadTo(2 * 188);
+        b.Byte(0);
+        b.Byte(1);
+        b.PadTo(2 * 198);
+        b.Text("RHS LTO ");
+    }
     b.PadTo(512);
     // Anything between the header and the parameters: a processor byte there would mislead.
     b.PadTo(size_t(c.parameterBlock - 1) * 512, 0xAB);
