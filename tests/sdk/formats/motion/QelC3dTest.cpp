@@ -151,7 +151,8 @@ std::vector<uint8_t> BuildC3d(const C3dContent& c)
         b.Entry("ANALOG", -2, 0, {}, [] {}, false, "Analog data parameters");
         b.Entry("USED", 2, 2, {}, [&] { b.Word(c.analogPerFrame); }, true, "Number of analog channels");
         b.Entry("LABELS", 2, -1, {4, 2}, [&] { b.Text("CH1 CH2 "); }, false, "Channel labels");
-        b.Entry("UNITS", 2, -1, {4, 2}, [&] { b.Text("V   V   "); });
+        // Analog units in millivolts: a unit of another group leaves the points alone.
+        b.Entry("UNITS", 2, -1, {4, 2}, [&] { b.Text("mV  V   "); });
         b.Entry("TRIAL", -3, 0, {}, [] {});
         b.Entry("ACTUAL_START_FIELD", 3, 2, {2}, [&] { b.Word(c.firstFrame), b.Word(0); }, true);
     }
