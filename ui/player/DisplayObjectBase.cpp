@@ -664,15 +664,29 @@ void DisplayObjectBase::ReturnNodeToParent()
     if (at >= 0 && to) to->Insert(list.GetRenderPosition(size_t(at)), pRenderNode);
 }
 
+int32_t DisplayObjectBase::WholeTwips(double twips)
+{
+    if (std::isnan(twips)) return 0;
+    return int32_t(std::clamp(std::trunc(twips), -2147483648.0, 2147483647.0));
+}
+
 DisplayObjectBase::GeomData& DisplayObjectBase::GetGeomData()
 {
     if (!pGeom) {
         pGeom = std::make_unique<GeomData>();
-        pGeom->X = int32_t(Matrix.Tx());
-        pGeom->Y = int32_t(Matrix.Ty());
+        pGeom->X = WholeTwips(Matrix.Tx());
+        pGeom->Y = WholeTwips(Matrix.Ty());
         pGeom->XScale = double(Matrix.GetXScale()) * 100.0;
         pGeom->YScale = double(Matrix.GetYScale()) * 100.0;
         pGeom->Rotation = std::atan2(double(Matrix.M[1][0]), double(Matrix.M[0][0])) * 180.0 / kPi;
+        const double a = Matrix.M[0][0], b = Matrix.M[1][0], c = Matrix.M[0][1], d = Matrix.M[1][1];
+        if ((a != 0 || b != 0) && (c != 0 || d != 0)) {
+            double skew = std::atan2(-c, d) - std::atan2(b, a);
+            if (skew > kPi) skew -= 2 * kPi;
+            if (skew <= -kPi) skew += 2 * kPi;
+            // What single-precision elements leave of a right angle is no skew.
+            if (std::fabs(skew) > 1e-6) pGeom->Skew = skew * 180.0 / kPi;
+        }
     }
     return *pGeom;
 }
@@ -692,11 +706,12 @@ bool DisplayObjectBase::BuildMatrixFromGeom(const GeomData& g, Render::Matrix2x4
     const double sx = std::fabs(g.XScale) > 1e16 ? 0.0 : g.XScale / 100.0;
     const double sy = std::fabs(g.YScale) > 1e16 ? 0.0 : g.YScale / 100.0;
     const double r = g.Rotation * kPi / 180.0;
+    const double ry = g.Skew != 0 ? r + g.Skew * kPi / 180.0 : r;
     Render::Matrix2x4 m = Matrix;
     m.M[0][0] = float(sx * std::cos(r));
-    m.M[0][1] = float(-sy * std::sin(r));
+    m.M[0][1] = float(-sy * std::sin(ry));
     m.M[1][0] = float(sx * std::sin(r));
-    m.M[1][1] = float(sy * std::cos(r));
+    m.M[1][1] = float(sy * std::cos(ry));
     m.M[0][3] = float(g.X);
     m.M[1][3] = float(g.Y);
     if (!MatrixFinite(m)) return false;

@@ -46,10 +46,14 @@ public:
     // Geometry as scripts see it: x and y in whole twips, scales in percent, angles in degrees.
     struct GeomData {
         int32_t X = 0, Y = 0;
-        double XScale = 100, YScale = 100, Rotation = 0;
+        // Skew: how far the y axis turns past the x axis's right angle (degrees), as a matrix
+        // with a skew or a mirror gave it; the setters keep it when they rebuild the matrix.
+        double XScale = 100, YScale = 100, Rotation = 0, Skew = 0;
         double Z = 0, ZScale = 100, XRotation = 0, YRotation = 0;
     };
     static constexpr int32_t kNoDepth = -1;
+    // Twips cut toward zero into the record's range (NaN gives 0).
+    static int32_t WholeTwips(double twips);
 
     DisplayObjectBase(MovieImpl* movie, MovieDefImpl* defImpl, DisplayObjContainer* parent, uint32_t id);
     ~DisplayObjectBase() override;
@@ -203,8 +207,9 @@ public:
     // Stores the record; the matrices stay as the caller set them.
     void SetGeomData(const GeomData& g);
     // Script geometry, pixels, percent and degrees; NaN never changes anything.
-    double GetX() const { return double(Matrix.Tx()) / 20.0; }
-    double GetY() const { return double(Matrix.Ty()) / 20.0; }
+    // Whole twips: a matrix set by script may carry a fraction, which the record drops.
+    double GetX() const { return (pGeom ? double(pGeom->X) : double(Matrix.Tx())) / 20.0; }
+    double GetY() const { return (pGeom ? double(pGeom->Y) : double(Matrix.Ty())) / 20.0; }
     void SetX(double pixels);
     void SetY(double pixels);
     double GetRotation() { return GetGeomData().Rotation; }

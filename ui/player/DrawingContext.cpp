@@ -11,6 +11,7 @@
 #include "ui/render/shapes/TransformerBase.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Vantorium::Wqo {
@@ -213,7 +214,16 @@ void DrawingContext::CurveTo(float cx, float cy, float ax, float ay)
     if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(ax) || !std::isfinite(ay)) return;
     StartPathIfNeeded();
     Push({Op_Quad, cx, cy, ax, ay, 0, 0});
-    AddPoint(cx, cy);
+    // The curve reaches past its ends only where it turns back along an axis; its control point
+    // lies outside it.
+    const double x0 = CurX, y0 = CurY;
+    for (const auto& [p0, c, p2] : {std::array<double, 3>{x0, cx, ax}, std::array<double, 3>{y0, cy, ay}}) {
+        const double d = p0 - 2.0 * c + p2;
+        const double t = d != 0.0 ? (p0 - c) / d : 0.0;
+        if (!(t > 0.0 && t < 1.0)) continue;
+        const double u = 1.0 - t;
+        AddPoint(float(u * u * x0 + 2.0 * u * t * cx + t * t * ax), float(u * u * y0 + 2.0 * u * t * cy + t * t * ay));
+    }
     AddPoint(ax, ay);
     CurX = ax;
     CurY = ay;

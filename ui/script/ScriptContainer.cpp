@@ -5,6 +5,7 @@
 #include "ui/player/InteractiveObject.h"
 #include "ui/player/MovieImpl.h"
 #include "ui/script/ScriptError.h"
+#include "ui/script/ScriptEventHost.h"
 #include "ui/script/ScriptVM.h"
 
 namespace Vantorium::Wqo {
@@ -18,11 +19,19 @@ bool ScriptContainer::RefuseCycle(DisplayObject* child)
 {
     DisplayObjContainer* container = Container();
     const bool self = child == static_cast<DisplayObjectBase*>(container);
-    const bool ancestor =
-        !self && child->IsContainer() && static_cast<DisplayObjContainer*>(child)->Contains(container);
+    // Upwards through the stage above the main timeline too, which the player lists apart: the
+    // stage put under one of the timeline's children would make a loop.
+    ScriptVM* vm = GetVM();
+    ScriptEventHost* host = vm ? vm->GetEventHost() : nullptr;
+    bool ancestor = false;
+    for (DisplayObjectBase* p = container; p && !self && !ancestor;) {
+        ancestor = p == child;
+        DisplayObjectBase* up = p->GetParent();
+        p = up ? up : host ? host->GetParentAboveTop(p) : nullptr;
+    }
     if (!self && !ancestor) return false;
     // Scripts tell the two apart: 2024 for the container itself, 2150 for one of its ancestors.
-    if (ScriptVM* vm = GetVM()) vm->ThrowArgumentError(ScriptError(self ? 2024 : 2150, *vm));
+    if (vm) vm->ThrowArgumentError(ScriptError(self ? 2024 : 2150, *vm));
     return true;
 }
 
@@ -73,8 +82,24 @@ void ScriptContainer::AddChildAt(DisplayObject* child, size_t index)
     Insert(child, index);
 }
 
+void ScriptContainer::KeepLive(DisplayObjectBase* object)
+{
+    // The player's removal marks the subtree as going away, which would drop the frame broadcasts
+    // queued for it; an object a script took off still hears them, as one never added does.
+    std::vector<DisplayObjectBase*> pending{object};
+    while (!pending.empty()) {
+        DisplayObjectBase* o = pending.back();
+        pending.pop_back();
+        o->SetStateFlag(DOState_PendingRemoval, false);
+        if (!o->IsContainer()) continue;
+        const DisplayList& list = static_cast<DisplayObjContainer*>(o)->GetDisplayList();
+        for (size_t i = 0; i < list.GetCount(); ++i) pending.push_back(list.GetAt(i));
+    }
+}
+
 void ScriptContainer::AfterRemoval(DisplayObject* child)
 {
+    KeepLive(child);
     if (!child->HasStateFlag(DOState_TimelinePlaced)) return;
     // A timeline child taken by script is not made again when its frame comes back.
     child->SetStateFlag(DOState_TimelinePlaced, false);

@@ -56,6 +56,7 @@ private:
     void Insert(DisplayObject* child, size_t index);
     // What a removal leaves behind: a timeline child is one no longer.
     static void AfterRemoval(DisplayObject* child);
+    static void KeepLive(DisplayObjectBase* object);
 };
 
 } // namespace Vantorium::Wqo

@@ -5,6 +5,7 @@
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelPath.h"
 #include "sdk/formats/motion/QelAsfSkeleton.h"
+#include "sdk/formats/motion/QelMotionExportRange.h"
 #include "sdk/formats/motion/QelMotionOptions.h"
 #include "sdk/formats/obj/QelObjFileSupport.h"
 #include "sdk/io/QelExporter.h"
@@ -358,7 +359,8 @@ QelNode* AcclaimExportRoot(QelWriter& writer, QelScene* scene, bool fileOpen, Qe
         QelObjFileSupport::SetFailure(status, QelMotionTextFile::kNotOpened);
         return nullptr;
     }
-    QelNode* root = writer.FindSingleRootChild(scene);
+    // The flagged root, else the skeleton's top bone, as the other motion writers take it.
+    QelNode* root = writer.FindSkeletonRoot(scene);
     if (!root) {
         QelObjFileSupport::SetFailure(status, "Scene must have a single root node");
         return nullptr;
@@ -447,17 +449,13 @@ bool QelAmcWriter::Write(QelDocument* document)
         if (mStatus) mStatus->SetCode(1, "");
         return false;
     }
-    int count = 0;
-    QelTime start;
-    double rate = 0.0;
-    QelTime period;
-    if (mIOSettings) {
-        count = mIOSettings->GetIntProp(QelMotionOptions::kExportFrameCount, 0);
-        start = mIOSettings->GetTimeProp(QelMotionOptions::kExportStart, QelTime());
-        rate = mIOSettings->GetDoubleProp(QelMotionOptions::kExportFrameRate, 0.0);
-        period = mIOSettings->GetMotionFramePeriod(mIOSettings->GetExportMotionSettings());
-    }
-    if (count < 0) count = 0;
+    // Without a frame count in the options the take's keys give the frames and their rate.
+    const QelMotionExportRange range = QelMotionExportRange::Find(mIOSettings, scene, root);
+    const int count = range.count < 0 ? 0 : range.count;
+    const QelTime start = range.start;
+    const QelTime period = range.period;
+    double rate = range.Rate();
+    if (!range.fromTake && mIOSettings) rate = mIOSettings->GetDoubleProp(QelMotionOptions::kExportFrameRate, 0.0);
     int first = 0;
     if (!FirstFrame(start, rate, first) || int64_t(first) + count - 1 > INT32_MAX) {
         QelObjFileSupport::SetFailure(mStatus, "Frame range out of bounds");

@@ -228,9 +228,11 @@ bool QelC3dBlockFile::ReadPoint(QelC3dPoint& point, double factor)
         point.x = int16_t(uint16_t(Word(b))) * s;
         point.y = int16_t(uint16_t(Word(b + 2))) * s;
         point.z = int16_t(uint16_t(Word(b + 4))) * s;
-        point.residual = b[6];
-        point.camera = b[7];
-        point.valid = (b[7] & 0x80) == 0;
+        // The residual and camera bytes are one word: a big-endian file stores the camera byte first.
+        const int residual = Word(b + 6);
+        point.residual = residual & 0xFF;
+        point.camera = residual >> 8;
+        point.valid = (residual & 0x8000) == 0;
         return true;
     }
     uint8_t b[16];

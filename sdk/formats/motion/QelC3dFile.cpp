@@ -157,8 +157,12 @@ bool QelC3dFile::ReadNames(QelArray<QelString*>& names, bool actorPrefix)
         if (C3dNameIs(entry, "POINT")) pointGroup = entry.GroupNumber();
         if (entry.id < 0) continue;
         if (C3dNameIs(entry, "UNITS")) {
+            // Only the points' own unit scales them: the analog group's units ("mV", "V") name
+            // what its channels measure, and a second parameter must not apply a factor again.
+            if (entry.id != pointGroup) continue;
             const QelString text = C3dText(entry);
             const char c = char(std::tolower(static_cast<unsigned char>(text.Buffer()[0])));
+            unitFactor = kC3dUnitFactor;
             if (c == 'c') unitFactor *= 10.0;
             else if (c == 'f') unitFactor *= 304.8;
             else if (c == 'i') unitFactor *= 25.4;

@@ -298,24 +298,25 @@ bool QelHtrFile::BuildNodes(QelManager* manager, QelScene* scene, QelNode* paren
     mBaseTInOffset = settings ? settings->GetBoolProp(QelMotionOptions::kHtrBaseTInOffset, true) : true;
     mBaseRInPrerotation = settings ? settings->GetBoolProp(QelMotionOptions::kHtrBaseRInPrerotation, true) : true;
     mEndNodes.Clear();
-    QelArray<int> depths;
+    // Programs list a child before its parent as often as after: each chain is checked up to the
+    // root first, and the nodes are hung below their parents once all exist.
+    QelArray<QelHtrSegment*> parents;
     bool rootFound = false;
+    for (int i = 0; i < mSegments.GetCount(); ++i) {
+        QelHtrSegment* parentSegment = FindSegment(mSegments[i]->parentName);
+        if (!parentSegment) {
+            if (rootFound) return false;
+            rootFound = true;
+        }
+        // A chain deeper than any skeleton (a cycle among them) would only exhaust the evaluators' stacks.
+        int depth = 0;
+        for (QelHtrSegment* up = parentSegment; up; up = FindSegment(up->parentName))
+            if (++depth > kMaxDepth) return false;
+        if (parents.Add(parentSegment) < 0) return false;
+    }
     QelAnimLayer* layer = nullptr;
     for (int i = 0; i < mSegments.GetCount(); ++i) {
         QelHtrSegment& segment = *mSegments[i];
-        QelHtrSegment* parentSegment = FindSegment(segment.parentName);
-        int depth = 0;
-        if (parentSegment) {
-            // A parent listed after its child (or the segment itself) has no node yet.
-            if (!parentSegment->node) return false;
-            const int parentIndex = mIndex.Find(QelString(segment.parentName))->value;
-            depth = depths[parentIndex] + 1;
-            // A chain deeper than any skeleton would only exhaust the evaluators' stacks.
-            if (depth > kMaxDepth) return false;
-        } else if (rootFound) {
-            return false;
-        }
-        depths.Add(depth);
         QelNode* node = QelNode::Create(manager, segment.name);
         if (!node) return false;
         segment.node = node;
@@ -324,12 +325,7 @@ bool QelHtrFile::BuildNodes(QelManager* manager, QelScene* scene, QelNode* paren
             node->SetNodeAttribute(skeleton);
             skeleton->SetSkeletonType(kQelSkeletonLimbNode);
         }
-        if (parentSegment) {
-            parentSegment->node->AddChild(node);
-        } else {
-            rootFound = true;
-            if (parent) parent->AddChild(node);
-        }
+        if (!parents[i] && parent) parent->AddChild(node);
         const QelVector4 r = segment.baseRotation.GetEulerXYZ();
         if (mBaseTInOffset) node->SetRotationOffset(0, segment.baseTranslation);
         else node->LclTranslation.Set(QelDouble3(segment.baseTranslation.x, segment.baseTranslation.y, segment.baseTranslation.z));
@@ -353,6 +349,8 @@ bool QelHtrFile::BuildNodes(QelManager* manager, QelScene* scene, QelNode* paren
             }
         }
     }
+    for (int i = 0; i < mSegments.GetCount(); ++i)
+        if (parents[i]) parents[i]->node->AddChild(mSegments[i]->node);
     if (!rootFound) return true;
     for (int i = 0; i < mSegments.GetCount(); ++i) {
         QelHtrSegment& segment = *mSegments[i];

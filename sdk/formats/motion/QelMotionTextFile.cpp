@@ -292,6 +292,11 @@ bool QelMotionTextFile::ReadRawLine()
         break;
     }
     if (!found) return false;
+    // Editors on Windows start a UTF-8 file with a byte-order mark: no text of the first line.
+    if (mLineNumber == 0 && length >= 3 && std::memcmp(mLine, "\xEF\xBB\xBF", 3) == 0) {
+        std::memmove(mLine, mLine + 3, size_t(length - 3));
+        length -= 3;
+    }
     mLine[length] = '\0';
     return true;
 }

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -470,6 +471,111 @@ TEST_F(AcclaimTest, WrittenSkeletonAndMotionReadBackInPlace)
             EXPECT_NEAR(got.y, expected[f][n].y, 1e-3) << names[n] << " frame " << f;
             EXPECT_NEAR(got.z, expected[f][n].z, 1e-3) << names[n] << " frame " << f;
         }
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Three frames from frame 1 at 120 frames a second, as motion libraries publish them.
+const std::string kStepAmc = Replaced(kWalkAmc, ":FRAME-RANGE 1-2\n", "");
+
+// The global positions of the leg's bones at each of three frames from the first key.
+std::vector<QelVector4> LegPositions(QelScene* scene, QelTime first)
+{
+    std::vector<QelVector4> positions;
+    QelTime period;
+    period.SetSeconds(1.0 / 120.0);
+    for (int f = 0; f < 3; ++f)
+        for (const char* name : {"root", "lfemur", "ltibia"}) {
+            QelNode* node = scene->GetRootNode()->FindChild(name, true);
+            positions.push_back(node ? node->EvaluateGlobalTransform(QelTime(first.Get() + period.Get() * f)).GetTranslation()
+                                     : QelVector4(1e9, 1e9, 1e9, 0.0));
+        }
+    return positions;
+}
+
+void ExpectSamePositions(const std::vector<QelVector4>& got, const std::vector<QelVector4>& expected, double tolerance)
+{
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_NEAR(got[i].x, expected[i].x, tolerance) << "bone and frame " << i;
+        EXPECT_NEAR(got[i].y, expected[i].y, tolerance) << "bone and frame " << i;
+        EXPECT_NEAR(got[i].z, expected[i].z, tolerance) << "bone and frame " << i;
+    }
+}
+
+// Skeletons and motions as other programs write them read as the plain ones, and what is read
+// goes out through both writers with their defaults alone (no frame count, no flagged root) and
+// comes back frame for frame.
+TEST_F(AcclaimTest, ToolWrittenFilesReadAsThePlainOnesAndRoundTripWithDefaults)
+{
+    const double radian = 3.14159265358979323846 / 180.0;
+    auto radians = [&](double degrees) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.17g", degrees * radian);
+        return std::string(text);
+    };
+    struct Variant {
+        const char* label;
+        std::string asf;
+        std::string amc;
+        // False: other motion, only read and written back.
+        bool asPlain = true;
+    };
+    const std::string asf = kLegAsf;
+    const Variant variants[] = {
+        {"plain", asf, kStepAmc},
+        {"CRLF and tabs", Replaced(Replaced(asf, "\n", "\r\n"), "  ", "\t"), Replaced(Replaced(kStepAmc, "\n", "\r\n"), " ", "\t")},
+        // The bones' axes stay in degrees whatever the unit.
+        {"byte-order marks", "\xEF\xBB\xBF" + asf, "\xEF\xBB\xBF" + kStepAmc},
+        {"angles in radians", Replaced(asf, "angle deg", "angle rad"),
+         Replaced(Replaced(Replaced(Replaced(Replaced(Replaced(Replaced(kStepAmc, ":DEGREES\n", ""), "ltibia 15\n",
+                                                                     "ltibia " + radians(15) + "\n"),
+                                                   "ltibia 25\n", "ltibia " + radians(25) + "\n"), "lfemur 10", "lfemur " + radians(10)),
+                                    "lfemur 20", "lfemur " + radians(20)),
+                           "lfemur 30", "lfemur " + radians(30)),
+                  "ltibia 5\n", "ltibia " + radians(5) + "\n")},
+        {"a femur turning in ZYX order", Replaced(asf, "dof rx ry rz l", "dof rz ry rx l"),
+         Replaced(Replaced(Replaced(kStepAmc, "lfemur 10 0 0", "lfemur 0 0 10"), "lfemur 20 0 0", "lfemur 0 0 20"),
+                  "lfemur 30 0 0", "lfemur 0 0 30")},
+        {"a root turning about every axis in ZYX order", Replaced(asf, "order TX TY TZ RX RY RZ", "order TX TY TZ RZ RY RX"),
+         Replaced(Replaced(Replaced(kStepAmc, "root 1 2 3 0 0 0", "root 1 2 3 30 -20 10"), "root 2 2 3 0 0 0", "root 2 2 3 35 -25 15"),
+                  "root 9 9 9 0 0 0", "root 9 9 9 40 -30 170"),
+         false},
+    };
+    std::vector<QelVector4> plain;
+    for (const Variant& variant : variants) {
+        SCOPED_TRACE(variant.label);
+        QelScene* read = QelScene::Create(manager, "Read");
+        ASSERT_TRUE(Read<QelAsfReader>(Put(variant.asf, "leg.asf"), read)) << status.GetErrorString();
+        ASSERT_TRUE(Read<QelAmcReader>(Put(variant.amc, "walk.amc"), read)) << status.GetErrorString();
+        const std::vector<QelVector4> positions = LegPositions(read, QelTime());
+        if (plain.empty()) plain = positions;
+        else if (variant.asPlain) ExpectSamePositions(positions, plain, 1e-4);
+
+        const std::string asfPath = folder + "/out.asf";
+        const std::string amcPath = folder + "/out.amc";
+        QelAsfWriter asfWriter(manager, 0, &status);
+        asfWriter.SetIOSettings(settings);
+        ASSERT_TRUE(asfWriter.CreateOutputFile(asfPath.c_str()) && asfWriter.GetWriteOptions());
+        ASSERT_TRUE(asfWriter.Write(read)) << status.GetErrorString();
+        ASSERT_TRUE(asfWriter.CloseOutputFile());
+        QelAmcWriter amcWriter(manager, 0, &status);
+        amcWriter.SetIOSettings(settings);
+        ASSERT_TRUE(amcWriter.CreateOutputFile(amcPath.c_str()) && amcWriter.GetWriteOptions());
+        ASSERT_TRUE(amcWriter.Write(read)) << status.GetErrorString();
+        ASSERT_TRUE(amcWriter.CloseOutputFile());
+
+        QelScene* back = QelScene::Create(manager, "Back");
+        ASSERT_TRUE(Read<QelAsfReader>(asfPath, back)) << status.GetErrorString();
+        ASSERT_TRUE(Read<QelAmcReader>(amcPath, back)) << status.GetErrorString();
+        EXPECT_EQ(settings->GetIntProp(QelMotionOptions::kImportFrameCount, 0), 3);
+        ExpectSamePositions(LegPositions(back, QelTime()), positions, 1e-3);
+    }
 }
 
 // What each plug-in's option request forces, over options first set the other way.

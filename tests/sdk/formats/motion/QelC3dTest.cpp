@@ -43,6 +43,9 @@ struct C3dContent {
     std::vector<int> timecode;
     std::vector<std::vector<C3dSample>> frames;
     int analogPerFrame = 0;
+    // As capture systems write them: events in the header, analog and trial groups before the
+    // points, locked entries and descriptions.
+    bool otherGroups = false;
 };
 
 class C3dBytes {
@@ -82,9 +85,9 @@ public:
 
     // A parameter: name, group, type, dimensions, then the value bytes the caller appends.
     void Entry(const std::string& name, int id, int type, const std::vector<int>& dims,
-               const std::function<void()>& value)
+               const std::function<void()>& value, bool locked = false, const std::string& description = "")
     {
-        Byte(int(name.size()));
+        Byte(locked ? -int(name.size()) : int(name.size()));
         Byte(id);
         Text(name);
         const size_t offsetAt = Size();
@@ -95,7 +98,8 @@ public:
             for (int d : dims) Byte(d);
             value();
         }
-        Byte(0); // no description
+        Byte(int(description.size()));
+        Text(description);
         SetWord(offsetAt, int(Size() - offsetAt));
     }
 
@@ -121,6 +125,20 @@ std::vector<uint8_t> BuildC3d(const C3dContent& c)
     b.Word(0);
     b.Word(1);
     b.Float(c.rate);
+    if (c.otherGroups) {
+        // The event key and two events with their times, display flags and labels.
+        b.PadTo(2 * 149);
+        b.Word(12345);
+        b.Word(2);
+        b.PadTo(2 * 152);
+        b.Float(0.5f);
+        b.Float(1.25f);
+        b.PadTo(2 * 188);
+        b.Byte(0);
+        b.Byte(1);
+        b.PadTo(2 * 198);
+        b.Text("RHS LTO ");
+    }
     b.PadTo(512);
     // Anything between the header and the parameters: a processor byte there would mislead.
     b.PadTo(size_t(c.parameterBlock - 1) * 512, 0xAB);
@@ -129,8 +147,17 @@ std::vector<uint8_t> BuildC3d(const C3dContent& c)
     const size_t blockCountAt = b.Size();
     b.Byte(0);
     b.Byte(83 + c.processor);
-    b.Entry("POINT", -1, 0, {}, [] {});
-    b.Entry("UNITS", 1, -1, {int(c.units.size())}, [&] { b.Text(c.units); });
+    if (c.otherGroups) {
+        b.Entry("ANALOG", -2, 0, {}, [] {}, false, "Analog data parameters");
+        b.Entry("USED", 2, 2, {}, [&] { b.Word(c.analogPerFrame); }, true, "Number of analog channels");
+        b.Entry("LABELS", 2, -1, {4, 2}, [&] { b.Text("CH1 CH2 "); }, false, "Channel labels");
+        // Analog units in millivolts: a unit of another group leaves the points alone.
+        b.Entry("UNITS", 2, -1, {4, 2}, [&] { b.Text("mV  V   "); });
+        b.Entry("TRIAL", -3, 0, {}, [] {});
+        b.Entry("ACTUAL_START_FIELD", 3, 2, {2}, [&] { b.Word(c.firstFrame), b.Word(0); }, true);
+    }
+    b.Entry("POINT", -1, 0, {}, [] {}, false, c.otherGroups ? "3-D point parameters" : "");
+    b.Entry("UNITS", 1, -1, {int(c.units.size())}, [&] { b.Text(c.units); }, c.otherGroups, c.otherGroups ? "Units" : "");
     size_t longest = 1;
     for (const std::string& l : c.labels) longest = std::max(longest, l.size());
     for (size_t first = 0, chunk = 0; first < c.labels.size(); first += size_t(c.labelChunk), ++chunk) {
@@ -158,13 +185,13 @@ std::vector<uint8_t> BuildC3d(const C3dContent& c)
                 b.Float(float(s.x));
                 b.Float(float(s.y));
                 b.Float(float(s.z));
-                b.Float(s.valid ? 0.0f : -1.0f);
+                b.Float(s.valid ? 901.0f : -1.0f);
             } else {
                 b.Word(int(s.x / c.scale) & 0xFFFF);
                 b.Word(int(s.y / c.scale) & 0xFFFF);
                 b.Word(int(s.z / c.scale) & 0xFFFF);
-                b.Byte(0);
-                b.Byte(s.valid ? 0 : 0x80);
+                // Residual word: cameras 0 and 1 with a residual of 133, or -1 for a point not seen.
+                b.Word(s.valid ? 0x0385 : -1);
             }
         }
         for (int a = 0; a < c.analogPerFrame; ++a) c.real ? b.Float(7.0f) : b.Word(7);
@@ -272,6 +299,7 @@ TEST_F(C3dTest, SixVariantsAndAMovedParameterSectionReadTheSame)
                 c.real = real != 0;
                 c.parameterBlock = block;
                 c.analogPerFrame = 2;
+                c.otherGroups = block == 3;
                 QelScene* scene = Import(Put(BuildC3d(c)));
                 ASSERT_NE(scene, nullptr) << status.GetErrorString();
                 EXPECT_NE(scene->GetRootNode()->FindChild("C3D:optical", false), nullptr);

@@ -180,11 +180,15 @@ TEST_F(HtrTest, BrokenFilesFailWithAStatus)
         // A frame count far beyond the file.
         HtrHeader("[SegmentNames&Hierarchy]\nA\tGLOBAL\n[BasePosition]\nA 0 0 0 0 0 0 1\n[A]\n1 0 0 0 0 0 0 1\n", 1,
                   2000000000),
-        // A block of an unknown segment, a bad segment count, a child before its parent.
+        // A block of an unknown segment, a bad segment count, segments that are each other's parent
+        // below a root, a segment its own parent.
         HtrHeader("[SegmentNames&Hierarchy]\nA\tGLOBAL\n[BasePosition]\nA 0 0 0 0 0 0 1\n[Z]\n1 0 0 0 0 0 0 1\n", 1, 1),
         HtrHeader("[SegmentNames&Hierarchy]\nA\tGLOBAL\n[BasePosition]\nA 0 0 0 0 0 0 1\n", 3, 1),
-        HtrHeader("[SegmentNames&Hierarchy]\nB\tA\nA\tGLOBAL\n[BasePosition]\nB 0 0 0 0 0 0 1\nA 0 0 0 0 0 0 1\n"
-                  "[B]\n1 0 0 0 0 0 0 1\n[A]\n1 0 0 0 0 0 0 1\n",
+        HtrHeader("[SegmentNames&Hierarchy]\nR\tGLOBAL\nB\tA\nA\tB\n[BasePosition]\nR 0 0 0 0 0 0 1\nB 0 0 0 0 0 0 1\n"
+                  "A 0 0 0 0 0 0 1\n[R]\n1 0 0 0 0 0 0 1\n[B]\n1 0 0 0 0 0 0 1\n[A]\n1 0 0 0 0 0 0 1\n",
+                  3, 1),
+        HtrHeader("[SegmentNames&Hierarchy]\nR\tGLOBAL\nA\tA\n[BasePosition]\nR 0 0 0 0 0 0 1\nA 0 0 0 0 0 0 1\n"
+                  "[R]\n1 0 0 0 0 0 0 1\n[A]\n1 0 0 0 0 0 0 1\n",
                   2, 1),
         "",
     };

@@ -41,6 +41,10 @@ public class DisplayFlow extends Sprite {
         trace(p.contains(p), p.contains(q), p.contains(k), p.getChildByName("q") == q, p.getChildByName("nope"));
         trace(p.stage, p.root, k.root == null);
         addChild(p); trace(p.stage == stage, p.root == this, q.root == this, q.stage != null);
+        // The stage sits above the main timeline, so it may not go under anything on it.
+        tryIt("stage under the timeline", function ():void { q.addChild(stage); });
+        tryIt("stage under itself", function ():void { stage.addChild(r); r.addChildAt(stage, 0); });
+        stage.removeChild(r);
         // events
         var log:Array = [];
         function on(e:Event):void { log.push(e.type + ":" + DisplayObject(e.target).name + "@" + DisplayObject(e.currentTarget).name + "/" + e.eventPhase); }

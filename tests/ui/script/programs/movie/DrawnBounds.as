@@ -21,7 +21,14 @@ public class DrawnBounds extends Sprite {
                 s.graphics.lineStyle(6); s.graphics.lineTo(10, 10);
             }],
             ["no line", function (s:Shape):void { s.graphics.lineStyle(8, 0, 0); s.graphics.beginFill(0); s.graphics.drawRect(0, 0, 10, 10); }],
-            ["cleared", function (s:Shape):void { s.graphics.lineStyle(8); s.graphics.drawRect(0, 0, 10, 10); s.graphics.clear(); }]
+            ["cleared", function (s:Shape):void { s.graphics.lineStyle(8); s.graphics.drawRect(0, 0, 10, 10); s.graphics.clear(); }],
+            // A curve reaches halfway to its control point where it turns back.
+            ["filled curve", function (s:Shape):void { s.graphics.beginFill(0); s.graphics.curveTo(50, 100, 100, 0); }],
+            ["stroked curve", function (s:Shape):void { s.graphics.lineStyle(2); s.graphics.curveTo(50, -100, 100, 0); }],
+            ["curve turning both ways", function (s:Shape):void {
+                s.graphics.beginFill(0); s.graphics.moveTo(10, 10); s.graphics.curveTo(90, 90, 20, 60);
+            }],
+            ["curve not turning", function (s:Shape):void { s.graphics.lineStyle(0); s.graphics.curveTo(10, 5, 20, 40); }]
         ];
         for each (var c:Array in cases) {
             var s:Shape = new Shape();
@@ -55,6 +62,12 @@ public class DrawnBounds extends Sprite {
         for each (var p:Array in points)
             trace("outline hit", p[0], p[1], outline.hitTestPoint(p[0], p[1], true), outline.hitTestPoint(p[0], p[1], false));
         trace("container hit", holder.hitTestPoint(5.5, 5, true), holder.hitTestPoint(10, 5, true), holder.hitTestPoint(96, 10, true));
+        // Inside the curve's control triangle but past the curve: outside its bounds too.
+        var arch:Shape = new Shape();
+        arch.graphics.beginFill(0);
+        arch.graphics.curveTo(50, 100, 100, 0);
+        addChild(arch);
+        trace("curve hit", arch.hitTestPoint(50, 40), arch.hitTestPoint(50, 60), arch.hitTestPoint(50, 40, true), arch.hitTestPoint(50, 60, true));
     }
 }
 }

@@ -26,6 +26,9 @@ public class TransformDisplay extends Sprite {
         return s;
     }
 
+    // Three decimals, so that what single precision leaves of 0 reads 0.
+    private static function round(v:Number, ...rest):Number { return Math.round(v * 1000) / 1000; }
+
     public function TransformDisplay() {
         flat();
         linked();
@@ -57,6 +60,27 @@ public class TransformDisplay extends Sprite {
         // A skew has no geometry field: the matrix keeps it as given.
         c.transform.matrix = new Matrix(1, 0, 0.5, 1, 0, 0);
         trace("skewed", c.transform.matrix, c.rotation, c.scaleX);
+        // x and y read whole twips, cut toward zero, while the matrix keeps the fraction it was given.
+        for each (var t:Array in [[0.123456, -0.987654], [33.333, -0.07], [0.56, 1e-3]]) {
+            c.transform.matrix = new Matrix(1, 0, 0, 1, t[0], t[1]);
+            trace("fraction", t, c.x, c.y, c.transform.matrix.tx, c.transform.matrix.ty);
+        }
+        // A mirror or a skew the matrix brought stays through later moves, scales and turns.
+        for each (var k:Array in [[-1, 0, 0, 1], [1, 0, 0, -1], [0, 1, 1, 0], [1, 0, 0.5, 1]]) {
+            var w:Sprite = new Sprite();
+            w.transform.matrix = new Matrix(k[0], k[1], k[2], k[3], 0, 0);
+            w.x = 10;
+            var moved:Matrix = w.transform.matrix;
+            w.scaleX *= 2;
+            var scaled:Matrix = w.transform.matrix;
+            w.rotation = 90;
+            var turned:Matrix = w.transform.matrix;
+            trace("kept", k, [moved.a, moved.c, moved.d].map(round), [scaled.a, scaled.c, scaled.d].map(round),
+                  [turned.a, turned.b, turned.c, turned.d].map(round), w.rotation, w.scaleX, round(w.scaleY));
+        }
+        // A translation past the record's range is held at its end; NaN gives 0.
+        c.transform.matrix = new Matrix(1, 0, 0, 1, 1e10, NaN);
+        trace("far", c.x, c.y);
 
         parentBox.alpha = 0.5;
         c.transform.colorTransform = new ColorTransform(1, 0.5, 1, 0.5, 255, 0, 10, 0);

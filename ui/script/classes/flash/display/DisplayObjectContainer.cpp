@@ -32,7 +32,8 @@ ScriptContainer* DisplayObjectContainer::GetContainerPeer() const
 
 } // namespace instance
 
-void CollectObjectsUnderPoint(const DisplayObjContainer& container, float x, float y, std::vector<DisplayObjectBase*>& out)
+void CollectObjectsUnderPoint(const DisplayObjContainer& container, float x, float y, std::vector<DisplayObjectBase*>& out,
+                              bool countOwnDrawing)
 {
     // One step per container being searched, children from the top down; hits go to the front,
     // so the list ends bottom first.
@@ -50,7 +51,7 @@ void CollectObjectsUnderPoint(const DisplayObjContainer& container, float x, flo
             const Step done = top;
             stack.pop_back();
             // A sprite whose children gave nothing counts by its own drawing.
-            if (!stack.empty() && out.size() == done.HitsBefore)
+            if ((!stack.empty() || countOwnDrawing) && out.size() == done.HitsBefore)
                 if (DrawingContext* drawing = done.Container->PeekDrawingContext(); drawing && drawing->HitTest(done.X, done.Y))
                     out.insert(out.begin(), const_cast<DisplayObjContainer*>(done.Container));
             continue;
@@ -159,7 +160,8 @@ void AddChild(ORV_EVENT_THUNK_ARGS)
     }
     Wqo::DisplayObject* d = PlayerChild(child);
     if (!d) return;
-    peer->AddChild(d);
+    // The main timeline is the stage's child already, in a place of its own.
+    if (d != StageTimeline(vm, c)) peer->AddChild(d);
     if (!vm.IsExceptionPending()) result = ScriptValue(child);
 }
 
@@ -178,7 +180,7 @@ void AddChildAt(ORV_EVENT_THUNK_ARGS)
     if (index < 0 || size_t(index) > count) return ThrowRange(vm);
     Wqo::DisplayObject* d = PlayerChild(child);
     if (!d) return;
-    peer->AddChildAt(d, std::max(size_t(index), first) - first);
+    if (d != timeline) peer->AddChildAt(d, std::max(size_t(index), first) - first);
     if (!vm.IsExceptionPending()) result = ScriptValue(child);
 }
 
@@ -367,6 +369,14 @@ void GetObjectsUnderPoint(ORV_EVENT_THUNK_ARGS)
     inverse.TransformPoint(float(point->X * 20.0), float(point->Y * 20.0), &x, &y);
     std::vector<DisplayObjectBase*> hits;
     CollectObjectsUnderPoint(*c, x, y, hits);
+    // The stage's bottom child, the main timeline, is kept outside its list.
+    if (const DisplayObjContainer* timeline = StageTimeline(vm, c); timeline && timeline->GetScriptPeer()) {
+        std::vector<DisplayObjectBase*> below;
+        float tx = 0, ty = 0;
+        timeline->ParentToLocal(x, y, &tx, &ty);
+        CollectObjectsUnderPoint(*timeline, tx, ty, below, true);
+        hits.insert(hits.begin(), below.begin(), below.end());
+    }
     std::vector<Ptr<DisplayObjectBase>> held(hits.begin(), hits.end());
     ScriptObject* made = vm.MakeArray();
     if (!made) return;

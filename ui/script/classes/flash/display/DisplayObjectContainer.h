@@ -33,8 +33,9 @@ struct DisplayObjectContainerClass {
 };
 
 // The objects under a point of the container's own space (twips), bottom first: leaves whose
-// shape holds the point, and sprites by their drawing when none of their children is hit.
+// shape holds the point, and sprites by their drawing when none of their children is hit (the
+// container itself too with countOwnDrawing).
 void CollectObjectsUnderPoint(const DisplayObjContainer& container, float x, float y,
-                              std::vector<DisplayObjectBase*>& out);
+                              std::vector<DisplayObjectBase*>& out, bool countOwnDrawing = false);
 
 } // namespace Vantorium::Wqo

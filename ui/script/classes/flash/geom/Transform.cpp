@@ -103,8 +103,8 @@ void MatrixSet(ORV_EVENT_THUNK_ARGS)
         const float tx = float(mx->Tx) * 20.0f, ty = float(mx->Ty) * 20.0f;
         d->SetMatrix(Render::Matrix2x4{{{a, c, 0, tx}, {b, dd, 0, ty}}});
         DisplayObjectBase::GeomData g = d->GetGeomData();
-        g.X = int32_t(std::trunc(tx));
-        g.Y = int32_t(std::trunc(ty));
+        g.X = DisplayObjectBase::WholeTwips(tx);
+        g.Y = DisplayObjectBase::WholeTwips(ty);
         g.Rotation = std::atan2(double(b), double(a)) * 180 / kPi;
         g.XScale = std::sqrt(double(a) * a + double(b) * b) * 100;
         g.YScale = std::sqrt(double(c) * c + double(dd) * dd) * 100;
@@ -147,8 +147,8 @@ void Matrix3DSet(ORV_EVENT_THUNK_ARGS)
         for (int i = 0; i < 12; ++i) r.M[i / 4][i % 4] = float(e[i]);
         d->SetMatrix3D(r);
         DisplayObjectBase::GeomData g = d->GetGeomData();
-        g.X = int32_t(std::trunc(double(r.M[0][3])));
-        g.Y = int32_t(std::trunc(double(r.M[1][3])));
+        g.X = DisplayObjectBase::WholeTwips(r.M[0][3]);
+        g.Y = DisplayObjectBase::WholeTwips(r.M[1][3]);
         g.Z = std::trunc(double(r.M[2][3]));
         const auto column = [&r](int c) {
             return std::sqrt(r.M[0][c] * r.M[0][c] + r.M[1][c] * r.M[1][c] + r.M[2][c] * r.M[2][c]);
