@@ -46,11 +46,23 @@ Ptr<File> TagRestFile(LoadProcess* p, uint64_t size)
     return Ptr<File>::Adopt(new MemoryFile(in.GetFileName(), in.GetData() + in.Tell(), int32_t(size)));
 }
 
+// Older encoders write an end-of-image marker before a JPEG's start of image; 4 when the data of
+// that size at the stream's position begins so.
+uint64_t EndOfImagePrefix(Stream& in, uint64_t size)
+{
+    static constexpr uint8_t kPrefix[6] = {0xFF, 0xD9, 0xFF, 0xD8, 0xFF, 0xD8};
+    if (size < sizeof kPrefix || in.BytesLeftInTag() < sizeof kPrefix) return 0;
+    return std::memcmp(in.GetData() + in.Tell(), kPrefix, sizeof kPrefix) == 0 ? 4 : 0;
+}
+
 // Images keep their compressed bytes and decode when drawn, unless decodeNow asks for pixels.
 Ptr<Image> DecodeJpeg(LoadProcess* p, uint32_t id, uint64_t size, Render::JPEG::TablesHeader* tables, bool useRegistry,
                       bool decodeNow = false)
 {
-    Ptr<File> file = TagRestFile(p, size);
+    Stream& in = p->GetStream();
+    const uint64_t prefix = EndOfImagePrefix(in, size);
+    in.SetPosition(in.Tell() + prefix);
+    Ptr<File> file = TagRestFile(p, size - prefix);
     if (!file) return Ptr<Image>();
     Render::ImageCreateArgs args = ArgsFor(p);
     if (decodeNow) args.Use |= 0x40;
@@ -65,7 +77,7 @@ Ptr<Image> DecodeJpeg(LoadProcess* p, uint32_t id, uint64_t size, Render::JPEG::
         }
     }
     Ptr<Render::ImageSource> source =
-        Ptr<Render::ImageSource>::Adopt(Render::JPEG::FileReader::Instance.ReadSourceWithTables(file.Get(), args, tables, tables != nullptr));
+        Ptr<Render::ImageSource>::Adopt(Render::JPEG::FileReader::Instance.ReadSourceWithTables(file.Get(), args, tables, true));
     if (!source) return Ptr<Image>();
     // The pixels it decodes to, now or when drawn.
     const Render::ImageSize pixels = source->GetDimensions();
@@ -117,6 +129,7 @@ void UnweightColour(uint8_t* rgba)
 void JpegTablesLoader(LoadProcess* p, const TagInfo&)
 {
     Stream& in = p->GetStream();
+    in.SetPosition(in.Tell() + EndOfImagePrefix(in, in.BytesLeftInTag()));
     const uint64_t n = in.BytesLeftInTag();
     if (n == 0) return;
     Ptr<Render::JPEG::TablesHeader> tables =
