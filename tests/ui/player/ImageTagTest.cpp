@@ -5,6 +5,7 @@
 #include "tests/ui/render/image/ImageTestSupport.h"
 
 #include "ui/kernel/SysAllocMalloc.h"
+#include "ui/player/ImageFileHandlerRegistry.h"
 #include "ui/player/ImageResource.h"
 #include "ui/player/MovieMemoryParams.h"
 #include "ui/render/image/RawImage.h"
@@ -301,32 +302,65 @@ TEST_F(LoaderTest, JpegDataAsOlderEncodersWroteItReads)
         {"DefineBitsJPEG3 with an alpha plane", 4, {4, 2}},
         {"DefineBitsJPEG2 of a tables stream and an image stream", 5, {24, 16}},
     };
-    DefPtr def = Load("marked.swf", Movie(Concat({Tag(8, tables, true), Tag(6, IdThen(1, Concat({marker, abbreviated})), true),
-                                                  Tag(8, Concat({marker, tables}), true), Tag(6, IdThen(2, abbreviated), true),
-                                                  Tag(21, IdThen(3, Concat({marker, full})), true), Tag(35, jpeg3.Data, true),
-                                                  Tag(21, IdThen(5, Concat({tables, abbreviated})), true), ShowFrame()})));
+    // Read by the loader's own JPEG reader, and through an image registry as the viewer sets one up.
+    for (const bool registry : {false, true}) {
+        if (registry)
+            TheLoader->SetState(Wqo::StateBag::State_ImageFileHandlerRegistry,
+                                Ptr<Wqo::ImageFileHandlerRegistry>::Adopt(new Wqo::ImageFileHandlerRegistry()).Get());
+        const Bytes tags = Concat({Tag(8, tables, true), Tag(6, IdThen(1, Concat({marker, abbreviated})), true),
+                                   Tag(8, Concat({marker, tables}), true), Tag(6, IdThen(2, abbreviated), true),
+                                   Tag(21, IdThen(3, Concat({marker, full})), true), Tag(35, jpeg3.Data, true),
+                                   Tag(21, IdThen(5, Concat({tables, abbreviated})), true), ShowFrame()});
+        DefPtr def = Load(registry ? "marked-registry.swf" : "marked.swf", Movie(tags));
+        ASSERT_TRUE(def) << Log->All();
+        for (const Case& c : cases) {
+            Render::Image* image = ImageOf(Ptr<Wqo::Resource>::Adopt(def->GetResource(c.Id)));
+            ASSERT_TRUE(image) << c.Name << (registry ? " through the image registry" : "") << "\n" << Log->All();
+            EXPECT_EQ(image->GetDimensions(), c.Size) << c.Name;
+        }
+        auto* raw = static_cast<Render::RawImage*>(ImageOf(Ptr<Wqo::Resource>::Adopt(def->GetResource(4))));
+        ASSERT_EQ(raw->GetImageKind(), uint32_t(Render::ImageKind_Raw));
+        EXPECT_EQ(raw->GetData().Planes[0].Data[3], 0x80) << "the alpha plane is joined";
+        // The three tags holding one picture decode to the same pixels.
+        Bytes pixels[3];
+        const uint16_t same[3] = {1, 2, 5};
+        for (int i = 0; i < 3; ++i) {
+            auto out = Ptr<Render::RawImage>::Adopt(Render::RawImage::Create(Render::Image_R8G8B8, 1, {24, 16}, 0));
+            Render::ImageData data;
+            out->GetImageData(data);
+            Render::Image* image = ImageOf(Ptr<Wqo::Resource>::Adopt(def->GetResource(same[i])));
+            ASSERT_TRUE(image->DecodeInto(data, Render::CopyBytes, nullptr)) << "image " << same[i];
+            const Render::ImagePlane& plane = out->GetData().Planes[0];
+            for (uint32_t y = 0; y < 16; ++y)
+                pixels[i].insert(pixels[i].end(), plane.Data + y * plane.Pitch, plane.Data + y * plane.Pitch + 72);
+        }
+        EXPECT_EQ(pixels[0], pixels[1]);
+        EXPECT_EQ(pixels[0], pixels[2]);
+        EXPECT_NE(pixels[0], Bytes(pixels[0].size(), 0));
+    }
+}
+
+// DefineBitsJPEG2 may hold a PNG file in place of a JPEG: its pixels, with their own alpha, are the
+// bitmap's.
+TEST_F(LoaderTest, PngDataInAJpegTagIsTheBitmap)
+{
+    const Bytes png = MakePng(2, 1, {PNG_COLOR_TYPE_RGB_ALPHA}, {10, 20, 30, 255, 200, 100, 50, 128});
+    TheLoader->SetState(Wqo::StateBag::State_ImageFileHandlerRegistry,
+                        Ptr<Wqo::ImageFileHandlerRegistry>::Adopt(new Wqo::ImageFileHandlerRegistry()).Get());
+    DefPtr def = Load("png.swf", Movie(Concat({Tag(21, IdThen(1, png), true), ShowFrame()})));
     ASSERT_TRUE(def) << Log->All();
-    for (const Case& c : cases) {
-        Render::Image* image = ImageOf(Ptr<Wqo::Resource>::Adopt(def->GetResource(c.Id)));
-        ASSERT_TRUE(image) << c.Name << "\n" << Log->All();
-        EXPECT_EQ(image->GetDimensions(), c.Size) << c.Name;
+    Render::Image* image = ImageOf(Ptr<Wqo::Resource>::Adopt(def->GetResource(1)));
+    ASSERT_TRUE(image) << Log->All();
+    ASSERT_EQ(image->GetDimensions(), (Render::ImageSize{2, 1}));
+    auto out = Ptr<Render::RawImage>::Adopt(Render::RawImage::Create(Render::Image_R8G8B8A8, 1, {2, 1}, 0));
+    Render::ImageData data;
+    out->GetImageData(data);
+    if (image->GetImageKind() == Render::ImageKind_Raw) {
+        const Render::ImagePlane& from = static_cast<Render::RawImage*>(image)->GetData().Planes[0];
+        std::memcpy(out->GetData().Planes[0].Data, from.Data, 8);
+    } else {
+        ASSERT_TRUE(image->DecodeInto(data, Render::CopyBytes, nullptr));
     }
-    auto* raw = static_cast<Render::RawImage*>(ImageOf(Ptr<Wqo::Resource>::Adopt(def->GetResource(4))));
-    ASSERT_EQ(raw->GetImageKind(), uint32_t(Render::ImageKind_Raw));
-    EXPECT_EQ(raw->GetData().Planes[0].Data[3], 0x80) << "the alpha plane is joined";
-    // The three tags holding one picture decode to the same pixels.
-    Bytes pixels[3];
-    const uint16_t same[3] = {1, 2, 5};
-    for (int i = 0; i < 3; ++i) {
-        Ptr<Render::RawImage> out = Ptr<Render::RawImage>::Adopt(Render::RawImage::Create(Render::Image_R8G8B8, 1, {24, 16}, 0));
-        Render::ImageData data;
-        out->GetImageData(data);
-        ASSERT_TRUE(ImageOf(Ptr<Wqo::Resource>::Adopt(def->GetResource(same[i])))->DecodeInto(data, Render::CopyBytes, nullptr))
-            << "image " << same[i];
-        const Render::ImagePlane& plane = out->GetData().Planes[0];
-        for (uint32_t y = 0; y < 16; ++y) pixels[i].insert(pixels[i].end(), plane.Data + y * plane.Pitch, plane.Data + y * plane.Pitch + 72);
-    }
-    EXPECT_EQ(pixels[0], pixels[1]);
-    EXPECT_EQ(pixels[0], pixels[2]);
-    EXPECT_NE(pixels[0], Bytes(pixels[0].size(), 0));
+    const uint8_t* d = out->GetData().Planes[0].Data;
+    EXPECT_EQ(Bytes(d, d + 8), (Bytes{10, 20, 30, 255, 200, 100, 50, 128}));
 }

@@ -487,7 +487,9 @@ TEST_F(ShapeDraw, BitmapFillsDrawTheirBitmap)
 TEST_F(ShapeDraw, BitmapFillsOnWholePixelsShowEachPixelExactly)
 {
     constexpr uint32_t kSide = 8;
-    const auto colour = [](uint32_t x, uint32_t y) { return Rgba{uint8_t(x * 32), uint8_t(y * 32), uint8_t(255 - 16 * (x + y)), 255}; };
+    const auto colour = [](uint32_t x, uint32_t y) {
+        return Rgba{uint8_t(x * 32), uint8_t(y * 32), uint8_t(255 - 16 * (x + y)), 255};
+    };
     Bytes argb;
     for (uint32_t y = 0; y < kSide; ++y)
         for (uint32_t x = 0; x < kSide; ++x) {
@@ -498,7 +500,8 @@ TEST_F(ShapeDraw, BitmapFillsOnWholePixelsShowEachPixelExactly)
         uint8_t Type;
         int32_t Scale;
         int32_t Dx, Dy; // pixels
-    } cases[] = {{0x43, 1, 0, 0}, {0x43, 1, 3, 5}, {0x42, 1, 2, 1}, {0x43, 2, 0, 0}, {0x42, 2, 7, 3}, {0x41, 1, 3, 5}, {0x40, 1, 2, 1}};
+    } cases[] = {{0x43, 1, 0, 0}, {0x43, 1, 3, 5}, {0x42, 1, 2, 1}, {0x43, 2, 0, 0},
+                 {0x42, 2, 7, 3}, {0x41, 1, 3, 5}, {0x40, 1, 2, 1}};
     for (const auto& c : cases) {
         const Bytes shape =
             StageFilledWith(2, BitmapFill(c.Type, 1, c.Scale * kPx * 65536, c.Scale * kPx * 65536, c.Dx * kPx, c.Dy * kPx));
