@@ -165,8 +165,11 @@ void DefineBitsJpeg3Loader(LoadProcess* p, const TagInfo& tag)
         return;
     }
     const uint64_t start = in.Tell();
-    // With an alpha plane the pixels are needed now, to join the two.
-    const bool hasAlpha = in.BytesLeftInTag() > jpegSize;
+    // With an alpha plane the pixels are needed now, to join the two. Only JPEG data takes one: a
+    // PNG in its place carries its own alpha, stored plain.
+    const uint8_t* data = in.GetData() + start;
+    const bool isJpeg = jpegSize >= 2 && data[0] == 0xFF && (data[1] == 0xD8 || data[1] == 0xD9);
+    const bool hasAlpha = isJpeg && in.BytesLeftInTag() > jpegSize;
     Ptr<Image> image = DecodeJpeg(p, id, jpegSize, nullptr, true, hasAlpha);
     if (!image) {
         AddImage(p, id, nullptr);
@@ -177,7 +180,7 @@ void DefineBitsJpeg3Loader(LoadProcess* p, const TagInfo& tag)
     ArrayData<uint8_t> alpha;
     RawImage* raw = image->GetImageKind() == Render::ImageKind_Raw ? static_cast<RawImage*>(image.Get()) : nullptr;
     const uint32_t format = raw ? raw->GetPixelFormat() & Render::ImageFormat_CodeMask : 0;
-    if (in.BytesLeftInTag() == 0 || !raw || !(format == Render::Image_R8G8B8 || format == Render::Image_R8G8B8A8)) {
+    if (!hasAlpha || !raw || !(format == Render::Image_R8G8B8 || format == Render::Image_R8G8B8A8)) {
         AddImage(p, id, image.Get()); // no alpha plane that can be applied: opaque
         return;
     }

@@ -364,3 +364,31 @@ TEST_F(LoaderTest, PngDataInAJpegTagIsTheBitmap)
     const uint8_t* d = out->GetData().Planes[0].Data;
     EXPECT_EQ(Bytes(d, d + 8), (Bytes{10, 20, 30, 255, 200, 100, 50, 128}));
 }
+
+// DefineBitsJPEG3 with a PNG in place of the JPEG: an alpha plane after it is not applied, and the
+// PNG's own plain colours and alpha are the bitmap's.
+TEST_F(LoaderTest, PngDataInAJpegTagWithAnAlphaPlaneKeepsItsOwnAlpha)
+{
+    const Bytes png = MakePng(2, 1, {PNG_COLOR_TYPE_RGB_ALPHA}, {10, 20, 30, 255, 200, 100, 50, 128});
+    TheLoader->SetState(Wqo::StateBag::State_ImageFileHandlerRegistry,
+                        Ptr<Wqo::ImageFileHandlerRegistry>::Adopt(new Wqo::ImageFileHandlerRegistry()).Get());
+    BitWriter b;
+    b.U16(1);
+    b.U32(uint32_t(png.size()));
+    b.Append(png);
+    b.Append(Packed({64, 0}));
+    DefPtr def = Load("png3.swf", Movie(Concat({Tag(35, b.Data, true), ShowFrame()})));
+    ASSERT_TRUE(def) << Log->All();
+    Render::Image* image = ImageOf(Ptr<Wqo::Resource>::Adopt(def->GetResource(1)));
+    ASSERT_TRUE(image) << Log->All();
+    ASSERT_EQ(image->GetDimensions(), (Render::ImageSize{2, 1}));
+    auto out = Ptr<Render::RawImage>::Adopt(Render::RawImage::Create(Render::Image_R8G8B8A8, 1, {2, 1}, 0));
+    Render::ImageData data;
+    out->GetImageData(data);
+    if (image->GetImageKind() == Render::ImageKind_Raw)
+        std::memcpy(out->GetData().Planes[0].Data, static_cast<Render::RawImage*>(image)->GetData().Planes[0].Data, 8);
+    else
+        ASSERT_TRUE(image->DecodeInto(data, Render::CopyBytes, nullptr));
+    const uint8_t* d = out->GetData().Planes[0].Data;
+    EXPECT_EQ(Bytes(d, d + 8), (Bytes{10, 20, 30, 255, 200, 100, 50, 128}));
+}
