@@ -157,6 +157,55 @@ TEST_F(TextGolden, StaticTextInAnEmbeddedFont)
     ExpectGolden("static_text", p);
 }
 
+// The static text above with its font written as DefineFont2 and as DefineFont, in their units of
+// 1,024 to the em (DefineFont3's shapes a twentieth as large): each draws the same picture.
+TEST_F(TextGolden, StaticTextDrawsAlikeInEachFontTag)
+{
+    TextRecordSpec first;
+    first.FontId = 1;
+    first.Height = 400;
+    first.Color = 0xFFFF0000u;
+    first.X = 40;
+    first.Y = 400;
+    first.Glyphs = {{0, 200}, {1, 180}};
+    TextRecordSpec second;
+    second.Color = 0xFF00FF00u;
+    second.Glyphs = {{0, 200}};
+    const Bytes block = GlyphOutlineBox(0, -700, 400, 700), bar = GlyphOutlineBox(0, -700, 200, 700);
+    const struct {
+        const char* Name;
+        Bytes Font;
+    } cases[] = {{"DefineFont2", DefineFont2(1, "Block", {{'A', block, 500}, {'I', bar, 300}}, {}, {})},
+                 {"DefineFont", DefineFont1(1, {block, bar})},
+                 {"DefineFont and DefineFontInfo",
+                  Concat({DefineFont1(1, {block, bar}), DefineFontInfo(13, 1, "Block", {'A', 'I'}, false)})}};
+    const auto draw = [&](const Bytes& font) {
+        const Bytes tags = Concat({SetBackgroundColor(0x000000), font,
+                                   DefineText(33, 2, {first, second}, 8, 12, {0, 600, 0, 600}), PlaceObject2(1, 2),
+                                   ShowFrame(), End()});
+        Ptr<Wqo::MovieImpl> movie = Start(tags);
+        EXPECT_TRUE(movie);
+        if (!movie) return std::vector<Rgba>();
+        movie->Advance(0.1f, 2, true);
+        return Draw(movie.Get());
+    };
+    const std::vector<Rgba> want = draw(BlockFont(1));
+    ASSERT_EQ(want.size(), size_t(Size) * Size);
+    for (const auto& c : cases) {
+        const std::vector<Rgba> p = draw(c.Font);
+        ASSERT_EQ(p.size(), want.size()) << c.Name;
+        int differing = 0;
+        for (uint32_t y = 0; y < Size; ++y)
+            for (uint32_t x = 0; x < Size; ++x) {
+                const Rgba got = At(p, x, y), due = At(want, x, y);
+                if (!Near(got, due) && ++differing <= 4)
+                    ADD_FAILURE() << c.Name << " at " << x << "," << y << ": " << int(got.r) << " " << int(got.g)
+                                  << " where DefineFont3 gives " << int(due.r) << " " << int(due.g);
+            }
+        EXPECT_EQ(differing, 0) << c.Name;
+    }
+}
+
 TEST_F(TextGolden, AnInputFieldWithASelectionAndItsCaret)
 {
     // Black text on white.
