@@ -157,8 +157,9 @@ TEST_F(TextGolden, StaticTextInAnEmbeddedFont)
     ExpectGolden("static_text", p);
 }
 
-// The static text above with its font written as DefineFont2 and as DefineFont, in their units of
-// 1,024 to the em (DefineFont3's shapes a twentieth as large): each draws the same picture.
+// The static text above with its font written as DefineFont2 (with and without layout) and as
+// DefineFont, in their units of 1,024 to the em (DefineFont3's shapes a twentieth as large): each
+// draws the same picture.
 TEST_F(TextGolden, StaticTextDrawsAlikeInEachFontTag)
 {
     TextRecordSpec first;
@@ -172,10 +173,13 @@ TEST_F(TextGolden, StaticTextDrawsAlikeInEachFontTag)
     second.Color = 0xFF00FF00u;
     second.Glyphs = {{0, 200}};
     const Bytes block = GlyphOutlineBox(0, -700, 400, 700), bar = GlyphOutlineBox(0, -700, 200, 700);
+    Font2Options noLayout;
+    noLayout.Layout = false;
     const struct {
         const char* Name;
         Bytes Font;
     } cases[] = {{"DefineFont2", DefineFont2(1, "Block", {{'A', block, 500}, {'I', bar, 300}}, {}, {})},
+                 {"DefineFont2 without layout", DefineFont2(1, "Block", {{'A', block}, {'I', bar}}, {}, noLayout)},
                  {"DefineFont", DefineFont1(1, {block, bar})},
                  {"DefineFont and DefineFontInfo",
                   Concat({DefineFont1(1, {block, bar}), DefineFontInfo(13, 1, "Block", {'A', 'I'}, false)})}};
@@ -204,6 +208,40 @@ TEST_F(TextGolden, StaticTextDrawsAlikeInEachFontTag)
             }
         EXPECT_EQ(differing, 0) << c.Name;
     }
+}
+
+// A field in the block font written as DefineFont2, in units of 1,024 to the em with its ascent,
+// descent and advances a twentieth of DefineFont3's: the same picture as in the DefineFont3 font.
+TEST_F(TextGolden, FieldsDrawAlikeInDefineFont2AndDefineFont3)
+{
+    const Bytes block = GlyphOutlineBox(0, -700, 400, 700), bar = GlyphOutlineBox(0, -700, 200, 700);
+    Font2Options two;
+    two.Ascent = 800;
+    two.Descent = 200;
+    two.Leading = 0;
+    const auto draw = [&](const Bytes& font) {
+        const Bytes tags = Concat({SetBackgroundColor(0x000000), font, DefineEditText(2, BlockField("AIA")),
+                                   PlaceObject2(1, 2), ShowFrame(), End()});
+        Ptr<Wqo::MovieImpl> movie = Start(tags);
+        EXPECT_TRUE(movie);
+        if (!movie) return std::vector<Rgba>();
+        movie->Advance(0.1f, 2, true);
+        return Draw(movie.Get());
+    };
+    const std::vector<Rgba> want = draw(BlockFont(1));
+    const std::vector<Rgba> p = draw(DefineFont2(1, "Block", {{'A', block, 500}, {'I', bar, 300}}, {}, two));
+    ASSERT_EQ(want.size(), size_t(Size) * Size);
+    ASSERT_EQ(p.size(), want.size());
+    int differing = 0, lit = 0;
+    for (uint32_t y = 0; y < Size; ++y)
+        for (uint32_t x = 0; x < Size; ++x) {
+            const Rgba got = At(p, x, y), due = At(want, x, y);
+            lit += due.r > 128;
+            if (!Near(got, due) && ++differing <= 4)
+                ADD_FAILURE() << x << "," << y << ": " << int(got.r) << " where DefineFont3 gives " << int(due.r);
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(lit, 100) << "the glyphs are drawn";
 }
 
 TEST_F(TextGolden, AnInputFieldWithASelectionAndItsCaret)
