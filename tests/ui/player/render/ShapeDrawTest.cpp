@@ -522,6 +522,43 @@ TEST_F(ShapeDraw, BitmapFillsOnWholePixelsShowEachPixelExactly)
     }
 }
 
+// Bitmaps with alpha as DefineBitsLossless2 stores them (colours weighted by alpha), direct and
+// through a palette, drawn over the black stage: each pixel shows its colour in the share of its
+// alpha, weighted once.
+TEST_F(ShapeDraw, BitmapsWithAlphaBlendByTheirAlpha)
+{
+    // 2 x 1: red at alpha 128 and white at alpha 64, weighted.
+    const Bytes argb{128, 128, 0, 0, 64, 64, 64, 64};
+    BitWriter palette;
+    palette.U16(1);
+    palette.U8(3);
+    palette.U16(2);
+    palette.U16(1);
+    palette.U8(1); // 2 colours
+    Bytes table{128, 0, 0, 128, 64, 64, 64, 64, 0, 1, 0, 0};
+    {
+        uLongf n = compressBound(uLong(table.size()));
+        Bytes packed(n);
+        compress2(packed.data(), &n, table.data(), uLong(table.size()), 6);
+        packed.resize(n);
+        palette.Append(packed);
+    }
+    const struct {
+        const char* Name;
+        Bytes Bitmap;
+    } cases[] = {{"direct", Lossless2(1, 2, 1, argb)}, {"palette", Tag(36, palette.Data, true)}};
+    for (const auto& c : cases) {
+        const Bytes shape = StageFilledWith(2, BitmapFill(0x43, 1, 16 * kPx * 65536, 32 * kPx * 65536));
+        const std::vector<Rgba> p = Draw(Concat({c.Bitmap, shape, PlaceObject2(1, 2)}));
+        ASSERT_EQ(p.size(), size_t(Size) * Size) << c.Name;
+        const Rgba left = At(p, 8, 16), right = At(p, 24, 16);
+        EXPECT_NEAR(left.r, 128, 2) << c.Name;
+        EXPECT_NEAR(left.g, 0, 2) << c.Name;
+        EXPECT_NEAR(right.r, 64, 2) << c.Name;
+        EXPECT_NEAR(right.g, 64, 2) << c.Name;
+    }
+}
+
 // A morph shape whose bitmap fill grows from 4 to 8 pixels a bitmap pixel: its ends show the
 // bitmap at their own scale.
 TEST_F(ShapeDraw, MorphShapeBitmapFillsDrawTheirBitmap)
