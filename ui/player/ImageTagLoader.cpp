@@ -46,13 +46,15 @@ Ptr<File> TagRestFile(LoadProcess* p, uint64_t size)
     return Ptr<File>::Adopt(new MemoryFile(in.GetFileName(), in.GetData() + in.Tell(), int32_t(size)));
 }
 
-// Older encoders write an end-of-image marker before a JPEG's start of image; 4 when the data of
-// that size at the stream's position begins so.
+// Older encoders write an end-of-image marker and a start of image before a JPEG's own start of
+// image, or as all of an empty tables tag; 4 when the data of that size at the stream's position
+// begins so.
 uint64_t EndOfImagePrefix(Stream& in, uint64_t size)
 {
     static constexpr uint8_t kPrefix[6] = {0xFF, 0xD9, 0xFF, 0xD8, 0xFF, 0xD8};
-    if (size < sizeof kPrefix || in.BytesLeftInTag() < sizeof kPrefix) return 0;
-    return std::memcmp(in.GetData() + in.Tell(), kPrefix, sizeof kPrefix) == 0 ? 4 : 0;
+    const uint64_t compared = size == 4 ? 4 : sizeof kPrefix;
+    if (size < compared || in.BytesLeftInTag() < compared) return 0;
+    return std::memcmp(in.GetData() + in.Tell(), kPrefix, compared) == 0 ? 4 : 0;
 }
 
 // Images keep their compressed bytes and decode when drawn, unless decodeNow asks for pixels.

@@ -340,6 +340,18 @@ TEST_F(LoaderTest, JpegDataAsOlderEncodersWroteItReads)
     }
 }
 
+// A tables tag holding only the marker shares no tables: a DefineBits after it with its own tables
+// reads.
+TEST_F(LoaderTest, AJpegTablesTagOfOnlyTheMarkerSharesNoTables)
+{
+    DefPtr def = Load("empty-tables.swf", Movie(Concat({Tag(8, {0xFF, 0xD9, 0xFF, 0xD8}, true),
+                                                        Tag(6, IdThen(1, MakeJpeg(16, 8)), true), ShowFrame()})));
+    ASSERT_TRUE(def) << Log->All();
+    Render::Image* image = ImageOf(Ptr<Wqo::Resource>::Adopt(def->GetResource(1)));
+    ASSERT_TRUE(image) << Log->All();
+    EXPECT_EQ(image->GetDimensions(), (Render::ImageSize{16, 8}));
+}
+
 // DefineBitsJPEG2 may hold a PNG file in place of a JPEG: its pixels, with their own alpha, are the
 // bitmap's.
 TEST_F(LoaderTest, PngDataInAJpegTagIsTheBitmap)
