@@ -98,7 +98,9 @@ void ReadDefineFont(LoadProcess* p, uint32_t tagCode, FontData* font)
             const uint64_t stop = k + 1 < n ? table + offsets[k + 1] : end;
             if (start > end) break;
             in.SetPosition(start);
-            Ptr<ConstShapeNoStyles> shape = ReadOutline(p, 2, stop - start);
+            // Read as a glyph (the tag's own code), not as a DefineShape's records: a glyph's
+            // paths fill with the font's one implicit style.
+            Ptr<ConstShapeNoStyles> shape = ReadOutline(p, 10, stop - start);
             if (!shape) {
                 font->ResizeShapes(k);
                 font->Flags |= FF_GlyphShapesIncomplete;

@@ -46,11 +46,25 @@ Ptr<File> TagRestFile(LoadProcess* p, uint64_t size)
     return Ptr<File>::Adopt(new MemoryFile(in.GetFileName(), in.GetData() + in.Tell(), int32_t(size)));
 }
 
+// Older encoders write an end-of-image marker and a start of image before a JPEG's own start of
+// image, or as all of an empty tables tag; 4 when the data of that size at the stream's position
+// begins so.
+uint64_t EndOfImagePrefix(Stream& in, uint64_t size)
+{
+    static constexpr uint8_t kPrefix[6] = {0xFF, 0xD9, 0xFF, 0xD8, 0xFF, 0xD8};
+    const uint64_t compared = size == 4 ? 4 : sizeof kPrefix;
+    if (size < compared || in.BytesLeftInTag() < compared) return 0;
+    return std::memcmp(in.GetData() + in.Tell(), kPrefix, compared) == 0 ? 4 : 0;
+}
+
 // Images keep their compressed bytes and decode when drawn, unless decodeNow asks for pixels.
 Ptr<Image> DecodeJpeg(LoadProcess* p, uint32_t id, uint64_t size, Render::JPEG::TablesHeader* tables, bool useRegistry,
                       bool decodeNow = false)
 {
-    Ptr<File> file = TagRestFile(p, size);
+    Stream& in = p->GetStream();
+    const uint64_t prefix = EndOfImagePrefix(in, size);
+    in.SetPosition(in.Tell() + prefix);
+    Ptr<File> file = TagRestFile(p, size - prefix);
     if (!file) return Ptr<Image>();
     Render::ImageCreateArgs args = ArgsFor(p);
     if (decodeNow) args.Use |= 0x40;
@@ -65,7 +79,7 @@ Ptr<Image> DecodeJpeg(LoadProcess* p, uint32_t id, uint64_t size, Render::JPEG::
         }
     }
     Ptr<Render::ImageSource> source =
-        Ptr<Render::ImageSource>::Adopt(Render::JPEG::FileReader::Instance.ReadSourceWithTables(file.Get(), args, tables, tables != nullptr));
+        Ptr<Render::ImageSource>::Adopt(Render::JPEG::FileReader::Instance.ReadSourceWithTables(file.Get(), args, tables, true));
     if (!source) return Ptr<Image>();
     // The pixels it decodes to, now or when drawn.
     const Render::ImageSize pixels = source->GetDimensions();
@@ -117,6 +131,7 @@ void UnweightColour(uint8_t* rgba)
 void JpegTablesLoader(LoadProcess* p, const TagInfo&)
 {
     Stream& in = p->GetStream();
+    in.SetPosition(in.Tell() + EndOfImagePrefix(in, in.BytesLeftInTag()));
     const uint64_t n = in.BytesLeftInTag();
     if (n == 0) return;
     Ptr<Render::JPEG::TablesHeader> tables =
@@ -152,8 +167,11 @@ void DefineBitsJpeg3Loader(LoadProcess* p, const TagInfo& tag)
         return;
     }
     const uint64_t start = in.Tell();
-    // With an alpha plane the pixels are needed now, to join the two.
-    const bool hasAlpha = in.BytesLeftInTag() > jpegSize;
+    // With an alpha plane the pixels are needed now, to join the two. Only JPEG data takes one: a
+    // PNG in its place carries its own alpha, stored plain.
+    const uint8_t* data = in.GetData() + start;
+    const bool isJpeg = jpegSize >= 2 && data[0] == 0xFF && (data[1] == 0xD8 || data[1] == 0xD9);
+    const bool hasAlpha = isJpeg && in.BytesLeftInTag() > jpegSize;
     Ptr<Image> image = DecodeJpeg(p, id, jpegSize, nullptr, true, hasAlpha);
     if (!image) {
         AddImage(p, id, nullptr);
@@ -164,7 +182,7 @@ void DefineBitsJpeg3Loader(LoadProcess* p, const TagInfo& tag)
     ArrayData<uint8_t> alpha;
     RawImage* raw = image->GetImageKind() == Render::ImageKind_Raw ? static_cast<RawImage*>(image.Get()) : nullptr;
     const uint32_t format = raw ? raw->GetPixelFormat() & Render::ImageFormat_CodeMask : 0;
-    if (in.BytesLeftInTag() == 0 || !raw || !(format == Render::Image_R8G8B8 || format == Render::Image_R8G8B8A8)) {
+    if (!hasAlpha || !raw || !(format == Render::Image_R8G8B8 || format == Render::Image_R8G8B8A8)) {
         AddImage(p, id, image.Get()); // no alpha plane that can be applied: opaque
         return;
     }

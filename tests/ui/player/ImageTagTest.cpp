@@ -5,9 +5,11 @@
 #include "tests/ui/render/image/ImageTestSupport.h"
 
 #include "ui/kernel/SysAllocMalloc.h"
+#include "ui/player/ImageFileHandlerRegistry.h"
 #include "ui/player/ImageResource.h"
 #include "ui/player/MovieMemoryParams.h"
 #include "ui/render/image/RawImage.h"
+#include "ui/render/image/RowConverters.h"
 
 using namespace Vantorium;
 using namespace SwfTest;
@@ -272,4 +274,133 @@ TEST_F(LoaderTest, LosslessAlphaColoursBecomePlain)
         for (int x = 0; x < 4; ++x)
             for (int c = 0; c < 4; ++c) EXPECT_EQ(d[4 * x + c], plain[x][c]) << "image " << id << " pixel " << x << " channel " << c;
     }
+}
+
+// Some encoders write an end-of-image marker before the JPEG's own start (0xFF 0xD9 0xFF 0xD8 ...),
+// and some put the tables in a stream of their own before the image's stream in one tag: every JPEG
+// tag reads such data as the image it holds.
+TEST_F(LoaderTest, JpegDataAsOlderEncodersWroteItReads)
+{
+    const Bytes marker{0xFF, 0xD9, 0xFF, 0xD8};
+    Bytes tables, abbreviated;
+    MakeJpegPair(24, 16, &tables, &abbreviated);
+    const Bytes full = MakeJpeg(32, 8);
+    const Bytes withAlpha = Concat({marker, MakeJpeg(4, 2)});
+    BitWriter jpeg3;
+    jpeg3.U16(4);
+    jpeg3.U32(uint32_t(withAlpha.size()));
+    jpeg3.Append(withAlpha);
+    jpeg3.Append(Packed(Bytes(8, 0x80)));
+    struct Case {
+        const char* Name;
+        uint16_t Id;
+        Render::ImageSize Size;
+    } const cases[] = {
+        {"DefineBits after shared tables", 1, {24, 16}},
+        {"DefineBits after shared tables that carry the marker", 2, {24, 16}},
+        {"DefineBitsJPEG2", 3, {32, 8}},
+        {"DefineBitsJPEG3 with an alpha plane", 4, {4, 2}},
+        {"DefineBitsJPEG2 of a tables stream and an image stream", 5, {24, 16}},
+    };
+    // Read by the loader's own JPEG reader, and through an image registry as the viewer sets one up.
+    for (const bool registry : {false, true}) {
+        if (registry)
+            TheLoader->SetState(Wqo::StateBag::State_ImageFileHandlerRegistry,
+                                Ptr<Wqo::ImageFileHandlerRegistry>::Adopt(new Wqo::ImageFileHandlerRegistry()).Get());
+        const Bytes tags = Concat({Tag(8, tables, true), Tag(6, IdThen(1, Concat({marker, abbreviated})), true),
+                                   Tag(8, Concat({marker, tables}), true), Tag(6, IdThen(2, abbreviated), true),
+                                   Tag(21, IdThen(3, Concat({marker, full})), true), Tag(35, jpeg3.Data, true),
+                                   Tag(21, IdThen(5, Concat({tables, abbreviated})), true), ShowFrame()});
+        DefPtr def = Load(registry ? "marked-registry.swf" : "marked.swf", Movie(tags));
+        ASSERT_TRUE(def) << Log->All();
+        for (const Case& c : cases) {
+            Render::Image* image = ImageOf(Ptr<Wqo::Resource>::Adopt(def->GetResource(c.Id)));
+            ASSERT_TRUE(image) << c.Name << (registry ? " through the image registry" : "") << "\n" << Log->All();
+            EXPECT_EQ(image->GetDimensions(), c.Size) << c.Name;
+        }
+        auto* raw = static_cast<Render::RawImage*>(ImageOf(Ptr<Wqo::Resource>::Adopt(def->GetResource(4))));
+        ASSERT_EQ(raw->GetImageKind(), uint32_t(Render::ImageKind_Raw));
+        EXPECT_EQ(raw->GetData().Planes[0].Data[3], 0x80) << "the alpha plane is joined";
+        // The three tags holding one picture decode to the same pixels.
+        Bytes pixels[3];
+        const uint16_t same[3] = {1, 2, 5};
+        for (int i = 0; i < 3; ++i) {
+            auto out = Ptr<Render::RawImage>::Adopt(Render::RawImage::Create(Render::Image_R8G8B8, 1, {24, 16}, 0));
+            Render::ImageData data;
+            out->GetImageData(data);
+            Render::Image* image = ImageOf(Ptr<Wqo::Resource>::Adopt(def->GetResource(same[i])));
+            ASSERT_TRUE(image->DecodeInto(data, Render::CopyBytes, nullptr)) << "image " << same[i];
+            const Render::ImagePlane& plane = out->GetData().Planes[0];
+            for (uint32_t y = 0; y < 16; ++y)
+                pixels[i].insert(pixels[i].end(), plane.Data + y * plane.Pitch, plane.Data + y * plane.Pitch + 72);
+        }
+        EXPECT_EQ(pixels[0], pixels[1]);
+        EXPECT_EQ(pixels[0], pixels[2]);
+        EXPECT_NE(pixels[0], Bytes(pixels[0].size(), 0));
+    }
+}
+
+// A tables tag holding only the marker shares no tables: a DefineBits after it with its own tables
+// reads.
+TEST_F(LoaderTest, AJpegTablesTagOfOnlyTheMarkerSharesNoTables)
+{
+    DefPtr def = Load("empty-tables.swf", Movie(Concat({Tag(8, {0xFF, 0xD9, 0xFF, 0xD8}, true),
+                                                        Tag(6, IdThen(1, MakeJpeg(16, 8)), true), ShowFrame()})));
+    ASSERT_TRUE(def) << Log->All();
+    Render::Image* image = ImageOf(Ptr<Wqo::Resource>::Adopt(def->GetResource(1)));
+    ASSERT_TRUE(image) << Log->All();
+    EXPECT_EQ(image->GetDimensions(), (Render::ImageSize{16, 8}));
+}
+
+// DefineBitsJPEG2 may hold a PNG file in place of a JPEG: its pixels, with their own alpha, are the
+// bitmap's.
+TEST_F(LoaderTest, PngDataInAJpegTagIsTheBitmap)
+{
+    const Bytes png = MakePng(2, 1, {PNG_COLOR_TYPE_RGB_ALPHA}, {10, 20, 30, 255, 200, 100, 50, 128});
+    TheLoader->SetState(Wqo::StateBag::State_ImageFileHandlerRegistry,
+                        Ptr<Wqo::ImageFileHandlerRegistry>::Adopt(new Wqo::ImageFileHandlerRegistry()).Get());
+    DefPtr def = Load("png.swf", Movie(Concat({Tag(21, IdThen(1, png), true), ShowFrame()})));
+    ASSERT_TRUE(def) << Log->All();
+    Render::Image* image = ImageOf(Ptr<Wqo::Resource>::Adopt(def->GetResource(1)));
+    ASSERT_TRUE(image) << Log->All();
+    ASSERT_EQ(image->GetDimensions(), (Render::ImageSize{2, 1}));
+    auto out = Ptr<Render::RawImage>::Adopt(Render::RawImage::Create(Render::Image_R8G8B8A8, 1, {2, 1}, 0));
+    Render::ImageData data;
+    out->GetImageData(data);
+    if (image->GetImageKind() == Render::ImageKind_Raw) {
+        const Render::ImagePlane& from = static_cast<Render::RawImage*>(image)->GetData().Planes[0];
+        std::memcpy(out->GetData().Planes[0].Data, from.Data, 8);
+    } else {
+        ASSERT_TRUE(image->DecodeInto(data, Render::CopyBytes, nullptr));
+    }
+    const uint8_t* d = out->GetData().Planes[0].Data;
+    EXPECT_EQ(Bytes(d, d + 8), (Bytes{10, 20, 30, 255, 200, 100, 50, 128}));
+}
+
+// DefineBitsJPEG3 with a PNG in place of the JPEG: an alpha plane after it is not applied, and the
+// PNG's own plain colours and alpha are the bitmap's.
+TEST_F(LoaderTest, PngDataInAJpegTagWithAnAlphaPlaneKeepsItsOwnAlpha)
+{
+    const Bytes png = MakePng(2, 1, {PNG_COLOR_TYPE_RGB_ALPHA}, {10, 20, 30, 255, 200, 100, 50, 128});
+    TheLoader->SetState(Wqo::StateBag::State_ImageFileHandlerRegistry,
+                        Ptr<Wqo::ImageFileHandlerRegistry>::Adopt(new Wqo::ImageFileHandlerRegistry()).Get());
+    BitWriter b;
+    b.U16(1);
+    b.U32(uint32_t(png.size()));
+    b.Append(png);
+    b.Append(Packed({64, 0}));
+    DefPtr def = Load("png3.swf", Movie(Concat({Tag(35, b.Data, true), ShowFrame()})));
+    ASSERT_TRUE(def) << Log->All();
+    Render::Image* image = ImageOf(Ptr<Wqo::Resource>::Adopt(def->GetResource(1)));
+    ASSERT_TRUE(image) << Log->All();
+    ASSERT_EQ(image->GetDimensions(), (Render::ImageSize{2, 1}));
+    auto out = Ptr<Render::RawImage>::Adopt(Render::RawImage::Create(Render::Image_R8G8B8A8, 1, {2, 1}, 0));
+    Render::ImageData data;
+    out->GetImageData(data);
+    if (image->GetImageKind() == Render::ImageKind_Raw)
+        std::memcpy(out->GetData().Planes[0].Data, static_cast<Render::RawImage*>(image)->GetData().Planes[0].Data, 8);
+    else
+        ASSERT_TRUE(image->DecodeInto(data, Render::CopyBytes, nullptr));
+    const uint8_t* d = out->GetData().Planes[0].Data;
+    EXPECT_EQ(Bytes(d, d + 8), (Bytes{10, 20, 30, 255, 200, 100, 50, 128}));
 }

@@ -66,15 +66,17 @@ struct TextRecordSpec {
 };
 
 // Tag 11 writes colours without alpha, tag 33 with it. The records end with a zero byte. Bounds are
-// x min, x max, y min, y max in twips.
+// x min, x max, y min, y max in twips; the text matrix is scale x, scale y (16.16), translation x, y
+// (twips).
 inline Bytes DefineText(uint32_t code, uint16_t id, const std::vector<TextRecordSpec>& records,
                         unsigned glyphBits = 8, unsigned advanceBits = 12,
-                        const std::array<int32_t, 4>& bounds = {0, 2000, -300, 100})
+                        const std::array<int32_t, 4>& bounds = {0, 2000, -300, 100},
+                        const std::array<int32_t, 4>& matrix = {65536, 65536, 0, 0})
 {
     BitWriter b;
     b.U16(id);
     b.Rect(bounds[0], bounds[1], bounds[2], bounds[3]);
-    b.Matrix();
+    b.Matrix(matrix[0], matrix[1], 0, 0, matrix[2], matrix[3]);
     b.U8(glyphBits);
     b.U8(advanceBits);
     for (const TextRecordSpec& r : records) {

@@ -348,6 +348,39 @@ TEST_F(Effects, JpegBitmapsWithAlphaShowTheirColourOnce)
     }
 }
 
+// JPEG bitmaps as older encoders wrote them, drawn: DefineBitsJPEG2 data behind an end-of-image
+// marker, and a tables stream before the image stream in one tag, each decoded when its texture is
+// filled and showing its colour.
+TEST_F(Effects, JpegBitmapsFromOlderEncodersDraw)
+{
+    const uint32_t colour = 0xC86428;
+    const Bytes jpeg = MakeJpeg(4, 4, {false, false, 100, int32_t(colour)});
+    const Bytes marker{0xFF, 0xD9, 0xFF, 0xD8}, emptyTables{0xFF, 0xD8, 0xFF, 0xD9};
+    for (const Bytes& data : {Concat({marker, jpeg}), Concat({emptyTables, jpeg})}) {
+        BitWriter image;
+        image.U16(7);
+        image.Append(data);
+        ShapeRecords r(1, 0);
+        r.Change(0, 0, -1, 1).Rect(32 * 20, 32 * 20);
+        BitWriter styles;
+        styles.U8(1);
+        styles.U8(0x42);
+        styles.U16(7);
+        styles.Matrix(20 * 65536, 20 * 65536, 0, 0, 0, 0);
+        styles.U8(0);
+        const Bytes tags = Concat({SetBackgroundColor(0x0000FF), Tag(21, image.Data, true),
+                                   ShapeTag(32, 6, 32 * 20, 32 * 20, styles.Data, r.End()), PlaceObject2(1, 6),
+                                   ShowFrame(), End()});
+        const std::vector<Rgba> p = Play(tags);
+        ASSERT_EQ(p.size(), size_t(Size) * Size);
+        const Rgba want{0xC8, 0x64, 0x28, 255};
+        for (const auto& [x, y] : {std::pair{5u, 5u}, std::pair{20u, 27u}}) {
+            const Rgba got = At(p, x, y);
+            EXPECT_TRUE(Near(got, want, 4)) << x << "," << y << ": " << Text(got) << " wanted " << Text(want);
+        }
+    }
+}
+
 namespace {
 
 struct FilterCase {

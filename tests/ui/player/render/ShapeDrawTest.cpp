@@ -481,6 +481,84 @@ TEST_F(ShapeDraw, BitmapFillsDrawTheirBitmap)
     }
 }
 
+// A bitmap fill whose pixels fall on whole stage pixels (1 or 2 stage pixels a bitmap pixel, moved
+// by whole pixels): every stage pixel shows its bitmap pixel exactly, none a blend of two, smoothed
+// or not.
+TEST_F(ShapeDraw, BitmapFillsOnWholePixelsShowEachPixelExactly)
+{
+    constexpr uint32_t kSide = 8;
+    const auto colour = [](uint32_t x, uint32_t y) {
+        return Rgba{uint8_t(x * 32), uint8_t(y * 32), uint8_t(255 - 16 * (x + y)), 255};
+    };
+    Bytes argb;
+    for (uint32_t y = 0; y < kSide; ++y)
+        for (uint32_t x = 0; x < kSide; ++x) {
+            const Rgba c = colour(x, y);
+            argb.insert(argb.end(), {255, c.r, c.g, c.b});
+        }
+    const struct {
+        uint8_t Type;
+        int32_t Scale;
+        int32_t Dx, Dy; // pixels
+    } cases[] = {{0x43, 1, 0, 0}, {0x43, 1, 3, 5}, {0x42, 1, 2, 1}, {0x43, 2, 0, 0},
+                 {0x42, 2, 7, 3}, {0x41, 1, 3, 5}, {0x40, 1, 2, 1}};
+    for (const auto& c : cases) {
+        const Bytes shape =
+            StageFilledWith(2, BitmapFill(c.Type, 1, c.Scale * kPx * 65536, c.Scale * kPx * 65536, c.Dx * kPx, c.Dy * kPx));
+        const std::vector<Rgba> p = Draw(Concat({Lossless2(1, kSide, kSide, argb), shape, PlaceObject2(1, 2)}));
+        ASSERT_EQ(p.size(), size_t(Size) * Size);
+        int wrong = 0;
+        for (int32_t y = c.Dy; y < c.Dy + int32_t(kSide) * c.Scale && y < int32_t(Size); ++y)
+            for (int32_t x = c.Dx; x < c.Dx + int32_t(kSide) * c.Scale && x < int32_t(Size); ++x) {
+                const Rgba want = colour(uint32_t(x - c.Dx) / c.Scale, uint32_t(y - c.Dy) / c.Scale);
+                const Rgba got = At(p, uint32_t(x), uint32_t(y));
+                if (got == want) continue;
+                if (++wrong <= 4)
+                    ADD_FAILURE() << "type " << int(c.Type) << " scale " << c.Scale << " at " << c.Dx << ", " << c.Dy << ": pixel "
+                                  << x << ", " << y << " is " << int(got.r) << " " << int(got.g) << " " << int(got.b) << ", not "
+                                  << int(want.r) << " " << int(want.g) << " " << int(want.b);
+            }
+        EXPECT_EQ(wrong, 0) << "type " << int(c.Type) << " scale " << c.Scale << " at " << c.Dx << ", " << c.Dy;
+    }
+}
+
+// Bitmaps with alpha as DefineBitsLossless2 stores them (colours weighted by alpha), direct and
+// through a palette, drawn over the black stage: each pixel shows its colour in the share of its
+// alpha, weighted once.
+TEST_F(ShapeDraw, BitmapsWithAlphaBlendByTheirAlpha)
+{
+    // 2 x 1: red at alpha 128 and white at alpha 64, weighted.
+    const Bytes argb{128, 128, 0, 0, 64, 64, 64, 64};
+    BitWriter palette;
+    palette.U16(1);
+    palette.U8(3);
+    palette.U16(2);
+    palette.U16(1);
+    palette.U8(1); // 2 colours
+    Bytes table{128, 0, 0, 128, 64, 64, 64, 64, 0, 1, 0, 0};
+    {
+        uLongf n = compressBound(uLong(table.size()));
+        Bytes packed(n);
+        compress2(packed.data(), &n, table.data(), uLong(table.size()), 6);
+        packed.resize(n);
+        palette.Append(packed);
+    }
+    const struct {
+        const char* Name;
+        Bytes Bitmap;
+    } cases[] = {{"direct", Lossless2(1, 2, 1, argb)}, {"palette", Tag(36, palette.Data, true)}};
+    for (const auto& c : cases) {
+        const Bytes shape = StageFilledWith(2, BitmapFill(0x43, 1, 16 * kPx * 65536, 32 * kPx * 65536));
+        const std::vector<Rgba> p = Draw(Concat({c.Bitmap, shape, PlaceObject2(1, 2)}));
+        ASSERT_EQ(p.size(), size_t(Size) * Size) << c.Name;
+        const Rgba left = At(p, 8, 16), right = At(p, 24, 16);
+        EXPECT_NEAR(left.r, 128, 2) << c.Name;
+        EXPECT_NEAR(left.g, 0, 2) << c.Name;
+        EXPECT_NEAR(right.r, 64, 2) << c.Name;
+        EXPECT_NEAR(right.g, 64, 2) << c.Name;
+    }
+}
+
 // A morph shape whose bitmap fill grows from 4 to 8 pixels a bitmap pixel: its ends show the
 // bitmap at their own scale.
 TEST_F(ShapeDraw, MorphShapeBitmapFillsDrawTheirBitmap)

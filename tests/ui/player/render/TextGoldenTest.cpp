@@ -157,6 +157,141 @@ TEST_F(TextGolden, StaticTextInAnEmbeddedFont)
     ExpectGolden("static_text", p);
 }
 
+// The static text above with its font written as DefineFont2 (with and without layout) and as
+// DefineFont, in their units of 1,024 to the em (DefineFont3's shapes a twentieth as large): each
+// draws the same picture.
+TEST_F(TextGolden, StaticTextDrawsAlikeInEachFontTag)
+{
+    TextRecordSpec first;
+    first.FontId = 1;
+    first.Height = 400;
+    first.Color = 0xFFFF0000u;
+    first.X = 40;
+    first.Y = 400;
+    first.Glyphs = {{0, 200}, {1, 180}};
+    TextRecordSpec second;
+    second.Color = 0xFF00FF00u;
+    second.Glyphs = {{0, 200}};
+    const Bytes block = GlyphOutlineBox(0, -700, 400, 700), bar = GlyphOutlineBox(0, -700, 200, 700);
+    Font2Options noLayout;
+    noLayout.Layout = false;
+    const struct {
+        const char* Name;
+        Bytes Font;
+    } cases[] = {{"DefineFont2", DefineFont2(1, "Block", {{'A', block, 500}, {'I', bar, 300}}, {}, {})},
+                 {"DefineFont2 without layout", DefineFont2(1, "Block", {{'A', block}, {'I', bar}}, {}, noLayout)},
+                 {"DefineFont", DefineFont1(1, {block, bar})},
+                 {"DefineFont and DefineFontInfo",
+                  Concat({DefineFont1(1, {block, bar}), DefineFontInfo(13, 1, "Block", {'A', 'I'}, false)})}};
+    const auto draw = [&](const Bytes& font) {
+        const Bytes tags = Concat({SetBackgroundColor(0x000000), font,
+                                   DefineText(33, 2, {first, second}, 8, 12, {0, 600, 0, 600}), PlaceObject2(1, 2),
+                                   ShowFrame(), End()});
+        Ptr<Wqo::MovieImpl> movie = Start(tags);
+        EXPECT_TRUE(movie);
+        if (!movie) return std::vector<Rgba>();
+        movie->Advance(0.1f, 2, true);
+        return Draw(movie.Get());
+    };
+    const std::vector<Rgba> want = draw(BlockFont(1));
+    ASSERT_EQ(want.size(), size_t(Size) * Size);
+    for (const auto& c : cases) {
+        const std::vector<Rgba> p = draw(c.Font);
+        ASSERT_EQ(p.size(), want.size()) << c.Name;
+        int differing = 0;
+        for (uint32_t y = 0; y < Size; ++y)
+            for (uint32_t x = 0; x < Size; ++x) {
+                const Rgba got = At(p, x, y), due = At(want, x, y);
+                if (!Near(got, due) && ++differing <= 4)
+                    ADD_FAILURE() << c.Name << " at " << x << "," << y << ": " << int(got.r) << " " << int(got.g)
+                                  << " where DefineFont3 gives " << int(due.r) << " " << int(due.g);
+            }
+        EXPECT_EQ(differing, 0) << c.Name;
+    }
+}
+
+// The static text above under a text matrix: moved by whole pixels it draws the same picture moved,
+// scaled by 2 about its origin it draws each glyph twice as large from twice as far.
+TEST_F(TextGolden, StaticTextFollowsItsTextMatrix)
+{
+    TextRecordSpec first;
+    first.FontId = 1;
+    first.Height = 200;
+    first.Color = 0xFFFF0000u;
+    first.X = 40;
+    first.Y = 200;
+    first.Glyphs = {{0, 100}, {1, 90}};
+    const auto draw = [&](const std::array<int32_t, 4>& matrix) {
+        const Bytes tags =
+            Concat({SetBackgroundColor(0x000000), BlockFont(1),
+                    DefineText(33, 2, {first}, 8, 12, {0, 300, 0, 300}, matrix), PlaceObject2(1, 2), ShowFrame(), End()});
+        Ptr<Wqo::MovieImpl> movie = Start(tags);
+        EXPECT_TRUE(movie);
+        if (!movie) return std::vector<Rgba>();
+        movie->Advance(0.1f, 2, true);
+        return Draw(movie.Get());
+    };
+    const std::vector<Rgba> plain = draw({65536, 65536, 0, 0});
+    ASSERT_EQ(plain.size(), size_t(Size) * Size);
+    const struct {
+        const char* Name;
+        std::array<int32_t, 4> Matrix;
+        int32_t Scale, Dx, Dy; // pixels
+    } cases[] = {{"moved", {65536, 65536, 200, 100}, 1, 10, 5}, {"scaled", {131072, 131072, 0, 0}, 2, 0, 0}};
+    for (const auto& c : cases) {
+        const std::vector<Rgba> p = draw(c.Matrix);
+        ASSERT_EQ(p.size(), plain.size()) << c.Name;
+        int differing = 0, lit = 0;
+        // Pixel (x, y) of the plain picture is the middle of the block at (x, y) x scale + move.
+        for (uint32_t y = 0; y * c.Scale + c.Dy < Size; ++y)
+            for (uint32_t x = 0; x * c.Scale + c.Dx < Size; ++x) {
+                const Rgba due = At(plain, x, y);
+                if (due.r != 0 && due.r != 255) continue; // edges blend by their own share
+                const Rgba got = At(p, x * c.Scale + c.Dx + (c.Scale - 1) / 2, y * c.Scale + c.Dy + (c.Scale - 1) / 2);
+                lit += due.r == 255;
+                if (!Near(got, due) && ++differing <= 4)
+                    ADD_FAILURE() << c.Name << " " << x << "," << y << ": " << int(got.r) << " where " << int(due.r)
+                                  << " is due";
+            }
+        EXPECT_EQ(differing, 0) << c.Name;
+        EXPECT_GT(lit, 10) << c.Name;
+    }
+}
+
+// A field in the block font written as DefineFont2, in units of 1,024 to the em with its ascent,
+// descent and advances a twentieth of DefineFont3's: the same picture as in the DefineFont3 font.
+TEST_F(TextGolden, FieldsDrawAlikeInDefineFont2AndDefineFont3)
+{
+    const Bytes block = GlyphOutlineBox(0, -700, 400, 700), bar = GlyphOutlineBox(0, -700, 200, 700);
+    Font2Options two;
+    two.Ascent = 800;
+    two.Descent = 200;
+    two.Leading = 0;
+    const auto draw = [&](const Bytes& font) {
+        const Bytes tags = Concat({SetBackgroundColor(0x000000), font, DefineEditText(2, BlockField("AIA")),
+                                   PlaceObject2(1, 2), ShowFrame(), End()});
+        Ptr<Wqo::MovieImpl> movie = Start(tags);
+        EXPECT_TRUE(movie);
+        if (!movie) return std::vector<Rgba>();
+        movie->Advance(0.1f, 2, true);
+        return Draw(movie.Get());
+    };
+    const std::vector<Rgba> want = draw(BlockFont(1));
+    const std::vector<Rgba> p = draw(DefineFont2(1, "Block", {{'A', block, 500}, {'I', bar, 300}}, {}, two));
+    ASSERT_EQ(want.size(), size_t(Size) * Size);
+    ASSERT_EQ(p.size(), want.size());
+    int differing = 0, lit = 0;
+    for (uint32_t y = 0; y < Size; ++y)
+        for (uint32_t x = 0; x < Size; ++x) {
+            const Rgba got = At(p, x, y), due = At(want, x, y);
+            lit += due.r > 128;
+            if (!Near(got, due) && ++differing <= 4)
+                ADD_FAILURE() << x << "," << y << ": " << int(got.r) << " where DefineFont3 gives " << int(due.r);
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(lit, 100) << "the glyphs are drawn";
+}
+
 TEST_F(TextGolden, AnInputFieldWithASelectionAndItsCaret)
 {
     // Black text on white.
