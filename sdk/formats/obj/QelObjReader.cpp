@@ -158,12 +158,15 @@ bool QelObjReader::ParseFile(QelObjTextScanner& scanner, QelScene& scene)
 bool QelObjReader::ParseStatement(QelObjTextScanner& scanner, QelScene& scene, ParseState& state)
 {
     const char* keyword = scanner.Keyword();
-    std::string_view rest = scanner.Rest();
-    double values[4];
+    // Tools write notes after a statement's data as well as on lines of their own.
+    std::string_view rest = QelObjText::CutComment(scanner.Rest());
+    double values[5];
 
     // The most frequent statements first.
     if (Is(keyword, "v")) {
-        const int n = QelObjText::ScanDoubles(rest, values, 4);
+        // Six numbers are a position and its colour, as sculpting and scanning tools write them:
+        // only a lone fourth number is the weight.
+        const int n = QelObjText::ScanDoubles(rest, values, 5);
         if (n < 3) return false;
         return mPositions.Add(QelVector4(values[0], values[1], values[2], n == 4 ? values[3] : 1.0)) >= 0;
     }
