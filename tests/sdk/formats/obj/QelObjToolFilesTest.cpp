@@ -173,6 +173,10 @@ const ToolFile kToolFiles[] = {
      {{"cube.mtl", "newmtl initialShadingGroup\nillum 4\nKd 0.50 0.50 0.50\nKa 0.00 0.00 0.00\n"
                    "Tf 1.00 1.00 1.00\nNi 1.00\n"}},
      {1, 1, 4, 4, 4, 4, 1, 0, 4.0, 4.0}},
+    {"a library named with a folder separated by a backslash",
+     "mtllib .\\sub\\lib.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\ng a\nusemtl Red\nf 1 2 3\n",
+     {{"sub/lib.mtl", "newmtl Red\r\nKd 1 0 0\r\n"}},
+     {1, 1, 3, 3, 0, 0, 1, 0, 3.0, 3.0}},
     {"texture coordinates of one number",
      "v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0.25\nvt 0.5\nvt 0.75\ng strip\nf 1/1 2/2 3/3\n",
      {},
