@@ -143,8 +143,8 @@ std::string Block2000(const std::string& name, const std::string& content, const
            Pair(8, "0") + Pair(100, "AcDbBlockEnd");
 }
 
-const std::vector<Point> kSquare = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-const std::vector<Point> kTriangle = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 0}};
+const std::vector<Point> kToolSquare = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+const std::vector<Point> kToolTriangle = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 0}};
 
 std::string Drawing2000(const std::string& entities, const std::string& blocks)
 {
@@ -203,29 +203,29 @@ TEST_F(DxfToolFilesTest, DrawingsOfCadProgramsReadWithTheCountsTheyHold)
 {
     const ToolDrawing drawings[] = {
         {"release 12: faces with invisible edges and a polyface mesh on coloured layers",
-         Drawing(Face("WALLS", kSquare, 0) + Pair(70, 5) + Face("WALLS", kTriangle) + Pair(70, 15) +
+         Drawing(Face("WALLS", kToolSquare, 0) + Pair(70, 5) + Face("WALLS", kToolTriangle) + Pair(70, 15) +
                      Polyface("ROOF", {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {0.5, 0.5, 2}},
                               {{{1, 2, -5}}, {{2, 3, -5}}, {{3, 4, 5}}, {{-4, 1, 5}}}),
                  Layers({{"0", 7}, {"WALLS", 1}, {"ROOF", -5}})),
          {2, 6, 19, 7, 9, 2, {"ROOF", "WALLS"}}},
         {"release 2000: handles, subclass markers, true colours, empty strings and unused tables",
-         Drawing2000(Face2000("40", "WALLS", kSquare, 3) + Face2000("41", "WALLS", kTriangle) + LwPolyline("WALLS") +
+         Drawing2000(Face2000("40", "WALLS", kToolSquare, 3) + Face2000("41", "WALLS", kToolTriangle) + LwPolyline("WALLS") +
                          Polyface2000("ROOF", {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}, {{1, 2, 3, 4}}),
                      ""),
          {2, 3, 11, 5, 8, 2, {"ROOF", "WALLS"}}},
         {"release 2000: blocks inserted with scale, rotation and extrusion, and nested",
          Drawing2000(Insert2000("CHAIR", {5, 0, 0}, {2, 2, 2}, 90, {0, 0, 1}) +
                          Insert2000("TABLE", {0, 5, 0}, {1, 1, 1}, 0, {0, 0, 1}),
-                     Block2000("LEG", Face2000("80", "0", kSquare)) +
-                         Block2000("CHAIR", Face2000("81", "0", kSquare) + Insert2000("LEG", {0, 0, 0}, {1, 1, 1}, 0, {0, 0, 1})) +
-                         Block2000("TABLE", Face2000("82", "0", kTriangle) +
+                     Block2000("LEG", Face2000("80", "0", kToolSquare)) +
+                         Block2000("CHAIR", Face2000("81", "0", kToolSquare) + Insert2000("LEG", {0, 0, 0}, {1, 1, 1}, 0, {0, 0, 1})) +
+                         Block2000("TABLE", Face2000("82", "0", kToolTriangle) +
                                                 Insert2000("LEG", {1, 0, 0}, {1, 1, 1}, 0, {0, 0, 1}) +
                                                 Insert2000("LEG", {0, 1, 0}, {1, 1, 1}, 0, {0, 0, 1}))),
          {5, 5, 19, 9, 19, 1, {"CHAIR", "LEG", "TABLE", "LEG1", "LEG2"}}},
         {"polygon meshes of m x n vertices",
          Drawing(PolygonMesh("GRID", 3, 4, false) + PolygonMesh("TUBE", 3, 4, true)), {0, 0, 0, 0, 0, 0, {}}},
         {"entities only in blocks that nothing inserts, and an empty ENTITIES",
-         Drawing2000("", Block2000("UNUSED", Face2000("90", "0", kSquare))), {0, 0, 0, 0, 0, 0, {}}},
+         Drawing2000("", Block2000("UNUSED", Face2000("90", "0", kToolSquare))), {0, 0, 0, 0, 0, 0, {}}},
     };
     for (const ToolDrawing& drawing : drawings) {
         SCOPED_TRACE(drawing.what);
