@@ -158,8 +158,9 @@ bool QelObjReader::ParseFile(QelObjTextScanner& scanner, QelScene& scene)
 bool QelObjReader::ParseStatement(QelObjTextScanner& scanner, QelScene& scene, ParseState& state)
 {
     const char* keyword = scanner.Keyword();
-    // Tools write notes after a statement's data as well as on lines of their own.
-    std::string_view rest = QelObjText::CutComment(scanner.Rest());
+    // Tools write notes after a statement's data as well as on lines of their own. Numbers and
+    // corners stop at a note by themselves; the other statements have theirs cut off first.
+    std::string_view rest = scanner.Rest();
     double values[5];
 
     // The most frequent statements first.
@@ -182,6 +183,7 @@ bool QelObjReader::ParseStatement(QelObjTextScanner& scanner, QelScene& scene, P
         return mNormals.Add(QelVector4(values[0], values[1], values[2], 0.0));
     }
     if (keyword[0] == '#') return true;
+    rest = QelObjText::CutComment(rest);
     if (Is(keyword, "g")) {
         QelString name(rest.data(), rest.size());
         name.ReplaceChar(' ', '_');
@@ -356,7 +358,8 @@ bool QelObjReader::AddFace(std::string_view rest, ParseState& state)
     const int positions = mPositions.GetCount();
     const int uvCount = mUVs.GetCount();
     const int normalCount = mNormals.GetCount();
-    for (std::string_view word = QelObjText::NextWord(rest); !word.empty(); word = QelObjText::NextWord(rest)) {
+    for (std::string_view word = QelObjText::NextWord(rest); !word.empty() && word[0] != '#';
+         word = QelObjText::NextWord(rest)) {
         ++words;
         int64_t position = 0;
         int64_t uv = 0;
