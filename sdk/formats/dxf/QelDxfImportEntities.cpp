@@ -9,6 +9,7 @@
 #include "sdk/scene/QelScene.h"
 #include "sdk/shading/QelSurfaceMaterial.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -169,6 +170,7 @@ void QelDxfImport::ReadFace(Face& face)
     face.layer = "0";
     double values[4][3] = {};
     int colour = 0;
+    bool fourth = false;
     while (mPairs.Next()) {
         const int code = mPairs.Code();
         if (code == 0) {
@@ -178,10 +180,14 @@ void QelDxfImport::ReadFace(Face& face)
         if (code == 8)
             face.layer = QelString(mPairs.Value().data(), mPairs.Value().size());
         else if ((code >= 10 && code <= 13) || (code >= 20 && code <= 23) || (code >= 30 && code <= 33))
+        {
             values[code % 10][code / 10 - 1] = mPairs.Double();
-        else if (code == 62)
+            fourth = fourth || code % 10 == 3;
+        } else if (code == 62)
             colour = mPairs.Int();
     }
+    // A triangle written without its fourth corner closes on its third, not on the origin.
+    if (!fourth) std::copy(values[2], values[2] + 3, values[3]);
     // A repeated corner, wherever it stands, leaves a triangle of the others; a face whose corners
     // are all one point or lie on one line has no area and is skipped (and counted).
     int count = 0;

@@ -81,7 +81,7 @@ bool QelObjMaterialLibrary::Read(QelFile& file)
     QelObjMaterialRecord* current = nullptr;
     while (scanner.Next()) {
         const char* keyword = scanner.Keyword();
-        std::string_view rest = scanner.Rest();
+        std::string_view rest = QelObjText::CutComment(scanner.Rest());
         if (!std::strcmp(keyword, "newmtl")) {
             const std::string_view name = QelObjText::NextWord(rest);
             // A second definition of a name is read and dropped: the first one is found.

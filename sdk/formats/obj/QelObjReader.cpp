@@ -158,12 +158,16 @@ bool QelObjReader::ParseFile(QelObjTextScanner& scanner, QelScene& scene)
 bool QelObjReader::ParseStatement(QelObjTextScanner& scanner, QelScene& scene, ParseState& state)
 {
     const char* keyword = scanner.Keyword();
+    // Tools write notes after a statement's data as well as on lines of their own. Numbers and
+    // corners stop at a note by themselves; the other statements have theirs cut off first.
     std::string_view rest = scanner.Rest();
-    double values[4];
+    double values[5];
 
     // The most frequent statements first.
     if (Is(keyword, "v")) {
-        const int n = QelObjText::ScanDoubles(rest, values, 4);
+        // Six numbers are a position and its colour, as sculpting and scanning tools write them:
+        // only a lone fourth number is the weight.
+        const int n = QelObjText::ScanDoubles(rest, values, 5);
         if (n < 3) return false;
         return mPositions.Add(QelVector4(values[0], values[1], values[2], n == 4 ? values[3] : 1.0)) >= 0;
     }
@@ -179,6 +183,7 @@ bool QelObjReader::ParseStatement(QelObjTextScanner& scanner, QelScene& scene, P
         return mNormals.Add(QelVector4(values[0], values[1], values[2], 0.0));
     }
     if (keyword[0] == '#') return true;
+    rest = QelObjText::CutComment(rest);
     if (Is(keyword, "g")) {
         QelString name(rest.data(), rest.size());
         name.ReplaceChar(' ', '_');
@@ -353,7 +358,8 @@ bool QelObjReader::AddFace(std::string_view rest, ParseState& state)
     const int positions = mPositions.GetCount();
     const int uvCount = mUVs.GetCount();
     const int normalCount = mNormals.GetCount();
-    for (std::string_view word = QelObjText::NextWord(rest); !word.empty(); word = QelObjText::NextWord(rest)) {
+    for (std::string_view word = QelObjText::NextWord(rest); !word.empty() && word[0] != '#';
+         word = QelObjText::NextWord(rest)) {
         ++words;
         int64_t position = 0;
         int64_t uv = 0;

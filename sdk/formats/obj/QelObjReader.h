@@ -52,8 +52,9 @@ public:
 
     // Material libraries. Opens every library the text names (names separated by blanks); a name is
     // looked for next to the OBJ file first, then as written. True when there was a name and every
-    // one could be read.
+    // one could be read, or when the whole text names one library (a name with blanks).
     bool OpenMaterialLibraries(std::string_view names);
+    bool OpenMaterialLibrary(std::string_view name);
     // The first open library that defines the name makes the material (Lambert below illumination
     // model 2, else Phong) and its diffuse texture (null without "map_Kd"). False, both null, when
     // no library defines it.

@@ -36,36 +36,40 @@ template <typename Material> Material* MakeMaterial(QelScene* scene, QelManager*
 
 } // namespace
 
-bool QelObjReader::OpenMaterialLibraries(std::string_view names)
+bool QelObjReader::OpenMaterialLibrary(std::string_view word)
 {
     const QelString folder = QelPathUtils::GetFolderName(mPath);
+    const QelString name(word.data(), word.size());
+    // A relative name means the OBJ file's folder; the current folder is only the fallback, so
+    // a library of the same name there cannot hide the one that belongs to the file.
+    const QelString candidates[2] = {QelPathUtils::Join(folder, name, true), name};
+    for (const QelString& path : candidates) {
+        // A library already read serves again: its materials are found in the first copy.
+        if (mLibraryPaths.Find(path)) return true;
+        QelObjMaterialLibrary* library = ReadLibrary(path);
+        if (!library) continue;
+        if (mLibraries.Add(library) < 0) {
+            QelDelete(library);
+            return false;
+        }
+        mLibraryPaths.Insert(path);
+        return true;
+    }
+    return false;
+}
+
+bool QelObjReader::OpenMaterialLibraries(std::string_view names)
+{
     bool all = true;
     int count = 0;
+    const std::string_view line = QelObjText::Strip(names);
     for (std::string_view word = QelObjText::NextWord(names); !word.empty(); word = QelObjText::NextWord(names)) {
         ++count;
-        const QelString name(word.data(), word.size());
-        // A relative name means the OBJ file's folder; the current folder is only the fallback, so
-        // a library of the same name there cannot hide the one that belongs to the file.
-        const QelString candidates[2] = {QelPathUtils::Join(folder, name, true), name};
-        bool opened = false;
-        for (const QelString& path : candidates) {
-            // A library already read serves again: its materials are found in the first copy.
-            if (mLibraryPaths.Find(path)) {
-                opened = true;
-                break;
-            }
-            QelObjMaterialLibrary* library = ReadLibrary(path);
-            if (!library) continue;
-            if (mLibraries.Add(library) < 0) {
-                QelDelete(library);
-                break;
-            }
-            mLibraryPaths.Insert(path);
-            opened = true;
-            break;
-        }
-        all = all && opened;
+        all = OpenMaterialLibrary(word) && all;
     }
+    // Tools write a library named after a scene with blanks in its name as it is: when the words
+    // do not all name libraries, the whole line may name one.
+    if (!all && count > 1) all = OpenMaterialLibrary(line);
     return count > 0 && all;
 }
 

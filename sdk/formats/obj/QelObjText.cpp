@@ -3,6 +3,7 @@
 #include "sdk/core/QelMath.h"
 
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 namespace QelObjText {
@@ -90,6 +91,21 @@ std::string_view Strip(std::string_view text)
     while (first < last && IsSpace(text[first])) ++first;
     while (last > first && IsSpace(text[last - 1])) --last;
     return text.substr(first, last - first);
+}
+
+std::string_view CutComment(std::string_view text)
+{
+    // A "#" inside a word (a name such as "part#2") is kept.
+    for (size_t i = 0; i < text.size(); ++i) {
+        const void* mark = std::memchr(text.data() + i, '#', text.size() - i);
+        if (!mark) break;
+        i = size_t(static_cast<const char*>(mark) - text.data());
+        if (i > 0 && !IsBlank(text[i - 1])) continue;
+        size_t end = i;
+        while (end > 0 && IsSpace(text[end - 1])) --end;
+        return text.substr(0, end);
+    }
+    return text;
 }
 
 std::string_view NextWord(std::string_view& text)

@@ -14,6 +14,8 @@ inline bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view Strip(std::string_view text);
+// The text before a comment that closes the line (a word beginning with "#"), stripped at its right.
+std::string_view CutComment(std::string_view text);
 // The next word separated by blanks or tabs; text keeps what follows it. Empty when none is left.
 std::string_view NextWord(std::string_view& text);
 

@@ -190,7 +190,9 @@ bool QelUlvReader::BuildMesh(const Meshulv& record, QelMesh* mesh)
     bool secondLayer = false;
     for (int g = 0; record.materialGroups && g < record.materialGroupCount; ++g) {
         const MeshMaterialGroupulv& group = record.materialGroups[g];
-        int slot = 0, first = 0, second = 0;
+        // A group whose material has no texture names none (-1), not the texture another group
+        // of the mesh put first.
+        int slot = 0, first = -1, second = 0;
         if (!mIndex->materialsBuilt) {
             const int count = mScene->GetSourceObjectCount<QelSurfaceMaterial>();
             for (int i = 0; i < count; ++i)
@@ -229,11 +231,12 @@ bool QelUlvReader::BuildMesh(const Meshulv& record, QelMesh* mesh)
             const int f = group.faces[i];
             if (f >= faceCount) continue;
             faceMaterial[size_t(f)] = slot;
-            faceTexture[size_t(f)] = first < 0 ? 0 : first;
+            faceTexture[size_t(f)] = first;
             faceTexture2[size_t(f)] = second < 0 ? 0 : second;
         }
     }
 
+    const bool textured = mesh->GetTextureCount(0, kUlvDiffuseChannel) > 0;
     QelLayer* layer1 = nullptr;
     if (secondLayer) {
         layer1 = mesh->GetLayer(1);
@@ -278,7 +281,7 @@ bool QelUlvReader::BuildMesh(const Meshulv& record, QelMesh* mesh)
         const Faceulv& face = record.faces[f];
         if (!valid(face)) continue;
         const int material = mMaterial && faceMaterial[size_t(f)] >= 0 ? faceMaterial[size_t(f)] : 0;
-        int texture = mTexture && faceTexture[size_t(f)] >= 0 ? faceTexture[size_t(f)] : 0;
+        int texture = !mTexture ? 0 : faceTexture[size_t(f)] >= 0 ? faceTexture[size_t(f)] : textured ? -1 : 0;
         int texture1 = 0;
         if (mTexture && faceTexture2[size_t(f)] > 0) {
             texture1 = texture;

@@ -230,6 +230,18 @@ TEST_F(DxfTest, WeldingSharesTheCornersOfFacesOnALayer)
     }
 }
 
+TEST_F(DxfTest, AFaceWithoutItsFourthCornerIsATriangle)
+{
+    // Some programs write a triangle's three corners only: codes 13, 23 and 33 are missing.
+    const std::string face = Pair(0, "3DFACE") + Pair(8, "T") + Coordinates(10, {3, 0, 0}) + Coordinates(11, {4, 0, 0}) +
+                             Coordinates(12, {4, 1, 0});
+    ASSERT_TRUE(Read(Drawing(face)));
+    QelMesh* mesh = MeshOf("T");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(Polygons(mesh), (std::vector<std::vector<int>>{{2, 1, 0}}));
+    EXPECT_EQ(Points(mesh).size(), 3u);
+}
+
 TEST_F(DxfTest, CornersAlongTheClosingEdgeKeepTheStoredOrder)
 {
     // The last corner lies on the line from the first to the third: added as stored.

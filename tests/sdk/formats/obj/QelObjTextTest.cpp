@@ -128,6 +128,16 @@ TEST(ObjText, WordsSplitAtBlanksAndTabs)
     EXPECT_EQ(QelObjText::Strip(" \t x y \r\n"), "x y");
 }
 
+TEST(ObjText, NotesAfterTheDataAreCutAndHashesInsideWordsKept)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"plate # the plate", "plate"}, {"plate\t#note", "plate"},       {"# all a note", ""},
+        {"part#2 # second", "part#2"},  {"a b.png #", "a b.png"},         {"no note", "no note"},
+        {"", ""},                       {"x ## two marks", "x"},          {"tail#", "tail#"},
+    };
+    for (const auto& [text, kept] : cases) EXPECT_EQ(QelObjText::CutComment(text), kept) << text;
+}
+
 // The statements of a text, as "keyword|rest".
 std::vector<std::string> Statements(const std::string& text, bool join, int64_t maxLine = QelObjTextScanner::kMaxLineLength,
                                     bool* failed = nullptr)

@@ -9,6 +9,7 @@
 #include "sdk/animation/QelAnimCurveKey.h"
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
+#include "sdk/core/QelPath.h"
 #include "sdk/core/QelVector2.h"
 #include "sdk/formats/ulv/QelUlvNameRenamer.h"
 #include "sdk/formats/ulv/QelUlvReader.h"
@@ -1181,4 +1182,113 @@ TEST_F(UlvWriterTest, AWriteClosesEveryToolkitFile)
     ASSERT_TRUE(Export({}, "second.ulv"));
     EXPECT_EQ(FindFileByNameulv(Path("out.ulv").c_str()), nullptr);
     ReleaseDatabaseulv(&open);
+}
+
+// ---- Round trips --------------------------------------------------------------------------------------
+
+TEST_F(UlvWriterTest, SharedMaterialsTexturedOrNotAndNamesAtTheirLimitsSurviveTwoRoundTrips)
+{
+    WriteBytes("oak.jpg", Bytes{1});
+    WriteBytes("tile.jpg", Bytes{2});
+    // Textures hang on their materials, as every reader leaves them.
+    QelSurfaceMaterial* brass = Lambert("Brass", 0.8, 0.6, 0.2);
+    QelSurfaceLambert* oak = Lambert("Oak", 0.5, 0.25, 0);
+    oak->DiffuseColor.ConnectSourceObject(Texture("OakMap", Path("oak.jpg")));
+    // Fifteen characters fit; two names that differ only in their sixteenth are cut apart.
+    QelSurfaceLambert* fifteen = Lambert("Fifteen_Letters", 0, 0, 1);
+    fifteen->DiffuseColor.ConnectSourceObject(Texture("TileMap", Path("tile.jpg")));
+    QelSurfaceMaterial* sixteenA = Lambert("SixteenLettersA1", 1, 0, 0);
+    QelSurfaceMaterial* sixteenB = Lambert("SixteenLettersA2", 0, 1, 0);
+    struct Part {
+        const char* node; // ten letters fit, longer names are cut
+        std::vector<QelSurfaceMaterial*> materials; // the node's, by polygon of two quads
+    };
+    // A material shared by nodes stands at the same place among each node's materials, and one
+    // of a node with textures is not shared with a node without: reading connects the textures to
+    // a copy of each material per place on nodes with textures.
+    const Part parts[] = {
+        {"TenLetters", {brass}},          {"ElevenLettr", {oak, sixteenA}},    {"Chair", {oak}},
+        {"Table", {fifteen, sixteenA}}, {"Stool", {fifteen, sixteenB}},
+    };
+    for (const Part& part : parts) {
+        QelNode* node = nullptr;
+        QelMesh* mesh = AddMesh(part.node, {{0, 0, 0, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}, {0, 1, 0, 1}, {2, 0, 0, 1}, {2, 1, 0, 1}},
+                                {{0, 1, 2, 3}, {1, 4, 5, 2}}, &node);
+        for (QelSurfaceMaterial* material : part.materials) node->AddMaterial(material);
+        mesh->InitMaterialIndices(3);
+        for (int p = 0; p < 2; ++p)
+            mesh->GetLayer(0)->GetMaterials()->GetIndexArray()->SetAt<int>(p, p % int(part.materials.size()));
+        mesh->InitTextureUV(1);
+        for (int i = 0; i < 6; ++i) mesh->AddTextureUV(QelVector2(i * 0.2, 1 - i * 0.1));
+    }
+
+    struct Counts {
+        int meshNodes = 0;
+        int triangles = 0;
+        int points = 0;
+        std::vector<std::string> nodes;
+        std::vector<std::string> materials;
+        std::vector<std::string> textures; // file names
+        std::vector<std::string> textured; // materials with a diffuse texture
+    };
+    auto count = [](QelScene* read) {
+        Counts counts;
+        std::vector<QelNode*> stack{read->GetRootNode()};
+        while (!stack.empty()) {
+            QelNode* node = stack.back();
+            stack.pop_back();
+            for (int i = 0; i < node->GetChildCount(); ++i) stack.push_back(node->GetChild(i));
+            QelMesh* mesh = node->GetMesh();
+            if (!mesh) continue;
+            ++counts.meshNodes;
+            counts.nodes.push_back(node->GetName());
+            counts.triangles += mesh->GetPolygonCount();
+            counts.points += mesh->GetControlPointsCount();
+        }
+        for (int i = 0; i < read->GetMaterialCount(); ++i) {
+            QelSurfaceMaterial* material = read->GetMaterial(i);
+            counts.materials.push_back(material->GetName());
+            if (material->FindProperty("DiffuseColor").GetSourceObject(QelTexture::ClassId, 0))
+                counts.textured.push_back(material->GetName());
+        }
+        for (int i = 0; i < read->GetTextureCount(); ++i)
+            if (auto* texture = QelCast<QelFileTexture>(read->GetTexture(i)))
+                counts.textures.push_back(QelPathUtils::GetFileName(texture->GetFileName()).Buffer());
+        for (auto* list : {&counts.nodes, &counts.materials, &counts.textures, &counts.textured})
+            std::sort(list->begin(), list->end());
+        return counts;
+    };
+
+    ASSERT_TRUE(Export()) << status.GetErrorString();
+    const Counts first = count(ReadBack());
+    EXPECT_EQ(first.meshNodes, 5);
+    EXPECT_EQ(first.triangles, 20);
+    EXPECT_EQ(first.nodes, (std::vector<std::string>{"Chair", "ElevenLett", "Stool", "Table", "TenLetters"}));
+    // Five materials, each once, whatever meshes share it and whether it carries a texture.
+    ASSERT_EQ(first.materials.size(), 5u);
+    EXPECT_EQ(first.materials[0], "Brass");
+    EXPECT_EQ(first.materials[1], "Fifteen_Letters");
+    EXPECT_EQ(first.materials[2], "Oak");
+    EXPECT_NE(first.materials[3], first.materials[4]);
+    EXPECT_EQ(first.textures, (std::vector<std::string>{"oak.jpg", "tile.jpg"}));
+    // A material without texture beside a textured one on a node does not take its texture.
+    EXPECT_EQ(first.textured, (std::vector<std::string>{"Fifteen_Letters", "Oak"}));
+
+    // What was read is written and read again alike. The first write of what was read gives every
+    // corner a point of its own (the UVs read are by corner); from then on the points stay.
+    int points = -1;
+    for (int trip = 2; trip <= 3; ++trip) {
+        SCOPED_TRACE(trip);
+        scene = back;
+        ASSERT_TRUE(Export()) << status.GetErrorString();
+        const Counts again = count(ReadBack());
+        EXPECT_EQ(again.meshNodes, first.meshNodes);
+        EXPECT_EQ(again.triangles, first.triangles);
+        EXPECT_EQ(again.nodes, first.nodes);
+        EXPECT_EQ(again.materials, first.materials);
+        EXPECT_EQ(again.textures, first.textures);
+        EXPECT_EQ(again.textured, first.textured);
+        if (points >= 0) EXPECT_EQ(again.points, points);
+        points = again.points;
+    }
 }
