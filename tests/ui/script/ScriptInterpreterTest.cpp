@@ -2393,3 +2393,36 @@ TEST_F(ScriptInterpreterTest, SuperAccessAndCallFormsOnAClassPair)
     EXPECT_FALSE(VM->IsExceptionPending()) << PendingNumber();
     EXPECT_EQ(Output.Text, "6 3 9 9 5\n");
 }
+
+TEST_F(ScriptInterpreterTest, CodeAfterTheLastReturnIsNeverReached)
+{
+    // trace("end"); return; then what compilers leave behind: records a debugger reads, a loop
+    // label, junk that would not verify.
+    const struct {
+        const char* Name;
+        std::function<Bytes(AbcProgram&)> Tail;
+    } tails[] = {
+        {"debugline", [](AbcProgram&) { return Bytes{0xF0, 5}; }},
+        {"debugfile", [](AbcProgram& p) { return Bytes(W().U8(0xF1).U30(p.String("a.as"))); }},
+        {"debug", [](AbcProgram& p) { return Bytes(W().U8(0xEF).U8(1).U30(p.String("a")).U8(0).U30(0)); }},
+        {"label", [](AbcProgram&) { return Bytes{0x09}; }},
+        {"debugline, then a value", [](AbcProgram&) { return Bytes{0xF0, 5, 0x24, 1}; }},
+        {"junk", [](AbcProgram&) { return Bytes{0x29, 0x29, 0x1D}; }},
+    };
+    for (const auto& t : tails) {
+        AbcProgram p;
+        const uint32_t trace = p.Name("trace");
+        p.Script(p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope).U8(op::FindPropStrict).U30(trace)
+                                       .U8(op::PushString).U30(p.String("end")).U8(op::CallPropVoid).U30(trace).U30(1)
+                                       .U8(op::ReturnVoid),
+                                   t.Tail(p)})));
+        Output.Text.clear();
+        EXPECT_TRUE(Run(p)) << t.Name << " " << PendingNumber();
+        EXPECT_EQ(Output.Text, "end\n") << t.Name;
+    }
+    // A branch to such records makes them the end of a path, which would run past the code.
+    AbcProgram p;
+    p.Script(p.Method({}, Asm().B({0xD0, 0x30, 0x26}).Br(0x11, "tail").B({0x47}).At("tail").B({0xF0, 5}).Done()));
+    EXPECT_FALSE(Run(p));
+    EXPECT_EQ(PendingNumber(), 1020);
+}
