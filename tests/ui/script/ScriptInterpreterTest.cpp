@@ -2107,6 +2107,11 @@ TEST_F(ScriptInterpreterTest, EachInstructionLeavesItsResult)
         {"newfunction", [](AbcProgram& p) { return Bytes(W().U8(0x40).U30(p.Method({}, W().U8(0x47))).U8(0x95)); },
          "function"},
         {"a global prototype", then(named(0x60, "Object"), then(named(0x66, "prototype"), bytes({0x95}))), "object"},
+        {"Array.prototype.push", then(named(0x60, "Array"), then(named(0x66, "prototype"), then(named(0x66, "push"), bytes({0x95})))), "function"},
+        {"String.prototype.charAt", then(named(0x60, "String"), then(named(0x66, "prototype"), then(named(0x66, "charAt"), bytes({0x95})))), "function"},
+        {"Object.prototype.toString", then(named(0x60, "Object"), then(named(0x66, "prototype"), then(named(0x66, "toString"), bytes({0x95})))), "function"},
+        {"Number.prototype.toFixed", then(named(0x60, "Number"), then(named(0x66, "prototype"), then(named(0x66, "toFixed"), bytes({0x95})))), "function"},
+        {"Function.prototype.apply", then(named(0x60, "Function"), then(named(0x66, "prototype"), then(named(0x66, "apply"), bytes({0x95})))), "function"},
         {"typeof a class", then(named(0x60, "Object"), bytes({0x95})), "object"},
         {"a lookup through a namespace set", [](AbcProgram& p) {
              p.Block.NamespaceSets.push_back({p.Namespace(0x05, "private"), p.Public});
@@ -2115,6 +2120,14 @@ TEST_F(ScriptInterpreterTest, EachInstructionLeavesItsResult)
              return Bytes(W().U8(0x5D).U30(math).U8(0x66).U30(math).U8(0x66).U30(p.Name("PI")).U8(0x73));
          }, "3"},
         // debugging records
+        // what the VM does not take: VerifyError 1001 when the method is first called
+        {"dxnslate", then(text("http://x/"), bytes({0x07})), "#1001"},
+        {"bkpt", bytes({0x24, 1, 0x01}), "#1001"},
+        {"timestamp", bytes({0xF3}), "#1001"},
+        {"sxi8", bytes({0x24, 1, 0x51}), "#1001"},
+        {"li8", bytes({0x24, 1, 0x35}), "#1001"},
+        {"coerce_b", bytes({0x24, 1, 0x81}), "#1001"},
+        {"esc_xelem", then(text("a"), bytes({0x71})), "#1001"},
         {"debug records", [](AbcProgram& p) {
              const uint32_t s = p.String("f.as");
              return Bytes(W().U8(0x24).U8(4).U8(0xF1).U30(s).U8(0xF0).U30(9).U8(0xEF).U8(1).U30(s).U8(0).U30(0));
