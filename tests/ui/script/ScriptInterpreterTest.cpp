@@ -2407,6 +2407,27 @@ TEST_F(ScriptInterpreterTest, SuperAccessAndCallFormsOnAClassPair)
     EXPECT_EQ(Output.Text, "6 3 9 9 5\n");
 }
 
+TEST_F(ScriptInterpreterTest, GetOuterScopeReadsTheChainAFunctionClosedOver)
+{
+    // f() { return getouterscope(i) } === this: entry 0 is the global object; 1 is past the chain.
+    for (const uint8_t index : {uint8_t(0), uint8_t(1)}) {
+        AbcProgram p;
+        const uint32_t trace = p.Name("trace");
+        const uint32_t f = p.Method({}, W().U8(0x67).U30(index).U8(0x48));
+        p.Script(p.Method({}, W().U8(0xD0).U8(0x30).U8(0x5D).U30(trace).U8(0x40).U30(f).U8(0x20).U8(0x41).U30(0)
+                                  .U8(0xD0).U8(0xAC).U8(0x4F).U30(trace).U30(1).U8(0x47)));
+        Output.Text.clear();
+        const bool ran = Run(p);
+        if (index == 0) {
+            EXPECT_TRUE(ran) << PendingNumber();
+            EXPECT_EQ(Output.Text, "true\n");
+        } else {
+            EXPECT_FALSE(ran);
+            EXPECT_EQ(PendingNumber(), 2006);
+        }
+    }
+}
+
 TEST_F(ScriptInterpreterTest, CodeAfterTheLastReturnIsNeverReached)
 {
     // trace("end"); return; then what compilers leave behind: records a debugger reads, a loop
