@@ -3339,11 +3339,6 @@ restart:
         ORV_OUT(ok = Ops::EscapeAttribute(*this));
         if (!ok) ORV_FAIL();
         ORV_DISPATCH();
-    op_getouterscope:
-        pc += 2;
-        ORV_OUT(ok = Ops::GetOuterScope(*this, *frame, pc[-1]));
-        if (!ok) ORV_FAIL();
-        ORV_DISPATCH();
     op_unsupported:
         pc += op == 89 ? 2 : 1;
         ORV_OUT(ThrowVerifyError(ScriptError(ScriptError::MethodNotImplemented, *this)));
@@ -3565,6 +3560,11 @@ restart:
         pc += 2;
         ORV_OUT(Ops::NewClass(*this, *frame, pc[-1]));
         ORV_CALLED();
+    op_getouterscope:
+        pc += 2;
+        ORV_OUT(Ops::GetOuterScope(*this, *frame, pc[-1]));
+        ORV_CHECK();
+        ORV_DISPATCH();
     op_newcatch:
         pc += 2;
         ORV_OUT(Ops::NewCatch(*this, *frame, pc[-1]));
