@@ -1972,7 +1972,7 @@ TEST_F(ScriptInterpreterTest, EachInstructionLeavesItsResult)
     const auto text = [](const char* s) {
         return [s](AbcProgram& p) { return Bytes(W().U8(op::PushString).U30(p.String(s))); };
     };
-    const auto bytes = [](std::initializer_list<uint8_t> b) { return [b](AbcProgram&) { return Bytes(b); }; };
+    const auto bytes = [](std::initializer_list<uint8_t> b) { return [v = Bytes(b)](AbcProgram&) { return v; }; };
     const auto then = [](Code first, Code second) {
         return [first, second](AbcProgram& p) { return Cat({first(p), second(p)}); };
     };
