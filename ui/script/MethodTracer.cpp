@@ -372,6 +372,7 @@ bool MethodTracer::BlockAfterTransfer(uint32_t position)
     if (next == OpLabel || IsDebug(next)) {
         // Code a backward branch may reach: traced with the state at the transfer.
         if (!SetBlockState(*block, Cur)) return false;
+        block->Flags |= TraceBlock::AfterTransfer;
     } else {
         block->Flags |= TraceBlock::DeadCode;
     }
@@ -425,6 +426,7 @@ bool MethodTracer::RecordBranch(uint32_t base, int32_t offset, int64_t adjustmen
     bool created = false;
     TraceBlock* block = GetBlock(uint32_t(target), &created);
     if (!block) return FailMemory();
+    block->Flags &= uint8_t(~TraceBlock::AfterTransfer);
     if (!block->Established) {
         block->Flags &= uint8_t(~TraceBlock::DeadCode);
         if (!SetBlockState(*block, Cur)) return false;
@@ -463,8 +465,10 @@ bool MethodTracer::TraceBlocks()
         if (!TraceInstruction(opcode)) return Fail(UnsupportedOpcode);
     }
     if (Failed()) return false;
-    // A live path that reaches the end would run past the code.
-    if (pCurrent && pCurrent->Established && !LastTransfers) return Fail(FallsOffEnd);
+    // A live path that reaches the end would run past the code. Records and labels left after
+    // the last transfer, which no branch reaches, are not such a path: compilers write them.
+    if (pCurrent && pCurrent->Established && !LastTransfers && !(pCurrent->Flags & TraceBlock::AfterTransfer))
+        return Fail(FallsOffEnd);
     return true;
 }
 

@@ -1236,6 +1236,20 @@ struct Ops {
         return self.IsObjectKind() ? self : ScriptValue::GetNull();
     }
 
+    // Entry index of the scope chain the method closed over, without its with mark.
+    static bool GetOuterScope(ScriptVM& vm, const CallFrame& frame, uint64_t index)
+    {
+        if (!frame.pSavedScope || index >= frame.pSavedScope->GetSize()) {
+            vm.ThrowReferenceError(ScriptError(ErrOuterScope, vm));
+            return false;
+        }
+        ScriptValue*& top = vm.GetOperandStack().TopPointer();
+        ++top;
+        top->AssignOtherUnsafe((*frame.pSavedScope)[size_t(index)]);
+        top->SetFlags(top->GetFlags() & ~ScriptVM::WithScopeFlag);
+        return true;
+    }
+
     static bool GetGlobalSlot(ScriptVM& vm, const CallFrame& frame, uint64_t id, uint64_t position)
     {
         const ScriptValue& global = GlobalScopeOf(vm, frame);
@@ -2518,7 +2532,7 @@ restart:
             /*  93 */ &&op_findproperty, &&op_findproperty, &&op_skip,
             /*  96 */ &&op_getlex, &&op_setproperty, &&op_getlocal,
             /*  99 */ &&op_setlocal, &&op_getglobalscope, &&op_getscopeobject,
-            /* 102 */ &&op_getproperty, &&op_skip, &&op_initproperty,
+            /* 102 */ &&op_getproperty, &&op_getouterscope, &&op_initproperty,
             /* 105 */ &&op_dup, &&op_deleteproperty, &&op_pop,
             /* 108 */ &&op_getslot, &&op_setslot, &&op_getglobalslot,
             /* 111 */ &&op_setglobalslot, &&op_convert_s, &&op_unsupported,
@@ -3546,6 +3560,11 @@ restart:
         pc += 2;
         ORV_OUT(Ops::NewClass(*this, *frame, pc[-1]));
         ORV_CALLED();
+    op_getouterscope:
+        pc += 2;
+        ORV_OUT(Ops::GetOuterScope(*this, *frame, pc[-1]));
+        ORV_CHECK();
+        ORV_DISPATCH();
     op_newcatch:
         pc += 2;
         ORV_OUT(Ops::NewCatch(*this, *frame, pc[-1]));

@@ -154,7 +154,8 @@
 //   otherwise it stays add, typed Number, so 2147483647 + 1 is 2147483648. add_i keeps wrapping.
 // - Tracer VerifyErrors: 1014 a parameter, catch or coerce type not found; 1017 scope stack past
 //   its declared depth; 1018 popscope of an empty scope stack; 1019 getscopeobject past the scope
-//   stack; 1020 code that runs off the end or an operand cut short; 1021 a branch outside the code
+//   stack; 1020 code that runs off the end (not debug records or a label after the last transfer
+//   that no branch reaches) or an operand cut short; 1021 a branch outside the code
 //   or into an instruction; 1023 operand stack past max_stack; 1024 a pop of more values than the
 //   stack holds; 1025 a register past the declared locals; 1027 a method, class or body index out
 //   of range; 1030 depths that differ where paths meet; 1031 with-scopes that do not join; 1032 a

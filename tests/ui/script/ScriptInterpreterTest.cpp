@@ -4,7 +4,8 @@
 // (recursion through frames and through native re-entry, a 100,000-class parent chain and a
 // looping one), a call loop that, once warm, leaves the heap and the collector as it found them,
 // calls through a site that knows its target, a class asked for by name before its defining
-// script ran, and the fused loop tests and stores.
+// script ran, the fused loop tests and stores, and a sweep of the instruction set with the layouts
+// other compilers give loops, switches, handlers, parameters and super access.
 #include "AbcProgramWriter.h"
 #include "ScriptTestSupport.h"
 
@@ -30,6 +31,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -1956,4 +1958,505 @@ TEST_F(ScriptInterpreterTest, ADynamicPropertySiteFollowsEachObjectsTableAsItCha
     const ScriptObject::DynamicProperty* kept = object(shared)->GetDynamicProperties()->Find(Str(sharer.c_str()));
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->Value.GetInt32(), 11);
+}
+
+TEST_F(ScriptInterpreterTest, EachInstructionLeavesItsResult)
+{
+    // trace(code's value), or the error the code raises ("#n"). Operand kinds other compilers
+    // give these instructions (doubles to the int forms, null and undefined to the conversions)
+    // are among the rows.
+    using Code = std::function<Bytes(AbcProgram&)>;
+    const auto push = [](double v) {
+        return [v](AbcProgram& p) { return Bytes(W().U8(op::PushDouble).U30(p.Double(v))); };
+    };
+    const auto text = [](const char* s) {
+        return [s](AbcProgram& p) { return Bytes(W().U8(op::PushString).U30(p.String(s))); };
+    };
+    const auto bytes = [](std::initializer_list<uint8_t> b) { return [v = Bytes(b)](AbcProgram&) { return v; }; };
+    const auto then = [](Code first, Code second) {
+        return [first, second](AbcProgram& p) { return Cat({first(p), second(p)}); };
+    };
+    const auto named = [](uint8_t code, const char* name) {
+        return [code, name](AbcProgram& p) { return Bytes(W().U8(code).U30(p.Name(name))); };
+    };
+    const auto uintMax = [](AbcProgram& p) {
+        p.Block.UInts.push_back(4294967295u);
+        return Bytes(W().U8(0x2E).U30(uint32_t(p.Block.UInts.size())));
+    };
+    const struct {
+        const char* Name;
+        Code Value;
+        const char* Expected;
+    } cases[] = {
+        // pushes
+        {"pushbyte 0xFF", bytes({0x24, 0xFF}), "-1"},
+        {"pushbyte 0x80", bytes({0x24, 0x80}), "-128"},
+        {"pushshort 0xFFFF", [](AbcProgram&) { return Bytes(W().U8(0x25).U30(0xFFFF)); }, "-1"},
+        {"pushshort five bytes", [](AbcProgram&) { return Bytes(W().U8(0x25).U30(0xFFFF8000u)); }, "-32768"},
+        {"pushshort 1000", [](AbcProgram&) { return Bytes(W().U8(0x25).U30(1000)); }, "1000"},
+        {"pushuint", uintMax, "4294967295"},
+        {"pushnan", bytes({0x28}), "NaN"},
+        // stack
+        {"swap null and text, pop", then(text("a"), bytes({0x20, 0x2B, 0x29})), "null"},
+        {"swap int and text", then(then(bytes({0x24, 1}), text("x")), bytes({0x2B, 0xA0})), "x1"},
+        {"dup text", then(text("ab"), bytes({0x2A, 0xA0})), "abab"},
+        {"dup int", bytes({0x24, 3, 0x2A, 0xA2}), "9"},
+        {"pop text", then(bytes({0x24, 4}), then(text("z"), bytes({0x29}))), "4"},
+        {"nop, label", bytes({0x24, 4, 0x02, 0x09}), "4"},
+        // registers
+        {"kill, then a write of another kind", then(bytes({0x24, 5, 0xD5, 0x08, 1}), then(text("s"), bytes({0xD5, 0xD1}))), "s"},
+        {"inclocal of text", then(text("1.5"), bytes({0xD5, 0x92, 1, 0xD1})), "2.5"},
+        {"declocal of int", bytes({0x24, 1, 0xD5, 0x94, 1, 0xD1}), "0"},
+        {"inclocal_i of a double", then(push(2.5), bytes({0xD5, 0xC2, 1, 0xD1})), "3"},
+        {"declocal_i of text", then(text("2.5"), bytes({0xD5, 0xC3, 1, 0xD1})), "1"},
+        {"inclocal_i wraps", then(push(2147483647), bytes({0x73, 0xD5, 0xC2, 1, 0xD1})), "-2147483648"},
+        {"inclocal past int", then(push(2147483647), bytes({0x73, 0xD5, 0x92, 1, 0xD1})), "2147483648"},
+        // integer forms given doubles
+        {"increment_i of 2.9", then(push(2.9), bytes({0xC0})), "3"},
+        {"decrement_i of -2.9", then(push(-2.9), bytes({0xC1})), "-3"},
+        {"negate_i of 2.5", then(push(2.5), bytes({0xC4})), "-2"},
+        {"negate_i of int min", then(push(-2147483648.0), bytes({0x73, 0xC4})), "-2147483648"},
+        {"add_i of doubles", then(push(1.5), then(push(2.7), bytes({0xC5}))), "3"},
+        {"subtract_i of doubles", then(push(5.9), then(push(1.9), bytes({0xC6}))), "4"},
+        {"multiply_i wraps", then(push(65536.5), then(push(65536.5), bytes({0xC7}))), "0"},
+        {"multiply_i of text", then(push(3.9), then(text("2"), bytes({0xC7}))), "6"},
+        {"increment of undefined", bytes({0x21, 0x91}), "NaN"},
+        {"increment of text", then(text("2"), bytes({0x91})), "3"},
+        {"decrement of null", bytes({0x20, 0x93}), "-1"},
+        {"negate of text", then(text("3"), bytes({0x90})), "-3"},
+        {"bitnot", bytes({0x24, 0, 0x97}), "-1"},
+        {"modulo", then(push(5.5), bytes({0x24, 2, 0xA4})), "1.5"},
+        // conversions
+        {"convert_s of null", bytes({0x20, 0x70}), "null"},
+        {"typeof convert_s of null", bytes({0x20, 0x70, 0x95}), "string"},
+        {"typeof convert_s of undefined", bytes({0x21, 0x70, 0x95}), "string"},
+        {"typeof coerce_s of null", bytes({0x20, 0x85, 0x95}), "object"},
+        {"coerce_s of undefined", bytes({0x21, 0x85}), "null"},
+        {"typeof coerce_s of undefined", bytes({0x21, 0x85, 0x95}), "object"},
+        {"typeof coerce_s of int", bytes({0x24, 5, 0x85, 0x95}), "string"},
+        {"convert_i of uint max", then(uintMax, bytes({0x73})), "-1"},
+        {"convert_u of -1", bytes({0x24, 0xFF, 0x74}), "4294967295"},
+        {"convert_d of hex text", then(text("0x10"), bytes({0x75})), "16"},
+        {"convert_b of empty text", then(text(""), bytes({0x76})), "false"},
+        {"convert_b of \"0\"", then(text("0"), bytes({0x76})), "true"},
+        {"convert_b of NaN", bytes({0x28, 0x76}), "false"},
+        {"convert_b of null", bytes({0x20, 0x76}), "false"},
+        {"convert_o of int", bytes({0x24, 5, 0x77}), "5"},
+        {"convert_o of null", bytes({0x20, 0x77}), "#1009"},
+        {"convert_o of undefined", bytes({0x21, 0x77}), "#1010"},
+        {"coerce_a of int", bytes({0x24, 5, 0x82}), "5"},
+        {"coerce_a of undefined", bytes({0x21, 0x82}), "undefined"},
+        {"coerce Array of null", then(bytes({0x20}), named(0x80, "Array")), "null"},
+        {"coerce Array of undefined", then(bytes({0x21}), named(0x80, "Array")), "null"},
+        {"coerce Array of text", then(text("a"), named(0x80, "Array")), "#1034"},
+        {"coerce int of text", then(text("7.9"), named(0x80, "int")), "7"},
+        {"coerce int of null", then(bytes({0x20}), named(0x80, "int")), "0"},
+        {"coerce Number of undefined", then(bytes({0x21}), named(0x80, "Number")), "NaN"},
+        {"coerce Boolean of undefined", then(bytes({0x21}), named(0x80, "Boolean")), "false"},
+        {"typeof coerce String of null", then(bytes({0x20}), then(named(0x80, "String"), bytes({0x95}))), "object"},
+        {"coerce String of undefined", then(bytes({0x21}), named(0x80, "String")), "null"},
+        {"coerce String of int", then(bytes({0x24, 5}), then(named(0x80, "String"), bytes({0x95}))), "string"},
+        // types
+        {"astype String of text", then(text("x"), named(0x86, "String")), "x"},
+        {"astype String of int", then(bytes({0x24, 5}), named(0x86, "String")), "null"},
+        {"astype int of int", then(bytes({0x24, 5}), named(0x86, "int")), "5"},
+        {"astype Number of int", then(bytes({0x24, 5}), named(0x86, "Number")), "5"},
+        {"astype int of 1.5", then(push(1.5), named(0x86, "int")), "null"},
+        {"astypelate String of text", then(text("x"), then(named(0x60, "String"), bytes({0x87}))), "x"},
+        {"astypelate Array of int", then(bytes({0x24, 5}), then(named(0x60, "Array"), bytes({0x87}))), "null"},
+        {"astypelate of an int", bytes({0x24, 5, 0x24, 1, 0x87}), "#1041"},
+        {"istype int of int", then(bytes({0x24, 5}), named(0xB2, "int")), "true"},
+        {"istype uint of -1", then(bytes({0x24, 0xFF}), named(0xB2, "uint")), "false"},
+        {"istype Number of int", then(bytes({0x24, 5}), named(0xB2, "Number")), "true"},
+        {"istype int of 1.5", then(push(1.5), named(0xB2, "int")), "false"},
+        {"istype int of 3.0", then(push(3.0), named(0xB2, "int")), "true"},
+        {"istypelate String of text", then(text("x"), then(named(0x60, "String"), bytes({0xB3}))), "true"},
+        {"istypelate Object of null", then(bytes({0x20}), then(named(0x60, "Object"), bytes({0xB3}))), "false"},
+        {"instanceof Array", then(bytes({0x56, 0}), then(named(0x60, "Array"), bytes({0xB1}))), "true"},
+        {"instanceof Object", then(bytes({0x56, 0}), then(named(0x60, "Object"), bytes({0xB1}))), "true"},
+        {"instanceof of null", then(bytes({0x20}), then(named(0x60, "Object"), bytes({0xB1}))), "false"},
+        {"instanceof an int", bytes({0x56, 0, 0x24, 1, 0xB1}), "#1040"},
+        {"in an index", bytes({0x24, 0, 0x24, 9, 0x56, 1, 0xB4}), "true"},
+        {"in length", then(text("length"), bytes({0x56, 0, 0xB4})), "true"},
+        {"in a missing name", then(text("q"), bytes({0x55, 0, 0xB4})), "false"},
+        {"in null", then(text("q"), bytes({0x20, 0xB4})), "#1009"},
+        {"typeof undefined", bytes({0x21, 0x95}), "undefined"},
+        {"typeof null", bytes({0x20, 0x95}), "object"},
+        {"typeof int", bytes({0x24, 1, 0x95}), "number"},
+        {"typeof Boolean", bytes({0x26, 0x95}), "boolean"},
+        {"typeof object", bytes({0x55, 0, 0x95}), "object"},
+        {"checkfilter of an object", bytes({0x55, 0, 0x78}), "#1123"},
+        {"esc_xattr", then(text("<a&\"b\">"), bytes({0x72})), "&lt;a&amp;&quot;b&quot;>"},
+        // scopes
+        {"getglobalscope", bytes({0x64, 0xD0, 0xAC}), "true"},
+        {"getscopeobject", bytes({0x65, 0, 0xD0, 0xAC}), "true"},
+        {"findpropstrict of a global function", then(named(0x5D, "trace"), then(named(0x66, "trace"), bytes({0x95}))), "function"},
+        {"findproperty of a missing name", then(named(0x5E, "zz"), bytes({0xD0, 0xAC})), "true"},
+        {"findpropstrict of a missing name", named(0x5D, "zz"), "#1065"},
+        {"getlex", named(0x60, "NaN"), "NaN"},
+        // objects
+        {"newobject, getproperty", then(text("a"), then(bytes({0x24, 1, 0x55, 1}), named(0x66, "a"))), "1"},
+        {"deleteproperty", then(text("a"), then(bytes({0x24, 1, 0x55, 1}), named(0x6A, "a"))), "true"},
+        {"deleteproperty of an int", then(bytes({0x24, 1}), named(0x6A, "a")), "#1120"},
+        {"newarray", bytes({0x24, 1, 0x24, 2, 0x56, 2}), "1,2"},
+        {"applytype", [](AbcProgram& p) {
+             return Bytes(W().U8(0x60).U30(p.Name("Vector", p.Namespace(0x16, "__AS3__.vec"))).U8(0x60).U30(p.Name("int"))
+                              .U8(0x53).U30(1).U8(0x24).U8(2).U8(0x42).U30(1));
+         }, "0,0"},
+        {"applytype of an int", then(bytes({0x24, 1}), then(named(0x60, "int"), bytes({0x53, 1}))), "#1127"},
+        {"newfunction", [](AbcProgram& p) { return Bytes(W().U8(0x40).U30(p.Method({}, W().U8(0x47))).U8(0x95)); },
+         "function"},
+        {"a global prototype", then(named(0x60, "Object"), then(named(0x66, "prototype"), bytes({0x95}))), "object"},
+        {"Array.prototype.push", then(named(0x60, "Array"), then(named(0x66, "prototype"), then(named(0x66, "push"), bytes({0x95})))), "function"},
+        {"String.prototype.charAt", then(named(0x60, "String"), then(named(0x66, "prototype"), then(named(0x66, "charAt"), bytes({0x95})))), "function"},
+        {"Object.prototype.toString", then(named(0x60, "Object"), then(named(0x66, "prototype"), then(named(0x66, "toString"), bytes({0x95})))), "function"},
+        {"Number.prototype.toFixed", then(named(0x60, "Number"), then(named(0x66, "prototype"), then(named(0x66, "toFixed"), bytes({0x95})))), "function"},
+        {"Function.prototype.apply", then(named(0x60, "Function"), then(named(0x66, "prototype"), then(named(0x66, "apply"), bytes({0x95})))), "function"},
+        {"typeof a class", then(named(0x60, "Object"), bytes({0x95})), "object"},
+        {"a lookup through a namespace set", [](AbcProgram& p) {
+             p.Block.NamespaceSets.push_back({p.Namespace(0x05, "private"), p.Public});
+             p.Block.Multinames.push_back(abctest::SetName(p.String("Math"), uint32_t(p.Block.NamespaceSets.size())));
+             const uint32_t math = uint32_t(p.Block.Multinames.size());
+             return Bytes(W().U8(0x5D).U30(math).U8(0x66).U30(math).U8(0x66).U30(p.Name("PI")).U8(0x73));
+         }, "3"},
+        // debugging records
+        // what the VM does not take: VerifyError 1001 when the method is first called
+        {"dxnslate", then(text("http://x/"), bytes({0x07})), "#1001"},
+        {"bkpt", bytes({0x24, 1, 0x01}), "#1001"},
+        {"timestamp", bytes({0xF3}), "#1001"},
+        {"sxi8", bytes({0x24, 1, 0x51}), "#1001"},
+        {"li8", bytes({0x24, 1, 0x35}), "#1001"},
+        {"coerce_b", bytes({0x24, 1, 0x81}), "#1001"},
+        {"esc_xelem", then(text("a"), bytes({0x71})), "#1001"},
+        {"debug records", [](AbcProgram& p) {
+             const uint32_t s = p.String("f.as");
+             return Bytes(W().U8(0x24).U8(4).U8(0xF1).U30(s).U8(0xF0).U30(9).U8(0xEF).U8(1).U30(s).U8(0).U30(0));
+         }, "4"},
+    };
+    for (const auto& c : cases) {
+        AbcProgram p;
+        TraceScript(p, c.Value(p));
+        Output.Text.clear();
+        const bool ran = Run(p);
+        const int32_t error = PendingNumber();
+        const std::string got = ran ? Output.Text : "#" + std::to_string(error);
+        const std::string expected = c.Expected[0] == '#' ? c.Expected : std::string(c.Expected) + "\n";
+        EXPECT_EQ(got, expected) << c.Name;
+    }
+}
+
+namespace {
+
+// Code with named places: branches and switch cases name the place they go to.
+class Asm {
+public:
+    Asm& B(std::initializer_list<uint8_t> bytes)
+    {
+        Code.insert(Code.end(), bytes);
+        return *this;
+    }
+    Asm& Raw(const Bytes& bytes)
+    {
+        Code.insert(Code.end(), bytes.begin(), bytes.end());
+        return *this;
+    }
+    Asm& At(const std::string& place)
+    {
+        Places[place] = Code.size();
+        return *this;
+    }
+    Asm& Br(uint8_t code, const std::string& place)
+    {
+        Code.push_back(code);
+        Fixes.push_back({Code.size(), Code.size() + 3, place});
+        return B({0, 0, 0});
+    }
+    // lookupswitch: offsets count from the instruction's own start.
+    Asm& Switch(const std::string& otherwise, const std::vector<std::string>& cases)
+    {
+        const size_t start = Code.size();
+        Code.push_back(0x1B);
+        Fixes.push_back({Code.size(), start, otherwise});
+        B({0, 0, 0});
+        Raw(W().U30(uint32_t(cases.size() - 1)));
+        for (const std::string& c : cases) {
+            Fixes.push_back({Code.size(), start, c});
+            B({0, 0, 0});
+        }
+        return *this;
+    }
+    Bytes Done() const
+    {
+        Bytes out = Code;
+        for (const Fix& f : Fixes) {
+            const int32_t offset = int32_t(Places.at(f.Place)) - int32_t(f.Base);
+            out[f.At] = uint8_t(offset);
+            out[f.At + 1] = uint8_t(offset >> 8);
+            out[f.At + 2] = uint8_t(offset >> 16);
+        }
+        return out;
+    }
+
+private:
+    struct Fix {
+        size_t At, Base;
+        std::string Place;
+    };
+    Bytes Code;
+    std::map<std::string, size_t> Places;
+    std::vector<Fix> Fixes;
+};
+
+} // namespace
+
+TEST_F(ScriptInterpreterTest, CodeOtherCompilersWriteIsAcceptedAndRuns)
+{
+    // Each program leaves one value, traced; the loops and joins are as compilers lay them out.
+    const struct {
+        const char* Name;
+        std::function<Bytes(AbcProgram&)> Value;
+        const char* Expected;
+    } cases[] = {
+        {"a loop head reached as an int and then as a Number",
+         [](AbcProgram& p) {
+             return Asm().B({0x24, 0, 0xD5}).Br(0x10, "test").At("loop").B({0x09, 0xD1})
+                 .Raw(W().U8(0x2F).U30(p.Double(0.5))).B({0xA0, 0xD5})
+                 .At("test").B({0xD1, 0x24, 2}).Br(0x15, "loop").B({0xD1}).Done();
+         }, "2"},
+        {"a fused loop test reached as an int and then as a Number",
+         [](AbcProgram& p) {
+             return Asm().B({0x24, 0, 0xD5, 0x24, 2, 0xD6}).Br(0x10, "test").At("loop").B({0x09, 0xD1})
+                 .Raw(W().U8(0x2F).U30(p.Double(0.5))).B({0xA0, 0xD5})
+                 .At("test").B({0xD1, 0xD2}).Br(0x15, "loop").B({0xD1}).Done();
+         }, "2"},
+        {"a loop whose int counter becomes a text",
+         [](AbcProgram& p) {
+             return Asm().B({0x24, 0, 0xD5}).Br(0x10, "test").At("loop").B({0x09})
+                 .Raw(W().U8(0x2C).U30(p.String("9"))).B({0xD5})
+                 .At("test").B({0xD1, 0x24, 5}).Br(0x15, "loop").B({0xD1}).Done();
+         }, "9"},
+        {"a loop whose Boolean becomes an int",
+         [](AbcProgram&) {
+             return Asm().B({0x26, 0xD5, 0x24, 0, 0xD6}).Br(0x10, "test").At("loop").B({0x09, 0x24, 0, 0xD5, 0xC2, 2})
+                 .At("test").B({0xD1}).Br(0x11, "loop").B({0xD2}).Done();
+         }, "1"},
+        {"a jump over code that would not verify",
+         [](AbcProgram&) {
+             return Asm().Br(0x10, "on").B({0x29, 0x29, 0x29, 0x62, 0xC8, 0x01, 0x1D, 0x30}).At("on")
+                 .B({0x24, 7, 0x63, 7}).B({0x24, 7}).Done();
+         }, "7"},
+        {"a switch of 300 cases going back to its loop",
+         [](AbcProgram&) {
+             std::vector<std::string> cases(300, "loop");
+             cases[1] = "out";
+             return Asm().B({0x24, 0, 0xD5}).At("loop").B({0x09, 0xD1, 0xC0, 0xD5, 0xD1}).Switch("loop", cases)
+                 .At("out").B({0xD1}).Done();
+         }, "1"},
+        {"a switch going forward and back",
+         [](AbcProgram&) {
+             return Asm().B({0x24, 0, 0xD5}).Br(0x10, "pick").At("two").B({0x09, 0x24, 2, 0xD5}).Br(0x10, "pick")
+                 .At("one").B({0x09, 0x24, 1, 0xD5}).Br(0x10, "pick").At("pick").B({0xD1})
+                 .Switch("end", {"one", "two"}).At("end").B({0xD1}).Done();
+         }, "2"},
+        {"for-in with hasnext2 and nextvalue",
+         [](AbcProgram& p) {
+             return Asm().Raw(W().U8(0x2C).U30(p.String("a"))).B({0x24, 1}).Raw(W().U8(0x2C).U30(p.String("b")))
+                 .B({0x24, 2, 0x55, 2, 0x82, 0xD5, 0x24, 0, 0xD6, 0x24, 0, 0xD7}).Br(0x10, "test")
+                 .At("loop").B({0x09, 0xD3, 0xD1, 0xD2, 0x23, 0xA0, 0xD7})
+                 .At("test").B({0x32, 1, 2}).Br(0x11, "loop").B({0xD3}).Done();
+         }, "3"},
+        {"for-in with hasnext and nextname",
+         [](AbcProgram& p) {
+             return Asm().Raw(W().U8(0x2C).U30(p.String("a"))).B({0x24, 1}).Raw(W().U8(0x2C).U30(p.String("b")))
+                 .B({0x24, 2, 0x55, 2, 0xD5, 0x24, 0, 0xD6}).Raw(W().U8(0x2C).U30(p.String(""))).B({0xD7})
+                 .Br(0x10, "test").At("loop").B({0x09, 0xD3, 0xD1, 0xD2, 0x1E, 0xA0, 0xD7})
+                 .At("test").B({0xD1, 0xD2, 0x1F, 0x2A, 0xD6}).Br(0x11, "loop").B({0xD3, 0x66})
+                 .Raw(W().U30(p.Name("length"))).Done();
+         }, "2"},
+        {"getglobalscope with a slot read and write",
+         [](AbcProgram&) { return Bytes{0x24, 7, 0x64, 0x2B, 0x6D, 1, 0x64, 0x6C, 1}; }, "7"},
+        {"setglobalslot and getglobalslot",
+         [](AbcProgram&) { return Bytes{0x24, 8, 0x6F, 1, 0x6E, 1}; }, "8"},
+    };
+    for (const auto& c : cases) {
+        AbcProgram p;
+        const uint32_t trace = p.Name("trace");
+        p.Script(p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope).U8(op::FindPropStrict).U30(trace), c.Value(p),
+                                   W().U8(op::CallPropVoid).U30(trace).U30(1).U8(op::ReturnVoid)})),
+                 abctest::Traits({abctest::SlotTrait(p.Name("g"), 1, 0)}));
+        Output.Text.clear();
+        const bool ran = Run(p);
+        EXPECT_TRUE(ran) << c.Name << " " << PendingNumber();
+        EXPECT_EQ(Output.Text, std::string(c.Expected) + "\n") << c.Name;
+    }
+}
+
+TEST_F(ScriptInterpreterTest, HandlersScopesAndParametersAsCompilersLayThemOut)
+{
+    const auto traceName = [](AbcProgram& p) { return p.Name("trace"); };
+    // try { with ({}) throw 7 } catch (e) { trace(e) }: the handler starts with one scope less
+    // than the throw had, puts the global and the catch scope back, and is the body's last code.
+    // The range is the try body's, or the whole body up to its end or its last byte.
+    for (const int range : {0, 1, 2}) {
+        AbcProgram p;
+        const uint32_t trace = traceName(p);
+        const uint32_t e = p.Name("e");
+        Asm code;
+        code.B({0xD0, 0x30}).At("from").B({0x55, 0, 0x1C, 0x24, 7, 0x03, 0x1D}).At("to").Br(0x10, "end");
+        code.At("handler").B({0xD0, 0x30, 0x5A, 0, 0x2A, 0xD5, 0x2A, 0x30, 0x2B, 0x6D, 1}).Raw(W().U8(0x5D).U30(trace));
+        code.B({0x65, 1, 0x6C, 1}).Raw(W().U8(0x4F).U30(trace).U30(1)).B({0x1D, 0x08, 1}).At("end").B({0x47});
+        const Bytes body = code.Done();
+        // Places: from 2, to 9, handler 13 (the jump takes 9-12).
+        const uint32_t from = range == 0 ? 2 : 0;
+        const uint32_t to = range == 0 ? 9 : range == 1 ? uint32_t(body.size()) : uint32_t(body.size() - 1);
+        p.Script(p.Method({}, body, 8, 0, {}, {{from, to, 13, 0, e}}));
+        Output.Text.clear();
+        EXPECT_TRUE(Run(p)) << range << " " << PendingNumber();
+        EXPECT_EQ(Output.Text, "7\n") << "range " << range;
+    }
+
+    // function f(a, ...rest) / f(a) using arguments, called with three values.
+    for (const uint8_t flags : {uint8_t(0x04), uint8_t(0x01)}) {
+        AbcProgram p;
+        const uint32_t trace = traceName(p);
+        const uint32_t f = p.Method({0}, W().U8(0xD2).U8(0x66).U30(p.Name("length")).U8(0x48), 3, flags);
+        p.Script(p.Method({}, W().U8(0xD0).U8(0x30).U8(0x5D).U30(trace).U8(0x40).U30(f).U8(0x20).U8(0x24).U8(1)
+                                  .U8(0x24).U8(2).U8(0x24).U8(3).U8(0x41).U30(3).U8(0x4F).U30(trace).U30(1).U8(0x47)));
+        Output.Text.clear();
+        EXPECT_TRUE(Run(p)) << int(flags) << " " << PendingNumber();
+        EXPECT_EQ(Output.Text, flags == 0x04 ? "2\n" : "3\n") << int(flags);
+    }
+
+    // Optional parameters of every constant kind, the function called with none.
+    {
+        AbcProgram p;
+        const uint32_t trace = traceName(p);
+        p.Block.UInts.push_back(4294967295u);
+        const std::vector<std::pair<uint32_t, uint8_t>> optionals = {
+            {p.Int(-7), 0x03},    {uint32_t(p.Block.UInts.size()), 0x04},
+            {p.Double(2.5), 0x06}, {p.String("s"), 0x01},
+            {0x0B, 0x0B},         {0x0A, 0x0A},
+            {0x0C, 0x0C},         {0, 0x00},
+            {p.Namespace(0x08, "http://n/"), 0x08}, {p.Namespace(0x16, "pk"), 0x16},
+        };
+        W call;
+        call.U8(0x5D).U30(trace);
+        for (uint8_t r = 1; r <= 10; ++r) call.U8(0x62).U30(r);
+        call.U8(0x4F).U30(trace).U30(10).U8(0x47);
+        const uint32_t f = p.Method(std::vector<uint32_t>(10, 0), call, 11, 0, optionals);
+        p.Script(p.Method({}, W().U8(0xD0).U8(0x30).U8(0x40).U30(f).U8(0x20).U8(0x41).U30(0).U8(0x29).U8(0x47)));
+        Output.Text.clear();
+        EXPECT_TRUE(Run(p)) << PendingNumber();
+        EXPECT_EQ(Output.Text, "-7 4294967295 2.5 s true false null undefined http://n/ pk\n");
+    }
+
+    // An activation holding x, with and without the flag that asks for one.
+    for (const uint8_t flags : {uint8_t(0x02), uint8_t(0)}) {
+        AbcProgram p;
+        const uint32_t trace = traceName(p);
+        p.Script(p.Method({}, W().U8(0xD0).U8(0x30).U8(0x57).U8(0x2A).U8(0xD5).U8(0x30).U8(0x65).U8(1).U8(0x24).U8(5)
+                                  .U8(0x6D).U8(1).U8(0x5D).U30(trace).U8(0x65).U8(1).U8(0x6C).U8(1).U8(0x4F).U30(trace)
+                                  .U30(1).U8(0x47), 8, flags));
+        Bytes& body = p.Block.Bodies.back();
+        body.pop_back();
+        const Bytes traits = abctest::Traits({abctest::SlotTrait(p.Name("x"), 1, 0)});
+        body.insert(body.end(), traits.begin(), traits.end());
+        Output.Text.clear();
+        EXPECT_TRUE(Run(p)) << int(flags) << " " << PendingNumber();
+        EXPECT_EQ(Output.Text, "5\n") << int(flags);
+    }
+
+}
+
+TEST_F(ScriptInterpreterTest, SuperAccessAndCallFormsOnAClassPair)
+{
+    // C { var x; function m(a) { return a + 1 } function get g() { return 3 } }
+    // D extends C { override function m(a) { return a - 1 } function run() { ... } }: run writes
+    // x through setsuper and traces super.m(super.x), super.g, m(10) by callproperty and by
+    // callproplex, then x after a callsupervoid.
+    AbcProgram p;
+    const uint32_t c = p.Name("C");
+    const uint32_t d = p.Name("D");
+    const uint32_t x = p.Name("x");
+    const uint32_t m = p.Name("m");
+    const uint32_t g = p.Name("g");
+    const uint32_t trace = p.Name("trace");
+    const uint32_t cm = p.Method({0}, W().U8(op::GetLocal1).U8(op::PushByte).U8(1).U8(op::Add).U8(op::ReturnValue));
+    const uint32_t dm = p.Method({0}, W().U8(op::GetLocal1).U8(op::PushByte).U8(1).U8(op::Subtract).U8(op::ReturnValue));
+    const uint32_t getter = p.Method({}, W().U8(op::PushByte).U8(3).U8(op::ReturnValue));
+    const uint32_t run = p.Method(
+        {}, W().U8(op::FindPropStrict).U30(trace).U8(op::GetLocal0).U8(op::PushByte).U8(5).U8(0x05).U30(x)
+                .U8(op::GetLocal0).U8(op::GetLocal0).U8(0x04).U30(x).U8(0x45).U30(m).U30(1)
+                .U8(op::GetLocal0).U8(0x04).U30(g)
+                .U8(op::GetLocal0).U8(op::PushByte).U8(10).U8(op::CallProperty).U30(m).U30(1)
+                .U8(op::GetLocal0).U8(op::PushByte).U8(10).U8(0x4C).U30(m).U30(1)
+                .U8(op::GetLocal0).U8(op::PushByte).U8(1).U8(0x4E).U30(m).U30(1)
+                .U8(op::GetLocal0).U8(op::GetProperty).U30(x)
+                .U8(op::CallPropVoid).U30(trace).U30(5).U8(op::ReturnVoid));
+    const uint32_t probe = p.Method({}, W().U8(op::FindPropStrict).U30(p.Name("makeD")).U8(op::CallProperty)
+                                            .U30(p.Name("makeD")).U30(0).U8(op::CallPropVoid).U30(p.Name("run")).U30(0)
+                                            .U8(op::ReturnVoid));
+    DefineCAndD(p, c, d,
+                abctest::Traits({abctest::SlotTrait(x, 0, 0), abctest::MethodTrait(m, 1, 0, cm),
+                                 abctest::MethodTrait(g, 2, 0, getter)}),
+                abctest::Traits({abctest::MethodTrait(m, 0x21, 0, dm), abctest::MethodTrait(p.Name("run"), 1, 0, run)}),
+                "probe", probe);
+    ASSERT_TRUE(Run(p)) << PendingNumber();
+    CallGlobal("probe");
+    EXPECT_FALSE(VM->IsExceptionPending()) << PendingNumber();
+    EXPECT_EQ(Output.Text, "6 3 9 9 5\n");
+}
+
+TEST_F(ScriptInterpreterTest, GetOuterScopeReadsTheChainAFunctionClosedOver)
+{
+    // f() { return getouterscope(i) } === this: entry 0 is the global object; 1 is past the chain.
+    for (const uint8_t index : {uint8_t(0), uint8_t(1)}) {
+        AbcProgram p;
+        const uint32_t trace = p.Name("trace");
+        const uint32_t f = p.Method({}, W().U8(0x67).U30(index).U8(0x48));
+        p.Script(p.Method({}, W().U8(0xD0).U8(0x30).U8(0x5D).U30(trace).U8(0x40).U30(f).U8(0x20).U8(0x41).U30(0)
+                                  .U8(0xD0).U8(0xAC).U8(0x4F).U30(trace).U30(1).U8(0x47)));
+        Output.Text.clear();
+        const bool ran = Run(p);
+        if (index == 0) {
+            EXPECT_TRUE(ran) << PendingNumber();
+            EXPECT_EQ(Output.Text, "true\n");
+        } else {
+            EXPECT_FALSE(ran);
+            EXPECT_EQ(PendingNumber(), 2006);
+        }
+    }
+}
+
+TEST_F(ScriptInterpreterTest, CodeAfterTheLastReturnIsNeverReached)
+{
+    // trace("end"); return; then what compilers leave behind: records a debugger reads, a loop
+    // label, junk that would not verify.
+    const struct {
+        const char* Name;
+        std::function<Bytes(AbcProgram&)> Tail;
+    } tails[] = {
+        {"debugline", [](AbcProgram&) { return Bytes{0xF0, 5}; }},
+        {"debugfile", [](AbcProgram& p) { return Bytes(W().U8(0xF1).U30(p.String("a.as"))); }},
+        {"debug", [](AbcProgram& p) { return Bytes(W().U8(0xEF).U8(1).U30(p.String("a")).U8(0).U30(0)); }},
+        {"label", [](AbcProgram&) { return Bytes{0x09}; }},
+        {"debugline, then a value", [](AbcProgram&) { return Bytes{0xF0, 5, 0x24, 1}; }},
+        {"junk", [](AbcProgram&) { return Bytes{0x29, 0x29, 0x1D}; }},
+    };
+    for (const auto& t : tails) {
+        AbcProgram p;
+        const uint32_t trace = p.Name("trace");
+        p.Script(p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope).U8(op::FindPropStrict).U30(trace)
+                                       .U8(op::PushString).U30(p.String("end")).U8(op::CallPropVoid).U30(trace).U30(1)
+                                       .U8(op::ReturnVoid),
+                                   t.Tail(p)})));
+        Output.Text.clear();
+        EXPECT_TRUE(Run(p)) << t.Name << " " << PendingNumber();
+        EXPECT_EQ(Output.Text, "end\n") << t.Name;
+    }
+    // A branch to such records makes them the end of a path, which would run past the code.
+    AbcProgram p;
+    p.Script(p.Method({}, Asm().B({0xD0, 0x30, 0x26}).Br(0x11, "tail").B({0x47}).At("tail").B({0xF0, 5}).Done()));
+    EXPECT_FALSE(Run(p));
+    EXPECT_EQ(PendingNumber(), 1020);
 }
