@@ -39,6 +39,23 @@ Render::Image* ImageOf(const Ptr<Wqo::Resource>& r)
     return static_cast<Wqo::ImageResource*>(r.Get())->GetImage();
 }
 
+// The first n pixels of an image as RGBA bytes, whether it holds them or decodes them.
+Bytes RgbaOf(Render::Image* image, uint32_t n)
+{
+    const Render::ImageSize size = image->GetDimensions();
+    auto out = Ptr<Render::RawImage>::Adopt(Render::RawImage::Create(Render::Image_R8G8B8A8, 1, size, 0));
+    if (image->GetImageKind() == Render::ImageKind_Raw) {
+        std::memcpy(out->GetData().Planes[0].Data, static_cast<Render::RawImage*>(image)->GetData().Planes[0].Data,
+                    size_t(n) * 4);
+    } else {
+        Render::ImageData data;
+        out->GetImageData(data);
+        if (!image->DecodeInto(data, Render::CopyBytes, nullptr)) return {};
+    }
+    const uint8_t* d = out->GetData().Planes[0].Data;
+    return Bytes(d, d + size_t(n) * 4);
+}
+
 // The system allocator under the kernel, counting the most it held at once.
 class PeakSysAlloc : public Vantorium::SysAlloc {
 public:
@@ -364,17 +381,7 @@ TEST_F(LoaderTest, PngDataInAJpegTagIsTheBitmap)
     Render::Image* image = ImageOf(Ptr<Wqo::Resource>::Adopt(def->GetResource(1)));
     ASSERT_TRUE(image) << Log->All();
     ASSERT_EQ(image->GetDimensions(), (Render::ImageSize{2, 1}));
-    auto out = Ptr<Render::RawImage>::Adopt(Render::RawImage::Create(Render::Image_R8G8B8A8, 1, {2, 1}, 0));
-    Render::ImageData data;
-    out->GetImageData(data);
-    if (image->GetImageKind() == Render::ImageKind_Raw) {
-        const Render::ImagePlane& from = static_cast<Render::RawImage*>(image)->GetData().Planes[0];
-        std::memcpy(out->GetData().Planes[0].Data, from.Data, 8);
-    } else {
-        ASSERT_TRUE(image->DecodeInto(data, Render::CopyBytes, nullptr));
-    }
-    const uint8_t* d = out->GetData().Planes[0].Data;
-    EXPECT_EQ(Bytes(d, d + 8), (Bytes{10, 20, 30, 255, 200, 100, 50, 128}));
+    EXPECT_EQ(RgbaOf(image, 2), (Bytes{10, 20, 30, 255, 200, 100, 50, 128}));
 }
 
 // DefineBitsJPEG3 with a PNG in place of the JPEG: an alpha plane after it is not applied, and the
@@ -394,13 +401,5 @@ TEST_F(LoaderTest, PngDataInAJpegTagWithAnAlphaPlaneKeepsItsOwnAlpha)
     Render::Image* image = ImageOf(Ptr<Wqo::Resource>::Adopt(def->GetResource(1)));
     ASSERT_TRUE(image) << Log->All();
     ASSERT_EQ(image->GetDimensions(), (Render::ImageSize{2, 1}));
-    auto out = Ptr<Render::RawImage>::Adopt(Render::RawImage::Create(Render::Image_R8G8B8A8, 1, {2, 1}, 0));
-    Render::ImageData data;
-    out->GetImageData(data);
-    if (image->GetImageKind() == Render::ImageKind_Raw)
-        std::memcpy(out->GetData().Planes[0].Data, static_cast<Render::RawImage*>(image)->GetData().Planes[0].Data, 8);
-    else
-        ASSERT_TRUE(image->DecodeInto(data, Render::CopyBytes, nullptr));
-    const uint8_t* d = out->GetData().Planes[0].Data;
-    EXPECT_EQ(Bytes(d, d + 8), (Bytes{10, 20, 30, 255, 200, 100, 50, 128}));
+    EXPECT_EQ(RgbaOf(image, 2), (Bytes{10, 20, 30, 255, 200, 100, 50, 128}));
 }

@@ -129,6 +129,16 @@ public:
             EXPECT_NEAR(again.keyValues, first.keyValues, 1e-3);
         }
     }
+
+    // The round trip with the writer plain and with its default options, each from a fresh start.
+    void RoundTripEachWay(const std::string& document, const DaeTally& expected)
+    {
+        for (const DaeWriterOptions options : {DaeWriterOptions{}, DaeWriterOptions{true, true, 30.0}}) {
+            SCOPED_TRACE(options.singleMatrix ? "defaults" : "plain");
+            RoundTrip(document, expected, options);
+            Reset();
+        }
+    }
 };
 
 namespace {
@@ -585,11 +595,7 @@ TEST_F(ColladaRoundTripTest, DccToolDocument)
     expected.cameras = 1;
     expected.curves = 2;
     expected.keys = 7;
-    for (const DaeWriterOptions options : {DaeWriterOptions{}, DaeWriterOptions{true, true, 30.0}}) {
-        SCOPED_TRACE(options.singleMatrix ? "defaults" : "plain");
-        RoundTrip(kDccDocument, expected, options);
-        Reset();
-    }
+    RoundTripEachWay(kDccDocument, expected);
 }
 
 TEST_F(ColladaRoundTripTest, BlenderLikeDocument)
@@ -607,11 +613,7 @@ TEST_F(ColladaRoundTripTest, BlenderLikeDocument)
     expected.curves = 9;
     expected.keys = 27;
     expected.positions = 12.0;
-    for (const DaeWriterOptions options : {DaeWriterOptions{}, DaeWriterOptions{true, true, 30.0}}) {
-        SCOPED_TRACE(options.singleMatrix ? "defaults" : "plain");
-        RoundTrip(kBlenderDocument, expected, options);
-        Reset();
-    }
+    RoundTripEachWay(kBlenderDocument, expected);
 }
 
 TEST_F(ColladaRoundTripTest, SketchUpLikeDocument)
@@ -627,11 +629,7 @@ TEST_F(ColladaRoundTripTest, SketchUpLikeDocument)
     expected.textures = 1;
     expected.cameras = 1;
     expected.positions = 144.0;
-    for (const DaeWriterOptions options : {DaeWriterOptions{}, DaeWriterOptions{true, true, 30.0}}) {
-        SCOPED_TRACE(options.singleMatrix ? "defaults" : "plain");
-        RoundTrip(kSketchDocument, expected, options);
-        Reset();
-    }
+    RoundTripEachWay(kSketchDocument, expected);
 }
 
 TEST_F(ColladaRoundTripTest, ConverterDocument)
@@ -649,11 +647,7 @@ TEST_F(ColladaRoundTripTest, ConverterDocument)
     expected.curves = 3;
     expected.keys = 6;
     expected.positions = 13.0;
-    for (const DaeWriterOptions options : {DaeWriterOptions{}, DaeWriterOptions{true, true, 30.0}}) {
-        SCOPED_TRACE(options.singleMatrix ? "defaults" : "plain");
-        RoundTrip(kConverterDocument, expected, options);
-        Reset();
-    }
+    RoundTripEachWay(kConverterDocument, expected);
 }
 
 TEST_F(ColladaRoundTripTest, MaxLikeBipedDocument)
@@ -688,11 +682,7 @@ TEST_F(ColladaRoundTripTest, MaterialBindingsOfMultiMaterialExporters)
     expected.vertices = 10;
     expected.materials = 2;
     expected.positions = 9.0;
-    for (const DaeWriterOptions options : {DaeWriterOptions{}, DaeWriterOptions{true, true, 30.0}}) {
-        SCOPED_TRACE(options.singleMatrix ? "defaults" : "plain");
-        RoundTrip(kBindingDocument, expected, options);
-        Reset();
-    }
+    RoundTripEachWay(kBindingDocument, expected);
 }
 
 TEST_F(ColladaRoundTripTest, AnimatedLightsCameraAndVisibilityInTakes)
@@ -724,11 +714,7 @@ TEST_F(ColladaRoundTripTest, AGeometryOfEdgesOnly)
     expected.vertices = 3;
     expected.lines = 1;
     expected.positions = 15.0;
-    for (const DaeWriterOptions options : {DaeWriterOptions{}, DaeWriterOptions{true, true, 30.0}}) {
-        SCOPED_TRACE(options.singleMatrix ? "defaults" : "plain");
-        RoundTrip(kEdgesDocument, expected, options);
-        Reset();
-    }
+    RoundTripEachWay(kEdgesDocument, expected);
 }
 
 TEST_F(ColladaRoundTripTest, LibraryNodeWithGeometryAndLightInstancedTwice)
@@ -744,11 +730,7 @@ TEST_F(ColladaRoundTripTest, LibraryNodeWithGeometryAndLightInstancedTwice)
     expected.curves = 4;
     expected.keys = 8;
     expected.positions = 2.0;
-    for (const DaeWriterOptions options : {DaeWriterOptions{}, DaeWriterOptions{true, true, 30.0}}) {
-        SCOPED_TRACE(options.singleMatrix ? "defaults" : "plain");
-        RoundTrip(kLibraryNodeDocument, expected, options);
-        Reset();
-    }
+    RoundTripEachWay(kLibraryNodeDocument, expected);
 }
 
 TEST_F(ColladaRoundTripTest, TwoNodesOfOneSkinController)

@@ -56,6 +56,28 @@ protected:
         Renderer->EndFrame();
         return Read();
     }
+    // The movie of the given tags started and drawn after its first frames; empty when it does not load.
+    std::vector<Rgba> DrawMovie(const Bytes& tags)
+    {
+        Ptr<Wqo::MovieImpl> movie = Start(tags);
+        EXPECT_TRUE(movie);
+        if (!movie) return {};
+        movie->Advance(0.1f, 2, true);
+        return Draw(movie.Get());
+    }
+    // How many pixels of p are not near those of want, the first few reported as failures.
+    int CountDiffering(const std::vector<Rgba>& p, const std::vector<Rgba>& want, const char* what) const
+    {
+        int differing = 0;
+        for (uint32_t y = 0; y < Size; ++y)
+            for (uint32_t x = 0; x < Size; ++x) {
+                const Rgba got = At(p, x, y), due = At(want, x, y);
+                if (!Near(got, due) && ++differing <= 4)
+                    ADD_FAILURE() << what << " at " << x << "," << y << ": " << int(got.r) << " " << int(got.g)
+                                  << " where " << int(due.r) << " " << int(due.g) << " is due";
+            }
+        return differing;
+    }
     // Within a few steps of the colour in every channel: glyph edges are smoothed, their insides not.
     static bool Near(Rgba a, Rgba b)
     {
@@ -90,6 +112,23 @@ Bytes BlockFont(uint16_t id)
                        {}, three);
 }
 
+// Text of two records in font 1 at 20 pixels on a base line 20 pixels down: a red block from x 2
+// and a red bar from x 12, then a green block where the first record's advances end.
+std::vector<TextRecordSpec> TwoRecords()
+{
+    TextRecordSpec first;
+    first.FontId = 1;
+    first.Height = 400;
+    first.Color = 0xFFFF0000u;
+    first.X = 40;
+    first.Y = 400;
+    first.Glyphs = {{0, 200}, {1, 180}};
+    TextRecordSpec second;
+    second.Color = 0xFF00FF00u;
+    second.Glyphs = {{0, 200}};
+    return {first, second};
+}
+
 // A w x h image of one colour (0xAARRGGBB, opaque), as DefineBitsLossless2.
 Bytes SolidImage(uint16_t id, uint16_t w, uint16_t h, uint32_t argb)
 {
@@ -118,18 +157,8 @@ TEST_F(TextGolden, StaticTextInAnEmbeddedFont)
 {
     // 20-pixel glyphs on a base line 20 pixels down: a red block from x 2, a red bar from x 12,
     // then, in green, a block where the first record's advances ended (x 21).
-    TextRecordSpec first;
-    first.FontId = 1;
-    first.Height = 400;
-    first.Color = 0xFFFF0000u;
-    first.X = 40;
-    first.Y = 400;
-    first.Glyphs = {{0, 200}, {1, 180}};
-    TextRecordSpec second;
-    second.Color = 0xFF00FF00u;
-    second.Glyphs = {{0, 200}};
     const Bytes tags = Concat({SetBackgroundColor(0x000000), BlockFont(1),
-                               DefineText(33, 2, {first, second}, 8, 12, {0, 600, 0, 600}), PlaceObject2(1, 2),
+                               DefineText(33, 2, TwoRecords(), 8, 12, {0, 600, 0, 600}), PlaceObject2(1, 2),
                                ShowFrame(), End()});
     Ptr<Wqo::MovieImpl> movie = Start(tags);
     ASSERT_TRUE(movie);
@@ -162,16 +191,6 @@ TEST_F(TextGolden, StaticTextInAnEmbeddedFont)
 // draws the same picture.
 TEST_F(TextGolden, StaticTextDrawsAlikeInEachFontTag)
 {
-    TextRecordSpec first;
-    first.FontId = 1;
-    first.Height = 400;
-    first.Color = 0xFFFF0000u;
-    first.X = 40;
-    first.Y = 400;
-    first.Glyphs = {{0, 200}, {1, 180}};
-    TextRecordSpec second;
-    second.Color = 0xFF00FF00u;
-    second.Glyphs = {{0, 200}};
     const Bytes block = GlyphOutlineBox(0, -700, 400, 700), bar = GlyphOutlineBox(0, -700, 200, 700);
     Font2Options noLayout;
     noLayout.Layout = false;
@@ -184,29 +203,16 @@ TEST_F(TextGolden, StaticTextDrawsAlikeInEachFontTag)
                  {"DefineFont and DefineFontInfo",
                   Concat({DefineFont1(1, {block, bar}), DefineFontInfo(13, 1, "Block", {'A', 'I'}, false)})}};
     const auto draw = [&](const Bytes& font) {
-        const Bytes tags = Concat({SetBackgroundColor(0x000000), font,
-                                   DefineText(33, 2, {first, second}, 8, 12, {0, 600, 0, 600}), PlaceObject2(1, 2),
-                                   ShowFrame(), End()});
-        Ptr<Wqo::MovieImpl> movie = Start(tags);
-        EXPECT_TRUE(movie);
-        if (!movie) return std::vector<Rgba>();
-        movie->Advance(0.1f, 2, true);
-        return Draw(movie.Get());
+        return DrawMovie(Concat({SetBackgroundColor(0x000000), font,
+                                 DefineText(33, 2, TwoRecords(), 8, 12, {0, 600, 0, 600}), PlaceObject2(1, 2),
+                                 ShowFrame(), End()}));
     };
     const std::vector<Rgba> want = draw(BlockFont(1));
     ASSERT_EQ(want.size(), size_t(Size) * Size);
     for (const auto& c : cases) {
         const std::vector<Rgba> p = draw(c.Font);
         ASSERT_EQ(p.size(), want.size()) << c.Name;
-        int differing = 0;
-        for (uint32_t y = 0; y < Size; ++y)
-            for (uint32_t x = 0; x < Size; ++x) {
-                const Rgba got = At(p, x, y), due = At(want, x, y);
-                if (!Near(got, due) && ++differing <= 4)
-                    ADD_FAILURE() << c.Name << " at " << x << "," << y << ": " << int(got.r) << " " << int(got.g)
-                                  << " where DefineFont3 gives " << int(due.r) << " " << int(due.g);
-            }
-        EXPECT_EQ(differing, 0) << c.Name;
+        EXPECT_EQ(CountDiffering(p, want, c.Name), 0) << c.Name;
     }
 }
 
@@ -222,14 +228,9 @@ TEST_F(TextGolden, StaticTextFollowsItsTextMatrix)
     first.Y = 200;
     first.Glyphs = {{0, 100}, {1, 90}};
     const auto draw = [&](const std::array<int32_t, 4>& matrix) {
-        const Bytes tags =
-            Concat({SetBackgroundColor(0x000000), BlockFont(1),
-                    DefineText(33, 2, {first}, 8, 12, {0, 300, 0, 300}, matrix), PlaceObject2(1, 2), ShowFrame(), End()});
-        Ptr<Wqo::MovieImpl> movie = Start(tags);
-        EXPECT_TRUE(movie);
-        if (!movie) return std::vector<Rgba>();
-        movie->Advance(0.1f, 2, true);
-        return Draw(movie.Get());
+        return DrawMovie(Concat({SetBackgroundColor(0x000000), BlockFont(1),
+                                 DefineText(33, 2, {first}, 8, 12, {0, 300, 0, 300}, matrix), PlaceObject2(1, 2),
+                                 ShowFrame(), End()}));
     };
     const std::vector<Rgba> plain = draw({65536, 65536, 0, 0});
     ASSERT_EQ(plain.size(), size_t(Size) * Size);
@@ -268,27 +269,16 @@ TEST_F(TextGolden, FieldsDrawAlikeInDefineFont2AndDefineFont3)
     two.Descent = 200;
     two.Leading = 0;
     const auto draw = [&](const Bytes& font) {
-        const Bytes tags = Concat({SetBackgroundColor(0x000000), font, DefineEditText(2, BlockField("AIA")),
-                                   PlaceObject2(1, 2), ShowFrame(), End()});
-        Ptr<Wqo::MovieImpl> movie = Start(tags);
-        EXPECT_TRUE(movie);
-        if (!movie) return std::vector<Rgba>();
-        movie->Advance(0.1f, 2, true);
-        return Draw(movie.Get());
+        return DrawMovie(Concat({SetBackgroundColor(0x000000), font, DefineEditText(2, BlockField("AIA")),
+                                 PlaceObject2(1, 2), ShowFrame(), End()}));
     };
     const std::vector<Rgba> want = draw(BlockFont(1));
     const std::vector<Rgba> p = draw(DefineFont2(1, "Block", {{'A', block, 500}, {'I', bar, 300}}, {}, two));
     ASSERT_EQ(want.size(), size_t(Size) * Size);
     ASSERT_EQ(p.size(), want.size());
-    int differing = 0, lit = 0;
-    for (uint32_t y = 0; y < Size; ++y)
-        for (uint32_t x = 0; x < Size; ++x) {
-            const Rgba got = At(p, x, y), due = At(want, x, y);
-            lit += due.r > 128;
-            if (!Near(got, due) && ++differing <= 4)
-                ADD_FAILURE() << x << "," << y << ": " << int(got.r) << " where DefineFont3 gives " << int(due.r);
-        }
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(CountDiffering(p, want, "DefineFont2"), 0);
+    int lit = 0;
+    for (const Rgba& due : want) lit += due.r > 128;
     EXPECT_GT(lit, 100) << "the glyphs are drawn";
 }
 
