@@ -4,6 +4,7 @@
 
 #include "sdk/geometry/QelLine.h"
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -130,12 +131,15 @@ public:
         }
     }
 
-    // The round trip with the writer plain and with its default options, each from a fresh start.
-    void RoundTripEachWay(const std::string& document, const DaeTally& expected)
+    // The round trip with the writer plain and with its default options, each from a fresh start;
+    // check looks at what came back each time.
+    void RoundTripEachWay(const std::string& document, const DaeTally& expected,
+                          const std::function<void()>& check = {})
     {
         for (const DaeWriterOptions options : {DaeWriterOptions{}, DaeWriterOptions{true, true, 30.0}}) {
             SCOPED_TRACE(options.singleMatrix ? "defaults" : "plain");
             RoundTrip(document, expected, options);
+            if (check) check();
             Reset();
         }
     }
@@ -663,13 +667,10 @@ TEST_F(ColladaRoundTripTest, MaxLikeBipedDocument)
     expected.curves = 1;
     expected.keys = 2;
     expected.positions = 80.0;
-    for (const DaeWriterOptions options : {DaeWriterOptions{}, DaeWriterOptions{true, true, 30.0}}) {
-        SCOPED_TRACE(options.singleMatrix ? "defaults" : "plain");
-        RoundTrip(kBipedDocument, expected, options);
+    RoundTripEachWay(kBipedDocument, expected, [&] {
         // Every cluster comes back linked to its bone.
         for (QelCluster* cluster : AllIn<QelCluster>(back)) EXPECT_NE(cluster->GetLink(), nullptr) << cluster->GetName();
-        Reset();
-    }
+    });
 }
 
 TEST_F(ColladaRoundTripTest, MaterialBindingsOfMultiMaterialExporters)
@@ -694,15 +695,12 @@ TEST_F(ColladaRoundTripTest, AnimatedLightsCameraAndVisibilityInTakes)
     expected.curves = 8;
     expected.keys = 20;
     // With one matrix per node, a node animated in one take is sampled over nothing in the others.
-    for (const DaeWriterOptions options : {DaeWriterOptions{}, DaeWriterOptions{true, true, 30.0}}) {
-        SCOPED_TRACE(options.singleMatrix ? "defaults" : "plain");
-        RoundTrip(kTakesDocument, expected, options);
+    RoundTripEachWay(kTakesDocument, expected, [&] {
         std::vector<std::string> takes;
         for (QelAnimStack* stack : AllIn<QelAnimStack>(back)) takes.push_back(stack->GetName());
         std::sort(takes.begin(), takes.end());
         EXPECT_EQ(takes, (std::vector<std::string>{"Take 001", "first", "second"}));
-        Reset();
-    }
+    });
 }
 
 TEST_F(ColladaRoundTripTest, AGeometryOfEdgesOnly)
@@ -751,13 +749,10 @@ TEST_F(ColladaRoundTripTest, TwoNodesOfOneSkinController)
     expected.curves = 1;
     expected.keys = 2;
     expected.positions = 80.0;
-    for (const DaeWriterOptions options : {DaeWriterOptions{}, DaeWriterOptions{true, true, 30.0}}) {
-        SCOPED_TRACE(options.singleMatrix ? "defaults" : "plain");
-        RoundTrip(document, expected, options);
+    RoundTripEachWay(document, expected, [&] {
         ASSERT_NE(BackNode("Body"), nullptr);
         ASSERT_NE(BackNode("Body2"), nullptr);
         EXPECT_NE(BackNode("Body")->GetMesh(), nullptr);
         EXPECT_EQ(BackNode("Body2")->GetMesh(), BackNode("Body")->GetMesh());
-        Reset();
-    }
+    });
 }
