@@ -84,8 +84,8 @@ uint32_t EntryLength(const ScriptValue& entry)
     return uint32_t(file->GetData().Methods[size_t(method)]->ParamTypes.GetSize());
 }
 
-void FunctionLengthBody(const MethodThunkEntry&, ScriptVM&, const ScriptValue& thisValue, ScriptValue& result, unsigned,
-                        const ScriptValue*)
+void FunctionLengthBody(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result,
+                        unsigned, const ScriptValue*)
 {
     uint32_t length = 0;
     switch (thisValue.GetKind()) {
@@ -106,8 +106,13 @@ void FunctionLengthBody(const MethodThunkEntry&, ScriptVM&, const ScriptValue& t
     case ScriptValue::Kind_Function: {
         auto* object = static_cast<ScriptObject*>(thisValue.GetObject());
         ScriptTraits* traits = object ? object->GetTraits() : nullptr;
-        if (traits && !traits->IsClassTraits() && traits->GetTypeNumber() == ScriptTraits::Type_Function &&
-            traits->GetInstanceSize() >= sizeof(instance::Function))
+        // A function object wrapping a native method, read back from a property as a plain object
+        // value, still measures by its row.
+        auto* functionClass = static_cast<FunctionClassTraits*>(vm.GetBuiltinClassTraits(ScriptVM::Builtin::Function));
+        if (traits && functionClass && traits == functionClass->GetVariant(FunctionClassTraits::Variant::ThunkFunction))
+            length = FunctionClass::GetRowLength(static_cast<instance::ThunkFunction*>(object)->GetRow());
+        else if (traits && !traits->IsClassTraits() && traits->GetTypeNumber() == ScriptTraits::Type_Function &&
+                 traits->GetInstanceSize() >= sizeof(instance::Function))
             length = static_cast<instance::Function*>(object)->GetLength();
         break;
     }
@@ -131,7 +136,7 @@ void FunctionToStringBody(const MethodThunkEntry&, ScriptVM& vm, const ScriptVal
 
 constexpr uint64_t Getter = MethodThunkEntry::Pack(0, MethodThunkEntry::Member_Getter, 0, 0);
 
-// The rows of the callable variants; the first three are also the members of function objects.
+// The rows of the callable variants, which are also the members of function objects.
 constexpr MethodThunkEntry CallableRows[] = {
     {FunctionApplyBody, nullptr, "apply", ScriptVM::BuiltinNamespaceUri, MethodThunkEntry::Pack(0, 0, 0, 2)},
     {FunctionCallBody, nullptr, "call", ScriptVM::BuiltinNamespaceUri,
@@ -161,7 +166,10 @@ constexpr ClassTypeDesc ThunkVariantDesc{ClassTypeDesc::Flag_Native | ClassTypeD
                                          &ObjectClass::TypeDesc, ClassTypeDesc::NoInterfaces};
 constexpr ClassRegistration MethodVariant{&MethodVariantDesc, nullptr, 0, 0, 3, 0, nullptr, nullptr, CallableRows,
                                           nullptr};
-constexpr ClassRegistration ThunkVariant{&ThunkVariantDesc, nullptr, 0, 0, 1, 0, nullptr, nullptr, CallableRows + 2,
+// Function objects wrapping a native method carry apply and call of their own as well: found on
+// Function.prototype instead, where it is itself a function, they were bound to the prototype and
+// ran that empty function (Date.prototype.getTime.call(d) gave undefined).
+constexpr ClassRegistration ThunkVariant{&ThunkVariantDesc, nullptr, 0, 0, 3, 0, nullptr, nullptr, CallableRows,
                                          nullptr};
 
 ScriptClass* MakeFunctionClass(ScriptCycleCollector* collector, ScriptClassTraits* traits)
