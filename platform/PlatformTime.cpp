@@ -105,6 +105,14 @@ bool GetTimeZoneInfo(TimeZoneInfo& out)
         }
     }
     if (!haveStandard) standard = daylight; // no standard time found: call the zone's one offset standard
+    // The zone files flag Irish winter time as the daylight period, an hour behind; the bias
+    // convention has daylight time ahead of standard time, so the two trade places.
+    if (haveStandard && haveDaylight && daylight < standard) {
+        const long summer = standard;
+        standard = daylight;
+        daylight = summer;
+        nowDaylight = !nowDaylight;
+    }
 
     out.biasMinutes = int32_t(-standard / 60);
     out.standardBiasMinutes = 0;

@@ -105,6 +105,9 @@ TEST_F(PlatformTimeTest, ZoneBiasesFollowTheWindowsConvention)
         {"AEST-10AEDT,M10.1.0,M4.1.0/3", -600, -60, true}, // southern hemisphere: daylight in January
         {"IST-5:30", -330, 0, false},                      // half-hour offsets either side
         {"NST3:30NDT,M3.2.0,M11.1.0", 210, -60, true},
+        // Irish rules as the zone files write them: winter is the flagged period, an hour behind.
+        // Standard time is still the winter offset and daylight time the summer one.
+        {"IST-1GMT0,M10.5.0,M3.5.0/1", 0, -60, true},
     };
     for (const Case& c : cases) {
         UseZone(c.zone);
@@ -118,13 +121,13 @@ TEST_F(PlatformTimeTest, ZoneBiasesFollowTheWindowsConvention)
             EXPECT_EQ(info.state, Platform::TimeZoneState::Unknown) << c.zone;
             continue;
         }
-        // Which of the two applies depends on today's date: it must agree with the calendar.
-        Platform::LocalDateTime now;
-        ASSERT_TRUE(Platform::GetLocalDateTime(now));
+        // Which of the two applies depends on today's date: it must agree with the offset in force now.
         const time_t seconds = time_t(Platform::UnixMilliseconds() / 1000);
         tm local{};
         localtime_r(&seconds, &local);
-        EXPECT_EQ(info.state, local.tm_isdst > 0 ? Platform::TimeZoneState::Daylight : Platform::TimeZoneState::Standard)
+        const long daylightOffset = -long(c.bias + c.daylightBias) * 60;
+        EXPECT_EQ(info.state, local.tm_gmtoff == daylightOffset ? Platform::TimeZoneState::Daylight
+                                                                : Platform::TimeZoneState::Standard)
             << c.zone;
     }
 }

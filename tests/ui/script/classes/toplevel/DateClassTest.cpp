@@ -443,6 +443,7 @@ TEST_F(DateClassTest, PlatformZones)
         {"AEST-10AEDT,M10.1.0,M4.1.0/3", -600},
         {"IST-5:30", -330},
         {"NST3:30NDT,M3.2.0,M11.1.0", 210},
+        {"IST-1GMT0,M10.5.0,M3.5.0/1", 0}, // Irish rules: the flagged winter period is standard time
     };
     std::string saved;
     const bool hadTz = Platform::GetEnvironment("TZ", saved);
