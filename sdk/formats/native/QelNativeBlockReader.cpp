@@ -67,6 +67,8 @@ namespace {
 
 // A list kept for the next block is at most this large; a larger one goes with its block.
 constexpr size_t kKeptBytes = 65536;
+// A field table cleared for the next block is at most this large.
+constexpr size_t kClearedBytes = 4096;
 
 template <typename T> void Keep(QelArray<T>& list)
 {
@@ -115,8 +117,9 @@ void QelNativeBlockReader::Empty()
     mExtents.Clear();
     KeepText(mNamePool);
     mNameUsed = 0;
-    // The field table must come back empty: a small one is cleared in place.
-    if (size_t(mHash.GetCount()) * sizeof(int) > kKeptBytes)
+    // The field table must come back empty: a small one is cleared in place, a larger one goes
+    // (clearing it would cost every later block what the one large block needed).
+    if (size_t(mHash.GetCount()) * sizeof(int) > kClearedBytes)
         mHash.Clear();
     else if (mHash.GetCount() > 0)
         std::memset(mHash.GetArray(), 0, size_t(mHash.GetCount()) * sizeof(int));

@@ -378,7 +378,8 @@ TEST_F(NativeAscii, SiblingBlocksReadOnlyTheirOwnFields)
         int fields;
         int valueLength;
         const char* prefix;
-    } cases[] = {{300, 4, "Many"}, {2, 1, "Few"}, {3, 100000, "Long"}, {1, 0, "One"}, {40, 2, "Many"}, {0, 0, ""}};
+    } cases[] = {{600, 4, "Many"}, {2, 1, "Few"},  {3, 100000, "Long"}, {1, 0, "One"},
+                 {40, 2, "Mid"},   {0, 0, "None"}, {2, 3, "Last"}};
     std::string body = "Objects: {\n";
     for (const Case& c : cases) body += block(c.fields, c.valueLength, c.prefix);
     ASSERT_TRUE(OpenText(File(body + "}\n")));
@@ -395,7 +396,8 @@ TEST_F(NativeAscii, SiblingBlocksReadOnlyTheirOwnFields)
             ASSERT_TRUE(opened);
             EXPECT_EQ(mFile.GetFieldCount(), c.fields);
             // The names of the blocks before are none of this block's.
-            EXPECT_EQ(mFile.BeginReadField("Many299"), c.fields == 300);
+            for (int j = 0; j + 1 < i; ++j)
+                if (cases[j].fields > 0) EXPECT_FALSE(mFile.BeginReadField(name(cases[j].prefix, cases[j].fields - 1).c_str()));
             EXPECT_EQ(Dump(mFile), expected(c.fields, c.valueLength, c.prefix));
         }
         if (opened) mFile.EndReadBlock();
