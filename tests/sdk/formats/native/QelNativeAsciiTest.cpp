@@ -1,7 +1,7 @@
 // Reading ASCII native files written by hand: the identifying first line, the header extension,
 // tokens, quotes, escapes, braces, continuation lines and array values.
 #include "QelNativeTestSupport.h"
-#include "../../scene/QelAllocationCounter.h"
+#include "tests/sdk/scene/QelAllocationCounter.h"
 
 #include "sdk/formats/native/QelFileHeaderInfo.h"
 #include "sdk/formats/native/QelNativeFile.h"
