@@ -529,11 +529,17 @@ struct SmallFile {
     ~SmallFile() { Platform::RemoveFolderTree(folder.c_str()); }
 };
 
+// The file's bytes per second and the SDK heap's peak during the import, above what was live
+// before it.
 void Import(benchmark::State& state, const std::string& path)
 {
     QelManager* manager = QelManager::Create();
     QelIOSettings* settings = QelIOSettings::Create(manager, "IOSRoot");
+    int64_t peak = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const int64_t before = HeapCount::StartPeak();
+        state.ResumeTiming();
         QelScene* scene = QelScene::Create(manager, "");
         QelImporter* importer = QelImporter::Create(manager, "");
         const bool ok = importer->Initialize(path.c_str(), -1, settings) && importer->Import(scene);
@@ -541,13 +547,17 @@ void Import(benchmark::State& state, const std::string& path)
         benchmark::DoNotOptimize(scene->GetNodeCount());
         importer->Destroy();
         state.PauseTiming();
+        peak = std::max(peak, HeapCount::peak - before);
         scene->Destroy();
         state.ResumeTiming();
     }
     state.counters["objects/s"] = benchmark::Counter(double(2 * kNodes) * double(state.iterations()),
                                                      benchmark::Counter::kIsRate);
     Platform::FileStatus file;
-    if (Platform::GetFileStatus(path.c_str(), file)) state.SetBytesProcessed(file.size * int64_t(state.iterations()));
+    if (Platform::GetFileStatus(path.c_str(), file)) {
+        state.SetBytesProcessed(file.size * int64_t(state.iterations()));
+        ReportHeapPeak(state, peak, int64_t(file.size));
+    }
     manager->Destroy();
 }
 

@@ -143,15 +143,28 @@ size_t QelBufferedFile::ReadMore(void* buffer, size_t count)
     size_t total = 0;
     for (;;) {
         if (mLoaded && mCursor < mFill) {
-            const uint64_t available = mFill - mCursor;
+            uint64_t available = mFill - mCursor;
+            if (count - total > available && count - total < mBufferSize && !std::feof(mFile)) {
+                // A read that runs past the buffer's end refills it from the read position on, the
+                // unread bytes moved to its front: readers that step back a little after such a
+                // read (nested blocks, each read from its own start) then stay inside the buffer
+                // instead of reading the same part of the file again.
+                std::memmove(mBuffer, mBuffer + mCursor, size_t(available));
+                const size_t more = std::fread(mBuffer + available, 1, size_t(mBufferSize - available), mFile);
+                mFilePosition += int64_t(more);
+                mCursor = 0;
+                mFill = available + more;
+                available = mFill;
+            }
             const size_t n = count - total < available ? count - total : size_t(available);
             std::memcpy(out + total, mBuffer + mCursor, n);
             mCursor += n;
             total += n;
             if (total == count) return total;
         }
-        Drop();
+        // At the end of the file the bytes read stay, for a step back.
         if (std::feof(mFile)) return total;
+        Drop();
         const size_t rest = count - total;
         if (rest >= mBufferSize) {
             const size_t n = ReadFromDisk(out + total, rest);

@@ -63,7 +63,30 @@ QelNativeBlockReader::QelNativeBlockReader(QelNativeBlockReader* parent, int64_t
 
 QelNativeBlockReader::~QelNativeBlockReader() { Clear(); }
 
-void QelNativeBlockReader::Clear()
+namespace {
+
+// A list kept for the next block is at most this large; a larger one goes with its block.
+constexpr size_t kKeptBytes = 65536;
+// A field table cleared for the next block is at most this large.
+constexpr size_t kClearedBytes = 4096;
+
+template <typename T> void Keep(QelArray<T>& list)
+{
+    if (size_t(list.GetCapacity()) * sizeof(T) > kKeptBytes)
+        list.Clear();
+    else
+        list.RemoveAll();
+}
+
+// The text buffers count their capacity: what is in use is counted apart.
+void KeepText(QelArray<char>& text)
+{
+    if (size_t(text.GetCount()) > kKeptBytes) text.Clear();
+}
+
+} // namespace
+
+void QelNativeBlockReader::Empty()
 {
     CloseChild();
     for (int i = 0; i < mInstances.GetCount(); ++i) {
@@ -71,16 +94,17 @@ void QelNativeBlockReader::Clear()
         QelFree(instance.scratch);
         if (instance.ownsValues) QelFree(const_cast<unsigned char*>(instance.values) - kOwnedFront);
     }
-    mInstances.Clear();
-    mFields.Clear();
-    mOrder.Clear();
-    mValues.Clear();
-    mText.Clear();
+    Keep(mInstances);
+    Keep(mFields);
+    Keep(mOrder);
+    Keep(mValues);
+    KeepText(mText);
     mTextUsed = 0;
-    mLine.Clear();
-    mMarkers.Clear();
+    KeepText(mLine);
+    Keep(mMarkers);
     mNextMarker = 0;
-    mPhysical.Clear();
+    Keep(mPhysical);
+    mChunkCapacity = 0;
     mChunkOffset = 0;
     mChunkPosition = mChunkFill = 0;
     mChunkEnded = false;
@@ -88,12 +112,18 @@ void QelNativeBlockReader::Clear()
     mEndOfBlock = false;
     mSkipTo = -1;
     ForgetSpecials();
-    mOpenStarts.Clear();
-    mFound.Clear();
+    Keep(mOpenStarts);
+    Keep(mFound);
     mExtents.Clear();
-    mNamePool.Clear();
-    mHash.Clear();
-    mSorted.Clear();
+    KeepText(mNamePool);
+    mNameUsed = 0;
+    // The field table must come back empty: a small one is cleared in place, a larger one goes
+    // (clearing it would cost every later block what the one large block needed).
+    if (size_t(mHash.GetCount()) * sizeof(int) > kClearedBytes)
+        mHash.Clear();
+    else if (mHash.GetCount() > 0)
+        std::memset(mHash.GetArray(), 0, size_t(mHash.GetCount()) * sizeof(int));
+    Keep(mSorted);
     mCurrentField = -1;
     if (mOwnsBuffer) QelFree(mBuffer);
     mBuffer = nullptr;
@@ -103,9 +133,28 @@ void QelNativeBlockReader::Clear()
     mEnd = 0;
 }
 
+void QelNativeBlockReader::Clear()
+{
+    Empty();
+    QelDeleteAndClear(mSpare);
+    mInstances.Clear();
+    mFields.Clear();
+    mOrder.Clear();
+    mValues.Clear();
+    mText.Clear();
+    mLine.Clear();
+    mMarkers.Clear();
+    mPhysical.Clear();
+    mOpenStarts.Clear();
+    mFound.Clear();
+    mNamePool.Clear();
+    mHash.Clear();
+    mSorted.Clear();
+}
+
 bool QelNativeBlockReader::Read()
 {
-    Clear();
+    Empty();
     if (!mStream || mStart < 0) return false;
     const bool ok = (mBinary ? ReadBinary() : ReadAscii()) && FinishFields();
     if (!ok) {
@@ -224,9 +273,10 @@ bool QelNativeBlockReader::GrowHash()
 int QelNativeBlockReader::AddField(const char* name, uint32_t hash)
 {
     const size_t length = std::strlen(name) + 1;
-    const int64_t offset = mNamePool.GetCount();
-    if (offset + int64_t(length) > INT32_MAX || !mNamePool.Resize(int(offset + int64_t(length)))) return -1;
+    const int64_t offset = mNameUsed;
+    if (!GrowText(mNamePool, offset + int64_t(length))) return -1;
     std::memcpy(mNamePool.GetArray() + offset, name, length);
+    mNameUsed = int(offset + int64_t(length));
     QelNativeField field;
     field.name = uint32_t(offset);
     const int index = mFields.Add(field);
@@ -325,7 +375,9 @@ bool QelNativeBlockReader::ReadBinary()
 bool QelNativeBlockReader::FinishFields()
 {
     const int instances = mInstances.GetCount();
-    if (!mOrder.Resize(instances)) return instances == 0;
+    mOrder.RemoveAll();
+    if (!mOrder.Reserve(instances)) return false;
+    for (int i = 0; i < instances; ++i) mOrder.Add(0);
     int next = 0;
     for (int f = 0; f < mFields.GetCount(); ++f) {
         mFields[f].firstInstance = next;
@@ -337,8 +389,9 @@ bool QelNativeBlockReader::FinishFields()
         mOrder[field.firstInstance + field.buildCursor++] = i;
     }
     const int fields = mFields.GetCount();
-    if (!mSorted.Resize(fields)) return fields == 0;
-    for (int f = 0; f < fields; ++f) mSorted[f] = f;
+    mSorted.RemoveAll();
+    if (!mSorted.Reserve(fields)) return false;
+    for (int f = 0; f < fields; ++f) mSorted.Add(f);
     const char* pool = mNamePool.GetArray();
     const QelNativeField* list = mFields.GetArray();
     std::sort(mSorted.GetArray(), mSorted.GetArray() + fields, [pool, list](int a, int b) {
@@ -414,8 +467,15 @@ QelNativeBlockReader* QelNativeBlockReader::OpenChild(bool& corrupt)
     if (!instance || instance->subBlock == 0) return nullptr;
     corrupt = true;
     if (mDepth >= kMaxDepth) return nullptr;
-    auto* child = QelNew<QelNativeBlockReader>(this, instance->subBlock, instance->end);
-    if (!child) return nullptr;
+    QelNativeBlockReader* child = mSpare;
+    mSpare = nullptr;
+    if (child) {
+        child->mStart = instance->subBlock;
+        child->mLimit = instance->end;
+    } else {
+        child = QelNew<QelNativeBlockReader>(this, instance->subBlock, instance->end);
+        if (!child) return nullptr;
+    }
     if (!child->Read()) {
         QelDelete(child);
         return nullptr;
@@ -425,4 +485,11 @@ QelNativeBlockReader* QelNativeBlockReader::OpenChild(bool& corrupt)
     return child;
 }
 
-void QelNativeBlockReader::CloseChild() { QelDeleteAndClear(mChild); }
+void QelNativeBlockReader::CloseChild()
+{
+    if (!mChild) return;
+    mChild->Empty();
+    QelDelete(mSpare);
+    mSpare = mChild;
+    mChild = nullptr;
+}

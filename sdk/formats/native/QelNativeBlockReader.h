@@ -136,6 +136,8 @@ private:
     // Moves to the closing brace of a block stepped over, when there is one.
     bool ResumeAfterSkip();
     bool AppendLine(const char* text, size_t length);
+    // Makes room for needed chars in a text buffer whose count is its capacity, doubling.
+    static bool GrowText(QelArray<char>& buffer, int64_t needed);
     // Where the nested block starting at start closes, when a reader of this chain met it.
     bool FindExtent(int64_t start, int64_t& close) const;
     // A brace opened or closed at the current depth, at this file offset.
@@ -154,12 +156,18 @@ private:
     bool GrowHash();
     // Puts every field's instances together, in file order, and sorts the names.
     bool FinishFields();
+    // Empties the reader for another block, keeping the storage of its lists (each up to a bound)
+    // and its closed child: files hold thousands of small sibling blocks, and each new reader
+    // grew every list again from nothing.
+    void Empty();
+    // Empties the reader and frees all it holds.
     void Clear();
     unsigned char* Reserve(size_t length, bool alignArray, bool& owned);
 
     QelNativeStream* mStream;
     QelNativeBlockReader* mParent = nullptr;
     QelNativeBlockReader* mChild = nullptr;
+    QelNativeBlockReader* mSpare = nullptr; // the last child closed, emptied, for the next one
     int64_t mStart;
     int64_t mLimit = INT64_MAX;
     int64_t mEnd = 0;
@@ -168,7 +176,8 @@ private:
     bool mSwap;
     bool mRead = false;
 
-    QelArray<char> mNamePool;                   // the field names, each terminated
+    QelArray<char> mNamePool;                   // the field names, each terminated; its count is
+    int mNameUsed = 0;                          // its capacity, mNameUsed the part in use
     QelArray<int> mHash;                        // open addressing: field index + 1, 0 empty
     QelArray<int> mSorted;                      // field indices in name order
     QelArray<QelNativeField> mFields;
@@ -191,6 +200,7 @@ private:
     int64_t mChunkOffset = 0; // file offset of the chunk's first byte
     int mChunkPosition = 0;
     int mChunkFill = 0;
+    int mChunkCapacity = 0; // what the chunk has grown to for this block (its storage may be larger)
     bool mChunkEnded = false;
     int mLinePosition = 0;
     QelArray<int> mMarkers; // where the "@" of each nested-block marker stands in mLine

@@ -34,25 +34,14 @@ int64_t GrownSize(int64_t size, int64_t needed)
     return grown > INT32_MAX ? INT32_MAX : grown;
 }
 
-// Makes room for needed chars in a buffer whose count is its capacity.
-bool GrowText(QelArray<char>& buffer, int64_t needed)
+} // namespace
+
+bool QelNativeBlockReader::GrowText(QelArray<char>& buffer, int64_t needed)
 {
     if (needed <= buffer.GetCount()) return true;
     const int64_t grown = GrownSize(buffer.GetCount(), needed);
     return grown >= 0 && buffer.Resize(int(grown));
 }
-
-// Makes room for needed chars in the chunk buffer, whose capacity is its size: only the bytes read
-// into it are ever looked at, so it grows without being cleared (every nested block has a chunk
-// of its own, and clearing each first chunk cost more than reading it).
-bool GrowChunk(QelArray<char>& buffer, int64_t needed)
-{
-    if (needed <= buffer.GetCapacity()) return true;
-    const int64_t grown = GrownSize(buffer.GetCapacity(), needed);
-    return grown >= 0 && buffer.Reserve(int(grown));
-}
-
-} // namespace
 
 bool QelNativeBlockReader::AppendLine(const char* text, size_t length)
 {
@@ -108,7 +97,7 @@ void QelNativeBlockReader::KeepExtents()
     bool added = false;
     for (int i = 0; i < mFound.GetCount() && top->mExtents.GetCount() < kMaxExtents; ++i)
         added = top->mExtents.Add(mFound[i]) >= 0 || added;
-    mFound.Clear();
+    mFound.RemoveAll();
     if (added) {
         Extent* begin = top->mExtents.GetArray();
         std::sort(begin, begin + top->mExtents.GetCount(), [](const Extent& a, const Extent& b) { return a.start < b.start; });
@@ -125,9 +114,15 @@ bool QelNativeBlockReader::ReadMoreText()
     mChunkPosition = 0;
     mChunkFill = rest;
     ForgetSpecials();
-    const int64_t step = std::clamp<int64_t>(mPhysical.GetCapacity(), kFirstChunk, kChunk);
-    if (!GrowChunk(mPhysical, int64_t(rest) + step)) return false;
-    const size_t want = size_t(mPhysical.GetCapacity() - rest);
+    // The chunk grows for this block as it would from nothing, whatever storage an earlier block
+    // left; only the bytes read into it are ever looked at, so it grows without being cleared.
+    const int64_t step = std::clamp<int64_t>(mChunkCapacity, kFirstChunk, kChunk);
+    if (int64_t(rest) + step > mChunkCapacity) {
+        const int64_t grown = GrownSize(mChunkCapacity, int64_t(rest) + step);
+        if (grown < 0 || !mPhysical.Reserve(int(grown))) return false;
+        mChunkCapacity = int(grown);
+    }
+    const size_t want = size_t(mChunkCapacity - rest);
     const size_t got = mStream->Read(mPhysical.GetArray() + rest, want);
     mChunkFill += int(got);
     if (got < want) mChunkEnded = true;
@@ -205,7 +200,7 @@ bool QelNativeBlockReader::NextPhysicalLine(const char*& text, int& length, int6
 bool QelNativeBlockReader::FillLine()
 {
     mLinePosition = mLineEnd = 0;
-    mMarkers.Clear();
+    mMarkers.RemoveAll();
     mNextMarker = 0;
     while (!mEndOfBlock) {
         const char* text = nullptr;
@@ -336,7 +331,7 @@ bool QelNativeBlockReader::ReadAscii()
     mSharesExtents = false;
     mSkipTo = -1;
     ForgetSpecials();
-    mOpenStarts.Clear();
+    mOpenStarts.RemoveAll();
     int last = -1;
     for (;;) {
         // A NUL comes from no writer: it is passed over like a blank.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -123,6 +124,59 @@ TEST_F(QelBufferedFileTest, SeeksInsideTheBufferDoNotTouchTheDisk)
     ASSERT_EQ(file.Read(buffer, 16), 4u);
     EXPECT_EQ(std::memcmp(buffer, data.data() + 29996, 4), 0);
     EXPECT_TRUE(file.EndOfFile());
+}
+
+TEST_F(QelBufferedFileTest, AReadPastTheBufferKeepsItsStartInTheBuffer)
+{
+    // A read that runs past the buffer's end, then a step back to just after its start, as a
+    // reader of nested blocks does: the step back is served from the buffer, not the disk.
+    struct Case {
+        const char* what;
+        uint64_t bufferSize;
+        size_t fileSize;
+        int64_t readAt;
+        size_t readSize;
+        int64_t backTo;
+    } cases[] = {
+        {"a block read across the end", 8192, 30000, 6000, 4096, 6460},
+        {"back to the read's first byte", 8192, 30000, 8000, 300, 8000},
+        {"a read nearly the buffer's size", 8192, 30000, 100, 8191, 101},
+        {"a larger buffer", 32768, 100000, 30000, 5000, 30001},
+        {"a read the file ends inside", 8192, 10000, 6000, 8000, 6500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string data = QelPatternBytes(c.fileSize);
+        const std::string path = Put("straddle.bin", data);
+        QelBufferedFile file;
+        file.SetBufferSize(c.bufferSize);
+        ASSERT_TRUE(file.Open(path.c_str(), 1, true));
+        std::vector<char> buffer(c.readSize);
+        // Fill the buffer from the start, then read across its end.
+        ASSERT_EQ(file.Read(buffer.data(), 10), 10u);
+        file.Seek(c.readAt, 0);
+        const size_t expected = std::min(c.readSize, c.fileSize - size_t(c.readAt));
+        ASSERT_EQ(file.Read(buffer.data(), c.readSize), expected);
+        ASSERT_EQ(std::memcmp(buffer.data(), data.data() + c.readAt, expected), 0);
+        EXPECT_EQ(file.Tell(), c.readAt + int64_t(expected));
+
+        // Change the file behind the buffer's back: the step back still sees the old bytes.
+        std::FILE* other = std::fopen(path.c_str(), "r+b");
+        ASSERT_NE(other, nullptr);
+        ASSERT_EQ(std::fseek(other, long(c.backTo), SEEK_SET), 0);
+        ASSERT_EQ(std::fwrite("NEWBYTES", 1, 8, other), 8u);
+        std::fclose(other);
+        file.Seek(c.backTo, 0);
+        char back[8];
+        ASSERT_EQ(file.Read(back, 8), 8u);
+        EXPECT_EQ(std::memcmp(back, data.data() + c.backTo, 8), 0);
+        // Reading on to the end gives the rest of the file as it was when read.
+        std::vector<char> rest(c.fileSize);
+        const size_t restSize = c.fileSize - size_t(c.backTo) - 8;
+        ASSERT_EQ(file.Read(rest.data(), rest.size()), restSize);
+        EXPECT_EQ(std::memcmp(rest.data(), data.data() + c.backTo + 8, restSize), 0);
+        EXPECT_TRUE(file.EndOfFile());
+    }
 }
 
 TEST_F(QelBufferedFileTest, BadSeeksKeepThePositionOrReadNothing)

@@ -1,6 +1,7 @@
 // Reading ASCII native files written by hand: the identifying first line, the header extension,
 // tokens, quotes, escapes, braces, continuation lines and array values.
 #include "QelNativeTestSupport.h"
+#include "tests/sdk/scene/QelAllocationCounter.h"
 
 #include "sdk/formats/native/QelFileHeaderInfo.h"
 #include "sdk/formats/native/QelNativeFile.h"
@@ -345,5 +346,111 @@ TEST_F(NativeAscii, UnterminatedStringsAndShortArraysAreCorrupt)
         SCOPED_TRACE(body);
         EXPECT_FALSE(OpenText(File(body)));
         EXPECT_EQ(mStatus.GetCode(), kQelStatusInvalidFile) << mStatus.GetErrorString();
+    }
+}
+
+TEST_F(NativeAscii, SiblingBlocksReadOnlyTheirOwnFields)
+{
+    // Each block's fields and texts, read after siblings of other sizes: a block with many fields,
+    // one with few, one whose text passes any size a reader keeps for the next, and small ones.
+    // Numbered with three digits, so that name order is number order.
+    auto name = [](const char* prefix, int f) {
+        const std::string number = std::to_string(f);
+        return std::string(prefix) + std::string(3 - number.size(), '0') + number;
+    };
+    auto block = [&name](int fields, int valueLength, const char* prefix) {
+        std::string text = "\tB: {\n";
+        for (int f = 0; f < fields; ++f) {
+            text += "\t\t" + name(prefix, f) + ": \"" + std::string(size_t(valueLength), 'v') +
+                    "&quot;" + std::to_string(f) + "\", " + std::to_string(f * 3) + " {\n\t\t\tInner: " +
+                    std::to_string(f) + "\n\t\t}\n";
+        }
+        return text + "\t}\n";
+    };
+    auto expected = [&name](int fields, int valueLength, const char* prefix) {
+        std::string text;
+        for (int f = 0; f < fields; ++f)
+            text += name(prefix, f) + ": " + std::string(size_t(valueLength), 'v') + "\"" +
+                    std::to_string(f) + " " + std::to_string(f * 3) + " {Inner: " + std::to_string(f) + ";};";
+        return text;
+    };
+    struct Case {
+        int fields;
+        int valueLength;
+        const char* prefix;
+    } cases[] = {{600, 4, "Many"}, {2, 1, "Few"},  {3, 100000, "Long"}, {1, 0, "One"},
+                 {40, 2, "Mid"},   {0, 0, "None"}, {2, 3, "Last"}};
+    std::string body = "Objects: {\n";
+    for (const Case& c : cases) body += block(c.fields, c.valueLength, c.prefix);
+    ASSERT_TRUE(OpenText(File(body + "}\n")));
+    ASSERT_TRUE(mFile.BeginReadField("Objects"));
+    ASSERT_TRUE(mFile.BeginReadBlock());
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(mFile.BeginReadFieldInstance("B", i++));
+        const bool opened = mFile.BeginReadBlock();
+        if (c.fields == 0) {
+            EXPECT_TRUE(!opened || mFile.GetFieldCount() == 0);
+        } else {
+            ASSERT_TRUE(opened);
+            EXPECT_EQ(mFile.GetFieldCount(), c.fields);
+            // The names of the blocks before are none of this block's.
+            for (int j = 0; j + 1 < i; ++j)
+                if (cases[j].fields > 0) EXPECT_FALSE(mFile.BeginReadField(name(cases[j].prefix, cases[j].fields - 1).c_str()));
+            EXPECT_EQ(Dump(mFile), expected(c.fields, c.valueLength, c.prefix));
+        }
+        if (opened) mFile.EndReadBlock();
+        mFile.EndReadField();
+    }
+    EXPECT_EQ(mStatus.GetCode(), 0) << mStatus.GetErrorString();
+}
+
+TEST_F(NativeAscii, SiblingBlocksReuseTheStorageOfTheLast)
+{
+    // Reading a block allocates what its first sibling needed, not again for every sibling.
+    struct Case {
+        const char* shape;
+        const char* block;
+    } cases[] = {
+        {"properties", "\tB: 1, \"Model::m\", \"Mesh\" {\n\t\tVersion: 232\n\t\tProperties70:  {\n"
+                       "\t\t\tP: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",1,2,3\n"
+                       "\t\t\tP: \"Show\", \"bool\", \"\", \"\",1\n\t\t}\n\t\tShading: Y\n\t}\n"},
+        {"array", "\tB: *6 {\n\t\ta: 1,2,3,4,5,6\n\t} \n"},
+        {"escaped text", "\tB: {\n\t\tName: \"a&quot;b&lf;c\", \"plain\"\n\t}\n"},
+    };
+    constexpr int kBlocks = 400;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        std::string body = "Objects: {\n";
+        for (int b = 0; b < kBlocks; ++b) body += c.block;
+        ASSERT_TRUE(OpenText(File(body + "}\n")));
+        ASSERT_TRUE(mFile.BeginReadField("Objects"));
+        ASSERT_TRUE(mFile.BeginReadBlock());
+        int64_t allocations = 0;
+        int fields = 0;
+        int values = 0;
+        for (int b = 0; b < kBlocks; ++b) {
+            // The first sibling grows the storage the others read into.
+            if (b == 1) QelAllocationCounter::Start();
+            ASSERT_TRUE(mFile.BeginReadFieldInstance("B", b));
+            ASSERT_TRUE(mFile.BeginReadBlock());
+            for (int f = 0; f < mFile.GetFieldCount(); ++f) {
+                ASSERT_TRUE(mFile.BeginReadFieldByIndex(f, 0));
+                ++fields;
+                values += mFile.GetValueCount();
+                if (mFile.BeginReadBlock()) {
+                    fields += mFile.GetFieldCount();
+                    mFile.EndReadBlock();
+                }
+                mFile.EndReadField();
+            }
+            mFile.EndReadBlock();
+            mFile.EndReadField();
+        }
+        allocations = QelAllocationCounter::Stop();
+        EXPECT_GE(fields, kBlocks);
+        EXPECT_GE(values, kBlocks);
+        EXPECT_LT(allocations, kBlocks / 4) << "allocations for " << kBlocks - 1 << " blocks";
     }
 }
