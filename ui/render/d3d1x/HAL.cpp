@@ -944,11 +944,13 @@ void HAL::MeshConstants::Set(MatrixState& state, const HMatrix& h, const Matrix2
 
 namespace {
 
-// The shader's word for a texture: 0 a plain texture, else 2 + the focal ratio of a gradient ramp
-// (within +-1, so every ramp's word lies above 0.5).
+// The shader's word for a texture: 0 a plain texture sampled as it is, -1 a smoothed one (its
+// texels mixed by their alpha), else 2 + the focal ratio of a gradient ramp (within +-1, so every
+// ramp's word lies above 0.5).
 float RampWord(uint8_t mode, float focal)
 {
-    return (mode & FillData::FillMode_RadialRamp) ? 2.0f + focal : 0.0f;
+    if (mode & FillData::FillMode_RadialRamp) return 2.0f + focal;
+    return (mode & 2) ? -1.0f : 0.0f; // the smoothing bit the samplers are picked by
 }
 
 } // namespace

@@ -559,6 +559,43 @@ TEST_F(ShapeDraw, BitmapsWithAlphaBlendByTheirAlpha)
     }
 }
 
+// A smoothed bitmap fill of an opaque white pixel beside a clear one (stored as DefineBitsLossless2
+// does, clear as zero), 16 stage pixels a bitmap pixel, over a white or a black shape below: its
+// texels mix weighted by their alpha, so over white it stays white and over black it fades
+// evenly, the clear texel's colour adding nothing.
+TEST_F(ShapeDraw, SmoothedBitmapsMixTheirPixelsByAlpha)
+{
+    const Bytes argb{255, 255, 255, 255, 0, 0, 0, 0};
+    const struct {
+        const char* Name;
+        uint8_t Type;
+        uint32_t Below; // the colour of the shape under the bitmap
+    } cases[] = {{"clipped over black", 0x41, 0xFF000000},
+                 {"clipped over white", 0x41, 0xFFFFFFFF},
+                 {"repeating over black", 0x40, 0xFF000000},
+                 {"repeating over white", 0x40, 0xFFFFFFFF}};
+    for (const auto& c : cases) {
+        const Bytes below = ShapeTag(32, 3, 32 * kPx, 32 * kPx, StyleArrays(32, {c.Below}),
+                                     ShapeRecords(1, 0).Change(0, 0, -1, 1).Rect(32 * kPx, 32 * kPx).End());
+        const Bytes shape = StageFilledWith(2, BitmapFill(c.Type, 1, 16 * kPx * 65536, 32 * kPx * 65536));
+        const std::vector<Rgba> p =
+            Draw(Concat({Lossless2(1, 2, 1, argb), below, PlaceObject2(1, 3), shape, PlaceObject2(2, 2)}));
+        ASSERT_EQ(p.size(), size_t(Size) * Size) << c.Name;
+        const double under = c.Below & 0xFF;
+        for (uint32_t x = 0; x < Size; ++x) {
+            // The share of the white texel where the pixel's centre lies between the texels'
+            // centres (half a texel in from each edge); a clipped fill keeps its edge texels.
+            const double s = (x + 0.5) / 16 - 0.5;
+            double white = 1 - (s - std::floor(s));
+            if (int(std::floor(s)) % 2 != 0) white = 1 - white;
+            if (c.Type == 0x41) white = std::clamp(1 - s, 0.0, 1.0);
+            const double want = 255 * white + under * (1 - white);
+            EXPECT_NEAR(At(p, x, 16).r, want, 3) << c.Name << " at " << x;
+            EXPECT_NEAR(At(p, x, 16).g, want, 3) << c.Name << " at " << x;
+        }
+    }
+}
+
 // A morph shape whose bitmap fill grows from 4 to 8 pixels a bitmap pixel: its ends show the
 // bitmap at their own scale.
 TEST_F(ShapeDraw, MorphShapeBitmapFillsDrawTheirBitmap)
