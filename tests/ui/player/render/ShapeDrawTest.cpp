@@ -1074,6 +1074,10 @@ TEST_F(ShapeDraw, GradientFillsGiveTheirStopsColours)
         {"fifteen stops", {0x10, 0x00, fifteen, half, 0, 0, half, 320, 320}},
         {"alpha stops", {0x10, 0x00, {{0, 0x00FF0000}, {255, 0xFF0000FF}}, half, 0, 0, half, 320, 320}},
         {"half alpha", {0x12, 0x00, {{0, 0x80FFFFFF}, {255, 0x40FF8000}}, half / 2, 0, 0, half / 2, 320, 320}},
+        // Four pixels a ramp entry: the pixels beside the edge mix the entries on either side,
+        // the clear one's blue adding nothing.
+        {"a clear stop at an opaque one's ratio",
+         {0x10, 0x00, {{128, 0xFFFF0000}, {128, 0x000000FF}}, half * 32, 0, 0, half * 32, 320, 320}},
         {"turned a quarter", {0x10, 0x00, rgb, 0, half, -half, 0, 320, 320}},
         {"turned 30 degrees", {0x10, 0x40, rgb, half / 2 * c30, half / 2 * s30, -half / 2 * s30, half / 2 * c30, 320, 320}},
         {"mirrored", {0x10, 0x80, rgb, -half / 2, 0, 0, half / 2, 320, 320}},
