@@ -562,6 +562,69 @@ TEST_F(ShapeDraw, BitmapsWithAlphaBlendByTheirAlpha)
     }
 }
 
+// A 4 x 4 bitmap filling the stage under fill matrices that turn, mirror and skew it (3 stage
+// pixels a bitmap pixel), repeating or clipped, unsmoothed: every stage pixel that lies wholly in
+// one bitmap pixel's place shows that pixel, found by mapping its centre back through the matrix.
+TEST_F(ShapeDraw, BitmapFillsFollowTheirMatrix)
+{
+    const auto colour = [](int x, int y) { return Rgba{uint8_t(40 + x * 60), uint8_t(40 + y * 60), uint8_t(200 - 20 * (x + y)), 255}; };
+    Bytes argb;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const Rgba c = colour(x, y);
+            argb.insert(argb.end(), {255, c.r, c.g, c.b});
+        }
+    const double c30 = std::cos(3.14159265358979 / 6), s30 = std::sin(3.14159265358979 / 6);
+    constexpr double P = 3 * kPx; // twips a bitmap pixel
+    const struct {
+        const char* Name;
+        uint8_t Type;
+        double A, B, C, D, Tx, Ty; // bitmap pixels to shape twips: x' = A x + C y + Tx, y' = B x + D y + Ty
+    } cases[] = {
+        {"turned 30 degrees, repeating", 0x42, P * c30, P * s30, -P * s30, P * c30, 320, 100},
+        {"turned 30 degrees, clipped", 0x43, P * c30, P * s30, -P * s30, P * c30, 320, 100},
+        {"turned a quarter, clipped", 0x43, 0, P, -P, 0, 400, 100},
+        {"mirrored, repeating", 0x42, -P, 0, 0, P, 300, 0},
+        {"mirrored, clipped", 0x43, -P, 0, 0, P, 500, 60},
+        {"upside down, clipped", 0x43, P, 0, 0, -P, 60, 500},
+        {"skewed, repeating", 0x42, P, 0, P / 2, P, 0, 0},
+        {"skewed the other way, clipped", 0x43, P, P / 3, 0, P, 100, 100},
+    };
+    for (const auto& c : cases) {
+        // The matrix as the file holds it (16.16), and as the fill reads it.
+        const auto fixed = [](double v) { return int32_t(std::lround(v * 65536)); };
+        BitWriter fill;
+        fill.U8(c.Type);
+        fill.U16(1);
+        fill.Matrix(fixed(c.A), fixed(c.D), fixed(c.B), fixed(c.C), int32_t(c.Tx), int32_t(c.Ty));
+        const double a = fixed(c.A) / 65536.0, b = fixed(c.B) / 65536.0, cc = fixed(c.C) / 65536.0, d = fixed(c.D) / 65536.0;
+        const std::vector<Rgba> p = Draw(Concat({Lossless2(1, 4, 4, argb), StageFilledWith(2, fill.Data), PlaceObject2(1, 2)}));
+        ASSERT_EQ(p.size(), size_t(Size) * Size) << c.Name;
+        const bool repeat = c.Type == 0x42;
+        const auto texel = [&](double px, double py) {
+            const double x = px * kPx - c.Tx, y = py * kPx - c.Ty, det = a * d - b * cc;
+            const int u = int(std::floor((d * x - cc * y) / det)), v = int(std::floor((-b * x + a * y) / det));
+            return repeat ? colour((u % 4 + 4) % 4, (v % 4 + 4) % 4) : colour(std::clamp(u, 0, 3), std::clamp(v, 0, 3));
+        };
+        int wrong = 0, seen = 0;
+        for (uint32_t y = 0; y < Size; ++y)
+            for (uint32_t x = 0; x < Size; ++x) {
+                const Rgba want = texel(x + 0.5, y + 0.5);
+                if (!(texel(x, y) == want && texel(x + 1, y) == want && texel(x, y + 1) == want && texel(x + 1, y + 1) == want))
+                    continue;
+                ++seen;
+                const Rgba got = At(p, x, y);
+                if (std::abs(got.r - want.r) > 2 || std::abs(got.g - want.g) > 2 || std::abs(got.b - want.b) > 2) {
+                    if (wrong++ < 4)
+                        ADD_FAILURE() << c.Name << " at " << x << ", " << y << ": " << int(got.r) << " " << int(got.g) << " "
+                                      << int(got.b) << ", not " << int(want.r) << " " << int(want.g) << " " << int(want.b);
+                }
+            }
+        EXPECT_EQ(wrong, 0) << c.Name;
+        EXPECT_GT(seen, 200) << c.Name;
+    }
+}
+
 // A smoothed bitmap fill of an opaque white pixel beside a clear one (stored as DefineBitsLossless2
 // does, clear as zero), 16 stage pixels a bitmap pixel, over a white or a black shape below: its
 // texels mix weighted by their alpha, so over white it stays white and over black it fades
