@@ -5,7 +5,8 @@
 // the device-free recording back end give the renderer's own share of the submission; the rest
 // of it is the back end and the graphics layer. Counters: draw calls per frame and the times.
 // A third program draws an unchanged scene of blurred shapes, whose filtered results the back
-// end keeps from frame to frame.
+// end keeps from frame to frame; a fourth the distinct squares filled with a linear gradient of
+// opaque stops (a textured fill, smoothed).
 #include "tests/ui/render/core/RecordingBackEnd.h"
 
 #include "platform/gfx/GfxDevice.h"
@@ -24,6 +25,7 @@
 #include "ui/render/d3d1x/HAL.h"
 #include "ui/render/image/BlurFilter.h"
 #include "ui/render/image/FilterSet.h"
+#include "ui/render/image/GradientData.h"
 #include "ui/render/shapes/ShapeMeshProvider.h"
 
 #include <benchmark/benchmark.h>
@@ -45,9 +47,9 @@ struct KernelScope {
 constexpr uint32_t Width = 640, Height = 480, Shapes = 1000;
 
 // A tree of small squares over the target (1,000 unless told); distinct shapes differ in size.
-// Filtered, each square is blurred by four pixels.
+// Filtered, each square is blurred by four pixels; with a gradient, each is filled with one.
 struct Scene {
-    Scene(HAL* hal, bool identical, uint32_t count = Shapes, bool filtered = false)
+    Scene(HAL* hal, bool identical, uint32_t count = Shapes, bool filtered = false, bool gradient = false)
     {
         Context = new ContextImpl(Vantorium::GlobalHeap);
         Renderer = std::make_unique<Renderer2DImpl>(hal);
@@ -71,8 +73,19 @@ struct Scene {
                 auto* p = new ShapeDataFloatMP();
                 FillStyle fs;
                 fs.Color = 0xFF3080F0;
-                p->GetShapeData()->AddFillStyle(fs);
                 const float side = 200 + float(i % 97);
+                if (gradient) {
+                    fs.pFill = Vantorium::Ptr<ComplexFill>::Adopt(new ComplexFill());
+                    auto g = Vantorium::Ptr<GradientData>::Adopt(new GradientData(GradientType_Linear, 2, false));
+                    g->Records[0].Ratio = 0;
+                    g->Records[0].SetARGB(0xFF3080F0);
+                    g->Records[1].Ratio = 255;
+                    g->Records[1].SetARGB(0xFFF08030);
+                    fs.pFill->pGradient = g;
+                    // The ramp across the square, padded.
+                    fs.pFill->FillMatrix = Matrix2x4{{{1.0f / side, 0, 0, 0}, {0, 1.0f / side, 0, 0}}};
+                }
+                p->GetShapeData()->AddFillStyle(fs);
                 Polygon(*p->GetShapeData(), 1, 0, 0, Square(0, 0, side, side));
                 p->Finish();
                 Providers.push_back(p);
@@ -160,7 +173,7 @@ using Clock = std::chrono::steady_clock;
 
 // Frames of a scene on the device: per frame the submission and GPU times, draw calls and
 // filter passes.
-void DeviceFrames(benchmark::State& state, bool identical, uint32_t count, bool filtered)
+void DeviceFrames(benchmark::State& state, bool identical, uint32_t count, bool filtered, bool gradient = false)
 {
     KernelScope kernel;
     Device device;
@@ -177,7 +190,7 @@ void DeviceFrames(benchmark::State& state, bool identical, uint32_t count, bool 
         return;
     }
     {
-        Scene scene(hal, identical, count, filtered);
+        Scene scene(hal, identical, count, filtered, gradient);
         scene.Frame();
         device.Finish();
         HALStats stats;
@@ -209,6 +222,9 @@ void FrameOnDevice(benchmark::State& state) { DeviceFrames(state, state.range(0)
 // 200 blurred squares that do not change: after the first frame each is drawn from its kept result.
 void UnchangedFilteredFrame(benchmark::State& state) { DeviceFrames(state, false, 200, true); }
 
+// The distinct squares filled with a gradient.
+void GradientFrameOnDevice(benchmark::State& state) { DeviceFrames(state, false, Shapes, false, true); }
+
 // The renderer's own share: the same frames on a back end that draws nothing.
 void FrameOnRecorder(benchmark::State& state)
 {
@@ -234,6 +250,7 @@ void FrameOnRecorder(benchmark::State& state)
 
 BENCHMARK(FrameOnDevice)->ArgName("identical")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(UnchangedFilteredFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(GradientFrameOnDevice)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FrameOnRecorder)->ArgName("identical")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -10,7 +10,7 @@
 
 layout(std140, binding = 1) uniform UIFill {
     vec4 uColor;
-    vec4 uMode; // x: weight colour by alpha, y: colour from alpha, z and w: texture 0 and 1 (above 0.5: a ramp, focal ratio + 2)
+    vec4 uMode; // x: weight colour by alpha, y: colour from alpha, z and w: texture 0 and 1 (above 0.5: a ramp, focal ratio + 2, or + 6 mixed by alpha; below -0.5: mixed by alpha)
 };
 layout(binding = 0) uniform sampler2D uTexture0;
 layout(binding = 1) uniform sampler2D uTexture1;
@@ -39,14 +39,30 @@ float RampPosition(vec2 uv, float f)
     float fd = f * d.x;
     return (fd + sqrt(max(fd * fd + dot(d, d) * k, 0.0))) / k;
 }
-vec4 Sample0(vec2 uv)
+// Textures hold plain colours: mixed as they are, the colour of a clear texel bleeds into its
+// neighbours (a dark rim round the transparent edge of a smoothed bitmap, a band of a clear
+// stop's colour in a ramp). Smoothing textures that may hold alpha mixes the four texels around
+// the point weighted by their alpha instead. Each is read at its own centre, where the sampler
+// gives it alone, so that the sampler's addressing (clamp, wrap, mirror) still applies.
+vec4 Sample(sampler2D s, vec2 uv, float mode)
 {
-    return uMode.z > 0.5 ? texture(uTexture0, vec2(RampPosition(uv, uMode.z - 2.0), 0.5)) : texture(uTexture0, uv);
+    if (mode > 0.5) uv = vec2(RampPosition(uv, mode - (mode > 4.0 ? 6.0 : 2.0)), 0.5);
+    vec4 c = texture(s, uv);
+    // Where the texels around are all opaque, the sampler's own mix is that mix.
+    if ((mode > -0.5 && mode < 4.0) || c.a >= 1.0) return c;
+    vec2 size = vec2(textureSize(s, 0));
+    vec2 p = uv * size - 0.5;
+    vec2 i = floor(p), f = p - i;
+    vec4 t00 = texture(s, (i + vec2(0.5, 0.5)) / size), t10 = texture(s, (i + vec2(1.5, 0.5)) / size);
+    vec4 t01 = texture(s, (i + vec2(0.5, 1.5)) / size), t11 = texture(s, (i + vec2(1.5, 1.5)) / size);
+    vec4 w = vec4((1.0 - f.x) * (1.0 - f.y), f.x * (1.0 - f.y), (1.0 - f.x) * f.y, f.x * f.y);
+    w *= vec4(t00.a, t10.a, t01.a, t11.a);
+    float a = w.x + w.y + w.z + w.w;
+    vec3 rgb = t00.rgb * w.x + t10.rgb * w.y + t01.rgb * w.z + t11.rgb * w.w;
+    return vec4(a > 0.0 ? rgb / a : vec3(0.0), a);
 }
-vec4 Sample1(vec2 uv)
-{
-    return uMode.w > 0.5 ? texture(uTexture1, vec2(RampPosition(uv, uMode.w - 2.0), 0.5)) : texture(uTexture1, uv);
-}
+vec4 Sample0(vec2 uv) { return Sample(uTexture0, uv, uMode.z); }
+vec4 Sample1(vec2 uv) { return Sample(uTexture1, uv, uMode.w); }
 
 #if FILL_TYPE == 13
 float ShadowCoverage()

@@ -20,6 +20,7 @@
 #include "ui/render/d3d1x/Texture.h"
 #include "ui/render/d3d1x/TextureManager.h"
 #include "ui/render/image/FilterSet.h"
+#include "ui/render/image/GradientImage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -944,11 +945,19 @@ void HAL::MeshConstants::Set(MatrixState& state, const HMatrix& h, const Matrix2
 
 namespace {
 
-// The shader's word for a texture: 0 a plain texture, else 2 + the focal ratio of a gradient ramp
-// (within +-1, so every ramp's word lies above 0.5).
-float RampWord(uint8_t mode, float focal)
+// The shader's word for a texture: 0 a texture the sampler reads as it is, -1 a smoothed one
+// whose texels mix by their alpha; a gradient ramp's focal ratio (within +-1) + 2, or + 6 when
+// its texels mix by alpha.
+float RampWord(uint8_t mode, float focal, const Render::Texture* texture)
 {
-    return (mode & FillData::FillMode_RadialRamp) ? 2.0f + focal : 0.0f;
+    // Smoothing (the bit the samplers are picked by) mixes by alpha, but a ramp of opaque stops
+    // mixes alike either way.
+    const ImageBase* image = texture ? texture->GetImage() : nullptr;
+    const bool opaque = image && image->GetImageKind() == ImageKind_Gradient &&
+                        static_cast<const GradientImage*>(image)->IsOpaque();
+    const bool byAlpha = (mode & 2) && !opaque;
+    if (mode & FillData::FillMode_RadialRamp) return (byAlpha ? 6.0f : 2.0f) + focal;
+    return byAlpha ? -1.0f : 0.0f;
 }
 
 } // namespace
@@ -964,8 +973,8 @@ void HAL::SetFillConstants(uint32_t color, const PrimitiveFillData* ramps)
     b.Color[3] = float(color >> 24) / 255.0f;
     b.Mode[0] = (FillFlags & FF_Multiply) ? 1.0f : 0.0f;
     b.Mode[1] = (FillFlags & FF_Invert) ? 1.0f : 0.0f;
-    b.Mode[2] = ramps ? RampWord(ramps->FillMode0, ramps->Focal0) : 0.0f;
-    b.Mode[3] = ramps ? RampWord(ramps->FillMode1, ramps->Focal1) : 0.0f;
+    b.Mode[2] = ramps ? RampWord(ramps->FillMode0, ramps->Focal0, ramps->pTexture0) : 0.0f;
+    b.Mode[3] = ramps ? RampWord(ramps->FillMode1, ramps->Focal1, ramps->pTexture1) : 0.0f;
     std::memcpy(m.data, &b, sizeof b);
     pContext->Unmap(pFillConstants, 0);
 }

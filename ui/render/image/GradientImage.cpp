@@ -10,12 +10,24 @@
 
 namespace Vantorium::Render {
 
+namespace {
+
+bool StopsOpaque(const GradientData* g)
+{
+    for (uint16_t i = 0; g && g->Records && i < g->RecordCount; ++i)
+        if (g->Records[i].Color[3] != 255) return false;
+    return g != nullptr;
+}
+
+} // namespace
+
 GradientImage::GradientImage(GradientImageOwner* cache, GradientData* data, float morphRatio)
     : Cache(cache), Data(data), MorphRatio(morphRatio)
 {
     if (!Data) return;
     Data->AddRef();
     CacheHash = Data->GetHash(MorphRatio);
+    Opaque = StopsOpaque(Data) && (!Data->IsMorph() || StopsOpaque(Data->GetMorphTarget()));
     // Radial and focal gradients are their ramp too: the fill reads it at the ramp position of
     // each point, worked out from the focal point and the circle.
     Width = 256;

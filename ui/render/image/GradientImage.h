@@ -45,6 +45,8 @@ public:
     // radial gradient and for NaN, kept within +-kMaxFocalRatio.
     static constexpr float kMaxFocalRatio = 0.99f;
     float GetFocalRatio() const;
+    // Every stop is opaque (at both ends of a morph): the ramp's texels mix alike by alpha or not.
+    bool IsOpaque() const { return Opaque; }
     // The data's hash at this image's morph ratio when the image was made. The cache files the
     // image under it: linking a morph target into shared data later changes the data's own hash.
     uint32_t GetCacheHash() const { return CacheHash; }
@@ -57,6 +59,7 @@ public:
 private:
     GradientImageOwner* Cache;
     GradientData* Data;
+    bool Opaque = false;
     uint32_t Width = 1;
     uint32_t Height = 1;
     float MorphRatio;

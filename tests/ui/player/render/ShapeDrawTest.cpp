@@ -1,8 +1,9 @@
 // Shapes of movies the test writes as tags, played and drawn by the back end and checked at
 // pixels worked out by hand: the fill winding rule of DefineShape4, paths after a new-styles
 // record, non-scaling strokes, morph shapes at their placement's ratio, bitmap fills (their
-// bitmaps defined later or imported too, each binding of a movie with the images it found),
-// focal gradients and radial ones against their circle.
+// bitmaps defined later or imported too, each binding of a movie with the images it found, smoothed
+// ones mixing their pixels by alpha), focal gradients, radial ones against their circle and every
+// kind of gradient against its stops.
 #include "tests/ui/player/MovieTestSupport.h"
 #include "tests/ui/render/d3d1x/BackEndTestSupport.h"
 
@@ -11,6 +12,8 @@
 #include "ui/player/Sprite.h"
 #include "ui/player/ZlibSupport.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <string>
@@ -559,6 +562,106 @@ TEST_F(ShapeDraw, BitmapsWithAlphaBlendByTheirAlpha)
     }
 }
 
+// A 4 x 4 bitmap filling the stage under fill matrices that turn, mirror and skew it (3 stage
+// pixels a bitmap pixel), repeating or clipped, unsmoothed: every stage pixel that lies wholly in
+// one bitmap pixel's place shows that pixel, found by mapping its centre back through the matrix.
+TEST_F(ShapeDraw, BitmapFillsFollowTheirMatrix)
+{
+    const auto colour = [](int x, int y) { return Rgba{uint8_t(40 + x * 60), uint8_t(40 + y * 60), uint8_t(200 - 20 * (x + y)), 255}; };
+    Bytes argb;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const Rgba c = colour(x, y);
+            argb.insert(argb.end(), {255, c.r, c.g, c.b});
+        }
+    const double c30 = std::cos(3.14159265358979 / 6), s30 = std::sin(3.14159265358979 / 6);
+    constexpr double P = 3 * kPx; // twips a bitmap pixel
+    const struct {
+        const char* Name;
+        uint8_t Type;
+        double A, B, C, D, Tx, Ty; // bitmap pixels to shape twips: x' = A x + C y + Tx, y' = B x + D y + Ty
+    } cases[] = {
+        {"turned 30 degrees, repeating", 0x42, P * c30, P * s30, -P * s30, P * c30, 320, 100},
+        {"turned 30 degrees, clipped", 0x43, P * c30, P * s30, -P * s30, P * c30, 320, 100},
+        {"turned a quarter, clipped", 0x43, 0, P, -P, 0, 400, 100},
+        {"mirrored, repeating", 0x42, -P, 0, 0, P, 300, 0},
+        {"mirrored, clipped", 0x43, -P, 0, 0, P, 500, 60},
+        {"upside down, clipped", 0x43, P, 0, 0, -P, 60, 500},
+        {"skewed, repeating", 0x42, P, 0, P / 2, P, 0, 0},
+        {"skewed the other way, clipped", 0x43, P, P / 3, 0, P, 100, 100},
+    };
+    for (const auto& c : cases) {
+        // The matrix as the file holds it (16.16), and as the fill reads it.
+        const auto fixed = [](double v) { return int32_t(std::lround(v * 65536)); };
+        BitWriter fill;
+        fill.U8(c.Type);
+        fill.U16(1);
+        fill.Matrix(fixed(c.A), fixed(c.D), fixed(c.B), fixed(c.C), int32_t(c.Tx), int32_t(c.Ty));
+        const double a = fixed(c.A) / 65536.0, b = fixed(c.B) / 65536.0, cc = fixed(c.C) / 65536.0, d = fixed(c.D) / 65536.0;
+        const std::vector<Rgba> p = Draw(Concat({Lossless2(1, 4, 4, argb), StageFilledWith(2, fill.Data), PlaceObject2(1, 2)}));
+        ASSERT_EQ(p.size(), size_t(Size) * Size) << c.Name;
+        const bool repeat = c.Type == 0x42;
+        const auto texel = [&](double px, double py) {
+            const double x = px * kPx - c.Tx, y = py * kPx - c.Ty, det = a * d - b * cc;
+            const int u = int(std::floor((d * x - cc * y) / det)), v = int(std::floor((-b * x + a * y) / det));
+            return repeat ? colour((u % 4 + 4) % 4, (v % 4 + 4) % 4) : colour(std::clamp(u, 0, 3), std::clamp(v, 0, 3));
+        };
+        int wrong = 0, seen = 0;
+        for (uint32_t y = 0; y < Size; ++y)
+            for (uint32_t x = 0; x < Size; ++x) {
+                const Rgba want = texel(x + 0.5, y + 0.5);
+                if (!(texel(x, y) == want && texel(x + 1, y) == want && texel(x, y + 1) == want && texel(x + 1, y + 1) == want))
+                    continue;
+                ++seen;
+                const Rgba got = At(p, x, y);
+                if (std::abs(got.r - want.r) > 2 || std::abs(got.g - want.g) > 2 || std::abs(got.b - want.b) > 2) {
+                    if (wrong++ < 4)
+                        ADD_FAILURE() << c.Name << " at " << x << ", " << y << ": " << int(got.r) << " " << int(got.g) << " "
+                                      << int(got.b) << ", not " << int(want.r) << " " << int(want.g) << " " << int(want.b);
+                }
+            }
+        EXPECT_EQ(wrong, 0) << c.Name;
+        EXPECT_GT(seen, 200) << c.Name;
+    }
+}
+
+// A smoothed bitmap fill of an opaque white pixel beside a clear one (stored as DefineBitsLossless2
+// does, clear as zero), 16 stage pixels a bitmap pixel, over a white or a black shape below: its
+// texels mix weighted by their alpha, so over white it stays white and over black it fades
+// evenly, the clear texel's colour adding nothing.
+TEST_F(ShapeDraw, SmoothedBitmapsMixTheirPixelsByAlpha)
+{
+    const Bytes argb{255, 255, 255, 255, 0, 0, 0, 0};
+    const struct {
+        const char* Name;
+        uint8_t Type;
+        uint32_t Below; // the colour of the shape under the bitmap
+    } cases[] = {{"clipped over black", 0x41, 0xFF000000},
+                 {"clipped over white", 0x41, 0xFFFFFFFF},
+                 {"repeating over black", 0x40, 0xFF000000},
+                 {"repeating over white", 0x40, 0xFFFFFFFF}};
+    for (const auto& c : cases) {
+        const Bytes below = ShapeTag(32, 3, 32 * kPx, 32 * kPx, StyleArrays(32, {c.Below}),
+                                     ShapeRecords(1, 0).Change(0, 0, -1, 1).Rect(32 * kPx, 32 * kPx).End());
+        const Bytes shape = StageFilledWith(2, BitmapFill(c.Type, 1, 16 * kPx * 65536, 32 * kPx * 65536));
+        const std::vector<Rgba> p =
+            Draw(Concat({Lossless2(1, 2, 1, argb), below, PlaceObject2(1, 3), shape, PlaceObject2(2, 2)}));
+        ASSERT_EQ(p.size(), size_t(Size) * Size) << c.Name;
+        const double under = c.Below & 0xFF;
+        for (uint32_t x = 0; x < Size; ++x) {
+            // The share of the white texel where the pixel's centre lies between the texels'
+            // centres (half a texel in from each edge); a clipped fill keeps its edge texels.
+            const double s = (x + 0.5) / 16 - 0.5;
+            double white = 1 - (s - std::floor(s));
+            if (int(std::floor(s)) % 2 != 0) white = 1 - white;
+            if (c.Type == 0x41) white = std::clamp(1 - s, 0.0, 1.0);
+            const double want = 255 * white + under * (1 - white);
+            EXPECT_NEAR(At(p, x, 16).r, want, 3) << c.Name << " at " << x;
+            EXPECT_NEAR(At(p, x, 16).g, want, 3) << c.Name << " at " << x;
+        }
+    }
+}
+
 // A morph shape whose bitmap fill grows from 4 to 8 pixels a bitmap pixel: its ends show the
 // bitmap at their own scale.
 TEST_F(ShapeDraw, MorphShapeBitmapFillsDrawTheirBitmap)
@@ -765,10 +868,11 @@ TEST_F(ShapeDraw, FocalGradientsStartAtTheirFocalPoint)
 
 namespace {
 
-// A radial (0x12) or focal (0x13) gradient fill style with its whole matrix, and the colour it
-// gives a point: the ramp position by the geometry of the circle, the stops' colour there, padded
-// past the last stop, with a stop whose ratio lies behind the one before passed over.
-struct RadialFill {
+// A gradient fill style (0x10 linear, 0x12 radial, 0x13 focal) with its whole matrix, and the
+// colour it gives a point: the ramp position by the geometry of the square or circle, spread by
+// the head's mode, the stops' colour there (in linear light when the head asks), padded past the
+// last stop, with a stop whose ratio lies behind the one before passed over.
+struct GradientStyle {
     uint8_t Type, Head;
     std::vector<std::pair<uint8_t, uint32_t>> Stops;
     double A, B, C, D, Tx, Ty; // gradient square to shape twips: x' = A x + C y + Tx, y' = B x + D y + Ty
@@ -788,30 +892,45 @@ struct RadialFill {
         if (Type == 0x13) b.U16(uint16_t(int16_t(std::lround(Focal * 256))));
         return b.Data;
     }
-    // The ramp position of a point of the shape (twips): 0 at the focal point, 1 on the circle.
+    // The ramp position of a point of the shape (twips): for a linear gradient 0 on the square's
+    // left side and 1 on its right; else 0 at the focal point, 1 on the circle. A matrix without
+    // an inverse maps back by its translation alone.
     double Position(double x, double y) const
     {
         x -= Tx, y -= Ty;
         const double det = A * D - B * C;
-        const double gx = (D * x - C * y) / det / 16384, gy = (-B * x + A * y) / det / 16384;
-        const double f = Type == 0x13 ? Focal : 0, dx = gx - f, dy = gy, dd = dx * dx + dy * dy, fd = f * dx;
+        const double gx = det ? (D * x - C * y) / det / 16384 : x / 16384, gy = det ? (-B * x + A * y) / det / 16384 : y / 16384;
+        if (Type == 0x10) return (gx + 1) / 2;
+        // A focal point on the rim is drawn from just inside it, as no ray from the rim reaches
+        // the points behind it.
+        const double f = Type == 0x13 ? std::clamp(Focal, -0.99, 0.99) : 0;
+        const double dx = gx - f, dy = gy, dd = dx * dx + dy * dy, fd = f * dx;
         if (dd == 0) return 0;
         // F + s d meets the circle at the root above 0; the point lies at 1 / s of the way.
         return 1 / ((-fd + std::sqrt(fd * fd - dd * (f * f - 1))) / dd);
     }
+    // Channel 0 to 3: red, green, blue, alpha.
     double Channel(double t, int channel) const
     {
-        const auto c = [&](size_t k) { return double((Stops[k].second >> (16 - 8 * channel)) & 0xFF); };
+        const bool linearLight = ((Head >> 4) & 3) == 1 && channel < 3;
+        const auto c = [&](size_t k) {
+            const double v = double((Stops[k].second >> (channel == 3 ? 24 : 16 - 8 * channel)) & 0xFF);
+            return linearLight ? std::pow(v / 255, 2.17) : v;
+        };
+        const auto out = [&](double v) { return linearLight ? 255 * std::pow(v, 1 / 2.17) : v; };
+        const int spread = Head >> 6;
+        if (spread == 1) t = std::fabs(t - 2 * std::floor(t / 2 + 0.5));
+        else if (spread == 2) t -= std::floor(t);
         t = std::clamp(t, 0.0, 1.0) * 255;
-        if (t <= Stops[0].first) return c(0);
+        if (Stops.size() == 1 || t <= Stops[0].first) return out(c(0));
         size_t from = 0;
         for (size_t k = 0; k + 1 < Stops.size(); ++k) {
             const double a = Stops[from].first, b = Stops[k + 1].first;
             if (b < a) continue;
-            if (t <= b && b > a) return c(from) + (c(k + 1) - c(from)) * (t - a) / (b - a);
+            if (t <= b && b > a) return out(c(from) + (c(k + 1) - c(from)) * (t - a) / (b - a));
             from = k + 1;
         }
-        return c(from);
+        return out(c(from));
     }
 };
 
@@ -843,19 +962,19 @@ TEST_F(ShapeDraw, RadialGradientsFollowTheirCircle)
     const std::vector<std::pair<uint8_t, uint32_t>> ring = {
         {0, 0xFFFF0000}, {128, 0xFFFF0000}, {128, 0xFF0000FF}, {255, 0xFF0000FF}};
     const double c30 = std::cos(3.14159265358979 / 6), s30 = std::sin(3.14159265358979 / 6);
-    const RadialFill tiny{0x12, 0, rgb, RadiusScale(3), 0, 0, RadiusScale(3), 320, 320};
-    const RadialFill rotated{0x12, 0, rgb, RadiusScale(12) * c30, RadiusScale(12) * s30, -RadiusScale(5) * s30,
+    const GradientStyle tiny{0x12, 0, rgb, RadiusScale(3), 0, 0, RadiusScale(3), 320, 320};
+    const GradientStyle rotated{0x12, 0, rgb, RadiusScale(12) * c30, RadiusScale(12) * s30, -RadiusScale(5) * s30,
                              RadiusScale(5) * c30, 320, 320};
-    const RadialFill skewed{0x12, 0, rgb, RadiusScale(8), 0, RadiusScale(4), RadiusScale(6), 300, 330};
-    const RadialFill focal{0x13, 0, rgb, RadiusScale(10) * c30, RadiusScale(10) * s30, -RadiusScale(7) * s30,
+    const GradientStyle skewed{0x12, 0, rgb, RadiusScale(8), 0, RadiusScale(4), RadiusScale(6), 300, 330};
+    const GradientStyle focal{0x13, 0, rgb, RadiusScale(10) * c30, RadiusScale(10) * s30, -RadiusScale(7) * s30,
                            RadiusScale(7) * c30, 320, 320, 0.6};
-    const RadialFill offStage{0x12, 0, rgb, RadiusScale(8), 0, 0, RadiusScale(8), -4000, -4000};
-    const RadialFill linearRing{0x12, 0x10, ring, RadiusScale(14), 0, 0, RadiusScale(14), 320, 320};
-    const RadialFill outOfOrder{0x12, 0, {{0, 0xFF000000}, {200, 0xFFFFFFFF}, {100, 0xFFFF0000}, {255, 0xFF000000}},
+    const GradientStyle offStage{0x12, 0, rgb, RadiusScale(8), 0, 0, RadiusScale(8), -4000, -4000};
+    const GradientStyle linearRing{0x12, 0x10, ring, RadiusScale(14), 0, 0, RadiusScale(14), 320, 320};
+    const GradientStyle outOfOrder{0x12, 0, {{0, 0xFF000000}, {200, 0xFFFFFFFF}, {100, 0xFFFF0000}, {255, 0xFF000000}},
                                 RadiusScale(20), 0, 0, RadiusScale(20), 320, 320};
 
     // A shape 20,000 pixels wide around the stage, its circle of 4 pixels in the stage's middle.
-    const RadialFill wide{0x12, 0, rgb, RadiusScale(4), 0, 0, RadiusScale(4), 200000 + 320, 200000 + 320};
+    const GradientStyle wide{0x12, 0, rgb, RadiusScale(4), 0, 0, RadiusScale(4), 200000 + 320, 200000 + 320};
     Bytes wideTags;
     {
         BitWriter styles;
@@ -869,7 +988,7 @@ TEST_F(ShapeDraw, RadialGradientsFollowTheirCircle)
         wideTags = Concat({ShapeTag(83, 1, 400000, 400000, styles.Data, r.End()), PlaceObject2At(1, 1, -200000, -200000)});
     }
     // A 16-pixel stroke across the middle, filled with the gradient.
-    const RadialFill strokeFill{0x12, 0, rgb, RadiusScale(4), 0, 0, RadiusScale(4), 320, 320};
+    const GradientStyle strokeFill{0x12, 0, rgb, RadiusScale(4), 0, 0, RadiusScale(4), 320, 320};
     Bytes strokeTags;
     {
         BitWriter styles;
@@ -921,15 +1040,15 @@ TEST_F(ShapeDraw, RadialGradientsFollowTheirCircle)
         }
         morphMiddle.push_back({uint8_t(std::lround(morphStart[k].first + (morphEnd[k].first - morphStart[k].first) * u)), color});
     }
-    const RadialFill morphRadial{0x12, 0, morphMiddle, morphScale, 0, 0, morphScale, (1 - u) * 200 + u * 400,
+    const GradientStyle morphRadial{0x12, 0, morphMiddle, morphScale, 0, 0, morphScale, (1 - u) * 200 + u * 400,
                                  (1 - u) * 300 + u * 340};
-    RadialFill morphFocal = morphRadial;
+    GradientStyle morphFocal = morphRadial;
     morphFocal.Type = 0x13;
     morphFocal.Focal = -0.25;
 
     const struct {
         const char* Name;
-        const RadialFill& Fill;
+        const GradientStyle& Fill;
         Bytes Tags;
         double Dx, Dy;      // the shape's origin on the stage (twips)
         uint32_t Y0, Y1;    // the rows looked at
@@ -960,6 +1079,121 @@ TEST_F(ShapeDraw, RadialGradientsFollowTheirCircle)
                 if (!near && wrong++ < 4)
                     ADD_FAILURE() << c.Name << " at " << x << ", " << y << " (ramp " << t << "): " << int(got.r) << " "
                                   << int(got.g) << " " << int(got.b);
+            }
+        EXPECT_EQ(wrong, 0) << c.Name;
+    }
+}
+
+namespace {
+
+// PlaceObject2 of a character at the origin with a colour transform (multipliers as fractions,
+// additions as bytes; red, green, blue, alpha).
+Bytes PlaceTinted(uint16_t depth, uint16_t id, const std::array<double, 4>& mul, const std::array<double, 4>& add)
+{
+    BitWriter b;
+    b.U8(0x0E); // has colour transform, matrix and character
+    b.U16(depth);
+    b.U16(id);
+    b.Matrix();
+    b.UB(1, 1);
+    b.UB(1, 1);
+    b.UB(12, 4);
+    for (double m : mul) b.SB(int32_t(std::lround(m * 256)), 12);
+    for (double a : add) b.SB(int32_t(std::lround(a)), 12);
+    b.Align();
+    return Tag(26, b.Data);
+}
+
+} // namespace
+
+// Gradients filling the stage, checked at every pixel against their stops: linear ones under
+// each spread and in linear light, one stop, two stops at one ratio, fifteen stops, stops with
+// alpha (over the black stage, each colour in the share of its alpha), fill matrices rotated,
+// mirrored, skewed, huge and without an inverse, focal points on the rim, and colour transforms.
+// A pixel may take any colour the gradient gives within it.
+TEST_F(ShapeDraw, GradientFillsGiveTheirStopsColours)
+{
+    const double half = 32.0 * kPx / 32768.0; // a square as wide as the stage
+    const double c30 = std::cos(3.14159265358979 / 6), s30 = std::sin(3.14159265358979 / 6);
+    const std::vector<std::pair<uint8_t, uint32_t>> bw = {{0, 0xFF000000}, {255, 0xFFFFFFFF}};
+    const std::vector<std::pair<uint8_t, uint32_t>> rgb = {{0, 0xFFFF0000}, {128, 0xFF00FF00}, {255, 0xFF0000FF}};
+    std::vector<std::pair<uint8_t, uint32_t>> fifteen;
+    for (uint32_t k = 0; k < 15; ++k) fifteen.push_back({uint8_t(k * 255 / 14), 0xFF000000u | (k * 17) << 16 | (238 - k * 17)});
+    const std::array<double, 4> same{1, 1, 1, 1}, none{0, 0, 0, 0};
+    const struct {
+        const char* Name;
+        GradientStyle Fill;
+        std::array<double, 4> Mul = {1, 1, 1, 1}, Add = {0, 0, 0, 0};
+    } cases[] = {
+        {"pad", {0x10, 0x00, bw, half / 2, 0, 0, half / 2, 320, 320}},
+        {"reflect", {0x10, 0x40, bw, half / 4, 0, 0, half / 4, 320, 320}},
+        {"repeat", {0x10, 0x80, bw, half / 4, 0, 0, half / 4, 320, 320}},
+        {"linear light", {0x10, 0x10, rgb, half, 0, 0, half, 320, 320}},
+        {"linear light, reflect", {0x10, 0x50, rgb, half / 4, 0, 0, half / 4, 320, 320}},
+        {"radial in linear light, repeat", {0x12, 0x90, rgb, half / 2, 0, 0, half / 2, 320, 320}},
+        {"one stop", {0x10, 0x00, {{100, 0xFF3366CC}}, half, 0, 0, half, 320, 320}},
+        {"one stop, radial", {0x12, 0x40, {{100, 0xFF3366CC}}, half / 4, 0, 0, half / 4, 320, 320}},
+        {"two stops at one ratio", {0x10, 0x00, {{128, 0xFFFF0000}, {128, 0xFF0000FF}}, half, 0, 0, half, 320, 320}},
+        {"fifteen stops", {0x10, 0x00, fifteen, half, 0, 0, half, 320, 320}},
+        {"alpha stops", {0x10, 0x00, {{0, 0x00FF0000}, {255, 0xFF0000FF}}, half, 0, 0, half, 320, 320}},
+        {"half alpha", {0x12, 0x00, {{0, 0x80FFFFFF}, {255, 0x40FF8000}}, half / 2, 0, 0, half / 2, 320, 320}},
+        // Four pixels a ramp entry: the pixels beside the edge mix the entries on either side,
+        // the clear one's blue adding nothing.
+        {"a clear stop at an opaque one's ratio",
+         {0x10, 0x00, {{128, 0xFFFF0000}, {128, 0x000000FF}}, half * 32, 0, 0, half * 32, 320, 320}},
+        {"turned a quarter", {0x10, 0x00, rgb, 0, half, -half, 0, 320, 320}},
+        {"turned 30 degrees", {0x10, 0x40, rgb, half / 2 * c30, half / 2 * s30, -half / 2 * s30, half / 2 * c30, 320, 320}},
+        {"mirrored", {0x10, 0x80, rgb, -half / 2, 0, 0, half / 2, 320, 320}},
+        {"skewed", {0x10, 0x00, rgb, half, 0, half / 2, half, 320, 320}},
+        {"huge", {0x12, 0x00, rgb, 1000, 0, 0, 1000, 320, 320}},
+        {"no inverse", {0x10, 0x00, rgb, 0, 0, 0, 0, 320, 320}},
+        {"no inverse, radial", {0x12, 0x40, rgb, half, 0, half, 0, 320, 320}},
+        {"focal point on the right rim", {0x13, 0x00, rgb, half, 0, 0, half, 320, 320, 1.0}},
+        {"focal point on the left rim", {0x13, 0x00, rgb, half, 0, 0, half, 320, 320, -1.0}},
+        {"colour transform", {0x10, 0x00, rgb, half, 0, 0, half, 320, 320}, {0.5, 1, 1, 0.5}, {0, 40, 100, 0}},
+        {"colour transform adding alpha",
+         {0x12, 0x00, {{0, 0x00FF0000}, {255, 0x800000FF}}, half, 0, 0, half, 320, 320},
+         {1, 2, 1, 1},
+         {0, 50, 0, 64}},
+    };
+    ShapeRecords r(1, 0);
+    r.Change(0, 0, -1, 1).Rect(32 * kPx, 32 * kPx);
+    const Bytes records = r.End();
+    for (const auto& c : cases) {
+        BitWriter styles;
+        styles.U8(1);
+        styles.Append(c.Fill.Style());
+        styles.U8(0);
+        const bool tinted = c.Mul != same || c.Add != none;
+        const std::vector<Rgba> p = Draw(Concat({ShapeTag(83, 1, 32 * kPx, 32 * kPx, styles.Data, records),
+                                                 tinted ? PlaceTinted(1, 1, c.Mul, c.Add) : PlaceObject2(1, 1)}));
+        ASSERT_EQ(p.size(), size_t(Size) * Size) << c.Name;
+        // The colour drawn over black at a point of the stage (pixels), read a little along the
+        // ramp (its 256 entries each lead to the next stop by one step).
+        const auto drawn = [&](double x, double y, int channel, double along = 0) {
+            const double t = c.Fill.Position(x * kPx, y * kPx) + along;
+            const auto tinted = [&](int ch) { return std::clamp(c.Fill.Channel(t, ch) * c.Mul[ch] + c.Add[ch], 0.0, 255.0); };
+            return tinted(channel) * tinted(3) / 255;
+        };
+        int wrong = 0;
+        for (uint32_t y = 1; y + 1 < Size; ++y)
+            for (uint32_t x = 1; x + 1 < Size; ++x) {
+                const Rgba got = At(p, x, y);
+                const int channels[3] = {got.r, got.g, got.b};
+                bool near = true;
+                for (int ch = 0; ch < 3; ++ch) {
+                    double lo = 255, hi = 0;
+                    for (const auto& [dx, dy] : {std::pair{0.5, 0.5}, {0.1, 0.5}, {0.9, 0.5}, {0.5, 0.1}, {0.5, 0.9}})
+                        for (double along : {-1.5 / 255, 0.0, 1.5 / 255}) {
+                            const double v = drawn(x + dx, y + dy, ch, along);
+                            lo = std::min(lo, v), hi = std::max(hi, v);
+                        }
+                    near = near && channels[ch] >= lo - 10 && channels[ch] <= hi + 10;
+                }
+                if (!near && wrong++ < 4)
+                    ADD_FAILURE() << c.Name << " at " << x << ", " << y << ": " << int(got.r) << " " << int(got.g) << " "
+                                  << int(got.b) << ", not " << drawn(x + 0.5, y + 0.5, 0) << " " << drawn(x + 0.5, y + 0.5, 1)
+                                  << " " << drawn(x + 0.5, y + 0.5, 2);
             }
         EXPECT_EQ(wrong, 0) << c.Name;
     }

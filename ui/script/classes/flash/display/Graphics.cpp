@@ -244,6 +244,9 @@ GradientEnd SetUpGradient(ScriptVM& vm, const Graphics& g, DrawingContext* d, Re
         if (auto* mx = dynamic_cast<instance::Matrix*>(static_cast<ScriptObject*>(argv[4].GetObject()))) {
             m[0] = mx->A, m[1] = mx->B, m[2] = mx->C, m[3] = mx->D, m[4] = mx->Tx, m[5] = mx->Ty;
         }
+    // The spread sets the bits a movie's gradient head sets (1 reflect, 2 repeat, else pad), by
+    // which the fill reads its ramp past the ends.
+    const uint32_t spread = argc <= 5 ? 0 : TextIs(argv[5], "reflect") ? 1 : TextIs(argv[5], "repeat") ? 2 : 0;
     const bool linearRGB = argc > 6 && TextIs(argv[6], "linearRGB");
     float focal = 0;
     if (argc > 7) {
@@ -274,6 +277,7 @@ GradientEnd SetUpGradient(ScriptVM& vm, const Graphics& g, DrawingContext* d, Re
     }
     // The gradient joins the fill only once every record is set.
     fill->pGradient = gradient;
+    fill->FillSetting = spread << 18;
     g.ResetOwner();
     d->AcquirePath(true);
     // The gradient square spans 32768 twips around the origin before the script's matrix.

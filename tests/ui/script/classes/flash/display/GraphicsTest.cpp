@@ -232,6 +232,39 @@ TEST_F(GraphicsTest, GradientRecordsKindsAndFocalRatio)
     }
 }
 
+// The spread method picks how a fill and a line read their ramp past its ends, as a movie's
+// gradient does: pad clamps, reflect mirrors, repeat wraps; an unknown or missing one pads.
+TEST_F(GraphicsTest, GradientsSpreadByTheirSpreadMethod)
+{
+    using Fill = Render::ComplexFill;
+    const struct {
+        std::vector<ScriptValue> Tail; // the arguments after the ratios
+        uint8_t Mode;
+    } cases[] = {
+        {{}, Fill::Mode_Smooth | Fill::Mode_Clamp},
+        {{Null(), Text("pad")}, Fill::Mode_Smooth | Fill::Mode_Clamp},
+        {{Null(), Text("reflect")}, Fill::Mode_Smooth | Fill::Mode_Mirror},
+        {{Null(), Text("repeat"), Text("linearRGB")}, Fill::Mode_Smooth},
+        {{Null(), Text("mirror")}, Fill::Mode_Smooth | Fill::Mode_Clamp},
+        {{Null(), Null()}, Fill::Mode_Smooth | Fill::Mode_Clamp},
+    };
+    for (const char* type : {"linear", "radial"})
+        for (const auto& c : cases) {
+            std::vector<ScriptValue> args = {Text(type), ArrayOf({0xFF0000, 0xFF}), ArrayOf({1, 1}), ArrayOf({0, 255})};
+            args.insert(args.end(), c.Tail.begin(), c.Tail.end());
+            Call(G, "beginGradientFill", args);
+            ASSERT_EQ(PendingError(), "");
+            ASSERT_TRUE(LastFill() && LastFill()->pFill && LastFill()->pFill->pGradient);
+            EXPECT_EQ(LastFill()->pFill->GradientFillMode(), c.Mode) << type << " " << c.Tail.size();
+            Run("lineStyle", Numbers({1, 0, 1}));
+            Call(G, "lineGradientStyle", args);
+            ASSERT_EQ(PendingError(), "");
+            const Render::StrokeStyle* s = Drawing->GetLineStyle(Drawing->GetLineStyleCount() - 1);
+            ASSERT_TRUE(s && s->pFill && s->pFill->pGradient);
+            EXPECT_EQ(s->pFill->GradientFillMode(), c.Mode) << type << " line " << c.Tail.size();
+        }
+}
+
 TEST_F(GraphicsTest, RejectedGradientsOpenAFillWithoutGradient)
 {
     ScriptValue tooMany = ArrayOf({});
