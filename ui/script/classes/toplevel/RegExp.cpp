@@ -86,6 +86,204 @@ void MaskSurrogates(std::string& text)
     }
 }
 
+// Script patterns follow the language's rules where PCRE's differ; the pattern PCRE compiles is
+// rewritten so that:
+// - a backreference to a group that has not matched, or that encloses it, matches the empty text;
+// - `.`, `^` and `$` know the four line terminators (LF, CR, U+2028, U+2029), and `$` without the
+//   m flag matches only at the very end;
+// - \s and \S take every Unicode space separator, \v is the vertical tab, \uXXXX a character;
+// - [] matches nothing and [^] any character.
+class PatternRewriter {
+public:
+    PatternRewriter(std::string_view source, int options) : Source(source), Options(options) {}
+
+    std::string Rewrite()
+    {
+        Groups = 0;
+        Out = nullptr;
+        Walk(); // counts the groups, which tell backreferences from octal escapes
+        const int total = Groups;
+        std::string out;
+        out.reserve(Source.size() + 16);
+        Out = &out;
+        Total = total;
+        Groups = 0;
+        Walk();
+        return out;
+    }
+
+private:
+    static constexpr const char* LineEnd = "\\n\\r\\x{2028}\\x{2029}";
+    // White space and line terminators: every Unicode separator (Z) and the five controls.
+    static constexpr const char* Space = "\\t\\n\\x0B\\f\\r\\p{Z}";
+
+    void Emit(std::string_view text)
+    {
+        if (Out) Out->append(text);
+    }
+    void Emit(char c)
+    {
+        if (Out) Out->push_back(c);
+    }
+    static bool IsHex(char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
+
+    // An escape at i (the backslash); returns the index after it.
+    size_t Escape(size_t i, bool inClass)
+    {
+        const size_t n = Source.size();
+        if (i + 1 >= n) {
+            Emit('\\');
+            return n;
+        }
+        const char c = Source[i + 1];
+        if (c == 's') {
+            Emit(inClass ? Space : "[" + std::string(Space) + "]");
+            return i + 2;
+        }
+        if (c == 'S') {
+            // Inside a class: PCRE's wider space set, less what it adds to the script's.
+            Emit(inClass ? "\\P{Xsp}\\x{85}\\x{180E}" : "[^" + std::string(Space) + "]");
+            return i + 2;
+        }
+        if (c == 'v') {
+            Emit("\\x0B");
+            return i + 2;
+        }
+        if (c == 'u') {
+            if (i + 5 < n && IsHex(Source[i + 2]) && IsHex(Source[i + 3]) && IsHex(Source[i + 4]) && IsHex(Source[i + 5])) {
+                Emit("\\x{");
+                Emit(Source.substr(i + 2, 4));
+                Emit('}');
+                return i + 6;
+            }
+            Emit('u');
+            return i + 2;
+        }
+        if (c == 'Q') {
+            // Quoted text up to \E is copied as it stands.
+            const size_t end = Source.find("\\E", i + 2);
+            const size_t stop = end == std::string_view::npos ? n : end + 2;
+            Emit(Source.substr(i, stop - i));
+            return stop;
+        }
+        if (!inClass && c >= '1' && c <= '9') {
+            // The longest run of digits that names a group.
+            size_t j = i + 2;
+            int number = c - '0';
+            while (j < n && Source[j] >= '0' && Source[j] <= '9' && number * 10 + (Source[j] - '0') <= Total)
+                number = number * 10 + (Source[j++] - '0');
+            if (Out && number <= Total) {
+                if (std::find(Open.begin(), Open.end(), number) != Open.end()) {
+                    Emit("(?:)");
+                } else {
+                    const std::string digits(Source.substr(i + 1, j - i - 1));
+                    Emit("(?(" + digits + ")\\" + digits + ")");
+                }
+                return j;
+            }
+        }
+        Emit(Source.substr(i, 2));
+        return i + 2;
+    }
+
+    void Walk()
+    {
+        Open.clear();
+        const size_t n = Source.size();
+        const bool extended = (Options & PCRE_EXTENDED) != 0;
+        size_t i = 0;
+        while (i < n) {
+            const char c = Source[i];
+            if (c == '\\') {
+                i = Escape(i, false);
+            } else if (c == '[') {
+                i = Class(i);
+            } else if (c == '(') {
+                int number = 0;
+                if (i + 1 < n && Source[i + 1] == '?') {
+                    const std::string_view rest = Source.substr(i + 2);
+                    if (rest.substr(0, 2) == "P<" || rest.substr(0, 1) == "'" ||
+                        (rest.substr(0, 1) == "<" && rest.substr(0, 2) != "<=" && rest.substr(0, 2) != "<!"))
+                        number = ++Groups;
+                } else {
+                    number = ++Groups;
+                }
+                Open.push_back(number);
+                Emit(c);
+                ++i;
+            } else if (c == ')') {
+                if (!Open.empty()) Open.pop_back();
+                Emit(c);
+                ++i;
+            } else if (c == '.' && !(Options & PCRE_DOTALL)) {
+                Emit("[^");
+                Emit(LineEnd);
+                Emit(']');
+                ++i;
+            } else if (c == '^' && (Options & PCRE_MULTILINE)) {
+                Emit("(?<![^");
+                Emit(LineEnd);
+                Emit("])");
+                ++i;
+            } else if (c == '$') {
+                if (Options & PCRE_MULTILINE) {
+                    Emit("(?![^");
+                    Emit(LineEnd);
+                    Emit("])");
+                } else {
+                    Emit("\\z");
+                }
+                ++i;
+            } else if (c == '#' && extended) {
+                const size_t end = Source.find('\n', i);
+                const size_t stop = end == std::string_view::npos ? n : end + 1;
+                Emit(Source.substr(i, stop - i));
+                i = stop;
+            } else {
+                Emit(c);
+                ++i;
+            }
+        }
+    }
+
+    // A class at i (its '['); returns the index after it.
+    size_t Class(size_t i)
+    {
+        const size_t n = Source.size();
+        size_t j = i + 1;
+        const bool negated = j < n && Source[j] == '^';
+        if (negated) ++j;
+        if (j < n && Source[j] == ']') {
+            Emit(negated ? "[\\d\\D]" : "(?!)");
+            return j + 1;
+        }
+        Emit(Source.substr(i, j - i));
+        while (j < n && Source[j] != ']') {
+            if (Source[j] == '\\') {
+                j = Escape(j, true);
+            } else if (Source[j] == '[') {
+                // Not the start of a POSIX class name.
+                Emit("\\[");
+                ++j;
+            } else {
+                Emit(Source[j++]);
+            }
+        }
+        if (j < n) {
+            Emit(']');
+            ++j;
+        }
+        return j;
+    }
+
+    std::string_view Source;
+    int Options;
+    std::string* Out = nullptr;
+    int Groups = 0;
+    int Total = 0;
+    std::vector<int> Open; // groups open at the current place (0 for those that capture nothing)
+};
+
 instance::RegExp* AsRegExp(const ScriptValue& value)
 {
     if (!value.IsObjectKind() || !value.GetObject()) return nullptr;
@@ -315,7 +513,8 @@ void RegExp::Compile(const char* source, size_t size, const char* flags, size_t 
     Extra = nullptr;
     const char* error = nullptr;
     int errorOffset = 0;
-    Code = pcre_compile(Source.ToCStr(), Options, &error, &errorOffset, nullptr);
+    const std::string pattern = PatternRewriter(std::string_view(Source.ToCStr(), Source.GetSize()), Options).Rewrite();
+    Code = pcre_compile(pattern.c_str(), Options, &error, &errorOffset, nullptr);
     if (!Code) return;
     // PCRE 8 matches on the machine stack: bound both the work and the depth of every search.
     Extra = static_cast<pcre_extra*>(pcre_malloc(sizeof(pcre_extra)));
@@ -413,6 +612,9 @@ void RegExp::MakeResult(ScriptVM& vm, const ASString& subject, const int* vector
         else
             ArrayPush(array, ScriptValue(Piece(strings, text + vector[2 * k], size_t(vector[2 * k + 1] - vector[2 * k]))));
     }
+    // PCRE counts groups up to the last that took part; the result has one element per group.
+    if (rc > 0)
+        for (int k = rc, groups = GetGroupCount(); k <= groups; ++k) ArrayPush(array, ScriptValue());
     ASString name(strings);
     name = "index";
     ScriptValue indexValue;
