@@ -92,22 +92,25 @@ void MaskSurrogates(std::string& text)
 // - `.`, `^` and `$` know the four line terminators (LF, CR, U+2028, U+2029), and `$` without the
 //   m flag matches only at the very end;
 // - \s and \S take every Unicode space separator, \v is the vertical tab, \uXXXX a character;
-// - [] matches nothing and [^] any character.
+// - [] matches nothing and [^] any character;
+// - a quantified group that holds groups keeps the span of its last iteration in a group of its
+//   own (hidden from scripts), so that groups left from earlier iterations can be cleared after
+//   the match, and one that may repeat no times refuses an iteration that matched nothing (a
+//   callout after its span).
 class PatternRewriter {
 public:
-    PatternRewriter(std::string_view source, int options) : Source(source), Options(options) {}
+    PatternRewriter(std::string_view source, int options, instance::RegExp::Layout& layout)
+        : Source(source), Options(options), Result(layout)
+    {
+    }
 
     std::string Rewrite()
     {
-        Groups = 0;
-        Out = nullptr;
-        Walk(); // counts the groups, which tell backreferences from octal escapes
-        const int total = Groups;
+        Walk(); // which groups are quantified and hold groups
+        Walk(); // the number PCRE gives each group
         std::string out;
         out.reserve(Source.size() + 16);
         Out = &out;
-        Total = total;
-        Groups = 0;
         Walk();
         return out;
     }
@@ -116,6 +119,19 @@ private:
     static constexpr const char* LineEnd = "\\n\\r\\x{2028}\\x{2029}";
     // White space and line terminators: every Unicode separator (Z) and the five controls.
     static constexpr const char* Space = "\\t\\n\\x0B\\f\\r\\p{Z}";
+
+    struct Plan {
+        bool Hidden = false; // a group of its own records each iteration's span
+        bool Check = false;  // empty iterations are refused
+    };
+    struct OpenGroup {
+        size_t Order;  // among the groups of the pattern
+        int Script;    // the script's number, 0 when it captures nothing
+        int Pcre;      // PCRE's number of the group, or of its hidden span
+        int ScriptsBefore;
+        int InnerFirst;
+        bool Wrapped;
+    };
 
     void Emit(std::string_view text)
     {
@@ -126,6 +142,30 @@ private:
         if (Out) Out->push_back(c);
     }
     static bool IsHex(char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
+
+    // Whether a quantifier starts at i; minZero tells whether it allows no iteration.
+    bool QuantifierAt(size_t i, bool& minZero) const
+    {
+        if (i >= Source.size()) return false;
+        const char c = Source[i];
+        if (c == '*' || c == '?' || c == '+') {
+            minZero = c != '+';
+            return true;
+        }
+        if (c != '{') return false;
+        size_t j = i + 1;
+        const size_t digits = j;
+        bool zero = true;
+        while (j < Source.size() && Source[j] >= '0' && Source[j] <= '9') zero = zero && Source[j++] == '0';
+        if (j == digits) return false;
+        if (j < Source.size() && Source[j] == ',') {
+            ++j;
+            while (j < Source.size() && Source[j] >= '0' && Source[j] <= '9') ++j;
+        }
+        if (j >= Source.size() || Source[j] != '}') return false;
+        minZero = zero;
+        return true;
+    }
 
     // An escape at i (the backslash); returns the index after it.
     size_t Escape(size_t i, bool inClass)
@@ -168,16 +208,19 @@ private:
         }
         if (!inClass && c >= '1' && c <= '9') {
             // The longest run of digits that names a group.
+            const int total = int(Result.Groups.size()) - 1;
             size_t j = i + 2;
             int number = c - '0';
-            while (j < n && Source[j] >= '0' && Source[j] <= '9' && number * 10 + (Source[j] - '0') <= Total)
+            while (j < n && Source[j] >= '0' && Source[j] <= '9' && number * 10 + (Source[j] - '0') <= total)
                 number = number * 10 + (Source[j++] - '0');
-            if (Out && number <= Total) {
-                if (std::find(Open.begin(), Open.end(), number) != Open.end()) {
+            if (number <= total) {
+                bool enclosing = false;
+                for (const OpenGroup& g : Open) enclosing = enclosing || g.Script == number;
+                if (enclosing) {
                     Emit("(?:)");
                 } else {
-                    const std::string digits(Source.substr(i + 1, j - i - 1));
-                    Emit("(?(" + digits + ")\\" + digits + ")");
+                    const std::string pcre = std::to_string(Result.Groups[size_t(number)]);
+                    Emit("(?(" + pcre + ")\\" + pcre + ")");
                 }
                 return j;
             }
@@ -186,9 +229,73 @@ private:
         return i + 2;
     }
 
+    void OpenAt(size_t i)
+    {
+        const size_t n = Source.size();
+        const size_t order = Order++;
+        const Plan plan = order < Plans.size() ? Plans[order] : Plan{};
+        bool capturing = true;
+        if (i + 1 < n && Source[i + 1] == '?') {
+            const std::string_view rest = Source.substr(i + 2);
+            capturing = rest.substr(0, 2) == "P<" || rest.substr(0, 1) == "'" ||
+                        (rest.substr(0, 1) == "<" && rest.substr(0, 2) != "<=" && rest.substr(0, 2) != "<!");
+        }
+        OpenGroup g{order, 0, 0, Scripts, 0, plan.Hidden || plan.Check};
+        if (g.Wrapped) Emit("(?:");
+        if (plan.Hidden) {
+            Emit('(');
+            g.Pcre = ++Pcres;
+        }
+        if (capturing) {
+            g.Script = ++Scripts;
+            const int pcre = ++Pcres;
+            if (!plan.Hidden) g.Pcre = pcre;
+            if (Numbering.size() <= size_t(g.Script)) Numbering.resize(size_t(g.Script) + 1);
+            Numbering[size_t(g.Script)] = pcre;
+        }
+        g.InnerFirst = Pcres + 1;
+        Open.push_back(g);
+        Emit('(');
+    }
+
+    void CloseAt(size_t i)
+    {
+        Emit(')');
+        if (Open.empty()) return;
+        const OpenGroup g = Open.back();
+        Open.pop_back();
+        bool minZero = false;
+        const bool quantified = QuantifierAt(i + 1, minZero);
+        const bool holdsGroups = Scripts > g.ScriptsBefore + (g.Script ? 1 : 0);
+        if (!Out && Plans.size() <= g.Order) Plans.resize(g.Order + 1);
+        if (!Out) {
+            // Planned on the first walk, from what the group holds.
+            Plan& plan = Plans[g.Order];
+            if (Planned <= g.Order) {
+                plan.Hidden = quantified && holdsGroups && !g.Script;
+                plan.Check = quantified && minZero && (holdsGroups || g.Script);
+            }
+        }
+        if (!g.Wrapped && !(quantified && holdsGroups)) return;
+        if (Out && quantified && holdsGroups && g.Pcre)
+            Result.Repeats.push_back({g.Pcre, g.InnerFirst, Pcres});
+        if (g.Wrapped) {
+            if (g.Pcre && Plans[g.Order].Hidden) Emit(')');
+            if (Plans[g.Order].Check && Out && Result.EmptyChecks.size() < 254) {
+                Result.EmptyChecks.push_back(g.Pcre);
+                Emit("(?C" + std::to_string(Result.EmptyChecks.size()) + ")");
+            }
+            Emit(')');
+        }
+    }
+
     void Walk()
     {
         Open.clear();
+        Order = 0;
+        Scripts = 0;
+        Pcres = 0;
+        Numbering.assign(1, 0);
         const size_t n = Source.size();
         const bool extended = (Options & PCRE_EXTENDED) != 0;
         size_t i = 0;
@@ -199,22 +306,9 @@ private:
             } else if (c == '[') {
                 i = Class(i);
             } else if (c == '(') {
-                int number = 0;
-                if (i + 1 < n && Source[i + 1] == '?') {
-                    const std::string_view rest = Source.substr(i + 2);
-                    if (rest.substr(0, 2) == "P<" || rest.substr(0, 1) == "'" ||
-                        (rest.substr(0, 1) == "<" && rest.substr(0, 2) != "<=" && rest.substr(0, 2) != "<!"))
-                        number = ++Groups;
-                } else {
-                    number = ++Groups;
-                }
-                Open.push_back(number);
-                Emit(c);
-                ++i;
+                OpenAt(i++);
             } else if (c == ')') {
-                if (!Open.empty()) Open.pop_back();
-                Emit(c);
-                ++i;
+                CloseAt(i++);
             } else if (c == '.' && !(Options & PCRE_DOTALL)) {
                 Emit("[^");
                 Emit(LineEnd);
@@ -243,6 +337,11 @@ private:
                 Emit(c);
                 ++i;
             }
+        }
+        Planned = Plans.size();
+        if (!Out) {
+            Result.Groups = Numbering;
+            Result.PcreGroups = Pcres;
         }
     }
 
@@ -278,11 +377,28 @@ private:
 
     std::string_view Source;
     int Options;
+    instance::RegExp::Layout& Result;
     std::string* Out = nullptr;
-    int Groups = 0;
-    int Total = 0;
-    std::vector<int> Open; // groups open at the current place (0 for those that capture nothing)
+    std::vector<Plan> Plans;
+    size_t Planned = 0; // plans made by an earlier walk
+    std::vector<OpenGroup> Open;
+    std::vector<int> Numbering;
+    size_t Order = 0;
+    int Scripts = 0;
+    int Pcres = 0;
 };
+
+// Refuses an iteration of a quantified group that matched nothing: callout n checks the span
+// group EmptyChecks[n - 1] that has just closed.
+int RefuseEmptyIteration(pcre_callout_block* block)
+{
+    const auto* layout = static_cast<const instance::RegExp::Layout*>(block->callout_data);
+    if (!layout || block->callout_number < 1 || size_t(block->callout_number) > layout->EmptyChecks.size()) return 0;
+    const int span = layout->EmptyChecks[size_t(block->callout_number - 1)];
+    if (span >= block->capture_top) return 0;
+    const int* v = block->offset_vector;
+    return v[2 * span] >= 0 && v[2 * span] == v[2 * span + 1] ? 1 : 0;
+}
 
 instance::RegExp* AsRegExp(const ScriptValue& value)
 {
@@ -513,7 +629,9 @@ void RegExp::Compile(const char* source, size_t size, const char* flags, size_t 
     Extra = nullptr;
     const char* error = nullptr;
     int errorOffset = 0;
-    const std::string pattern = PatternRewriter(std::string_view(Source.ToCStr(), Source.GetSize()), Options).Rewrite();
+    Groups = Layout{};
+    const std::string pattern =
+        PatternRewriter(std::string_view(Source.ToCStr(), Source.GetSize()), Options, Groups).Rewrite();
     Code = pcre_compile(pattern.c_str(), Options, &error, &errorOffset, nullptr);
     if (!Code) return;
     // PCRE 8 matches on the machine stack: bound both the work and the depth of every search.
@@ -527,6 +645,12 @@ void RegExp::Compile(const char* source, size_t size, const char* flags, size_t 
     Extra->flags = PCRE_EXTRA_MATCH_LIMIT | PCRE_EXTRA_MATCH_LIMIT_RECURSION;
     Extra->match_limit = MatchLimit;
     Extra->match_limit_recursion = RecursionLimit;
+    if (!Groups.EmptyChecks.empty()) {
+        pcre_callout = RefuseEmptyIteration;
+        Extra->flags |= PCRE_EXTRA_CALLOUT_DATA;
+        Extra->callout_data = &Groups;
+    }
+    RawVector.assign(size_t(Groups.PcreGroups + 1) * 3, -1);
 }
 
 const char* RegExp::MatchableText(const ASString& subject)
@@ -553,14 +677,33 @@ int RegExp::MatchFrom(const ASString& subject, size_t start, int* vector)
     if (!text) return PCRE_ERROR_NOMATCH;
     // A start inside a character moves on to the next character.
     while (start < size && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) ++start;
-    return pcre_exec(Code, Extra, text, int(size), int(start), PCRE_NO_UTF8_CHECK, vector, VectorSize);
+    int* raw = RawVector.data();
+    const int rc = pcre_exec(Code, Extra, text, int(size), int(start), PCRE_NO_UTF8_CHECK, raw, int(RawVector.size()));
+    if (rc <= 0) return rc;
+    // Groups left from an earlier iteration of a quantified group took no part in its last one.
+    for (const Layout::Repeat& r : Groups.Repeats) {
+        const bool iterated = r.Span < rc && raw[2 * r.Span] >= 0;
+        for (int g = r.First; g <= r.Last && g < rc; ++g)
+            if (raw[2 * g] >= 0 && (!iterated || raw[2 * g] < raw[2 * r.Span])) raw[2 * g] = raw[2 * g + 1] = -1;
+    }
+    // The script's groups; more than the match vector holds gives 0, as PCRE does.
+    const int scripts = int(Groups.Groups.size()) - 1;
+    if (scripts >= VectorSize / 3) return 0;
+    int count = 1;
+    vector[0] = raw[0];
+    vector[1] = raw[1];
+    for (int k = 1; k <= scripts; ++k) {
+        const int g = Groups.Groups[size_t(k)];
+        vector[2 * k] = g < rc ? raw[2 * g] : -1;
+        vector[2 * k + 1] = g < rc ? raw[2 * g + 1] : -1;
+        if (vector[2 * k] >= 0) count = k + 1;
+    }
+    return count;
 }
 
 int RegExp::GetGroupCount() const
 {
-    int count = 0;
-    if (!Code || pcre_fullinfo(Code, Extra, PCRE_INFO_CAPTURECOUNT, &count) != 0) return 0;
-    return count;
+    return Code ? int(Groups.Groups.size()) - 1 : 0;
 }
 
 int RegExp::Search(const ASString& subject, int* vector)
@@ -630,7 +773,9 @@ void RegExp::MakeResult(ScriptVM& vm, const ASString& subject, const int* vector
             pcre_fullinfo(Code, Extra, PCRE_INFO_NAMETABLE, &table) == 0 && table) {
             for (int e = 0; e < count; ++e) {
                 const unsigned char* entry = table + size_t(e) * size_t(entrySize);
-                const int group = (entry[0] << 8) | entry[1];
+                const int pcre = (entry[0] << 8) | entry[1];
+                const auto at = std::find(Groups.Groups.begin(), Groups.Groups.end(), pcre);
+                const int group = at == Groups.Groups.end() ? VectorSize : int(at - Groups.Groups.begin());
                 name = reinterpret_cast<const char*>(entry + 2);
                 // Groups past the match vector, or that took no part, give the empty string.
                 ASString value(strings);

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct real_pcre;
 struct pcre_extra;
@@ -53,6 +54,20 @@ public:
     ASString TextForm(ASStringManager& strings) const;
     void FlagText(char* out) const;
 
+    // How the groups a script sees lie among those of the pattern PCRE compiled.
+    struct Layout {
+        std::vector<int> Groups; // PCRE's number of each script group (0 for the whole match)
+        int PcreGroups = 0;
+        // A quantified group holding groups: the PCRE group holding its last iteration's span,
+        // and the PCRE groups First..Last inside it.
+        struct Repeat {
+            int Span, First, Last;
+        };
+        std::vector<Repeat> Repeats;
+        std::vector<int> EmptyChecks; // span group of each callout
+    };
+    Layout Groups;
+
     // The bounds every search runs under.
     static constexpr unsigned long MatchLimit = 1000000;
     static constexpr unsigned long RecursionLimit = 4000;
@@ -74,6 +89,7 @@ private:
     ASString CheckedSubject;
     bool CheckedValid = false;
     std::string Masked;
+    std::vector<int> RawVector; // PCRE's own vector, hidden groups included
 };
 
 } // namespace instance

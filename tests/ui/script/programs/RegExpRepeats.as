@@ -1,0 +1,22 @@
+package {
+public class RegExpRepeats {}
+}
+
+// A match result as text: groups that took no part show as U.
+function show(r:*):String {
+    if (!(r is Array)) return String(r);
+    var parts:Array = [];
+    for (var i:int = 0; i < r.length; i++) parts.push(r[i] === undefined ? "U" : "'" + r[i] + "'");
+    return "[" + parts.join(",") + "]";
+}
+
+// The groups inside a quantified group are cleared at each iteration: what a result shows of
+// them comes from the last iteration only.
+trace("reset", show(/(z)((a+)?(b+)?(c))*/.exec("zaacbbbcac")), show(/(?:(a)|b)+/.exec("ab")), show(/(?:(a)|(b))*/.exec("ab")));
+trace("reset", show(/((a)|(b))+/.exec("ab")), show(/(?:(a)|(b)|(c))+/.exec("abc")), show(/(?:(\d)|x)*/.exec("1x")), show(/(?:a(b)?)+/.exec("aba")));
+trace("reset", show(/(?:(a)|b)*?c/.exec("abc")), show(/(a)*/.exec("aaa")), show(/(?:(a)(?:(b)|c))+/.exec("abac")), show(/(?:(a)|b){2}/.exec("ab")));
+// An iteration that matches nothing is refused once no more iterations are needed.
+trace("empty", show(/(a*)*/.exec("b")), show(/(a*)*/.exec("aab")), show(/(a*)?/.exec("b")), show(/(a|)*b/.exec("aab")), show(/(?:(a)|())*/.exec("a")));
+trace("empty", show(/(a*)+/.exec("b")), show(/(a*){0,3}x/.exec("aax")), show(/(a*?)*/.exec("aa")));
+// The String methods see the same groups.
+trace("methods", "ab".replace(/(?:(a)|b)+/, "[$1]"), show("xaby".split(/(?:(a)|(b))+/)), "ab".replace(/(?:(a)|b)+/, function(m:String, g:*, at:int, s:String):String { return String(g); }));
