@@ -33,6 +33,8 @@ trace("class", /[]/.test("a"), /a[^]b/.test("a\nb"), /[^]/.test(""), show(/[\s\S
 trace("digits", /(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)\10/.test("abcdefghijj"), new RegExp("a # (note [ \\\nb", "x").test("ab"), new RegExp("a[#]b # c", "x").test("a#b"));
 // Case-insensitive matching, ASCII and beyond.
 trace("case", /abc/i.test("ABC"), /\u00e9/i.test("\u00c9"), /[\u00e0-\u00ff]+/i.exec("\u00c0\u00c9x")[0].length, /\u03c3/i.test("\u03a3"), /\u0434/i.test("\u0414"), /[a-z]+/i.exec("xYz1")[0]);
+trace("case", /\u017f/i.test("s"), /s/i.test("\u017f"), /\u212a/i.test("k"), /K/i.test("\u212a"), /[a-z]/i.test("\u212a"), /[^k]/i.test("\u212a"), /\u00e5/i.test("\u212b"), /\u00e5/i.test("\u00c5"), /\u03c9/i.test("\u2126"), /\u00df/i.test("\u1e9e"));
+trace("case", /s+/i.exec("sSs\u017f")[0], /[\u2100-\u214f]/i.test("\u212a"), /[s]/i.test("S"), /\u017f/i.test("\u017f"), new RegExp("\\u212a", "i").test("k"), new RegExp("\\u212a", "i").test("\u212a"), new RegExp("\\u004b", "i").test("\u212a"));
 // Lookahead, groups and alternation order.
 trace("look", show(/a(?!b)/.exec("abac").index), show(/(?=(\d+))\d/.exec("x123")), show(/(?!(a))b/.exec("b")), show(/(?:ab)+/.exec("ababx")), show(/(?=a)b|a/.exec("a")));
 trace("alt", show(/a|ab/.exec("abc")), show(/((a)|(ab))((c)|(bc))/.exec("abc")), show(/a||b/.exec("b")), show(/|a/.exec("a")));

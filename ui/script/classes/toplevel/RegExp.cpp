@@ -16,6 +16,7 @@
 #include <pcre.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -191,9 +192,11 @@ private:
         }
         if (c == 'u') {
             if (i + 5 < n && IsHex(Source[i + 2]) && IsHex(Source[i + 3]) && IsHex(Source[i + 4]) && IsHex(Source[i + 5])) {
-                Emit("\\x{");
-                Emit(Source.substr(i + 2, 4));
-                Emit('}');
+                const std::string code = "\\x{" + std::string(Source.substr(i + 2, 4)) + "}";
+                if (!inClass && (Options & PCRE_CASELESS))
+                    EmitCaseless(code, uint32_t(std::stoul(std::string(Source.substr(i + 2, 4)), nullptr, 16)));
+                else
+                    Emit(code);
                 return i + 6;
             }
             Emit('u');
@@ -227,6 +230,58 @@ private:
         }
         Emit(Source.substr(i, 2));
         return i + 2;
+    }
+
+    // Characters that PCRE's caseless matching joins to letters of other cases although the
+    // script's case rule (a character is its single upper-case form, unless that takes a
+    // non-ASCII character to ASCII) keeps them apart: long s, the Kelvin, Angstrom and Ohm signs
+    // and capital sharp s.
+    static constexpr const char* Unjoined = "[\\x{17F}\\x{212A}\\x{212B}\\x{2126}\\x{1E9E}]";
+
+    // One character of the pattern (its PCRE form in text) under the i flag.
+    void EmitCaseless(std::string_view text, uint32_t cp)
+    {
+        uint32_t keepOut = 0;
+        switch (cp) {
+        case 0x17F:
+        case 0x212A:
+        case 0x212B:
+        case 0x2126:
+        case 0x1E9E:
+            Emit("(?-i:");
+            Emit(text);
+            Emit(')');
+            return;
+        case 's': case 'S': keepOut = 0x17F; break;
+        case 'k': case 'K': keepOut = 0x212A; break;
+        case 0xE5: case 0xC5: keepOut = 0x212B; break;
+        case 0x3C9: case 0x3A9: keepOut = 0x2126; break;
+        case 0xDF: keepOut = 0x1E9E; break;
+        default: Emit(text); return;
+        }
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%X", unsigned(keepOut));
+        Emit("(?:(?!(?-i:\\x{");
+        Emit(hex);
+        Emit("}))");
+        Emit(text);
+        Emit(')');
+    }
+
+    // A plain character at i under the i flag; returns the index after it.
+    size_t Literal(size_t i)
+    {
+        const size_t n = Source.size();
+        const unsigned char lead = static_cast<unsigned char>(Source[i]);
+        const size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (i + length > n || length == 1) {
+            EmitCaseless(Source.substr(i, 1), lead);
+            return i + 1;
+        }
+        uint32_t cp = lead & (0x3F >> (length - 1));
+        for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(Source[i + k]) & 0x3F);
+        EmitCaseless(Source.substr(i, length), cp);
+        return i + length;
     }
 
     void OpenAt(size_t i)
@@ -333,6 +388,8 @@ private:
                 const size_t stop = end == std::string_view::npos ? n : end + 1;
                 Emit(Source.substr(i, stop - i));
                 i = stop;
+            } else if (Options & PCRE_CASELESS) {
+                i = Literal(i);
             } else {
                 Emit(c);
                 ++i;
@@ -356,6 +413,7 @@ private:
             Emit(negated ? "[\\d\\D]" : "(?!)");
             return j + 1;
         }
+        const size_t mark = Out ? Out->size() : 0;
         Emit(Source.substr(i, j - i));
         while (j < n && Source[j] != ']') {
             if (Source[j] == '\\') {
@@ -371,6 +429,19 @@ private:
         if (j < n) {
             Emit(']');
             ++j;
+        }
+        if (Out && (Options & PCRE_CASELESS)) {
+            // Caseless apart from the characters PCRE joins too widely, which match only as
+            // written.
+            const std::string set = Out->substr(mark);
+            Out->resize(mark);
+            Emit("(?:(?!(?-i:");
+            Emit(Unjoined);
+            Emit("))");
+            Emit(set);
+            Emit("|(?-i:");
+            Emit(set);
+            Emit("))");
         }
         return j;
     }
