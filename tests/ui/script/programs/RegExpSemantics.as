@@ -49,6 +49,7 @@ trace("named", "[" + m.a + "]", m.b, show(/(?P<q>['"]).*?(?P=q)/.exec("say 'hi' 
 var many:String = "";
 for (var k:int = 0; k < 40; k++) many += "a";
 trace("deep", /(a+)+b/.test(many + "c"), /(a|aa)+$/.exec(many + "!"), many.replace(/(a*)*b/g, "-") == many);
+trace("named", show(/(?P<q>x)?y(?P=q)/.exec("y")), show(/(?P=q)(?P<q>a)/.exec("a")), show(/(?P<q>a(?P=q))+/.exec("aa")), show(/(?P<q>a)(?P=q)/.exec("aab")));
 // Result properties and lastIndex.
 var g:RegExp = /a(b)?/g;
 var text:String = "xab a";

@@ -132,6 +132,7 @@ private:
         int ScriptsBefore;
         int InnerFirst;
         bool Wrapped;
+        std::string_view Name; // of a named group
     };
 
     void Emit(std::string_view text)
@@ -295,7 +296,11 @@ private:
             capturing = rest.substr(0, 2) == "P<" || rest.substr(0, 1) == "'" ||
                         (rest.substr(0, 1) == "<" && rest.substr(0, 2) != "<=" && rest.substr(0, 2) != "<!");
         }
-        OpenGroup g{order, 0, 0, Scripts, 0, plan.Hidden || plan.Check};
+        OpenGroup g{order, 0, 0, Scripts, 0, plan.Hidden || plan.Check, {}};
+        if (capturing && Source.substr(i, 4) == "(?P<") {
+            const size_t end = Source.find('>', i + 4);
+            if (end != std::string_view::npos) g.Name = Source.substr(i + 4, end - i - 4);
+        }
         if (g.Wrapped) Emit("(?:");
         if (plan.Hidden) {
             Emit('(');
@@ -360,6 +365,23 @@ private:
                 i = Escape(i, false);
             } else if (c == '[') {
                 i = Class(i);
+            } else if (c == '(' && Source.substr(i, 4) == "(?P=" && Source.find(')', i) != std::string_view::npos) {
+                // A named backreference, like a numbered one, matches empty where its group has
+                // not matched or encloses it.
+                const size_t end = Source.find(')', i);
+                const std::string_view name = Source.substr(i + 4, end - i - 4);
+                bool enclosing = false;
+                for (const OpenGroup& g : Open) enclosing = enclosing || (!g.Name.empty() && g.Name == name);
+                if (enclosing) {
+                    Emit("(?:)");
+                } else {
+                    Emit("(?(<");
+                    Emit(name);
+                    Emit(">)");
+                    Emit(Source.substr(i, end + 1 - i));
+                    Emit(')');
+                }
+                i = end + 1;
             } else if (c == '(') {
                 OpenAt(i++);
             } else if (c == ')') {
