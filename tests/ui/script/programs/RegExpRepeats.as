@@ -18,5 +18,7 @@ trace("reset", show(/(?:(a)|b)*?c/.exec("abc")), show(/(a)*/.exec("aaa")), show(
 // An iteration that matches nothing is refused once no more iterations are needed.
 trace("empty", show(/(a*)*/.exec("b")), show(/(a*)*/.exec("aab")), show(/(a*)?/.exec("b")), show(/(a|)*b/.exec("aab")), show(/(?:(a)|())*/.exec("a")));
 trace("empty", show(/(a*)+/.exec("b")), show(/(a*){0,3}x/.exec("aax")), show(/(a*?)*/.exec("aa")));
+// A backreference sees only what the current iteration matched.
+trace("back", show(/(?:(a)|b\1)+/.exec("ab")), show(/(?:(a)|b\1)+/.exec("aba")), show(/(?:(a)|b)+\1/.exec("abx")), show(/(a)*\1/.exec("aaa")), show(/(?:(a)|b)+?\1c/.exec("abc")));
 // The String methods see the same groups.
 trace("methods", "ab".replace(/(?:(a)|b)+/, "[$1]"), show("xaby".split(/(?:(a)|(b))+/)), "ab".replace(/(?:(a)|b)+/, function(m:String, g:*, at:int, s:String):String { return String(g); }));

@@ -124,6 +124,7 @@ private:
     struct Plan {
         bool Hidden = false; // a group of its own records each iteration's span
         bool Check = false;  // empty iterations are refused
+        bool Marker = false; // an empty group marks where each iteration starts
     };
     struct OpenGroup {
         size_t Order;  // among the groups of the pattern
@@ -133,6 +134,7 @@ private:
         int InnerFirst;
         bool Wrapped;
         std::string_view Name; // of a named group
+        int Marker;            // PCRE's number of the iteration marker, 0 without one
     };
 
     void Emit(std::string_view text)
@@ -223,14 +225,33 @@ private:
                 if (enclosing) {
                     Emit("(?:)");
                 } else {
-                    const std::string pcre = std::to_string(Result.Groups[size_t(number)]);
-                    Emit("(?(" + pcre + ")\\" + pcre + ")");
+                    const int group = Result.Groups[size_t(number)];
+                    const std::string pcre = std::to_string(group);
+                    const std::vector<int>& markers = size_t(number) < Markers.size() ? Markers[size_t(number)] : NoMarkers;
+                    if (markers.empty()) {
+                        Emit("(?(" + pcre + ")\\" + pcre + ")");
+                    } else {
+                        // Inside a quantified group, only what the current iteration matched.
+                        const std::string fresh = Callout({Layout::Callout::Fresh, group, markers});
+                        const std::string stale = Callout({Layout::Callout::Stale, group, markers});
+                        Emit("(?:" + fresh + "\\" + pcre + "|" + stale + ")");
+                    }
                 }
                 return j;
             }
         }
         Emit(Source.substr(i, 2));
         return i + 2;
+    }
+
+    using Layout = instance::RegExp::Layout;
+
+    // The callout that makes check, or nothing when PCRE's numbers have run out.
+    std::string Callout(Layout::Callout check)
+    {
+        if (!Out || Result.Callouts.size() >= 254) return {};
+        Result.Callouts.push_back(std::move(check));
+        return "(?C" + std::to_string(Result.Callouts.size()) + ")";
     }
 
     // Characters that PCRE's caseless matching joins to letters of other cases although the
@@ -296,12 +317,16 @@ private:
             capturing = rest.substr(0, 2) == "P<" || rest.substr(0, 1) == "'" ||
                         (rest.substr(0, 1) == "<" && rest.substr(0, 2) != "<=" && rest.substr(0, 2) != "<!");
         }
-        OpenGroup g{order, 0, 0, Scripts, 0, plan.Hidden || plan.Check, {}};
+        OpenGroup g{order, 0, 0, Scripts, 0, plan.Hidden || plan.Check || plan.Marker, {}, 0};
         if (capturing && Source.substr(i, 4) == "(?P<") {
             const size_t end = Source.find('>', i + 4);
             if (end != std::string_view::npos) g.Name = Source.substr(i + 4, end - i - 4);
         }
         if (g.Wrapped) Emit("(?:");
+        if (plan.Marker) {
+            Emit("()");
+            g.Marker = ++Pcres;
+        }
         if (plan.Hidden) {
             Emit('(');
             g.Pcre = ++Pcres;
@@ -312,6 +337,11 @@ private:
             if (!plan.Hidden) g.Pcre = pcre;
             if (Numbering.size() <= size_t(g.Script)) Numbering.resize(size_t(g.Script) + 1);
             Numbering[size_t(g.Script)] = pcre;
+            if (Around.size() <= size_t(g.Script)) Around.resize(size_t(g.Script) + 1);
+            Around[size_t(g.Script)].clear();
+            for (const OpenGroup& outer : Open)
+                if (outer.Marker) Around[size_t(g.Script)].push_back(outer.Marker);
+            if (g.Marker) Around[size_t(g.Script)].push_back(g.Marker);
         }
         g.InnerFirst = Pcres + 1;
         Open.push_back(g);
@@ -334,6 +364,7 @@ private:
             if (Planned <= g.Order) {
                 plan.Hidden = quantified && holdsGroups && !g.Script;
                 plan.Check = quantified && minZero && (holdsGroups || g.Script);
+                plan.Marker = quantified && (holdsGroups || g.Script);
             }
         }
         if (!g.Wrapped && !(quantified && holdsGroups)) return;
@@ -341,10 +372,7 @@ private:
             Result.Repeats.push_back({g.Pcre, g.InnerFirst, Pcres});
         if (g.Wrapped) {
             if (g.Pcre && Plans[g.Order].Hidden) Emit(')');
-            if (Plans[g.Order].Check && Out && Result.EmptyChecks.size() < 254) {
-                Result.EmptyChecks.push_back(g.Pcre);
-                Emit("(?C" + std::to_string(Result.EmptyChecks.size()) + ")");
-            }
+            if (Plans[g.Order].Check) Emit(Callout({Layout::Callout::Empty, g.Pcre, {}}));
             Emit(')');
         }
     }
@@ -356,6 +384,7 @@ private:
         Scripts = 0;
         Pcres = 0;
         Numbering.assign(1, 0);
+        Around.clear();
         const size_t n = Source.size();
         const bool extended = (Options & PCRE_EXTENDED) != 0;
         size_t i = 0;
@@ -421,6 +450,7 @@ private:
         if (!Out) {
             Result.Groups = Numbering;
             Result.PcreGroups = Pcres;
+            Markers = Around;
         }
     }
 
@@ -476,21 +506,29 @@ private:
     size_t Planned = 0; // plans made by an earlier walk
     std::vector<OpenGroup> Open;
     std::vector<int> Numbering;
+    // Iteration markers of the quantified groups around each script group: those of this walk,
+    // and those the last walk found.
+    std::vector<std::vector<int>> Around, Markers;
+    inline static const std::vector<int> NoMarkers;
     size_t Order = 0;
     int Scripts = 0;
     int Pcres = 0;
 };
 
-// Refuses an iteration of a quantified group that matched nothing: callout n checks the span
-// group EmptyChecks[n - 1] that has just closed.
-int RefuseEmptyIteration(pcre_callout_block* block)
+// The checks PCRE calls out for (see PatternRewriter); a result above 0 fails the path.
+int CheckCallout(pcre_callout_block* block)
 {
     const auto* layout = static_cast<const instance::RegExp::Layout*>(block->callout_data);
-    if (!layout || block->callout_number < 1 || size_t(block->callout_number) > layout->EmptyChecks.size()) return 0;
-    const int span = layout->EmptyChecks[size_t(block->callout_number - 1)];
-    if (span >= block->capture_top) return 0;
+    if (!layout || block->callout_number < 1 || size_t(block->callout_number) > layout->Callouts.size()) return 0;
+    const instance::RegExp::Layout::Callout& check = layout->Callouts[size_t(block->callout_number - 1)];
     const int* v = block->offset_vector;
-    return v[2 * span] >= 0 && v[2 * span] == v[2 * span + 1] ? 1 : 0;
+    const auto set = [&](int group) { return group < block->capture_top && v[2 * group] >= 0; };
+    if (check.What == instance::RegExp::Layout::Callout::Empty)
+        return set(check.Group) && v[2 * check.Group] == v[2 * check.Group + 1] ? 1 : 0;
+    bool fresh = set(check.Group);
+    for (const int marker : check.Markers)
+        if (fresh && set(marker) && v[2 * check.Group] < v[2 * marker]) fresh = false;
+    return fresh == (check.What == instance::RegExp::Layout::Callout::Fresh) ? 0 : 1;
 }
 
 instance::RegExp* AsRegExp(const ScriptValue& value)
@@ -738,8 +776,8 @@ void RegExp::Compile(const char* source, size_t size, const char* flags, size_t 
     Extra->flags = PCRE_EXTRA_MATCH_LIMIT | PCRE_EXTRA_MATCH_LIMIT_RECURSION;
     Extra->match_limit = MatchLimit;
     Extra->match_limit_recursion = RecursionLimit;
-    if (!Groups.EmptyChecks.empty()) {
-        pcre_callout = RefuseEmptyIteration;
+    if (!Groups.Callouts.empty()) {
+        pcre_callout = CheckCallout;
         Extra->flags |= PCRE_EXTRA_CALLOUT_DATA;
         Extra->callout_data = &Groups;
     }

@@ -64,7 +64,15 @@ public:
             int Span, First, Last;
         };
         std::vector<Repeat> Repeats;
-        std::vector<int> EmptyChecks; // span group of each callout
+        // What callout n + 1 checks: that the span Group did not end empty, or that Group was
+        // (Fresh) or was not (Stale) set in the current iteration of every quantified group
+        // around it, whose iterations start at the Markers.
+        struct Callout {
+            enum Kind : uint8_t { Empty, Fresh, Stale } What;
+            int Group;
+            std::vector<int> Markers;
+        };
+        std::vector<Callout> Callouts;
     };
     Layout Groups;
 
