@@ -108,6 +108,9 @@ public:
     std::string Rewrite()
     {
         Walk(); // which groups are quantified and hold groups
+        // Iteration marks serve only backreferences.
+        if (!Backreferences)
+            for (Plan& plan : Plans) plan.Marker = false;
         Walk(); // the number PCRE gives each group
         std::string out;
         out.reserve(Source.size() + 16);
@@ -118,8 +121,10 @@ public:
 
 private:
     static constexpr const char* LineEnd = "\\n\\r\\x{2028}\\x{2029}";
-    // White space and line terminators: every Unicode separator (Z) and the five controls.
-    static constexpr const char* Space = "\\t\\n\\x0B\\f\\r\\p{Z}";
+    // White space and line terminators: the five controls and every Unicode separator (spelt
+    // out: a property test would cost every character a table lookup).
+    static constexpr const char* Space =
+        "\\t\\n\\x0B\\f\\r \\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}\\x{3000}";
 
     struct Plan {
         bool Hidden = false; // a group of its own records each iteration's span
@@ -213,6 +218,7 @@ private:
             return stop;
         }
         if (!inClass && c >= '1' && c <= '9') {
+            Backreferences = true;
             // The longest run of digits that names a group.
             const int total = int(Result.Groups.size()) - 1;
             size_t j = i + 2;
@@ -399,6 +405,7 @@ private:
                 // not matched or encloses it.
                 const size_t end = Source.find(')', i);
                 const std::string_view name = Source.substr(i + 4, end - i - 4);
+                Backreferences = true;
                 bool enclosing = false;
                 for (const OpenGroup& g : Open) enclosing = enclosing || (!g.Name.empty() && g.Name == name);
                 if (enclosing) {
@@ -505,6 +512,7 @@ private:
     std::vector<Plan> Plans;
     size_t Planned = 0; // plans made by an earlier walk
     std::vector<OpenGroup> Open;
+    bool Backreferences = false;
     std::vector<int> Numbering;
     // Iteration markers of the quantified groups around each script group: those of this walk,
     // and those the last walk found.
@@ -777,7 +785,9 @@ void RegExp::Compile(const char* source, size_t size, const char* flags, size_t 
     Extra->match_limit = MatchLimit;
     Extra->match_limit_recursion = RecursionLimit;
     if (!Groups.Callouts.empty()) {
-        pcre_callout = CheckCallout;
+        // PCRE's callout hook is one for the process: set once, before any search uses it.
+        static const bool hooked = (pcre_callout = CheckCallout, true);
+        (void)hooked;
         Extra->flags |= PCRE_EXTRA_CALLOUT_DATA;
         Extra->callout_data = &Groups;
     }

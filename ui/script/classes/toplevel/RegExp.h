@@ -1,5 +1,6 @@
-// RegExp: regular expressions compiled by PCRE in UTF-8 mode and matched on the UTF-8 bytes of
-// script strings; `index` and `lastIndex` count characters. Searches are bounded (match and
+// RegExp: regular expressions compiled by PCRE in UTF-8 mode (from a pattern rewritten to the
+// language's matching rules) and matched on the UTF-8 bytes of script strings; `index` and
+// `lastIndex` count characters. Searches are bounded (match and
 // recursion limits; a search that reaches them finds nothing), a subject that is not valid UTF-8
 // matches nothing (surrogates encoded on their own excepted), and a start offset inside a
 // character moves on to the next character. Also the String methods that take a regular
