@@ -20,5 +20,12 @@ trace("empty", show(/(a*)*/.exec("b")), show(/(a*)*/.exec("aab")), show(/(a*)?/.
 trace("empty", show(/(a*)+/.exec("b")), show(/(a*){0,3}x/.exec("aax")), show(/(a*?)*/.exec("aa")));
 // A backreference sees only what the current iteration matched.
 trace("back", show(/(?:(a)|b\1)+/.exec("ab")), show(/(?:(a)|b\1)+/.exec("aba")), show(/(?:(a)|b)+\1/.exec("abx")), show(/(a)*\1/.exec("aaa")), show(/(?:(a)|b)+?\1c/.exec("abc")));
+// Group numbers as PCRE gives them past its own forms: a condition and a verb are no groups.
+trace("pcre", show(/(a)?(?(1)b|c)(d)/.exec("cd")), show(/(a)(?(1)b|c)(d)/.exec("abd")), show(/(x)(*FAIL)|(y)/.exec("xy")));
+// More groups than a result can hold: the match has no elements but still its place.
+var wide:String = "";
+for (var k:int = 0; k < 40; k++) wide += "(a)";
+var over:* = new RegExp(wide).exec("xx" + wide.replace(/[()]/g, ""));
+trace("wide", over.length, over.index);
 // The String methods see the same groups.
 trace("methods", "ab".replace(/(?:(a)|b)+/, "[$1]"), show("xaby".split(/(?:(a)|(b))+/)), "ab".replace(/(?:(a)|b)+/, function(m:String, g:*, at:int, s:String):String { return String(g); }));

@@ -312,13 +312,16 @@ private:
         return i + length;
     }
 
-    void OpenAt(size_t i)
+    // A group's opening at i; returns the index after what was copied.
+    size_t OpenAt(size_t i)
     {
         const size_t n = Source.size();
         const size_t order = Order++;
         const Plan plan = order < Plans.size() ? Plans[order] : Plan{};
         bool capturing = true;
-        if (i + 1 < n && Source[i + 1] == '?') {
+        if (i + 1 < n && Source[i + 1] == '*') {
+            capturing = false; // a PCRE verb such as (*FAIL)
+        } else if (i + 1 < n && Source[i + 1] == '?') {
             const std::string_view rest = Source.substr(i + 2);
             capturing = rest.substr(0, 2) == "P<" || rest.substr(0, 1) == "'" ||
                         (rest.substr(0, 1) == "<" && rest.substr(0, 2) != "<=" && rest.substr(0, 2) != "<!");
@@ -352,6 +355,15 @@ private:
         g.InnerFirst = Pcres + 1;
         Open.push_back(g);
         Emit('(');
+        // The condition of a conditional group, (?(1)...) or (?(<name>)...), is no group.
+        if (Source.substr(i, 3) == "(?(") {
+            const size_t end = Source.find(')', i + 3);
+            if (end != std::string_view::npos) {
+                Emit(Source.substr(i + 1, end - i));
+                return end + 1;
+            }
+        }
+        return i + 1;
     }
 
     void CloseAt(size_t i)
@@ -419,7 +431,7 @@ private:
                 }
                 i = end + 1;
             } else if (c == '(') {
-                OpenAt(i++);
+                i = OpenAt(i);
             } else if (c == ')') {
                 CloseAt(i++);
             } else if (c == '.' && !(Options & PCRE_DOTALL)) {
@@ -820,7 +832,10 @@ int RegExp::MatchFrom(const ASString& subject, size_t start, int* vector)
     while (start < size && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) ++start;
     int* raw = RawVector.data();
     const int rc = pcre_exec(Code, Extra, text, int(size), int(start), PCRE_NO_UTF8_CHECK, raw, int(RawVector.size()));
-    if (rc <= 0) return rc;
+    if (rc < 0) return rc;
+    vector[0] = raw[0];
+    vector[1] = raw[1];
+    if (rc == 0) return 0;
     // Groups left from an earlier iteration of a quantified group took no part in its last one.
     for (const Layout::Repeat& r : Groups.Repeats) {
         const bool iterated = r.Span < rc && raw[2 * r.Span] >= 0;
@@ -831,8 +846,6 @@ int RegExp::MatchFrom(const ASString& subject, size_t start, int* vector)
     const int scripts = int(Groups.Groups.size()) - 1;
     if (scripts >= VectorSize / 3) return 0;
     int count = 1;
-    vector[0] = raw[0];
-    vector[1] = raw[1];
     for (int k = 1; k <= scripts; ++k) {
         const int g = Groups.Groups[size_t(k)];
         vector[2 * k] = g < rc ? raw[2 * g] : -1;
