@@ -27,6 +27,9 @@ trace("space", /\s/.test("\u00a0"), /\s/.test("\u2003"), /\s/.test("\u2028"), /\
 trace("bound", /\bb/.test("a b"), /\Bb/.test("ab"), /\b\u00e9/.test("\u00e9"), /a\b/.test("a\u00e9"), show("one two".match(/\b\w/g)), show("ab".match(/\B/g)));
 trace("escape", /\u0041/.test("A"), show(/[\u0041-\u0043]+/.exec("xABCD")), /\x41/.test("A"), /\cJ/.test("\n"), /\v/.test("\u000b"), /\v/.test("\n"), /[\b]/.test("\b"), /\0/.test("\u0000"));
 trace("escape", /\//.source, /\//.test("/"), /a\.b/.test("axb"), /\t\n\r\f/.test("\t\n\r\f"), /[\/]/.test("/"), /\u00E9/i.test("\u00C9"));
+var lone:String = String.fromCharCode(0xD83D);
+// Escapes of surrogates: a pair is the character it encodes, one on its own matches itself.
+trace("astral", "x\ud83d\ude00".search(new RegExp("\\ud83d\\ude00")), new RegExp("^\\ud83d\\ude00$", "i").test("\ud83d\ude00"), new RegExp("\\ud83d").test("a" + lone), new RegExp("^[\\ud83d]$").test(lone));
 // Character classes.
 trace("class", show(/[a-c]+/.exec("xabcd")), show(/[^a-c]+/.exec("abxyc")), show(/[-a]+/.exec("b-a-")), show(/[a-]+/.exec("b-a-")), show(/[\d.]+/.exec("v1.25x")));
 trace("class", /[]/.test("a"), /a[^]b/.test("a\nb"), /[^]/.test(""), show(/[\s\S]+/.exec("a\nb")), show(/[^\d\s]+/.exec("1 ab2")), show(/[\]]+/.exec("a]]")));

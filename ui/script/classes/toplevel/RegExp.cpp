@@ -151,6 +151,18 @@ private:
         if (Out) Out->push_back(c);
     }
     static bool IsHex(char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
+    // Four hex digits at i.
+    bool Hex4(size_t i, uint32_t& out) const
+    {
+        if (i + 4 > Source.size()) return false;
+        out = 0;
+        for (size_t k = i; k < i + 4; ++k) {
+            const char c = Source[k];
+            if (!IsHex(c)) return false;
+            out = out * 16 + uint32_t(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+        }
+        return true;
+    }
 
     // Whether a quantifier starts at i; minZero tells whether it allows no iteration.
     bool QuantifierAt(size_t i, bool& minZero) const
@@ -199,16 +211,28 @@ private:
             return i + 2;
         }
         if (c == 'u') {
-            if (i + 5 < n && IsHex(Source[i + 2]) && IsHex(Source[i + 3]) && IsHex(Source[i + 4]) && IsHex(Source[i + 5])) {
-                const std::string code = "\\x{" + std::string(Source.substr(i + 2, 4)) + "}";
-                if (!inClass && (Options & PCRE_CASELESS))
-                    EmitCaseless(code, uint32_t(std::stoul(std::string(Source.substr(i + 2, 4)), nullptr, 16)));
-                else
-                    Emit(code);
-                return i + 6;
+            uint32_t cp = 0, low = 0;
+            if (!Hex4(i + 2, cp)) {
+                Emit('u');
+                return i + 2;
             }
-            Emit('u');
-            return i + 2;
+            size_t next = i + 6;
+            if (cp >= 0xD800 && cp <= 0xDBFF && Source.substr(next, 2) == "\\u" && Hex4(next + 2, low) && low >= 0xDC00 &&
+                low <= 0xDFFF) {
+                // A pair written as two escapes is the one character the text holds.
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                next += 6;
+            } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+                // A surrogate on its own is searched where the subject's copy holds it.
+                cp += 0x800;
+            }
+            char code[16];
+            std::snprintf(code, sizeof code, "\\x{%X}", unsigned(cp));
+            if (!inClass && (Options & PCRE_CASELESS))
+                EmitCaseless(code, cp);
+            else
+                Emit(code);
+            return next;
         }
         if (c == 'Q') {
             // Quoted text up to \E is copied as it stands.
