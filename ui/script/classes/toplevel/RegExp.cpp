@@ -92,12 +92,16 @@ void MaskSurrogates(std::string& text)
 // - a backreference to a group that has not matched, or that encloses it, matches the empty text;
 // - `.`, `^` and `$` know the four line terminators (LF, CR, U+2028, U+2029), and `$` without the
 //   m flag matches only at the very end;
-// - \s and \S take every Unicode space separator, \v is the vertical tab, \uXXXX a character;
+// - \s and \S take every Unicode space separator, \v is the vertical tab, \uXXXX a character
+//   (a pair of surrogate escapes the character they encode);
 // - [] matches nothing and [^] any character;
+// - under the i flag, the few characters PCRE joins to letters of other cases match as written;
 // - a quantified group that holds groups keeps the span of its last iteration in a group of its
 //   own (hidden from scripts), so that groups left from earlier iterations can be cleared after
 //   the match, and one that may repeat no times refuses an iteration that matched nothing (a
-//   callout after its span).
+//   callout after its span); where the pattern has backreferences, an empty group also marks
+//   where each iteration starts, and a reference to a group inside takes only what was matched
+//   after that mark (a pair of callouts).
 class PatternRewriter {
 public:
     PatternRewriter(std::string_view source, int options, instance::RegExp::Layout& layout)
