@@ -27,5 +27,8 @@ var wide:String = "";
 for (var k:int = 0; k < 40; k++) wide += "(a)";
 var over:* = new RegExp(wide).exec("xx" + wide.replace(/[()]/g, ""));
 trace("wide", over.length, over.index);
+// Groups nested deeper than the matcher takes: the pattern is refused at once and never matches.
+var deep:String = new Array(20001).join("(") + new Array(20001).join(")*");
+trace("deep", new RegExp(deep + "\\1").test("a"), new RegExp(deep).exec("") == null);
 // The String methods see the same groups.
 trace("methods", "ab".replace(/(?:(a)|b)+/, "[$1]"), show("xaby".split(/(?:(a)|(b))+/)), "ab".replace(/(?:(a)|b)+/, function(m:String, g:*, at:int, s:String):String { return String(g); }));

@@ -112,6 +112,9 @@ public:
     std::string Rewrite()
     {
         Walk(); // which groups are quantified and hold groups
+        // PCRE refuses groups nested deeper than this; so is the pattern, as it stands, before
+        // the rewrite's per-group work grows with the depth.
+        if (Deepest > MaxDepth) return std::string(Source);
         // Iteration marks serve only backreferences.
         if (!Backreferences)
             for (Plan& plan : Plans) plan.Marker = false;
@@ -382,6 +385,7 @@ private:
         }
         g.InnerFirst = Pcres + 1;
         Open.push_back(g);
+        Deepest = std::max(Deepest, Open.size());
         Emit('(');
         // The condition of a conditional group, (?(1)...) or (?(<name>)...), is no group.
         if (Source.substr(i, 3) == "(?(") {
@@ -460,6 +464,7 @@ private:
                 i = end + 1;
             } else if (c == '(') {
                 i = OpenAt(i);
+                if (Deepest > MaxDepth) return;
             } else if (c == ')') {
                 CloseAt(i++);
             } else if (c == '.' && !(Options & PCRE_DOTALL)) {
@@ -552,6 +557,8 @@ private:
     std::vector<Plan> Plans;
     size_t Planned = 0; // plans made by an earlier walk
     std::vector<OpenGroup> Open;
+    static constexpr size_t MaxDepth = 250;
+    size_t Deepest = 0;
     bool Backreferences = false;
     std::vector<int> Numbering;
     // Iteration markers of the quantified groups around each script group: those of this walk,
