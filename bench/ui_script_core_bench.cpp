@@ -192,6 +192,27 @@ void BM_RegExpReplaceGlobal(benchmark::State& state)
 }
 BENCHMARK(BM_RegExpReplaceGlobal)->Unit(benchmark::kMillisecond);
 
+// Patterns that PCRE gets rewritten: a dot (a class without the line terminators), \s (every
+// Unicode space), and a quantified group holding a group (span, marker and callout).
+const char* const RewrittenPatterns[] = {"o.", "o\\s", "(?:(o)|a)+[a-z]", "o[a-z]"};
+
+void BM_RegExpReplaceRewritten(benchmark::State& state)
+{
+    Movie movie;
+    const ASString self = movie.Text(Haystack(AsciiPiece));
+    ScriptValue args[] = {ScriptValue(movie.Text(RewrittenPatterns[state.range(0)])), ScriptValue(movie.Text("g"))};
+    ScriptPtr<ScriptObject> re;
+    movie.VM->ConstructBuiltinObject(re, "RegExp", 2, args);
+    const ScriptValue call[] = {ScriptValue(re.Get()), ScriptValue(movie.Text("_"))};
+    state.SetLabel(RewrittenPatterns[state.range(0)]);
+    for (auto _ : state) {
+        ScriptValue result;
+        RegExpReplace(*movie.VM, self, 2, call, result);
+        benchmark::DoNotOptimize(result.GetStringNode());
+    }
+}
+BENCHMARK(BM_RegExpReplaceRewritten)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
 void BM_PcreExecLoop(benchmark::State& state)
 {
     const std::string text = Haystack(AsciiPiece);

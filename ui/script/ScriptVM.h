@@ -198,6 +198,10 @@
 // - RegExp searches run under PCRE match and recursion limits (a search that reaches them finds
 //   nothing); a subject that is not valid UTF-8 matches nothing, and a start offset inside a
 //   character moves on to the next character.
+// - RegExp patterns are rewritten before PCRE compiles them so that they match by the language's
+//   rules (backreferences, line terminators, \s, case folding, groups in quantified groups); one
+//   difference stays: after a required iteration that matched nothing, a quantified group tries
+//   no further iteration, as PCRE does (/(|a)+/ on "a" matches the empty text).
 // - Events (classes/flash/events): the movie root's side is the ScriptEventHost the VM is given
 //   (script objects of display objects, broadcast lists, log, mouse state); broadcasts are queued
 //   there and reach a display object at its target through DispatchTypeAtTarget or

@@ -16,6 +16,7 @@
 #include <pcre.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -84,6 +85,505 @@ void MaskSurrogates(std::string& text)
             i += 2;
         }
     }
+}
+
+// Script patterns follow the language's rules where PCRE's differ; the pattern PCRE compiles is
+// rewritten so that:
+// - a backreference to a group that has not matched, or that encloses it, matches the empty text;
+// - `.`, `^` and `$` know the four line terminators (LF, CR, U+2028, U+2029), and `$` without the
+//   m flag matches only at the very end;
+// - \s and \S take every Unicode space separator, \v is the vertical tab, \uXXXX a character
+//   (a pair of surrogate escapes the character they encode);
+// - [] matches nothing and [^] any character;
+// - under the i flag, the few characters PCRE joins to letters of other cases match as written;
+// - a quantified group that holds groups keeps the span of its last iteration in a group of its
+//   own (hidden from scripts), so that groups left from earlier iterations can be cleared after
+//   the match, and one that may repeat no times refuses an iteration that matched nothing (a
+//   callout after its span); where the pattern has backreferences, an empty group also marks
+//   where each iteration starts, and a reference to a group inside takes only what was matched
+//   after that mark (a pair of callouts).
+class PatternRewriter {
+public:
+    PatternRewriter(std::string_view source, int options, instance::RegExp::Layout& layout)
+        : Source(source), Options(options), Result(layout)
+    {
+    }
+
+    std::string Rewrite()
+    {
+        Walk(); // which groups are quantified and hold groups
+        // PCRE refuses groups nested deeper than this; so is the pattern, as it stands, before
+        // the rewrite's per-group work grows with the depth.
+        if (Deepest > MaxDepth) return std::string(Source);
+        // Iteration marks serve only backreferences.
+        if (!Backreferences)
+            for (Plan& plan : Plans) plan.Marker = false;
+        Walk(); // the number PCRE gives each group
+        std::string out;
+        out.reserve(Source.size() + 16);
+        Out = &out;
+        Walk();
+        return out;
+    }
+
+private:
+    static constexpr const char* LineEnd = "\\n\\r\\x{2028}\\x{2029}";
+    // White space and line terminators: the five controls and every Unicode separator (spelt
+    // out: a property test would cost every character a table lookup).
+    static constexpr const char* Space =
+        "\\t\\n\\x0B\\f\\r \\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}\\x{3000}";
+
+    struct Plan {
+        bool Hidden = false; // a group of its own records each iteration's span
+        bool Check = false;  // empty iterations are refused
+        bool Marker = false; // an empty group marks where each iteration starts
+    };
+    struct OpenGroup {
+        size_t Order;  // among the groups of the pattern
+        int Script;    // the script's number, 0 when it captures nothing
+        int Pcre;      // PCRE's number of the group, or of its hidden span
+        int ScriptsBefore;
+        int InnerFirst;
+        bool Wrapped;
+        std::string_view Name; // of a named group
+        int Marker;            // PCRE's number of the iteration marker, 0 without one
+    };
+
+    void Emit(std::string_view text)
+    {
+        if (Out) Out->append(text);
+    }
+    void Emit(char c)
+    {
+        if (Out) Out->push_back(c);
+    }
+    static bool IsHex(char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
+    // Four hex digits at i.
+    bool Hex4(size_t i, uint32_t& out) const
+    {
+        if (i + 4 > Source.size()) return false;
+        out = 0;
+        for (size_t k = i; k < i + 4; ++k) {
+            const char c = Source[k];
+            if (!IsHex(c)) return false;
+            out = out * 16 + uint32_t(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+        }
+        return true;
+    }
+
+    // Whether a quantifier starts at i; minZero tells whether it allows no iteration.
+    bool QuantifierAt(size_t i, bool& minZero) const
+    {
+        if (i >= Source.size()) return false;
+        const char c = Source[i];
+        if (c == '*' || c == '?' || c == '+') {
+            minZero = c != '+';
+            return true;
+        }
+        if (c != '{') return false;
+        size_t j = i + 1;
+        const size_t digits = j;
+        bool zero = true;
+        while (j < Source.size() && Source[j] >= '0' && Source[j] <= '9') zero = zero && Source[j++] == '0';
+        if (j == digits) return false;
+        if (j < Source.size() && Source[j] == ',') {
+            ++j;
+            while (j < Source.size() && Source[j] >= '0' && Source[j] <= '9') ++j;
+        }
+        if (j >= Source.size() || Source[j] != '}') return false;
+        minZero = zero;
+        return true;
+    }
+
+    // An escape at i (the backslash); returns the index after it.
+    size_t Escape(size_t i, bool inClass)
+    {
+        const size_t n = Source.size();
+        if (i + 1 >= n) {
+            Emit('\\');
+            return n;
+        }
+        const char c = Source[i + 1];
+        if (c == 's') {
+            Emit(inClass ? Space : "[" + std::string(Space) + "]");
+            return i + 2;
+        }
+        if (c == 'S') {
+            // Inside a class: PCRE's wider space set, less what it adds to the script's.
+            Emit(inClass ? "\\P{Xsp}\\x{85}\\x{180E}" : "[^" + std::string(Space) + "]");
+            return i + 2;
+        }
+        if (c == 'v') {
+            Emit("\\x0B");
+            return i + 2;
+        }
+        if (c == 'u') {
+            uint32_t cp = 0, low = 0;
+            if (!Hex4(i + 2, cp)) {
+                Emit('u');
+                return i + 2;
+            }
+            size_t next = i + 6;
+            if (cp >= 0xD800 && cp <= 0xDBFF && Source.substr(next, 2) == "\\u" && Hex4(next + 2, low) && low >= 0xDC00 &&
+                low <= 0xDFFF) {
+                // A pair written as two escapes is the one character the text holds.
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                next += 6;
+            } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+                // A surrogate on its own is searched where the subject's copy holds it.
+                cp += 0x800;
+            }
+            char code[16];
+            std::snprintf(code, sizeof code, "\\x{%X}", unsigned(cp));
+            if (!inClass && (Options & PCRE_CASELESS))
+                EmitCaseless(code, cp);
+            else
+                Emit(code);
+            return next;
+        }
+        if (c == 'Q') {
+            // Quoted text up to \E is copied as it stands.
+            const size_t end = Source.find("\\E", i + 2);
+            const size_t stop = end == std::string_view::npos ? n : end + 2;
+            Emit(Source.substr(i, stop - i));
+            return stop;
+        }
+        if (!inClass && c >= '1' && c <= '9') {
+            Backreferences = true;
+            // The longest run of digits that names a group.
+            const int total = int(Result.Groups.size()) - 1;
+            size_t j = i + 2;
+            int number = c - '0';
+            while (j < n && Source[j] >= '0' && Source[j] <= '9' && number * 10 + (Source[j] - '0') <= total)
+                number = number * 10 + (Source[j++] - '0');
+            if (number <= total) {
+                bool enclosing = false;
+                for (const OpenGroup& g : Open) enclosing = enclosing || g.Script == number;
+                if (enclosing) {
+                    Emit("(?:)");
+                } else {
+                    const int group = Result.Groups[size_t(number)];
+                    const std::string pcre = std::to_string(group);
+                    const std::vector<int>& markers = size_t(number) < Markers.size() ? Markers[size_t(number)] : NoMarkers;
+                    if (markers.empty()) {
+                        Emit("(?(" + pcre + ")\\" + pcre + ")");
+                    } else {
+                        // Inside a quantified group, only what the current iteration matched.
+                        const std::string fresh = Callout({Layout::Callout::Fresh, group, markers});
+                        const std::string stale = Callout({Layout::Callout::Stale, group, markers});
+                        Emit("(?:" + fresh + "\\" + pcre + "|" + stale + ")");
+                    }
+                }
+                return j;
+            }
+        }
+        Emit(Source.substr(i, 2));
+        return i + 2;
+    }
+
+    using Layout = instance::RegExp::Layout;
+
+    // The callout that makes check, or nothing when PCRE's numbers have run out.
+    std::string Callout(Layout::Callout check)
+    {
+        if (!Out || Result.Callouts.size() >= 254) return {};
+        Result.Callouts.push_back(std::move(check));
+        return "(?C" + std::to_string(Result.Callouts.size()) + ")";
+    }
+
+    // Characters that PCRE's caseless matching joins to letters of other cases although the
+    // script's case rule (a character is its single upper-case form, unless that takes a
+    // non-ASCII character to ASCII) keeps them apart: long s, the Kelvin, Angstrom and Ohm signs
+    // and capital sharp s.
+    static constexpr const char* Unjoined = "[\\x{17F}\\x{212A}\\x{212B}\\x{2126}\\x{1E9E}]";
+
+    // One character of the pattern (its PCRE form in text) under the i flag.
+    void EmitCaseless(std::string_view text, uint32_t cp)
+    {
+        uint32_t keepOut = 0;
+        switch (cp) {
+        case 0x17F:
+        case 0x212A:
+        case 0x212B:
+        case 0x2126:
+        case 0x1E9E:
+            Emit("(?-i:");
+            Emit(text);
+            Emit(')');
+            return;
+        case 's': case 'S': keepOut = 0x17F; break;
+        case 'k': case 'K': keepOut = 0x212A; break;
+        case 0xE5: case 0xC5: keepOut = 0x212B; break;
+        case 0x3C9: case 0x3A9: keepOut = 0x2126; break;
+        case 0xDF: keepOut = 0x1E9E; break;
+        default: Emit(text); return;
+        }
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%X", unsigned(keepOut));
+        Emit("(?:(?!(?-i:\\x{");
+        Emit(hex);
+        Emit("}))");
+        Emit(text);
+        Emit(')');
+    }
+
+    // A plain character at i under the i flag; returns the index after it.
+    size_t Literal(size_t i)
+    {
+        const size_t n = Source.size();
+        const unsigned char lead = static_cast<unsigned char>(Source[i]);
+        const size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (i + length > n || length == 1) {
+            EmitCaseless(Source.substr(i, 1), lead);
+            return i + 1;
+        }
+        uint32_t cp = lead & (0x3F >> (length - 1));
+        for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(Source[i + k]) & 0x3F);
+        EmitCaseless(Source.substr(i, length), cp);
+        return i + length;
+    }
+
+    // A group's opening at i; returns the index after what was copied.
+    size_t OpenAt(size_t i)
+    {
+        const size_t n = Source.size();
+        const size_t order = Order++;
+        const Plan plan = order < Plans.size() ? Plans[order] : Plan{};
+        bool capturing = true;
+        if (i + 1 < n && Source[i + 1] == '*') {
+            capturing = false; // a PCRE verb such as (*FAIL)
+        } else if (i + 1 < n && Source[i + 1] == '?') {
+            const std::string_view rest = Source.substr(i + 2);
+            capturing = rest.substr(0, 2) == "P<" || rest.substr(0, 1) == "'" ||
+                        (rest.substr(0, 1) == "<" && rest.substr(0, 2) != "<=" && rest.substr(0, 2) != "<!");
+        }
+        OpenGroup g{order, 0, 0, Scripts, 0, plan.Hidden || plan.Check || plan.Marker, {}, 0};
+        if (capturing && Source.substr(i, 4) == "(?P<") {
+            const size_t end = Source.find('>', i + 4);
+            if (end != std::string_view::npos) g.Name = Source.substr(i + 4, end - i - 4);
+        }
+        if (g.Wrapped) Emit("(?:");
+        if (plan.Marker) {
+            Emit("()");
+            g.Marker = ++Pcres;
+        }
+        if (plan.Hidden) {
+            Emit('(');
+            g.Pcre = ++Pcres;
+        }
+        if (capturing) {
+            g.Script = ++Scripts;
+            const int pcre = ++Pcres;
+            if (!plan.Hidden) g.Pcre = pcre;
+            if (Numbering.size() <= size_t(g.Script)) Numbering.resize(size_t(g.Script) + 1);
+            Numbering[size_t(g.Script)] = pcre;
+            if (Around.size() <= size_t(g.Script)) Around.resize(size_t(g.Script) + 1);
+            Around[size_t(g.Script)].clear();
+            for (const OpenGroup& outer : Open)
+                if (outer.Marker) Around[size_t(g.Script)].push_back(outer.Marker);
+            if (g.Marker) Around[size_t(g.Script)].push_back(g.Marker);
+        }
+        g.InnerFirst = Pcres + 1;
+        Open.push_back(g);
+        Deepest = std::max(Deepest, Open.size());
+        Emit('(');
+        // The condition of a conditional group, (?(1)...) or (?(<name>)...), is no group.
+        if (Source.substr(i, 3) == "(?(") {
+            const size_t end = Source.find(')', i + 3);
+            if (end != std::string_view::npos) {
+                Emit(Source.substr(i + 1, end - i));
+                return end + 1;
+            }
+        }
+        return i + 1;
+    }
+
+    void CloseAt(size_t i)
+    {
+        Emit(')');
+        if (Open.empty()) return;
+        const OpenGroup g = Open.back();
+        Open.pop_back();
+        bool minZero = false;
+        const bool quantified = QuantifierAt(i + 1, minZero);
+        const bool holdsGroups = Scripts > g.ScriptsBefore + (g.Script ? 1 : 0);
+        if (!Out && Plans.size() <= g.Order) Plans.resize(g.Order + 1);
+        if (!Out) {
+            // Planned on the first walk, from what the group holds.
+            Plan& plan = Plans[g.Order];
+            if (Planned <= g.Order) {
+                plan.Hidden = quantified && holdsGroups && !g.Script;
+                plan.Check = quantified && minZero && (holdsGroups || g.Script);
+                plan.Marker = quantified && (holdsGroups || g.Script);
+            }
+        }
+        if (!g.Wrapped && !(quantified && holdsGroups)) return;
+        if (Out && quantified && holdsGroups && g.Pcre)
+            Result.Repeats.push_back({g.Pcre, g.InnerFirst, Pcres});
+        if (g.Wrapped) {
+            if (g.Pcre && Plans[g.Order].Hidden) Emit(')');
+            if (Plans[g.Order].Check) Emit(Callout({Layout::Callout::Empty, g.Pcre, {}}));
+            Emit(')');
+        }
+    }
+
+    void Walk()
+    {
+        Open.clear();
+        Order = 0;
+        Scripts = 0;
+        Pcres = 0;
+        Numbering.assign(1, 0);
+        Around.clear();
+        const size_t n = Source.size();
+        const bool extended = (Options & PCRE_EXTENDED) != 0;
+        size_t i = 0;
+        while (i < n) {
+            const char c = Source[i];
+            if (c == '\\') {
+                i = Escape(i, false);
+            } else if (c == '[') {
+                i = Class(i);
+            } else if (c == '(' && Source.substr(i, 4) == "(?P=" && Source.find(')', i) != std::string_view::npos) {
+                // A named backreference, like a numbered one, matches empty where its group has
+                // not matched or encloses it.
+                const size_t end = Source.find(')', i);
+                const std::string_view name = Source.substr(i + 4, end - i - 4);
+                Backreferences = true;
+                bool enclosing = false;
+                for (const OpenGroup& g : Open) enclosing = enclosing || (!g.Name.empty() && g.Name == name);
+                if (enclosing) {
+                    Emit("(?:)");
+                } else {
+                    Emit("(?(<");
+                    Emit(name);
+                    Emit(">)");
+                    Emit(Source.substr(i, end + 1 - i));
+                    Emit(')');
+                }
+                i = end + 1;
+            } else if (c == '(') {
+                i = OpenAt(i);
+                if (Deepest > MaxDepth) return;
+            } else if (c == ')') {
+                CloseAt(i++);
+            } else if (c == '.' && !(Options & PCRE_DOTALL)) {
+                Emit("[^");
+                Emit(LineEnd);
+                Emit(']');
+                ++i;
+            } else if (c == '^' && (Options & PCRE_MULTILINE)) {
+                Emit("(?<![^");
+                Emit(LineEnd);
+                Emit("])");
+                ++i;
+            } else if (c == '$') {
+                if (Options & PCRE_MULTILINE) {
+                    Emit("(?![^");
+                    Emit(LineEnd);
+                    Emit("])");
+                } else {
+                    Emit("\\z");
+                }
+                ++i;
+            } else if (c == '#' && extended) {
+                const size_t end = Source.find('\n', i);
+                const size_t stop = end == std::string_view::npos ? n : end + 1;
+                Emit(Source.substr(i, stop - i));
+                i = stop;
+            } else if (Options & PCRE_CASELESS) {
+                i = Literal(i);
+            } else {
+                Emit(c);
+                ++i;
+            }
+        }
+        Planned = Plans.size();
+        if (!Out) {
+            Result.Groups = Numbering;
+            Result.PcreGroups = Pcres;
+            Markers = Around;
+        }
+    }
+
+    // A class at i (its '['); returns the index after it.
+    size_t Class(size_t i)
+    {
+        const size_t n = Source.size();
+        size_t j = i + 1;
+        const bool negated = j < n && Source[j] == '^';
+        if (negated) ++j;
+        if (j < n && Source[j] == ']') {
+            Emit(negated ? "[\\d\\D]" : "(?!)");
+            return j + 1;
+        }
+        const size_t mark = Out ? Out->size() : 0;
+        Emit(Source.substr(i, j - i));
+        while (j < n && Source[j] != ']') {
+            if (Source[j] == '\\') {
+                j = Escape(j, true);
+            } else if (Source[j] == '[') {
+                // Not the start of a POSIX class name.
+                Emit("\\[");
+                ++j;
+            } else {
+                Emit(Source[j++]);
+            }
+        }
+        if (j < n) {
+            Emit(']');
+            ++j;
+        }
+        if (Out && (Options & PCRE_CASELESS)) {
+            // Caseless apart from the characters PCRE joins too widely, which match only as
+            // written.
+            const std::string set = Out->substr(mark);
+            Out->resize(mark);
+            Emit("(?:(?!(?-i:");
+            Emit(Unjoined);
+            Emit("))");
+            Emit(set);
+            Emit("|(?-i:");
+            Emit(set);
+            Emit("))");
+        }
+        return j;
+    }
+
+    std::string_view Source;
+    int Options;
+    instance::RegExp::Layout& Result;
+    std::string* Out = nullptr;
+    std::vector<Plan> Plans;
+    size_t Planned = 0; // plans made by an earlier walk
+    std::vector<OpenGroup> Open;
+    static constexpr size_t MaxDepth = 250;
+    size_t Deepest = 0;
+    bool Backreferences = false;
+    std::vector<int> Numbering;
+    // Iteration markers of the quantified groups around each script group: those of this walk,
+    // and those the last walk found.
+    std::vector<std::vector<int>> Around, Markers;
+    inline static const std::vector<int> NoMarkers;
+    size_t Order = 0;
+    int Scripts = 0;
+    int Pcres = 0;
+};
+
+// The checks PCRE calls out for (see PatternRewriter); a result above 0 fails the path.
+int CheckCallout(pcre_callout_block* block)
+{
+    const auto* layout = static_cast<const instance::RegExp::Layout*>(block->callout_data);
+    if (!layout || block->callout_number < 1 || size_t(block->callout_number) > layout->Callouts.size()) return 0;
+    const instance::RegExp::Layout::Callout& check = layout->Callouts[size_t(block->callout_number - 1)];
+    const int* v = block->offset_vector;
+    const auto set = [&](int group) { return group < block->capture_top && v[2 * group] >= 0; };
+    if (check.What == instance::RegExp::Layout::Callout::Empty)
+        return set(check.Group) && v[2 * check.Group] == v[2 * check.Group + 1] ? 1 : 0;
+    bool fresh = set(check.Group);
+    for (const int marker : check.Markers)
+        if (fresh && set(marker) && v[2 * check.Group] < v[2 * marker]) fresh = false;
+    return fresh == (check.What == instance::RegExp::Layout::Callout::Fresh) ? 0 : 1;
 }
 
 instance::RegExp* AsRegExp(const ScriptValue& value)
@@ -315,7 +815,10 @@ void RegExp::Compile(const char* source, size_t size, const char* flags, size_t 
     Extra = nullptr;
     const char* error = nullptr;
     int errorOffset = 0;
-    Code = pcre_compile(Source.ToCStr(), Options, &error, &errorOffset, nullptr);
+    Groups = Layout{};
+    const std::string pattern =
+        PatternRewriter(std::string_view(Source.ToCStr(), Source.GetSize()), Options, Groups).Rewrite();
+    Code = pcre_compile(pattern.c_str(), Options, &error, &errorOffset, nullptr);
     if (!Code) return;
     // PCRE 8 matches on the machine stack: bound both the work and the depth of every search.
     Extra = static_cast<pcre_extra*>(pcre_malloc(sizeof(pcre_extra)));
@@ -328,6 +831,14 @@ void RegExp::Compile(const char* source, size_t size, const char* flags, size_t 
     Extra->flags = PCRE_EXTRA_MATCH_LIMIT | PCRE_EXTRA_MATCH_LIMIT_RECURSION;
     Extra->match_limit = MatchLimit;
     Extra->match_limit_recursion = RecursionLimit;
+    if (!Groups.Callouts.empty()) {
+        // PCRE's callout hook is one for the process: set once, before any search uses it.
+        static const bool hooked = (pcre_callout = CheckCallout, true);
+        (void)hooked;
+        Extra->flags |= PCRE_EXTRA_CALLOUT_DATA;
+        Extra->callout_data = &Groups;
+    }
+    RawVector.assign(size_t(Groups.PcreGroups + 1) * 3, -1);
 }
 
 const char* RegExp::MatchableText(const ASString& subject)
@@ -354,14 +865,34 @@ int RegExp::MatchFrom(const ASString& subject, size_t start, int* vector)
     if (!text) return PCRE_ERROR_NOMATCH;
     // A start inside a character moves on to the next character.
     while (start < size && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) ++start;
-    return pcre_exec(Code, Extra, text, int(size), int(start), PCRE_NO_UTF8_CHECK, vector, VectorSize);
+    int* raw = RawVector.data();
+    const int rc = pcre_exec(Code, Extra, text, int(size), int(start), PCRE_NO_UTF8_CHECK, raw, int(RawVector.size()));
+    if (rc < 0) return rc;
+    vector[0] = raw[0];
+    vector[1] = raw[1];
+    if (rc == 0) return 0;
+    // Groups left from an earlier iteration of a quantified group took no part in its last one.
+    for (const Layout::Repeat& r : Groups.Repeats) {
+        const bool iterated = r.Span < rc && raw[2 * r.Span] >= 0;
+        for (int g = r.First; g <= r.Last && g < rc; ++g)
+            if (raw[2 * g] >= 0 && (!iterated || raw[2 * g] < raw[2 * r.Span])) raw[2 * g] = raw[2 * g + 1] = -1;
+    }
+    // The script's groups; more than the match vector holds gives 0, as PCRE does.
+    const int scripts = int(Groups.Groups.size()) - 1;
+    if (scripts >= VectorSize / 3) return 0;
+    int count = 1;
+    for (int k = 1; k <= scripts; ++k) {
+        const int g = Groups.Groups[size_t(k)];
+        vector[2 * k] = g < rc ? raw[2 * g] : -1;
+        vector[2 * k + 1] = g < rc ? raw[2 * g + 1] : -1;
+        if (vector[2 * k] >= 0) count = k + 1;
+    }
+    return count;
 }
 
 int RegExp::GetGroupCount() const
 {
-    int count = 0;
-    if (!Code || pcre_fullinfo(Code, Extra, PCRE_INFO_CAPTURECOUNT, &count) != 0) return 0;
-    return count;
+    return Code ? int(Groups.Groups.size()) - 1 : 0;
 }
 
 int RegExp::Search(const ASString& subject, int* vector)
@@ -413,6 +944,9 @@ void RegExp::MakeResult(ScriptVM& vm, const ASString& subject, const int* vector
         else
             ArrayPush(array, ScriptValue(Piece(strings, text + vector[2 * k], size_t(vector[2 * k + 1] - vector[2 * k]))));
     }
+    // PCRE counts groups up to the last that took part; the result has one element per group.
+    if (rc > 0)
+        for (int k = rc, groups = GetGroupCount(); k <= groups; ++k) ArrayPush(array, ScriptValue());
     ASString name(strings);
     name = "index";
     ScriptValue indexValue;
@@ -428,7 +962,9 @@ void RegExp::MakeResult(ScriptVM& vm, const ASString& subject, const int* vector
             pcre_fullinfo(Code, Extra, PCRE_INFO_NAMETABLE, &table) == 0 && table) {
             for (int e = 0; e < count; ++e) {
                 const unsigned char* entry = table + size_t(e) * size_t(entrySize);
-                const int group = (entry[0] << 8) | entry[1];
+                const int pcre = (entry[0] << 8) | entry[1];
+                const auto at = std::find(Groups.Groups.begin(), Groups.Groups.end(), pcre);
+                const int group = at == Groups.Groups.end() ? VectorSize : int(at - Groups.Groups.begin());
                 name = reinterpret_cast<const char*>(entry + 2);
                 // Groups past the match vector, or that took no part, give the empty string.
                 ASString value(strings);

@@ -1,5 +1,6 @@
-// RegExp: regular expressions compiled by PCRE in UTF-8 mode and matched on the UTF-8 bytes of
-// script strings; `index` and `lastIndex` count characters. Searches are bounded (match and
+// RegExp: regular expressions compiled by PCRE in UTF-8 mode (from a pattern rewritten to the
+// language's matching rules) and matched on the UTF-8 bytes of script strings; `index` and
+// `lastIndex` count characters. Searches are bounded (match and
 // recursion limits; a search that reaches them finds nothing), a subject that is not valid UTF-8
 // matches nothing (surrogates encoded on their own excepted), and a start offset inside a
 // character moves on to the next character. Also the String methods that take a regular
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct real_pcre;
 struct pcre_extra;
@@ -53,6 +55,28 @@ public:
     ASString TextForm(ASStringManager& strings) const;
     void FlagText(char* out) const;
 
+    // How the groups a script sees lie among those of the pattern PCRE compiled.
+    struct Layout {
+        std::vector<int> Groups; // PCRE's number of each script group (0 for the whole match)
+        int PcreGroups = 0;
+        // A quantified group holding groups: the PCRE group holding its last iteration's span,
+        // and the PCRE groups First..Last inside it.
+        struct Repeat {
+            int Span, First, Last;
+        };
+        std::vector<Repeat> Repeats;
+        // What callout n + 1 checks: that the span Group did not end empty, or that Group was
+        // (Fresh) or was not (Stale) set in the current iteration of every quantified group
+        // around it, whose iterations start at the Markers.
+        struct Callout {
+            enum Kind : uint8_t { Empty, Fresh, Stale } What;
+            int Group;
+            std::vector<int> Markers;
+        };
+        std::vector<Callout> Callouts;
+    };
+    Layout Groups;
+
     // The bounds every search runs under.
     static constexpr unsigned long MatchLimit = 1000000;
     static constexpr unsigned long RecursionLimit = 4000;
@@ -74,6 +98,7 @@ private:
     ASString CheckedSubject;
     bool CheckedValid = false;
     std::string Masked;
+    std::vector<int> RawVector; // PCRE's own vector, hidden groups included
 };
 
 } // namespace instance
