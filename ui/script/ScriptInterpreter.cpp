@@ -3114,8 +3114,9 @@ restart:
     label : {                                                                                      \
         ++pc;                                                                                      \
         if (uint32_t(sp->GetKind()) - K::Kind_Int > 1 || uint32_t(sp[-1].GetKind()) - K::Kind_Int > 1) { \
-            ORV_OUT(ok = sp->ToUInt32InPlace() &&                                                  \
-                         ((unsignedLeft) ? sp[-1].ToUInt32InPlace() : sp[-1].ToInt32InPlace()));   \
+            /* Left before right: a valueOf of each may show the order. */                         \
+            ORV_OUT(ok = ((unsignedLeft) ? sp[-1].ToUInt32InPlace() : sp[-1].ToInt32InPlace()) &&  \
+                         sp->ToUInt32InPlace());                                                   \
             if (!ok) ORV_FAIL();                                                                   \
         }                                                                                          \
         const uint32_t x = uint32_t(sp[-1].GetInt32());                                            \
