@@ -168,7 +168,7 @@ TEST_F(CoreLibTest, NumberClassConstants)
         const char* Text;
         ScriptValue::Kind Kind;
     } const cases[] = {
-        {ScriptVM::Builtin::Number, "MIN_VALUE", "2.2250738585072014e-308", ScriptValue::Kind_Number},
+        {ScriptVM::Builtin::Number, "MIN_VALUE", "5e-324", ScriptValue::Kind_Number},
         {ScriptVM::Builtin::Number, "MAX_VALUE", "1.7976931348623157e+308", ScriptValue::Kind_Number},
         {ScriptVM::Builtin::Number, "NaN", "NaN", ScriptValue::Kind_Number},
         {ScriptVM::Builtin::Number, "NEGATIVE_INFINITY", "-Infinity", ScriptValue::Kind_Number},
@@ -185,7 +185,7 @@ TEST_F(CoreLibTest, NumberClassConstants)
         ASSERT_TRUE(owner->GetProperty(name, value)) << c.Name;
         EXPECT_EQ(value.GetKind(), c.Kind) << c.Name;
         if (c.Kind == ScriptValue::Kind_Number) {
-            const double expected = std::stod(c.Text);
+            const double expected = std::strtod(c.Text, nullptr); // stod refuses a denormal
             if (std::isnan(expected))
                 EXPECT_TRUE(std::isnan(value.GetNumber())) << c.Name;
             else
