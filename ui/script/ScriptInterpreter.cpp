@@ -2149,7 +2149,12 @@ struct Ops {
         case ScriptValue::Kind_Namespace:
         case ScriptValue::Kind_Object: {
             const ScriptObject* o = top.GetKind() == ScriptValue::Kind_Object ? ObjectOf(top) : nullptr;
-            text = o && (ScriptVM::IsXML(o) || ScriptVM::IsXMLList(o)) ? "xml" : "object";
+            const ScriptTraits* traits = o ? o->GetTraits() : nullptr;
+            // A function object held as a plain object (Function.prototype is one) is still a function.
+            if (traits && !traits->IsClassTraits() && traits->GetTypeNumber() == ScriptTraits::Type_Function)
+                text = "function";
+            else
+                text = o && (ScriptVM::IsXML(o) || ScriptVM::IsXMLList(o)) ? "xml" : "object";
             break;
         }
         default: break;

@@ -92,4 +92,4 @@ var types:Array = [];
 for (var k:int = 0; k < kinds.length; k++) types.push(typeof kinds[k]);
 trace(types.join(" "));
 var missing:Object = {};
-trace(typeof missing.nothing, typeof missing["x"], typeof typeof 1, typeof (1 + "2"), typeof (one - empty), typeof void 0);
+trace(typeof missing.nothing, typeof missing["x"], typeof typeof 1, typeof (1 + "2"), typeof (one - empty), typeof void 0, typeof Function.prototype);
