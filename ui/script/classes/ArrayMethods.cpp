@@ -17,7 +17,6 @@
 #include "ui/script/classes/SortOrderings.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace Vantorium::Wqo {
@@ -280,13 +279,7 @@ void Splice(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue,
         start = std::max(start, 0);
     }
     uint32_t count = length - uint32_t(start);
-    if (argc >= 2) {
-        // A count below 0 (or NaN) removes nothing; one past the end removes the rest.
-        double asked = 0;
-        if (!argv[1].ToNumber(asked)) return;
-        const double left = double(uint32_t(start) < length ? length - uint32_t(start) : 0);
-        count = std::isnan(asked) ? 0 : uint32_t(std::clamp(std::trunc(asked), 0.0, left));
-    }
+    if (argc >= 2 && !argv[1].ToUInt32(count)) return;
     instance::Array* made = MakeLike(vm, *array, result);
     if (!made) return;
     SparseArray& storage = array->GetStorage();

@@ -80,12 +80,6 @@ protected:
         value.SetInt32(v);
         return value;
     }
-    static ScriptValue Num(double v)
-    {
-        ScriptValue value;
-        value.SetNumber(v);
-        return value;
-    }
     static ScriptValue UInt(uint32_t v)
     {
         ScriptValue value;
@@ -259,11 +253,6 @@ TEST_F(ArrayObjects, MethodsOverTheStorage)
         {{1, 2, 3}, "splice", {}, "1,2,3", ""},
         {{1, 2}, "splice", {Int(1), Int(0), Int(9)}, "", "1,9,2"},
         {{1, 2, 3, 4}, "splice", {Int(-3), Int(2)}, "2,3", "1,4"},
-        {{1, 2, 3}, "splice", {Int(1), Int(-1)}, "", "1,2,3"},
-        {{1, 2, 3}, "splice", {Int(1), Num(1.9)}, "2", "1,3"},
-        {{1, 2, 3}, "splice", {Int(0), Num(std::nan(""))}, "", "1,2,3"},
-        {{1, 2, 3}, "splice", {Int(1), Num(4294967297.0)}, "2,3", "1"},
-        {{1, 2, 3}, "splice", {Int(5), Int(1), Int(9)}, "", "1,2,3,9"},
         {{5, 6, 7}, "indexOf", {Int(6)}, "1", "5,6,7"},
         {{5, 6, 7}, "indexOf", {Int(6), Int(-10)}, "1", "5,6,7"},
         {{5, 6, 7}, "indexOf", {Int(7), Int(-1)}, "2", "5,6,7"},

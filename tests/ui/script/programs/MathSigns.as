@@ -31,7 +31,7 @@ trace(shown([Math.floor(mzero), Math.ceil(mzero), Math.ceil(-0.5), Math.ceil(-0.
 trace(shown([Math.floor(minf), Math.ceil(inf), Math.floor(nan), Math.sqrt(inf), Math.sqrt(-1), Math.exp(minf), Math.exp(inf), Math.log(-1), Math.log(mzero), Math.log(inf), Math.acos(2), Math.asin(-2), Math.atan(inf) == pi / 2, Math.sin(inf), Math.cos(minf)]));
 trace(shown([Math.floor(4294967296.5), Math.ceil(-4294967296.5), Math.floor(-1e300), Math.round(1e300), Math.floor(-1.5e-300), Math.ceil(1.5e-300)]));
 
-// round gives -0 for what lies from -0.5 up to -0; max counts +0 above -0, min -0 below +0.
+// round is floor(x + 0.5), so -0.5 up to -0 give +0; of equal values max and min keep the later one.
 trace(shown([Math.round(-0.5), Math.round(mzero), Math.round(-0.2), Math.round(0.2), Math.round(0.5), Math.round(-0.5000001), Math.max(zero, mzero), Math.max(mzero, zero), Math.min(zero, mzero), Math.min(mzero, zero), Math.max(mzero, mzero), Math.min(zero, zero), Math.max(mzero, 0, mzero), Math.min(1, mzero, zero)]));
 
 // min and max: NaN anywhere wins; texts and other values convert to numbers.

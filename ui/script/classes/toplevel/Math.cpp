@@ -48,14 +48,7 @@ void Unary(const MethodThunkEntry&, ScriptVM&, const ScriptValue&, ScriptValue& 
 }
 
 double Abs(double x) { return std::fabs(x); }
-// floor(x + 0.5), except that a value from -0.5 up to -0 rounds to -0: the zero keeps the sign of
-// what was rounded.
-double Round(double x)
-{
-    if (!std::isfinite(x)) return x;
-    if (x >= -0.5 && std::signbit(x)) return -0.0;
-    return std::floor(x + 0.5);
-}
+double Round(double x) { return std::isfinite(x) ? std::floor(x + 0.5) : x; }
 double Acos(double x) { return std::acos(x); }
 double Asin(double x) { return std::asin(x); }
 double Atan(double x) { return std::atan(x); }
@@ -103,31 +96,8 @@ void Pow(const MethodThunkEntry&, ScriptVM&, const ScriptValue&, ScriptValue& re
         result.SetNumber(std::pow(x, y));
 }
 
-// A number value (int, uint or Number) that is zero; negative tells which zero.
-bool IsZero(const ScriptValue& v, bool& negative)
-{
-    negative = false;
-    switch (v.GetKind()) {
-    case ScriptValue::Kind_Int:
-    case ScriptValue::Kind_UInt: return v.GetUInt32() == 0;
-    case ScriptValue::Kind_Number:
-        negative = std::signbit(v.GetNumber());
-        return v.GetNumber() == 0;
-    default: return false;
-    }
-}
-
-// Of two zeros, +0 is the larger: max keeps a +0 against a later -0, min a -0 against a later +0.
-template <bool Max>
-bool KeepsZero(const ScriptValue& running, const ScriptValue& next)
-{
-    bool runningNegative = false, nextNegative = false;
-    if (!IsZero(running, runningNegative) || !IsZero(next, nextNegative)) return false;
-    return Max ? !runningNegative && nextNegative : runningNegative && !nextNegative;
-}
-
 // max and min compare the values unconverted, so strings compare as text; of equal values the
-// later wins (the zeros aside), and a NaN ends the walk with NaN.
+// later wins, and a NaN ends the walk with NaN.
 template <bool Max>
 void Extreme(const MethodThunkEntry&, ScriptVM&, const ScriptValue&, ScriptValue& result, unsigned argc,
              const ScriptValue* argv)
@@ -146,7 +116,7 @@ void Extreme(const MethodThunkEntry&, ScriptVM&, const ScriptValue&, ScriptValue
             result.SetNumber(std::numeric_limits<double>::quiet_NaN());
             return;
         }
-        if (outcome == 2 && !KeepsZero<Max>(running, argv[i])) running = argv[i];
+        if (outcome == 2) running = argv[i];
     }
     if (!running.ToNumberInPlace()) return;
     result = running;

@@ -13,7 +13,6 @@
 #include <charconv>
 #include <cmath>
 #include <string>
-#include <vector>
 
 namespace Vantorium::Wqo {
 
@@ -110,7 +109,7 @@ void NumberToStringBody(ScriptVM& vm, const ScriptValue& thisValue, ScriptValue&
     uint32_t radix = 10;
     if (!NumberThis(vm, thisValue, NumKind::Number, value) || !ReadRadix(vm, argc, argv, 36, radix)) return;
     if (radix != 10 && std::isfinite(value)) {
-        StoreText(vm, result, FormatWholeRadix(value, radix));
+        StoreText(vm, result, FormatIntegerRadix(ScriptDoubleToInt32(value), radix));
         return;
     }
     char buffer[ScriptNumberTextSize];
@@ -376,36 +375,6 @@ std::string FormatIntegerRadix(int64_t value, unsigned radix)
     } while (magnitude != 0);
     if (negative) *--p = '-';
     return std::string(p, size_t(buffer + sizeof buffer - p));
-}
-
-std::string FormatWholeRadix(double value, unsigned radix)
-{
-    // The whole part, at any magnitude: a Number such as 0xFF000000 is not an int.
-    const double whole = std::trunc(value);
-    if (std::fabs(whole) < 9223372036854775808.0) return FormatIntegerRadix(int64_t(whole), radix);
-    // Beyond 64 bits: the exact integer as 32-bit words, least significant first, divided down.
-    int exponent = 0;
-    const double fraction = std::frexp(std::fabs(whole), &exponent);
-    uint64_t mantissa = uint64_t(std::ldexp(fraction, 53));
-    const int shift = exponent - 53;
-    std::vector<uint32_t> words(size_t(shift / 32 + 3), 0);
-    const int wordShift = shift / 32, bitShift = shift % 32;
-    const unsigned __int128 placed = static_cast<unsigned __int128>(mantissa) << bitShift;
-    for (int k = 0; k < 3; ++k) words[size_t(wordShift + k)] = uint32_t(placed >> (32 * k));
-    static constexpr char Digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string out;
-    while (!words.empty()) {
-        uint64_t remainder = 0;
-        for (size_t i = words.size(); i-- > 0;) {
-            const uint64_t current = (remainder << 32) | words[i];
-            words[i] = uint32_t(current / radix);
-            remainder = current % radix;
-        }
-        out.push_back(Digits[remainder]);
-        while (!words.empty() && words.back() == 0) words.pop_back();
-    }
-    if (value < 0) out.push_back('-');
-    return std::string(out.rbegin(), out.rend());
 }
 
 const MethodThunkEntry NumberInstanceMethods[6] = {

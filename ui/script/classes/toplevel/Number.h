@@ -27,7 +27,5 @@ extern const MethodThunkEntry UIntPrototypeRows[6];
 std::string FormatNumberDigits(double value, char kind, unsigned precision, bool given = true);
 // An integer in a radix from 2 to 36, lower-case digits continuing to "z".
 std::string FormatIntegerRadix(int64_t value, unsigned radix);
-// The whole part of a finite Number in a radix from 2 to 36; the fraction is dropped.
-std::string FormatWholeRadix(double value, unsigned radix);
 
 } // namespace Vantorium::Wqo

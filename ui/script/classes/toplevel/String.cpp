@@ -129,9 +129,8 @@ ORV_STRING_METHOD(IndexOf)
     if (!argv[0].ToString(text)) return;
     int32_t start = 0;
     if (argc >= 2 && !argv[1].ToInt32(start)) return;
-    // The empty text is found at the start, held within the text.
     if (text.IsEmpty()) {
-        result.SetInt32(int32_t(std::clamp<int64_t>(start, 0, int64_t(self.GetLength()))));
+        result.SetInt32(0);
         return;
     }
     const size_t from = start > 0 ? size_t(start) : 0;
@@ -180,9 +179,8 @@ ORV_STRING_METHOD(LastIndexOf)
         else if (!std::isnan(x) && x != std::numeric_limits<double>::infinity())
             start = Trunc32(x);
     }
-    // The empty text is found at the start, held within the text.
     if (text.IsEmpty()) {
-        result.SetInt32(int32_t(std::clamp<int64_t>(start, 0, int64_t(self.GetLength()))));
+        result.SetInt32(argc >= 2 ? start : int32_t(self.GetLength()));
         return;
     }
     // The last full match at or before start: no match can begin past length - needle length.
@@ -414,9 +412,7 @@ ORV_STRING_METHOD(Split)
     ScriptWorkMeter meter(vm);
     if (sep.empty()) {
         if (begin == end) Push(array, self);
-        // One character an element, as many as the limit allows.
-        uint32_t pieces = 0;
-        for (const char* p = begin; p < end && pieces < limit; ++pieces) {
+        for (const char* p = begin; p < end;) {
             if (meter.Step()) return;
             const char* at = p;
             UTF8Util::DecodeNextChar(&p, end);
