@@ -2149,7 +2149,12 @@ struct Ops {
         case ScriptValue::Kind_Namespace:
         case ScriptValue::Kind_Object: {
             const ScriptObject* o = top.GetKind() == ScriptValue::Kind_Object ? ObjectOf(top) : nullptr;
-            text = o && (ScriptVM::IsXML(o) || ScriptVM::IsXMLList(o)) ? "xml" : "object";
+            const ScriptTraits* traits = o ? o->GetTraits() : nullptr;
+            // A function object held as a plain object (Function.prototype is one) is still a function.
+            if (traits && !traits->IsClassTraits() && traits->GetTypeNumber() == ScriptTraits::Type_Function)
+                text = "function";
+            else
+                text = o && (ScriptVM::IsXML(o) || ScriptVM::IsXMLList(o)) ? "xml" : "object";
             break;
         }
         default: break;
@@ -3114,8 +3119,9 @@ restart:
     label : {                                                                                      \
         ++pc;                                                                                      \
         if (uint32_t(sp->GetKind()) - K::Kind_Int > 1 || uint32_t(sp[-1].GetKind()) - K::Kind_Int > 1) { \
-            ORV_OUT(ok = sp->ToUInt32InPlace() &&                                                  \
-                         ((unsignedLeft) ? sp[-1].ToUInt32InPlace() : sp[-1].ToInt32InPlace()));   \
+            /* Left before right: a valueOf of each may show the order. */                         \
+            ORV_OUT(ok = ((unsignedLeft) ? sp[-1].ToUInt32InPlace() : sp[-1].ToInt32InPlace()) &&  \
+                         sp->ToUInt32InPlace());                                                   \
             if (!ok) ORV_FAIL();                                                                   \
         }                                                                                          \
         const uint32_t x = uint32_t(sp[-1].GetInt32());                                            \

@@ -210,11 +210,15 @@ void Concat(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue,
     // A copy of a long array may take longer than the script's time limit: it is cut there.
     ScriptWorkMeter meter(vm);
     bool ok = storage.CopyFrom(array->GetStorage(), &meter);
-    if (ok && argc == 1 && IsArrayInstance(argv[0])) {
-        const SparseArray& source = static_cast<instance::Array*>(argv[0].GetObject())->GetStorage();
-        ok = storage.AppendRange(source, 0, source.GetLength(), &meter);
-    } else if (ok) {
-        ok = storage.Append(argc, argv);
+    // Every Array argument gives its elements, wherever it stands among the arguments; any other
+    // value is one element.
+    for (unsigned i = 0; ok && i < argc; ++i) {
+        if (IsArrayInstance(argv[i])) {
+            const SparseArray& source = static_cast<instance::Array*>(argv[i].GetObject())->GetStorage();
+            ok = storage.AppendRange(source, 0, source.GetLength(), &meter);
+        } else {
+            ok = storage.Append(1, argv + i);
+        }
     }
     if (!ok) ThrowNoMemory(vm);
 }

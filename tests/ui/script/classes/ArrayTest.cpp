@@ -286,10 +286,12 @@ TEST_F(ArrayObjects, MethodsOverTheStorage)
     EXPECT_EQ(Call(sparse, "indexOf", {ScriptValue()}).GetInt32(), 1);
     EXPECT_EQ(Call(sparse, "lastIndexOf", {ScriptValue()}).GetInt32(), 2147483647); // the default start, a hole
 
-    // concat flattens one Array argument only.
+    // concat flattens each Array argument one level; other values are one element each.
     ScriptValue one = List({1});
     EXPECT_EQ(Show(Call(one, "concat", {List({2, 3})})), "1,2,3");
-    EXPECT_EQ(Show(Call(one, "concat", {List({2}), List({3})})), "1,[2],[3]");
+    EXPECT_EQ(Show(Call(one, "concat", {List({2}), List({3})})), "1,2,3");
+    EXPECT_EQ(Show(Call(one, "concat", {Int(2), List({3, 4}), Int(5)})), "1,2,3,4,5");
+    EXPECT_EQ(Show(Call(one, "concat", {List({2}), Int(3), List({})})), "1,2,3");
 
     // The length accessors are public.
     ScriptValue function, length;
