@@ -1,19 +1,21 @@
 // QelRedBlackTree: the SDK's ordered container with unique keys, a map (key and value) or, with a
-// void value, a set. Keys are compared only with the instance's less-than; two keys are equal when
-// neither is less. Nodes are allocated one by one from QelMalloc and go back through QelFree; a
-// node's payload (key, then value) is destroyed with the node, so QelString keys and tree-valued
-// nodes release what they hold. Invariants: the root is black and has no parent, no red node has
-// a red child, every path from a node down to a leaf passes the same number of black nodes.
-// The colour lives in bits 0-1 of a 32-bit word (0 red, 1 black); the other bits are never touched.
+// void value, a set. Keys are compared only with the instance's order (its less-than; lookups use
+// its three-way Compare where it has one); keys are equal when neither is less. Nodes come one by
+// one from QelMalloc and go back through QelFree, their payload (key, then value) destroyed with
+// them, so QelString keys and tree-valued nodes release what they hold. Invariants: the root is
+// black and has no parent, no red node has a red child, every path down to a leaf passes as many
+// black nodes. The colour is bits 0-1 of a 32-bit word (0 red, 1 black); other bits are untouched.
 #pragma once
 
 #include "sdk/core/QelMemory.h"
 
+#include <concepts>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
 
-// Default order: the key's operator<, addresses compared as unsigned numbers.
+// Default order: the key's operator<, addresses compared as unsigned numbers. A key that compares
+// itself three ways (a string's Compare) is also compared so, once for each node a lookup passes.
 template <typename Key> struct QelRedBlackLess {
     bool operator()(const Key& a, const Key& b) const
     {
@@ -22,6 +24,20 @@ template <typename Key> struct QelRedBlackLess {
         else
             return a < b;
     }
+    int Compare(const Key& a, const Key& b) const
+        requires requires(const Key& k) {
+            { k.Compare(k.Buffer()) } -> std::same_as<int>;
+        }
+    {
+        return a.Compare(b.Buffer());
+    }
+};
+
+// An order that also answers below zero, zero or above zero in one call (a Compare member that
+// agrees with its less-than) lets lookups ask it once a node instead of up to twice.
+template <typename Less, typename Key>
+concept QelRedBlackThreeWay = requires(const Less& less, const Key& a, const Key& b) {
+    { less.Compare(a, b) } -> std::convertible_to<int>;
 };
 
 // A node: payload first (key, then value), then the links and the colour word.
@@ -99,9 +115,10 @@ public:
     {
         Node* n = mRoot;
         while (n) {
-            if (mLess(n->key, key))
+            const int side = Side(key, n->key);
+            if (side > 0)
                 n = n->right;
-            else if (mLess(key, n->key))
+            else if (side < 0)
                 n = n->left;
             else
                 return n;
@@ -261,16 +278,28 @@ public:
     static bool IsRed(const Node* node) { return node && (node->colour & kColourMask) == kRed; }
 
 private:
+    // Where the key lies from a node's key: above zero after it, below zero before it, zero equal.
+    int Side(const Key& key, const Key& nodeKey) const
+    {
+        if constexpr (QelRedBlackThreeWay<Less, Key>) {
+            return mLess.Compare(key, nodeKey);
+        } else {
+            if (mLess(nodeKey, key)) return 1;
+            return mLess(key, nodeKey) ? -1 : 0;
+        }
+    }
+
     template <typename Make> InsertResult InsertNode(const Key& key, Make make)
     {
         Node* last = nullptr;
         bool right = false;
         for (Node* n = mRoot; n;) {
             last = n;
-            if (mLess(n->key, key)) {
+            const int side = Side(key, n->key);
+            if (side > 0) {
                 right = true;
                 n = n->right;
-            } else if (mLess(key, n->key)) {
+            } else if (side < 0) {
                 right = false;
                 n = n->left;
             } else {

@@ -15,20 +15,17 @@ bool QelNameUniquifier::MakeUnique(QelObjectName& name)
 QelString QelNameUniquifier::MakeUnique(const char* name)
 {
     QelString key(name);
-    auto* node = mCounters.Find(key);
-    if (!node) {
-        mCounters.Insert(key, 0);
-        return key;
-    }
+    // One walk of the tree finds the name or records it, for the name and for each counter tried.
+    const auto entry = mCounters.Insert(key, 0);
+    if (!entry.node || entry.inserted) return key;
     // Every name handed out is recorded, and a counter whose result is taken is passed over, so
     // no two objects end up with one name (a file's own "Box1" after a renamed "Box").
+    auto* node = entry.node;
     for (;;) {
         ++node->value;
         QelString candidate = key + node->value;
-        if (!mCounters.Find(candidate)) {
-            mCounters.Insert(candidate, 0);
-            return candidate;
-        }
+        const auto made = mCounters.Insert(candidate, 0);
+        if (made.inserted || !made.node) return candidate;
     }
 }
 

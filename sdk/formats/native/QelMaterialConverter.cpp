@@ -292,8 +292,9 @@ bool QelMaterialConverter::ConnectTexturesToMaterials(QelScene* scene)
     if (!scene) return false;
 
     // Every material a material element names is connected to its node first.
+    // Nothing here adds or removes a node: the scene is asked for its count once.
     QelArray<QelNode*> nodes;
-    for (int i = 0; i < scene->GetNodeCount(); ++i) {
+    for (int i = 0, nodeCount = scene->GetNodeCount(); i < nodeCount; ++i) {
         QelNode* node = scene->GetNode(i);
         QelGeometry* geometry = node ? node->GetGeometry() : nullptr;
         if (!geometry) continue;

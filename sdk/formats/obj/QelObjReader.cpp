@@ -57,6 +57,11 @@ bool QelObjReader::CaseInsensitiveLess::operator()(const QelString& a, const Qel
     return QelStringCompareNoCase(a, b) < 0;
 }
 
+int QelObjReader::CaseInsensitiveLess::Compare(const QelString& a, const QelString& b) const
+{
+    return QelStringCompareNoCase(a, b);
+}
+
 QelReader* QelObjReader::Create(QelManager* manager, QelImporter* importer, int, int id)
 {
     QelObjReader* reader = QelNew<QelObjReader>(manager, id, importer ? &importer->GetStatus() : nullptr);
@@ -330,18 +335,17 @@ bool QelObjReader::ParseCorner(std::string_view word, int64_t& position, int64_t
 bool QelObjReader::AddFace(std::string_view rest, ParseState& state)
 {
     if (!state.group) {
-        auto* node = mGroups.Find(state.groupName);
-        if (!node) {
-            QelObjGroup* group = QelNew<QelObjGroup>();
-            if (!group) return false;
-            const auto inserted = mGroups.Insert(state.groupName, group);
-            if (!inserted.node) {
-                QelDelete(group);
+        // One walk of the tree finds the name's record or makes its place.
+        const auto entry = mGroups.Insert(state.groupName, static_cast<QelObjGroup*>(nullptr));
+        if (!entry.node) return false;
+        if (entry.inserted) {
+            entry.node->value = QelNew<QelObjGroup>();
+            if (!entry.node->value) {
+                mGroups.RemoveKey(state.groupName);
                 return false;
             }
-            node = inserted.node;
         }
-        state.group = node->value;
+        state.group = entry.node->value;
     }
     QelObjGroup& group = *state.group;
 

@@ -70,6 +70,7 @@ private:
     };
     struct CaseInsensitiveLess {
         bool operator()(const QelString& a, const QelString& b) const;
+        int Compare(const QelString& a, const QelString& b) const;
     };
     // The current values statements set for the ones after them.
     struct ParseState {

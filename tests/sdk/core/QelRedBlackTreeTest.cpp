@@ -86,6 +86,29 @@ struct Tracked {
 using IntMap = QelRedBlackTree<int, int>;
 using IntSet = QelRedBlackTree<int>;
 
+// An order that also answers three ways, counting how often each form is asked.
+struct CountingOrder {
+    static inline int lessCalls = 0;
+    static inline int compareCalls = 0;
+    bool operator()(int a, int b) const
+    {
+        ++lessCalls;
+        return a < b;
+    }
+    int Compare(int a, int b) const
+    {
+        ++compareCalls;
+        return (a > b) - (a < b);
+    }
+};
+
+template <typename Node> int DepthOf(const Node* n)
+{
+    int depth = 0;
+    for (; n && n->parent; n = n->parent) ++depth;
+    return depth;
+}
+
 } // namespace
 
 TEST_F(QelRedBlackTreeTest, NodeSizesFollowThePayload)
@@ -265,6 +288,68 @@ TEST_F(QelRedBlackTreeTest, CustomOrderIsTheOnlyComparison)
     std::vector<int> order;
     for (auto* n = tree.First(); n; n = tree.Next(n)) order.push_back(n->key);
     EXPECT_EQ(order, (std::vector<int>{3, 2, 1}));
+}
+
+// A lookup with an order that answers three ways asks it once for each node it passes and never
+// asks its less-than: finding a key costs its depth plus one comparison, not up to twice that.
+TEST_F(QelRedBlackTreeTest, ThreeWayOrderIsAskedOncePerNodePassed)
+{
+    std::vector<int> ascending(300);
+    for (int i = 0; i < 300; ++i) ascending[i] = 2 * i;
+    std::vector<int> descending(ascending.rbegin(), ascending.rend());
+    std::vector<int> shuffled = ascending;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+    const struct {
+        const char* name;
+        const std::vector<int>& keys;
+    } orders[] = {{"ascending", ascending}, {"descending", descending}, {"shuffled", shuffled}};
+    for (const auto& order : orders) {
+        QelRedBlackTree<int, int, CountingOrder> tree;
+        for (int k : order.keys) ASSERT_TRUE(tree.Insert(k, k).inserted) << order.name;
+        int height = 0;
+        EXPECT_EQ(Check(tree, &height), "") << order.name;
+        CountingOrder::lessCalls = 0;
+        for (int k : order.keys) {
+            CountingOrder::compareCalls = 0;
+            const auto* found = tree.Find(k);
+            ASSERT_NE(found, nullptr) << order.name << ' ' << k;
+            EXPECT_EQ(CountingOrder::compareCalls, DepthOf(found) + 1) << order.name << " find " << k;
+            CountingOrder::compareCalls = 0;
+            const auto again = tree.Insert(k, -1);
+            EXPECT_FALSE(again.inserted);
+            EXPECT_EQ(again.node, found);
+            EXPECT_EQ(again.node->value, k);
+            EXPECT_EQ(CountingOrder::compareCalls, DepthOf(found) + 1) << order.name << " insert " << k;
+            // An absent key ends below a leaf: at most one comparison a level.
+            CountingOrder::compareCalls = 0;
+            EXPECT_EQ(tree.Find(k + 1), nullptr);
+            EXPECT_LE(CountingOrder::compareCalls, height) << order.name << " absent " << k + 1;
+        }
+        EXPECT_EQ(CountingOrder::lessCalls, 0) << order.name;
+        EXPECT_EQ(tree.GetCount(), int(order.keys.size()));
+    }
+}
+
+// String keys compared three ways keep byte order: the same order and the same finds as a set of
+// standard strings, the empty text and texts that are prefixes of others included.
+TEST_F(QelRedBlackTreeTest, StringKeysKeepByteOrder)
+{
+    const char* const texts[] = {"Node", "node", "",     "Nod",      "Node1", "Node10", "Node2",
+                                 "a",    "B",    "\x7f", "\xc3\xa9", "Mesh",  "Me"};
+    QelRedBlackTree<QelString, int> tree;
+    std::set<std::string> model;
+    for (const char* text : texts) {
+        EXPECT_EQ(tree.Insert(QelString(text), 0).inserted, model.insert(text).second) << '"' << text << '"';
+    }
+    std::vector<std::string> order;
+    for (auto* n = tree.First(); n; n = tree.Next(n)) order.emplace_back(n->key.Buffer());
+    EXPECT_EQ(order, std::vector<std::string>(model.begin(), model.end()));
+    const char* const sought[] = {"Node", "Nodes", "", "N", "node", "Node10", "Node11", "me", "Mesh", "\x7f"};
+    for (const char* text : sought) {
+        const auto* found = tree.Find(QelString(text));
+        EXPECT_EQ(found != nullptr, model.count(text) == 1) << '"' << text << '"';
+        if (found) EXPECT_STREQ(found->key.Buffer(), text);
+    }
 }
 
 TEST_F(QelRedBlackTreeTest, PayloadsAreDestroyedWithTheirNodes)

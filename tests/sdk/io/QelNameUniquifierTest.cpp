@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -61,6 +62,54 @@ TEST(NameUniquifier, NamesGivenAreAllDistinct)
             EXPECT_EQ(name, c.expected[i]) << "name " << i;
             EXPECT_TRUE(given.insert(name).second) << name << " given twice";
         }
+    }
+}
+
+// The rule written out plainly over a list of every name handed out: a name not yet given is kept;
+// otherwise its next counter whose result is not yet given is taken.
+std::vector<std::string> RenamedByScan(const std::vector<std::string>& names)
+{
+    std::vector<std::string> given;
+    std::vector<std::pair<std::string, int>> counters;
+    const auto taken = [&](const std::string& name) {
+        return std::find(given.begin(), given.end(), name) != given.end();
+    };
+    std::vector<std::string> result;
+    for (const std::string& name : names) {
+        std::string chosen = name;
+        if (taken(name)) {
+            auto counter =
+                std::find_if(counters.begin(), counters.end(), [&](const auto& c) { return c.first == name; });
+            int& next = counter->second;
+            do chosen = name + std::to_string(++next);
+            while (taken(chosen));
+        }
+        given.push_back(chosen);
+        counters.emplace_back(chosen, 0);
+        result.push_back(chosen);
+    }
+    return result;
+}
+
+// Every order of names that collide with each other's counters gives what the rule gives.
+TEST(NameUniquifier, EveryOrderOfCollidingNamesFollowsTheRule)
+{
+    const std::vector<std::vector<std::string>> sets = {
+        {"Box", "Box", "Box1", "Box1", "box", "Box11"},
+        {"a", "a", "a1", "a2", "a", ""},
+        {"", "", "1", "11", "1"},
+    };
+    for (std::vector<std::string> names : sets) {
+        std::sort(names.begin(), names.end());
+        int orders = 0;
+        do {
+            QelNameUniquifier uniquifier;
+            std::vector<std::string> given;
+            for (const std::string& name : names) given.push_back(uniquifier.MakeUnique(name.c_str()).Buffer());
+            EXPECT_EQ(given, RenamedByScan(names)) << "order " << orders << " of a set of " << names.size();
+            EXPECT_EQ(uniquifier.GetNameCount(), int(names.size()));
+            ++orders;
+        } while (std::next_permutation(names.begin(), names.end()));
     }
 }
 

@@ -8,6 +8,9 @@
 #include "sdk/shading/QelSurfaceMaterial.h"
 #include "sdk/shading/QelTexture.h"
 
+#include <algorithm>
+#include <cctype>
+#include <random>
 #include <tuple>
 
 namespace {
@@ -241,6 +244,40 @@ TEST_F(ObjTest, GroupNamesAreJoinedCaseInsensitiveSortedAndUnique)
     // Name order ignoring case; the empty name is "default"; both spellings of beta are one group.
     EXPECT_EQ(ChildNames(Root()), (std::vector<std::string>{"alpha", "Beta", "default", "two_words"}));
     EXPECT_EQ(Polygons(MeshOf("Beta")), (Polys{{0, 1, 2}, {1, 2, 3}}));
+}
+
+// Many groups named in a scrambled order, each named again later in capitals: one node a group, in
+// name order ignoring case, under the spelling met first, holding the faces of both spellings.
+TEST_F(ObjTest, ManyGroupsInAnyOrderAreJoinedAndSortedIgnoringCase)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 120; ++i) names.push_back((i % 3 ? "part" : "Part") + std::to_string(i));
+    std::vector<std::string> firstOrder = names;
+    std::shuffle(firstOrder.begin(), firstOrder.end(), std::mt19937(11));
+    std::vector<std::string> secondOrder = names;
+    std::shuffle(secondOrder.begin(), secondOrder.end(), std::mt19937(12));
+    const auto upper = [](std::string text) {
+        for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    };
+    std::string text = kQuad;
+    for (const std::string& name : firstOrder) text += "g " + name + "\nf 1 2 3\n";
+    for (const std::string& name : secondOrder) text += "g " + upper(name) + "\nf 2 3 4\n";
+    ASSERT_TRUE(Read(text));
+
+    std::vector<std::string> expected = names;
+    const auto lower = [](std::string text) {
+        for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    std::sort(expected.begin(), expected.end(),
+              [&](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
+    EXPECT_EQ(ChildNames(Root()), expected);
+    for (const std::string& name : names) {
+        QelMesh* mesh = MeshOf(name.c_str());
+        ASSERT_NE(mesh, nullptr) << name;
+        EXPECT_EQ(mesh->GetPolygonCount(), 2) << name;
+    }
 }
 
 TEST_F(ObjTest, SmoothingGroupsOrderThePolygonsAndFillTheSmoothingElement)
