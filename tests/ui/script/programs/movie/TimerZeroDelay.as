@@ -8,14 +8,14 @@ import flash.utils.Timer;
 import flash.utils.getTimer;
 
 // Short delays in a 30 frames-per-second movie played in advances of 2 ms: a delay of 0, of less than
-// a millisecond, NaN or 1 ms steps by a tenth of a frame (3333 microseconds), so such a timer fires
+// a millisecond or of 1 ms steps by a tenth of a frame (3333 microseconds), so such a timer fires
 // at most once per advance and misses the advances that come before its step is over; a 5 ms timer
 // keeps its own interval. Started in the movie's first advance (by 0 seconds), before its timers
 // are ticked, a timer of no interval is due at once and fires in that advance, at 0 ms.
 
 var times:Object = {};
-var names:Array = ["zero", "half", "nan", "one", "five"];
-var timers:Array = [new Timer(0), new Timer(0.5), new Timer(NaN), new Timer(1), new Timer(5)];
+var names:Array = ["zero", "half", "quarter", "one", "five"];
+var timers:Array = [new Timer(0), new Timer(0.5), new Timer(0.25), new Timer(1), new Timer(5)];
 var end:Timer = new Timer(19, 1);
 
 function note(name:String):Function {

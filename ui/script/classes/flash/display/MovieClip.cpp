@@ -120,13 +120,6 @@ using instance::MovieClip;
     Wqo::Sprite* clip = self->GetSprite();                                                                             \
     if (!clip) return
 
-void CurrentFrameGet(ORV_EVENT_THUNK_ARGS)
-{
-    MovieClip* self = NativeThis<MovieClip>(vm, thisValue);
-    if (!self) return;
-    Wqo::Sprite* clip = self->GetSprite();
-    result.SetInt32(clip ? int32_t(clip->GetCurrentFrame() + 1) : 0);
-}
 void FramesLoadedGet(ORV_EVENT_THUNK_ARGS)
 {
     MovieClip* self = NativeThis<MovieClip>(vm, thisValue);
@@ -175,6 +168,23 @@ int64_t SceneOf(const MovieDataDef::LoadTaskData& data, const Wqo::Sprite& clip,
         if (first <= frame && frame < first + int64_t(data.GetSceneFrameCount(i, clip.GetFrameCount()))) return int64_t(i);
     }
     return -1;
+}
+
+// The first frame of the scene record holding the current frame; 0 outside the records.
+int64_t CurrentSceneStart(const Wqo::Sprite& clip)
+{
+    const MovieDataDef::LoadTaskData* data = SceneData(clip);
+    const int64_t at = data ? SceneOf(*data, clip, clip.GetCurrentFrame()) : -1;
+    return at >= 0 ? int64_t(data->GetScene(size_t(at)).FirstFrame) : 0;
+}
+
+// Counted within the current scene, as scripts number the frames of a scene.
+void CurrentFrameGet(ORV_EVENT_THUNK_ARGS)
+{
+    MovieClip* self = NativeThis<MovieClip>(vm, thisValue);
+    if (!self) return;
+    Wqo::Sprite* clip = self->GetSprite();
+    result.SetInt32(clip ? int32_t(clip->GetCurrentFrame() - CurrentSceneStart(*clip) + 1) : 0);
 }
 
 void MakeRecordScene(ScriptVM& vm, Wqo::Sprite* clip, const MovieDataDef::LoadTaskData& data, size_t i,
@@ -324,13 +334,21 @@ void GotoAnd(ScriptVM& vm, const ScriptValue& thisValue, unsigned argc, const Sc
         if (!argv[0].ToUInt32(n)) return;
         // The frame wraps as a 32-bit value, so 0 and negative numbers end below the first frame.
         frame = int32_t(n - 1);
-        // A number with a scene of the movie counts from that scene's first frame.
+        // A number counts from the first frame of the scene named, else of the current one. A
+        // movie without scene records has no names to check.
         const MovieDataDef::LoadTaskData* data = SceneData(*clip);
-        if (data && frame >= 0 && argc > 1 && !argv[1].IsNull() && !argv[1].IsUndefined()) {
+        int64_t start = CurrentSceneStart(*clip);
+        if (data && data->GetSceneCount() != 0 && argc > 1 && !argv[1].IsNull() && !argv[1].IsUndefined()) {
             ASString name(vm.GetStringManager());
             if (!argv[1].ToString(name)) return;
-            if (const int64_t found = FindScene(*data, name); found >= 0) frame += data->GetScene(size_t(found)).FirstFrame;
+            const int64_t found = FindScene(*data, name);
+            if (found < 0) {
+                vm.ThrowArgumentError(ScriptError(2108, vm));
+                return;
+            }
+            start = data->GetScene(size_t(found)).FirstFrame;
         }
+        if (frame >= 0) frame += start;
     }
     GoTo(vm, clip, frame, play);
 }

@@ -82,24 +82,11 @@ void Event::Clone(ScriptPtr<ScriptObject>& out)
             if (vm.IsExceptionPending()) return out.Reset();
         }
     }
+    // A copy is a fresh event: no target, phase or stop and prevent requests of the original, so
+    // an event stopped where it was heard still runs its whole course when sent on.
     vm.ConstructInstance(out, GetEventClass(), 3, args);
     auto* clone = out ? dynamic_cast<Event*>(out.Get()) : nullptr;
     if (!clone) return out.Reset();
-    clone->CurrentTarget = CurrentTarget;
-    clone->Target = Target;
-    clone->Flags = uint8_t((clone->Flags & ~(Flag_DefaultPrevented | Flag_StopPropagation | Flag_StopImmediatePropagation)) |
-                           (Flags & (Flag_DefaultPrevented | Flag_StopPropagation | Flag_StopImmediatePropagation)));
-    clone->Phase = Phase;
-    if (scriptDefined) {
-        ScriptValue value;
-        if (ReadProperty(vm, *this, "target", value) && value.IsObjectKind())
-            clone->Target.SetPtr(static_cast<ScriptObject*>(value.GetObject()));
-        if (ReadProperty(vm, *this, "currentTarget", value) && value.IsObjectKind())
-            clone->CurrentTarget.SetPtr(static_cast<ScriptObject*>(value.GetObject()));
-        uint32_t phase = 0;
-        if (ReadProperty(vm, *this, "eventPhase", value) && value.ToUInt32(phase)) clone->Phase = phase;
-        if (vm.IsExceptionPending()) return out.Reset();
-    }
     CopyFieldsTo(*clone);
 }
 

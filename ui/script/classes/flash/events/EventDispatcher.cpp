@@ -209,9 +209,16 @@ bool EventDispatcher::IsDisplayObject() const
            traits->GetTypeNumber() <= Type_LastDisplay;
 }
 
+void EventDispatcher::InitInstance(unsigned argc, const ScriptValue* argv)
+{
+    if (argc > 0 && argv[0].IsObjectKind() && argv[0].GetObject())
+        pOuterTarget.SetPtr(static_cast<ScriptObject*>(argv[0].GetObject()));
+}
+
 void EventDispatcher::ForEachChild(ScriptCycleCollector* collector, Visitor visitor)
 {
     ScriptInstance::ForEachChild(collector, visitor);
+    if (pOuterTarget) visitor(collector, reinterpret_cast<ScriptCollectable**>(pOuterTarget.GetWordAddress()));
     if (!pTables) return;
     ScriptVM* vm = collector ? collector->GetVM() : nullptr;
     const bool prune = vm && !vm->IsUnloading();
@@ -411,7 +418,7 @@ bool EventDispatcher::DispatchEvent(const ScriptValue& value)
 
 bool EventDispatcher::Dispatch(Event& event, DisplayObjectBase* display)
 {
-    event.Target.SetPtr(this);
+    event.Target.SetPtr(TargetOfEvents());
     DoDispatch(event, display);
     return !event.HasFlag(Event::Flag_DefaultPrevented);
 }
@@ -463,7 +470,7 @@ bool EventDispatcher::InvokeListeners(Event& event, bool capturePhase)
     ScriptPtr<ScriptObject> self(this);
     const ListenerList* list = FindList(event.Type, capturePhase);
     if (!list) return true;
-    event.CurrentTarget.SetPtr(this);
+    event.CurrentTarget.SetPtr(TargetOfEvents());
     ScriptVM& vm = GetVM();
     const ScriptValue eventValue(&event);
     const size_t count = list->GetSize();

@@ -69,8 +69,8 @@ public:
 
     // Strong listeners are children; dead weak ones are pruned on the way unless the VM unloads.
     void ForEachChild(ScriptCycleCollector* collector, Visitor visitor) override;
-    // The constructor takes no notice of its arguments.
-    void InitInstance(unsigned, const ScriptValue*) override {}
+    // A dispatcher made for another object (composition) names that object as its events' target.
+    void InitInstance(unsigned argc, const ScriptValue* argv) override;
     // The player object of a display-class dispatcher (none here).
     virtual DisplayObjectBase* GetDisplayObject() const { return nullptr; }
 
@@ -123,7 +123,12 @@ private:
     };
     bool DispatchAtTarget(const ASString& type, ScriptObject* target, DisplayObjectBase* display, bool useCapture);
 
+    // What a dispatch names as target and current target: the object given to the constructor,
+    // else this one.
+    ScriptObject* TargetOfEvents() { return pOuterTarget ? pOuterTarget.Get() : this; }
+
     ListenerTables* pTables = nullptr;
+    ScriptPtr<ScriptObject> pOuterTarget;
 };
 
 } // namespace instance

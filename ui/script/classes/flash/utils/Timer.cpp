@@ -6,6 +6,7 @@
 #include "ui/script/classes/flash/events/EventSupport.h"
 
 #include <cmath>
+#include <limits>
 #include <iterator>
 
 namespace Vantorium::Wqo {
@@ -58,8 +59,27 @@ Timer::~Timer() = default;
 void Timer::InitInstance(unsigned argc, const ScriptValue* argv)
 {
     if (argc == 0) return GetVM().ThrowArgumentError(ScriptError(ScriptError::WrongArgumentCount, GetVM()));
-    if (argc > 0 && !argv[0].ToNumber(Delay)) return;
+    double delay = 0;
+    if (!argv[0].ToNumber(delay)) return;
+    SetDelay(delay);
+    if (GetVM().IsExceptionPending()) return;
     if (argc > 1) argv[1].ToInt32(RepeatCount);
+}
+
+void Timer::SetDelay(double delay)
+{
+    if (!(delay >= 0 && delay < std::numeric_limits<double>::infinity()))
+        return GetVM().ThrowRangeError(ScriptError(DelayOutOfRange, GetVM()));
+    Delay = delay;
+    if (!IsRunning()) return;
+    Stop();
+    Start();
+}
+
+void Timer::SetRepeatCount(int32_t repeatCount)
+{
+    RepeatCount = repeatCount;
+    if (IsRunning() && IsComplete()) Stop();
 }
 
 void Timer::Start()
@@ -71,7 +91,9 @@ void Timer::Start()
     }
     MovieImpl* movie = MovieOf(GetVM());
     if (!movie) return;
-    auto made = Ptr<IntervalTimer>::Adopt(new TimerInterval(*this, IntervalMicros(Delay), uint32_t(CurrentCount), RepeatCount));
+    // The interval timer has no limit of its own: the repeat count may change while it runs, and
+    // the firing step stops the Timer when the count reaches it.
+    auto made = Ptr<IntervalTimer>::Adopt(new TimerInterval(*this, IntervalMicros(Delay), uint32_t(CurrentCount), 0));
     if (movie->AddIntervalTimer(made.Get()) == 0) {
         made->Clear();
         return;
@@ -113,9 +135,15 @@ bool Timer::CreateTimerEvent(const char* type, ScriptPtr<ScriptObject>& out)
 
 void Timer::OnTimer(uint32_t count)
 {
+    // Held across the listeners: stopping drops the interval timer's reference.
+    ScriptPtr<Timer> self(this);
     CurrentCount = int32_t(count);
     for (const char* type : {"timer", "timerComplete"}) {
-        if (type[5] != 0 && !(RepeatCount != 0 && CurrentCount >= RepeatCount)) return;
+        if (type[5] != 0) {
+            // A listener may have reset, stopped or restarted the Timer or changed its count.
+            if (!IsComplete()) return;
+            Stop();
+        }
         ScriptPtr<ScriptObject> made;
         if (!CreateTimerEvent(type, made)) return;
         auto* event = static_cast<Event*>(made.Get());
@@ -138,6 +166,20 @@ void RunningGet(ORV_EVENT_THUNK_ARGS)
 {
     if (Timer* t = NativeThis<Timer>(vm, thisValue)) result.SetBool(t->IsRunning());
 }
+void DelaySet(ORV_EVENT_THUNK_ARGS)
+{
+    double value = 0;
+    if (argc > 0 && !argv[0].ToNumber(value)) return;
+    if (Timer* t = NativeThis<Timer>(vm, thisValue)) t->SetDelay(value);
+}
+
+void RepeatCountSet(ORV_EVENT_THUNK_ARGS)
+{
+    int32_t value = 0;
+    if (argc > 0 && !argv[0].ToInt32(value)) return;
+    if (Timer* t = NativeThis<Timer>(vm, thisValue)) t->SetRepeatCount(value);
+}
+
 template <void (Timer::*Action)()> void Act(ORV_EVENT_THUNK_ARGS)
 {
     if (Timer* t = NativeThis<Timer>(vm, thisValue)) (t->*Action)();
@@ -146,9 +188,9 @@ template <void (Timer::*Action)()> void Act(ORV_EVENT_THUNK_ARGS)
 constexpr MethodThunkEntry Methods[] = {
     {CurrentCountGet, nullptr, "currentCount", nullptr, RowGetter},
     {NumberFieldGet<Timer, &Timer::Delay>, nullptr, "delay", nullptr, RowGetter},
-    {NumberFieldSet<Timer, &Timer::Delay>, nullptr, "delay", nullptr, RowSetter},
+    {DelaySet, nullptr, "delay", nullptr, RowSetter},
     {IntFieldGet<Timer, &Timer::RepeatCount>, nullptr, "repeatCount", nullptr, RowGetter},
-    {IntFieldSet<Timer, &Timer::RepeatCount>, nullptr, "repeatCount", nullptr, RowSetter},
+    {RepeatCountSet, nullptr, "repeatCount", nullptr, RowSetter},
     {RunningGet, nullptr, "running", nullptr, RowGetter},
     {Act<&Timer::Reset>, nullptr, "reset", nullptr, RowMethod(0, 0)},
     {Act<&Timer::Start>, nullptr, "start", nullptr, RowMethod(0, 0)},

@@ -1,6 +1,7 @@
 // The scenes of a main timeline, from the movie's scene and frame-label tag: the Scene records
-// scripts read, gotos within and across scenes (ArgumentError 2108 for an unknown scene, 2109 for
-// a frame outside it), next and previous scene; and hostile tags that claim more records than
+// scripts read, frame numbers counted within the current scene, gotos within and across scenes
+// (ArgumentError 2108 for an unknown scene, 2109 for a frame outside it), next and previous
+// scene; and hostile tags that claim more records than
 // they hold.
 #include "tests/ui/script/MovieRootTestSupport.h"
 
@@ -177,19 +178,20 @@ TEST_F(SceneTest, ScenesListTheirFramesAndLabels)
         const char* Frame;
         const char* Scene;
         int Failed;
-        int32_t Frame1;  // currentFrame afterwards
+        uint32_t At;    // the timeline's frame afterwards, 0-based
         const char* In; // the current scene afterwards
     };
     const Case cases[] = {
-        {"gotoAndStop", "Other", "Main", 0, 4, "Main"},  {"gotoAndStop", "lab", nullptr, 1, 4, "Main"},
-        {"gotoAndStop", "lab", "Main", 1, 4, "Main"},    {"gotoAndStop", "x", "Nope", 1, 4, "Main"},
-        {"gotoAndStop", "lab", "Intro", 0, 2, "Intro"},  {"gotoAndStop", "3", nullptr, 1, 2, "Intro"},
-        {"gotoAndStop", "OTHER", "Main", 0, 4, "Main"},  {"gotoAndStop", "lab", "main", 1, 4, "Main"},
+        {"gotoAndStop", "Other", "Main", 0, 3, "Main"},  {"gotoAndStop", "lab", nullptr, 1, 3, "Main"},
+        {"gotoAndStop", "lab", "Main", 1, 3, "Main"},    {"gotoAndStop", "x", "Nope", 1, 3, "Main"},
+        {"gotoAndStop", "lab", "Intro", 0, 1, "Intro"},  {"gotoAndStop", "3", nullptr, 1, 1, "Intro"},
+        {"gotoAndStop", "OTHER", "Main", 0, 3, "Main"},  {"gotoAndStop", "lab", "main", 1, 3, "Main"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Frame) + " " + (c.Scene ? c.Scene : "-"));
         EXPECT_EQ(Goto(c.Method, c.Frame, c.Scene), c.Failed);
-        EXPECT_EQ(Int(Get(Object(), "currentFrame")), c.Frame1);
+        EXPECT_EQ(Stage()->GetCurrentFrame(), c.At);
+        EXPECT_EQ(Int(Get(Object(), "currentFrame")), 2) << "both labels are on the second frame of their scene";
         const ScriptValue scene = Get(Object(), "currentScene");
         EXPECT_EQ(Text(Get(static_cast<ScriptObject*>(scene.GetObject()), "name")), c.In);
     }
@@ -200,9 +202,10 @@ TEST_F(SceneTest, ScenesListTheirFramesAndLabels)
     EXPECT_TRUE(Object()->CallProperty(Name("prevScene"), result, 0, nullptr));
     EXPECT_EQ(Int(Get(Object(), "currentFrame")), 1) << "no scene before the first";
     EXPECT_TRUE(Object()->CallProperty(Name("nextScene"), result, 0, nullptr));
-    EXPECT_EQ(Int(Get(Object(), "currentFrame")), 3);
+    EXPECT_EQ(Stage()->GetCurrentFrame(), 2u);
+    EXPECT_EQ(Int(Get(Object(), "currentFrame")), 1) << "the first frame of Main";
     EXPECT_TRUE(Object()->CallProperty(Name("nextScene"), result, 0, nullptr));
-    EXPECT_EQ(Int(Get(Object(), "currentFrame")), 3) << "no scene after the last";
+    EXPECT_EQ(Stage()->GetCurrentFrame(), 2u) << "no scene after the last";
 }
 
 TEST_F(SceneTest, HostileSceneTagsKeepOnlyWhatTheyHold)
@@ -251,13 +254,13 @@ TEST_F(SceneTest, AGotoRunsTheScriptOfTheFrameItEndsOnOnlyAndNumbersCountInTheSc
         uint32_t Lands; // 0-based
         std::vector<uint32_t> Ran;
     } steps[] = {
-        {2, "Main", 3, {3}}, // the second frame of Main, passing frame 2 without its script
-        {1, nullptr, 0, {0}},
-        {3, nullptr, 2, {2}}, // passing frame 1
-        {2, "Intro", 1, {1}},
+        {2, "Main", 3, {3}},  // the second frame of Main, passing frame 2 without its script
+        {1, nullptr, 2, {2}}, // without a scene, a number counts in the current one
+        {1, "Intro", 0, {0}},
+        {2, nullptr, 1, {1}},
         {1, "Main", 2, {2}},
-        {4, "Nowhere", 3, {3}}, // no such scene: the number alone
-        {2, "Main", 3, {}},     // already there: nothing runs again
+        {2, "Main", 3, {3}},
+        {2, "Main", 3, {}}, // already there: nothing runs again
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(std::to_string(step.Frame) + " " + (step.Scene ? step.Scene : "-"));
@@ -266,6 +269,19 @@ TEST_F(SceneTest, AGotoRunsTheScriptOfTheFrameItEndsOnOnlyAndNumbersCountInTheSc
         EXPECT_EQ(Stage()->GetCurrentFrame(), step.Lands);
         EXPECT_EQ(ran, step.Ran);
     }
+    // A scene that the movie does not have is an error for a number too; the clip stays.
+    ran.clear();
+    ScriptValue args[2];
+    args[0].SetNumber(1);
+    ASString nowhere(VM->GetStringManager());
+    nowhere = "Nowhere";
+    args[1] = ScriptValue(nowhere);
+    ScriptValue result;
+    Object()->CallProperty(Name("gotoAndStop"), result, 2, args);
+    ASSERT_TRUE(VM->IsExceptionPending());
+    VM->ClearExceptionPending();
+    EXPECT_EQ(Stage()->GetCurrentFrame(), 3u);
+    EXPECT_TRUE(ran.empty());
     gRan = nullptr;
     gTimeline = nullptr;
 }

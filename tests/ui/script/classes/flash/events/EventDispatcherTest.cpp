@@ -130,7 +130,7 @@ TEST_F(DispatcherTest, RedispatchDeliversACloneAndDefaultPreventionCounts)
     Log.Actions[1] = [&](ScriptValue& e) { Call(static_cast<ScriptObject*>(e.GetObject()), "preventDefault"); };
     instance::Event* cancelable = NewEvent("go", false, true);
     EXPECT_FALSE(Dispatch(d, cancelable)) << "prevented";
-    EXPECT_FALSE(Dispatch(d, cancelable)) << "the clone carries the prevented bit";
+    EXPECT_FALSE(Dispatch(d, cancelable)) << "the listener prevents the clone as well";
     ASSERT_EQ(Log.Events.size(), 2u);
     EXPECT_EQ(Log.Events[0], cancelable);
     EXPECT_NE(Log.Events[1], cancelable) << "a clone, not the dispatched event";

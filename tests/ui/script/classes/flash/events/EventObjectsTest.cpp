@@ -140,13 +140,19 @@ TEST_F(EventObjectsTest, FlagsAndTheTypeGetter)
     Call(cancelable, "stopPropagation");
     EXPECT_EQ(Show(Call(cancelable, "isDefaultPrevented")), "true");
     cancelable->Phase = 3;
+    cancelable->Target.SetPtr(plain);
+    cancelable->CurrentTarget.SetPtr(plain);
     ScriptPtr<ScriptObject> clone;
     cancelable->Clone(clone);
     auto* copied = dynamic_cast<instance::Event*>(clone.Get());
     ASSERT_NE(copied, nullptr);
-    EXPECT_TRUE(copied->HasFlag(instance::Event::Flag_StopPropagation));
-    EXPECT_TRUE(copied->HasFlag(instance::Event::Flag_DefaultPrevented));
-    EXPECT_EQ(copied->Phase, 3u);
+    // A clone starts afresh: only the constructor's values come across.
+    EXPECT_TRUE(copied->HasFlag(instance::Event::Flag_Cancelable));
+    EXPECT_FALSE(copied->HasFlag(instance::Event::Flag_StopPropagation));
+    EXPECT_FALSE(copied->HasFlag(instance::Event::Flag_DefaultPrevented));
+    EXPECT_EQ(copied->Phase, 2u);
+    EXPECT_EQ(copied->Target.Get(), nullptr);
+    EXPECT_EQ(copied->CurrentTarget.Get(), nullptr);
     EXPECT_EQ(Show(Get(New("flash.events.Event", {Null()}), "type")), "null") << "null becomes its text";
     EXPECT_EQ(Show(Get(plain, "target")), "null");
 }

@@ -1,9 +1,12 @@
 // Timer on the movie's clock: firings at the interval's multiples in small steps, one firing for
 // a long step, completion at the repeat count (also when it changes while running), stop, start
-// and reset counts, the tenth-of-a-frame step of a zero delay, and the constructor's errors.
+// and reset counts, a delay changed while running, the tenth-of-a-frame step of a zero delay, and
+// the errors of the constructor and the delay.
 #include "../events/EventTestSupport.h"
 
 #include "ui/script/classes/flash/utils/Timer.h"
+
+#include <limits>
 
 using namespace EventTest;
 
@@ -108,28 +111,43 @@ TEST_F(TimerTest, StopStartAndResetCounts)
     Advance(0.1);
     EXPECT_EQ(Count(t), 1);
 
-    // A new delay waits for the next start.
+    // A new delay starts a running Timer over at the count it reached.
     Set(t, "delay", Num(300));
+    EXPECT_TRUE(Get(t, "running").ToBoolean());
+    Advance(0.1, 2);
+    EXPECT_EQ(Count(t), 1);
     Advance(0.1);
     EXPECT_EQ(Count(t), 2);
+    // A stopped one keeps it for its next start.
     Call(t, "stop");
+    Set(t, "delay", Num(100));
+    EXPECT_FALSE(Get(t, "running").ToBoolean());
     Call(t, "start");
-    Advance(0.1, 2);
-    EXPECT_EQ(Count(t), 2);
     Advance(0.1);
     EXPECT_EQ(Count(t), 3);
 }
 
 TEST_F(TimerTest, ARepeatCountChangedWhileRunning)
 {
+    // Lowered below the count reached: the Timer stops at once and does not complete.
     instance::Timer* t = MakeTimer(100, 5);
     Call(t, "start");
     Advance(0.1, 3);
     Set(t, "repeatCount", Int(2));
-    Advance(0.1, 4);
-    EXPECT_EQ(Fired, (std::vector<std::string>{"t@100", "t@200", "t@300", "t@400", "c@400", "t@500", "c@500"}));
     EXPECT_FALSE(Get(t, "running").ToBoolean());
-    EXPECT_EQ(Count(t), 5);
+    Advance(0.1, 4);
+    EXPECT_EQ(Fired, (std::vector<std::string>{"t@100", "t@200", "t@300"}));
+    EXPECT_EQ(Count(t), 3);
+    // Raised while running: it runs on to the new count and completes once.
+    Fired.clear();
+    instance::Timer* raised = MakeTimer(100, 2);
+    Call(raised, "start");
+    Advance(0.1);
+    Set(raised, "repeatCount", Int(3));
+    Advance(0.1, 4);
+    EXPECT_EQ(Fired, (std::vector<std::string>{"t@800", "t@900", "t@1000", "c@1000"}));
+    EXPECT_FALSE(Get(raised, "running").ToBoolean());
+    EXPECT_EQ(Count(raised), 3);
 }
 
 TEST_F(TimerTest, AZeroDelayStepsByATenthOfAFrame)
@@ -157,10 +175,22 @@ TEST_F(TimerTest, ConstructionAndMembers)
     EXPECT_EQ(NumberOf(Get(t, "repeatCount")), 0);
     EXPECT_EQ(NumberOf(Get(t, "delay")), 250);
     EXPECT_FALSE(Get(t, "running").ToBoolean());
-    // A negative repeat count completes at every firing and never stops the Timer.
+    // A negative repeat count is reached at the first firing.
     instance::Timer* negative = MakeTimer(100, -1);
     Call(negative, "start");
     Advance(0.1, 2);
-    EXPECT_EQ(Fired, (std::vector<std::string>{"t@100", "c@100", "t@200", "c@200"}));
-    EXPECT_TRUE(Get(negative, "running").ToBoolean());
+    EXPECT_EQ(Fired, (std::vector<std::string>{"t@100", "c@100"}));
+    EXPECT_FALSE(Get(negative, "running").ToBoolean());
+
+    // A delay must be finite and not negative, when made and when set.
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double bad : {-1.0, -0.5, inf, -inf, std::numeric_limits<double>::quiet_NaN()}) {
+        New("flash.utils.Timer", {Num(bad)});
+        EXPECT_EQ(PendingNumber(), 2066) << bad;
+        Set(t, "delay", Num(bad));
+        EXPECT_EQ(PendingNumber(), 2066) << bad;
+        EXPECT_EQ(NumberOf(Get(t, "delay")), 250) << bad;
+    }
+    Set(t, "delay", Num(0));
+    EXPECT_EQ(PendingNumber(), 0);
 }
