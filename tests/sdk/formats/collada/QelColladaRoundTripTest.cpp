@@ -587,86 +587,36 @@ const std::string kLibraryNodeDocument = std::string(kHead) + R"dae(
 
 TEST_F(ColladaRoundTripTest, DccToolDocument)
 {
-    DaeTally expected;
-    expected.nodes = 6;
-    expected.meshes = 1;
-    expected.polygons = 6;
-    expected.triangles = 10;
-    expected.vertices = 8;
-    expected.materials = 2;
-    expected.textures = 1;
-    expected.lights = 3;
-    expected.cameras = 1;
-    expected.curves = 2;
-    expected.keys = 7;
+    DaeTally expected{.nodes = 6, .meshes = 1, .polygons = 6, .triangles = 10, .vertices = 8, .materials = 2,
+                      .textures = 1, .lights = 3, .cameras = 1, .curves = 2, .keys = 7};
     RoundTripEachWay(kDccDocument, expected);
 }
 
 TEST_F(ColladaRoundTripTest, BlenderLikeDocument)
 {
-    DaeTally expected;
-    expected.nodes = 4;
-    expected.meshes = 1;
-    expected.polygons = 6;
-    expected.triangles = 12;
-    expected.vertices = 8;
-    expected.materials = 1;
-    expected.skins = 1;
-    expected.clusters = 2;
-    expected.blendShapes = 1;
-    expected.curves = 9;
-    expected.keys = 27;
-    expected.positions = 12.0;
+    DaeTally expected{.nodes = 4, .meshes = 1, .polygons = 6, .triangles = 12, .vertices = 8, .materials = 1,
+                      .skins = 1, .clusters = 2, .blendShapes = 1, .curves = 9, .keys = 27, .positions = 12.0};
     RoundTripEachWay(kBlenderDocument, expected);
 }
 
 TEST_F(ColladaRoundTripTest, SketchUpLikeDocument)
 {
-    DaeTally expected;
-    expected.nodes = 6;
-    expected.meshes = 2;
-    expected.polygons = 6;
-    expected.triangles = 6;
-    expected.vertices = 8;
-    expected.lines = 1;
-    expected.materials = 1;
-    expected.textures = 1;
-    expected.cameras = 1;
-    expected.positions = 144.0;
+    DaeTally expected{.nodes = 6, .meshes = 2, .polygons = 6, .triangles = 6, .vertices = 8, .lines = 1, .materials = 1,
+                      .textures = 1, .cameras = 1, .positions = 144.0};
     RoundTripEachWay(kSketchDocument, expected);
 }
 
 TEST_F(ColladaRoundTripTest, ConverterDocument)
 {
-    DaeTally expected;
-    expected.nodes = 6;
-    expected.meshes = 1;
-    expected.polygons = 3;
-    expected.triangles = 3;
-    expected.vertices = 6;
-    expected.lines = 1;
-    expected.materials = 2;
-    expected.textures = 1;
-    expected.cameras = 2;
-    expected.curves = 3;
-    expected.keys = 6;
-    expected.positions = 13.0;
+    DaeTally expected{.nodes = 6, .meshes = 1, .polygons = 3, .triangles = 3, .vertices = 6, .lines = 1, .materials = 2,
+                      .textures = 1, .cameras = 2, .curves = 3, .keys = 6, .positions = 13.0};
     RoundTripEachWay(kConverterDocument, expected);
 }
 
 TEST_F(ColladaRoundTripTest, MaxLikeBipedDocument)
 {
-    DaeTally expected;
-    expected.nodes = 4;
-    expected.meshes = 1;
-    expected.polygons = 2;
-    expected.triangles = 2;
-    expected.vertices = 4;
-    expected.skins = 1;
-    expected.clusters = 2;
-    expected.curves = 1;
-    expected.keys = 2;
-    expected.positions = 80.0;
+    DaeTally expected{.nodes = 4, .meshes = 1, .polygons = 2, .triangles = 2, .vertices = 4, .skins = 1, .clusters = 2,
+                      .curves = 1, .keys = 2, .positions = 80.0};
     RoundTripEachWay(kBipedDocument, expected, [&] {
         // Every cluster comes back linked to its bone.
         for (QelCluster* cluster : AllIn<QelCluster>(back)) EXPECT_NE(cluster->GetLink(), nullptr) << cluster->GetName();
@@ -675,25 +625,14 @@ TEST_F(ColladaRoundTripTest, MaxLikeBipedDocument)
 
 TEST_F(ColladaRoundTripTest, MaterialBindingsOfMultiMaterialExporters)
 {
-    DaeTally expected;
-    expected.nodes = 2;
-    expected.meshes = 2;
-    expected.polygons = 6;
-    expected.triangles = 6;
-    expected.vertices = 10;
-    expected.materials = 2;
-    expected.positions = 9.0;
+    DaeTally expected{.nodes = 2, .meshes = 2, .polygons = 6, .triangles = 6, .vertices = 10, .materials = 2,
+                      .positions = 9.0};
     RoundTripEachWay(kBindingDocument, expected);
 }
 
 TEST_F(ColladaRoundTripTest, AnimatedLightsCameraAndVisibilityInTakes)
 {
-    DaeTally expected;
-    expected.nodes = 4;
-    expected.lights = 2;
-    expected.cameras = 1;
-    expected.curves = 8;
-    expected.keys = 20;
+    DaeTally expected{.nodes = 4, .lights = 2, .cameras = 1, .curves = 8, .keys = 20};
     // With one matrix per node, a node animated in one take is sampled over nothing in the others.
     RoundTripEachWay(kTakesDocument, expected, [&] {
         std::vector<std::string> takes;
@@ -706,28 +645,14 @@ TEST_F(ColladaRoundTripTest, AnimatedLightsCameraAndVisibilityInTakes)
 TEST_F(ColladaRoundTripTest, AGeometryOfEdgesOnly)
 {
     // Such a geometry reads as an empty mesh of its points beside its line.
-    DaeTally expected;
-    expected.nodes = 1;
-    expected.meshes = 1;
-    expected.vertices = 3;
-    expected.lines = 1;
-    expected.positions = 15.0;
+    DaeTally expected{.nodes = 1, .meshes = 1, .vertices = 3, .lines = 1, .positions = 15.0};
     RoundTripEachWay(kEdgesDocument, expected);
 }
 
 TEST_F(ColladaRoundTripTest, LibraryNodeWithGeometryAndLightInstancedTwice)
 {
-    DaeTally expected;
-    expected.nodes = 7;
-    expected.meshes = 1;
-    expected.polygons = 1;
-    expected.triangles = 1;
-    expected.vertices = 3;
-    expected.lights = 1;
-    expected.cameras = 1;
-    expected.curves = 4;
-    expected.keys = 8;
-    expected.positions = 2.0;
+    DaeTally expected{.nodes = 7, .meshes = 1, .polygons = 1, .triangles = 1, .vertices = 3, .lights = 1, .cameras = 1,
+                      .curves = 4, .keys = 8, .positions = 2.0};
     RoundTripEachWay(kLibraryNodeDocument, expected);
 }
 
@@ -738,17 +663,8 @@ TEST_F(ColladaRoundTripTest, TwoNodesOfOneSkinController)
     const std::string body = "<node id=\"node-Body\" name=\"Body\">";
     document.insert(document.find(body), "<node id=\"node-Body2\" name=\"Body2\"><instance_controller url=\"#geom-Body-skin1\">"
                                          "<skeleton>#node-Bip01</skeleton></instance_controller></node>");
-    DaeTally expected;
-    expected.nodes = 5;
-    expected.meshes = 1;
-    expected.polygons = 2;
-    expected.triangles = 2;
-    expected.vertices = 4;
-    expected.skins = 1;
-    expected.clusters = 2;
-    expected.curves = 1;
-    expected.keys = 2;
-    expected.positions = 80.0;
+    DaeTally expected{.nodes = 5, .meshes = 1, .polygons = 2, .triangles = 2, .vertices = 4, .skins = 1, .clusters = 2,
+                      .curves = 1, .keys = 2, .positions = 80.0};
     RoundTripEachWay(document, expected, [&] {
         ASSERT_NE(BackNode("Body"), nullptr);
         ASSERT_NE(BackNode("Body2"), nullptr);
