@@ -1531,7 +1531,12 @@ bool MethodTracer::TraceVectorRead()
     const bool lateName = record && (record->Kind & AbcMultiname::RuntimeName) &&
                           !(record->Kind & (AbcMultiname::RuntimeNamespace | AbcMultiname::Attribute));
     B element = B::Object;
-    if (lateName && Cur.Operands.GetSize() >= 2 && (Is(Top(), int(B::Int)) || Is(Top(), int(B::UInt))) &&
+    // Only a name that is surely an index reads an element: a uint, or an int literal that is not
+    // negative. A negative int is an ordinary name, so the read may give any dynamic value.
+    const auto surelyIndex = [&](const ScriptValue& name) {
+        return Is(name, int(B::UInt)) || (name.GetKind() == ScriptValue::Kind_Int && name.GetInt32() >= 0);
+    };
+    if (lateName && Cur.Operands.GetSize() >= 2 && surelyIndex(Top()) &&
         Top(1).GetKind() == ScriptValue::Kind_InstanceTraits) {
         ScriptTraits* vector = TypeOf(Top(1));
         if (vector == VM.GetBuiltinTraits(B::VectorInt)) element = B::Int;

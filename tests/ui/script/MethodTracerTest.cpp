@@ -527,6 +527,14 @@ TEST_F(MethodTracerTest, MembersOfAKnownClassTakeGuardedForms)
          {98, 4, 36, 0, 102, late, 98, 4, 36, 1, 102, late, 121, 72}},
         {"an int vector read by name", Op({0x62, 4, 0x2C, 1, 0x66, late, 0x62, 4, 0x2C, 1, 0x66, late, 0xC5, 0x48}),
          {98, 4, 44, 1, 102, late, 98, 4, 44, 1, 102, late, 197, 72}},
+        // A negative int is an ordinary name, and an int that is not a literal may be negative: such a
+        // read may give any dynamic value, so add_i stays generic.
+        {"a negative int names no element", Op({0x62, 4, 0x24, 0xFF, 0x66, late, 0x62, 4, 0x24, 1, 0x66, late, 0xC5, 0x48}),
+         {98, 4, 36, 255, 102, late, 98, 4, 36, 1, 102, late, 197, 72}},
+        {"an int variable may be negative", Op({0x62, 4, 0x62, 3, 0x73, 0x66, late, 0x62, 4, 0x24, 1, 0x66, late, 0xC5, 0x48}),
+         {98, 4, 98, 3, 115, 102, late, 98, 4, 36, 1, 102, late, 197, 72}},
+        {"a uint variable is an index", Op({0x62, 4, 0x62, 3, 0x74, 0x66, late, 0x62, 4, 0x24, 1, 0x66, late, 0xC5, 0x48}),
+         {98, 4, 98, 3, 116, 102, late, 98, 4, 36, 1, 102, late, 121, 72}},
         {"a class called as a function", Op({0x20, 0x58, 0, 0x20, 0xD3, 0x41, 1, 0x66, v, 0x48}),
          {32, 88, 0, 32, 211, 65, 1, get, v, S, Q, 72}},
     };
