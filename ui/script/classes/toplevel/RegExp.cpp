@@ -16,6 +16,7 @@
 #include <pcre.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -277,8 +278,22 @@ private:
                 return j;
             }
         }
-        Emit(Source.substr(i, 2));
-        return i + 2;
+        // What names a control character, a property or a group is copied as written (the i flag
+        // would rewrite its letters).
+        size_t end = i + 2;
+        if (c == 'c' && end < n) {
+            ++end;
+        } else if ((c == 'p' || c == 'P') && end < n && Source[end] == '{') {
+            const size_t found = Source.find('}', end + 1);
+            if (found != std::string_view::npos) end = found + 1;
+        } else if ((c == 'k' || c == 'g') && end < n) {
+            const char open = Source[end];
+            const char close = open == '{' ? '}' : open == '<' ? '>' : open == '\'' ? '\'' : 0;
+            const size_t found = close ? Source.find(close, end + 1) : std::string_view::npos;
+            if (found != std::string_view::npos) end = found + 1;
+        }
+        Emit(Source.substr(i, end - i));
+        return end;
     }
 
     using Layout = instance::RegExp::Layout;
@@ -395,7 +410,37 @@ private:
                 return end + 1;
             }
         }
-        return i + 1;
+        // A group's name and inline option letters are copied as written: they are no
+        // characters to match, which the i flag would rewrite.
+        const size_t header = HeaderEnd(i);
+        Emit(Source.substr(i + 1, header - i - 1));
+        return header;
+    }
+
+    // The end of what follows the '(' at i before the group's pattern: "?P<name>", "?<name>" or
+    // "?'name'" of a named group, the option letters of "(?i)" or "(?s-m:", else just the '('.
+    size_t HeaderEnd(size_t i) const
+    {
+        const size_t n = Source.size();
+        if (i + 2 >= n || Source[i + 1] != '?') return i + 1;
+        const std::string_view rest = Source.substr(i + 2);
+        char close = 0;
+        size_t from = i + 3;
+        if (rest.substr(0, 2) == "P<") {
+            close = '>';
+            from = i + 4;
+        } else if (rest[0] == '\'') {
+            close = '\'';
+        } else if (rest[0] == '<' && rest.substr(0, 2) != "<=" && rest.substr(0, 2) != "<!") {
+            close = '>';
+        }
+        if (close) {
+            const size_t end = Source.find(close, from);
+            return end == std::string_view::npos ? i + 1 : end + 1;
+        }
+        size_t j = i + 2;
+        while (j < n && (std::isalpha(static_cast<unsigned char>(Source[j])) || Source[j] == '-')) ++j;
+        return j;
     }
 
     void CloseAt(size_t i)
