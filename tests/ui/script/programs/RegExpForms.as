@@ -97,3 +97,6 @@ trace("forms", show(/(?<=\$)\d+/.exec("cost $42")), show(/(?<!\$)\b\d+/.exec("$4
 var named:* = /(?P<first>\w+) (?P<k>\d)/i.exec("Sam 4");
 var again:* = /(?P<s>a)(?P=s)/i.exec("aA");
 trace("named, i flag", named.first, named.k, show(named), again.s, show(again), /(?i)s/.test("S"), /(?-s)sk/i.test("SK"), /\cK/i.test("\u000b"), new RegExp("(?<ks>k)\\k<ks>", "i").test("kK"));
+// Inline options hold to the end of their group, or inside the group they open.
+trace("inline s", /(?s)a.b/.test("a\nb"), /(?s:a.b)/.test("a\nb"), /(?s:a).b/.test("a\nb"), /a(?s).b/.test("a\nb"), /(a(?s))./.test("a\nb"), /(?-s)a.b/s.test("a\nb"), /(?s)a.b/i.test("A\nB"));
+trace("inline m x i", /(?m)^b$/.test("a\nb\nc"), /(?m:^b)$/.test("a\nb\nc"), /^b$(?m)/.test("a\nb\nc"), /(?-m)^b/m.test("a\nb"), /(?x) a b # c/.test("ab"), /(?x: a )b/.test("ab"), /(?i:s)s/.test("Ss"), /(?i:s)s/.test("SS"));
