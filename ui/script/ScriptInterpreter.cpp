@@ -31,6 +31,7 @@
 #include "ui/script/classes/ErrorClass.h"
 #include "ui/script/classes/Function.h"
 #include "ui/script/classes/Namespace.h"
+#include "ui/script/classes/PrimitiveMethodClosure.h"
 #include "ui/script/classes/ScriptClosure.h"
 
 #include <chrono>
@@ -617,6 +618,22 @@ namespace {
 
 struct Ops {
     // ---- properties ----
+    // A method slot read off a primitive gives the bare method; taken as a value it must stay
+    // bound to the primitive, as a method read off an object does. (Calls skip this: they pass
+    // the receiver themselves.) False when memory ran out.
+    static bool BindPrimitiveMethod(ScriptVM& vm, const ScriptPropertyRef& ref, const ScriptValue& receiver,
+                                    ScriptValue& method)
+    {
+        if (method.GetKind() != ScriptValue::Kind_Thunk || !ref.GetSlotRecord() ||
+            !instance::PrimitiveMethodClosure::Binds(receiver))
+            return true;
+        const auto& row = *reinterpret_cast<const MethodThunkEntry*>(uintptr_t(method.GetPrimaryBits()));
+        instance::PrimitiveMethodClosure::Make(vm, row, receiver, method);
+        if (!method.IsNull()) return true;
+        vm.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, vm), ScriptVM::ErrorClass::MemoryError);
+        return false;
+    }
+
     static bool GetProperty(ScriptVM& vm, ScriptAbcFile& file, uint64_t index)
     {
         Multiname name = MakeName(file, index);
@@ -641,6 +658,7 @@ struct Ops {
                 if (!vm.IsExceptionPending()) vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
                 return false;
             }
+            if (!BindPrimitiveMethod(vm, ref, receiver, out)) return false;
         }
         stack.Top().Pick(out);
         return true;

@@ -16,6 +16,7 @@
 #include <pcre.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -105,7 +106,7 @@ void MaskSurrogates(std::string& text)
 class PatternRewriter {
 public:
     PatternRewriter(std::string_view source, int options, instance::RegExp::Layout& layout)
-        : Source(source), Options(options), Result(layout)
+        : Source(source), Options(options), FlagOptions(options), Result(layout)
     {
     }
 
@@ -147,6 +148,7 @@ private:
         bool Wrapped;
         std::string_view Name; // of a named group
         int Marker;            // PCRE's number of the iteration marker, 0 without one
+        int Outer;             // the options in force after the group
     };
 
     void Emit(std::string_view text)
@@ -277,8 +279,22 @@ private:
                 return j;
             }
         }
-        Emit(Source.substr(i, 2));
-        return i + 2;
+        // What names a control character, a property or a group is copied as written (the i flag
+        // would rewrite its letters).
+        size_t end = i + 2;
+        if (c == 'c' && end < n) {
+            ++end;
+        } else if ((c == 'p' || c == 'P') && end < n && Source[end] == '{') {
+            const size_t found = Source.find('}', end + 1);
+            if (found != std::string_view::npos) end = found + 1;
+        } else if ((c == 'k' || c == 'g') && end < n) {
+            const char open = Source[end];
+            const char close = open == '{' ? '}' : open == '<' ? '>' : open == '\'' ? '\'' : 0;
+            const size_t found = close ? Source.find(close, end + 1) : std::string_view::npos;
+            if (found != std::string_view::npos) end = found + 1;
+        }
+        Emit(Source.substr(i, end - i));
+        return end;
     }
 
     using Layout = instance::RegExp::Layout;
@@ -357,7 +373,7 @@ private:
             capturing = rest.substr(0, 2) == "P<" || rest.substr(0, 1) == "'" ||
                         (rest.substr(0, 1) == "<" && rest.substr(0, 2) != "<=" && rest.substr(0, 2) != "<!");
         }
-        OpenGroup g{order, 0, 0, Scripts, 0, plan.Hidden || plan.Check || plan.Marker, {}, 0};
+        OpenGroup g{order, 0, 0, Scripts, 0, plan.Hidden || plan.Check || plan.Marker, {}, 0, Options};
         if (capturing && Source.substr(i, 4) == "(?P<") {
             const size_t end = Source.find('>', i + 4);
             if (end != std::string_view::npos) g.Name = Source.substr(i + 4, end - i - 4);
@@ -395,7 +411,63 @@ private:
                 return end + 1;
             }
         }
-        return i + 1;
+        // A group's name and inline option letters are copied as written: they are no
+        // characters to match, which the i flag would rewrite.
+        const size_t header = HeaderEnd(i);
+        Emit(Source.substr(i + 1, header - i - 1));
+        SetInlineOptions(i, header);
+        return header;
+    }
+
+    // Inline options, "(?s)" or "(?m-i:", change how the rest of the enclosing group or this
+    // group's pattern is rewritten, as they change how PCRE reads it.
+    void SetInlineOptions(size_t i, size_t header)
+    {
+        if (header <= i + 2 || header >= Source.size() || Source[i + 1] != '?') return;
+        const char after = Source[header];
+        if (after != ')' && after != ':') return;
+        int options = Options;
+        bool on = true;
+        for (size_t k = i + 2; k < header; ++k) {
+            int bit = 0;
+            switch (Source[k]) {
+            case '-': on = false; continue;
+            case 'i': bit = PCRE_CASELESS; break;
+            case 'm': bit = PCRE_MULTILINE; break;
+            case 's': bit = PCRE_DOTALL; break;
+            case 'x': bit = PCRE_EXTENDED; break;
+            default: return; // not an option setting: PCRE refuses it or reads it otherwise
+            }
+            options = on ? options | bit : options & ~bit;
+        }
+        Options = options;
+        if (after == ')') Open.back().Outer = options;
+    }
+
+    // The end of what follows the '(' at i before the group's pattern: "?P<name>", "?<name>" or
+    // "?'name'" of a named group, the option letters of "(?i)" or "(?s-m:", else just the '('.
+    size_t HeaderEnd(size_t i) const
+    {
+        const size_t n = Source.size();
+        if (i + 2 >= n || Source[i + 1] != '?') return i + 1;
+        const std::string_view rest = Source.substr(i + 2);
+        char close = 0;
+        size_t from = i + 3;
+        if (rest.substr(0, 2) == "P<") {
+            close = '>';
+            from = i + 4;
+        } else if (rest[0] == '\'') {
+            close = '\'';
+        } else if (rest[0] == '<' && rest.substr(0, 2) != "<=" && rest.substr(0, 2) != "<!") {
+            close = '>';
+        }
+        if (close) {
+            const size_t end = Source.find(close, from);
+            return end == std::string_view::npos ? i + 1 : end + 1;
+        }
+        size_t j = i + 2;
+        while (j < n && (std::isalpha(static_cast<unsigned char>(Source[j])) || Source[j] == '-')) ++j;
+        return j;
     }
 
     void CloseAt(size_t i)
@@ -404,6 +476,7 @@ private:
         if (Open.empty()) return;
         const OpenGroup g = Open.back();
         Open.pop_back();
+        Options = g.Outer;
         bool minZero = false;
         const bool quantified = QuantifierAt(i + 1, minZero);
         const bool holdsGroups = Scripts > g.ScriptsBefore + (g.Script ? 1 : 0);
@@ -429,6 +502,7 @@ private:
 
     void Walk()
     {
+        Options = FlagOptions;
         Open.clear();
         Order = 0;
         Scripts = 0;
@@ -436,7 +510,6 @@ private:
         Numbering.assign(1, 0);
         Around.clear();
         const size_t n = Source.size();
-        const bool extended = (Options & PCRE_EXTENDED) != 0;
         size_t i = 0;
         while (i < n) {
             const char c = Source[i];
@@ -486,7 +559,7 @@ private:
                     Emit("\\z");
                 }
                 ++i;
-            } else if (c == '#' && extended) {
+            } else if (c == '#' && (Options & PCRE_EXTENDED)) {
                 const size_t end = Source.find('\n', i);
                 const size_t stop = end == std::string_view::npos ? n : end + 1;
                 Emit(Source.substr(i, stop - i));
@@ -551,7 +624,8 @@ private:
     }
 
     std::string_view Source;
-    int Options;
+    int Options;           // in force where the walk is
+    const int FlagOptions; // those of the flags
     instance::RegExp::Layout& Result;
     std::string* Out = nullptr;
     std::vector<Plan> Plans;
