@@ -1,5 +1,6 @@
 // The player core: interning script strings against std::unordered_set<std::string> of the same
-// texts, and one frame of a movie of 1,000 ten-frame sprites (each moving a shape every frame), in
+// texts, a text built by 20,000 appends as a script's `s += line` builds it (each step interns the
+// joined text, so its cost per step is the hash and copy of the whole text), and one frame of a movie of 1,000 ten-frame sprites (each moving a shape every frame), in
 // microseconds per frame, with the heap allocations a warm frame makes as a counter.
 #include "tests/ui/player/SwfWriter.h"
 
@@ -76,6 +77,29 @@ void BM_InternASString(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(names.size()));
 }
 
+void BM_InternAppendBuiltText(benchmark::State& state)
+{
+    Kernel();
+    const int64_t steps = state.range(0);
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        Wqo::ASStringManager strings;
+        Wqo::ASStringNode* text = strings.GetEmptyStringNode();
+        text->AddRef();
+        for (int64_t i = 0; i < steps; ++i) {
+            const std::string line = "line " + std::to_string(i) + " of the log\n";
+            Wqo::ASStringNode* joined = strings.CreateStringNode(text->pData, text->Size, line.data(), line.size());
+            if (!joined) std::abort();
+            text->Release();
+            text = joined;
+        }
+        bytes = int64_t(text->Size);
+        text->Release();
+    }
+    state.counters["text_bytes"] = double(bytes);
+    state.SetItemsProcessed(int64_t(state.iterations()) * steps);
+}
+
 void BM_InternUnorderedSet(benchmark::State& state)
 {
     const std::vector<std::string> names = Names(size_t(state.range(0)));
@@ -141,6 +165,7 @@ void BM_AdvanceThousandSprites(benchmark::State& state)
 
 BENCHMARK(BM_InternASString)->Arg(4096);
 BENCHMARK(BM_InternUnorderedSet)->Arg(4096);
+BENCHMARK(BM_InternAppendBuiltText)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AdvanceThousandSprites)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

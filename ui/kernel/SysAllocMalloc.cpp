@@ -3,8 +3,19 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 
 namespace Vantorium {
+
+SysAllocMalloc::SysAllocMalloc()
+{
+    // Scripts that build a text by appending free one large block and take a slightly larger one at
+    // every step. Under the C library's default thresholds each of those came from fresh pages (a
+    // new mapping, or the heap grown and trimmed again), and faulting the pages in cost more than
+    // copying the text. Blocks up to 32 MB come from the heap, and up to 64 MB freed at its top stay.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
 
 void* SysAllocMalloc::Alloc(uint64_t size, uint64_t alignment)
 {

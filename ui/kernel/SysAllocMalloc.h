@@ -8,7 +8,8 @@ namespace Vantorium {
 
 class SysAllocMalloc : public SysAllocBase_SingletonSupport<SysAllocMalloc, SysAlloc> {
 public:
-    SysAllocMalloc() = default;
+    // Sets the C library to keep freed memory for reuse (see the source).
+    SysAllocMalloc();
 
     void* Alloc(uint64_t size, uint64_t alignment) override;
     void Free(void* block, uint64_t size, uint64_t alignment) override;

@@ -24,16 +24,88 @@ bool ASStringManager::Slot::operator==(const Key& key) const
 
 uint64_t ASStringManager::SlotHash::operator()(const Slot& slot) const { return slot.Node->GetHash(); }
 
+namespace {
+
+// Texts longer than this take the wide hash below. Names and short texts keep the kernel's hash,
+// so the order of every property table stays as it was; long texts are the ones scripts build by
+// appending, and the kernel's hash (one byte a step, each step waiting for the last) made every
+// append cost more in hashing than in copying.
+constexpr size_t LongText = 256;
+
+// Four independent 64-bit lanes over 32-byte blocks, fed piece by piece so that two pieces hash
+// as their joined text does.
+class WideHash {
+public:
+    explicit WideHash(uint64_t size)
+        : Lanes{0x9E3779B97F4A7C15u ^ size, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u, 0x27D4EB2F165667C5u}, Size(size)
+    {
+    }
+
+    void Feed(const char* bytes, size_t size)
+    {
+        if (Held) {
+            const size_t take = size < sizeof(Block) - Held ? size : sizeof(Block) - Held;
+            std::memcpy(Block + Held, bytes, take);
+            Held += take;
+            bytes += take;
+            size -= take;
+            if (Held < sizeof(Block)) return;
+            Mix(Block);
+            Held = 0;
+        }
+        for (; size >= sizeof(Block); bytes += sizeof(Block), size -= sizeof(Block)) Mix(bytes);
+        if (size) std::memcpy(Block, bytes, size);
+        Held = size;
+    }
+
+    uint32_t Finish()
+    {
+        if (Held) {
+            std::memset(Block + Held, 0, sizeof(Block) - Held);
+            Mix(Block);
+        }
+        uint64_t h = Size;
+        for (uint64_t lane : Lanes) h = (h ^ lane) * 0xFF51AFD7ED558CCDu, h ^= h >> 33;
+        h *= 0xC4CEB9FE1A85EC53u;
+        h ^= h >> 29;
+        return uint32_t(h) & ASStringNode::HashMask;
+    }
+
+private:
+    void Mix(const char* block)
+    {
+        for (int i = 0; i < 4; ++i) {
+            uint64_t word;
+            std::memcpy(&word, block + 8 * i, sizeof(word));
+            uint64_t lane = (Lanes[i] ^ word) * 0x9FB21C651E98DF25u;
+            Lanes[i] = lane ^ (lane >> 31);
+        }
+    }
+
+    uint64_t Lanes[4];
+    uint64_t Size;
+    char Block[32];
+    size_t Held = 0;
+};
+
+} // namespace
+
 uint32_t ASStringManager::HashText(const char* bytes, size_t size)
 {
-    return uint32_t(String::HashNoCase(bytes, size, 5381)) & ASStringNode::HashMask;
+    return HashText(bytes, size, nullptr, 0);
 }
 
 uint32_t ASStringManager::HashText(const char* first, size_t firstSize, const char* second, size_t secondSize)
 {
-    // The hash walks the text from its end, so the second piece goes first and its full state
-    // seeds the first piece: the result is the hash of the joined text.
-    const uint64_t tail = String::HashNoCase(second, secondSize, 5381);
+    if (firstSize + secondSize > LongText) {
+        WideHash hash(firstSize + secondSize);
+        if (firstSize) hash.Feed(first, firstSize);
+        if (secondSize) hash.Feed(second, secondSize);
+        return hash.Finish();
+    }
+    // The kernel's hash walks the text from its end, so the second piece goes first and its full
+    // state seeds the first piece: the result is the hash of the joined text.
+    const uint64_t tail = secondSize ? String::HashNoCase(second, secondSize, 5381) : 5381;
     return uint32_t(String::HashNoCase(first, firstSize, tail)) & ASStringNode::HashMask;
 }
 

@@ -1,5 +1,6 @@
 #include "PlayerTestSupport.h"
 
+#include "ui/kernel/String.h"
 #include "ui/kernel/UTF8Util.h"
 #include "ui/player/ASString.h"
 
@@ -31,6 +32,8 @@ TEST_F(ASStrings, InterningGivesOneNodePerTextAndFreesItWithTheLastReference)
     EXPECT_EQ(a->RefCount, 3);
     EXPECT_EQ(Strings->GetNodeCount(), 1u);
     EXPECT_EQ(a->GetHash(), Strings->HashText("ABC", 3)) << "the hash folds case";
+    // Short texts keep the kernel's hash, which orders the property tables.
+    EXPECT_EQ(a->GetHash(), uint32_t(Vantorium::String::HashNoCase("abc", 3, 5381)) & ASStringNode::HashMask);
     // Bytes are kept as they are, zero bytes included.
     ASStringNode* z = Strings->CreateStringNode("a\0b", 3);
     EXPECT_NE(z, a);
@@ -69,6 +72,13 @@ TEST_F(ASStrings, TwoPieceInterningMatchesTheJoinedText)
         {"Mixed", "CASE"},
         {"caf\xC3", "\xA9s"}, // a character split between the pieces
         {std::string("a\0", 2), std::string("\0b", 2)},
+        // Long texts take the wide hash: pieces ending inside, at and past its 32-byte blocks.
+        {std::string(256, 'a'), "b"},
+        {std::string(100, 'x'), std::string(200, 'y')},
+        {std::string(31, 'p'), std::string(500, 'q')},
+        {std::string(64, 'r'), std::string(257, 's')},
+        {"", std::string(300, 't')},
+        {std::string(300, 'u'), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.First + "|" + c.Second);
@@ -94,6 +104,24 @@ TEST_F(ASStrings, TwoPieceInterningMatchesTheJoinedText)
         again->Release();
         EXPECT_EQ(Strings->GetNodeCount(), before);
     }
+}
+
+TEST_F(ASStrings, LongTextsThatDifferInOneByteHashApart)
+{
+    // Every byte of a long text reaches its hash, wherever it sits in the 32-byte blocks.
+    std::vector<uint32_t> hashes;
+    std::string text(1000, 'z');
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char kept = text[at];
+        text[at] = 'Z';
+        hashes.push_back(Strings->HashText(text.data(), text.size()));
+        text[at] = kept;
+    }
+    hashes.push_back(Strings->HashText(text.data(), text.size()));
+    hashes.push_back(Strings->HashText(text.data(), text.size() - 1));
+    std::sort(hashes.begin(), hashes.end());
+    const size_t distinct = size_t(std::unique(hashes.begin(), hashes.end()) - hashes.begin());
+    EXPECT_GE(distinct, hashes.size() - 2);
 }
 
 TEST_F(ASStrings, TwoPieceInterningComparesBytesAcrossBothPieces)
