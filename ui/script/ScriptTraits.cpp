@@ -648,14 +648,18 @@ bool ScriptTraits::SetDefaultValues(ScriptAbcFile& file, const ArrayData<int32_t
         const int32_t traitIndex = traitList[i];
         if (traitIndex < 0 || size_t(traitIndex) >= data.Traits.GetSize()) continue;
         const AbcTrait& trait = *data.Traits[size_t(traitIndex)];
-        if (trait.GetKind() != AbcTrait::Slot && trait.GetKind() != AbcTrait::Const) continue;
+        const bool isClass = trait.GetKind() == AbcTrait::Class;
+        if (trait.GetKind() != AbcTrait::Slot && trait.GetKind() != AbcTrait::Const && !isClass) continue;
         instance::Namespace* ns = nullptr;
         ASStringNode* node = nullptr;
         if (!file.GetQualifiedName(trait.Name, ns, node)) continue;
         const int64_t index = Slots.FindSlot(ASString(node), ns);
         if (index < 0) continue;
         ScriptValue value;
-        if (trait.ValueIndex > 0)
+        // A class binding is typed with its class: until its definition runs it reads null.
+        if (isClass)
+            value.SetNull();
+        else if (trait.ValueIndex > 0)
             file.GetConstant(value, trait.ValueIndex, trait.ValueKind);
         else
             pVM->GetDefaultValue(file, trait.Index, value);

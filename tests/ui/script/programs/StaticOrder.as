@@ -22,6 +22,23 @@ class First {
     public static const DOUBLE:int = Second.BASE * 2;
     public static var fromSecond:String = Second.name + "/" + Log.add("First.fromSecond");
 }
+// Sooner's initialiser runs before Later's definition: until then the binding reads null.
+class Sooner {
+    public static var seen:* = Later;
+    public static var kind:String = typeof Later;
+    public static var failure:String = readLater();
+    private static function readLater():String {
+        try {
+            return Later.value;
+        } catch (e:Error) {
+            return e.name + " " + e.errorID;
+        }
+        return "unreached";
+    }
+}
+class Later {
+    public static var value:String = "later";
+}
 class Twin {
     public static var label:String = "static label";
     public var label:String = "instance label";
@@ -50,6 +67,7 @@ function attempt(label:String, f:Function):void {
 
 trace(Log.lines.join(" | "));
 trace(First.value, First.DOUBLE, First.fromSecond, Second.BASE, Second.name, Second.fromFirst);
+trace(Sooner.seen, Sooner.kind, Sooner.failure, Later.value, Sooner.seen == Later);
 trace(Twin.label, new Twin().label, Twin.describe(), new Twin().describe());
 var twin:* = new Twin();
 var twinClass:* = Twin;
