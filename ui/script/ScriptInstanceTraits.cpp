@@ -5,6 +5,7 @@
 #include "ui/script/classes/ClassRegistration.h"
 #include "ui/script/classes/Namespace.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace Vantorium::Wqo {
@@ -57,6 +58,34 @@ bool ScriptInstanceTraits::ImplementsInterface(const ScriptTraits* traits) const
         }
     }
     return false;
+}
+
+bool ScriptInstanceTraits::ResolveInterfaces()
+{
+    // The same bounded work list as ImplementsInterface, over this descriptor's interfaces only:
+    // an ancestor's names are inherited with its slots.
+    constexpr size_t Limit = 256;
+    const ClassTypeDesc* pending[Limit];
+    size_t count = 0, visited = 0;
+    for (const ClassTypeDesc* const* i = pRegistration->TypeDesc->Interfaces; i && *i && count < Limit; ++i)
+        pending[count++] = *i;
+    while (visited < count) {
+        const ClassTypeDesc* desc = pending[visited++];
+        for (const ClassTypeDesc* const* i = desc->Interfaces; i && *i && count < Limit; ++i) pending[count++] = *i;
+        ScriptClassTraits* found = pVM->FindClassTraits(*desc, nullptr);
+        ScriptNamedTraits* iface = found ? found->GetInstanceTraits() : nullptr;
+        if (!iface) {
+            if (pVM->IsExceptionPending()) return false;
+            continue;
+        }
+        char uri[256];
+        const int length = std::snprintf(uri, sizeof(uri), "%s%s%s", desc->PackageName ? desc->PackageName : "",
+                                         desc->PackageName && *desc->PackageName ? ":" : "", desc->Name ? desc->Name : "");
+        if (length <= 0 || size_t(length) >= sizeof(uri)) continue;
+        PickedNamespace ns(pVM->MakeNamespace(NamespaceKind::Public, uri, size_t(length)));
+        if (!ns.Ns || !AddInterfaceNames(*iface, ns.Ns.Get())) return false;
+    }
+    return true;
 }
 
 void ScriptInstanceTraits::GetName(ASString& out) const

@@ -20,6 +20,9 @@ public:
     // Whether the descriptor of these traits or of an ancestor lists the interface whose instance
     // traits are given, directly or through the interfaces it extends.
     bool ImplementsInterface(const ScriptTraits* traits) const override;
+    // Gives the members of the interfaces the descriptor lists (and those they extend) their names
+    // in each interface's namespace, whose URI is the interface's package and name joined by ':'.
+    bool ResolveInterfaces() override;
     const ClassRegistration& GetRegistration() const { return *pRegistration; }
     bool IsBound() const { return Bound; }
 

@@ -638,6 +638,24 @@ int64_t ScriptTraits::FindSlotOfId(uint64_t id) const
     return Slots.GetRecord(index)->pAbcTrait ? -1 : index;
 }
 
+bool ScriptTraits::AddInterfaceNames(const ScriptTraits& iface, instance::Namespace* ns)
+{
+    const ScriptSlotTable& table = iface.GetSlots();
+    for (uint64_t k = 0; k < table.GetOwnCount(); ++k) {
+        const ScriptSlotRecord* member = table.GetRecord(int64_t(table.GetFirstIndex() + k));
+        instance::Namespace* named = ns ? ns : member->Ns.Get();
+        const ASString name(member->pName);
+        if (!named || Slots.FindSlot(name, named) >= 0) continue;
+        const int64_t own = Slots.FindSlot(name, pVM->GetPublicNamespace());
+        if (own < 0) continue;
+        if (Slots.AddSlotCopy(*Slots.GetRecord(own), named) < 0) {
+            pVM->ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *pVM), ScriptVM::ErrorClass::MemoryError);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ScriptTraits::SetDefaultValues(ScriptAbcFile& file, const ArrayData<int32_t>& traitList,
                                             ScriptObject& object)
 {
