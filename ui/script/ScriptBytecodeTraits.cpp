@@ -16,6 +16,7 @@
 #include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptError.h"
+#include "ui/script/ScriptInstanceTraits.h"
 #include "ui/script/ScriptObject.h"
 #include "ui/script/ScriptSlotRecord.h"
 #include "ui/script/ScriptVTable.h"
@@ -192,6 +193,11 @@ bool ScriptBytecodeTraits::BindInterfaceNames(const AbcInstanceInfo& classInfo, 
             ScriptClassTraits* found = pVM->ResolveMultiname(*current.File, (*current.Names)[i]);
             ScriptNamedTraits* iface = found ? found->GetInstanceTraits() : nullptr;
             if (!iface || !iface->IsInterface()) continue;
+            const ClassTypeDesc* native[2] = {iface->GetTypeDesc(), nullptr};
+            if (!(iface->GetFlags() & Flag_ScriptDefined) && native[0]) {
+                if (!ScriptInstanceTraits::AddNativeInterfaceNames(*this, native)) return false;
+                continue;
+            }
             if (!AddInterfaceNames(*iface, nullptr)) return false;
             if ((iface->GetFlags() & Flag_ScriptDefined) && count < std::size(pending)) {
                 auto* declared = static_cast<ScriptBytecodeTraits*>(iface);

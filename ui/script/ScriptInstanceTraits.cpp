@@ -60,32 +60,37 @@ bool ScriptInstanceTraits::ImplementsInterface(const ScriptTraits* traits) const
     return false;
 }
 
-bool ScriptInstanceTraits::ResolveInterfaces()
+bool ScriptInstanceTraits::AddNativeInterfaceNames(ScriptTraits& target, const ClassTypeDesc* const* interfaces)
 {
-    // The same bounded work list as ImplementsInterface, over this descriptor's interfaces only:
-    // an ancestor's names are inherited with its slots.
+    // A bounded work list, as in ImplementsInterface: the listed interfaces, then those they extend.
     constexpr size_t Limit = 256;
     const ClassTypeDesc* pending[Limit];
     size_t count = 0, visited = 0;
-    for (const ClassTypeDesc* const* i = pRegistration->TypeDesc->Interfaces; i && *i && count < Limit; ++i)
-        pending[count++] = *i;
+    for (const ClassTypeDesc* const* i = interfaces; i && *i && count < Limit; ++i) pending[count++] = *i;
+    ScriptVM& vm = target.GetVM();
     while (visited < count) {
         const ClassTypeDesc* desc = pending[visited++];
         for (const ClassTypeDesc* const* i = desc->Interfaces; i && *i && count < Limit; ++i) pending[count++] = *i;
-        ScriptClassTraits* found = pVM->FindClassTraits(*desc, nullptr);
+        ScriptClassTraits* found = vm.FindClassTraits(*desc, nullptr);
         ScriptNamedTraits* iface = found ? found->GetInstanceTraits() : nullptr;
         if (!iface) {
-            if (pVM->IsExceptionPending()) return false;
+            if (vm.IsExceptionPending()) return false;
             continue;
         }
         char uri[256];
-        const int length = std::snprintf(uri, sizeof(uri), "%s%s%s", desc->PackageName ? desc->PackageName : "",
-                                         desc->PackageName && *desc->PackageName ? ":" : "", desc->Name ? desc->Name : "");
+        const char* package = desc->PackageName ? desc->PackageName : "";
+        const int length = std::snprintf(uri, sizeof(uri), "%s%s%s", package, *package ? ":" : "", desc->Name ? desc->Name : "");
         if (length <= 0 || size_t(length) >= sizeof(uri)) continue;
-        PickedNamespace ns(pVM->MakeNamespace(NamespaceKind::Public, uri, size_t(length)));
-        if (!ns.Ns || !AddInterfaceNames(*iface, ns.Ns.Get())) return false;
+        PickedNamespace ns(vm.MakeNamespace(NamespaceKind::Public, uri, size_t(length)));
+        if (!ns.Ns || !target.AddInterfaceNames(*iface, ns.Ns.Get())) return false;
     }
     return true;
+}
+
+bool ScriptInstanceTraits::ResolveInterfaces()
+{
+    // An ancestor's names are inherited with its slots.
+    return AddNativeInterfaceNames(*this, pRegistration->TypeDesc->Interfaces);
 }
 
 void ScriptInstanceTraits::GetName(ASString& out) const

@@ -10,13 +10,28 @@ import flash.utils.IDataOutput;
 
 // Members of native classes reached through the interfaces the classes implement: methods,
 // getters and setters called on interface-typed variables, method closures taken through them,
-// and overrides of a subclass reached the same way.
+// and overrides of a subclass reached the same way; a script class implementing a native
+// interface, called through it.
 class CountingBytes extends ByteArray {
     public var writes:int = 0;
     override public function writeByte(value:int):void {
         writes++;
         super.writeByte(value + 1);
     }
+}
+
+class Relay implements IEventDispatcher {
+    private var inner:EventDispatcher = new EventDispatcher();
+    public function addEventListener(type:String, listener:Function, useCapture:Boolean = false, priority:int = 0,
+                                     useWeakReference:Boolean = false):void {
+        inner.addEventListener(type, listener, useCapture, priority, useWeakReference);
+    }
+    public function removeEventListener(type:String, listener:Function, useCapture:Boolean = false):void {
+        inner.removeEventListener(type, listener, useCapture);
+    }
+    public function dispatchEvent(event:Event):Boolean { return inner.dispatchEvent(event); }
+    public function hasEventListener(type:String):Boolean { return inner.hasEventListener(type); }
+    public function willTrigger(type:String):Boolean { return inner.willTrigger(type); }
 }
 
 function attempt(label:String, f:Function):void {
@@ -53,4 +68,12 @@ attempt("dispatcher", function ():* {
     dispatcher.addEventListener("ping", function (e:Event):void { heard.push(e.type); });
     var sent:Boolean = dispatcher.dispatchEvent(new Event("ping"));
     return dispatcher.hasEventListener("ping") + " " + dispatcher.willTrigger("pong") + " " + sent + " " + heard;
+});
+var relay:IEventDispatcher = new Relay();
+attempt("script class", function ():* {
+    var listener:Function = function (e:Event):void { trace("relay heard", e.type); };
+    relay.addEventListener("go", listener);
+    var sent:Boolean = relay.dispatchEvent(new Event("go"));
+    relay.removeEventListener("go", listener);
+    return sent + " " + relay.hasEventListener("go") + " " + relay.willTrigger("go") + " " + (relay is IEventDispatcher);
 });
