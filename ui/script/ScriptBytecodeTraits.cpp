@@ -16,6 +16,7 @@
 #include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptError.h"
+#include "ui/script/ScriptInstanceTraits.h"
 #include "ui/script/ScriptObject.h"
 #include "ui/script/ScriptSlotRecord.h"
 #include "ui/script/ScriptVTable.h"
@@ -176,8 +177,7 @@ bool ScriptBytecodeTraits::Bind(const AbcInstanceInfo& classInfo, ScriptAbcFile&
 
 bool ScriptBytecodeTraits::BindInterfaceNames(const AbcInstanceInfo& classInfo, ScriptAbcFile& file)
 {
-    // Calls through an interface name the member in the interface's namespace: each member an
-    // implemented interface (or one it extends) declares gets that name beside the public one.
+    // The interfaces the record names and those they extend.
     constexpr size_t MaxVisits = 4096;
     struct Pending {
         ScriptAbcFile* File;
@@ -193,18 +193,12 @@ bool ScriptBytecodeTraits::BindInterfaceNames(const AbcInstanceInfo& classInfo, 
             ScriptClassTraits* found = pVM->ResolveMultiname(*current.File, (*current.Names)[i]);
             ScriptNamedTraits* iface = found ? found->GetInstanceTraits() : nullptr;
             if (!iface || !iface->IsInterface()) continue;
-            const ScriptSlotTable& table = iface->GetSlots();
-            for (uint64_t k = 0; k < table.GetOwnCount(); ++k) {
-                const ScriptSlotRecord* member = table.GetRecord(int64_t(table.GetFirstIndex() + k));
-                const ASString name(member->pName);
-                if (Slots.FindSlot(name, member->Ns.Get()) >= 0) continue;
-                const int64_t own = Slots.FindSlot(name, pVM->GetPublicNamespace());
-                if (own < 0) continue;
-                if (Slots.AddSlotCopy(*Slots.GetRecord(own), member->Ns.Get()) < 0) {
-                    pVM->ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *pVM), ScriptVM::ErrorClass::MemoryError);
-                    return false;
-                }
+            const ClassTypeDesc* native[2] = {iface->GetTypeDesc(), nullptr};
+            if (!(iface->GetFlags() & Flag_ScriptDefined) && native[0]) {
+                if (!ScriptInstanceTraits::AddNativeInterfaceNames(*this, native)) return false;
+                continue;
             }
+            if (!AddInterfaceNames(*iface, nullptr)) return false;
             if ((iface->GetFlags() & Flag_ScriptDefined) && count < std::size(pending)) {
                 auto* declared = static_cast<ScriptBytecodeTraits*>(iface);
                 pending[count++] = {declared->File.Get(),

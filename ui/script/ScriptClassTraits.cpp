@@ -81,6 +81,7 @@ ScriptClassTraits* ScriptClassTraits::BuildNative(ScriptVM& vm, const ClassRegis
         return nullptr;
     }
     instanceTraits->SetClass(classObject.Get());
+    if (!instanceTraits->ResolveInterfaces()) return nullptr;
     ScriptClassTraits* result = classTraits.Get();
     result->AddRef();
     return result;

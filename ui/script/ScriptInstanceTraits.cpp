@@ -5,6 +5,7 @@
 #include "ui/script/classes/ClassRegistration.h"
 #include "ui/script/classes/Namespace.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace Vantorium::Wqo {
@@ -57,6 +58,39 @@ bool ScriptInstanceTraits::ImplementsInterface(const ScriptTraits* traits) const
         }
     }
     return false;
+}
+
+bool ScriptInstanceTraits::AddNativeInterfaceNames(ScriptTraits& target, const ClassTypeDesc* const* interfaces)
+{
+    // A bounded work list, as in ImplementsInterface: the listed interfaces, then those they extend.
+    constexpr size_t Limit = 256;
+    const ClassTypeDesc* pending[Limit];
+    size_t count = 0, visited = 0;
+    for (const ClassTypeDesc* const* i = interfaces; i && *i && count < Limit; ++i) pending[count++] = *i;
+    ScriptVM& vm = target.GetVM();
+    while (visited < count) {
+        const ClassTypeDesc* desc = pending[visited++];
+        for (const ClassTypeDesc* const* i = desc->Interfaces; i && *i && count < Limit; ++i) pending[count++] = *i;
+        ScriptClassTraits* found = vm.FindClassTraits(*desc, nullptr);
+        ScriptNamedTraits* iface = found ? found->GetInstanceTraits() : nullptr;
+        if (!iface) {
+            if (vm.IsExceptionPending()) return false;
+            continue;
+        }
+        char uri[256];
+        const char* package = desc->PackageName ? desc->PackageName : "";
+        const int length = std::snprintf(uri, sizeof(uri), "%s%s%s", package, *package ? ":" : "", desc->Name ? desc->Name : "");
+        if (length <= 0 || size_t(length) >= sizeof(uri)) continue;
+        PickedNamespace ns(vm.MakeNamespace(NamespaceKind::Public, uri, size_t(length)));
+        if (!ns.Ns || !target.AddInterfaceNames(*iface, ns.Ns.Get())) return false;
+    }
+    return true;
+}
+
+bool ScriptInstanceTraits::ResolveInterfaces()
+{
+    // An ancestor's names are inherited with its slots.
+    return AddNativeInterfaceNames(*this, pRegistration->TypeDesc->Interfaces);
 }
 
 void ScriptInstanceTraits::GetName(ASString& out) const

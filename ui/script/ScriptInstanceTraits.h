@@ -20,6 +20,13 @@ public:
     // Whether the descriptor of these traits or of an ancestor lists the interface whose instance
     // traits are given, directly or through the interfaces it extends.
     bool ImplementsInterface(const ScriptTraits* traits) const override;
+    // Gives the members of the interfaces the descriptor lists (and those they extend) their names
+    // in each interface's namespace.
+    bool ResolveInterfaces() override;
+    // The same for any traits and a null-terminated list of native interfaces: compiled code names
+    // a native interface's member in the namespace whose URI is the interface's package and name
+    // joined by ':'. False with the error pending.
+    static bool AddNativeInterfaceNames(ScriptTraits& target, const ClassTypeDesc* const* interfaces);
     const ClassRegistration& GetRegistration() const { return *pRegistration; }
     bool IsBound() const { return Bound; }
 

@@ -882,7 +882,8 @@ struct Ops {
         ScriptSlotRecord* record = FindIn(vm, base, name, offset);
         ScriptObject* object = ObjectOf(receiver);
         if (!record || !object) {
-            if (!vm.IsExceptionPending()) vm.ThrowReferenceError(ScriptError(ScriptError::PropertyNotFound, vm));
+            // A write through super never adds a property: the base declares none of that name.
+            if (!vm.IsExceptionPending()) vm.ThrowReferenceError(ScriptError(ScriptError::CannotCreateProperty, vm));
             return false;
         }
         return record->SetValue(vm, *object, value, base->GetVTable()) && !vm.IsExceptionPending();

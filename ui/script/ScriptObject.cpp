@@ -135,9 +135,18 @@ namespace {
 // The multiname's name as an interned string; false when the conversion raised.
 bool NameText(ScriptVM& vm, const Multiname& name, ASString& out) { return name.GetName().ToString(out); }
 
+// Dynamic properties are public: a name qualified only by other namespaces (ns::x) never reaches
+// them. A name without a namespace stands for any.
+bool ReachesPublic(const ScriptVM* vm, const Multiname& name)
+{
+    const bool inSet = (name.GetFlags() & Multiname::FormMask) == Multiname::Form_NamespaceSet;
+    if (!inSet && !name.GetNamespace()) return true;
+    return vm && name.ContainsNamespace(vm->GetPublicNamespace());
+}
+
 } // namespace
 
-bool ScriptObject::FindOwnProperty(ScriptPropertyRef& out, const Multiname& name, const ASString& text)
+bool ScriptObject::FindOwnProperty(ScriptPropertyRef& out, const Multiname& name, const ASString& text, bool anyNamespace)
 {
     if (Traits) {
         const int64_t index = Traits->FindSlotIndex(name, text);
@@ -148,7 +157,7 @@ bool ScriptObject::FindOwnProperty(ScriptPropertyRef& out, const Multiname& name
             }
         }
     }
-    if (IsDynamic()) {
+    if (IsDynamic() && (anyNamespace || ReachesPublic(GetCollector()->GetVM(), name))) {
         if (DynamicProperty* found = Dynamic.Find(text)) {
             out = ScriptPropertyRef::MakeDynamic(ScriptValue(this), &found->Value);
             return true;
@@ -176,7 +185,8 @@ bool ScriptObject::FindObjectProperty(ScriptPropertyRef& out, const Multiname& n
     for (ScriptTraits* traits = Traits.Get(); traits; traits = traits->GetParent()) {
         ScriptClass* owner = traits->GetClass();
         ScriptObject* prototype = owner ? owner->GetPrototype() : nullptr;
-        if (prototype && prototype != this && prototype->FindOwnProperty(out, name, text)) return true;
+        // Prototype functions also answer the names of the interfaces a native class implements.
+        if (prototype && prototype != this && prototype->FindOwnProperty(out, name, text, true)) return true;
     }
     return false;
 }

@@ -638,6 +638,24 @@ int64_t ScriptTraits::FindSlotOfId(uint64_t id) const
     return Slots.GetRecord(index)->pAbcTrait ? -1 : index;
 }
 
+bool ScriptTraits::AddInterfaceNames(const ScriptTraits& iface, instance::Namespace* ns)
+{
+    const ScriptSlotTable& table = iface.GetSlots();
+    for (uint64_t k = 0; k < table.GetOwnCount(); ++k) {
+        const ScriptSlotRecord* member = table.GetRecord(int64_t(table.GetFirstIndex() + k));
+        instance::Namespace* named = ns ? ns : member->Ns.Get();
+        const ASString name(member->pName);
+        if (!named || Slots.FindSlot(name, named) >= 0) continue;
+        const int64_t own = Slots.FindSlot(name, pVM->GetPublicNamespace());
+        if (own < 0) continue;
+        if (Slots.AddSlotCopy(*Slots.GetRecord(own), named) < 0) {
+            pVM->ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *pVM), ScriptVM::ErrorClass::MemoryError);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ScriptTraits::SetDefaultValues(ScriptAbcFile& file, const ArrayData<int32_t>& traitList,
                                             ScriptObject& object)
 {
@@ -648,14 +666,18 @@ bool ScriptTraits::SetDefaultValues(ScriptAbcFile& file, const ArrayData<int32_t
         const int32_t traitIndex = traitList[i];
         if (traitIndex < 0 || size_t(traitIndex) >= data.Traits.GetSize()) continue;
         const AbcTrait& trait = *data.Traits[size_t(traitIndex)];
-        if (trait.GetKind() != AbcTrait::Slot && trait.GetKind() != AbcTrait::Const) continue;
+        const bool isClass = trait.GetKind() == AbcTrait::Class;
+        if (trait.GetKind() != AbcTrait::Slot && trait.GetKind() != AbcTrait::Const && !isClass) continue;
         instance::Namespace* ns = nullptr;
         ASStringNode* node = nullptr;
         if (!file.GetQualifiedName(trait.Name, ns, node)) continue;
         const int64_t index = Slots.FindSlot(ASString(node), ns);
         if (index < 0) continue;
         ScriptValue value;
-        if (trait.ValueIndex > 0)
+        // A class binding is typed with its class: until its definition runs it reads null.
+        if (isClass)
+            value.SetNull();
+        else if (trait.ValueIndex > 0)
             file.GetConstant(value, trait.ValueIndex, trait.ValueKind);
         else
             pVM->GetDefaultValue(file, trait.Index, value);

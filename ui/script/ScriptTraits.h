@@ -147,6 +147,10 @@ public:
     // twice, a data member over a visible member, a method over a data slot, a method and an
     // accessor under one name, an override of a final method, a slot id beyond the list.
     bool AddTraits(ScriptAbcFile& file, const ArrayData<int32_t>& traitList, bool methods);
+    // Calls through an interface type name the member in the interface's namespace: each member the
+    // interface declares gets that name beside this type's public member of its local name, a copy
+    // of it in ns (in the member's own namespace when ns is null). False when memory ran out.
+    bool AddInterfaceNames(const ScriptTraits& iface, instance::Namespace* ns);
     // Writes the declared defaults of a trait list's slots and constants into the object (read-only
     // slots accept them); false at the first failing write.
     bool SetDefaultValues(ScriptAbcFile& file, const ArrayData<int32_t>& traitList, ScriptObject& object);

@@ -1,0 +1,3 @@
+package helpers.access {
+public namespace vault = "urn:helpers:vault";
+}
