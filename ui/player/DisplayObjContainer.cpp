@@ -170,12 +170,19 @@ void DisplayObjContainer::UpdateClipLayers()
     }
 }
 
-void DisplayObjContainer::RemoveEntry(size_t index)
+void DisplayObjContainer::RemoveEntry(size_t index, bool byTimeline)
 {
     Ptr<DisplayObject> child = Children.GetAt(index);
+    DisplayObjectPeer* peer = byTimeline ? child->GetScriptPeer() : nullptr;
+    if (peer) peer->QueueRemovedEvent(false);
+    // A child whose removed event is queued leaves the list now and unloads with that event.
+    const bool held = peer && child->GetDepth() < -1;
     Children.RemoveAt(index, GetRenderContainer());
     pMovie->OnObjectRemoved(child.Get());
-    child->OnEventUnload();
+    if (!held) {
+        child->OnEventUnload();
+        if (peer) peer->OnTimelineRemove();
+    }
     child->SetParent(nullptr);
     if (Children.IsOwnerLayingOut()) UpdateClipLayers();
 }
@@ -333,7 +340,7 @@ void DisplayObjContainer::MoveTimelineObject(const PlaceObjectTag& tag, uint32_t
 void DisplayObjContainer::RemoveTimelineObject(int32_t depth)
 {
     const intptr_t at = Children.FindDepth(depth);
-    if (at >= 0) RemoveEntry(size_t(at));
+    if (at >= 0) RemoveEntry(size_t(at), true);
 }
 
 DrawingContext* DisplayObjContainer::GetDrawingContext()

@@ -88,7 +88,9 @@ protected:
     // Filters from the timeline or a button record (null: none); a text field draws them with its
     // glyphs.
     static void ApplyFilters(DisplayObject* object, Render::FilterSet* filters);
-    void RemoveEntry(size_t index);
+    // Takes the child at the index off the list and unloads it. byTimeline: the timeline removes
+    // it, so its script side hears of it, and may hold the unload back for its removed event.
+    void RemoveEntry(size_t index, bool byTimeline = false);
     // The drawing and the children's bounds through m, their strokes included or left out.
     Render::RectF ContentBounds(const Render::Matrix2x4& m, bool strokes) const;
 

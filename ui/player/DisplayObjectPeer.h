@@ -16,6 +16,11 @@ public:
     virtual void OnUnload() {}
     // The object joined a display list again after an unload.
     virtual void OnReload() {}
+    // The timeline is about to take the object off its parent. A peer that holds the removal back
+    // until its queued removed event has run marks the object with a depth below -1.
+    virtual bool QueueRemovedEvent(bool passThrough) { return passThrough; }
+    // The timeline removed and unloaded the object; its parent is still set.
+    virtual void OnTimelineRemove() {}
     // A sprite the script side made act as a button: it shows the hand unless it turned it off.
     virtual bool IsButtonMode() const { return false; }
     // Whether the script object takes the mouse for a plain label inside it (sprites: button mode

@@ -186,12 +186,14 @@ void Sprite::RebuildToFrame(uint32_t target)
     }
     // Timeline children that are not in the target frame as they are go; script children stay.
     for (size_t i = Children.GetCount(); i-- > 0;) {
+        // Unbinding a removed child's name may run script that changes the list.
+        if (i >= Children.GetCount()) continue;
         DisplayObject* child = Children.GetAt(i);
         if (child->GetDepth() < 0) continue;
         const intptr_t at = slots.Find(uint32_t(child->GetDepth()));
         const bool stays = at >= 0 && slots[size_t(at)].Tag.CharacterId == child->GetId() &&
                            child->GetCreateFrame() <= target && slots[size_t(at)].CreateFrame == child->GetCreateFrame();
-        if (!stays) RemoveEntry(i);
+        if (!stays) RemoveEntry(i, true);
     }
     CurrentFrame = target;
     // Going back enters the target frame as going forward does: its scripts come first.

@@ -235,7 +235,7 @@ void ScriptDisplayObject::QueueEvent(unsigned level, const ActionEvent& event)
 bool ScriptDisplayObject::ExecuteQueuedEvent(const ActionEvent& event)
 {
     if (event.EventId == Event_Removed) {
-        DispatchRemoved(false);
+        FinishTimelineRemoval();
         return true;
     }
     ScriptPtr<ScriptObject> self(GetScriptObject());
@@ -423,7 +423,28 @@ bool ScriptDisplayObject::QueueRemovedEvent(bool passThrough)
     entry->Event.EventId = Event_Removed;
     pDisplay->SetDepth(-2);
     if (IsOnStage()) Flags |= Flag_RemovedOnStage;
+    RemovedFrom = pDisplay->GetParent();
     return passThrough;
+}
+
+void ScriptDisplayObject::FinishTimelineRemoval()
+{
+    Ptr<DisplayObjectBase> held = std::move(RemovedFrom);
+    auto* from = static_cast<DisplayObjContainer*>(held.Get());
+    const bool onStage = (Flags & Flag_RemovedOnStage) != 0;
+    Flags &= uint8_t(~Flag_RemovedOnStage);
+    pDisplay->SetDepth(0);
+    // The event goes up through the container the object left; handlers see it as the parent.
+    if (from && !pDisplay->GetParent()) pDisplay->SetParent(from);
+    Ptr<DisplayObjectBase> keep(pDisplay);
+    if (GetScriptObject()) DispatchNamed("removed", true);
+    ScriptVM* vm = GetVM();
+    if (onStage && vm && !vm->IsExceptionPending()) DispatchToTreeNamed("removedFromStage", false);
+    // A handler that gave the object another parent keeps it there.
+    if (!from || pDisplay->GetParent() != from) return;
+    pDisplay->OnEventUnload();
+    OnTimelineRemove();
+    if (from->GetDisplayList().Find(static_cast<DisplayObject*>(pDisplay)) < 0) pDisplay->SetParent(nullptr);
 }
 
 void ScriptDisplayObject::OnUnload()

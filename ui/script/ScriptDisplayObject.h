@@ -55,13 +55,13 @@ public:
     // Runs an event the action queue held (or one dispatched at once); false when nothing took it.
     virtual bool ExecuteQueuedEvent(const ActionEvent& event);
     virtual void HoldScriptObject();
-    void OnTimelineRemove();
+    void OnTimelineRemove() override;
     // An unloaded object's script object is no longer held by its peer, so nothing keeps the
     // two alive for each other once scripts let go.
     void OnUnload() override;
     // Back on a display list, the peer holds its script object again.
     void OnReload() override { HoldScriptObject(); }
-    virtual bool QueueRemovedEvent(bool passThrough);
+    bool QueueRemovedEvent(bool passThrough) override;
     void SetDisplayObject(DisplayObjectBase* display) { pDisplay = display; }
     DisplayObjectBase* GetDisplayObject() const { return pDisplay; }
     void DispatchRemoved(bool selfOnly);
@@ -123,8 +123,12 @@ protected:
     String ClassName;
     ScriptAppDomain* pAppDomain = nullptr; // the VM keeps its domains
     uint8_t Flags = 0;
+    // The container the timeline took this object from while its removed event waits in the
+    // queue: the event goes up from there and the object unloads after it.
+    Ptr<DisplayObjectBase> RemovedFrom;
 
 private:
+    void FinishTimelineRemoval();
     friend class ScriptMovieRoot;
     // The movie root's list of its live peers.
     ScriptDisplayObject* pPrevPeer = nullptr;

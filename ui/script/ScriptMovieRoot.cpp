@@ -691,12 +691,14 @@ void ScriptMovieRoot::MoveLevel(unsigned from, unsigned to)
     }
 }
 
-void ScriptMovieRoot::RemoveActionsFor(unsigned level, DisplayObjectBase* object)
+void ScriptMovieRoot::RemoveActionsFor(unsigned level, DisplayObjectBase* object, bool callsOnly)
 {
     if (level >= LevelCount) return;
     for (ActionNode* n = Actions.Levels[level].pFirst; n; n = n->pNext) {
         auto* entry = static_cast<ActionEntry*>(n);
-        if (entry->Target.Get() == object) entry->Target = nullptr;
+        if (entry->Target.Get() != object) continue;
+        if (callsOnly && entry->Kind != ActionEntry::Kind_Function) continue;
+        entry->Target = nullptr;
     }
 }
 

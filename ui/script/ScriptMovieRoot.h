@@ -212,7 +212,9 @@ public:
     void RunLevel(unsigned level);
     void RunLevels0to5();
     void MoveLevel(unsigned from, unsigned to);
-    void RemoveActionsFor(unsigned level, DisplayObjectBase* object);
+    // Entries of the level aimed at the object become inert; with callsOnly only the script
+    // function calls do, and its queued events (frameConstructed, exitFrame) still arrive.
+    void RemoveActionsFor(unsigned level, DisplayObjectBase* object, bool callsOnly = false);
     void ClearAll();
     size_t GetActionCount(unsigned level) const;
     const ActionQueue& GetActionQueue() const { return Actions; }

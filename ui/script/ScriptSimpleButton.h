@@ -15,6 +15,8 @@ public:
     using ScriptInteractiveObject::ScriptInteractiveObject;
     const char* GetDefaultClassName() const override { return "flash.display.SimpleButton"; }
     bool IsFocusable(unsigned) const override { return true; }
+    // The timeline takes it off at once: no removed event is queued for it.
+    bool QueueRemovedEvent(bool passThrough) override { return passThrough; }
 
     // The player's code: 1 down, 2 over, anything else up.
     void OnStateChange(int code);

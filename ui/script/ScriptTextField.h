@@ -17,6 +17,8 @@ public:
     const char* GetDefaultClassName() const override { return "flash.text.TextField"; }
     // Every field takes focus; the read-only test belongs to the field's editing state.
     bool IsFocusable(unsigned) const override { return true; }
+    // The timeline takes it off at once: no removed event is queued for it.
+    bool QueueRemovedEvent(bool passThrough) override { return passThrough; }
     // Holding the script object also lists the field in the movie's interactive list where its
     // parent's children go; a field without a listed parent stays off the list.
     void HoldScriptObject() override;

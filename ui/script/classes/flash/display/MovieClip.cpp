@@ -278,7 +278,9 @@ void GoTo(ScriptVM& vm, Wqo::Sprite* clip, int64_t frame, bool play)
     Ptr<Wqo::Sprite> keep(clip);
     ScriptMovieRoot* root = RootOf(vm);
     if (uint32_t(frame) != clip->GetCurrentFrame()) {
-        if (root) root->RemoveActionsFor(3, clip);
+        // Frame scripts queued for the frame being left are dropped; the clip's own frame
+        // events are not, so its exitFrame still comes after a goto in its frame script.
+        if (root) root->RemoveActionsFor(3, clip, true);
         clip->SetStateFlag(DOState_MovieClip);
         clip->GotoFrame(uint32_t(frame));
     }
