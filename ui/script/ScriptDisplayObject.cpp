@@ -429,7 +429,9 @@ bool ScriptDisplayObject::QueueRemovedEvent(bool passThrough)
 
 void ScriptDisplayObject::FinishTimelineRemoval()
 {
-    Ptr<DisplayObjectBase> held = std::move(RemovedFrom);
+    // Ptr has no move: clear the member by hand, or it would hold the container for good.
+    Ptr<DisplayObjectBase> held = RemovedFrom;
+    RemovedFrom = nullptr;
     auto* from = static_cast<DisplayObjContainer*>(held.Get());
     const bool onStage = (Flags & Flag_RemovedOnStage) != 0;
     Flags &= uint8_t(~Flag_RemovedOnStage);
@@ -442,9 +444,18 @@ void ScriptDisplayObject::FinishTimelineRemoval()
     if (onStage && vm && !vm->IsExceptionPending()) DispatchToTreeNamed("removedFromStage", false);
     // A handler that gave the object another parent keeps it there.
     if (!from || pDisplay->GetParent() != from) return;
+    // One still listed by that container (put back by a handler) stays loaded, its link weak as
+    // after any removed event.
+    if (from->GetDisplayList().Find(static_cast<DisplayObject*>(pDisplay)) >= 0) {
+        if (ScriptObject* object = StrongObject.Get()) {
+            ScriptPtr<ScriptObject> hold(object);
+            SetScriptObjectWeak(object);
+        }
+        return;
+    }
     pDisplay->OnEventUnload();
     OnTimelineRemove();
-    if (from->GetDisplayList().Find(static_cast<DisplayObject*>(pDisplay)) < 0) pDisplay->SetParent(nullptr);
+    pDisplay->SetParent(nullptr);
 }
 
 void ScriptDisplayObject::OnUnload()
