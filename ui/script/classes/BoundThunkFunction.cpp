@@ -19,14 +19,7 @@ BoundThunkFunction::BoundThunkFunction(ScriptCycleCollector* collector, ScriptTr
 
 void BoundThunkFunction::Make(ScriptVM& vm, const MethodThunkEntry& row, ScriptClass* bound, ScriptValue& out)
 {
-    auto* functionClass = static_cast<FunctionClassTraits*>(vm.GetBuiltinClassTraits(ScriptVM::Builtin::Function));
-    ScriptNamedTraits* traits =
-        functionClass ? functionClass->GetVariant(FunctionClassTraits::Variant::ThunkFunction) : nullptr;
-    void* block = traits ? AllocObject(&vm.GetCollector(), sizeof(BoundThunkFunction)) : nullptr;
-    if (!block) return out.SetNull();
-    auto* function = new (block) BoundThunkFunction(&vm.GetCollector(), traits, row, bound);
-    out.PickObject(function);
-    out.SetObjectKind15(function);
+    MakeKind<BoundThunkFunction>(vm, out, row, bound);
 }
 
 void BoundThunkFunction::ForEachChild(ScriptCycleCollector* collector, Visitor visitor)

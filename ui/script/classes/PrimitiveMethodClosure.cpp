@@ -30,14 +30,7 @@ bool PrimitiveMethodClosure::Binds(const ScriptValue& value)
 void PrimitiveMethodClosure::Make(ScriptVM& vm, const MethodThunkEntry& row, const ScriptValue& receiver,
                                   ScriptValue& out)
 {
-    auto* functionClass = static_cast<FunctionClassTraits*>(vm.GetBuiltinClassTraits(ScriptVM::Builtin::Function));
-    ScriptNamedTraits* traits =
-        functionClass ? functionClass->GetVariant(FunctionClassTraits::Variant::ThunkFunction) : nullptr;
-    void* block = traits ? AllocObject(&vm.GetCollector(), sizeof(PrimitiveMethodClosure)) : nullptr;
-    if (!block) return out.SetNull();
-    auto* function = new (block) PrimitiveMethodClosure(&vm.GetCollector(), traits, row, receiver);
-    out.PickObject(function);
-    out.SetObjectKind15(function);
+    MakeKind<PrimitiveMethodClosure>(vm, out, row, receiver);
 }
 
 void PrimitiveMethodClosure::Invoke(const ScriptValue&, ScriptValue& result, unsigned argc, const ScriptValue* argv)

@@ -26,16 +26,18 @@ ThunkFunction::ThunkFunction(ScriptCycleCollector* collector, ScriptTraits* trai
 {
 }
 
-void ThunkFunction::Make(ScriptVM& vm, const MethodThunkEntry& row, ScriptValue& out)
+void* ThunkFunction::AllocOver(ScriptVM& vm, size_t size, ScriptCycleCollector*& collector,
+                               ScriptNamedTraits*& traits)
 {
     auto* functionClass = static_cast<FunctionClassTraits*>(vm.GetBuiltinClassTraits(ScriptVM::Builtin::Function));
-    ScriptNamedTraits* traits =
-        functionClass ? functionClass->GetVariant(FunctionClassTraits::Variant::ThunkFunction) : nullptr;
-    void* block = traits ? AllocObject(&vm.GetCollector(), sizeof(ThunkFunction)) : nullptr;
-    if (!block) return out.SetNull();
-    auto* function = new (block) ThunkFunction(&vm.GetCollector(), traits, row);
-    out.PickObject(function);
-    out.SetObjectKind15(function);
+    traits = functionClass ? functionClass->GetVariant(FunctionClassTraits::Variant::ThunkFunction) : nullptr;
+    collector = &vm.GetCollector();
+    return traits ? AllocObject(collector, size) : nullptr;
+}
+
+void ThunkFunction::Make(ScriptVM& vm, const MethodThunkEntry& row, ScriptValue& out)
+{
+    MakeKind<ThunkFunction>(vm, out, row);
 }
 
 void ThunkFunction::Invoke(const ScriptValue& thisValue, ScriptValue& result, unsigned argc, const ScriptValue* argv)

@@ -5,8 +5,11 @@
 
 #include "ui/script/classes/Function.h"
 
+#include <new>
+
 namespace Vantorium::Wqo {
 struct MethodThunkEntry;
+class ScriptNamedTraits;
 }
 
 namespace Vantorium::Wqo::instance {
@@ -22,6 +25,23 @@ public:
     void Invoke(const ScriptValue& thisValue, ScriptValue& result, unsigned argc, const ScriptValue* argv) override;
     void Enter(const ScriptValue& thisValue, unsigned argc, const ScriptValue* argv, bool discard) override;
     const MethodThunkEntry& GetRow() const { return *pRow; }
+
+protected:
+    // Room for a function object of size bytes over the thunk-function traits, with the collector
+    // and the traits to build it with; null when memory ran out.
+    static void* AllocOver(ScriptVM& vm, size_t size, ScriptCycleCollector*& collector, ScriptNamedTraits*& traits);
+    // Builds a T (this class or a subclass, constructed with the collector, the traits and args)
+    // into out as a kind 15 value; null when memory ran out.
+    template <typename T, typename... Args> static void MakeKind(ScriptVM& vm, ScriptValue& out, const Args&... args)
+    {
+        ScriptCycleCollector* collector = nullptr;
+        ScriptNamedTraits* traits = nullptr;
+        void* block = AllocOver(vm, sizeof(T), collector, traits);
+        if (!block) return out.SetNull();
+        auto* function = new (block) T(collector, traits, args...);
+        out.PickObject(function);
+        out.SetObjectKind15(function);
+    }
 
 private:
     const MethodThunkEntry* pRow;
