@@ -3,7 +3,8 @@
 // Array sort of 100k Numbers (NUMERIC) and of 100k Strings next to std::sort of the same doubles
 // and std::strings; dense Array push and read of 1M elements; sortOn of 10k objects on two fields;
 // the sparse walks (forEach and reverse over a[10] = 1; a[4000000000] = 2) that used to visit
-// every hole; and concat, slice and splice of a 1M-element Array and Vector.<Number>.
+// every hole; filling 10k and 100k sparse indexes; and concat, slice and splice of a 1M-element
+// Array and Vector.<Number>.
 #include "ui/kernel/SysAllocMalloc.h"
 #include "ui/kernel/System.h"
 #include "ui/player/ASStringManager.h"
@@ -319,6 +320,26 @@ void SparseWalk(benchmark::State& state)
     }
 }
 
+// a[2 * i] = i (range 1) or a[i] = i from the top index down (range 0) for n indexes: every
+// element but the first lands in the sparse table. Its hash once put neighbouring indexes in
+// neighbouring buckets, so each insert walked one ever longer run (100k even: 1744 ms, now 7.2 ms;
+// 100k down: 2259 ms, now 9.8 ms).
+void SparseFill(benchmark::State& state)
+{
+    Movie movie;
+    const uint32_t n = uint32_t(state.range(0));
+    for (auto _ : state) {
+        ScriptValue holder;
+        instance::Array* a = movie.NewArray(holder);
+        if (state.range(1)) {
+            for (uint32_t i = 0; i < n; ++i) a->Set(2 * i, Number(double(i)));
+        } else {
+            for (uint32_t i = n; i-- > 0;) a->Set(i, Number(double(i)));
+        }
+        benchmark::DoNotOptimize(a->At(n / 2));
+    }
+}
+
 } // namespace
 
 BENCHMARK(VectorPush<ScriptVM::Builtin::VectorInt>)->Unit(benchmark::kMillisecond);
@@ -337,6 +358,7 @@ BENCHMARK(ArraySort)->ArgName("numeric")->Arg(1)->Arg(0)->Unit(benchmark::kMilli
 BENCHMARK(StdSortArrayValues)->ArgName("numeric")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArraySortOnTwoFields)->Unit(benchmark::kMillisecond);
 BENCHMARK(SparseWalk)->ArgName("reverse")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SparseFill)->ArgNames({"n", "even"})->ArgsProduct({{10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(ArrayCopies)->ArgName("vector")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -27,11 +27,14 @@ bool StepPiece(ScriptWorkMeter* meter, uint64_t from, uint64_t to)
 
 } // namespace
 
+// Every bit of the key moves every bit of the result: neighbouring indexes, the common case, land
+// in scattered buckets rather than one long run the probe for a free bucket would walk end to end.
 uint64_t SparseIndexHash::Hash(uint64_t key)
 {
-    uint64_t h = 5381;
-    for (int shift = 56; shift >= 0; shift -= 8) h = h * 65599 + ((key >> shift) & 0xFF);
-    return h;
+    uint64_t h = key;
+    h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    h = (h ^ (h >> 27)) * 0x94d049bb133111ebULL;
+    return h ^ (h >> 31);
 }
 
 int64_t SparseIndexHash::Find(uint64_t key) const
@@ -623,6 +626,14 @@ bool SparseArray::Reverse()
 void SparseArray::ForEach(SparseArrayVisitor& visitor)
 {
     for (size_t i = 0; i < Dense.GetSize(); ++i) visitor.Visit(uint32_t(i), &Dense[i]);
+    // Index order, so what a visitor builds (a sort's input) does not hang on the bucket layout.
+    uint64_t* keys;
+    uint64_t n;
+    if (CollectKeys(0, ~uint64_t(0), keys, n)) {
+        for (uint64_t k = 0; k < n; ++k) visitor.Visit(uint32_t(keys[k]), Sparse.Get(keys[k]));
+        FreeKeys(keys);
+        return;
+    }
     for (uint64_t b = 0; b < Sparse.GetBucketCount(); ++b) {
         SparseIndexHash::Bucket* bucket = Sparse.GetBucket(b);
         if (!SparseIndexHash::IsEmpty(bucket)) visitor.Visit(uint32_t(bucket->Key), &bucket->Value);

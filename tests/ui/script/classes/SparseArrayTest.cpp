@@ -108,6 +108,30 @@ TEST_F(SparseArrayTest, HashKeepsEveryKeyThroughGrowthAndRemoval)
     for (const auto& [key, v] : model) EXPECT_NE(copy.Get(key), nullptr);
 }
 
+// A new key probes from its home bucket to the next empty one, so the longest run of filled
+// buckets bounds every insert. Runs of indexes, the usual array shapes, must not pile into one run.
+TEST_F(SparseArrayTest, HashSpreadsRunsOfIndexes)
+{
+    struct Shape {
+        const char* Name;
+        uint64_t First;
+        int64_t Step;
+    };
+    const Shape shapes[] = {
+        {"ascending", 0, 1}, {"even", 0, 2}, {"descending", 4096, -1}, {"wide stride", 7, 1000}, {"near 2^32", 4294967295ull - 4096, 1},
+    };
+    for (const Shape& shape : shapes) {
+        SparseIndexHash hash;
+        for (uint64_t k = 0; k < 4096; ++k) ASSERT_TRUE(hash.Set(shape.First + uint64_t(int64_t(k) * shape.Step), Num(double(k))));
+        uint64_t longest = 0, run = 0;
+        for (uint64_t b = 0; b < hash.GetBucketCount(); ++b) {
+            run = SparseIndexHash::IsEmpty(hash.GetBucket(b)) ? 0 : run + 1;
+            longest = std::max(longest, run);
+        }
+        EXPECT_LT(longest, 128u) << shape.Name;
+    }
+}
+
 TEST_F(SparseArrayTest, WritesPlaceElementsAndPullTheRunTogether)
 {
     struct Case {
