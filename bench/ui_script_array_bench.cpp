@@ -3,7 +3,7 @@
 // Array sort of 100k Numbers (NUMERIC) and of 100k Strings next to std::sort of the same doubles
 // and std::strings; dense Array push and read of 1M elements; sortOn of 10k objects on two fields;
 // the sparse walks (forEach and reverse over a[10] = 1; a[4000000000] = 2) that used to visit
-// every hole; filling 10k and 100k sparse indexes; and concat, slice and splice of a 1M-element
+// every hole; filling 10k and 100k sparse indexes and walking 3k and 30k far apart; and concat, slice and splice of a 1M-element
 // Array and Vector.<Number>.
 #include "ui/kernel/SysAllocMalloc.h"
 #include "ui/kernel/System.h"
@@ -340,6 +340,23 @@ void SparseFill(benchmark::State& state)
     }
 }
 
+// for-in over n keys 1000 apart: every step of the walk once read all the table's buckets to
+// find the next key (3k keys: 17 ms, now 0.27 ms; 30k: 10 s, now 5.2 ms).
+void SparseEnumerate(benchmark::State& state)
+{
+    Movie movie;
+    const uint32_t n = uint32_t(state.range(0));
+    ScriptValue holder;
+    instance::Array* a = movie.NewArray(holder);
+    for (uint32_t i = 1; i <= n; ++i) a->Set(uint64_t(i) * 1000, Number(double(i)));
+    for (auto _ : state) {
+        int64_t steps = 0;
+        for (int64_t i = a->GetStorage().GetNextIndex(-1); i >= 0; i = a->GetStorage().GetNextIndex(i)) ++steps;
+        benchmark::DoNotOptimize(steps);
+        a->Set(1000, Number(1)); // a change, as a script's loop body would make
+    }
+}
+
 } // namespace
 
 BENCHMARK(VectorPush<ScriptVM::Builtin::VectorInt>)->Unit(benchmark::kMillisecond);
@@ -359,6 +376,7 @@ BENCHMARK(StdSortArrayValues)->ArgName("numeric")->Arg(1)->Arg(0)->Unit(benchmar
 BENCHMARK(ArraySortOnTwoFields)->Unit(benchmark::kMillisecond);
 BENCHMARK(SparseWalk)->ArgName("reverse")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SparseFill)->ArgNames({"n", "even"})->ArgsProduct({{10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(SparseEnumerate)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArrayCopies)->ArgName("vector")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

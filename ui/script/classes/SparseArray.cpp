@@ -657,8 +657,30 @@ int64_t SparseArray::GetNextIndex(int64_t previous) const
         from = std::max(Low, uint64_t(previous) + 1);
     }
     if (Sparse.GetCount() == 0 || from > High) return -1;
-    const uint64_t found = FindFirstSparse(from, High);
+    const uint64_t found = FindNextSparse(from);
     return found > High ? -1 : int64_t(found);
+}
+
+uint64_t SparseArray::FindNextSparse(uint64_t from) const
+{
+    // Past a gap wider than the table, FindFirstSparse reads every bucket, once a step of an
+    // enumeration; the keys in order serve every step until the array changes.
+    if (High - from < Sparse.GetBucketCount()) return FindFirstSparse(from, High);
+    if (!pOrderedKeys || OrderedAt != Changes) {
+        FreeKeys(pOrderedKeys);
+        pOrderedKeys = nullptr;
+        OrderedCount = 0;
+        if (!CollectKeys(0, ~uint64_t(0), pOrderedKeys, OrderedCount)) {
+            pOrderedKeys = nullptr;
+            OrderedCount = 0;
+            return FindFirstSparse(from, High);
+        }
+        OrderedAt = Changes;
+    }
+    const uint64_t* begin = pOrderedKeys;
+    const uint64_t* end = begin + OrderedCount;
+    const uint64_t* at = std::lower_bound(begin, end, from);
+    return at == end || *at > High ? High + 1 : *at;
 }
 
 bool SparseArray::CopyFrom(const SparseArray& source, ScriptWorkMeter* meter)

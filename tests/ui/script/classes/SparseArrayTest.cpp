@@ -378,6 +378,34 @@ TEST_F(SparseArrayTest, HugeSpansStayCheap)
     EXPECT_EQ(a.GetSparseCount(), 0u);
 }
 
+// Keys further apart than the table is wide: an enumeration goes by the keys in order, and a
+// change made between two steps (a later key deleted, one added ahead or behind) is seen.
+TEST_F(SparseArrayTest, WideEnumerationFollowsChangesBetweenSteps)
+{
+    SparseArray a;
+    for (uint64_t k = 1; k <= 64; ++k) ASSERT_TRUE(a.Set(k * 1000, Num(double(k))));
+    std::vector<int64_t> seen;
+    for (int64_t i = a.GetNextIndex(-1); i >= 0; i = a.GetNextIndex(i)) {
+        seen.push_back(i);
+        if (i == 5000) {
+            ASSERT_TRUE(a.DeleteAt(6000, true));
+            ASSERT_TRUE(a.Set(7500, Num(75)));
+            ASSERT_TRUE(a.Set(2500, Num(25)));
+        }
+        if (i == 64000) ASSERT_TRUE(a.Set(4000000000ull, Num(4)));
+    }
+    std::vector<int64_t> expected;
+    for (int64_t k = 1; k <= 64; ++k) {
+        if (k == 6) continue;
+        expected.push_back(k * 1000);
+        if (k == 7) expected.push_back(7500);
+    }
+    expected.push_back(4000000000ll);
+    EXPECT_EQ(seen, expected);
+    ASSERT_TRUE(a.Resize(10000));
+    EXPECT_EQ(Indexes(a), (std::vector<int64_t>{1000, 2000, 2500, 3000, 4000, 5000, 7000, 7500, 8000, 9000}));
+}
+
 TEST_F(SparseArrayTest, CopiesAppendsAndVisitsHoldReferences)
 {
     ScriptValue object;
