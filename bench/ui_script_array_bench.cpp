@@ -3,7 +3,8 @@
 // Array sort of 100k Numbers (NUMERIC) and of 100k Strings next to std::sort of the same doubles
 // and std::strings; dense Array push and read of 1M elements; sortOn of 10k objects on two fields;
 // the sparse walks (forEach and reverse over a[10] = 1; a[4000000000] = 2) that used to visit
-// every hole; filling 10k and 100k sparse indexes and walking 3k and 30k far apart; and concat, slice and splice of a 1M-element
+// every hole; filling 10k and 100k sparse indexes and walking 3k and 30k far apart; shift() of
+// 10k and 100k elements one by one; and concat, slice and splice of a 1M-element
 // Array and Vector.<Number>.
 #include "ui/kernel/SysAllocMalloc.h"
 #include "ui/kernel/System.h"
@@ -357,6 +358,22 @@ void SparseEnumerate(benchmark::State& state)
     }
 }
 
+// n pushes, then shift() until empty: the queue scripts make of an Array. Each shift once moved
+// every element left down by one (10k: 111 ms, now 2.6 ms; 100k: 11 s, now 17 ms).
+void ArrayShiftQueue(benchmark::State& state)
+{
+    Movie movie;
+    const uint32_t n = uint32_t(state.range(0));
+    for (auto _ : state) {
+        ScriptValue holder;
+        instance::Array* a = movie.NewArray(holder);
+        for (uint32_t i = 0; i < n; ++i) a->Append(Number(double(i)));
+        double sum = 0;
+        for (uint32_t i = 0; i < n; ++i) sum += movie.Call(holder, "shift", {}).GetNumber();
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 } // namespace
 
 BENCHMARK(VectorPush<ScriptVM::Builtin::VectorInt>)->Unit(benchmark::kMillisecond);
@@ -377,6 +394,7 @@ BENCHMARK(ArraySortOnTwoFields)->Unit(benchmark::kMillisecond);
 BENCHMARK(SparseWalk)->ArgName("reverse")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SparseFill)->ArgNames({"n", "even"})->ArgsProduct({{10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(SparseEnumerate)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ArrayShiftQueue)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArrayCopies)->ArgName("vector")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -486,8 +486,12 @@ bool SparseArray::RemoveRange(uint64_t pos, uint64_t count, SparseArray* removed
                 if (StepPiece(meter, from, i)) return false;
             }
         }
-        for (uint64_t i = pos + n; i < dense; ++i) Dense[i - n].Swap(Dense[i]);
-        Dense.Resize(dense - n);
+        if (pos == 0) {
+            Dense.RemoveFront(n);
+        } else {
+            for (uint64_t i = pos + n; i < dense; ++i) Dense[i - n].Swap(Dense[i]);
+            Dense.Resize(dense - n);
+        }
     }
     const bool ok = RemoveSparseRange(pos, count, removed);
     if (Sparse.GetCount() == 0) ClearSparse();

@@ -406,6 +406,32 @@ TEST_F(SparseArrayTest, WideEnumerationFollowsChangesBetweenSteps)
     EXPECT_EQ(Indexes(a), (std::vector<int64_t>{1000, 2000, 2500, 3000, 4000, 5000, 7000, 7500, 8000, 9000}));
 }
 
+// shift() as a queue: removing the first element leaves the others in place (no move of the
+// whole run each time), and the room so left is reclaimed once it outweighs the rest.
+TEST_F(SparseArrayTest, RemovingTheFirstElementMovesNoOther)
+{
+    SparseArray a;
+    for (int k = 0; k < 1000; ++k) ASSERT_TRUE(a.PushBack(Num(k)));
+    int moved = 0;
+    uint64_t length = 1000;
+    for (int k = 0; k < 999; ++k) {
+        const ScriptValue* second = &a.GetDense()[1];
+        ASSERT_TRUE(a.RemoveRange(0, 1, nullptr));
+        ASSERT_EQ(a.GetLength(), --length);
+        ASSERT_EQ(a.At(0).GetNumber(), k + 1);
+        if (&a.GetDense()[0] != second) ++moved;
+        if (k % 2) { // a queue that also grows
+            ASSERT_TRUE(a.PushBack(Num(1000 + k)));
+            ++length;
+        }
+    }
+    EXPECT_EQ(a.At(length - 1).GetNumber(), 1997);
+    EXPECT_LT(moved, 20); // one move of the run each time the dropped room outweighs it
+    EXPECT_LE(a.GetDense().GetCapacity(), 4 * a.GetLength() + 64);
+    ASSERT_TRUE(a.Resize(0));
+    EXPECT_EQ(a.GetDense().GetSize(), 0u);
+}
+
 TEST_F(SparseArrayTest, CopiesAppendsAndVisitsHoldReferences)
 {
     ScriptValue object;
