@@ -3,7 +3,9 @@
 // Array sort of 100k Numbers (NUMERIC) and of 100k Strings next to std::sort of the same doubles
 // and std::strings; dense Array push and read of 1M elements; sortOn of 10k objects on two fields;
 // the sparse walks (forEach and reverse over a[10] = 1; a[4000000000] = 2) that used to visit
-// every hole; and concat, slice and splice of a 1M-element Array and Vector.<Number>.
+// every hole; filling 10k and 100k sparse indexes and walking 3k and 30k far apart; shift() of
+// 10k and 100k elements one by one; and concat, slice and splice of a 1M-element
+// Array and Vector.<Number>.
 #include "ui/kernel/SysAllocMalloc.h"
 #include "ui/kernel/System.h"
 #include "ui/player/ASStringManager.h"
@@ -319,6 +321,59 @@ void SparseWalk(benchmark::State& state)
     }
 }
 
+// a[2 * i] = i (range 1) or a[i] = i from the top index down (range 0) for n indexes: every
+// element but the first lands in the sparse table. Its hash once put neighbouring indexes in
+// neighbouring buckets, so each insert walked one ever longer run (100k even: 1744 ms, now 7.2 ms;
+// 100k down: 2259 ms, now 9.8 ms).
+void SparseFill(benchmark::State& state)
+{
+    Movie movie;
+    const uint32_t n = uint32_t(state.range(0));
+    for (auto _ : state) {
+        ScriptValue holder;
+        instance::Array* a = movie.NewArray(holder);
+        if (state.range(1)) {
+            for (uint32_t i = 0; i < n; ++i) a->Set(2 * i, Number(double(i)));
+        } else {
+            for (uint32_t i = n; i-- > 0;) a->Set(i, Number(double(i)));
+        }
+        benchmark::DoNotOptimize(a->At(n / 2));
+    }
+}
+
+// for-in over n keys 1000 apart: every step of the walk once read all the table's buckets to
+// find the next key (3k keys: 17 ms, now 0.27 ms; 30k: 10 s, now 5.2 ms).
+void SparseEnumerate(benchmark::State& state)
+{
+    Movie movie;
+    const uint32_t n = uint32_t(state.range(0));
+    ScriptValue holder;
+    instance::Array* a = movie.NewArray(holder);
+    for (uint32_t i = 1; i <= n; ++i) a->Set(uint64_t(i) * 1000, Number(double(i)));
+    for (auto _ : state) {
+        int64_t steps = 0;
+        for (int64_t i = a->GetStorage().GetNextIndex(-1); i >= 0; i = a->GetStorage().GetNextIndex(i)) ++steps;
+        benchmark::DoNotOptimize(steps);
+        a->Set(1000, Number(1)); // a change, as a script's loop body would make
+    }
+}
+
+// n pushes, then shift() until empty: the queue scripts make of an Array. Each shift once moved
+// every element left down by one (10k: 111 ms, now 2.6 ms; 100k: 11 s, now 17 ms).
+void ArrayShiftQueue(benchmark::State& state)
+{
+    Movie movie;
+    const uint32_t n = uint32_t(state.range(0));
+    for (auto _ : state) {
+        ScriptValue holder;
+        instance::Array* a = movie.NewArray(holder);
+        for (uint32_t i = 0; i < n; ++i) a->Append(Number(double(i)));
+        double sum = 0;
+        for (uint32_t i = 0; i < n; ++i) sum += movie.Call(holder, "shift", {}).GetNumber();
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 } // namespace
 
 BENCHMARK(VectorPush<ScriptVM::Builtin::VectorInt>)->Unit(benchmark::kMillisecond);
@@ -337,6 +392,9 @@ BENCHMARK(ArraySort)->ArgName("numeric")->Arg(1)->Arg(0)->Unit(benchmark::kMilli
 BENCHMARK(StdSortArrayValues)->ArgName("numeric")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArraySortOnTwoFields)->Unit(benchmark::kMillisecond);
 BENCHMARK(SparseWalk)->ArgName("reverse")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SparseFill)->ArgNames({"n", "even"})->ArgsProduct({{10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(SparseEnumerate)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ArrayShiftQueue)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArrayCopies)->ArgName("vector")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

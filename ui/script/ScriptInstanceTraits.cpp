@@ -1,6 +1,7 @@
 #include "ui/script/ScriptInstanceTraits.h"
 
 #include "ui/player/ASStringManager.h"
+#include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/ClassRegistration.h"
 #include "ui/script/classes/Namespace.h"

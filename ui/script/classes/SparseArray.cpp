@@ -27,11 +27,14 @@ bool StepPiece(ScriptWorkMeter* meter, uint64_t from, uint64_t to)
 
 } // namespace
 
+// Every bit of the key moves every bit of the result: neighbouring indexes, the common case, land
+// in scattered buckets rather than one long run the probe for a free bucket would walk end to end.
 uint64_t SparseIndexHash::Hash(uint64_t key)
 {
-    uint64_t h = 5381;
-    for (int shift = 56; shift >= 0; shift -= 8) h = h * 65599 + ((key >> shift) & 0xFF);
-    return h;
+    uint64_t h = key;
+    h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    h = (h ^ (h >> 27)) * 0x94d049bb133111ebULL;
+    return h ^ (h >> 31);
 }
 
 int64_t SparseIndexHash::Find(uint64_t key) const
@@ -483,8 +486,12 @@ bool SparseArray::RemoveRange(uint64_t pos, uint64_t count, SparseArray* removed
                 if (StepPiece(meter, from, i)) return false;
             }
         }
-        for (uint64_t i = pos + n; i < dense; ++i) Dense[i - n].Swap(Dense[i]);
-        Dense.Resize(dense - n);
+        if (pos == 0) {
+            Dense.RemoveFront(n);
+        } else {
+            for (uint64_t i = pos + n; i < dense; ++i) Dense[i - n].Swap(Dense[i]);
+            Dense.Resize(dense - n);
+        }
     }
     const bool ok = RemoveSparseRange(pos, count, removed);
     if (Sparse.GetCount() == 0) ClearSparse();
@@ -623,6 +630,14 @@ bool SparseArray::Reverse()
 void SparseArray::ForEach(SparseArrayVisitor& visitor)
 {
     for (size_t i = 0; i < Dense.GetSize(); ++i) visitor.Visit(uint32_t(i), &Dense[i]);
+    // Index order, so what a visitor builds (a sort's input) does not hang on the bucket layout.
+    uint64_t* keys;
+    uint64_t n;
+    if (CollectKeys(0, ~uint64_t(0), keys, n)) {
+        for (uint64_t k = 0; k < n; ++k) visitor.Visit(uint32_t(keys[k]), Sparse.Get(keys[k]));
+        FreeKeys(keys);
+        return;
+    }
     for (uint64_t b = 0; b < Sparse.GetBucketCount(); ++b) {
         SparseIndexHash::Bucket* bucket = Sparse.GetBucket(b);
         if (!SparseIndexHash::IsEmpty(bucket)) visitor.Visit(uint32_t(bucket->Key), &bucket->Value);
@@ -646,8 +661,30 @@ int64_t SparseArray::GetNextIndex(int64_t previous) const
         from = std::max(Low, uint64_t(previous) + 1);
     }
     if (Sparse.GetCount() == 0 || from > High) return -1;
-    const uint64_t found = FindFirstSparse(from, High);
+    const uint64_t found = FindNextSparse(from);
     return found > High ? -1 : int64_t(found);
+}
+
+uint64_t SparseArray::FindNextSparse(uint64_t from) const
+{
+    // Past a gap wider than the table, FindFirstSparse reads every bucket, once a step of an
+    // enumeration; the keys in order serve every step until the array changes.
+    if (High - from < Sparse.GetBucketCount()) return FindFirstSparse(from, High);
+    if (!pOrderedKeys || OrderedAt != Changes) {
+        FreeKeys(pOrderedKeys);
+        pOrderedKeys = nullptr;
+        OrderedCount = 0;
+        if (!CollectKeys(0, ~uint64_t(0), pOrderedKeys, OrderedCount)) {
+            pOrderedKeys = nullptr;
+            OrderedCount = 0;
+            return FindFirstSparse(from, High);
+        }
+        OrderedAt = Changes;
+    }
+    const uint64_t* begin = pOrderedKeys;
+    const uint64_t* end = begin + OrderedCount;
+    const uint64_t* at = std::lower_bound(begin, end, from);
+    return at == end || *at > High ? High + 1 : *at;
 }
 
 bool SparseArray::CopyFrom(const SparseArray& source, ScriptWorkMeter* meter)

@@ -79,6 +79,7 @@ public:
 
     // Both parts allocate first from heap (null: the global heap).
     explicit SparseArray(MemoryHeap* heap = nullptr) : Dense(heap), Sparse(heap) {}
+    ~SparseArray() { FreeKeys(pOrderedKeys); }
     SparseArray(const SparseArray&) = delete;
 
     uint64_t GetLength() const { return Length; }
@@ -125,6 +126,7 @@ public:
     uint64_t GetChangeCount() const { return Changes; }
 
 private:
+    uint64_t FindNextSparse(uint64_t from) const;
     bool MoveToDense();
     void AdjustLowBound();
     bool RemoveSparseRange(uint64_t pos, uint64_t count, SparseArray* removed);
@@ -137,6 +139,10 @@ private:
     uint64_t Low = 0;
     uint64_t High = 0;
     ScriptValue DefaultValue;
+    // The sparse keys in order, taken when a walk first needs them and kept while Changes stays.
+    mutable uint64_t* pOrderedKeys = nullptr;
+    mutable uint64_t OrderedCount = 0;
+    mutable uint64_t OrderedAt = 0;
     ScriptValueArray Dense;
     SparseIndexHash Sparse;
 };

@@ -108,6 +108,30 @@ TEST_F(SparseArrayTest, HashKeepsEveryKeyThroughGrowthAndRemoval)
     for (const auto& [key, v] : model) EXPECT_NE(copy.Get(key), nullptr);
 }
 
+// A new key probes from its home bucket to the next empty one, so the longest run of filled
+// buckets bounds every insert. Runs of indexes, the usual array shapes, must not pile into one run.
+TEST_F(SparseArrayTest, HashSpreadsRunsOfIndexes)
+{
+    struct Shape {
+        const char* Name;
+        uint64_t First;
+        int64_t Step;
+    };
+    const Shape shapes[] = {
+        {"ascending", 0, 1}, {"even", 0, 2}, {"descending", 4096, -1}, {"wide stride", 7, 1000}, {"near 2^32", 4294967295ull - 4096, 1},
+    };
+    for (const Shape& shape : shapes) {
+        SparseIndexHash hash;
+        for (uint64_t k = 0; k < 4096; ++k) ASSERT_TRUE(hash.Set(shape.First + uint64_t(int64_t(k) * shape.Step), Num(double(k))));
+        uint64_t longest = 0, run = 0;
+        for (uint64_t b = 0; b < hash.GetBucketCount(); ++b) {
+            run = SparseIndexHash::IsEmpty(hash.GetBucket(b)) ? 0 : run + 1;
+            longest = std::max(longest, run);
+        }
+        EXPECT_LT(longest, 128u) << shape.Name;
+    }
+}
+
 TEST_F(SparseArrayTest, WritesPlaceElementsAndPullTheRunTogether)
 {
     struct Case {
@@ -352,6 +376,60 @@ TEST_F(SparseArrayTest, HugeSpansStayCheap)
     ASSERT_TRUE(a.Resize(500));
     EXPECT_EQ(Dump(a).substr(0, 6), "0,1,u,");
     EXPECT_EQ(a.GetSparseCount(), 0u);
+}
+
+// Keys further apart than the table is wide: an enumeration goes by the keys in order, and a
+// change made between two steps (a later key deleted, one added ahead or behind) is seen.
+TEST_F(SparseArrayTest, WideEnumerationFollowsChangesBetweenSteps)
+{
+    SparseArray a;
+    for (uint64_t k = 1; k <= 64; ++k) ASSERT_TRUE(a.Set(k * 1000, Num(double(k))));
+    std::vector<int64_t> seen;
+    for (int64_t i = a.GetNextIndex(-1); i >= 0; i = a.GetNextIndex(i)) {
+        seen.push_back(i);
+        if (i == 5000) {
+            ASSERT_TRUE(a.DeleteAt(6000, true));
+            ASSERT_TRUE(a.Set(7500, Num(75)));
+            ASSERT_TRUE(a.Set(2500, Num(25)));
+        }
+        if (i == 64000) ASSERT_TRUE(a.Set(4000000000ull, Num(4)));
+    }
+    std::vector<int64_t> expected;
+    for (int64_t k = 1; k <= 64; ++k) {
+        if (k == 6) continue;
+        expected.push_back(k * 1000);
+        if (k == 7) expected.push_back(7500);
+    }
+    expected.push_back(4000000000ll);
+    EXPECT_EQ(seen, expected);
+    ASSERT_TRUE(a.Resize(10000));
+    EXPECT_EQ(Indexes(a), (std::vector<int64_t>{1000, 2000, 2500, 3000, 4000, 5000, 7000, 7500, 8000, 9000}));
+}
+
+// shift() as a queue: removing the first element leaves the others in place (no move of the
+// whole run each time), and the room so left is reclaimed once it outweighs the rest.
+TEST_F(SparseArrayTest, RemovingTheFirstElementMovesNoOther)
+{
+    SparseArray a;
+    for (int k = 0; k < 1000; ++k) ASSERT_TRUE(a.PushBack(Num(k)));
+    int moved = 0;
+    uint64_t length = 1000;
+    for (int k = 0; k < 999; ++k) {
+        const ScriptValue* second = &a.GetDense()[1];
+        ASSERT_TRUE(a.RemoveRange(0, 1, nullptr));
+        ASSERT_EQ(a.GetLength(), --length);
+        ASSERT_EQ(a.At(0).GetNumber(), k + 1);
+        if (&a.GetDense()[0] != second) ++moved;
+        if (k % 2) { // a queue that also grows
+            ASSERT_TRUE(a.PushBack(Num(1000 + k)));
+            ++length;
+        }
+    }
+    EXPECT_EQ(a.At(length - 1).GetNumber(), 1997);
+    EXPECT_LT(moved, 20); // one move of the run each time the dropped room outweighs it
+    EXPECT_LE(a.GetDense().GetCapacity(), 4 * a.GetLength() + 64);
+    ASSERT_TRUE(a.Resize(0));
+    EXPECT_EQ(a.GetDense().GetSize(), 0u);
 }
 
 TEST_F(SparseArrayTest, CopiesAppendsAndVisitsHoldReferences)
