@@ -118,6 +118,15 @@ ScriptPropertyRef Dictionary::FindDynamicProperty(const Multiname& name)
     return ScriptPropertyRef();
 }
 
+bool Dictionary::FindObjectProperty(ScriptPropertyRef& out, const Multiname& name, int mode)
+{
+    // A write lookup answers the own members alone.
+    if (Object::FindObjectProperty(out, name, Find_Write)) return true;
+    out = FindDynamicProperty(name);
+    if (out.IsFound()) return true;
+    return mode != Find_Write && Object::FindObjectProperty(out, name, mode);
+}
+
 bool Dictionary::HasProperty(const Multiname& name, bool checkPrototypes)
 {
     if (PublicAccess(*this, name) && FindLive(NormalizeKey(name.GetName()))) return true;
