@@ -1,0 +1,36 @@
+// mxmlc-flags: -default-frame-rate=30
+package {
+public class TimeoutCallbacks {}
+}
+
+import flash.utils.clearInterval;
+import flash.utils.setInterval;
+import flash.utils.setTimeout;
+
+// What a timer's callback gets, played in 50 ms advances: a method keeps its object, a function
+// runs with the global object as this, an argument is the value itself (later changes show), and
+// intervals of NaN or 1 ms fire once per advance.
+
+var log:Array = [];
+class Holder {
+    public var name:String = "holder";
+    public function method(x:*):void { log.push("method " + (this is Holder) + " " + name + " " + x); }
+}
+var h:Holder = new Holder();
+setTimeout(h.method, 50, "a");
+var shared:Array = [1];
+setTimeout(function (a:Array):void { log.push("shared " + a.join("+") + " " + (a === shared)); }, 50, shared);
+shared.push(2);
+var seen:* = "unset";
+setTimeout(function ():void { seen = this; }, 50);
+var nanTicks:int = 0;
+var nanId:uint = setInterval(function ():void { nanTicks++; }, NaN);
+var fastTicks:int = 0;
+var fastId:uint = setInterval(function ():void { fastTicks++; }, 1);
+setTimeout(function ():void {
+    clearInterval(nanId);
+    clearInterval(fastId);
+    trace(log.join("; "));
+    trace("this", seen);
+    trace("ticks", nanTicks, fastTicks);
+}, 300);
