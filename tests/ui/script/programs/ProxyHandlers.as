@@ -43,6 +43,23 @@ class NumberNames extends Proxy {
     override flash_proxy function nextName(index:int):String { return String(index * 5); }
 }
 
+// Indexes that skip: each step asks for the next index, then the name or the value at it.
+var steps:Array = [];
+class Steps extends Proxy {
+    override flash_proxy function nextNameIndex(index:int):int {
+        steps.push("i" + index);
+        return index < 6 ? index + 2 : 0;
+    }
+    override flash_proxy function nextName(index:int):String {
+        steps.push("n" + index);
+        return "k" + index;
+    }
+    override flash_proxy function nextValue(index:int):* {
+        steps.push("v" + index);
+        return index * 100;
+    }
+}
+
 function attempt(label:String, f:Function):void {
     try {
         trace(label, f());
@@ -80,3 +97,18 @@ var numbers:Array = [];
 for (var name:* in q) numbers.push(typeof name + " " + name);
 trace("number names", numbers.join(","));
 attempt("number names values", function ():* { var a:Array = []; for each (var x:* in q) a.push(x); return a; });
+var stepper:* = new Steps();
+var stepped:Array = [];
+for (var sk:* in stepper) stepped.push(sk);
+trace("steps names", stepped.join(","), steps.join(","));
+steps.length = 0;
+stepped.length = 0;
+for each (var sv:* in stepper) stepped.push(sv);
+trace("steps values", stepped.join(","), steps.join(","));
+steps.length = 0;
+stepped.length = 0;
+for (var ss:String in stepper) {
+    stepped.push(ss);
+    break;
+}
+trace("steps break", stepped.join(","), steps.join(","));
