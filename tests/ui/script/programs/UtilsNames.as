@@ -6,14 +6,18 @@ import flash.display.Sprite;
 import flash.events.EventDispatcher;
 import flash.utils.Dictionary;
 import flash.utils.Proxy;
+import flash.utils.clearTimeout;
 import flash.utils.describeType;
+import flash.utils.escapeMultiByte;
 import flash.utils.getDefinitionByName;
 import flash.utils.getQualifiedClassName;
 import flash.utils.getQualifiedSuperclassName;
+import flash.utils.getTimer;
+import flash.utils.unescapeMultiByte;
 
 // The names of the built-in classes, of values of the number types, of the error classes and of
 // the flash.utils classes; the classes getDefinitionByName gives for those names (the very class
-// objects); and describeType, which this player does not provide.
+// objects); describeType, which this player does not provide; and the argument counts each takes.
 
 function row(label:String, value:*):void {
     trace(label + ": " + getQualifiedClassName(value) + " / " + getQualifiedSuperclassName(value));
@@ -87,3 +91,23 @@ for each (var value:* in [{}, null, undefined, 5]) {
         trace("describeType", e.name, e.errorID);
     }
 }
+
+// Called through untyped references with too few or too many arguments.
+function counted(label:String, f:Function, ...args):void {
+    try {
+        trace(label, args.length, f.apply(null, args));
+    } catch (e:Error) {
+        trace(label, args.length, e.name, e.errorID);
+    }
+}
+counted("getQualifiedClassName", getQualifiedClassName);
+counted("getQualifiedClassName", getQualifiedClassName, 1, 2);
+counted("getQualifiedSuperclassName", getQualifiedSuperclassName);
+counted("getDefinitionByName", getDefinitionByName);
+counted("getDefinitionByName", getDefinitionByName, "Object", 2);
+counted("describeType", describeType);
+counted("describeType", describeType, 1, 2);
+counted("escapeMultiByte", escapeMultiByte);
+counted("unescapeMultiByte", unescapeMultiByte);
+counted("getTimer", getTimer, 1);
+counted("clearTimeout", clearTimeout, 1, 2);
