@@ -8,8 +8,9 @@ import flash.utils.setInterval;
 import flash.utils.setTimeout;
 
 // What a timer's callback gets, played in 50 ms advances: a method keeps its object, a function
-// runs with the global object as this, an argument is the value itself (later changes show), and
-// intervals of NaN or 1 ms fire once per advance.
+// runs with the global object as this, an argument is the value itself (later changes show), an
+// interval of NaN is one of 0, due at once (in the advance that ran the script) and then once per
+// advance, and one of 1 ms fires once per advance from the next.
 
 var log:Array = [];
 class Holder {
