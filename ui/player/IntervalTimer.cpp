@@ -4,7 +4,7 @@
 
 namespace Vantorium::Wqo {
 
-IntervalTimer::IntervalTimer(uint32_t intervalMs, bool repeat) : IntervalUs(uint64_t(intervalMs ? intervalMs : 1) * 1000), Repeat(repeat) {}
+IntervalTimer::IntervalTimer(uint32_t intervalMs, bool repeat) : IntervalUs(uint64_t(intervalMs) * 1000), Repeat(repeat) {}
 
 IntervalTimer::IntervalTimer(uint64_t intervalUs, uint32_t startCount, int32_t repeatLimit)
     : IntervalUs(intervalUs), FireCount(startCount), RepeatLimit(repeatLimit), Repeat(true), Limited(true)

@@ -13,7 +13,7 @@ class MovieDefImpl;
 
 class IntervalTimer : public RefCountBase<IntervalTimer, 2> {
 public:
-    // Intervals below one millisecond count as one.
+    // An interval of 0 is due at once; its repeats keep the tenth-of-a-frame step of Tick.
     IntervalTimer(uint32_t intervalMs, bool repeat);
     // A script Timer's: counts on from startCount and goes inactive once the count reaches
     // repeatLimit (0: never; compared unsigned); any interval is kept.

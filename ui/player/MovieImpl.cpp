@@ -283,7 +283,13 @@ float MovieImpl::Advance(float seconds, unsigned catchUp, bool capture)
 
     // Timers first; the cleared ones leave now.
     uint64_t nextTimer = UINT64_MAX;
-    for (size_t i = 0; i < Timers.GetSize(); ++i) Timers[i]->Tick(TimeUs, FrameTimeUs);
+    // Only the timers listed now: one a callback adds (a timeout of 0 made again and again) waits
+    // for the next advance. Each is held while it fires, as a callback may empty the list.
+    const size_t listed = Timers.GetSize();
+    for (size_t i = 0; i < listed && i < Timers.GetSize(); ++i) {
+        const Ptr<IntervalTimer> timer = Timers[i];
+        timer->Tick(TimeUs, FrameTimeUs);
+    }
     for (size_t i = Timers.GetSize(); i-- > 0;) {
         if (!Timers[i]->IsActive()) Timers.RemoveAt(i);
         else nextTimer = std::min(nextTimer, Timers[i]->GetNextFireTime());

@@ -89,6 +89,53 @@ TEST_F(MovieTest, IntervalTimersGetIdsTickAndLeaveOnceCleared)
 
 namespace {
 
+// A one-shot timer of no interval that, when it fires, lists another like it (a timeout of 0
+// made again from its own callback), or empties the movie's list.
+class Relay : public IntervalTimer {
+public:
+    Relay(MovieImpl* movie, int* fired, bool clearAll) : IntervalTimer(0, false), pMovie(movie), pFired(fired), ClearAll(clearAll) {}
+
+protected:
+    void OnFire() override
+    {
+        ++*pFired;
+        if (ClearAll) pMovie->ClearIntervalTimers();
+        else pMovie->AddIntervalTimer(Ptr<IntervalTimer>::Adopt(new Relay(pMovie, pFired, false)).Get());
+    }
+
+private:
+    MovieImpl* pMovie;
+    int* pFired;
+    bool ClearAll;
+};
+
+} // namespace
+
+TEST_F(MovieTest, ATimerOfNoIntervalIsDueAtOnceAndOneListedWhileTimersFireWaits)
+{
+    MoviePtr movie = Play(OneShape());
+    ASSERT_TRUE(movie);
+    movie->Advance(0.1f, 2, false);
+    int fired = 0;
+    movie->AddIntervalTimer(Ptr<IntervalTimer>::Adopt(new Relay(movie.Get(), &fired, false)).Get());
+    for (int i = 1; i <= 3; ++i) {
+        // Half a millisecond: no interval is due at once, not after a millisecond.
+        movie->Advance(i == 1 ? 0.0005f : 0.1f, 2, false);
+        EXPECT_EQ(fired, i) << "one relay a tick, not one after another for ever";
+    }
+    EXPECT_EQ(movie->GetIntervalTimerCount(), 1u);
+
+    // A callback that empties the list while the tick walks it.
+    int cleared = 0;
+    movie->AddIntervalTimer(Ptr<IntervalTimer>::Adopt(new Relay(movie.Get(), &cleared, true)).Get());
+    movie->AddIntervalTimer(Ptr<IntervalTimer>::Adopt(new Relay(movie.Get(), &cleared, true)).Get());
+    movie->Advance(0.1f, 2, false);
+    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(movie->GetIntervalTimerCount(), 0u);
+}
+
+namespace {
+
 class FakeLoad : public LoadQueueEntryMT {
 public:
     FakeLoad(const char* url, int calls, std::vector<std::string>* done)

@@ -1,5 +1,6 @@
 #include "MovieRootTestSupport.h"
 
+#include "ui/script/ScriptError.h"
 #include "ui/script/ScriptIntervalTimer.h"
 #include "ui/script/ScriptObject.h"
 #include "ui/script/classes/toplevel/GlobalFunctions.h"
@@ -21,6 +22,15 @@ void Record(const MethodThunkEntry&, ScriptVM&, const ScriptValue&, ScriptValue&
 }
 const MethodThunkEntry RecordRow{Record, nullptr, "record", nullptr,
                                  MethodThunkEntry::Pack(0, 0, 0, MethodThunkEntry::AnyArgumentCount)};
+
+// Records -2, then raises TypeError 1006.
+void Throw(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue&, unsigned, const ScriptValue*)
+{
+    gArgs.push_back(-2);
+    vm.ThrowTypeError(ScriptError(ScriptError::CallOfNonFunction, vm));
+}
+const MethodThunkEntry ThrowRow{Throw, nullptr, "throw", nullptr,
+                                MethodThunkEntry::Pack(0, 0, 0, MethodThunkEntry::AnyArgumentCount)};
 
 const MethodThunkEntry& Row(const char* name)
 {
@@ -73,6 +83,21 @@ TEST_F(MovieTimers, SetTimeoutFiresOnceWithItsArgumentsAndIdsAreNeverReused)
     Call("setTimeout", {Native(RecordRow)});
     EXPECT_TRUE(VM->IsExceptionPending()) << "fewer than two arguments";
     VM->ClearExceptionPending();
+}
+
+TEST_F(MovieTimers, ACallbackThatThrowsIsWrittenOutAndStopsNoTimer)
+{
+    // Both due at 10 ms; advances of 15625 us: the interval throws at each one, the timeout after
+    // it in the list still fires in the first, and no error is left for the next script.
+    ASSERT_EQ(Call("setInterval", {Native(ThrowRow), Int(10)}).GetUInt32(), 1u);
+    ASSERT_EQ(Call("setTimeout", {Native(RecordRow), Int(10), Int(5)}).GetUInt32(), 2u);
+    for (int i = 0; i < 3; ++i) {
+        Movie->Advance(1.0f / 64, 0, false);
+        EXPECT_FALSE(VM->IsExceptionPending()) << i;
+    }
+    EXPECT_EQ(gArgs, (std::vector<int>{-2, 5, -2, -2}));
+    EXPECT_EQ(Movie->GetIntervalTimerCount(), 1u) << "the interval stays";
+    EXPECT_NE(Log->All().find("Error #1006"), std::string::npos) << Log->All();
 }
 
 TEST_F(MovieTimers, AShortIntervalFiresAtMostTenTimesAFrame)

@@ -273,6 +273,8 @@ void QualifiedClassName(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue
 }
 
 constexpr uint64_t GlobalArgs1 = MethodThunkEntry::Pack(0, 0, 0, 1);
+// The flash.utils functions of one value require it.
+constexpr uint64_t GlobalArgsExactly1 = MethodThunkEntry::Pack(0, 0, 1, 1);
 constexpr uint64_t GlobalArgsAny = MethodThunkEntry::Pack(0, 0, 0, MethodThunkEntry::AnyArgumentCount);
 
 } // namespace
@@ -347,15 +349,15 @@ const MethodThunkEntry GlobalFunctionRows[29] = {
     {ParseInt, nullptr, "parseInt", nullptr, GlobalArgsAny},
     {ParseFloat, nullptr, "parseFloat", nullptr, GlobalArgs1},
     {IsXMLName, nullptr, "isXMLName", nullptr, GlobalArgs1},
-    {DescribeType, nullptr, "describeType", "flash.utils", GlobalArgs1},
-    {MultiByte<false>, nullptr, "escapeMultiByte", "flash.utils", GlobalArgs1},
-    {GetDefinitionByName, nullptr, "getDefinitionByName", "flash.utils", GlobalArgs1},
-    {QualifiedClassName<false>, nullptr, "getQualifiedClassName", "flash.utils", GlobalArgs1},
-    {QualifiedClassName<true>, nullptr, "getQualifiedSuperclassName", "flash.utils", GlobalArgs1},
-    {MultiByte<true>, nullptr, "unescapeMultiByte", "flash.utils", GlobalArgs1},
-    {DescribeType, nullptr, "describeType", "avmplus", GlobalArgs1},
-    {QualifiedClassName<false>, nullptr, "getQualifiedClassName", "avmplus", GlobalArgs1},
-    {QualifiedClassName<true>, nullptr, "getQualifiedSuperclassName", "avmplus", GlobalArgs1},
+    {DescribeType, nullptr, "describeType", "flash.utils", GlobalArgsExactly1},
+    {MultiByte<false>, nullptr, "escapeMultiByte", "flash.utils", GlobalArgsExactly1},
+    {GetDefinitionByName, nullptr, "getDefinitionByName", "flash.utils", GlobalArgsExactly1},
+    {QualifiedClassName<false>, nullptr, "getQualifiedClassName", "flash.utils", GlobalArgsExactly1},
+    {QualifiedClassName<true>, nullptr, "getQualifiedSuperclassName", "flash.utils", GlobalArgsExactly1},
+    {MultiByte<true>, nullptr, "unescapeMultiByte", "flash.utils", GlobalArgsExactly1},
+    {DescribeType, nullptr, "describeType", "avmplus", GlobalArgsAny},
+    {QualifiedClassName<false>, nullptr, "getQualifiedClassName", "avmplus", GlobalArgsExactly1},
+    {QualifiedClassName<true>, nullptr, "getQualifiedSuperclassName", "avmplus", GlobalArgsExactly1},
     {GlobalNavigateToURL, nullptr, "navigateToURL", "flash.net", MethodThunkEntry::Pack(0, 0, 1, 2)},
     {GlobalFSCommand, nullptr, "fscommand", "flash.system", GlobalArgsAny},
     {GlobalClearTimer, nullptr, "clearInterval", "flash.utils", MethodThunkEntry::Pack(0, 0, 1, 1)},

@@ -32,6 +32,8 @@ bool PublicAccess(ScriptObject& self, const Multiname& name)
     return vm && name.ContainsNamespace(vm->GetPublicNamespace());
 }
 
+bool NamesMember(const Multiname& name) { return name.GetName().GetKind() == ScriptValue::Kind_String; }
+
 } // namespace
 
 ScriptValue Dictionary::NormalizeKey(const ScriptValue& key)
@@ -96,17 +98,16 @@ bool Dictionary::AddDynamicProperty(const ScriptValue& name, const ScriptValue& 
 
 bool Dictionary::SetProperty(const Multiname& name, const ScriptValue& value)
 {
+    // A member a subclass declares is written as on any object; every other name is a key.
+    ScriptPropertyRef member;
+    if (NamesMember(name) && Object::FindObjectProperty(member, name, Find_Write)) return Object::SetProperty(name, value);
     AddDynamicProperty(name.GetName(), value, 0);
     return true;
 }
 
 bool Dictionary::GetProperty(const Multiname& name, ScriptValue& out)
 {
-    if (!PublicAccess(*this, name)) return false;
-    if (ScriptValue* found = FindLive(NormalizeKey(name.GetName()))) {
-        out.Assign(*found);
-        return true;
-    }
+    // Through FindObjectProperty: a subclass's members (private ones too) come first.
     return Object::GetProperty(name, out);
 }
 
@@ -116,6 +117,17 @@ ScriptPropertyRef Dictionary::FindDynamicProperty(const Multiname& name)
     if (ScriptValue* found = FindLive(NormalizeKey(name.GetName())))
         return ScriptPropertyRef::MakeDynamic(ScriptValue(this), found);
     return ScriptPropertyRef();
+}
+
+bool Dictionary::FindObjectProperty(ScriptPropertyRef& out, const Multiname& name, int mode)
+{
+    // Only a text can name a member or a prototype's property; other keys are never turned into
+    // text (that would run an object key's toString). A write lookup answers own members alone.
+    const bool text = NamesMember(name);
+    if (text && Object::FindObjectProperty(out, name, Find_Write)) return true;
+    out = FindDynamicProperty(name);
+    if (out.IsFound()) return true;
+    return text && mode != Find_Write && Object::FindObjectProperty(out, name, mode);
 }
 
 bool Dictionary::HasProperty(const Multiname& name, bool checkPrototypes)

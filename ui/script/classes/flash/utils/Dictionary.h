@@ -31,6 +31,9 @@ public:
     // The in operator asks here: the entries are not in the plain dynamic table.
     bool HasProperty(const Multiname& name, bool checkPrototypes) override;
     ScriptPropertyRef FindDynamicProperty(const Multiname& name) override;
+    // The entries stand where a plain object's dynamic properties do, so calls and other lookups
+    // by name find them: after the declared members, before the prototypes.
+    bool FindObjectProperty(ScriptPropertyRef& out, const Multiname& name, int mode) override;
     bool AddDynamicProperty(const ScriptValue& name, const ScriptValue& value, int mode) override;
     uint32_t GetNextPropertyIndex(uint32_t index) override;
     void GetNextPropertyName(ScriptValue& out, uint32_t index) override;

@@ -85,6 +85,11 @@ bool Proxy::DeclaredBySubclass(const Multiname& name)
     return false;
 }
 
+bool Proxy::FindObjectProperty(ScriptPropertyRef& out, const Multiname& name, int mode)
+{
+    return DeclaredBySubclass(name) && Object::FindObjectProperty(out, name, mode);
+}
+
 bool Proxy::GetProperty(const Multiname& name, ScriptValue& out)
 {
     if (DeclaredBySubclass(name)) return Object::GetProperty(name, out);

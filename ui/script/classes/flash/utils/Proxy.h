@@ -30,6 +30,9 @@ public:
 
     Proxy(ScriptCycleCollector* collector, ScriptTraits* traits) : Object(collector, traits) {}
 
+    // Only the members a script subclass declares are found by name, so a call of any other name
+    // (toString, Object's methods, Proxy's own public ones) reaches the handlers as reads do.
+    bool FindObjectProperty(ScriptPropertyRef& out, const Multiname& name, int mode) override;
     bool GetProperty(const Multiname& name, ScriptValue& out) override;
     bool SetProperty(const Multiname& name, const ScriptValue& value) override;
     bool HasProperty(const Multiname& name, bool checkPrototypes) override;
