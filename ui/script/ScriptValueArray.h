@@ -1,8 +1,8 @@
 // ScriptValueArray: the growable array of values of the VM and the class libraries, the kernel's
 // ArrayData over ScriptValue: capacities in multiples of 4, growth past the capacity to n + n/4,
 // shrinking below half the capacity to exactly n, new elements undefined, dropped ones released
-// from the last down; values dropped from the front leave room there that a later move reclaims. Operations that need memory answer false when the heap has none and leave
-// the array as it was.
+// from the last down; values dropped from the front leave room there that a later move reclaims.
+// Operations that need memory answer false when the heap has none and leave the array as it was.
 #pragma once
 
 #include "ui/kernel/ArrayData.h"
