@@ -427,7 +427,7 @@ void SortOn(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue,
     ArrayData<SortRecord> records(vm.GetHeap());
     CollectRecords collect;
     collect.pRecords = &records;
-    array->GetStorage().ForEach(collect);
+    array->GetStorage().ForEachInOrder(collect);
     if (!collect.Ok) return ThrowNoMemory(vm);
     const size_t count = records.GetSize();
     SortRecord* r = records.GetData();
@@ -468,7 +468,7 @@ void Sort(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, S
     ArrayData<SortRecord> records(vm.GetHeap());
     CollectRecords collect;
     collect.pRecords = &records;
-    array->GetStorage().ForEach(collect);
+    array->GetStorage().ForEachInOrder(collect);
     if (!collect.Ok) return ThrowNoMemory(vm);
     const size_t count = records.GetSize();
     SortRecord* r = records.GetData();

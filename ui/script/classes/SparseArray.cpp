@@ -629,19 +629,24 @@ bool SparseArray::Reverse()
 
 void SparseArray::ForEach(SparseArrayVisitor& visitor)
 {
+    // The collector's walk: any order serves, and it allocates nothing.
     for (size_t i = 0; i < Dense.GetSize(); ++i) visitor.Visit(uint32_t(i), &Dense[i]);
-    // Index order, so what a visitor builds (a sort's input) does not hang on the bucket layout.
-    uint64_t* keys;
-    uint64_t n;
-    if (CollectKeys(0, ~uint64_t(0), keys, n)) {
-        for (uint64_t k = 0; k < n; ++k) visitor.Visit(uint32_t(keys[k]), Sparse.Get(keys[k]));
-        FreeKeys(keys);
-        return;
-    }
     for (uint64_t b = 0; b < Sparse.GetBucketCount(); ++b) {
         SparseIndexHash::Bucket* bucket = Sparse.GetBucket(b);
         if (!SparseIndexHash::IsEmpty(bucket)) visitor.Visit(uint32_t(bucket->Key), &bucket->Value);
     }
+}
+
+void SparseArray::ForEachInOrder(SparseArrayVisitor& visitor)
+{
+    // Index order, so what a visitor builds (a sort's input) does not hang on the bucket layout;
+    // without memory for the keys, the table's order.
+    uint64_t* keys;
+    uint64_t n;
+    if (Sparse.GetCount() == 0 || !CollectKeys(0, ~uint64_t(0), keys, n)) return ForEach(visitor);
+    for (size_t i = 0; i < Dense.GetSize(); ++i) visitor.Visit(uint32_t(i), &Dense[i]);
+    for (uint64_t k = 0; k < n; ++k) visitor.Visit(uint32_t(keys[k]), Sparse.Get(keys[k]));
+    FreeKeys(keys);
 }
 
 int64_t SparseArray::GetNextIndex(int64_t previous) const

@@ -108,7 +108,10 @@ public:
     bool RemoveRange(uint64_t pos, uint64_t count, SparseArray* removed, ScriptWorkMeter* meter = nullptr);
     bool DeleteAt(uint64_t index, bool keepLength);
     bool Reverse();
+    // Every stored element: the dense run, then the sparse table in its own order.
     void ForEach(SparseArrayVisitor& visitor);
+    // The same in index order (it sorts the sparse keys).
+    void ForEachInOrder(SparseArrayVisitor& visitor);
     // The next stored index after previous (-1 to start), or -1.
     int64_t GetNextIndex(int64_t previous) const;
     bool operator=(const SparseArray& source) { return CopyFrom(source, nullptr); }

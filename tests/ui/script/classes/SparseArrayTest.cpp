@@ -462,6 +462,20 @@ TEST_F(SparseArrayTest, CopiesAppendsAndVisitsHoldReferences)
     copy.ForEach(visit);
     EXPECT_EQ(visit.seen, (std::vector<uint32_t>{0, 1, 6}));
 
+    // A sort visits in index order, whatever order the sparse keys went in; the collector's walk
+    // reaches the same elements.
+    SparseArray spread;
+    FillRun(spread, 2);
+    for (uint32_t k = 40; k >= 5; k -= 5) ASSERT_TRUE(spread.Set(k * 1000, Num(k)));
+    visit.seen.clear();
+    spread.ForEachInOrder(visit);
+    const std::vector<uint32_t> ordered{0, 1, 5000, 10000, 15000, 20000, 25000, 30000, 35000, 40000};
+    EXPECT_EQ(visit.seen, ordered);
+    visit.seen.clear();
+    spread.ForEach(visit);
+    std::sort(visit.seen.begin(), visit.seen.end());
+    EXPECT_EQ(visit.seen, ordered);
+
     // A far sparse source: its holes stay holes, so copying costs its elements, not its span.
     SparseArray far;
     FillRun(far, 2);
