@@ -451,6 +451,12 @@ private:
         const size_t n = Source.size();
         if (i + 2 >= n || Source[i + 1] != '?') return i + 1;
         const std::string_view rest = Source.substr(i + 2);
+        // A named backreference or call, "(?P=name)", "(?P>name)" or "(?&name)": its name up to the
+        // ')' that ends it (which closes it as any group).
+        if (rest.substr(0, 2) == "P=" || rest.substr(0, 2) == "P>" || rest[0] == '&') {
+            const size_t end = Source.find(')', i + 2);
+            return end == std::string_view::npos ? i + 1 : end;
+        }
         char close = 0;
         size_t from = i + 3;
         if (rest.substr(0, 2) == "P<") {

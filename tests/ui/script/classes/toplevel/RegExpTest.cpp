@@ -166,6 +166,10 @@ TEST_F(RegExpTest, GroupsAndBadInput)
         {{Text("b")}, "\xED\xA0\xBD\xED\xB8\x80" "b", "[b]@2"},           // is one character of the text
         {{Text(".")}, "\xFF", "null"},                                    // invalid subject
         {{Text("\xC3\xA9"), Text("i")}, "\xC3\x89", "[\xC3\x89]@0"},
+        // Names after (?P= and (?P> and (?& keep their letters under the i flag.
+        {{Text("(?P<sk>s)(?P=sk)"), Text("i")}, "sS", "[sS|s]@0"},
+        {{Text("(?P<ks>k)(?P>ks)"), Text("i")}, "kK", "[kK|k]@0"},
+        {{Text("(?<ss>s)(?&ss)"), Text("i")}, "Ss", "[Ss|S]@0"},
     };
     const std::string deep(200000, 'a');
     for (const Case& c : cases) {
