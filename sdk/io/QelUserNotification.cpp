@@ -71,7 +71,9 @@ QelNotificationEntry::QelNotificationEntry(const QelNotificationEntry& other, bo
     if (skipDetails) return;
     for (int i = 0; i < other.mDetails.GetCount(); ++i) {
         QelString* copy = QelNew<QelString>(*other.mDetails[i]);
-        if (copy && mDetails.Add(copy) < 0) QelDelete(copy);
+        if (!copy) continue;
+        if (mDetails.Add(copy) < 0) QelDelete(copy);
+        else mDetailTexts.insert(copy->Buffer());
     }
 }
 
@@ -88,13 +90,12 @@ const QelString* QelNotificationEntry::GetDetail(int index) const
 
 int QelNotificationEntry::AddDetail(const QelString& detail)
 {
-    if (detail.IsEmpty()) return -1;
-    for (int i = 0; i < mDetails.GetCount(); ++i)
-        if (*mDetails[i] == detail) return -1;
+    if (detail.IsEmpty() || mDetailTexts.contains(detail.Buffer())) return -1;
     QelString* copy = QelNew<QelString>(detail);
     if (!copy) return -1;
     const int index = mDetails.Add(copy);
     if (index < 0) QelDelete(copy);
+    else mDetailTexts.insert(copy->Buffer());
     return index;
 }
 

@@ -13,6 +13,9 @@
 #include "sdk/core/QelIdMap.h"
 #include "sdk/core/QelString.h"
 
+#include <string_view>
+#include <unordered_set>
+
 class QelFileLogListener;
 class QelManager;
 class QelMessageEmitter;
@@ -69,6 +72,8 @@ private:
     QelString mName;
     QelString mDescription;
     QelArray<QelString*> mDetails;
+    // The held texts, so a reader raising thousands of warnings does not compare each with all before it.
+    std::unordered_set<std::string_view> mDetailTexts;
 };
 
 // One occurrence: the entry and the index of its detail (-1: the entry as a whole).
