@@ -5,6 +5,9 @@
 // second document holds many small items, as exporters write scenes of many objects: 4,000 boxes,
 // each its own geometry, material, effect and node with an animated rotation, so that every cost
 // paid per item (lookups, names, connections) shows; its read reports the SDK heap's peak too.
+// A stress document has the shape of exporters' scenes (several libraries of each kind, lights,
+// cameras, one animation holding every item's channels), and a last one a mesh of thousands of
+// primitives, each of its own material.
 // The files are made once in a fresh mkdtemp folder and removed with it afterwards.
 #include "BenchColladaGrid.h"
 #include "BenchHeapCount.h"
@@ -257,13 +260,55 @@ int64_t MakeStress(const std::string& path)
     return size;
 }
 
-// The many-items document, in a folder of its own so that its case writes nothing larger.
+// One mesh of many primitives, each a triangle of its own material, as CAD exporters write
+// meshes: every primitive looks up its material's symbol and its sources.
+constexpr int kPrimitives = 4000;
+
+int64_t MakeManyPrimitives(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    std::fprintf(f, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<COLLADA version=\"1.4.1\"><library_effects>\n");
+    for (int i = 0; i < kPrimitives; ++i)
+        std::fprintf(f, "<effect id=\"fx%d\"><profile_COMMON><technique sid=\"common\"><lambert><diffuse><color>%.3f 0.5 "
+                        "0.5 1</color></diffuse></lambert></technique></profile_COMMON></effect>\n",
+                     i, double(i % 100) / 100);
+    std::fprintf(f, "</library_effects><library_materials>\n");
+    for (int i = 0; i < kPrimitives; ++i)
+        std::fprintf(f, "<material id=\"m%d\"><instance_effect url=\"#fx%d\"/></material>\n", i, i);
+    std::fprintf(f, "</library_materials><library_geometries><geometry id=\"g\"><mesh><source id=\"p\">"
+                    "<float_array count=\"%d\">",
+                 9 * kPrimitives);
+    for (int i = 0; i < 3 * kPrimitives; ++i) std::fprintf(f, "%d %d %d ", i % 64, i / 64, i % 7);
+    std::fprintf(f, "</float_array><technique_common><accessor count=\"%d\" stride=\"3\"/></technique_common></source>"
+                    "<source id=\"n\"><float_array count=\"6\">0 0 1 0 1 0</float_array><technique_common>"
+                    "<accessor count=\"2\" stride=\"3\"/></technique_common></source>"
+                    "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/></vertices>\n",
+                 3 * kPrimitives);
+    for (int i = 0; i < kPrimitives; ++i)
+        std::fprintf(f, "<triangles material=\"s%d\" count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
+                        "<input semantic=\"NORMAL\" source=\"#n\" offset=\"1\"/><p>%d 0 %d 0 %d 1</p></triangles>\n",
+                     i, 3 * i, 3 * i + 1, 3 * i + 2);
+    std::fprintf(f, "</mesh></geometry></library_geometries><library_visual_scenes><visual_scene id=\"S\"><node id=\"part\">"
+                    "<instance_geometry url=\"#g\"><bind_material><technique_common>\n");
+    for (int i = 0; i < kPrimitives; ++i) std::fprintf(f, "<instance_material symbol=\"s%d\" target=\"#m%d\"/>\n", i, i);
+    std::fprintf(f, "</technique_common></bind_material></instance_geometry></node></visual_scene></library_visual_scenes>"
+                    "<scene><instance_visual_scene url=\"#S\"/></scene></COLLADA>\n");
+    const int64_t size = std::ftell(f);
+    std::fclose(f);
+    return size;
+}
+
+// The many-items, stress and many-primitives documents, in a folder of their own so that their
+// cases write nothing larger.
 struct ManyFile {
     std::string folder;
     std::string many;
     std::string stress;
+    std::string primitives;
     int64_t manyBytes = 0;
     int64_t stressBytes = 0;
+    int64_t primitivesBytes = 0;
 
     ManyFile()
     {
@@ -272,6 +317,8 @@ struct ManyFile {
         manyBytes = MakeManyItems(many);
         stress = folder + "/stress.dae";
         stressBytes = MakeStress(stress);
+        primitives = folder + "/primitives.dae";
+        primitivesBytes = MakeManyPrimitives(primitives);
     }
     ~ManyFile() { Platform::RemoveFolderTree(folder.c_str()); }
 };
@@ -325,9 +372,7 @@ ManyFile& TheManyFile()
 // heap's peak during a read beside the speed.
 void ReadDocument(benchmark::State& state, const std::string& path, int64_t bytes, int children)
 {
-    int64_t peak = 0;
-    for (auto _ : state) {
-        const int64_t before = HeapCount::StartPeak();
+    auto read = [&] {
         QelManager* manager = QelManager::Create();
         QelScene* scene = QelScene::Create(manager, "File");
         QelStatus status;
@@ -336,6 +381,15 @@ void ReadDocument(benchmark::State& state, const std::string& path, int64_t byte
             if (!reader.OpenFile(path.c_str()) || !reader.Read(scene)) std::abort();
             if (children >= 0 && scene->GetRootNode()->GetChildCount() != children) std::abort();
         }
+        return manager;
+    };
+    // The first read of a process also pays for the heap's fresh pages, several times the read
+    // itself on a virtual machine; it is left out, or a case of one iteration would report it.
+    read()->Destroy();
+    int64_t peak = 0;
+    for (auto _ : state) {
+        const int64_t before = HeapCount::StartPeak();
+        QelManager* manager = read();
         peak = std::max(peak, HeapCount::peak - before);
         state.PauseTiming();
         manager->Destroy();
@@ -368,6 +422,14 @@ void BM_ColladaReadStress(benchmark::State& state)
     ReadDocument(state, file.stress, file.stressBytes, kStressRootChildren);
 }
 BENCHMARK(BM_ColladaReadStress)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The mesh of many primitives read whole.
+void BM_ColladaReadManyPrimitives(benchmark::State& state)
+{
+    ManyFile& file = TheManyFile();
+    ReadDocument(state, file.primitives, file.primitivesBytes, 1);
+}
+BENCHMARK(BM_ColladaReadManyPrimitives)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // libxml2's parse of the many-items document into a tree, with the reader's options: the floor
 // under its whole read, and the tree's share of its peak.
