@@ -308,25 +308,9 @@ void QelColladaReader::IndexAnimations(xmlNode* root, size_t& nodeElements)
         if (!id || !*id) continue;
         mSources.Get(id) = source;
     }
-    // An animation of many children (every sampler of a scene in one) has its children indexed by
-    // id, so that each channel finds its sampler without a walk; a small one is walked.
-    constexpr int kScannedChildren = 16;
-    QelColladaIdMap<xmlNode*> children;
+    QelColladaChildrenById children;
     for (xmlNode* animation : animations) {
-        int elements = 0;
-        for (xmlNode* child = animation->children; child && elements <= kScannedChildren; child = child->next)
-            elements += child->type == XML_ELEMENT_NODE;
-        const bool indexed = elements > kScannedChildren;
-        children.Clear();
-        if (indexed)
-            for (xmlNode* child = animation->children; child; child = child->next) {
-                if (child->type != XML_ELEMENT_NODE) continue;
-                // The first child of an id, as a walk finds it; one without an id answers the empty one.
-                QelString joined;
-                const char* id = QelColladaAttributeText(child, "id", joined);
-                xmlNode*& first = children.Get(id ? id : "");
-                if (!first) first = child;
-            }
+        children.Reset(animation);
         xmlNode* unit = QelColladaFindChild(QelColladaFindChild(animation, "asset"), "unit");
         for (xmlNode* channel = QelColladaFindChild(animation, "channel"); channel;
              channel = QelColladaFindChild(animation, "channel", channel)) {
@@ -337,13 +321,7 @@ void QelColladaReader::IndexAnimations(xmlNode* root, size_t& nodeElements)
                 list.push_back(list.back());
                 continue;
             }
-            const QelString samplerId = QelColladaGetSourceRef(channel);
-            xmlNode* sampler = nullptr;
-            if (!indexed)
-                sampler = QelColladaFindChildByAttribute(animation, "id", samplerId);
-            else if (xmlNode* const* found = children.Find(samplerId))
-                sampler = *found;
-            list.push_back({channel, sampler, unit});
+            list.push_back({channel, children.Find(QelColladaGetSourceRef(channel)), unit});
             const char* text = target;
             for (const char* slash = std::strchr(text, '/'); slash; slash = std::strchr(slash + 1, '/'))
                 mChannelOwners.Get(std::string(text, size_t(slash - text)).c_str()) = true;

@@ -161,7 +161,7 @@ TEST_F(ColladaAnimationTest, AnAnimationOfSeveralChannelsGivesEachItsOwnSampler)
 // Exporters may put every sampler and channel of a scene in one <animation>: the reader indexes
 // such an animation's children, and each node must still get its own sampler. Node k moves to
 // k + 1 in X; node 0's second channel on its target is read as its first, as in a small animation;
-// the animation's unit scales every curve.
+// a sampler id given twice names its first; the animation's unit scales every curve.
 TEST_F(ColladaAnimationTest, OneAnimationOfAWholeSceneGivesEachNodeItsOwnSampler)
 {
     auto inner = [](const std::string& animation) {
@@ -178,6 +178,9 @@ TEST_F(ColladaAnimationTest, OneAnimationOfAWholeSceneGivesEachNodeItsOwnSampler
             nodes += "<node id=\"" + id + "\"><translate sid=\"translate\">0 0 0</translate></node>";
         }
         all += inner(Animation("again", "n0/translate.X", "0 1 2", "0 50 60", 1));
+        // A second sampler of node 3's id comes too late to be the one its channel names.
+        all += "<sampler id=\"an3-s\"><input semantic=\"INPUT\" source=\"#again-in\"/>"
+               "<input semantic=\"OUTPUT\" source=\"#again-out\"/></sampler>";
         // A channel whose sampler is missing reads nothing.
         all += "<channel source=\"#nowhere\" target=\"n1/translate.Y\"/></animation>";
         ASSERT_TRUE(Read(Doc("<library_animations>" + all + "</library_animations>", nodes)));
