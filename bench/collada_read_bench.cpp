@@ -5,6 +5,9 @@
 // second document holds many small items, as exporters write scenes of many objects: 4,000 boxes,
 // each its own geometry, material, effect and node with an animated rotation, so that every cost
 // paid per item (lookups, names, connections) shows; its read reports the SDK heap's peak too.
+// A stress document has the shape of exporters' scenes (several libraries of each kind, lights,
+// cameras, one animation holding every item's channels), and a last one a mesh of thousands of
+// primitives, each of its own material.
 // The files are made once in a fresh mkdtemp folder and removed with it afterwards.
 #include "BenchColladaGrid.h"
 #include "BenchHeapCount.h"
@@ -20,6 +23,7 @@
 #include "sdk/scene/QelScene.h"
 
 #include <benchmark/benchmark.h>
+#include <libxml/parser.h>
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +36,8 @@ namespace {
 using namespace BenchColladaGrid;
 
 constexpr int kItems = 4000;
+// The options the reader parses with.
+constexpr int kReaderParseOptions = XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
 
 // The many-items document; its size in bytes.
 int64_t MakeManyItems(const std::string& path)
@@ -90,17 +96,229 @@ int64_t MakeManyItems(const std::string& path)
     return size;
 }
 
-// The many-items document, in a folder of its own so that its case writes nothing larger.
+// The stress shape of scenes exported from other tools: 784 geometries (7 x 7 quad grids with
+// normals and UVs), each instanced by a node of a group with its own material, the items spread
+// over several libraries of each kind; lights and cameras instanced directly and through library
+// nodes; the visual scene in the second of two visual-scene libraries. The groups have an
+// animation each; the items' rotations and translations are all in one <animation>, as some
+// exporters write them, which is the shape that makes a channel's sampler costly to find. Its
+// root's child count.
+constexpr int kStressGeometries = 784;
+constexpr int kStressGroups = 28;
+constexpr int kStressLights = 16;
+constexpr int kStressCameras = 8;
+constexpr int kStressLibraries = 4;
+constexpr int kStressRootChildren = kStressGroups + kStressLights + kStressCameras;
+
+// Items first..last of one library kind split into kStressLibraries libraries.
+template <typename Write> void WriteLibraries(std::FILE* f, const char* library, int items, Write write)
+{
+    for (int part = 0; part < kStressLibraries; ++part) {
+        std::fprintf(f, "<%s>\n", library);
+        for (int i = part * items / kStressLibraries; i < (part + 1) * items / kStressLibraries; ++i) write(i);
+        std::fprintf(f, "</%s>\n", library);
+    }
+}
+
+int64_t MakeStress(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    std::fprintf(f, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<COLLADA version=\"1.4.1\">"
+                    "<asset><unit meter=\"0.01\"/><up_axis>Z_UP</up_axis></asset>\n");
+    WriteLibraries(f, "library_images", 8, [&](int i) {
+        std::fprintf(f, "<image id=\"img%d\"><init_from>textures/t%d.png</init_from></image>\n", i, i);
+    });
+    WriteLibraries(f, "library_effects", kStressGeometries, [&](int i) {
+        std::fprintf(f, "<effect id=\"fx%d\"><profile_COMMON>", i);
+        // One effect in eight samples a texture; the rest have a plain colour.
+        if (i % 8 == 0)
+            std::fprintf(f, "<newparam sid=\"s%d\"><surface type=\"2D\"><init_from>img%d</init_from></surface></newparam>"
+                            "<newparam sid=\"p%d\"><sampler2D><source>s%d</source></sampler2D></newparam>"
+                            "<technique sid=\"common\"><lambert><diffuse><texture texture=\"p%d\" texcoord=\"uv\"/>"
+                            "</diffuse></lambert></technique>",
+                         i, (i / 8) % 8, i, i, i);
+        else
+            std::fprintf(f, "<technique sid=\"common\"><phong><diffuse><color>%.3f 0.5 0.25 1</color></diffuse>"
+                            "<specular><color>0.2 0.2 0.2 1</color></specular><shininess><float>20</float></shininess>"
+                            "</phong></technique>",
+                         double(i % 100) / 100);
+        std::fprintf(f, "</profile_COMMON></effect>\n");
+    });
+    WriteLibraries(f, "library_materials", kStressGeometries, [&](int i) {
+        std::fprintf(f, "<material id=\"m%d\" name=\"Material%d\"><instance_effect url=\"#fx%d\"/></material>\n", i, i, i);
+    });
+    constexpr int n = 8; // points a side
+    WriteLibraries(f, "library_geometries", kStressGeometries, [&](int g) {
+        std::fprintf(f, "<geometry id=\"g%d\" name=\"Grid%d\"><mesh><source id=\"g%d-p\"><float_array count=\"%d\">", g, g,
+                     g, n * n * 3);
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i)
+                std::fprintf(f, "%.4f %.4f %.4f ", i * 0.125, j * 0.125, 0.05 * std::sin((i + g) * 0.7) * std::cos(j * 0.5));
+        std::fprintf(f, "</float_array><technique_common><accessor count=\"%d\" stride=\"3\"/></technique_common></source>"
+                        "<source id=\"g%d-n\"><float_array count=\"%d\">",
+                     n * n, g, n * n * 3);
+        for (int k = 0; k < n * n; ++k) std::fprintf(f, "%.4f %.4f 0.9999 ", 0.01 * (k % n), -0.01 * (k / n));
+        std::fprintf(f, "</float_array><technique_common><accessor count=\"%d\" stride=\"3\"/></technique_common></source>"
+                        "<source id=\"g%d-t\"><float_array count=\"%d\">",
+                     n * n, g, n * n * 2);
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) std::fprintf(f, "%.3f %.3f ", i / double(n - 1), j / double(n - 1));
+        std::fprintf(f, "</float_array><technique_common><accessor count=\"%d\" stride=\"2\"/></technique_common></source>"
+                        "<vertices id=\"g%d-v\"><input semantic=\"POSITION\" source=\"#g%d-p\"/></vertices>"
+                        "<triangles material=\"mat\" count=\"%d\"><input semantic=\"VERTEX\" source=\"#g%d-v\" offset=\"0\"/>"
+                        "<input semantic=\"NORMAL\" source=\"#g%d-n\" offset=\"0\"/>"
+                        "<input semantic=\"TEXCOORD\" source=\"#g%d-t\" offset=\"0\" set=\"0\"/><p>",
+                     n * n, g, g, (n - 1) * (n - 1) * 2, g, g, g);
+        for (int j = 0; j + 1 < n; ++j)
+            for (int i = 0; i + 1 < n; ++i) {
+                const int a = j * n + i;
+                std::fprintf(f, "%d %d %d %d %d %d ", a, a + 1, a + n + 1, a, a + n + 1, a + n);
+            }
+        std::fprintf(f, "</p></triangles></mesh></geometry>\n");
+    });
+    WriteLibraries(f, "library_lights", kStressLights, [&](int i) {
+        static const char* const kKinds[3] = {"point", "spot", "directional"};
+        const char* kind = kKinds[i % 3];
+        std::fprintf(f, "<light id=\"light%d\" name=\"Light%d\"><technique_common><%s><color>1 0.9 0.8</color>", i, i, kind);
+        if (i % 3 != 2) std::fprintf(f, "<constant_attenuation>1</constant_attenuation><linear_attenuation>0.01</linear_attenuation>");
+        if (i % 3 == 1) std::fprintf(f, "<falloff_angle>40</falloff_angle><falloff_exponent>0.5</falloff_exponent>");
+        std::fprintf(f, "</%s></technique_common></light>\n", kind);
+    });
+    WriteLibraries(f, "library_cameras", kStressCameras, [&](int i) {
+        std::fprintf(f, "<camera id=\"cam%d\" name=\"Camera%d\"><optics><technique_common><perspective><yfov>%d</yfov>"
+                        "<aspect_ratio>1.5</aspect_ratio><znear>0.1</znear><zfar>1000</zfar></perspective>"
+                        "</technique_common></optics></camera>\n",
+                     i, i, 30 + i);
+    });
+    // Four keys of a sampler: its sources, sampler and channel.
+    auto sampler = [&](const std::string& id, const std::string& target, const std::string& outputs, int stride) {
+        std::fprintf(f, "<source id=\"%s-in\"><float_array count=\"4\">0 0.5 1 1.5</float_array><technique_common>"
+                        "<accessor count=\"4\"/></technique_common></source><source id=\"%s-out\"><float_array count=\"%d\">"
+                        "%s</float_array><technique_common><accessor count=\"4\" stride=\"%d\"/></technique_common></source>"
+                        "<sampler id=\"%s-s\"><input semantic=\"INPUT\" source=\"#%s-in\"/><input semantic=\"OUTPUT\" "
+                        "source=\"#%s-out\"/></sampler><channel source=\"#%s-s\" target=\"%s\"/>\n",
+                     id.c_str(), id.c_str(), 4 * stride, outputs.c_str(), stride, id.c_str(), id.c_str(), id.c_str(),
+                     id.c_str(), target.c_str());
+    };
+    std::fprintf(f, "<library_animations>\n");
+    for (int group = 0; group < kStressGroups; ++group) {
+        const std::string id = "group" + std::to_string(group);
+        std::fprintf(f, "<animation id=\"%s-anim\">", id.c_str());
+        sampler(id + "-ty", id + "/translate.Y", "0 1 2 3", 1);
+        std::fprintf(f, "</animation>\n");
+    }
+    std::fprintf(f, "</library_animations>\n<library_animations><animation id=\"items\">\n");
+    for (int i = 0; i < kStressGeometries; ++i) {
+        const std::string id = "item" + std::to_string(i);
+        sampler(id + "-rz", id + "/rotateZ.ANGLE", "0 90 180 270", 1);
+        sampler(id + "-t", id + "/translate", "0 0 0 0 1 0 0 2 0 0 3 1", 3);
+    }
+    std::fprintf(f, "</animation></library_animations>\n");
+    // Half the lights are placed through library nodes.
+    WriteLibraries(f, "library_nodes", kStressLights / 2, [&](int i) {
+        std::fprintf(f, "<node id=\"lamp%d\" name=\"Lamp%d\"><rotate sid=\"rotateX\">1 0 0 -45</rotate>"
+                        "<instance_light url=\"#light%d\"/></node>\n",
+                     i, i, i);
+    });
+    std::fprintf(f, "<library_visual_scenes><visual_scene id=\"Unused\"><node id=\"spare\"/></visual_scene>"
+                    "</library_visual_scenes>\n<library_visual_scenes><visual_scene id=\"Scene\">\n");
+    const int perGroup = kStressGeometries / kStressGroups;
+    for (int group = 0; group < kStressGroups; ++group) {
+        std::fprintf(f, "<node id=\"group%d\" name=\"Group%d\"><translate sid=\"translate\">%d 0 0</translate>\n", group,
+                     group, group * 2);
+        for (int k = 0; k < perGroup; ++k) {
+            const int i = group * perGroup + k;
+            std::fprintf(f, "<node id=\"item%d\" name=\"Item%d\"><translate sid=\"translate\">0 %d 0</translate>"
+                            "<rotate sid=\"rotateZ\">0 0 1 %d</rotate><rotate sid=\"rotateY\">0 1 0 0</rotate>"
+                            "<rotate sid=\"rotateX\">1 0 0 0</rotate><scale sid=\"scale\">1 1 1</scale>"
+                            "<instance_geometry url=\"#g%d\"><bind_material><technique_common>"
+                            "<instance_material symbol=\"mat\" target=\"#m%d\"><bind_vertex_input semantic=\"uv\" "
+                            "input_semantic=\"TEXCOORD\" input_set=\"0\"/></instance_material></technique_common>"
+                            "</bind_material></instance_geometry></node>\n",
+                         i, i, k * 2, (i * 7) % 360, i, i);
+        }
+        std::fprintf(f, "</node>\n");
+    }
+    for (int i = 0; i < kStressLights; ++i) {
+        if (i < kStressLights / 2)
+            std::fprintf(f, "<node id=\"lampAt%d\"><translate sid=\"translate\">%d 0 10</translate>"
+                            "<instance_node url=\"#lamp%d\"/></node>\n",
+                         i, i * 4, i);
+        else
+            std::fprintf(f, "<node id=\"lightAt%d\"><translate sid=\"translate\">%d 5 10</translate>"
+                            "<instance_light url=\"#light%d\"/></node>\n",
+                         i, i * 4, i);
+    }
+    for (int i = 0; i < kStressCameras; ++i)
+        std::fprintf(f, "<node id=\"view%d\"><lookat>%d -20 10 0 0 0 0 0 1</lookat><instance_camera url=\"#cam%d\"/></node>\n",
+                     i, i * 3, i);
+    std::fprintf(f, "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#Scene\"/></scene>"
+                    "</COLLADA>\n");
+    const int64_t size = std::ftell(f);
+    std::fclose(f);
+    return size;
+}
+
+// One mesh of many primitives, each a triangle of its own material, as CAD exporters write
+// meshes: every primitive looks up its material's symbol and its sources.
+constexpr int kPrimitives = 4000;
+
+int64_t MakeManyPrimitives(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    std::fprintf(f, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<COLLADA version=\"1.4.1\"><library_effects>\n");
+    for (int i = 0; i < kPrimitives; ++i)
+        std::fprintf(f, "<effect id=\"fx%d\"><profile_COMMON><technique sid=\"common\"><lambert><diffuse><color>%.3f 0.5 "
+                        "0.5 1</color></diffuse></lambert></technique></profile_COMMON></effect>\n",
+                     i, double(i % 100) / 100);
+    std::fprintf(f, "</library_effects><library_materials>\n");
+    for (int i = 0; i < kPrimitives; ++i)
+        std::fprintf(f, "<material id=\"m%d\"><instance_effect url=\"#fx%d\"/></material>\n", i, i);
+    std::fprintf(f, "</library_materials><library_geometries><geometry id=\"g\"><mesh><source id=\"p\">"
+                    "<float_array count=\"%d\">",
+                 9 * kPrimitives);
+    for (int i = 0; i < 3 * kPrimitives; ++i) std::fprintf(f, "%d %d %d ", i % 64, i / 64, i % 7);
+    std::fprintf(f, "</float_array><technique_common><accessor count=\"%d\" stride=\"3\"/></technique_common></source>"
+                    "<source id=\"n\"><float_array count=\"6\">0 0 1 0 1 0</float_array><technique_common>"
+                    "<accessor count=\"2\" stride=\"3\"/></technique_common></source>"
+                    "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/></vertices>\n",
+                 3 * kPrimitives);
+    for (int i = 0; i < kPrimitives; ++i)
+        std::fprintf(f, "<triangles material=\"s%d\" count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
+                        "<input semantic=\"NORMAL\" source=\"#n\" offset=\"1\"/><p>%d 0 %d 0 %d 1</p></triangles>\n",
+                     i, 3 * i, 3 * i + 1, 3 * i + 2);
+    std::fprintf(f, "</mesh></geometry></library_geometries><library_visual_scenes><visual_scene id=\"S\"><node id=\"part\">"
+                    "<instance_geometry url=\"#g\"><bind_material><technique_common>\n");
+    for (int i = 0; i < kPrimitives; ++i) std::fprintf(f, "<instance_material symbol=\"s%d\" target=\"#m%d\"/>\n", i, i);
+    std::fprintf(f, "</technique_common></bind_material></instance_geometry></node></visual_scene></library_visual_scenes>"
+                    "<scene><instance_visual_scene url=\"#S\"/></scene></COLLADA>\n");
+    const int64_t size = std::ftell(f);
+    std::fclose(f);
+    return size;
+}
+
+// The many-items, stress and many-primitives documents, in a folder of their own so that their
+// cases write nothing larger.
 struct ManyFile {
     std::string folder;
     std::string many;
+    std::string stress;
+    std::string primitives;
     int64_t manyBytes = 0;
+    int64_t stressBytes = 0;
+    int64_t primitivesBytes = 0;
 
     ManyFile()
     {
         if (!Platform::CreateTemporaryFolder(Platform::GetTemporaryFolder().c_str(), "daebench", folder)) std::abort();
         many = folder + "/many.dae";
         manyBytes = MakeManyItems(many);
+        stress = folder + "/stress.dae";
+        stressBytes = MakeStress(stress);
+        primitives = folder + "/primitives.dae";
+        primitivesBytes = MakeManyPrimitives(primitives);
     }
     ~ManyFile() { Platform::RemoveFolderTree(folder.c_str()); }
 };
@@ -154,9 +372,7 @@ ManyFile& TheManyFile()
 // heap's peak during a read beside the speed.
 void ReadDocument(benchmark::State& state, const std::string& path, int64_t bytes, int children)
 {
-    int64_t peak = 0;
-    for (auto _ : state) {
-        const int64_t before = HeapCount::StartPeak();
+    auto read = [&] {
         QelManager* manager = QelManager::Create();
         QelScene* scene = QelScene::Create(manager, "File");
         QelStatus status;
@@ -165,6 +381,15 @@ void ReadDocument(benchmark::State& state, const std::string& path, int64_t byte
             if (!reader.OpenFile(path.c_str()) || !reader.Read(scene)) std::abort();
             if (children >= 0 && scene->GetRootNode()->GetChildCount() != children) std::abort();
         }
+        return manager;
+    };
+    // The first read of a process also pays for the heap's fresh pages, several times the read
+    // itself on a virtual machine; it is left out, or a case of one iteration would report it.
+    read()->Destroy();
+    int64_t peak = 0;
+    for (auto _ : state) {
+        const int64_t before = HeapCount::StartPeak();
+        QelManager* manager = read();
         peak = std::max(peak, HeapCount::peak - before);
         state.PauseTiming();
         manager->Destroy();
@@ -189,6 +414,40 @@ void BM_ColladaReadManyItems(benchmark::State& state)
     ReadDocument(state, file.many, file.manyBytes, kItems);
 }
 BENCHMARK(BM_ColladaReadManyItems)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The stress document read whole.
+void BM_ColladaReadStress(benchmark::State& state)
+{
+    ManyFile& file = TheManyFile();
+    ReadDocument(state, file.stress, file.stressBytes, kStressRootChildren);
+}
+BENCHMARK(BM_ColladaReadStress)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The mesh of many primitives read whole.
+void BM_ColladaReadManyPrimitives(benchmark::State& state)
+{
+    ManyFile& file = TheManyFile();
+    ReadDocument(state, file.primitives, file.primitivesBytes, 1);
+}
+BENCHMARK(BM_ColladaReadManyPrimitives)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// libxml2's parse of the many-items document into a tree, with the reader's options: the floor
+// under its whole read, and the tree's share of its peak.
+void BM_XmlParseManyItems(benchmark::State& state)
+{
+    ManyFile& file = TheManyFile();
+    int64_t peak = 0;
+    for (auto _ : state) {
+        const int64_t before = HeapCount::StartPeak();
+        xmlNode* root = QelXmlReadBulkFile(file.many.c_str(), kReaderParseOptions);
+        if (!root) std::abort();
+        peak = std::max(peak, HeapCount::peak - before);
+        QelXmlFreeDocumentOf(root);
+    }
+    state.SetBytesProcessed(state.iterations() * file.manyBytes);
+    ReportHeapPeak(state, peak, file.manyBytes);
+}
+BENCHMARK(BM_XmlParseManyItems)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // libxml2's parse of the same bytes into a tree, with the reader's options.
 void BM_XmlParseOnly(benchmark::State& state)

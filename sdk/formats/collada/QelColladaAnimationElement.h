@@ -38,6 +38,9 @@ public:
     // given.
     void Read(xmlNode* animation, const QelColladaIdMap<xmlNode*>& sources, QelManager* manager = nullptr,
               const char* target = nullptr);
+    // The same for a sampler of the animation found already (null reads nothing).
+    void ReadSampler(xmlNode* animation, xmlNode* sampler, const QelColladaIdMap<xmlNode*>& sources,
+                     QelManager* manager = nullptr);
     int GetOutputStride() const { return outputStride; }
     // Keys of output channel `channel` on the curve, values times factor; warnings go to manager.
     void FillCurve(QelAnimCurve* curve, int channel, double factor, QelManager* manager) const;

@@ -49,6 +49,15 @@ struct QelColladaLibraryEntry {
     QelArray<QelObject*> objects;
 };
 
+// One channel of the index: the channel, the sampler it drives (null when its animation has none
+// of that id) and the <unit> of its animation's <asset> (null without). An exporter may put every
+// sampler and channel of a scene in one animation: each is found once, when the index is built.
+struct QelColladaChannel {
+    xmlNode* channel = nullptr;
+    xmlNode* sampler = nullptr;
+    xmlNode* unit = nullptr;
+};
+
 // One <animation_clip>: its id, its span when it gives one, and the layer made on first use.
 struct QelColladaClip {
     QelString id;
@@ -204,8 +213,9 @@ private:
     QelDocumentInfo* mDocumentInfo = nullptr;
     QelArray<QelTakeInfo*> mTakes;
     QelColladaIdMap<QelColladaLibraryEntry*> mElements;
-    // Channel target -> the animations holding a channel on it.
-    QelColladaIdMap<QelArray<xmlNode*>> mChannels;
+    // Channel target -> the channels on it, one per channel (an animation with two channels on
+    // one target lists its first one twice), each with its sampler and its animation's unit.
+    QelColladaIdMap<std::vector<QelColladaChannel>> mChannels;
     // Every text before a "/" of a channel target: the ids a target may start with, so a node
     // whose id none starts makes none of its target texts.
     QelColladaIdMap<bool> mChannelOwners;

@@ -63,7 +63,15 @@ void QelColladaAnimationElement::Read(xmlNode* animation, const QelColladaIdMap<
             break;
         }
     const QelString samplerId = QelColladaGetSourceRef(channel);
-    xmlNode* sampler = QelColladaFindChildByAttribute(element, "id", samplerId);
+    ReadSampler(nullptr, QelColladaFindChildByAttribute(element, "id", samplerId), sources, manager);
+}
+
+void QelColladaAnimationElement::ReadSampler(xmlNode* animation, xmlNode* sampler,
+                                             const QelColladaIdMap<xmlNode*>& sources, QelManager* manager)
+{
+    if (animation) element = animation;
+    if (!element) return;
+    count = 0;
     auto find = [&](const char* semantic) -> xmlNode* {
         for (xmlNode* input = QelColladaFindChild(sampler, "input"); input;
              input = QelColladaFindChild(sampler, "input", input))
@@ -300,15 +308,25 @@ void QelColladaReader::IndexAnimations(xmlNode* root, size_t& nodeElements)
         if (!id || !*id) continue;
         mSources.Get(id) = source;
     }
-    for (xmlNode* animation : animations)
+    QelColladaChildrenById children;
+    for (xmlNode* animation : animations) {
+        children.Reset(animation);
+        xmlNode* unit = QelColladaFindChild(QelColladaFindChild(animation, "asset"), "unit");
         for (xmlNode* channel = QelColladaFindChild(animation, "channel"); channel;
              channel = QelColladaFindChild(animation, "channel", channel)) {
             const QelString target = QelColladaGetTarget(channel);
-            mChannels.Get(target).Add(animation);
+            std::vector<QelColladaChannel>& list = mChannels.Get(target);
+            // A second channel of this animation on the target reads the first one again.
+            if (!list.empty() && list.back().channel->parent == animation) {
+                list.push_back(list.back());
+                continue;
+            }
+            list.push_back({channel, children.Find(QelColladaGetSourceRef(channel)), unit});
             const char* text = target;
             for (const char* slash = std::strchr(text, '/'); slash; slash = std::strchr(slash + 1, '/'))
                 mChannelOwners.Get(std::string(text, size_t(slash - text)).c_str()) = true;
         }
+    }
 }
 
 QelAnimLayer* QelColladaReader::GetAnimationLayer(xmlNode* animation)
@@ -339,10 +357,10 @@ QelAnimLayer* QelColladaReader::GetAnimationLayer(xmlNode* animation)
 
 namespace {
 
-double DaeAnimationFactor(const QelColladaAnimationElement& animation, const QelSystemUnit& sceneUnit)
+// The factor from the unit of the channel's animation to the scene's.
+double DaeAnimationFactor(const QelColladaChannel& channel, const QelSystemUnit& sceneUnit)
 {
-    QelSystemUnit unit;
-    return animation.GetUnit(unit) ? unit.GetConversionFactorTo(sceneUnit) : 1.0;
+    return channel.unit ? QelColladaGetUnit(channel.unit).GetConversionFactorTo(sceneUnit) : 1.0;
 }
 
 } // namespace
@@ -350,14 +368,14 @@ double DaeAnimationFactor(const QelColladaAnimationElement& animation, const Qel
 bool QelColladaReader::ReadPropertyAnimation(QelProperty& property, const char* target, const char* channel,
                                              double scale)
 {
-    const QelArray<xmlNode*>* found = mChannels.Find(target);
+    const std::vector<QelColladaChannel>* found = mChannels.Find(target);
     if (!found || !property.IsValid()) return false;
     const QelString name = property.GetName();
-    for (int i = 0; i < found->GetCount(); ++i) {
+    for (const QelColladaChannel& entry : *found) {
         QelColladaAnimationElement animation;
-        animation.Read((*found)[i], mSources, mManager, target);
+        animation.ReadSampler(entry.channel->parent, entry.sampler, mSources, mManager);
         QelAnimLayer* layer = GetAnimationLayer(animation.element);
-        const double factor = scale * DaeAnimationFactor(animation, SceneUnit());
+        const double factor = scale * DaeAnimationFactor(entry, SceneUnit());
         if (animation.outputStride == 1) {
             animation.FillCurve(property.GetCurve(layer, name, channel, true), 0, factor, mManager);
         } else if (animation.outputStride == 3) {
@@ -373,12 +391,12 @@ bool QelColladaReader::ReadPropertyAnimation(QelProperty& property, const char* 
 
 void QelColladaReader::ReadMatrixAnimation(QelNode* node, const char* target)
 {
-    const QelArray<xmlNode*>* found = mChannels.Find(target);
+    const std::vector<QelColladaChannel>* found = mChannels.Find(target);
     if (!found) return;
-    for (int i = 0; i < found->GetCount(); ++i) {
+    for (const QelColladaChannel& entry : *found) {
         QelColladaAnimationElement animation;
-        animation.Read((*found)[i], mSources, mManager, target);
+        animation.ReadSampler(entry.channel->parent, entry.sampler, mSources, mManager);
         if (animation.outputStride != 16) continue;
-        animation.FillTransformCurves(node, GetAnimationLayer(animation.element), DaeAnimationFactor(animation, SceneUnit()));
+        animation.FillTransformCurves(node, GetAnimationLayer(animation.element), DaeAnimationFactor(entry, SceneUnit()));
     }
 }

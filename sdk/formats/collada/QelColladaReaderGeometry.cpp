@@ -293,6 +293,14 @@ bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::v
     std::map<QelLayerElement*, Collected> collected;
     bool refused = false;
     int dropped = 0;
+    // A mesh may hold thousands of primitives, each naming its material and its sources: both are
+    // looked up, not walked for.
+    QelColladaIdMap<int> symbolIndex;
+    if (symbols.size() > 1)
+        for (size_t i = 0; i < symbols.size(); ++i)
+            if (!symbolIndex.Find(symbols[i])) symbolIndex.Get(symbols[i]) = int(i);
+    QelColladaChildrenById meshChildren;
+    meshChildren.Reset(mesh);
 
     for (xmlNode* primitive : primitives) {
         int material = -1;
@@ -302,11 +310,7 @@ bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::v
                 target->InitMaterialIndices(primitives.size() == 1 || symbols.size() == 1 ? 5 : 3);
             if (symbols.size() > 1) {
                 const QelString wanted = QelColladaGetAttribute(primitive, "material");
-                for (size_t i = 0; i < symbols.size(); ++i)
-                    if (symbols[i] == wanted) {
-                        material = int(i);
-                        break;
-                    }
+                if (const int* found = symbolIndex.Find(wanted)) material = *found;
             }
         }
         std::vector<MeshInput> inputs;
@@ -329,7 +333,7 @@ bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::v
             entry.offset = offset;
             const QelString fragment = QelColladaGetSourceRef(input);
             const int set = QelColladaIntAttribute(input, "set", 0);
-            xmlNode* source = QelColladaFindChildByAttribute(mesh, "id", fragment);
+            xmlNode* source = meshChildren.Find(fragment);
             if (!source) {
                 ReportError(QelString("source") + " \"" + fragment + "\" not found as <" + "source" + "> for <input>");
                 return false;

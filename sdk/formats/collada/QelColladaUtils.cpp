@@ -172,6 +172,33 @@ xmlNode* QelColladaFindChildByAttribute(xmlNode* element, const char* attribute,
     return nullptr;
 }
 
+void QelColladaChildrenById::Reset(xmlNode* element)
+{
+    mElement = element;
+    mIds.Clear();
+    int elements = 0;
+    for (xmlNode* child = element ? element->children : nullptr; child && elements <= kWalkedChildren;
+         child = child->next)
+        elements += child->type == XML_ELEMENT_NODE;
+    mIndexed = elements > kWalkedChildren;
+    if (!mIndexed) return;
+    for (xmlNode* child = element->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        QelString joined;
+        const char* id = QelColladaAttributeText(child, "id", joined);
+        xmlNode*& first = mIds.Get(id ? id : "");
+        if (!first) first = child;
+    }
+}
+
+xmlNode* QelColladaChildrenById::Find(const char* id)
+{
+    if (!mIndexed) return QelColladaFindChildByAttribute(mElement, "id", id);
+    if (!id) return nullptr;
+    xmlNode* const* found = mIds.Find(id);
+    return found ? *found : nullptr;
+}
+
 xmlNode* QelColladaFindTechnique(xmlNode* element, const char* profile)
 {
     if (!element) return nullptr;

@@ -89,6 +89,22 @@ private:
     std::unordered_map<std::string, Value, Hash, std::equal_to<>> mMap;
 };
 
+// The element children of one element by id, each id's first (a child without an id answers the
+// empty one): what QelColladaFindChildByAttribute(element, "id", value) finds. An element of many
+// children (every sampler of a scene in one animation, a mesh of thousands of primitives) is
+// indexed once, so that a lookup per item does not walk them all; a few are walked.
+class QelColladaChildrenById {
+public:
+    static constexpr int kWalkedChildren = 16;
+    void Reset(xmlNode* element);
+    xmlNode* Find(const char* id);
+
+private:
+    xmlNode* mElement = nullptr;
+    bool mIndexed = false;
+    QelColladaIdMap<xmlNode*> mIds;
+};
+
 // ---- Attributes ----------------------------------------------------------------------------------
 QelString QelColladaGetAttribute(xmlNode* element, const char* name);
 // The attribute's value read in place (valid while the document lives), or joined into `joined`

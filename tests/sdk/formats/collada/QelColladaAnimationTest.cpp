@@ -158,6 +158,46 @@ TEST_F(ColladaAnimationTest, AnAnimationOfSeveralChannelsGivesEachItsOwnSampler)
     EXPECT_EQ(z->KeyGetValue(1), 7.0f);
 }
 
+// Exporters may put every sampler and channel of a scene in one <animation>: the reader indexes
+// such an animation's children, and each node must still get its own sampler. Node k moves to
+// k + 1 in X; node 0's second channel on its target is read as its first, as in a small animation;
+// a sampler id given twice names its first; the animation's unit scales every curve.
+TEST_F(ColladaAnimationTest, OneAnimationOfAWholeSceneGivesEachNodeItsOwnSampler)
+{
+    auto inner = [](const std::string& animation) {
+        return animation.substr(animation.find('>') + 1, animation.rfind("</animation>") - animation.find('>') - 1);
+    };
+    constexpr int kNodes = 12;
+    for (const bool withUnit : {false, true}) {
+        SCOPED_TRACE(withUnit ? "with a unit" : "without a unit");
+        std::string all = std::string("<animation id=\"all\">") + (withUnit ? "<asset><unit meter=\"1\"/></asset>" : "");
+        std::string nodes;
+        for (int k = 0; k < kNodes; ++k) {
+            const std::string id = "n" + std::to_string(k);
+            all += inner(Animation("a" + id, id + "/translate.X", "0 1", "0 " + std::to_string(k + 1), 1));
+            nodes += "<node id=\"" + id + "\"><translate sid=\"translate\">0 0 0</translate></node>";
+        }
+        all += inner(Animation("again", "n0/translate.X", "0 1 2", "0 50 60", 1));
+        // A second sampler of node 3's id comes too late to be the one its channel names.
+        all += "<sampler id=\"an3-s\"><input semantic=\"INPUT\" source=\"#again-in\"/>"
+               "<input semantic=\"OUTPUT\" source=\"#again-out\"/></sampler>";
+        // A channel whose sampler is missing reads nothing.
+        all += "<channel source=\"#nowhere\" target=\"n1/translate.Y\"/></animation>";
+        ASSERT_TRUE(Read(Doc("<library_animations>" + all + "</library_animations>", nodes)));
+        const float scale = withUnit ? 100.0f : 1.0f;
+        for (int k = 0; k < kNodes; ++k) {
+            QelNode* node = Find(("n" + std::to_string(k)).c_str());
+            ASSERT_NE(node, nullptr) << k;
+            QelAnimCurve* curve = Curve(node->LclTranslation, "X");
+            ASSERT_NE(curve, nullptr) << k;
+            ASSERT_EQ(curve->KeyGetCount(), 2) << k;
+            EXPECT_EQ(curve->KeyGetValue(1), float(k + 1) * scale) << k;
+        }
+        EXPECT_EQ(Curve(Find("n1")->LclTranslation, "Y"), nullptr);
+        Reset();
+    }
+}
+
 TEST_F(ColladaAnimationTest, ChannelsWithoutCurvesKeepWhatLaterElementsOfTheStackSet)
 {
     // The animated rotateZ comes first, as DCC tools write the stack: the static angles of rotateY

@@ -173,6 +173,47 @@ TEST_F(ColladaGeometryTest, MaterialSymbolsGiveIndicesPerPrimitive)
     EXPECT_EQ(Items<int>(materials->GetIndexArray()), (Ints{0}));
 }
 
+// A mesh of many primitives, each with its own material, as CAD exporters write them: each finds
+// its symbol's index (a symbol bound twice gives its first) and its source (an id given twice
+// gives the first child of that id, even one written after the primitives).
+TEST_F(ColladaGeometryTest, ManyPrimitivesFindTheirMaterialsAndSources)
+{
+    constexpr int kMaterials = 18;
+    std::string shading = "<library_effects>";
+    for (int i = 0; i < kMaterials; ++i)
+        shading += "<effect id=\"fx" + std::to_string(i) +
+                   "\"><profile_COMMON><technique sid=\"t\"><lambert/></technique></profile_COMMON></effect>";
+    shading += "</library_effects><library_materials>";
+    for (int i = 0; i < kMaterials; ++i)
+        shading += "<material id=\"m" + std::to_string(i) + "\"><instance_effect url=\"#fx" + std::to_string(i) +
+                   "\"/></material>";
+    shading += "</library_materials>";
+    std::string binding = "<bind_material><technique_common>";
+    for (int i = 0; i < kMaterials; ++i)
+        binding += "<instance_material symbol=\"S" + std::to_string(i) + "\" target=\"#m" + std::to_string(i) + "\"/>";
+    binding += "<instance_material symbol=\"S2\" target=\"#m17\"/></technique_common></bind_material>";
+    std::string primitives;
+    Ints expected;
+    for (int i = 0; i <= kMaterials; ++i) {
+        const int symbol = i < kMaterials ? kMaterials - 1 - i : 2;
+        primitives += "<triangles count=\"1\" material=\"S" + std::to_string(symbol) + "\">" + kVertex0 +
+                      "<input semantic=\"NORMAL\" source=\"#g-nrm\" offset=\"0\"/><p>0 1 2</p></triangles>";
+        expected.push_back(symbol);
+    }
+    primitives += "<source id=\"g-nrm\"><float_array count=\"9\">7 7 7 7 7 7 7 7 7</float_array>"
+                  "<technique_common><accessor count=\"3\" stride=\"3\"/></technique_common></source>";
+    ASSERT_TRUE(ReadWith(primitives, shading, binding));
+    QelLayerElementMaterial* materials = Layer(0)->GetMaterials();
+    ASSERT_NE(materials, nullptr);
+    EXPECT_EQ(materials->GetMappingMode(), QelMappingMode::ByPolygon);
+    EXPECT_EQ(Items<int>(materials->GetIndexArray()), expected);
+    QelLayerElementNormal* normals = Layer(0)->GetNormals();
+    ASSERT_NE(normals, nullptr);
+    const auto direct = Items<QelVector4>(normals->GetDirectArray());
+    ASSERT_EQ(direct.size(), 6u); // the first g-nrm, once
+    EXPECT_EQ(direct[5].z, 6.0);
+}
+
 TEST_F(ColladaGeometryTest, LinesAndLineStripsBecomeLineGeometry)
 {
     const std::string geometry =

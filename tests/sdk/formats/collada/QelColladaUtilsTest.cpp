@@ -328,6 +328,35 @@ TEST_F(ColladaXmlTest, AttributeLookupsCompareWholeValues)
     EXPECT_EQ(QelColladaFindTechnique(root, "MA"), nullptr);
 }
 
+// The children index answers what a walk of the children answers, whether the element has few
+// children (walked) or many (indexed): each id's first child, the first without an id (or with an
+// empty one) for the empty id, an id split by a reference, nothing for an absent or null id.
+TEST_F(ColladaXmlTest, ChildrenByIdAnswerAsTheWalk)
+{
+    for (const int fillers : {0, 40}) {
+        SCOPED_TRACE(fillers);
+        std::string text = "<r>text<t id='a'/><!-- c --><t id='dup' k='1'/><t/><t id=''/><t id='x&#x41;y'/>";
+        for (int i = 0; i < fillers; ++i) text += "<s id='s" + std::to_string(i) + "'/>\n";
+        text += "<t id='dup' k='2'/><t id='last'/></r>";
+        ASSERT_NE(Parse(text.c_str()), nullptr);
+        QelColladaChildrenById index;
+        index.Reset(root);
+        const char* const queries[] = {"a", "dup", "", "xAy", "last", "s7", "s39", "missing", "x&#x41;y", nullptr};
+        for (const char* id : queries)
+            EXPECT_EQ(index.Find(id), QelColladaFindChildByAttribute(root, "id", id)) << (id ? id : "null");
+        ASSERT_NE(index.Find("dup"), nullptr);
+        EXPECT_EQ(std::string(QelColladaGetAttribute(index.Find("dup"), "k")), "1");
+        EXPECT_FALSE(QelColladaHasAttribute(index.Find(""), "id"));
+        EXPECT_NE(index.Find("xAy"), nullptr);
+        EXPECT_EQ(index.Find("missing"), nullptr);
+        QelXmlFreeDocumentOf(root);
+        root = nullptr;
+    }
+    QelColladaChildrenById none;
+    none.Reset(nullptr);
+    EXPECT_EQ(none.Find("a"), nullptr);
+}
+
 // Values read in place are the values a copy gives, whether the parser keeps a short text inside
 // its node (compact trees, as the reader parses) or apart, and whether references split it.
 TEST(ColladaAttributeTexts, InPlaceReadsGiveTheCopiedValue)
