@@ -244,8 +244,9 @@ bool SparseArray::MarkHole(uint64_t index)
 
 void SparseArray::FillHole(uint64_t index)
 {
+    // The bits stay allocated, all clear, for the next delete of a delete-and-store loop.
     HoleBits[index >> 6] &= ~(uint64_t(1) << (index & 63));
-    if (--HoleCount == 0) HoleBits.Clear();
+    --HoleCount;
 }
 
 void SparseArray::ClearHoles()

@@ -166,7 +166,7 @@ private:
     mutable uint64_t OrderedCount = 0;
     mutable uint64_t OrderedAt = 0;
     ScriptValueArray Dense;
-    // One bit a dense index, set for a hole; empty while HoleCount is 0.
+    // One bit a dense index, set for a hole; all clear (or none) while HoleCount is 0.
     ArrayData<uint64_t> HoleBits;
     uint64_t HoleCount = 0;
     SparseIndexHash Sparse;
