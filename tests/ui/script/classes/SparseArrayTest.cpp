@@ -606,3 +606,86 @@ TEST_F(SparseArrayTest, HolesFromDeletesActLikeHolesFromWrites)
         EXPECT_EQ(visitA.seen, visitB.seen) << c.name;
     }
 }
+
+// Random runs of the element operations scripts make (stores, deletes, pop, length changes,
+// shift, unshift, push) against a plain map of index to value: the stored indexes, their values
+// and the length always agree, wherever the holes live.
+TEST_F(SparseArrayTest, HolesFollowAModelThroughMixedOperations)
+{
+    uint32_t state = 2024;
+    const auto next = [&state](uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    int holed = 0; // steps that left holes inside the dense vector
+    for (int run = 0; run < 40; ++run) {
+        SparseArray a;
+        std::map<uint64_t, double> model;
+        uint64_t length = 0;
+        for (int step = 0; step < 300; ++step) {
+            const double value = double(run * 1000 + step);
+            const uint32_t op = next(10);
+            std::string name;
+            if (op <= 2) {
+                const uint64_t i = next(48);
+                name = "set " + std::to_string(i);
+                ASSERT_TRUE(a.Set(i, Num(value)));
+                model[i] = value;
+                length = std::max(length, i + 1);
+            } else if (op <= 4) {
+                const uint64_t i = length ? next(uint32_t(length)) : 0;
+                name = "delete " + std::to_string(i);
+                if (i < length) ASSERT_TRUE(a.DeleteAt(i, true));
+                model.erase(i);
+            } else if (op == 5 && length) {
+                name = "pop";
+                ASSERT_TRUE(a.DeleteAt(length - 1, false));
+                model.erase(--length);
+            } else if (op == 6) {
+                const uint64_t n = next(40);
+                name = "length " + std::to_string(n);
+                ASSERT_TRUE(a.Resize(n));
+                model.erase(model.lower_bound(n), model.end());
+                length = n;
+            } else if (op == 7 && length) {
+                name = "shift";
+                ASSERT_TRUE(a.RemoveRange(0, 1, nullptr));
+                ASSERT_TRUE(a.Resize(length - 1));
+                std::map<uint64_t, double> moved;
+                for (const auto& [i, v] : model)
+                    if (i > 0) moved[i - 1] = v;
+                model.swap(moved);
+                --length;
+            } else if (op == 8) {
+                name = "unshift";
+                const ScriptValue first = Num(value);
+                ASSERT_TRUE(a.InsertMultipleAt(0, 1, &first));
+                std::map<uint64_t, double> moved{{0, value}};
+                for (const auto& [i, v] : model) moved[i + 1] = v;
+                model.swap(moved);
+                ++length;
+            } else {
+                name = "push";
+                ASSERT_TRUE(a.PushBack(Num(value)));
+                model[length++] = value;
+            }
+            const std::string where = "run " + std::to_string(run) + " step " + std::to_string(step) + ": " + name;
+            ASSERT_EQ(a.GetLength(), length) << where;
+            std::vector<int64_t> keys;
+            for (const auto& [i, v] : model) keys.push_back(int64_t(i));
+            std::vector<int64_t> walked;
+            for (int64_t i = a.GetNextIndex(-1); i >= 0 && walked.size() <= keys.size(); i = a.GetNextIndex(i))
+                walked.push_back(i);
+            ASSERT_EQ(walked, keys) << where;
+            for (uint64_t i = 0; i < length; ++i) {
+                const auto found = model.find(i);
+                ASSERT_EQ(a.IsStored(i), found != model.end()) << where << " at " << i;
+                if (found != model.end()) ASSERT_EQ(a.At(i).GetNumber(), found->second) << where << " at " << i;
+                else ASSERT_TRUE(a.At(i).IsUndefined()) << where << " at " << i;
+            }
+            CheckInvariants(a);
+            if (a.GetDenseHoleCount()) ++holed;
+        }
+    }
+    EXPECT_GT(holed, 200); // the runs do reach the form this test is about
+}
