@@ -1,9 +1,9 @@
-// SparseArray: the element store of an Array. Elements from index 0 on live in a dense vector, which
-// may hold holes (deleted elements, undefined in the vector and marked in a bit set) while they
-// stay few, so delete a[i]; a[i] = x costs no move of the tail; past the last dense element every
-// element lives in SparseIndexHash, an open-addressed table with chains through the buckets, so a
-// write to index 4000000000 stores one entry. The dense vector never ends in a hole. low and high bound
-// the sparse keys (loosely). Lengths and indexes are 64-bit: index 2^32 - 1 gives length 2^32.
+// SparseArray: the element store of an Array. Elements from index 0 on live in a dense vector,
+// which may hold holes (deleted elements, undefined in the vector and marked in a bit set) while
+// they stay few, so delete a[i]; a[i] = x moves no other element; the dense vector never ends in
+// a hole. Every later element lives in SparseIndexHash, an open-addressed table with chains
+// through the buckets, so a write to index 4000000000 stores one entry. low and high bound the
+// sparse keys (loosely). Lengths and indexes are 64-bit: index 2^32 - 1 gives length 2^32.
 // Work over the sparse part is bounded by the entries present, never by the gaps between keys, so
 // hostile lengths cannot make a walk over billions of empty indexes.
 #pragma once
