@@ -4,8 +4,8 @@
 // and std::strings; dense Array push and read of 1M elements; sortOn of 10k objects on two fields;
 // the sparse walks (forEach and reverse over a[10] = 1; a[4000000000] = 2) that used to visit
 // every hole; filling 10k and 100k sparse indexes and walking 3k and 30k far apart; shift() of
-// 10k and 100k elements one by one; and concat, slice and splice of a 1M-element
-// Array and Vector.<Number>.
+// 10k and 100k elements one by one, for an Array and a Vector.<int>; delete a[i]; a[i] = x over a
+// 3k and 30k-element Array; and concat, slice and splice of a 1M-element Array and Vector.<Number>.
 #include "ui/kernel/SysAllocMalloc.h"
 #include "ui/kernel/System.h"
 #include "ui/player/ASStringManager.h"
@@ -374,6 +374,44 @@ void ArrayShiftQueue(benchmark::State& state)
     }
 }
 
+// The same queue on a Vector.<int>: each shift once moved the whole vector down by one
+// (10k: 3.9 ms, now 1.3 ms; 100k: 244 ms, now 11 ms).
+void VectorShiftQueue(benchmark::State& state)
+{
+    Movie movie;
+    const uint32_t n = uint32_t(state.range(0));
+    for (auto _ : state) {
+        ScriptValue holder;
+        instance::VectorObject* v = movie.NewVector(ScriptVM::Builtin::VectorInt, holder);
+        for (uint32_t i = 0; i < n; ++i) {
+            const ScriptValue value = Number(double(i));
+            v->GetStorage().Push(1, &value);
+        }
+        double sum = 0;
+        for (uint32_t i = 0; i < n; ++i) sum += movie.Call(holder, "shift", {}).GetNumber();
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+// delete a[i]; a[i] = i over every index of an n-element Array: each delete once moved the tail
+// into the sparse table and each store moved it back (3k: 198 ms, now 0.024 ms; 30k: 38 s, now
+// 0.25 ms).
+void ArrayDeleteAndStore(benchmark::State& state)
+{
+    Movie movie;
+    const uint32_t n = uint32_t(state.range(0));
+    ScriptValue holder;
+    instance::Array* a = movie.NewArray(holder);
+    for (uint32_t i = 0; i < n; ++i) a->Append(Number(double(i)));
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < n; ++i) {
+            a->GetStorage().DeleteAt(i, true);
+            a->Set(i, Number(double(i)));
+        }
+        benchmark::DoNotOptimize(a->At(n / 2));
+    }
+}
+
 } // namespace
 
 BENCHMARK(VectorPush<ScriptVM::Builtin::VectorInt>)->Unit(benchmark::kMillisecond);
@@ -395,6 +433,8 @@ BENCHMARK(SparseWalk)->ArgName("reverse")->Arg(0)->Arg(1)->Unit(benchmark::kMicr
 BENCHMARK(SparseFill)->ArgNames({"n", "even"})->ArgsProduct({{10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(SparseEnumerate)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArrayShiftQueue)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(VectorShiftQueue)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ArrayDeleteAndStore)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArrayCopies)->ArgName("vector")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 #include "ui/kernel/ArrayData.h"
 #include "ui/kernel/LinearHeap.h"
 #include "ui/kernel/RefCount.h"
+#include "ui/kernel/ShiftableArrayData.h"
 
 #include <vector>
 
@@ -10,6 +11,7 @@ using Vantorium::ArrayData;
 using Vantorium::GlobalHeap;
 using Vantorium::LinearHeap;
 using Vantorium::MemoryHeap;
+using Vantorium::ShiftableArrayData;
 
 using KernelArray = KernelTest;
 
@@ -21,6 +23,17 @@ class Item : public Vantorium::RefCountBaseNTS<Item, 2> {
 public:
     Item() { ++sLiveItems; }
     ~Item() override { --sLiveItems; }
+};
+
+// A value that counts the live copies of itself; the default one holds nothing.
+struct Tracked {
+    static inline int Live = 0;
+    int Value = -1;
+    Tracked() = default;
+    explicit Tracked(int v) : Value(v) { ++Live; }
+    Tracked(const Tracked& other) : Value(other.Value) { Live += Value >= 0; }
+    Tracked& operator=(const Tracked&) = delete;
+    ~Tracked() { Live -= Value >= 0; }
 };
 
 } // namespace
@@ -133,4 +146,43 @@ TEST_F(KernelArray, ReserveTakesTheOwnersHeapAndNeverDropsElements)
     heap->Free(owner);
     EXPECT_EQ(heap->GetUsedSize(), 0u);
     heap->Release();
+}
+
+// A queue: values leave the front one at a time while others join the back. The rest stay where
+// they are until the dropped room outweighs them, every dropped value is released at once, and
+// none is released twice.
+TEST_F(KernelArray, DroppingTheFrontMovesNothingUntilTheRoomOutweighsTheRest)
+{
+    {
+        ShiftableArrayData<Tracked> a;
+        for (int k = 0; k < 1000; ++k) ASSERT_TRUE(a.PushBack(Tracked(k)));
+        int moved = 0, front = 0, back = 1000;
+        for (int k = 0; k < 1500 && a.GetSize() > 0; ++k) {
+            const Tracked* second = a.GetSize() > 1 ? &a[1] : nullptr;
+            a.RemoveFront(1);
+            ++front;
+            if (second && &a[0] != second) ++moved;
+            if (k % 2) ASSERT_TRUE(a.PushBack(Tracked(back++)));
+            ASSERT_EQ(Tracked::Live, int(a.GetSize()));
+            if (a.GetSize()) ASSERT_EQ(a[0].Value, front);
+        }
+        EXPECT_LT(moved, 20);
+        EXPECT_EQ(a[a.GetSize() - 1].Value, back - 1);
+        EXPECT_LE(a.GetCapacity(), 4 * a.GetSize() + 64);
+        // Removing at 0 is a front drop; elsewhere the later values close the gap.
+        const int first = a[0].Value;
+        a.RemoveMultipleAt(0, 3);
+        EXPECT_EQ(a[0].Value, first + 3);
+        a.RemoveMultipleAt(1, 2);
+        EXPECT_EQ(a[1].Value, first + 6);
+        EXPECT_EQ(Tracked::Live, int(a.GetSize()));
+        ASSERT_TRUE(a.Resize(0));
+        EXPECT_EQ(Tracked::Live, 0);
+        ASSERT_TRUE(a.PushBack(Tracked(7)));
+        EXPECT_EQ(a.GetSize(), 1u);
+        a.RemoveFront(5); // past the size: empties it
+        EXPECT_EQ(a.GetSize(), 0u);
+        ASSERT_TRUE(a.PushBack(Tracked(8)));
+    }
+    EXPECT_EQ(Tracked::Live, 0);
 }

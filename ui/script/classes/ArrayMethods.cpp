@@ -70,11 +70,14 @@ public:
     bool Next(int64_t previous, int64_t& next)
     {
         next = -1;
-        const uint64_t from = uint64_t(previous + 1);
+        uint64_t from = uint64_t(previous + 1);
         if (from >= Storage.GetLength()) return true;
         if (from < Storage.GetDenseSize()) {
-            next = int64_t(from);
-            return true;
+            from = Storage.GetNextDenseIndex(from);
+            if (from < Storage.GetDenseSize()) {
+                next = int64_t(from);
+                return true;
+            }
         }
         if (Storage.GetSparseCount() == 0) return true;
         if (!Keys || Storage.GetChangeCount() != Seen) {

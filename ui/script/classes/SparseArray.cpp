@@ -217,7 +217,81 @@ const ScriptValue& SparseArray::At(uint64_t index) const
 
 bool SparseArray::IsStored(uint64_t index) const
 {
-    return index < Dense.GetSize() || Sparse.Find(index) >= 0;
+    return index < Dense.GetSize() ? !IsHole(index) : Sparse.Find(index) >= 0;
+}
+
+uint64_t SparseArray::GetNextDenseIndex(uint64_t from) const
+{
+    const uint64_t dense = Dense.GetSize();
+    if (from >= dense || !IsHole(from)) return std::min(from, dense);
+    for (uint64_t w = from >> 6; w < HoleBits.GetSize(); ++w) {
+        uint64_t stored = ~HoleBits[w];
+        if (w == from >> 6) stored &= ~uint64_t(0) << (from & 63);
+        if (stored) return std::min(dense, (w << 6) + uint64_t(__builtin_ctzll(stored)));
+    }
+    return std::min(dense, uint64_t(HoleBits.GetSize()) << 6);
+}
+
+bool SparseArray::MarkHole(uint64_t index)
+{
+    const size_t words = size_t((Dense.GetSize() + 63) >> 6);
+    if (HoleBits.GetSize() < words && !HoleBits.Resize(words)) return false;
+    HoleBits[index >> 6] |= uint64_t(1) << (index & 63);
+    ++HoleCount;
+    Dense[index].SetUndefined();
+    return true;
+}
+
+void SparseArray::FillHole(uint64_t index)
+{
+    // The bits stay allocated, all clear, for the next delete of a delete-and-store loop.
+    HoleBits[index >> 6] &= ~(uint64_t(1) << (index & 63));
+    --HoleCount;
+}
+
+void SparseArray::ClearHoles()
+{
+    HoleBits.Clear();
+    HoleCount = 0;
+}
+
+void SparseArray::TrimHoles()
+{
+    if (HoleCount == 0) return;
+    uint64_t dense = Dense.GetSize();
+    for (uint64_t w = dense >> 6; w < HoleBits.GetSize(); ++w) {
+        uint64_t past = HoleBits[w];
+        if (w == dense >> 6) past &= ~uint64_t(0) << (dense & 63);
+        HoleCount -= uint64_t(__builtin_popcountll(past));
+        HoleBits[w] &= ~past;
+    }
+    uint64_t end = dense;
+    while (end > 0 && IsHole(end - 1)) {
+        FillHole(end - 1);
+        --end;
+    }
+    if (end < dense) Dense.Resize(end);
+    if (HoleCount == 0) ClearHoles();
+}
+
+bool SparseArray::SpillHoles()
+{
+    if (HoleCount == 0) return true;
+    const uint64_t dense = Dense.GetSize();
+    uint64_t first = 0;
+    while (!IsHole(first)) ++first;
+    const uint64_t low = Low, high = High;
+    for (uint64_t j = first + 1; j < dense; ++j) {
+        if (IsHole(j) || StoreSparse(j, Dense[j])) continue;
+        // Out of memory: take back what moved (every earlier key lies past the dense vector).
+        for (uint64_t k = first + 1; k < j; ++k) Sparse.Remove(k);
+        if (Sparse.GetCount() == 0) ClearSparse();
+        else Low = low, High = high;
+        return false;
+    }
+    Dense.Resize(first);
+    ClearHoles();
+    return true;
 }
 
 void SparseArray::ClearSparse()
@@ -240,6 +314,7 @@ bool SparseArray::Set(uint64_t index, const ScriptValue& value)
     if (index >= Length && !Resize(index + 1)) return false;
     const uint64_t dense = Dense.GetSize();
     if (index < dense) {
+        if (IsHole(index)) FillHole(index);
         Dense[index].Assign(value);
         return true;
     }
@@ -293,8 +368,10 @@ bool SparseArray::AppendRange(const SparseArray& source, uint64_t start, uint64_
         return true;
     }
     for (uint64_t i = start, from = i; i < denseEnd; from = i) {
-        for (const uint64_t stop = PieceEnd(meter, i, denseEnd); i < stop; ++i)
-            if (!PushBack(source.Dense[i])) return false;
+        for (const uint64_t stop = PieceEnd(meter, i, denseEnd); i < stop; ++i) {
+            // A hole of the source stays one here, as its holes past the dense vector do.
+            if (source.IsHole(i) ? !Resize(Length + 1) : !PushBack(source.Dense[i])) return false;
+        }
         if (StepPiece(meter, from, i)) return false;
     }
     uint64_t* keys;
@@ -426,9 +503,11 @@ bool SparseArray::Resize(uint64_t n)
     const uint64_t dense = Dense.GetSize();
     if (n == 0) {
         Dense.Clear();
+        ClearHoles();
         ClearSparse();
     } else if (n <= dense) {
         Dense.Resize(n);
+        TrimHoles();
         ClearSparse();
     } else if (n < Low) {
         ClearSparse();
@@ -476,6 +555,7 @@ bool SparseArray::RemoveRange(uint64_t pos, uint64_t count, SparseArray* removed
 {
     ++Changes;
     if (count == 0) return true;
+    if (!SpillHoles()) return false;
     const uint64_t dense = Dense.GetSize();
     if (pos < dense) {
         const uint64_t n = std::min(count, dense - pos);
@@ -521,6 +601,7 @@ bool SparseArray::InsertMultipleAt(uint64_t pos, uint32_t count, const ScriptVal
 {
     ++Changes;
     if (count == 0) return true;
+    if (!SpillHoles()) return false;
     if (pos > Length) pos = Length;
     const uint64_t dense = Dense.GetSize();
     const bool hasSparse = Sparse.GetCount() > 0;
@@ -556,10 +637,13 @@ bool SparseArray::DeleteAt(uint64_t i, bool keepLength)
 {
     ++Changes;
     const uint64_t dense = Dense.GetSize();
-    if (i < dense) {
-        for (uint64_t j = i + 1; j < dense; ++j)
-            if (!StoreSparse(j, Dense[j])) return false;
+    if (i + 1 == dense) {
         Dense.Resize(i);
+        TrimHoles();
+    } else if (i < dense) {
+        // The hole stays in the dense vector until holes outnumber the elements around them.
+        if (!IsHole(i) && !MarkHole(i)) return false;
+        if (HoleCount * 2 > Dense.GetSize() && !SpillHoles()) return false;
     } else if (Sparse.GetCount() > 0 && Low <= i && High >= i) {
         if (Low == i && High == i) {
             ClearSparse();
@@ -580,6 +664,7 @@ bool SparseArray::DeleteAt(uint64_t i, bool keepLength)
 bool SparseArray::Reverse()
 {
     ++Changes;
+    if (!SpillHoles()) return false;
     if (Length == Dense.GetSize()) {
         for (uint64_t i = 0, j = Length; i + 1 < j; ++i, --j) Dense[i].Swap(Dense[j - 1]);
         return true;
@@ -630,7 +715,8 @@ bool SparseArray::Reverse()
 void SparseArray::ForEach(SparseArrayVisitor& visitor)
 {
     // The collector's walk: any order serves, and it allocates nothing.
-    for (size_t i = 0; i < Dense.GetSize(); ++i) visitor.Visit(uint32_t(i), &Dense[i]);
+    for (size_t i = 0; i < Dense.GetSize(); ++i)
+        if (!IsHole(i)) visitor.Visit(uint32_t(i), &Dense[i]);
     for (uint64_t b = 0; b < Sparse.GetBucketCount(); ++b) {
         SparseIndexHash::Bucket* bucket = Sparse.GetBucket(b);
         if (!SparseIndexHash::IsEmpty(bucket)) visitor.Visit(uint32_t(bucket->Key), &bucket->Value);
@@ -644,7 +730,8 @@ void SparseArray::ForEachInOrder(SparseArrayVisitor& visitor)
     uint64_t* keys;
     uint64_t n;
     if (Sparse.GetCount() == 0 || !CollectKeys(0, ~uint64_t(0), keys, n)) return ForEach(visitor);
-    for (size_t i = 0; i < Dense.GetSize(); ++i) visitor.Visit(uint32_t(i), &Dense[i]);
+    for (size_t i = 0; i < Dense.GetSize(); ++i)
+        if (!IsHole(i)) visitor.Visit(uint32_t(i), &Dense[i]);
     for (uint64_t k = 0; k < n; ++k) visitor.Visit(uint32_t(keys[k]), Sparse.Get(keys[k]));
     FreeKeys(keys);
 }
@@ -653,11 +740,10 @@ int64_t SparseArray::GetNextIndex(int64_t previous) const
 {
     const uint64_t dense = Dense.GetSize();
     uint64_t from;
-    if (previous < 0) {
-        if (dense > 0) return 0;
-        from = Low;
-    } else if (uint64_t(previous) < dense) {
-        if (uint64_t(previous) + 1 < dense) return previous + 1;
+    if (previous < 0 || uint64_t(previous) < dense) {
+        // The dense vector ends in an element, so a hole always has a stored index after it.
+        const uint64_t next = GetNextDenseIndex(uint64_t(previous + 1));
+        if (next < dense) return int64_t(next);
         from = std::max(Low, dense);
     } else {
         // previous may be a hole below the sparse keys: deleting the element an enumeration is
@@ -697,12 +783,19 @@ bool SparseArray::CopyFrom(const SparseArray& source, ScriptWorkMeter* meter)
     ++Changes;
     if (this == &source) return true;
     Dense.Clear();
+    ClearHoles();
     if (!Dense.Reserve(source.Dense.GetSize())) return false;
+    if (source.HoleCount != 0) {
+        if (!HoleBits.Resize(source.HoleBits.GetSize())) return false;
+        for (size_t w = 0; w < source.HoleBits.GetSize(); ++w) HoleBits[w] = source.HoleBits[w];
+        HoleCount = source.HoleCount;
+    }
     for (uint64_t i = 0, from = 0; i < source.Dense.GetSize(); from = i) {
         for (const uint64_t stop = PieceEnd(meter, i, source.Dense.GetSize()); i < stop; ++i)
             Dense.PushBack(source.Dense[i]);
         if (StepPiece(meter, from, i)) {
             ClearSparse();
+            TrimHoles();
             Length = Dense.GetSize(); // a part copy stays a well-formed array
             return false;
         }

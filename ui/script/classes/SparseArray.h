@@ -1,11 +1,14 @@
-// SparseArray: the element store of an Array. Elements from index 0 up to the first hole live in
-// a dense vector; every later element lives in SparseIndexHash, an open-addressed table with
-// chains through the buckets, so a write to index 4000000000 stores one entry. low and high bound
-// the sparse keys (loosely). Lengths and indexes are 64-bit: index 2^32 - 1 gives length 2^32.
+// SparseArray: the element store of an Array. Elements from index 0 on live in a dense vector,
+// which may hold holes (deleted elements, undefined in the vector and marked in a bit set) while
+// they stay few, so delete a[i]; a[i] = x moves no other element; the dense vector never ends in
+// a hole. Every later element lives in SparseIndexHash, an open-addressed table with chains
+// through the buckets, so a write to index 4000000000 stores one entry. low and high bound the
+// sparse keys (loosely). Lengths and indexes are 64-bit: index 2^32 - 1 gives length 2^32.
 // Work over the sparse part is bounded by the entries present, never by the gaps between keys, so
 // hostile lengths cannot make a walk over billions of empty indexes.
 #pragma once
 
+#include "ui/kernel/ArrayData.h"
 #include "ui/kernel/MemoryHeap.h"
 #include "ui/script/ScriptValueArray.h"
 
@@ -78,7 +81,7 @@ public:
     static constexpr uint64_t MaxFilledHoles = 1 << 16;
 
     // Both parts allocate first from heap (null: the global heap).
-    explicit SparseArray(MemoryHeap* heap = nullptr) : Dense(heap), Sparse(heap) {}
+    explicit SparseArray(MemoryHeap* heap = nullptr) : Dense(heap), HoleBits(heap, 2), Sparse(heap) {}
     ~SparseArray() { FreeKeys(pOrderedKeys); }
     SparseArray(const SparseArray&) = delete;
 
@@ -92,6 +95,10 @@ public:
     const ScriptValue& At(uint64_t index) const;
     // True when index holds a stored element (not a hole).
     bool IsStored(uint64_t index) const;
+    // The first stored index of the dense vector at or after from, or the dense size.
+    uint64_t GetNextDenseIndex(uint64_t from) const;
+    // Holes inside the dense vector.
+    uint64_t GetDenseHoleCount() const { return HoleCount; }
     // The operations that store answer false when memory ran out.
     bool Set(uint64_t index, const ScriptValue& value);
     bool PushBack(const ScriptValue& value);
@@ -136,6 +143,18 @@ private:
     bool ShiftSparse(uint64_t from, uint64_t count);
     bool StoreSparse(uint64_t index, const ScriptValue& value);
     void ClearSparse();
+    bool IsHole(uint64_t index) const
+    {
+        return HoleCount != 0 && (index >> 6) < HoleBits.GetSize() && ((HoleBits[index >> 6] >> (index & 63)) & 1);
+    }
+    bool MarkHole(uint64_t index);
+    void FillHole(uint64_t index);
+    // Forgets the holes at and past the dense size and drops trailing holes from the dense vector.
+    void TrimHoles();
+    void ClearHoles();
+    // Back to a dense vector without holes: every element after the first hole moves to the table.
+    // Operations that move elements by position take this form first.
+    bool SpillHoles();
 
     uint64_t Length = 0;
     uint64_t Changes = 0;
@@ -147,6 +166,9 @@ private:
     mutable uint64_t OrderedCount = 0;
     mutable uint64_t OrderedAt = 0;
     ScriptValueArray Dense;
+    // One bit a dense index, set for a hole; all clear (or none) while HoleCount is 0.
+    ArrayData<uint64_t> HoleBits;
+    uint64_t HoleCount = 0;
     SparseIndexHash Sparse;
 };
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -495,4 +496,196 @@ TEST_F(SparseArrayTest, CopiesAppendsAndVisitsHoldReferences)
     ASSERT_TRUE(literal.AppendFromStack(top, 3));
     EXPECT_EQ(top + 3, &stack[2]);
     EXPECT_EQ(Dump(literal), "1,2,3");
+}
+
+// delete a[i]; a[i] = x on a long run: the hole stays in the dense vector, so neither the delete
+// nor the store moves the elements after it, and the hole still reads as a hole.
+TEST_F(SparseArrayTest, DeleteInsideTheRunKeepsItDense)
+{
+    SparseArray a;
+    FillRun(a, 1000);
+    for (uint64_t i = 0; i + 1 < 1000; i += 7) {
+        ASSERT_TRUE(a.DeleteAt(i, true));
+        ASSERT_EQ(a.GetDenseSize(), 1000u) << i;
+        ASSERT_EQ(a.GetSparseCount(), 0u) << i;
+        ASSERT_FALSE(a.IsStored(i));
+        ASSERT_TRUE(a.IsStored(i + 1));
+        ASSERT_TRUE(a.At(i).IsUndefined());
+        ASSERT_EQ(a.GetLength(), 1000u);
+        ASSERT_TRUE(a.Set(i, Num(double(i) + 0.5)));
+        ASSERT_TRUE(a.IsStored(i));
+        ASSERT_EQ(a.GetDenseHoleCount(), 0u);
+    }
+    EXPECT_EQ(a.At(7).GetNumber(), 7.5);
+    EXPECT_EQ(a.GetDenseSize(), 1000u);
+
+    // A few holes at once: the walk skips them, the last element's delete shortens the dense
+    // vector past the holes before it.
+    SparseArray b;
+    FillRun(b, 8);
+    for (uint64_t i : {1, 2, 5}) ASSERT_TRUE(b.DeleteAt(i, true));
+    EXPECT_EQ(Indexes(b), (std::vector<int64_t>{0, 3, 4, 6, 7}));
+    EXPECT_EQ(b.GetNextDenseIndex(1), 3u);
+    EXPECT_EQ(b.GetDenseSize(), 8u);
+    ASSERT_TRUE(b.DeleteAt(7, true));
+    ASSERT_TRUE(b.DeleteAt(6, true));
+    EXPECT_EQ(b.GetDenseSize(), 5u); // 5 was a hole: the vector ends at the element 4
+    EXPECT_EQ(b.GetLength(), 8u);
+    EXPECT_EQ(Indexes(b), (std::vector<int64_t>{0, 3, 4}));
+    ASSERT_TRUE(b.PushBack(Num(8)));
+    EXPECT_EQ(Indexes(b), (std::vector<int64_t>{0, 3, 4, 8}));
+    CheckInvariants(b);
+
+    // Holes that outnumber the elements: the rest moves to the table, the results stay.
+    SparseArray c;
+    FillRun(c, 10);
+    for (uint64_t i = 1; i < 7; ++i) ASSERT_TRUE(c.DeleteAt(i, true));
+    EXPECT_EQ(c.GetDenseHoleCount(), 0u);
+    EXPECT_EQ(c.GetDenseSize(), 1u);
+    EXPECT_EQ(Indexes(c), (std::vector<int64_t>{0, 7, 8, 9}));
+    EXPECT_EQ(Dump(c), "0,u,u,u,u,u,u,7,8,9");
+    CheckInvariants(c);
+}
+
+// An array with holes made by deletes and the same array made by sparse writes answer every
+// operation alike, whichever store holds their elements.
+TEST_F(SparseArrayTest, HolesFromDeletesActLikeHolesFromWrites)
+{
+    // Elements 0 .. 9 but 2, 5 and 6, length 12.
+    const auto byDelete = [](SparseArray& a) {
+        FillRun(a, 10);
+        ASSERT_TRUE(a.Resize(12));
+        for (uint64_t i : {2, 5, 6}) ASSERT_TRUE(a.DeleteAt(i, true));
+        ASSERT_GT(a.GetDenseHoleCount(), 0u);
+    };
+    const auto byWrite = [](SparseArray& a) {
+        for (uint64_t i : {0, 1, 3, 4, 7, 8, 9}) ASSERT_TRUE(a.Set(i, Num(double(i))));
+        ASSERT_TRUE(a.Resize(12));
+        ASSERT_EQ(a.GetDenseHoleCount(), 0u);
+    };
+    const ScriptValue values[] = {Num(70), Num(80)};
+    struct Case {
+        const char* name;
+        std::function<bool(SparseArray&, SparseArray&)> op; // second: what the op hands out
+    };
+    const Case cases[] = {
+        {"nothing", [](SparseArray&, SparseArray&) { return true; }},
+        {"reverse", [](SparseArray& a, SparseArray&) { return a.Reverse(); }},
+        {"shift", [](SparseArray& a, SparseArray&) { return a.RemoveRange(0, 1, nullptr); }},
+        {"splice out", [](SparseArray& a, SparseArray& out) { return a.RemoveRange(1, 4, &out); }},
+        {"unshift", [&](SparseArray& a, SparseArray&) { return a.InsertMultipleAt(0, 2, values); }},
+        {"splice in", [&](SparseArray& a, SparseArray&) { return a.InsertMultipleAt(4, 2, values); }},
+        {"fill a hole", [](SparseArray& a, SparseArray&) { return a.Set(5, Num(55)); }},
+        {"cut", [](SparseArray& a, SparseArray&) { return a.Resize(6); }},
+        {"cut at a hole", [](SparseArray& a, SparseArray&) { return a.Resize(3); }},
+        {"pop", [](SparseArray& a, SparseArray&) { return a.DeleteAt(a.GetLength() - 1, false); }},
+        {"copy", [](SparseArray& a, SparseArray& out) { return out = a; }},
+        {"slice", [](SparseArray& a, SparseArray& out) { return out.AppendRange(a, 1, 8); }},
+        {"far slice", [](SparseArray& a, SparseArray& out) {
+             return a.Set(200000, Num(2)) && out.AppendRange(a, 1, 300000) && out.Resize(20);
+         }},
+    };
+    for (const Case& c : cases) {
+        SparseArray a, b, outA, outB;
+        byDelete(a);
+        byWrite(b);
+        ASSERT_TRUE(c.op(a, outA)) << c.name;
+        ASSERT_TRUE(c.op(b, outB)) << c.name;
+        EXPECT_EQ(Dump(a), Dump(b)) << c.name;
+        EXPECT_EQ(Indexes(a), Indexes(b)) << c.name;
+        EXPECT_EQ(Dump(outA), Dump(outB)) << c.name;
+        EXPECT_EQ(Indexes(outA), Indexes(outB)) << c.name;
+        CheckInvariants(a);
+        CheckInvariants(outA);
+        struct Collect : SparseArrayVisitor {
+            std::vector<uint32_t> seen;
+            void Visit(uint32_t index, ScriptValue*) override { seen.push_back(index); }
+        } visitA, visitB;
+        a.ForEachInOrder(visitA);
+        b.ForEachInOrder(visitB);
+        EXPECT_EQ(visitA.seen, visitB.seen) << c.name;
+    }
+}
+
+// Random runs of the element operations scripts make (stores, deletes, pop, length changes,
+// shift, unshift, push) against a plain map of index to value: the stored indexes, their values
+// and the length always agree, wherever the holes live.
+TEST_F(SparseArrayTest, HolesFollowAModelThroughMixedOperations)
+{
+    uint32_t state = 2024;
+    const auto next = [&state](uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    int holed = 0; // steps that left holes inside the dense vector
+    for (int run = 0; run < 40; ++run) {
+        SparseArray a;
+        std::map<uint64_t, double> model;
+        uint64_t length = 0;
+        for (int step = 0; step < 300; ++step) {
+            const double value = double(run * 1000 + step);
+            const uint32_t op = next(10);
+            std::string name;
+            if (op <= 2) {
+                const uint64_t i = next(48);
+                name = "set " + std::to_string(i);
+                ASSERT_TRUE(a.Set(i, Num(value)));
+                model[i] = value;
+                length = std::max(length, i + 1);
+            } else if (op <= 4) {
+                const uint64_t i = length ? next(uint32_t(length)) : 0;
+                name = "delete " + std::to_string(i);
+                if (i < length) ASSERT_TRUE(a.DeleteAt(i, true));
+                model.erase(i);
+            } else if (op == 5 && length) {
+                name = "pop";
+                ASSERT_TRUE(a.DeleteAt(length - 1, false));
+                model.erase(--length);
+            } else if (op == 6) {
+                const uint64_t n = next(40);
+                name = "length " + std::to_string(n);
+                ASSERT_TRUE(a.Resize(n));
+                model.erase(model.lower_bound(n), model.end());
+                length = n;
+            } else if (op == 7 && length) {
+                name = "shift";
+                ASSERT_TRUE(a.RemoveRange(0, 1, nullptr));
+                ASSERT_TRUE(a.Resize(length - 1));
+                std::map<uint64_t, double> moved;
+                for (const auto& [i, v] : model)
+                    if (i > 0) moved[i - 1] = v;
+                model.swap(moved);
+                --length;
+            } else if (op == 8) {
+                name = "unshift";
+                const ScriptValue first = Num(value);
+                ASSERT_TRUE(a.InsertMultipleAt(0, 1, &first));
+                std::map<uint64_t, double> moved{{0, value}};
+                for (const auto& [i, v] : model) moved[i + 1] = v;
+                model.swap(moved);
+                ++length;
+            } else {
+                name = "push";
+                ASSERT_TRUE(a.PushBack(Num(value)));
+                model[length++] = value;
+            }
+            const std::string where = "run " + std::to_string(run) + " step " + std::to_string(step) + ": " + name;
+            ASSERT_EQ(a.GetLength(), length) << where;
+            std::vector<int64_t> keys;
+            for (const auto& [i, v] : model) keys.push_back(int64_t(i));
+            std::vector<int64_t> walked;
+            for (int64_t i = a.GetNextIndex(-1); i >= 0 && walked.size() <= keys.size(); i = a.GetNextIndex(i))
+                walked.push_back(i);
+            ASSERT_EQ(walked, keys) << where;
+            for (uint64_t i = 0; i < length; ++i) {
+                const auto found = model.find(i);
+                ASSERT_EQ(a.IsStored(i), found != model.end()) << where << " at " << i;
+                if (found != model.end()) ASSERT_EQ(a.At(i).GetNumber(), found->second) << where << " at " << i;
+                else ASSERT_TRUE(a.At(i).IsUndefined()) << where << " at " << i;
+            }
+            CheckInvariants(a);
+            if (a.GetDenseHoleCount()) ++holed;
+        }
+    }
+    EXPECT_GT(holed, 200); // the runs do reach the form this test is about
 }

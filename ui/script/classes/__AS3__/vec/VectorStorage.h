@@ -1,10 +1,10 @@
 // VectorStorage: the element store of one element form. Element is int32_t, uint32_t, double
 // (unboxed, 4 or 8 bytes each) or ScriptValue (object vectors: each element holds a reference
 // when counted). Stores coerce through the element type's class traits; the elements live in a
-// kernel array on the VM's heap.
+// kernel array on the VM's heap whose front drops without moving the rest.
 #pragma once
 
-#include "ui/kernel/ArrayData.h"
+#include "ui/kernel/ShiftableArrayData.h"
 #include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptPtr.h"
@@ -273,7 +273,8 @@ private:
     }
 
     ScriptPtr<ScriptClassTraits> ElementType;
-    ArrayData<Element> Elements;
+    // Shifts drop from the front without moving the rest: a vector drained as a queue stays linear.
+    ShiftableArrayData<Element> Elements;
     struct NoDefault {};
     [[no_unique_address]] std::conditional_t<std::is_same_v<Element, ScriptValue>, ScriptValue, NoDefault> Default;
 };

@@ -2,6 +2,8 @@
 // and splice, over every element form, with their fixed, range and type rules.
 #include "VectorTestSupport.h"
 
+#include "ui/script/classes/__AS3__/vec/VectorStorage.h"
+
 #include <string>
 #include <vector>
 
@@ -197,3 +199,47 @@ TEST_F(VectorMethods, JoinsEndOnCyclesAndDeepNesting)
 }
 
 } // namespace
+
+// shift() as a queue: the elements left stay where they are (no move of the whole vector each
+// time) until the dropped room outweighs them; order and values are kept, for each element form.
+namespace {
+
+class VectorQueue : public VectorTest {
+protected:
+    template <typename Element> void DrainAsQueue(ScriptVM::Builtin which, const char* name);
+};
+
+template <typename Element> void VectorQueue::DrainAsQueue(ScriptVM::Builtin which, const char* name)
+{
+    ScriptValue holder;
+    VectorObject* v = Make(holder, which);
+    auto& storage = static_cast<VectorStorage<Element>&>(v->GetStorage());
+    for (int k = 0; k < 500; ++k) {
+        const ScriptValue value = Num(k);
+        ASSERT_TRUE(storage.Push(1, &value)) << name;
+    }
+    int moved = 0;
+    for (int k = 0; k < 500; ++k) {
+        const Element* second = storage.GetLength() > 1 ? storage.GetData() + 1 : nullptr;
+        const ScriptValue first = Call(holder, "shift");
+        ASSERT_EQ(Text(first), std::to_string(k)) << name;
+        if (second && storage.GetData() != second) ++moved;
+        if (k % 2) {
+            const ScriptValue value = Num(1000 + k);
+            ASSERT_TRUE(storage.Push(1, &value)) << name;
+        }
+    }
+    EXPECT_LT(moved, 20) << name;
+    ASSERT_EQ(storage.GetLength(), 250u) << name;
+    EXPECT_EQ(Text(Call(holder, "shift")), "1001") << name;
+    EXPECT_EQ(Text(Call(holder, "indexOf", {Num(1003)})), "0") << name;
+}
+
+} // namespace
+
+TEST_F(VectorQueue, ShiftLeavesTheRestInPlace)
+{
+    DrainAsQueue<int32_t>(ScriptVM::Builtin::VectorInt, "int");
+    DrainAsQueue<double>(ScriptVM::Builtin::VectorDouble, "Number");
+    DrainAsQueue<ScriptValue>(ScriptVM::Builtin::VectorString, "String");
+}
