@@ -3,7 +3,8 @@
 // same values into a plain C++ array of structs; 1,000 Graphics.lineTo calls and an endFill into
 // a drawing context; 65,536 BitmapData.setPixel32 calls over a 256 x 256 image and getPixels of a
 // 1024 x 1024 image over memory textures, each beside memcpy of the same bytes (the floor any
-// pixel transfer pays).
+// pixel transfer pays); up to 30,000 children added to a container on the stage and removed again,
+// and getChildIndex of each.
 #include "tests/ui/player/SwfWriter.h"
 #include "tests/ui/render/image/DrawableTestSupport.h"
 
@@ -25,6 +26,8 @@
 #include "ui/script/ScriptMovieRoot.h"
 #include "ui/script/ScriptObject.h"
 #include "ui/script/ScriptVM.h"
+#include "ui/player/Sprite.h"
+#include "ui/script/classes/flash/display/DisplayObject.h"
 #include "ui/script/classes/flash/display/Graphics.h"
 
 #include <benchmark/benchmark.h>
@@ -314,6 +317,83 @@ void BM_StructPositionsPerFrame(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * SpriteCount * 3);
 }
 BENCHMARK(BM_StructPositionsPerFrame);
+
+// A container on the movie's stage with n sprites made beforehand, each call made through the
+// VM as a script makes it.
+struct ChildrenWorld {
+    explicit ChildrenWorld(size_t n)
+    {
+        container = m.New("flash.display.Sprite");
+        if (!container) return;
+        // On the stage, so each child also joins the movie's interactive list.
+        Sprite* stage = m.movie->GetStage();
+        DisplayObjectBase* display = static_cast<instance::DisplayObject*>(container)->GetDisplayObject();
+        if (stage && display)
+            static_cast<DisplayObjContainer*>(stage)->AddChildAt(static_cast<DisplayObject*>(display),
+                                                                 stage->GetDisplayList().GetCount());
+        for (size_t i = 0; i < n; ++i)
+            if (ScriptObject* s = m.New("flash.display.Sprite")) children.push_back(ScriptValue(s));
+        self = ScriptValue(container);
+        addChild = Method("addChild");
+        removeChild = Method("removeChild");
+        removeChildAt = Method("removeChildAt");
+        getChildIndex = Method("getChildIndex");
+    }
+    bool Ready(size_t n) const { return container && children.size() == n && !addChild.IsUndefined(); }
+    ScriptValue Method(const char* name)
+    {
+        ScriptValue f;
+        container->GetProperty(m.Name(name), f);
+        return f;
+    }
+    void Call(const ScriptValue& f, const ScriptValue& arg)
+    {
+        ScriptValue result;
+        m.vm->Execute(f, self, result, 1, &arg);
+    }
+
+    DisplayMovie m;
+    ScriptObject* container = nullptr;
+    std::vector<ScriptValue> children;
+    ScriptValue self, addChild, removeChild, removeChildAt, getChildIndex;
+};
+
+// addChild of n sprites, then removeChild of each in the order they came (the first child each
+// time), or removeChildAt(0) until none is left.
+void BM_AddChildrenThenRemove(benchmark::State& state, bool byIndex)
+{
+    const size_t n = size_t(state.range(0));
+    ChildrenWorld w(n);
+    if (!w.Ready(n)) {
+        state.SkipWithError("no sprites");
+        return;
+    }
+    ScriptValue zero;
+    zero.SetInt32(0);
+    for (auto _ : state) {
+        for (const ScriptValue& child : w.children) w.Call(w.addChild, child);
+        for (const ScriptValue& child : w.children) w.Call(byIndex ? w.removeChildAt : w.removeChild, byIndex ? zero : child);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(n) * 2);
+}
+BENCHMARK_CAPTURE(BM_AddChildrenThenRemove, removeChild, false)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AddChildrenThenRemove, removeChildAt0, true)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// getChildIndex of each of n children.
+void BM_GetChildIndex(benchmark::State& state)
+{
+    const size_t n = size_t(state.range(0));
+    ChildrenWorld w(n);
+    if (!w.Ready(n)) {
+        state.SkipWithError("no sprites");
+        return;
+    }
+    for (const ScriptValue& child : w.children) w.Call(w.addChild, child);
+    for (auto _ : state)
+        for (const ScriptValue& child : w.children) w.Call(w.getChildIndex, child);
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(n));
+}
+BENCHMARK(BM_GetChildIndex)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

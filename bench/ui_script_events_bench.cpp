@@ -1,7 +1,8 @@
 // Event dispatch through the VM's native call path: an enterFrame broadcast to 1,000 listening
 // display objects, a click bubbling through 20 levels with 5 listeners on each, and adding and
 // removing listeners. Each stands next to its floor: a plain loop calling the same number of
-// std::function listeners with a small event struct.
+// std::function listeners with a small event struct. Up to 100,000 listeners of one type added,
+// added again and removed show what a long list costs (no floor).
 #include "ui/kernel/SysAllocMalloc.h"
 #include "ui/kernel/System.h"
 #include "ui/player/ASString.h"
@@ -228,8 +229,32 @@ void AddRemoveFloor(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * 20);
 }
 
+// n distinct listeners of one type added, each added again (a duplicate, ignored), then removed
+// in the order they came; with rising priorities each goes before all the others.
+void ManyListenersAddTwiceThenRemove(benchmark::State& state, bool rising)
+{
+    Vantorium::System::Init(Vantorium::SysAllocMalloc::GetSystemSingleton());
+    {
+        World world;
+        BenchSprite* s = world.Sprite(nullptr);
+        const ASString type = world.Type("change");
+        const size_t n = size_t(state.range(0));
+        std::vector<ScriptValue> listeners;
+        for (size_t i = 0; i < n; ++i) listeners.push_back(world.Listener());
+        for (auto _ : state) {
+            for (size_t i = 0; i < n; ++i) s->AddEventListener(type, listeners[i], false, rising ? int32_t(i) : 0, false);
+            for (size_t i = 0; i < n; ++i) s->AddEventListener(type, listeners[i], false, 0, false);
+            for (size_t i = 0; i < n; ++i) s->RemoveEventListener(type, listeners[i], false);
+        }
+        state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(n) * 3);
+    }
+    Vantorium::System::Destroy();
+}
+
 } // namespace
 
+BENCHMARK_CAPTURE(ManyListenersAddTwiceThenRemove, samePriority, false)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ManyListenersAddTwiceThenRemove, risingPriority, true)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(EnterFrameBroadcast);
 BENCHMARK(EnterFrameFloor);
 BENCHMARK(ClickBubbling);

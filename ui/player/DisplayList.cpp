@@ -2,51 +2,141 @@
 
 #include "ui/render/core/TreeContainer.h"
 
+#include <cstring>
+#include <new>
+
 namespace Vantorium::Wqo {
 
 intptr_t DisplayList::Find(const DisplayObject* object) const
 {
     if (!object) return -1;
-    for (size_t i = 0; i < Entries.GetSize(); ++i)
-        if (Entries[i].pObject.Get() == object) return intptr_t(i);
-    return -1;
+    const size_t slot = static_cast<const DisplayObjectBase*>(object)->ListSlot;
+    if (slot < Front || slot >= Slots.GetSize() || Slots[slot].pObject.Get() != object) return -1;
+    return intptr_t(slot - Front);
 }
 
 DisplayObject* DisplayList::FindByName(const ASString& name, bool caseSensitive)
 {
-    if (name.IsEmpty() || Entries.GetSize() == 0) return nullptr;
+    if (name.IsEmpty() || GetCount() == 0) return nullptr;
     if (caseSensitive) {
         if (pCachedByName && pCachedByName->GetName() == name) return pCachedByName;
-        for (size_t i = 0; i < Entries.GetSize(); ++i)
-            if (Entries[i].pObject->GetName() == name) return pCachedByName = Entries[i].pObject.Get();
+        for (size_t i = 0; i < GetCount(); ++i)
+            if (At(i).pObject->GetName() == name) return pCachedByName = At(i).pObject.Get();
         return nullptr;
     }
     const ASString lower = name.ToLower();
     if (pCachedByName && pCachedByName->GetName().ToLower() == lower) return pCachedByName;
-    for (size_t i = 0; i < Entries.GetSize(); ++i)
-        if (Entries[i].pObject->GetName().ToLower() == lower) return pCachedByName = Entries[i].pObject.Get();
+    for (size_t i = 0; i < GetCount(); ++i)
+        if (At(i).pObject->GetName().ToLower() == lower) return pCachedByName = At(i).pObject.Get();
     return nullptr;
 }
 
 intptr_t DisplayList::FindDepth(int32_t depth) const
 {
     if (depth < 0) return -1;
-    for (size_t i = Entries.GetSize(); i-- > 0;)
-        if (Entries[i].pObject->GetDepth() == depth) return intptr_t(i);
+    for (size_t i = GetCount(); i-- > 0;)
+        if (At(i).pObject->GetDepth() == depth) return intptr_t(i);
     return -1;
 }
 
 size_t DisplayList::GetRenderPosition(size_t index) const
 {
     size_t pos = RenderBase;
-    for (size_t i = 0; i < index && i < Entries.GetSize(); ++i)
-        if (DrawsInParent(Entries[i].pObject.Get())) ++pos;
+    for (size_t i = 0; i < index && i < GetCount(); ++i)
+        if (DrawsInParent(At(i).pObject.Get())) ++pos;
     return pos;
 }
 
-void DisplayList::RenumberFrom(size_t index)
+size_t DisplayList::FindRenderPosition(size_t index, const Render::TreeContainer* renderParent, bool present) const
 {
-    for (size_t i = index; i < Entries.GetSize(); ++i) Entries[i].RenderIndex = int32_t(i);
+    const size_t n = GetCount();
+    if (index < n - index) return GetRenderPosition(index);
+    // Nearer the end: count the drawn entries after it back from the container's end, and trust
+    // that only when the nodes around the place are the ones the list expects there.
+    const size_t nodes = renderParent->GetChildCount();
+    size_t after = 0;
+    const DisplayObject* next = nullptr;
+    for (size_t i = n; i-- > index + 1;)
+        if (DisplayObject* o = At(i).pObject.Get(); DrawsInParent(o)) {
+            ++after;
+            next = o;
+        }
+    const size_t own = present ? 1 : 0;
+    if (nodes >= RenderBase + after + own) {
+        const size_t pos = nodes - after - own;
+        if (present) {
+            if (renderParent->GetChild(pos) == At(index).pObject->PeekRenderNode()) return pos;
+        } else if (next) {
+            if (renderParent->GetChild(pos) == next->PeekRenderNode()) return pos;
+        } else {
+            const DisplayObject* before = nullptr;
+            for (size_t i = index; i-- > 0 && !before;)
+                if (DrawsInParent(At(i).pObject.Get())) before = At(i).pObject.Get();
+            if (before ? pos > 0 && renderParent->GetChild(pos - 1) == before->PeekRenderNode() : pos == RenderBase)
+                return pos;
+        }
+    }
+    return GetRenderPosition(index);
+}
+
+void DisplayList::Renumber(size_t from, size_t to)
+{
+    for (size_t i = from; i < to; ++i) static_cast<DisplayObjectBase*>(At(i).pObject.Get())->ListSlot = Front + i;
+}
+
+bool DisplayList::OpenAt(size_t index)
+{
+    const size_t n = GetCount();
+    if (index <= n / 2) {
+        if (Front == 0 && n != 0) {
+            // Room at the front for a run of insertions there, paid once per half the count.
+            const size_t room = n / 2 + 4;
+            if (!Slots.Resize(n + room)) return false;
+            std::memmove(static_cast<void*>(&Slots[room]), &Slots[0], n * sizeof(Entry));
+            for (size_t i = 0; i < room; ++i) new (&Slots[i]) Entry();
+            Front = room;
+            Renumber(0, n);
+        }
+        if (Front != 0) {
+            std::memmove(static_cast<void*>(&Slots[Front - 1]), &Slots[Front], index * sizeof(Entry));
+            --Front;
+            new (&Slots[Front + index]) Entry();
+            Renumber(0, index);
+            return true;
+        }
+    }
+    if (!Slots.PushBack(Entry())) return false;
+    std::memmove(static_cast<void*>(&Slots[Front + index + 1]), &Slots[Front + index], (n - index) * sizeof(Entry));
+    new (&Slots[Front + index]) Entry();
+    Renumber(index + 1, n + 1);
+    return true;
+}
+
+void DisplayList::CloseAt(size_t index)
+{
+    const size_t n = GetCount();
+    if (index < n / 2) {
+        std::memmove(static_cast<void*>(&Slots[Front + 1]), &Slots[Front], index * sizeof(Entry));
+        new (&Slots[Front]) Entry();
+        ++Front;
+        Renumber(0, index);
+    } else {
+        std::memmove(static_cast<void*>(&Slots[Front + index]), &Slots[Front + index + 1], (n - index - 1) * sizeof(Entry));
+        new (&Slots[Slots.GetSize() - 1]) Entry();
+        Slots.RemoveAt(Slots.GetSize() - 1);
+        Renumber(index, n - 1);
+    }
+    if (Front > GetCount()) Compact();
+}
+
+void DisplayList::Compact()
+{
+    const size_t n = GetCount();
+    std::memmove(static_cast<void*>(&Slots[0]), &Slots[Front], n * sizeof(Entry));
+    for (size_t i = n; i < n + Front; ++i) new (&Slots[i]) Entry();
+    Front = 0;
+    Slots.Resize(n);
+    Renumber(0, n);
 }
 
 bool DisplayList::Insert(size_t index, DisplayObject* object, Render::TreeContainer* renderParent)
@@ -55,59 +145,61 @@ bool DisplayList::Insert(size_t index, DisplayObject* object, Render::TreeContai
         object->GetRenderNode();
         renderParent = nullptr;
     }
-    if (!object || index > Entries.GetSize()) return false;
-    Entry e;
-    e.pObject = object;
-    e.RenderIndex = int32_t(index);
-    if (!Entries.InsertAt(index, e)) return false;
+    if (!object || index > GetCount()) return false;
+    if (!OpenAt(index)) return false;
+    At(index).pObject = object;
+    static_cast<DisplayObjectBase*>(object)->ListSlot = Front + index;
     // An object that left a list earlier comes back whole, with everything below it.
     if (object->IsUnloading()) object->OnEventReload();
     if (renderParent && !object->HasStateFlag(DOState_TopmostLevel) && !object->GetMaskOwner()) {
-        if (Render::TreeNode* node = object->GetRenderNode()) renderParent->Insert(GetRenderPosition(index), node);
+        if (Render::TreeNode* node = object->GetRenderNode())
+            renderParent->Insert(FindRenderPosition(index, renderParent, false), node);
     }
-    RenumberFrom(index + 1);
     MarkChanged();
     return true;
 }
 
 bool DisplayList::InsertAtDepth(DisplayObject* object, Render::TreeContainer* renderParent)
 {
-    size_t index = Entries.GetSize();
-    while (index > 0 && Entries[index - 1].pObject->GetDepth() > object->GetDepth()) --index;
+    size_t index = GetCount();
+    while (index > 0 && At(index - 1).pObject->GetDepth() > object->GetDepth()) --index;
     return Insert(index, object, renderParent);
 }
 
 void DisplayList::RemoveAt(size_t index, Render::TreeContainer* renderParent)
 {
     if (OwnerLaysOut) renderParent = nullptr;
-    if (index >= Entries.GetSize()) return;
-    if (renderParent && DrawsInParent(Entries[index].pObject.Get())) renderParent->Remove(GetRenderPosition(index), 1);
-    Entries.RemoveAt(index);
+    if (index >= GetCount()) return;
+    if (renderParent && DrawsInParent(At(index).pObject.Get()))
+        renderParent->Remove(FindRenderPosition(index, renderParent, true), 1);
+    // The entry lets go of its child before the slots close over it.
+    Ptr<DisplayObject> leaving = At(index).pObject;
+    At(index).pObject = nullptr;
+    CloseAt(index);
     pCachedByName = nullptr;
-    RenumberFrom(index);
     MarkChanged();
 }
 
 bool DisplayList::Swap(size_t a, size_t b, Render::TreeContainer* renderParent)
 {
-    if (a >= Entries.GetSize() || b >= Entries.GetSize()) return false;
+    if (a >= GetCount() || b >= GetCount()) return false;
     if (a == b) return true;
-    if (Entries[a].pObject->HasStateFlag(DOState_TopmostLevel) || Entries[b].pObject->HasStateFlag(DOState_TopmostLevel))
+    if (At(a).pObject->HasStateFlag(DOState_TopmostLevel) || At(b).pObject->HasStateFlag(DOState_TopmostLevel))
         return false;
     if (a > b) std::swap(a, b);
     if (OwnerLaysOut) renderParent = nullptr;
-    Ptr<DisplayObject> first = Entries[a].pObject, second = Entries[b].pObject;
-    Entries[a].pObject = second;
-    Entries[b].pObject = first;
+    Ptr<DisplayObject> first = At(a).pObject, second = At(b).pObject;
+    At(a).pObject = second;
+    At(b).pObject = first;
     if (renderParent && DrawsInParent(first.Get()) != DrawsInParent(second.Get())) {
         // Only one of them has a node here: it moves to its new place.
         DisplayObject* drawn = DrawsInParent(first.Get()) ? first.Get() : second.Get();
         const size_t from = drawn == first.Get() ? a : b, to = drawn == first.Get() ? b : a;
-        Entries[a].pObject = first;
-        Entries[b].pObject = second;
+        At(a).pObject = first;
+        At(b).pObject = second;
         renderParent->Remove(GetRenderPosition(from), 1);
-        Entries[a].pObject = second;
-        Entries[b].pObject = first;
+        At(a).pObject = second;
+        At(b).pObject = first;
         renderParent->Insert(GetRenderPosition(to), drawn->PeekRenderNode());
     } else if (renderParent && DrawsInParent(first.Get())) {
         // b first, so that a's position still holds when it is replaced.
@@ -117,6 +209,8 @@ bool DisplayList::Swap(size_t a, size_t b, Render::TreeContainer* renderParent)
         renderParent->Remove(pa, 1);
         renderParent->Insert(pa, second->PeekRenderNode());
     }
+    static_cast<DisplayObjectBase*>(first.Get())->ListSlot = Front + b;
+    static_cast<DisplayObjectBase*>(second.Get())->ListSlot = Front + a;
     MarkChanged();
     return true;
 }
@@ -126,7 +220,8 @@ void DisplayList::Clear(Render::TreeContainer* renderParent)
     if (OwnerLaysOut) renderParent = nullptr;
     if (renderParent && renderParent->GetChildCount() > RenderBase)
         renderParent->Remove(RenderBase, renderParent->GetChildCount() - RenderBase);
-    Entries.Clear();
+    Slots.Clear();
+    Front = 0;
     pCachedByName = nullptr;
     MarkChanged();
 }

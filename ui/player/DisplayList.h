@@ -2,6 +2,9 @@
 // depth of their tag and stay sorted by it; children added by position get no depth. Each entry
 // holds its child counted; the child's render node sits at the entry's index (after the owner's own
 // nodes) in the owner's render container, so every change moves the render node with it.
+// The entries lie in a block with free slots at its front: each child knows its slot, so finding
+// it takes no walk, and adding at the end or taking the first or last child moves no other entry
+// (a change inside moves the shorter side).
 #pragma once
 
 #include "ui/kernel/ArrayData.h"
@@ -21,8 +24,6 @@ class DisplayList {
 public:
     struct Entry {
         Ptr<DisplayObject> pObject;
-        int32_t RenderIndex = 0;
-        int32_t MaskIndex = -1;
     };
     enum : uint8_t { Changed_RenderOrder = 0x1, Changed_HitOrder = 0x2 };
 
@@ -30,8 +31,8 @@ public:
     DisplayList(const DisplayList&) = delete;
     DisplayList& operator=(const DisplayList&) = delete;
 
-    size_t GetCount() const { return Entries.GetSize(); }
-    DisplayObject* GetAt(size_t i) const { return Entries[i].pObject.Get(); }
+    size_t GetCount() const { return Slots.GetSize() - Front; }
+    DisplayObject* GetAt(size_t i) const { return Slots[Front + i].pObject.Get(); }
 
     // The index of an object, or -1 (null included).
     intptr_t Find(const DisplayObject* object) const;
@@ -75,9 +76,22 @@ public:
 
 private:
     void MarkChanged() { ChangeFlags |= Changed_RenderOrder | Changed_HitOrder; }
-    void RenumberFrom(size_t index);
+    Entry& At(size_t i) { return Slots[Front + i]; }
+    const Entry& At(size_t i) const { return Slots[Front + i]; }
+    // Opens a free entry at index (null) by moving the shorter side; false without memory.
+    bool OpenAt(size_t index);
+    // Closes the entry at index (already let go) by moving the shorter side.
+    void CloseAt(size_t index);
+    // Moves the entries to the block's start once the free front outgrows them.
+    void Compact();
+    void Renumber(size_t from, size_t to);
+    // The render position of the entry at index counted from the container's end, checked against
+    // the neighbour nodes there; the walk from the front when the check fails. The entry at index
+    // is counted as drawn or not as its own node says (counted: it is there).
+    size_t FindRenderPosition(size_t index, const Render::TreeContainer* renderParent, bool present) const;
 
-    ArrayData<Entry> Entries;
+    ArrayData<Entry> Slots; // [0, Front) free, then the entries in order
+    size_t Front = 0;
     size_t RenderBase = 0;
     bool OwnerLaysOut = false;
     DisplayObject* pCachedByName = nullptr; // not counted; cleared when its entry goes

@@ -63,12 +63,15 @@ InteractiveObject* DisplayObjContainer::FindInteractiveListNeighbour(const Displ
     auto listed = [](const DisplayObject* o) {
         return o->IsInteractive() && static_cast<const InteractiveObject*>(o)->IsOnInteractiveList();
     };
-    size_t i = 0;
-    const InteractiveObject* last = nullptr;
-    for (; i < n && Children.GetAt(i) != child; ++i)
-        if (listed(Children.GetAt(i))) last = static_cast<const InteractiveObject*>(Children.GetAt(i));
+    // Outward from the child's place: its neighbours are usually listed, so an added child costs
+    // no walk of its siblings.
+    const intptr_t at = Children.Find(child);
+    const size_t i = at < 0 ? n : size_t(at);
     for (size_t k = i + 1; k < n; ++k)
         if (listed(Children.GetAt(k))) return static_cast<InteractiveObject*>(Children.GetAt(k));
+    const InteractiveObject* last = nullptr;
+    for (size_t k = i; k-- > 0 && !last;)
+        if (listed(Children.GetAt(k))) last = static_cast<const InteractiveObject*>(Children.GetAt(k));
     if (!last) return GetNextInteractive();
     // After the last block of this container's subtree.
     InteractiveObject* e = last->GetNextInteractive();
@@ -93,7 +96,9 @@ bool DisplayObjContainer::AddChildAt(DisplayObject* child, size_t index)
     child->SetDepth(kNoDepth);
     child->SetStateFlag(DOState_ScriptDirty);
     if (!Children.Insert(index, child, GetRenderContainer())) return false;
-    UpdateClipLayers();
+    // Without clip layers laid out no child has a clip depth: only one the new child brings needs
+    // a layout, which spares a look at every sibling.
+    if (child->GetClipDepth() != 0 || Children.IsOwnerLayingOut()) UpdateClipLayers();
     if (child->IsInteractive()) pMovie->LinkInteractiveSubtree(static_cast<InteractiveObject*>(child));
     return true;
 }

@@ -304,6 +304,10 @@ protected:
     Render::Matrix2x4 Matrix;
     Render::Cxform ColorTransform;
     uint32_t Id;
+    // The slot of this object's entry in its parent's display list, kept by that list so a child
+    // is found without a walk; a stale value is never trusted (the list checks the slot).
+    size_t ListSlot = 0;
+    friend class DisplayList;
     int32_t Depth = kNoDepth;
     uint32_t CreateFrame = 0;
     uint32_t ClipDepth = 0;

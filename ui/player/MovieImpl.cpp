@@ -370,18 +370,20 @@ void MovieImpl::AdvanceFrame()
     // The list is taken before any timeline moves: objects a frame makes start moving next frame.
     AdvanceCount = 0;
     for (size_t i = 0; i < Levels.GetSize(); ++i) CollectAdvance(Levels[i].pRoot.Get());
-    for (size_t i = 0; i < Parentless.GetSize();) {
+    // The dead leave in one pass, the living keeping their order.
+    size_t kept = 0;
+    for (size_t i = 0; i < Parentless.GetSize(); ++i) {
         void* alive = Parentless[i]->GetObject();
         if (!alive) {
             Parentless[i]->Release();
-            Parentless.RemoveAt(i);
             continue;
         }
+        Parentless[kept++] = Parentless[i];
         auto* sprite = static_cast<Sprite*>(static_cast<DisplayObjectBase*>(static_cast<RefCountWeakSupportImpl*>(alive)));
         // Given a parent, it advances with it (or not at all, as the parent's place decides).
         if (!sprite->GetParent() && !sprite->IsUnloading()) CollectAdvance(sprite);
-        ++i;
     }
+    Parentless.Resize(kept);
     for (size_t i = 0; i < AdvanceCount; ++i) {
         Sprite* sprite = AdvanceList[i];
         if (!sprite->IsUnloading()) sprite->AdvanceFrame();
@@ -394,14 +396,13 @@ void MovieImpl::AdvanceFrame()
 bool MovieImpl::AddToAdvanceList(Sprite* sprite)
 {
     if (!sprite || sprite->GetParent()) return false;
+    if (sprite->IsOnParentlessList()) return true;
     WeakPtrProxy* proxy = sprite->CreateWeakProxy();
     if (!proxy) return false;
-    for (size_t i = 0; i < Parentless.GetSize(); ++i)
-        if (Parentless[i] == proxy) {
-            proxy->Release();
-            return true;
-        }
-    if (Parentless.PushBack(proxy)) return true;
+    if (Parentless.PushBack(proxy)) {
+        sprite->SetOnParentlessList();
+        return true;
+    }
     proxy->Release();
     return false;
 }

@@ -45,6 +45,11 @@ public:
     // stage); without one, the sprite's.
     bool PointTestLocal(float x, float y, bool testShape) const override;
 
+    // Set once the movie keeps the sprite on its list of parentless sprites, which it never
+    // leaves while it lives: the movie need not search that list for it again.
+    bool IsOnParentlessList() const { return OnParentlessList; }
+    void SetOnParentlessList() { OnParentlessList = true; }
+
 private:
     void ExecuteFrameTags(uint32_t frame);
     void MoveToFrame(uint32_t target);
@@ -59,6 +64,7 @@ private:
     uint32_t CurrentFrame = 0;
     PlayState Play = State_Playing;
     bool Started = false;
+    bool OnParentlessList = false;
 };
 
 } // namespace Vantorium::Wqo

@@ -1,9 +1,13 @@
 // Timelines played frame by frame from movies the tests write: display lists and their render
 // nodes after each frame, frame navigation both ways, nested sprites, buttons and their states,
 // and movie data that asks for impossible things.
+#include "InteractiveListSupport.h"
 #include "MovieTestSupport.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 #include "ui/player/Button.h"
 #include "ui/player/ShapeObject.h"
@@ -365,4 +369,83 @@ TEST_F(MovieTest, DisplayListInsertRemoveSwapAndFindByName)
     EXPECT_TRUE(stage->RemoveChildAt(0));
     EXPECT_EQ(movie->GetTopmostLevelCount(), 0u) << "leaving the display list ends it";
     EXPECT_EQ(layer->GetChildCount(), 0u);
+}
+
+TEST_F(MovieTest, ChildrenAddedAndRemovedAnywhereKeepTheirIndicesNodesAndListOrder)
+{
+    // Sprite 10 is empty; shape 1 is a child that takes no input.
+    MoviePtr movie = Play(Concat({RectangleShape(1, 2, 20, 20), DefineSprite(10, 1, Concat({ShowFrame(), End()})), ShowFrame(), End()}));
+    ASSERT_TRUE(movie);
+    Sprite* stage = movie->GetStage();
+    const DisplayList& list = stage->GetDisplayList();
+    ASSERT_EQ(list.GetCount(), 0u);
+    std::vector<Ptr<DisplayObject>> pool;
+    for (int i = 0; i < 48; ++i) {
+        pool.push_back(Ptr<DisplayObject>::Adopt(stage->CreateCharacter(i % 5 == 4 ? 1 : 10)));
+        ASSERT_TRUE(pool.back());
+        ASStringManager& strings = movie->GetStringManager();
+        ASString name(strings.GetEmptyStringNode());
+        name.AssignNode(strings.CreateStringNode(("o" + std::to_string(i)).c_str()));
+        pool.back()->SetName(name);
+    }
+    // Runs of adds and removals at both ends and inside, moves and swaps, against a plain vector.
+    std::vector<DisplayObject*> model;
+    uint32_t seed = 12345;
+    auto next = [&](size_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return bound ? size_t((seed >> 8) % bound) : 0;
+    };
+    enum Op { AddEnd, AddFront, AddInside, RemoveFront, RemoveEnd, RemoveInside, Move, Swap };
+    // Phases: grow mostly at the front, shrink mostly from the front, then mixed.
+    const std::vector<std::vector<Op>> phases = {{AddFront, AddFront, AddEnd, AddInside},
+                                                  {RemoveFront, RemoveFront, RemoveEnd, AddEnd, Move},
+                                                  {AddEnd, AddEnd, AddInside, AddFront, Swap},
+                                                  {RemoveInside, RemoveEnd, RemoveFront, Move, Swap}};
+    for (int round = 0; round < 3; ++round)
+        for (const std::vector<Op>& ops : phases)
+            for (int step = 0; step < 60; ++step) {
+                const Op op = ops[next(ops.size())];
+                std::vector<DisplayObject*> outside;
+                for (const auto& o : pool)
+                    if (std::find(model.begin(), model.end(), o.Get()) == model.end()) outside.push_back(o.Get());
+                const size_t n = model.size();
+                if (op <= AddInside) {
+                    if (outside.empty()) continue;
+                    DisplayObject* o = outside[next(outside.size())];
+                    const size_t at = op == AddEnd ? n : op == AddFront ? 0 : next(n + 1);
+                    ASSERT_TRUE(stage->AddChildAt(o, at));
+                    model.insert(model.begin() + ptrdiff_t(at), o);
+                } else if (op <= RemoveInside) {
+                    if (n == 0) continue;
+                    const size_t at = op == RemoveFront ? 0 : op == RemoveEnd ? n - 1 : next(n);
+                    ASSERT_TRUE(stage->RemoveChildAt(at));
+                    model.erase(model.begin() + ptrdiff_t(at));
+                } else if (op == Move) {
+                    if (n == 0) continue;
+                    const size_t from = next(n), to = next(n + 1);
+                    DisplayObject* o = model[from];
+                    ASSERT_TRUE(stage->AddChildAt(o, to));
+                    model.erase(model.begin() + ptrdiff_t(from));
+                    model.insert(model.begin() + ptrdiff_t(from < to ? to - 1 : to), o);
+                } else {
+                    if (n < 2) continue;
+                    const size_t a = next(n), b = next(n);
+                    ASSERT_TRUE(stage->SwapChildren(a, b));
+                    std::swap(model[a], model[b]);
+                }
+                ASSERT_EQ(list.GetCount(), model.size());
+                for (size_t i = 0; i < model.size(); ++i) {
+                    ASSERT_EQ(list.GetAt(i), model[i]) << "round " << round << " step " << step << " at " << i;
+                    ASSERT_EQ(list.Find(model[i]), intptr_t(i));
+                }
+                for (DisplayObject* o : outside)
+                    if (std::find(model.begin(), model.end(), o) == model.end()) ASSERT_EQ(list.Find(o), -1);
+                ExpectRenderMatchesList(stage);
+                const std::string listed = InteractiveListText(*movie);
+                ASSERT_EQ(listed.find('!'), std::string::npos) << listed;
+                std::string expected = "root";
+                for (DisplayObject* o : model)
+                    if (o->IsInteractive()) expected += " " + std::string(o->GetName().ToCStr());
+                ASSERT_EQ(listed, expected);
+            }
 }

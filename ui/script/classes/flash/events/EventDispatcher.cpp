@@ -92,14 +92,6 @@ void FreeTable(ListenerTable* table)
     Destroy(table);
 }
 
-// Whether a stored listener is live and the same function as the given one.
-bool IsLiveMatch(const ListenerEntry& entry, const ScriptValue& listener)
-{
-    if (!entry.Listener.IsWeak()) return ScriptValue::StrictEqual(entry.Listener, listener);
-    if (!entry.Listener.IsAlive()) return false;
-    return ScriptValue::StrictEqual(entry.Listener.MakeStrongCopy(), listener);
-}
-
 // Calls one listener with the event; false when it left an exception, which is reported and
 // cleared. Dead weak listeners are skipped.
 bool CallListener(ScriptVM& vm, const ScriptValue& listener, const ScriptValue& eventValue)
@@ -226,20 +218,15 @@ void EventDispatcher::ForEachChild(ScriptCycleCollector* collector, Visitor visi
         ListenerTable* table = capture ? pTables->Capture : pTables->Bubble;
         if (!table) continue;
         table->ForEachMutable([&](const ASString& type, ListenerList*& list) {
-            for (size_t i = 0; i < list->GetSize();) {
-                ScriptValue& listener = (*list)[i].Listener;
-                if (listener.IsWeak()) {
-                    if (prune && !listener.IsAlive()) {
-                        list->RemoveAt(i);
-                        if (list->GetSize() == 0) list->Clear();
-                        OnListenerRemoved(type, capture != 0, list->GetSize());
-                        continue;
-                    }
-                } else {
-                    ScriptObject::VisitValue(collector, visitor, listener);
-                }
-                ++i;
+            for (size_t i = 0; i < list->GetSlotCount(); ++i) {
+                ScriptValue& listener = list->GetSlot(i).Listener;
+                if (!list->GetSlot(i).Free && !listener.IsWeak()) ScriptObject::VisitValue(collector, visitor, listener);
             }
+            if (!prune) return;
+            const size_t pruned =
+                list->RemoveIf([](const ListenerEntry& e) { return e.Listener.IsWeak() && !e.Listener.IsAlive(); });
+            // Each leaves as if removed alone: the last one takes the type off the broadcast lists.
+            for (size_t k = pruned; k-- > 0;) OnListenerRemoved(type, capture != 0, list->GetSize() + k);
         });
     }
 }
@@ -271,12 +258,7 @@ void EventDispatcher::AddEventListener(const ASString& type, const ScriptValue& 
         }
     }
     const bool wasEmpty = list->GetSize() == 0;
-    size_t insertAt = list->GetSize();
-    for (size_t i = 0; i < list->GetSize(); ++i) {
-        const ListenerEntry& entry = (*list)[i];
-        if (IsLiveMatch(entry, listener)) return;
-        if (insertAt == list->GetSize() && entry.Priority < priority) insertAt = i;
-    }
+    if (list->Find(listener) >= 0) return;
 
     const TypeRole role = RoleOf(type);
     ScriptEventHost* host = vm.GetEventHost();
@@ -290,22 +272,18 @@ void EventDispatcher::AddEventListener(const ASString& type, const ScriptValue& 
         if (count < 255) ++count;
     }
 
-    if (!list->InsertAt(insertAt, ListenerEntry{priority, listener}))
+    if (!list->Add(priority, listener, useWeakReference))
         return vm.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, vm), ScriptVM::ErrorClass::MemoryError);
-    if (useWeakReference) (*list)[insertAt].Listener.MakeWeakRef();
 }
 
 void EventDispatcher::RemoveEventListener(const ASString& type, const ScriptValue& listener, bool useCapture)
 {
     ListenerList* list = FindList(type, useCapture);
     if (!list) return;
-    for (size_t i = 0; i < list->GetSize(); ++i) {
-        if (!IsLiveMatch((*list)[i], listener)) continue;
-        list->RemoveAt(i);
-        if (list->GetSize() == 0) list->Clear();
-        OnListenerRemoved(type, useCapture, list->GetSize());
-        return;
-    }
+    const intptr_t at = list->Find(listener);
+    if (at < 0) return;
+    list->RemoveAt(size_t(at));
+    OnListenerRemoved(type, useCapture, list->GetSize());
 }
 
 void EventDispatcher::OnListenerRemoved(const ASString& type, bool useCapture, size_t remaining)
@@ -477,7 +455,9 @@ bool EventDispatcher::InvokeListeners(Event& event, bool capturePhase)
     if (count == 0) return true;
     if (count == 1) {
         // The value is copied: the listener may remove itself.
-        const ScriptValue listener = (*list)[0].Listener;
+        size_t slot = 0;
+        while (list->GetSlot(slot).Free) ++slot;
+        const ScriptValue listener = list->GetSlot(slot).Listener;
         return CallListener(vm, listener, eventValue);
     }
     // Two or more run from a snapshot, so changes made by the listeners wait for the next
@@ -494,7 +474,8 @@ bool EventDispatcher::InvokeListeners(Event& event, bool capturePhase)
         }
         snapshot = heapValues.GetData();
     }
-    for (size_t i = 0; i < count; ++i) snapshot[i] = (*list)[i].Listener;
+    for (size_t i = 0, k = 0; k < count; ++i)
+        if (!list->GetSlot(i).Free) snapshot[k++] = list->GetSlot(i).Listener;
     for (size_t i = 0; i < count; ++i) {
         if (!CallListener(vm, snapshot[i], eventValue)) return false;
         if (event.HasFlag(Event::Flag_StopImmediatePropagation)) break;
@@ -604,16 +585,11 @@ void EventDispatcher::RemoveListenersOfFile(const MovieDefImpl* movie)
     for (ListenerTable* table : {pTables->Capture, pTables->Bubble}) {
         if (!table) continue;
         table->ForEachMutable([&](const ASString&, ListenerList*& list) {
-            for (size_t i = 0; i < list->GetSize();) {
-                const ScriptValue& listener = (*list)[i].Listener;
-                if (listener.IsAlive() &&
-                    host->IsDefinedByMovie(listener.IsWeak() ? listener.MakeStrongCopy() : listener, movie)) {
-                    list->RemoveAt(i);
-                    continue;
-                }
-                ++i;
-            }
-            if (list->GetSize() == 0) list->Clear();
+            list->RemoveIf([&](const ListenerEntry& e) {
+                const ScriptValue& listener = e.Listener;
+                return listener.IsAlive() &&
+                       host->IsDefinedByMovie(listener.IsWeak() ? listener.MakeStrongCopy() : listener, movie);
+            });
         });
     }
 }

@@ -15,6 +15,7 @@
 #include "ui/script/ScriptInstance.h"
 #include "ui/script/classes/ClassRegistration.h"
 #include "ui/script/classes/flash/events/IEventDispatcher.h"
+#include "ui/script/classes/flash/events/ListenerList.h"
 
 #include <cstdint>
 
@@ -28,11 +29,6 @@ namespace instance {
 class Event;
 }
 
-struct ListenerEntry {
-    int32_t Priority;
-    ScriptValue Listener;
-};
-using ListenerList = ArrayData<ListenerEntry>;
 
 struct ListenerTypeKey {
     static uint64_t Hash(const ASString& type) { return type.GetHash(); }

@@ -2,8 +2,13 @@
 // lists, capture, target and bubbling along a parent chain, the stop requests, redispatched
 // clones, throwing listeners, the mouse-listener counts, weak listeners and the collector, the
 // broadcast registration of both tables, the argument checks of dispatchEvent and the bound on
-// listeners that dispatch again.
+// listeners that dispatch again; long lists in order through additions and removals anywhere.
 #include "EventTestSupport.h"
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 using namespace EventTest;
 
@@ -326,4 +331,92 @@ TEST_F(DispatcherTest, ACycleThroughAListenerIsCollected)
     }
     Collector->Collect(2, false, nullptr);
     EXPECT_EQ(Collector->GetObjectCount(), before);
+}
+
+TEST_F(DispatcherTest, LongListsKeepPriorityOrderAndFindEachListenerByIdentity)
+{
+    // Listeners are plain values here: the list only asks whether two are the same.
+    ListenerList list;
+    std::vector<std::pair<int32_t, int32_t>> model; // (priority, value) in dispatch order
+    auto value = [](int32_t v, bool asNumber) {
+        ScriptValue out;
+        if (asNumber) out.SetNumber(v);
+        else out.SetInt32(v);
+        return out;
+    };
+    auto check = [&](const char* what) {
+        std::vector<std::pair<int32_t, int32_t>> live;
+        for (size_t i = 0; i < list.GetSlotCount(); ++i)
+            if (!list.GetSlot(i).Free) live.push_back({list.GetSlot(i).Priority, list.GetSlot(i).Listener.GetInt32()});
+        ASSERT_EQ(live, model) << what;
+        ASSERT_EQ(list.GetSize(), model.size()) << what;
+        for (const auto& [priority, v] : model) {
+            // 7 and 7.0 are one listener.
+            const intptr_t at = list.Find(value(v, true));
+            ASSERT_GE(at, 0) << what << " " << v;
+            ASSERT_EQ(list.GetSlot(size_t(at)).Listener.GetInt32(), v) << what;
+        }
+    };
+    int32_t next = 0;
+    auto add = [&](int32_t priority) {
+        const int32_t v = next++;
+        ASSERT_EQ(list.Find(value(v, false)), -1);
+        ASSERT_TRUE(list.Add(priority, value(v, false), false));
+        auto at = std::find_if(model.begin(), model.end(), [&](const auto& m) { return m.first < priority; });
+        model.insert(at, {priority, v});
+    };
+    auto remove = [&](size_t position) {
+        const intptr_t at = list.Find(value(model[position].second, false));
+        ASSERT_GE(at, 0);
+        list.RemoveAt(size_t(at));
+        model.erase(model.begin() + ptrdiff_t(position));
+    };
+    uint32_t seed = 99;
+    auto random = [&](uint32_t bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    struct Phase {
+        const char* What;
+        std::function<void(int)> Step;
+        int Count;
+    };
+    const Phase phases[] = {
+        {"rising priorities go to the front", [&](int i) { add(i); }, 120},
+        {"falling priorities go to the end", [&](int i) { add(-i); }, 60},
+        {"equal priorities keep their order", [&](int) { add(5); }, 60},
+        {"the first ones leave", [&](int) { remove(0); }, 90},
+        {"mixed priorities land inside", [&](int) { add(int32_t(random(40)) - 20); }, 80},
+        {"the last ones leave", [&](int) { remove(model.size() - 1); }, 50},
+        {"any one leaves", [&](int) { remove(random(uint32_t(model.size()))); }, 100},
+        {"short again, then long", [&](int i) { i < 3 ? remove(0) : add(int32_t(random(3))); }, 40},
+    };
+    for (const Phase& phase : phases)
+        for (int i = 0; i < phase.Count; ++i) {
+            phase.Step(i);
+            check(phase.What);
+        }
+    while (!model.empty()) remove(0);
+    check("all gone");
+    EXPECT_EQ(list.GetSlotCount(), 0u);
+}
+
+TEST_F(DispatcherTest, DuplicatesOfManyListenersAreIgnoredAndRemovalsFindTheirListener)
+{
+    instance::EventDispatcher* d = Dispatcher();
+    std::vector<ScriptValue> functions;
+    for (int i = 0; i < 40; ++i) functions.push_back(Listener(i % 2 ? 1 : 2));
+    for (const ScriptValue& f : functions) Add(d, "change", f, false, 0);
+    for (const ScriptValue& f : functions) Add(d, "change", f, false, 3); // already there: ignored
+    EXPECT_TRUE(Dispatch(d, NewEvent("change")));
+    std::vector<int> expected;
+    for (int i = 0; i < 40; ++i) expected.push_back(i % 2 ? 1 : 2);
+    EXPECT_EQ(Log.Calls, expected);
+    // Every odd one leaves; a removal of one not there changes nothing.
+    for (int i = 1; i < 40; i += 2) Remove(d, "change", functions[size_t(i)]);
+    Remove(d, "change", Listener(1));
+    Log.Calls.clear();
+    EXPECT_TRUE(Dispatch(d, NewEvent("change")));
+    EXPECT_EQ(Log.Calls, std::vector<int>(20, 2));
+    EXPECT_EQ(d->GetTables()->Bubble->Find(Str("change"))[0]->GetSize(), 20u);
 }
