@@ -19,6 +19,9 @@ namespace {
 // start small (a block of 1 KiB or more would also make the C heap sort its freed small blocks at
 // every page) and grow by an eighth of the pool once it is large.
 constexpr int kBlockNodes = 8;
+// The first block comes inside the page itself, sized for what an object's page holds: the root's
+// connections and a value or two it was given.
+constexpr int kPageNodes = 3;
 // Pages holding at most this many entries find names by a scan, without a table.
 constexpr int kScannedEntries = 16;
 // Data types whose children carry data types of their own nest; a type that reaches itself again
@@ -399,13 +402,13 @@ QelPropertyPage* QelPropertyPage::Create(QelPropertyPage* parent)
     // The first block of entries comes with the page: nearly every page holds a few entries.
     static_assert(sizeof(QelPropertyPage) % alignof(PoolBlock) == 0);
     static_assert(sizeof(PoolBlock) % alignof(QelPropertyEntry) == 0);
-    void* block = QelMalloc(sizeof(QelPropertyPage) + sizeof(PoolBlock) + kBlockNodes * sizeof(QelPropertyEntry));
+    void* block = QelMalloc(sizeof(QelPropertyPage) + sizeof(PoolBlock) + kPageNodes * sizeof(QelPropertyEntry));
     if (!block) return nullptr;
     auto* page = new (block) QelPropertyPage();
     auto* first = reinterpret_cast<PoolBlock*>(page + 1);
-    *first = PoolBlock{nullptr, kBlockNodes, 0};
+    *first = PoolBlock{nullptr, kPageNodes, 0};
     page->mBlocks = first;
-    page->mPoolTotal = kBlockNodes;
+    page->mPoolTotal = kPageNodes;
     if (parent) {
         page->mDerivedIndex = parent->mDerived.Add(page);
         if (page->mDerivedIndex < 0) {
@@ -587,6 +590,42 @@ uint32_t QelPropertyPage::ChainFlags(const QelPropertyPage* from, int id, const 
     return values & kQelPropertyFlagBits;
 }
 
+int QelPropertyPage::SlotList::InsertAt(int position, const Slot& slot)
+{
+    if (position < 0 || position > mCount) return -1;
+    if (mCount == mCapacity) {
+        // Doubling, as a QelArray grows; the inline slots are copied out on the first growth.
+        const int64_t wanted = int64_t(mCapacity) * 2;
+        if (wanted > INT_MAX / int(sizeof(Slot))) return -1;
+        Slot* grown = static_cast<Slot*>(mItems == mInline ? QelMalloc(size_t(wanted) * sizeof(Slot))
+                                                            : QelRealloc(mItems, size_t(wanted) * sizeof(Slot)));
+        if (!grown) return -1;
+        if (mItems == mInline) std::memcpy(static_cast<void*>(grown), mInline, sizeof(mInline));
+        mItems = grown;
+        mCapacity = int(wanted);
+    }
+    std::memmove(static_cast<void*>(mItems + position + 1), mItems + position, size_t(mCount - position) * sizeof(Slot));
+    mItems[position] = slot;
+    ++mCount;
+    return position;
+}
+
+void QelPropertyPage::SlotList::RemoveAt(int position)
+{
+    if (position < 0 || position >= mCount) return;
+    std::memmove(static_cast<void*>(mItems + position), mItems + position + 1,
+                 size_t(mCount - position - 1) * sizeof(Slot));
+    --mCount;
+}
+
+void QelPropertyPage::SlotList::Clear()
+{
+    if (mItems != mInline) QelFree(mItems);
+    mItems = mInline;
+    mCount = 0;
+    mCapacity = kInline;
+}
+
 QelPropertyEntry* QelPropertyPage::NewPoolEntry()
 {
     if (!mBlocks || mBlocks->used >= mBlocks->capacity) {
@@ -612,9 +651,6 @@ QelPropertyEntry* QelPropertyPage::InsertEntry(int id, int parentId)
     QelPropertyEntry* entry = NewPoolEntry();
     if (!entry) return nullptr;
     *entry = QelPropertyEntry{nullptr, nullptr, nullptr, parentId, id, QelPropertyFlagWord{}};
-    // An object's page mostly holds a few entries of its own (its root's connections, the values
-    // written to it): room for four at once, rather than growing to one, two and four.
-    if (mEntries.GetCapacity() == 0) mEntries.Reserve(4);
     if (mEntries.InsertAt(slot, Slot{id, entry}) < 0) return nullptr;
     return entry;
 }

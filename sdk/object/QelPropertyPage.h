@@ -192,6 +192,30 @@ private:
         QelPropertyEntry* entry;
         bool operator==(const Slot& other) const { return id == other.id && entry == other.entry; }
     };
+    // The own slots, sorted by id. The first few lie inside the page: an object's page mostly
+    // holds one to three entries of its own, which then cost no allocation of their own.
+    class SlotList {
+    public:
+        SlotList() = default;
+        ~SlotList() { Clear(); }
+        SlotList(const SlotList&) = delete;
+        SlotList& operator=(const SlotList&) = delete;
+
+        int GetCount() const { return mCount; }
+        const Slot* GetArray() const { return mItems; }
+        const Slot& operator[](int index) const { return mItems[index]; }
+        // The position used, or -1 when the storage cannot grow.
+        int InsertAt(int position, const Slot& slot);
+        void RemoveAt(int position);
+        void Clear();
+
+    private:
+        static constexpr int kInline = 3;
+        Slot* mItems = mInline;
+        int mCount = 0;
+        int mCapacity = kInline;
+        Slot mInline[kInline];
+    };
     struct ChildIndex;
     struct Family;
     struct NameIndex;
@@ -225,7 +249,7 @@ private:
     void ChildIndexFree();
     bool CopyDataTypeChildren(int id, QelPropertyPage* dataType, int depth);
 
-    QelArray<Slot> mEntries;             // own entries sorted by id
+    SlotList mEntries;                   // own entries sorted by id
     PoolBlock* mBlocks = nullptr;        // entry storage, freed with the page
     int mPoolTotal = 0;
     QelPropertyPage* mParent = nullptr;

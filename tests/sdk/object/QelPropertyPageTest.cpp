@@ -1,3 +1,4 @@
+#include "sdk/core/QelMemory.h"
 #include "sdk/core/QelNamePool.h"
 #include "sdk/core/QelPropertyHandle.h"
 #include "sdk/core/QelString.h"
@@ -508,6 +509,92 @@ TEST_F(PropertyPage, ScatteredOwnEntriesAreFoundAtEveryCount)
         EXPECT_EQ(page->GetOwnEntry(-1), nullptr);
         object.Destroy();
     }
+}
+
+// Own entries leave from every position of pages of every size up to well past the few kept in
+// the page itself: the rest stay found, in order, with their values.
+TEST_F(PropertyPage, OwnEntriesLeaveFromEveryPosition)
+{
+    constexpr int kIds = 12;
+    std::vector<QelPropertyHandle> made;
+    char name[32];
+    for (int i = 0; i < kIds; ++i) {
+        std::snprintf(name, sizeof name, "P%d", i);
+        made.push_back(node.Add(name, number));
+        ASSERT_TRUE(made.back().IsValid() && SetNumber(made.back(), -1.0));
+    }
+    for (int count = 1; count <= kIds; ++count)
+        for (int gone = 0; gone < count; ++gone) {
+            QelPropertyHandle object = QelPropertyHandle::CreatePage(node);
+            QelPropertyPage* page = object.GetPage();
+            // Written from the last id down, so every entry goes in at the front.
+            for (int i = count - 1; i >= 0; --i)
+                ASSERT_TRUE(SetNumber(QelPropertyHandle(page, made[i].GetId()), double(i)));
+            ASSERT_TRUE(QelPropertyHandle(page, made[gone].GetId()).SetValueInheritType(1));
+            ASSERT_EQ(OwnEntries(object), count - 1) << "count " << count << ", gone " << gone;
+            int previous = -1;
+            for (int i = 0; i < kIds; ++i) {
+                const int id = made[i].GetId();
+                const bool own = i < count && i != gone;
+                EXPECT_EQ(page->GetOwnEntry(id) != nullptr, own) << "count " << count << ", gone " << gone;
+                EXPECT_EQ(GetNumber(QelPropertyHandle(page, id)), own ? double(i) : -1.0);
+                if (own) {
+                    EXPECT_LT(previous, id);
+                    previous = id;
+                }
+            }
+            object.Destroy();
+        }
+}
+
+namespace {
+
+int gPageAllocations = 0;
+void* CountPageMalloc(size_t size)
+{
+    ++gPageAllocations;
+    return QelDefaultMalloc(size);
+}
+void* CountPageCalloc(size_t count, size_t size)
+{
+    ++gPageAllocations;
+    return QelDefaultCalloc(count, size);
+}
+void* CountPageRealloc(void* block, size_t size)
+{
+    ++gPageAllocations;
+    return QelDefaultRealloc(block, size);
+}
+
+} // namespace
+
+// An object's page holds a few entries of its own (its root's connections, a flag or two): those
+// entries take no allocation beyond the page's own, neither for themselves nor for the list of
+// them. Pages are made for every object of a scene, so each allocation more is one per object.
+TEST_F(PropertyPage, AFewOwnEntriesTakeNoAllocationBeyondThePage)
+{
+    std::vector<QelPropertyHandle> made;
+    for (const char* name : {"A", "B", "C"}) {
+        made.push_back(node.Add(name, number));
+        ASSERT_TRUE(made.back().IsValid());
+    }
+    gPageAllocations = 0;
+    QelSetMallocHandler(&CountPageMalloc);
+    QelSetCallocHandler(&CountPageCalloc);
+    QelSetReallocHandler(&CountPageRealloc);
+    QelPropertyHandle object = QelPropertyHandle::CreatePage(node);
+    const int page = gPageAllocations;
+    bool flagged = object.IsValid();
+    for (const QelPropertyHandle& p : made)
+        flagged = QelPropertyHandle(object.GetPage(), p.GetId()).ModifyFlag(0x20, true) && flagged;
+    const int allocations = gPageAllocations - page;
+    QelSetMallocHandler(QelGetDefaultMallocHandler());
+    QelSetCallocHandler(QelGetDefaultCallocHandler());
+    QelSetReallocHandler(QelGetDefaultReallocHandler());
+    ASSERT_TRUE(flagged);
+    EXPECT_EQ(OwnEntries(object), 3);
+    EXPECT_EQ(allocations, 0);
+    object.Destroy();
 }
 
 TEST_F(PropertyPage, HierarchicalLookup)
