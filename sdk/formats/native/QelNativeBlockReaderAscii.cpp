@@ -296,8 +296,12 @@ bool QelNativeBlockReader::AddText(int instance, const char* text, size_t length
     const int64_t at = mTextUsed;
     if (!GrowText(mText, at + int64_t(length) + 1)) return false;
     char* out = mText.GetArray() + at;
-    size_t n = 0;
-    for (size_t i = 0; i < length;) {
+    // Nearly every value holds no entity: the text up to the first "&" is copied whole.
+    const void* amp = unescape && length > 0 ? std::memchr(text, '&', length) : nullptr;
+    const size_t plain = amp ? size_t(static_cast<const char*>(amp) - text) : length;
+    if (plain > 0) std::memcpy(out, text, plain);
+    size_t n = plain;
+    for (size_t i = plain; i < length;) {
         bool replaced = false;
         if (unescape && text[i] == '&') {
             for (const QelNativeFormat::Escape& e : QelNativeFormat::kEscapes) {
@@ -350,9 +354,11 @@ bool QelNativeBlockReader::ReadAscii()
         char kind = 'v'; // v value, n name, o nested-block offset
         if (line[p] == '"') {
             quoted = true;
-            int q = p + 1;
-            while (q < mLineEnd && line[q] != '"' && line[q] != '\n') ++q;
-            if (q >= mLineEnd || line[q] != '"') return false;
+            // The closing quote, which must come before the line's next piece.
+            const char* from = line + p + 1;
+            const void* close = std::memchr(from, '"', size_t(mLineEnd - p - 1));
+            if (!close || std::memchr(from, '\n', size_t(static_cast<const char*>(close) - from))) return false;
+            const int q = int(static_cast<const char*>(close) - line);
             token = line + p + 1;
             tokenLength = q - p - 1;
             p = q + 1;
