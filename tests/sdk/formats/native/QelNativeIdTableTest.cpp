@@ -73,7 +73,7 @@ TEST(QelNativeIdTable, TheFirstValueOfAKeyStaysAndARemovedKeyComesBack)
 
 TEST(QelNativeIdTable, AnswersAsAPlainMapThroughGrowthAndRemovals)
 {
-    const std::vector<int64_t> edges = {0, -1, 1, INT64_MIN, INT64_MAX, INT64_MIN + 1, INT64_MAX - 1};
+    std::vector<int64_t> edges = {0, -1, 1, INT64_MIN, INT64_MAX, INT64_MIN + 1, INT64_MAX - 1};
     std::vector<int64_t> counting, spread, lowBitsEqual;
     uint64_t state = 88172645463325252ull;
     for (int i = 0; i < 3000; ++i) {
