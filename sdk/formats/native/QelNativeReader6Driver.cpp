@@ -55,6 +55,7 @@ bool QelNativeReader6::Read(QelDocument* document, QelNativeFile* given)
     QelNativeReader6Impl& s = *mImpl;
     QelManager* manager = GetManager();
     if (manager) manager->EmitPluginsEvent(QelEventPreImport(document));
+    const QelNativeReader6Impl::RecordOptionScope recordOptions(s);
     s.templates.DestroyTemplates();
     s.objectsByFileName.Clear();
     s.targetScene = QelCast<QelScene>(document);
