@@ -24,7 +24,9 @@ public:
     bool Insert(const Key& key, const Value& value)
     {
         if (Find(key)) return false;
-        if ((mFilled + 1) * 2 > mSlots.GetCount() && !Rehash()) return false;
+        // At most seven slots in ten filled: a probe stays short and the table no larger than
+        // the tree it replaced.
+        if (int64_t(mFilled + 1) * 10 > int64_t(mSlots.GetCount()) * 7 && !Rehash()) return false;
         Slot* slot = Probe(mSlots, key, true);
         if (slot->state == kEmpty) ++mFilled;
         slot->entry = Entry{key, value};
@@ -80,7 +82,7 @@ private:
     }
 
     // The slot holding the key, or else (forInsert) the first removed or empty one on its path;
-    // for a lookup, the empty slot that ends the path. The table always holds an empty slot.
+    // for a lookup, the empty slot that ends the path. The table always holds empty slots.
     template <typename Slots> static auto Probe(Slots& slots, const Key& key, bool forInsert) -> decltype(&slots[0])
     {
         const uint64_t mask = uint64_t(slots.GetCount()) - 1;
@@ -93,11 +95,12 @@ private:
         }
     }
 
-    // Doubles the table (or rebuilds it at its size when markers of removed keys fill it).
+    // Rebuilds the table at least half empty: twice the size when full of keys, the same size when
+    // markers of removed keys filled it.
     bool Rehash()
     {
         int size = 16;
-        while (size < 4 * (mCount + 1)) {
+        while (size < 2 * (mCount + 1)) {
             if (size > (1 << 29)) return false;
             size *= 2;
         }
