@@ -491,6 +491,50 @@ bool QelNameStrategy::DecodeSuffixes(QelObjectName& record)
     return true;
 }
 
+namespace {
+
+// One object: a record from its name and name space, the rename, the record's results back.
+bool RenameObject(QelObject* object, bool attributes, bool skipShapes, QelNameStrategy::RenameProc rename,
+                  void* context)
+{
+    if (!object || (skipShapes && attributes && QelCast<QelShape>(object))) return false;
+    // The record starts with the object's own name space, which renaming only replaces.
+    QelObjectName record(object->GetName());
+    record.SetNameSpace(object->GetNameSpaceOnly());
+    const bool changed = rename(context, record);
+    object->SetNameSpace(record.GetNameSpace());
+    object->SetName(record.GetCurrentName());
+    return changed;
+}
+
+// Every named class in walking order, its objects sorted out in one walk of the scene's members:
+// a filtered list per class cost a walk of every member for each class. The renames change no
+// connection, so the lists stay what each class's own walk would find. False, with nothing
+// renamed, when the lists could not be stored.
+bool RenameAllNamedObjects(QelScene* scene, bool skipShapes, QelNameStrategy::RenameProc rename, void* context,
+                           bool& changed)
+{
+    constexpr int kClasses = QelNameStrategy::kNamedClassCount;
+    QelArray<QelObject*> members[kClasses];
+    const QelProperty& root = scene->GetRootProperty();
+    const int count = root.GetSourceObjectCount();
+    for (int i = 0; i < count; ++i) {
+        QelObject* object = root.GetSourceObject(i);
+        if (!object) continue;
+        const QelClassId classId = object->GetRuntimeClassId();
+        for (int c = 0; c < kClasses; ++c)
+            if (classId.Is(*kNamedClasses[c]) && members[c].Add(object) < 0) return false;
+    }
+    for (int c = 0; c < kClasses; ++c) {
+        const bool attributes = QelNameStrategy::GetNamedClass(c) == QelNodeAttribute::ClassId;
+        for (int i = 0; i < members[c].GetCount(); ++i)
+            changed = RenameObject(members[c][i], attributes, skipShapes, rename, context) || changed;
+    }
+    return true;
+}
+
+} // namespace
+
 bool QelNameStrategy::RenameNamedObjects(QelScene* scene, int classIndex, bool skipShapes, RenameProc rename,
                                          void* context)
 {
@@ -500,37 +544,27 @@ bool QelNameStrategy::RenameNamedObjects(QelScene* scene, int classIndex, bool s
     const QelCriteria filter = QelCriteria::ObjectType(*kNamedClasses[classIndex]);
     const QelProperty& members = scene->GetRootProperty();
     bool changed = false;
-    for (int i = 0; i < members.GetSourceObjectCount(filter); ++i) {
-        QelObject* object = members.GetSourceObject(filter, i);
-        if (!object || (skipShapes && attributes && QelCast<QelShape>(object))) continue;
-        // The record starts with the object's own name space, which renaming only replaces.
-        QelObjectName record(object->GetName());
-        record.SetNameSpace(object->GetNameSpaceOnly());
-        changed = rename(context, record) || changed;
-        object->SetNameSpace(record.GetNameSpace());
-        object->SetName(record.GetCurrentName());
-    }
+    for (int i = 0; i < members.GetSourceObjectCount(filter); ++i)
+        changed = RenameObject(members.GetSourceObject(filter, i), attributes, skipShapes, rename, context) || changed;
     return changed;
 }
 
 bool QelNameStrategy::DecodeNamedObjects(QelScene* scene)
 {
+    auto decode = [](void* self, QelObjectName& record) { return static_cast<QelNameStrategy*>(self)->DecodeName(record); };
     bool changed = false;
-    for (int c = 0; c < kNamedClassCount; ++c) {
-        auto decode = [](void* self, QelObjectName& record) { return static_cast<QelNameStrategy*>(self)->DecodeName(record); };
-        changed = RenameNamedObjects(scene, c, false, decode, this) || changed;
-    }
+    if (scene && RenameAllNamedObjects(scene, false, decode, this, changed)) return changed;
+    for (int c = 0; c < kNamedClassCount; ++c) changed = RenameNamedObjects(scene, c, false, decode, this) || changed;
     return changed;
 }
 
 bool QelNameStrategy::EncodeNamedObjects(QelScene* scene, bool skipShapes)
 {
+    auto encode = [](void* self, QelObjectName& record) {
+        return static_cast<QelNameStrategy*>(self)->EncodeName(record, false);
+    };
     bool changed = false;
-    for (int c = 0; c < kNamedClassCount; ++c) {
-        auto encode = [](void* self, QelObjectName& record) {
-            return static_cast<QelNameStrategy*>(self)->EncodeName(record, false);
-        };
-        changed = RenameNamedObjects(scene, c, skipShapes, encode, this) || changed;
-    }
+    if (scene && RenameAllNamedObjects(scene, skipShapes, encode, this, changed)) return changed;
+    for (int c = 0; c < kNamedClassCount; ++c) changed = RenameNamedObjects(scene, c, skipShapes, encode, this) || changed;
     return changed;
 }

@@ -115,6 +115,8 @@ void QelNativeBlockReader::Empty()
     Keep(mOpenStarts);
     Keep(mFound);
     mExtents.Clear();
+    mWindowOffset = 0;
+    mWindowFill = 0;
     KeepText(mNamePool);
     mNameUsed = 0;
     // The field table must come back empty: a small one is cleared in place, a larger one goes
@@ -147,6 +149,7 @@ void QelNativeBlockReader::Clear()
     mPhysical.Clear();
     mOpenStarts.Clear();
     mFound.Clear();
+    mWindow.Clear();
     mNamePool.Clear();
     mHash.Clear();
     mSorted.Clear();

@@ -130,6 +130,9 @@ private:
     bool NextPhysicalLine(const char*& text, int& length, int64_t& offset);
     // Keeps the chunk's unfinished line and reads more after it; false at the end of the file.
     bool ReadMoreText();
+    // The file's bytes from offset on, through the top reader's window: fewer than want only at
+    // the end of the file (or where the stream fails).
+    size_t ReadText(int64_t offset, char* out, size_t want);
     // Moves to the start of the next line that holds a brace or a quote (or the last line).
     bool PassNestedLines();
     void ForgetSpecials();
@@ -219,4 +222,10 @@ private:
     QelArray<int64_t> mOpenStarts;  // starts of the nested blocks open at this point of the text
     QelArray<Extent> mFound;        // extents this read found
     QelArray<Extent> mExtents;      // the top reader's: every extent its chain found, by start
+    // The top reader's window on the file, which every ASCII reader of its chain reads through:
+    // each nested block starts behind where the reader around it stopped, and reading it from the
+    // stream again cost a seek and a read or two per block. Its count is its capacity.
+    QelArray<char> mWindow;
+    int64_t mWindowOffset = 0;
+    int mWindowFill = 0;
 };

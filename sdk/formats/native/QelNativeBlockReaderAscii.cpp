@@ -20,6 +20,10 @@ namespace {
 // reader of its own: a large first chunk would cost every one of them that much.
 constexpr int kFirstChunk = 4096;
 constexpr int kChunk = 65536;
+// The window of a chain of readers starts small (a file of a few records reads little) and
+// doubles at each refill up to its full size.
+constexpr int kFirstWindow = 32768;
+constexpr int kWindow = 262144;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -104,6 +108,37 @@ void QelNativeBlockReader::KeepExtents()
     }
 }
 
+size_t QelNativeBlockReader::ReadText(int64_t offset, char* out, size_t want)
+{
+    QelNativeBlockReader* top = this;
+    while (top->mParent) top = top->mParent;
+    size_t done = 0;
+    while (done < want) {
+        const int64_t at = offset + int64_t(done);
+        const int64_t windowEnd = top->mWindowOffset + top->mWindowFill;
+        if (at >= top->mWindowOffset && at < windowEnd) {
+            const size_t n = std::min(want - done, size_t(windowEnd - at));
+            std::memcpy(out + done, top->mWindow.GetArray() + (at - top->mWindowOffset), n);
+            done += n;
+            continue;
+        }
+        if (!mStream->Seek(at, 0)) break;
+        const size_t rest = want - done;
+        const int size = std::clamp(top->mWindow.GetCount() * 2, kFirstWindow, kWindow);
+        // A read as long as the window (or one the window cannot grow for) goes straight to the
+        // caller.
+        if (rest >= size_t(kWindow) || (size > top->mWindow.GetCount() && !top->mWindow.Resize(size))) {
+            done += mStream->Read(out + done, rest);
+            break;
+        }
+        const size_t got = mStream->Read(top->mWindow.GetArray(), size_t(top->mWindow.GetCount()));
+        top->mWindowOffset = at;
+        top->mWindowFill = int(got);
+        if (got == 0) break;
+    }
+    return done;
+}
+
 bool QelNativeBlockReader::ReadMoreText()
 {
     if (mChunkEnded) return false;
@@ -123,7 +158,7 @@ bool QelNativeBlockReader::ReadMoreText()
         mChunkCapacity = int(grown);
     }
     const size_t want = size_t(mChunkCapacity - rest);
-    const size_t got = mStream->Read(mPhysical.GetArray() + rest, want);
+    const size_t got = ReadText(mChunkOffset + rest, mPhysical.GetArray() + rest, want);
     mChunkFill += int(got);
     if (got < want) mChunkEnded = true;
     return true;
@@ -145,7 +180,6 @@ bool QelNativeBlockReader::ResumeAfterSkip()
         mChunkPosition = int(to - mChunkOffset);
         return true;
     }
-    if (!mStream->Seek(to, 0)) return false;
     mChunkOffset = to;
     mChunkPosition = mChunkFill = 0;
     mChunkEnded = false;
@@ -296,8 +330,12 @@ bool QelNativeBlockReader::AddText(int instance, const char* text, size_t length
     const int64_t at = mTextUsed;
     if (!GrowText(mText, at + int64_t(length) + 1)) return false;
     char* out = mText.GetArray() + at;
-    size_t n = 0;
-    for (size_t i = 0; i < length;) {
+    // Nearly every value holds no entity: the text up to the first "&" is copied whole.
+    const void* amp = unescape && length > 0 ? std::memchr(text, '&', length) : nullptr;
+    const size_t plain = amp ? size_t(static_cast<const char*>(amp) - text) : length;
+    if (plain > 0) std::memcpy(out, text, plain);
+    size_t n = plain;
+    for (size_t i = plain; i < length;) {
         bool replaced = false;
         if (unescape && text[i] == '&') {
             for (const QelNativeFormat::Escape& e : QelNativeFormat::kEscapes) {
@@ -320,7 +358,8 @@ bool QelNativeBlockReader::AddText(int instance, const char* text, size_t length
 
 bool QelNativeBlockReader::ReadAscii()
 {
-    if (!mStream->Seek(mStart, 0)) return false;
+    // A nested block starts inside text its parent read; a top block's start is checked here.
+    if (!mParent && !mStream->Seek(mStart, 0)) return false;
     mChunkOffset = mStart;
     mChunkPosition = mChunkFill = 0;
     mChunkEnded = false;
@@ -350,9 +389,11 @@ bool QelNativeBlockReader::ReadAscii()
         char kind = 'v'; // v value, n name, o nested-block offset
         if (line[p] == '"') {
             quoted = true;
-            int q = p + 1;
-            while (q < mLineEnd && line[q] != '"' && line[q] != '\n') ++q;
-            if (q >= mLineEnd || line[q] != '"') return false;
+            // The closing quote, which must come before the line's next piece.
+            const char* from = line + p + 1;
+            const void* close = std::memchr(from, '"', size_t(mLineEnd - p - 1));
+            if (!close || std::memchr(from, '\n', size_t(static_cast<const char*>(close) - from))) return false;
+            const int q = int(static_cast<const char*>(close) - line);
             token = line + p + 1;
             tokenLength = q - p - 1;
             p = q + 1;

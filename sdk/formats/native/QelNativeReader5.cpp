@@ -174,6 +174,7 @@ bool QelNativeReader5::Read(QelDocument* document, QelNativeFile* given)
         return false;
     }
     QelNativeReader6Impl& s = *impl;
+    const QelNativeReader6Impl::RecordOptionScope recordOptions(s);
     s.objectsByFileName.Clear();
     s.targetScene = scene;
     s.lastCameraPosition = s.lastCameraUpVector = s.lastCameraInterest = QelVector4();

@@ -146,7 +146,7 @@ bool QelNativeReader5::ReadModel(QelNode* node)
     ReadNodeAttribute(node);
     if (file.IsNestedSceneMode()) {
         ReadLimits5(node);
-        if (GetImpl()->GetBoolOption("Import|AdvOptGrp|FileFormat|Qel|Pivot", true)) ReadPivots5(node);
+        if (GetImpl()->GetRecordOption("Import|AdvOptGrp|FileFormat|Qel|Pivot", true)) ReadPivots5(node);
     }
     ReadProperties5(node);
     if (!file.IsNestedSceneMode()) node->ApplyPropertiesToPivots();
@@ -668,7 +668,7 @@ void QelNativeReader5::ReadMaterialList5(QelLayerContainer* geometry)
 {
     QelNativeFile& file = *GetFile();
     QelManager* manager = GetManager();
-    if (!manager || !GetImpl()->GetBoolOption("Import|AdvOptGrp|FileFormat|Qel|Material", true)) return;
+    if (!manager || !GetImpl()->GetRecordOption("Import|AdvOptGrp|FileFormat|Qel|Material", true)) return;
     while (file.BeginReadField("Material")) {
         QelSurfacePhong* material = QelSurfacePhong::Create(manager, "");
         if (material && ReadMaterial(material)) {
@@ -685,7 +685,7 @@ void QelNativeReader5::ReadTextureList5(QelLayerContainer*)
 {
     QelNativeFile& file = *GetFile();
     QelManager* manager = GetManager();
-    if (!manager || !GetImpl()->GetBoolOption("Import|AdvOptGrp|FileFormat|Qel|Texture", true)) return;
+    if (!manager || !GetImpl()->GetRecordOption("Import|AdvOptGrp|FileFormat|Qel|Texture", true)) return;
     while (file.BeginReadField("Texture")) {
         QelFileTexture* texture = QelFileTexture::Create(manager, "");
         if (texture && ReadTexture(texture)) {

@@ -72,11 +72,18 @@ bool QelNativeReader5::ReadProperties5(QelObject* object)
     if (!object || !file.IsNestedSceneMode() || !file.BeginReadField("Properties")) return true;
     if (file.BeginReadBlock()) {
         if (file.ReadIntField("Version", 0) >= 100) {
+            // The lengths of the block's field names (modulo 64): a block names a few of the many
+            // properties walked, and a property whose name has none of these lengths is passed
+            // without looking its name up.
+            uint64_t lengths = 0;
+            for (int f = 0; f < file.GetFieldCount(); ++f) lengths |= uint64_t(1) << (std::strlen(file.GetFieldName(f)) & 63);
             auto apply = [&](QelObject* owner) {
                 for (QelProperty p = owner->GetFirstProperty(); p.IsValid(); p = owner->GetNextProperty(p)) {
+                    const char* name = p.GetNameAsCStr();
+                    if (!(lengths & (uint64_t(1) << (std::strlen(name) & 63)))) continue;
                     // Animatable values come from the animation channels.
                     if (p.GetFlag(kQelPropertyFlagAnimatable)) continue;
-                    if (!file.BeginReadField(p.GetNameAsCStr())) continue;
+                    if (!file.BeginReadField(name)) continue;
                     ReadPropertyValue5(file, p);
                     file.EndReadField();
                 }

@@ -184,23 +184,29 @@ void QelNativeReader5::ApplyChannels5(QelNativeFile* file, QelObject* object, bo
     if (!tree) return;
     while (ZFCurveNode::ReadChannel(file, tree, false, true, false, mStatus)) {
     }
-    const QelProperty& root = object->GetRootProperty();
-    root.BeginBatchLookup();
-    for (QelProperty p = object->GetFirstProperty(); p.IsValid(); p = object->GetNextProperty(p))
-        ApplyPropertyChannel5(tree, p, valuesOnly, GetImpl()->currentAnimLayer);
-    root.EndBatchLookup();
+    // Most legacy records carry no channel: walking every property of the object to find none
+    // was most of the time such a record took.
+    if (tree->GetCount() > 0) {
+        const QelProperty& root = object->GetRootProperty();
+        root.BeginBatchLookup();
+        for (QelProperty p = object->GetFirstProperty(); p.IsValid(); p = object->GetNextProperty(p))
+            ApplyPropertyChannel5(tree, p, valuesOnly, GetImpl()->currentAnimLayer);
+        root.EndBatchLookup();
+    }
     ZFCurveNode::Destroy(tree);
 }
 
 void QelNativeReader5::ApplyPropertyChannel5(ZFCurveNode* tree, QelProperty& property, bool valuesOnly,
                                              QelAnimLayer* layer)
 {
-    const int index = tree ? tree->Find(property.GetNameAsCStr()) : -1;
+    if (!tree || tree->GetCount() == 0) return;
+    const char* name = property.GetNameAsCStr();
+    const int index = tree->Find(name);
     ZFCurveNode* channel = index >= 0 ? tree->Get(index) : nullptr;
     // Writers group the transform channels under "Transform", by their short names; take records
     // hold them by their short names at the top.
-    const QelString shortName = QelAnimCurveNode::GetShortName(property.GetNameAsCStr());
-    if (!channel && tree && shortName != property.GetNameAsCStr()) {
+    const QelString shortName = channel ? QelString() : QelAnimCurveNode::GetShortName(name);
+    if (!channel && shortName != name) {
         const int group = tree->Find("Transform");
         ZFCurveNode* transform = group >= 0 ? tree->Get(group) : nullptr;
         const int at = transform ? transform->Find(shortName.Buffer()) : -1;

@@ -18,6 +18,8 @@
 
 #include "platform/PlatformFileSystem.h"
 
+#include <cstring>
+
 namespace {
 
 enum Reader6Source { kReader6Path, kReader6FileObject, kReader6Stream };
@@ -60,6 +62,19 @@ bool QelNativeReader6Impl::GetBoolOption(const char* path, bool defaultValue) co
 {
     const QelIOSettings* settings = reader->GetIOSettings();
     return settings ? settings->GetBoolProp(path, defaultValue) : defaultValue;
+}
+
+bool QelNativeReader6Impl::GetRecordOption(const char* path, bool defaultValue)
+{
+    if (!recordOptionsOn) return GetBoolOption(path, defaultValue);
+    for (int i = 0; i < recordOptions.GetCount(); ++i) {
+        const RecordOption& known = recordOptions[i];
+        if (known.defaultValue == defaultValue && (known.path == path || std::strcmp(known.path, path) == 0))
+            return known.value;
+    }
+    const bool value = GetBoolOption(path, defaultValue);
+    recordOptions.Add(RecordOption{path, defaultValue, value});
+    return value;
 }
 
 int QelNativeReader6Impl::GetIntOption(const char* path, int defaultValue) const

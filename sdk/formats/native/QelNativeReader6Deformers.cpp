@@ -198,7 +198,7 @@ bool QelNativeReader6::ReadLinkList(QelGeometry* geometry)
 {
     QelNativeFile& file = *GetFile();
     QelManager* manager = GetManager();
-    if (!manager || !mImpl->GetBoolOption("Import|AdvOptGrp|FileFormat|Qel|Link", true)) return true;
+    if (!manager || !mImpl->GetRecordOption("Import|AdvOptGrp|FileFormat|Qel|Link", true)) return true;
     // A geometry that had a skin before its first link keeps it; the clusters then stay unattached.
     const bool hadSkin = geometry->GetDeformerCount(kQelDeformerSkin) > 0;
     QelSkin* skin = nullptr;
@@ -297,7 +297,7 @@ bool QelNativeReader6::ReadShapeList(QelGeometry* geometry)
 {
     QelNativeFile& file = *GetFile();
     QelManager* manager = GetManager();
-    if (!manager || !mImpl->GetBoolOption("Import|AdvOptGrp|FileFormat|Qel|Shape", true)) return true;
+    if (!manager || !mImpl->GetRecordOption("Import|AdvOptGrp|FileFormat|Qel|Shape", true)) return true;
     const bool v5 = RecordVersion() < 6;
     QelBlendShape* blendShape = QelBlendShape::Create(manager, "");
     if (!blendShape) return false;

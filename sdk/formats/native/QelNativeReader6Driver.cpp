@@ -55,6 +55,7 @@ bool QelNativeReader6::Read(QelDocument* document, QelNativeFile* given)
     QelNativeReader6Impl& s = *mImpl;
     QelManager* manager = GetManager();
     if (manager) manager->EmitPluginsEvent(QelEventPreImport(document));
+    const QelNativeReader6Impl::RecordOptionScope recordOptions(s);
     s.templates.DestroyTemplates();
     s.objectsByFileName.Clear();
     s.targetScene = QelCast<QelScene>(document);
@@ -206,7 +207,12 @@ void QelNativeReader6::FoldCameraNodes(QelScene* scene)
         const int order = std::strcmp(a.node->GetName(), b.node->GetName());
         return order != 0 ? order < 0 : a.order < b.order;
     });
+    // The nodes this loop removes from the models: only those need the models searched again, a
+    // search per node having made the pass quadratic in the nodes.
+    QelArray<QelNode*> forgotten;
+    bool unlisted = false; // a removal the list could not keep: every node is searched
     auto forget = [&](QelNode* node) {
+        if (forgotten.Add(node) < 0) unlisted = true;
         const int index = s.models.Find(node);
         if (index >= 0) s.models.RemoveAt(index);
         for (int i = 0; i < node->GetNodeAttributeCount(); ++i) {
@@ -218,7 +224,7 @@ void QelNativeReader6::FoldCameraNodes(QelScene* scene)
     QelArray<QelNode*> producerNodes;
     for (int i = 0; i < sorted.GetCount(); ++i) {
         QelNode* node = sorted[i].node;
-        if (s.models.Find(node) < 0) continue;
+        if ((unlisted || forgotten.Find(node) >= 0) && s.models.Find(node) < 0) continue;
         if (QelCamera* camera = node->GetCamera()) {
             if (cameras.CopyProducerCamera(node->GetName(), camera)) producerNodes.Add(node);
         } else if (QelCameraSwitcher* switcher = node->GetCameraSwitcher()) {

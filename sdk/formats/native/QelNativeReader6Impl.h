@@ -71,6 +71,29 @@ public:
     // The take of the name the summary listed; null for an empty name or one it did not list.
     QelTakeInfo* FindTakeInfo(const QelString& name) const;
     bool GetBoolOption(const char* path, bool defaultValue) const;
+    // An option that every record of its kind asks for: during a read each is looked up once (a
+    // lookup by path per record was a tenth of a legacy file's read), outside one every time. The
+    // path is one of the option names, which outlive the read.
+    bool GetRecordOption(const char* path, bool defaultValue);
+    // Remembers the record options for the span of one read.
+    class RecordOptionScope {
+    public:
+        explicit RecordOptionScope(QelNativeReader6Impl& impl) : mImpl(impl)
+        {
+            mImpl.recordOptions.RemoveAll();
+            mImpl.recordOptionsOn = true;
+        }
+        ~RecordOptionScope()
+        {
+            mImpl.recordOptionsOn = false;
+            mImpl.recordOptions.RemoveAll();
+        }
+        RecordOptionScope(const RecordOptionScope&) = delete;
+        RecordOptionScope& operator=(const RecordOptionScope&) = delete;
+
+    private:
+        QelNativeReader6Impl& mImpl;
+    };
     int GetIntOption(const char* path, int defaultValue) const;
     QelString GetStringOption(const char* path, const char* defaultValue = "") const;
     void SetBoolOption(const char* path, bool value) const;
@@ -117,6 +140,13 @@ public:
     QelVector4 lastCameraPosition;
     QelVector4 lastCameraUpVector;
     QelVector4 lastCameraInterest;
+    struct RecordOption {
+        const char* path;
+        bool defaultValue;
+        bool value;
+    };
+    QelArray<RecordOption> recordOptions;
+    bool recordOptionsOn = false;
     // Depth of nested "Document" blocks the references section follows.
     static constexpr int kMaxDocumentDepth = 64;
 };

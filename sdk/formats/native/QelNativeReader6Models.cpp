@@ -118,7 +118,7 @@ void QelNativeReader6::CopyAttributePropertiesFromNode(QelNode* node)
     const QelProperty& root = node->GetRootProperty();
     root.BeginBatchLookup();
     for (QelProperty p = attribute->GetFirstProperty(); p.IsValid(); p = attribute->GetNextProperty(p)) {
-        const QelProperty source = node->FindProperty(p.GetName(), p.GetDataType());
+        const QelProperty source = node->FindProperty(p.GetNameAsCStr(), p.GetDataType());
         // Only properties directly below the node's root count.
         if (!source.IsValid() || source.GetParent() != root) continue;
         if (source == p) continue;

@@ -10,6 +10,7 @@
 #include "sdk/formats/native/QelNativePropertyValue.h"
 #include "sdk/formats/native/QelNativeReader6Impl.h"
 #include "sdk/formats/native/QelNativeReader7.h"
+#include "sdk/formats/native/QelNativeRecordReading.h"
 #include "sdk/formats/native/QelReferenceList.h"
 #include "sdk/object/QelDataType.h"
 #include "sdk/object/QelProperty.h"
@@ -169,10 +170,10 @@ void QelNativeReader6::ReadPropertyLine(QelObject* object, int index, bool readA
     QelNativeFile& file = *GetFile();
     if (!file.BeginReadFieldInstance("Property", index)) return;
     // Each text is copied before the next is read: the file reuses its text buffer.
-    const QelString name = file.ReadString();
-    const QelString typeWord = file.ReadString();
-    const QelString dataTypeWord = properties70 ? QelString(file.ReadString()) : QelString();
-    const QelString flagWord = file.ReadString();
+    const QelNativeRecordText name(file.ReadString());
+    const QelNativeRecordText typeWord(file.ReadString());
+    const QelNativeRecordText dataTypeWord(properties70 ? file.ReadString() : nullptr);
+    const QelNativeRecordText flagWord(file.ReadString());
     const Flag6Letters flags = ParseFlag6Letters(flagWord);
     if (flags.attribute && !readAttributeProperties) {
         file.EndReadField();
@@ -194,11 +195,11 @@ void QelNativeReader6::ReadPropertyLine(QelObject* object, int index, bool readA
     if (!property.IsValid() && !flags.attribute && attribute)
         property = attribute->FindPropertyHierarchical(name, true);
     if (!property.IsValid()) {
-        const int bar = name.ReverseFind('|');
+        const char* bar = std::strrchr(name, '|');
         QelProperty parent;
-        if (bar >= 0) parent = target->FindPropertyHierarchical(name.Left(size_t(bar)), true);
+        if (bar) parent = target->FindPropertyHierarchical(QelString(name, size_t(bar - name.Get())), true);
         if (parent.IsValid())
-            property = QelProperty::Create(parent, type, name.Mid(size_t(bar) + 1), "");
+            property = QelProperty::Create(parent, type, bar + 1, "");
         else
             property = QelProperty::Create(target, type, name, "");
         if (property.IsValid()) property.ModifyFlag(kQelPropertyFlagCreatedByReader, true);

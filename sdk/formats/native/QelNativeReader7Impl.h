@@ -5,9 +5,9 @@
 #pragma once
 
 #include "sdk/core/QelArray.h"
-#include "sdk/core/QelRedBlackTree.h"
 #include "sdk/core/QelString.h"
 #include "sdk/formats/native/QelFileHeaderInfo.h"
+#include "sdk/formats/native/QelNativeIdTable.h"
 #include "sdk/formats/native/QelNativeReader7.h"
 #include "sdk/formats/native/QelNativeRecordReading.h"
 #include "sdk/formats/native/QelTemplateMap.h"
@@ -72,8 +72,8 @@ public:
     QelStatus* status;
     // Every node made from a "Model" record during the read, in creation order.
     QelArray<QelNode*> nodes;
-    QelRedBlackTree<int64_t, QelObject*> idMap;
-    QelRedBlackTree<const QelObject*, int64_t> objectMap;
+    QelNativeIdTable<int64_t, QelObject*> idMap;
+    QelNativeIdTable<const QelObject*, int64_t> objectMap;
     QelDocumentInfo* headerSceneInfo = nullptr; // owned until Read hands it to the document
     bool readGlobalSettingsAtOpen = false;
     QelGlobalSettings* tempGlobalSettings = nullptr; // owned, "TempGlobalSettings"

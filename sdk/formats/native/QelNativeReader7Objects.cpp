@@ -442,8 +442,7 @@ QelClassId QelNativeReader7::ResolveObjectClass(const char* type, const char* su
 void QelNativeReader7::RegisterObject(int64_t id, QelObject* object)
 {
     if (!object || !mImpl) return;
-    const auto entry = mImpl->idMap.Insert(id, object);
-    if (entry.inserted) mImpl->objectMap.Insert(object, id);
+    if (mImpl->idMap.Insert(id, object)) mImpl->objectMap.Insert(object, id);
 }
 
 void QelNativeReader7::RegisterDocumentObject(int64_t id, QelObject* object, QelDocument* document)
@@ -456,12 +455,12 @@ void QelNativeReader7::RegisterDocumentObject(int64_t id, QelObject* object, Qel
 void QelNativeReader7::UnregisterObject(QelObject* object)
 {
     if (!object || !mImpl) return;
-    auto* node = mImpl->objectMap.Find(object);
+    const auto* node = mImpl->objectMap.Find(object);
     if (!node) return;
     const int64_t id = node->value;
-    mImpl->objectMap.RemoveKey(object);
-    auto* entry = mImpl->idMap.Find(id);
-    if (entry && entry->value == object) mImpl->idMap.RemoveKey(id);
+    mImpl->objectMap.Remove(object);
+    const auto* entry = mImpl->idMap.Find(id);
+    if (entry && entry->value == object) mImpl->idMap.Remove(id);
 }
 
 QelObject* QelNativeReader7::GetObjectFromId(int64_t id) const

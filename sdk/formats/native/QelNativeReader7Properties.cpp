@@ -97,32 +97,6 @@ bool CarriesNoPropertyValue(const QelDataType& type)
            type == QelGetStandardDataType(kQelDataTypeCompound);
 }
 
-// A copy of one text of a record: the short texts of nearly every record stay in place, a longer
-// one goes to the heap.
-class RecordText {
-public:
-    explicit RecordText(const char* text)
-    {
-        const size_t length = text ? std::strlen(text) : 0;
-        if (length < sizeof mInline) {
-            if (length) std::memcpy(mInline, text, length);
-            mInline[length] = 0;
-        } else {
-            mLong = text;
-        }
-    }
-    RecordText(const RecordText&) = delete;
-    RecordText& operator=(const RecordText&) = delete;
-
-    const char* Get() const { return mLong.IsEmpty() ? mInline : mLong.Buffer(); }
-    operator const char*() const { return Get(); }
-    bool IsEmpty() const { return Get()[0] == 0; }
-
-private:
-    char mInline[64];
-    QelString mLong;
-};
-
 template <typename T> void StorePropertyValue(QelProperty& property, const T& value)
 {
     property.Set(&value, QelPropertyValueTraits<T>::kType, true);
@@ -159,10 +133,10 @@ void QelNativeReader7::ReadPropertyRecord(QelObject* object, int index)
     QelNativeFile& file = *GetFile();
     if (!file.BeginReadFieldInstance("P", index)) return;
     // Each text is copied before the next one is read: the file reuses its text buffer.
-    const RecordText name(file.ReadString());
-    const RecordText typeWord(file.ReadString());
-    const RecordText dataTypeWord(file.ReadString());
-    const RecordText flagWord(file.ReadString());
+    const QelNativeRecordText name(file.ReadString());
+    const QelNativeRecordText typeWord(file.ReadString());
+    const QelNativeRecordText dataTypeWord(file.ReadString());
+    const QelNativeRecordText flagWord(file.ReadString());
 
     QelManager* manager = GetManager();
     QelDataType type = QelGetDataTypeFromName(manager, dataTypeWord.IsEmpty() ? typeWord : dataTypeWord);

@@ -6,8 +6,10 @@
 #include "sdk/object/QelObject.h"
 #include "sdk/object/QelStatus.h"
 #include "sdk/scene/QelScene.h"
+#include "sdk/core/QelString.h"
 
 #include <cstdint>
+#include <cstring>
 
 class QelIOSettings;
 
@@ -27,6 +29,32 @@ class QelSurfaceMaterial;
 class QelFileStatistics;
 class QelNativeFile;
 class QelProperty;
+
+// A copy of one text of a record: the short texts of nearly every record stay in place, a longer
+// one goes to the heap.
+class QelNativeRecordText {
+public:
+    explicit QelNativeRecordText(const char* text)
+    {
+        const size_t length = text ? std::strlen(text) : 0;
+        if (length < sizeof mInline) {
+            if (length) std::memcpy(mInline, text, length);
+            mInline[length] = 0;
+        } else {
+            mLong = text;
+        }
+    }
+    QelNativeRecordText(const QelNativeRecordText&) = delete;
+    QelNativeRecordText& operator=(const QelNativeRecordText&) = delete;
+
+    const char* Get() const { return mLong.IsEmpty() ? mInline : mLong.Buffer(); }
+    operator const char*() const { return Get(); }
+    bool IsEmpty() const { return Get()[0] == 0; }
+
+private:
+    char mInline[64];
+    QelString mLong;
+};
 
 // A native reader's Read(document): a null document fails with "Invalid document handle"; a scene is
 // read between the plug-ins' before- and after-read hooks. Numbers are read without the process

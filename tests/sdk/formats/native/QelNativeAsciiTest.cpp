@@ -307,6 +307,10 @@ TEST_F(NativeAscii, LargeNestedBlocksReadAsSmallOnes)
     ASSERT_TRUE(OpenText(fill(20000)));
     EXPECT_EQ(Dump(mFile), small);
     EXPECT_EQ(mStatus.GetCode(), 0) << mStatus.GetErrorString();
+    // Lines longer than the readers' window on the file, which are read past it.
+    ASSERT_TRUE(OpenText(fill(40000)));
+    EXPECT_EQ(Dump(mFile), small);
+    EXPECT_EQ(mStatus.GetCode(), 0) << mStatus.GetErrorString();
 }
 
 TEST_F(NativeAscii, UnterminatedStringsAndShortArraysAreCorrupt)
