@@ -358,39 +358,41 @@ void SparseEnumerate(benchmark::State& state)
     }
 }
 
-// n pushes, then shift() until empty: the queue scripts make of an Array. Each shift once moved
-// every element left down by one (10k: 111 ms, now 2.6 ms; 100k: 11 s, now 17 ms).
-void ArrayShiftQueue(benchmark::State& state)
+// n elements, then shift() until empty; make(movie, holder, n) builds the queue in holder.
+template <class Make> void DrainByShift(benchmark::State& state, Make make)
 {
     Movie movie;
     const uint32_t n = uint32_t(state.range(0));
     for (auto _ : state) {
         ScriptValue holder;
-        instance::Array* a = movie.NewArray(holder);
-        for (uint32_t i = 0; i < n; ++i) a->Append(Number(double(i)));
+        make(movie, holder, n);
         double sum = 0;
         for (uint32_t i = 0; i < n; ++i) sum += movie.Call(holder, "shift", {}).GetNumber();
         benchmark::DoNotOptimize(sum);
     }
 }
 
+// The queue scripts make of an Array. Each shift once moved every element left down by one
+// (10k: 111 ms, now 2.6 ms; 100k: 11 s, now 17 ms).
+void ArrayShiftQueue(benchmark::State& state)
+{
+    DrainByShift(state, [](Movie& movie, ScriptValue& holder, uint32_t n) {
+        instance::Array* a = movie.NewArray(holder);
+        for (uint32_t i = 0; i < n; ++i) a->Append(Number(double(i)));
+    });
+}
+
 // The same queue on a Vector.<int>: each shift once moved the whole vector down by one
 // (10k: 3.9 ms, now 1.3 ms; 100k: 244 ms, now 11 ms).
 void VectorShiftQueue(benchmark::State& state)
 {
-    Movie movie;
-    const uint32_t n = uint32_t(state.range(0));
-    for (auto _ : state) {
-        ScriptValue holder;
+    DrainByShift(state, [](Movie& movie, ScriptValue& holder, uint32_t n) {
         instance::VectorObject* v = movie.NewVector(ScriptVM::Builtin::VectorInt, holder);
         for (uint32_t i = 0; i < n; ++i) {
             const ScriptValue value = Number(double(i));
             v->GetStorage().Push(1, &value);
         }
-        double sum = 0;
-        for (uint32_t i = 0; i < n; ++i) sum += movie.Call(holder, "shift", {}).GetNumber();
-        benchmark::DoNotOptimize(sum);
-    }
+    });
 }
 
 // delete a[i]; a[i] = i over every index of an n-element Array: each delete once moved the tail

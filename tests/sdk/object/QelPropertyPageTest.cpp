@@ -50,6 +50,16 @@ protected:
         return p.Set(&v, kQelValueNumber, checkEqual);
     }
     static int OwnEntries(const QelPropertyHandle& p) { return p.GetPage()->GetOwnEntryCount(); }
+    // count number properties "P0".. on the node template, each worth -1.
+    void AddNumbers(int count, std::vector<QelPropertyHandle>& made)
+    {
+        char name[32];
+        for (int i = 0; i < count; ++i) {
+            std::snprintf(name, sizeof name, "P%d", i);
+            made.push_back(node.Add(name, number));
+            ASSERT_TRUE(made.back().IsValid() && SetNumber(made.back(), -1.0));
+        }
+    }
 
     QelPropertyHandle number, integer, text, enumeration, matrix, node;
 };
@@ -477,12 +487,7 @@ TEST_F(PropertyPage, ScatteredOwnEntriesAreFoundAtEveryCount)
 {
     constexpr int kIds = 70;
     std::vector<QelPropertyHandle> made;
-    char name[32];
-    for (int i = 0; i < kIds; ++i) {
-        std::snprintf(name, sizeof name, "P%d", i);
-        made.push_back(node.Add(name, number));
-        ASSERT_TRUE(made.back().IsValid() && SetNumber(made.back(), -1.0));
-    }
+    ASSERT_NO_FATAL_FAILURE(AddNumbers(kIds, made));
     uint32_t seed = 12345;
     auto next = [&seed](int bound) {
         seed = seed * 1664525u + 1013904223u;
@@ -517,12 +522,7 @@ TEST_F(PropertyPage, OwnEntriesLeaveFromEveryPosition)
 {
     constexpr int kIds = 12;
     std::vector<QelPropertyHandle> made;
-    char name[32];
-    for (int i = 0; i < kIds; ++i) {
-        std::snprintf(name, sizeof name, "P%d", i);
-        made.push_back(node.Add(name, number));
-        ASSERT_TRUE(made.back().IsValid() && SetNumber(made.back(), -1.0));
-    }
+    ASSERT_NO_FATAL_FAILURE(AddNumbers(kIds, made));
     for (int count = 1; count <= kIds; ++count)
         for (int gone = 0; gone < count; ++gone) {
             QelPropertyHandle object = QelPropertyHandle::CreatePage(node);
