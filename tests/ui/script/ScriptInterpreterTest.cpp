@@ -2119,6 +2119,46 @@ TEST_F(ScriptInterpreterTest, EachInstructionLeavesItsResult)
              const uint32_t math = uint32_t(p.Block.Multinames.size());
              return Bytes(W().U8(0x5D).U30(math).U8(0x66).U30(math).U8(0x66).U30(p.Name("PI")).U8(0x73));
          }, "3"},
+        // type names as other compilers write them: Vector.<int> as a type name, names in a set
+        {"coerce, istype and astype to Vector.<int>", [](AbcProgram& p) {
+             const uint32_t vec = p.Name("Vector", p.Namespace(0x16, "__AS3__.vec"));
+             p.Block.Multinames.push_back(abctest::TypeName(vec, p.Name("int")));
+             const uint32_t t = uint32_t(p.Block.Multinames.size());
+             return Bytes(W().U8(0x60).U30(vec).U8(0x60).U30(p.Name("int")).U8(0x53).U30(1).U8(0x24).U8(2).U8(0x42).U30(1)
+                              .U8(0x80).U30(t).U8(0x2A).U8(0xB2).U30(t).U8(0x2B).U8(0x86).U30(t)
+                              .U8(0x66).U30(p.Name("length")).U8(0xA0));
+         }, "3"},
+        {"istype Vector.<int> of an Array", [](AbcProgram& p) {
+             const uint32_t vec = p.Name("Vector", p.Namespace(0x16, "__AS3__.vec"));
+             p.Block.Multinames.push_back(abctest::TypeName(vec, p.Name("int")));
+             return Bytes(W().U8(0x56).U30(0).U8(0xB2).U30(uint32_t(p.Block.Multinames.size())));
+         }, "false"},
+        {"coerce, istype and astype through a name set", [](AbcProgram& p) {
+             p.Block.NamespaceSets.push_back({p.Namespace(0x05, "private"), p.Public});
+             p.Block.Multinames.push_back(abctest::SetName(p.String("String"), uint32_t(p.Block.NamespaceSets.size())));
+             const uint32_t t = uint32_t(p.Block.Multinames.size());
+             return Bytes(W().U8(0x24).U8(5).U8(0x80).U30(t).U8(0x2A).U8(0xB2).U30(t).U8(0x2B).U8(0x86).U30(t).U8(0xA0));
+         }, "true5"},
+        {"applytype of a type held in a register", [](AbcProgram& p) {
+             const uint32_t vec = p.Name("Vector", p.Namespace(0x16, "__AS3__.vec"));
+             return Bytes(W().U8(0x60).U30(p.Name("String")).U8(0xD5).U8(0x60).U30(vec).U8(0xD1).U8(0x53).U30(1)
+                              .U8(0x24).U8(1).U8(0x42).U30(1).U8(0x2C).U30(p.String("x")).U8(0xA0));
+         }, "nullx"},
+        {"checkfilter of a text", then(text("a"), bytes({0x78})), "#1123"},
+        {"checkfilter of null", bytes({0x20, 0x78}), "#1123"},
+        {"checkfilter of undefined", bytes({0x21, 0x78}), "#1123"},
+        {"esc_xattr of an int", bytes({0x24, 5, 0x72}), "5"},
+        {"the long forms of registers 2 and 3", bytes({0x24, 3, 0x63, 2, 0x62, 2, 0x63, 3, 0x62, 3}), "3"},
+        {"declocal_i of a register never written", bytes({0xC3, 2, 0xD2}), "-1"},
+        {"inclocal of a register never written", bytes({0x92, 2, 0xD2}), "NaN"},
+        {"Array.prototype by findpropstrict and getproperty", then(named(0x5D, "Array"), then(named(0x66, "Array"),
+             then(named(0x66, "prototype"), then(named(0x60, "Array"), then(named(0x66, "prototype"), bytes({0xAC})))))), "true"},
+        {"Object.prototype.constructor", then(named(0x60, "Object"), then(named(0x66, "prototype"),
+             then(named(0x66, "constructor"), then(named(0x60, "Object"), bytes({0xAB}))))), "true"},
+        {"a function whose unrun body holds dxns", [](AbcProgram& p) {
+             const uint32_t f = p.Method({}, W().U8(0x06).U30(p.String("u")).U8(0x47), 8, 0x40);
+             return Bytes(W().U8(0x40).U30(f).U8(0x95));
+         }, "function"},
         // debugging records
         // what the VM does not take: VerifyError 1001 when the method is first called
         {"dxnslate", then(text("http://x/"), bytes({0x07})), "#1001"},
@@ -2132,6 +2172,9 @@ TEST_F(ScriptInterpreterTest, EachInstructionLeavesItsResult)
              const uint32_t s = p.String("f.as");
              return Bytes(W().U8(0x24).U8(4).U8(0xF1).U30(s).U8(0xF0).U30(9).U8(0xEF).U8(1).U30(s).U8(0).U30(0));
          }, "4"},
+        {"nop, label and a debug record naming a register past the locals", [](AbcProgram& p) {
+             return Bytes(W().U8(0x02).U8(0x09).U8(0xEF).U8(1).U30(p.String("x")).U8(30).U30(0).U8(0x24).U8(1));
+         }, "1"},
     };
     for (const auto& c : cases) {
         AbcProgram p;
@@ -2273,6 +2316,17 @@ TEST_F(ScriptInterpreterTest, CodeOtherCompilersWriteIsAcceptedAndRuns)
                  .At("test").B({0xD1, 0xD2, 0x1F, 0x2A, 0xD6}).Br(0x11, "loop").B({0xD3, 0x66})
                  .Raw(W().U30(p.Name("length"))).Done();
          }, "2"},
+        {"a loop body without a label, reached only by the test after it",
+         [](AbcProgram&) {
+             return Asm().B({0x24, 0, 0xD5}).Br(0x10, "test").At("body").B({0x24, 5, 0xD5}).Br(0x10, "end")
+                 .At("test").B({0xD1}).Br(0x12, "body").At("end").B({0xD1}).Done();
+         }, "5"},
+        {"switch cases without labels before their switch",
+         [](AbcProgram& p) {
+             return Asm().Br(0x10, "pick").At("one").Raw(W().U8(0x2C).U30(p.String("one"))).B({0xD5}).Br(0x10, "end")
+                 .At("two").Raw(W().U8(0x2C).U30(p.String("two"))).B({0xD5}).Br(0x10, "end")
+                 .At("pick").B({0x24, 1}).Switch("one", {"one", "two"}).At("end").B({0xD1}).Done();
+         }, "two"},
         {"getglobalscope with a slot read and write",
          [](AbcProgram&) { return Bytes{0x24, 7, 0x64, 0x2B, 0x6D, 1, 0x64, 0x6C, 1}; }, "7"},
         {"setglobalslot and getglobalslot",
