@@ -150,6 +150,15 @@ protected:
         thread->Wait();
     }
 
+    // A new VM, for cases that define the same names again.
+    void Fresh()
+    {
+        TearDown();
+        SetUp();
+        Block.clear();
+        Earlier.clear();
+    }
+
     // A script that traces what code leaves on the stack.
     static void TraceScript(AbcProgram& p, const Bytes& value)
     {
@@ -2228,6 +2237,7 @@ public:
         }
         return *this;
     }
+    uint32_t Place(const std::string& place) const { return uint32_t(Places.at(place)); }
     Bytes Done() const
     {
         Bytes out = Code;
@@ -2513,4 +2523,239 @@ TEST_F(ScriptInterpreterTest, CodeAfterTheLastReturnIsNeverReached)
     p.Script(p.Method({}, Asm().B({0xD0, 0x30, 0x26}).Br(0x11, "tail").B({0x47}).At("tail").B({0xF0, 5}).Done()));
     EXPECT_FALSE(Run(p));
     EXPECT_EQ(PendingNumber(), 1020);
+}
+
+TEST_F(ScriptInterpreterTest, MethodAndTraitRecordsAsOtherCompilersWriteThem)
+{
+    // Parameter names (with and without optional values), the flag that sets a default XML
+    // namespace, a rest array in the last of the declared registers, optional namespaces of every
+    // kind, constants of every value kind, and limits as tight as the code needs.
+    const auto script = [](AbcProgram& p, const Bytes& body, const Bytes& traits = W().U30(0)) {
+        const uint32_t trace = p.Name("trace");
+        p.Script(p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope).U8(op::FindPropStrict).U30(trace), body,
+                                   W().U8(op::CallPropVoid).U30(trace).U30(1).U8(op::ReturnVoid)})), traits);
+    };
+    const struct {
+        const char* Name;
+        std::function<void(AbcProgram&)> Make;
+        const char* Expected;
+    } cases[] = {
+        {"param names flag", [&](AbcProgram& p) {
+             W sig;
+             sig.U30(2).U30(0).U30(0).U30(0).U30(0).U8(0x80).U30(p.String("a")).U30(p.String("b"));
+             const uint32_t f = uint32_t(p.Block.Methods.size());
+             p.Block.Methods.push_back(sig);
+             p.Block.Bodies.push_back(W().U30s({f, 2, 3, 0, 1}).U30(4).U8(0xD1).U8(0xD2).U8(0xA0).U8(0x48).U30(0).U30(0));
+             script(p, W().U8(0x40).U30(f).U8(0x20).U8(0x24).U8(2).U8(0x24).U8(3).U8(0x41).U30(2));
+         }, "5"},
+        {"param names with optionals", [&](AbcProgram& p) {
+             W sig;
+             sig.U30(1).U30(0).U30(0).U30(0).U8(0x88).U30(1).U30(p.Int(7)).U8(0x03).U30(p.String("a"));
+             const uint32_t f = uint32_t(p.Block.Methods.size());
+             p.Block.Methods.push_back(sig);
+             p.Block.Bodies.push_back(W().U30s({f, 1, 2, 0, 1}).U30(2).U8(0xD1).U8(0x48).U30(0).U30(0));
+             script(p, W().U8(0x40).U30(f).U8(0x20).U8(0x41).U30(0));
+         }, "7"},
+        {"set dxns flag", [&](AbcProgram& p) {
+             const uint32_t f = p.Method({}, W().U8(0x24).U8(4).U8(0x48), 1, 0x40);
+             script(p, W().U8(0x40).U30(f).U8(0x20).U8(0x41).U30(0));
+         }, "4"},
+        {"rest with exact locals", [&](AbcProgram& p) {
+             const uint32_t f = p.Method({0}, W().U8(0xD2).U8(0x66).U30(p.Name("length")).U8(0xD1).U8(0xA0).U8(0x48), 3, 0x04);
+             script(p, W().U8(0x40).U30(f).U8(0x20).U8(0x24).U8(10).U8(0x24).U8(2).U8(0x24).U8(3).U8(0x41).U30(3));
+         }, "12"},
+        {"optional namespaces of other kinds", [&](AbcProgram& p) {
+             const std::vector<std::pair<uint32_t, uint8_t>> optionals = {
+                 {p.Namespace(0x05, "p1"), 0x05}, {p.Namespace(0x17, "p2"), 0x17}, {p.Namespace(0x18, "p3"), 0x18},
+                 {p.Namespace(0x19, "p4"), 0x19}, {p.Namespace(0x1A, "p5"), 0x1A}};
+             W call;
+             call.U8(0x5D).U30(p.Name("trace"));
+             for (uint8_t r = 1; r <= 5; ++r) call.U8(0x62).U30(r);
+             call.U8(0x4F).U30(p.Name("trace")).U30(5).U8(0x24).U8(0).U8(0x48);
+             const uint32_t f = p.Method(std::vector<uint32_t>(5, 0), call, 6, 0, optionals);
+             script(p, W().U8(0x40).U30(f).U8(0x20).U8(0x41).U30(0));
+         }, "p1 p2 p3 p4 p5\n0"},
+        {"const traits of every value kind", [&](AbcProgram& p) {
+             p.Block.UInts.push_back(4000000000u);
+             const uint32_t u = uint32_t(p.Block.UInts.size());
+             const Bytes traits = abctest::Traits({
+                 W().U30(p.Name("c1")).U8(6).U30(1).U30(0).U30(p.Int(-3)).U8(0x03),
+                 W().U30(p.Name("c2")).U8(6).U30(2).U30(0).U30(u).U8(0x04),
+                 W().U30(p.Name("c3")).U8(6).U30(3).U30(0).U30(p.Double(1.5)).U8(0x06),
+                 W().U30(p.Name("c4")).U8(6).U30(4).U30(0).U30(p.String("t")).U8(0x01),
+                 W().U30(p.Name("c5")).U8(6).U30(5).U30(0).U30(0x0B).U8(0x0B),
+                 W().U30(p.Name("c6")).U8(6).U30(6).U30(0).U30(0x0A).U8(0x0A),
+                 W().U30(p.Name("c7")).U8(6).U30(7).U30(0).U30(0x0C).U8(0x0C),
+                 W().U30(p.Name("c8")).U8(0).U30(8).U30(0).U30(0),
+                 W().U30(p.Name("c9")).U8(6).U30(9).U30(0).U30(p.Namespace(0x08, "http://q/")).U8(0x08),
+             });
+             W body;
+             body.U8(0x5D).U30(p.Name("trace"));
+             for (int i = 1; i <= 9; ++i) body.U8(0x60).U30(p.Name("c" + std::to_string(i)));
+             body.U8(0x4F).U30(p.Name("trace")).U30(9).U8(0x24).U8(0);
+             script(p, body, traits);
+         }, "-3 4000000000 1.5 t true false null undefined http://q/\n0"},
+        // Each body header is one byte a field: method, max stack, locals, scope depths.
+        {"tight limits", [&](AbcProgram& p) {
+             script(p, W().U8(0x24).U8(1).U8(0x24).U8(2).U8(0xA0));
+             Bytes& b = p.Block.Bodies.back();
+             b[1] = 3; b[2] = 1; b[3] = 1; b[4] = 2;
+         }, "3"},
+        {"tight limits through a call", [&](AbcProgram& p) {
+             const uint32_t f = p.Method({0, 0, 0}, W().U8(0xD1).U8(0xD2).U8(0xA0).U8(0xD3).U8(0xA0).U8(0x48), 4);
+             p.Block.Bodies.back()[1] = 2; p.Block.Bodies.back()[3] = 2; p.Block.Bodies.back()[4] = 2;
+             script(p, W().U8(0x40).U30(f).U8(0x20).U8(0x24).U8(1).U8(0x24).U8(2).U8(0x24).U8(3).U8(0x41).U30(3));
+             Bytes& b = p.Block.Bodies.back();
+             b[1] = 6; b[2] = 1; b[3] = 1; b[4] = 2;
+         }, "6"},
+    };
+    for (const auto& c : cases) {
+        AbcProgram p;
+        c.Make(p);
+        Output.Text.clear();
+        const bool ran = Run(p);
+        const std::string message = VM->IsExceptionPending() ? ExceptionMessage() : "";
+        const int32_t error = PendingNumber();
+        const std::string got = ran ? Output.Text : "#" + std::to_string(error) + message;
+        EXPECT_EQ(got, std::string(c.Expected) + "\n") << c.Name;
+    }
+}
+
+TEST_F(ScriptInterpreterTest, AccessorsOverriddenInEitherTraitOrder)
+{
+    // Trait kinds 2 getter, 3 setter, 0x20 override. The probe traces d.v, sets d.v = 5 and traces
+    // d.v again: C's getter gives 1, D's 2; C's setter stores apart, D's ignores the value.
+    struct T { uint8_t Kind; int Method; };
+    const struct {
+        const char* Name;
+        std::vector<T> C, D;
+        const char* Expected;
+    } cases[] = {
+        {"pair in C, getter overridden", {{2, 0}, {3, 2}}, {{0x22, 1}}, "2 2"},
+        {"pair in C setter first, getter overridden", {{3, 2}, {2, 0}}, {{0x22, 1}}, "2 2"},
+        {"getter in C, getter overridden and setter added", {{2, 0}}, {{0x22, 1}, {3, 2}}, "2 2"},
+        {"pair in C, setter overridden", {{2, 0}, {3, 2}}, {{0x23, 3}}, "1 1"},
+        {"pair in C, pair overridden setter first", {{2, 0}, {3, 2}}, {{0x23, 3}, {0x22, 1}}, "2 2"},
+    };
+    for (const auto& c : cases) {
+        Fresh();
+        AbcProgram p;
+        const uint32_t v = p.Name("v");
+        const uint32_t store = p.Name("store");
+        // 0: C's getter (1), 1: D's getter (2), 2: C's setter (stores), 3: D's setter (ignores)
+        const uint32_t methods[] = {
+            p.Method({}, W().U8(0x24).U8(1).U8(0x48)),
+            p.Method({}, W().U8(0x24).U8(2).U8(0x48)),
+            p.Method({0}, W().U8(0xD0).U8(0xD1).U8(0x61).U30(store).U8(0x47)),
+            p.Method({0}, W().U8(0x47)),
+        };
+        const auto traits = [&](const std::vector<T>& list) {
+            W w;
+            w.U30(uint32_t(list.size()));
+            for (const T& t : list) w.Raw(abctest::MethodTrait(v, t.Kind, 0, methods[t.Method]));
+            return Bytes(w);
+        };
+        const uint32_t trace = p.Name("trace");
+        const uint32_t probe = p.Method({}, W().U8(0x5D).U30(p.Name("makeD")).U8(0x46).U30(p.Name("makeD")).U30(0).U8(0xD5)
+                                               .U8(0x5D).U30(trace).U8(0xD1).U8(0x66).U30(v)
+                                               .U8(0xD1).U8(0x24).U8(5).U8(0x61).U30(v)
+                                               .U8(0xD1).U8(0x66).U30(v).U8(0x4F).U30(trace).U30(2).U8(0x47));
+        DefineCAndD(p, p.Name("C"), p.Name("D"), traits(c.C), traits(c.D), "probe", probe);
+        // Dynamic classes, so the setter's store has a place.
+        p.Block.Classes[0].first[2] = 0x00;
+        p.Block.Classes[1].first[2] = 0x00;
+        Output.Text.clear();
+        const bool ran = Run(p);
+        EXPECT_TRUE(ran) << c.Name << " " << PendingNumber();
+        if (!ran) continue;
+        CallGlobal("probe");
+        EXPECT_FALSE(VM->IsExceptionPending()) << c.Name << " " << PendingNumber();
+        EXPECT_EQ(Output.Text, std::string(c.Expected) + "\n") << c.Name;
+    }
+}
+
+TEST_F(ScriptInterpreterTest, CatchScopesOverAnActivation)
+{
+    // function f() { var a; try { [with (o)] throw 7 } catch (e) { trace(...) } } with an
+    // activation in r1, o = {x: 3} in r3: the handler puts the global, the activation [and the with
+    // scope] back before the catch scope. The caught value is read by name, by name next to a
+    // with scope's x, and from the catch scope's slot.
+    const struct {
+        const char* Name;
+        bool With;
+        bool BySlot;
+        const char* Expected;
+    } cases[] = {
+        {"by name", false, false, "7"},
+        {"by name inside a with", true, false, "10"},
+        {"from the catch scope's slot", false, true, "7"},
+    };
+    for (const auto& c : cases) {
+        Fresh();
+        AbcProgram p;
+        const uint32_t trace = p.Name("trace");
+        const uint32_t e = p.Name("e");
+        const uint32_t x = p.Name("x");
+        Asm code;
+        code.B({0xD0, 0x30, 0x57, 0x2A, 0xD5, 0x30}).Raw(W().U8(0x2C).U30(p.String("x"))).B({0x24, 3, 0x55, 1, 0x63, 3});
+        code.At("from");
+        if (c.With) code.B({0x62, 3, 0x1C});
+        code.B({0x24, 7, 0x03});
+        code.At("to").Br(0x10, "end");
+        code.At("handler").B({0xD0, 0x30, 0xD1, 0x30});
+        if (c.With) code.B({0x62, 3, 0x1C});
+        code.B({0x5A, 0, 0x2A, 0xD6, 0x2A, 0x30, 0x2B, 0x6D, 1}).Raw(W().U8(0x5D).U30(trace));
+        if (c.BySlot) code.Raw(W().U8(0x65).U30(c.With ? 3 : 2).U8(0x6C).U30(1));
+        else code.Raw(W().U8(0x5D).U30(e).U8(0x66).U30(e));
+        if (c.With) code.Raw(W().U8(0x5D).U30(x).U8(0x66).U30(x).U8(0xA0));
+        code.Raw(W().U8(0x4F).U30(trace).U30(1)).B({0x1D, 0x08, 2});
+        if (c.With) code.B({0x1D});
+        code.At("end").B({0x47});
+        const uint32_t f =
+            p.Method({}, code.Done(), 8, 0x02, {}, {{code.Place("from"), code.Place("to"), code.Place("handler"), 0, e}});
+        Bytes& body = p.Block.Bodies.back();
+        body.pop_back();
+        const Bytes traits = abctest::Traits({abctest::SlotTrait(p.Name("a"), 1, 0)});
+        body.insert(body.end(), traits.begin(), traits.end());
+        p.Script(p.Method({}, W().U8(0xD0).U8(0x30).U8(0x40).U30(f).U8(0x20).U8(0x41).U30(0).U8(0x29).U8(0x47)));
+        Output.Text.clear();
+        EXPECT_TRUE(Run(p)) << c.Name << " " << PendingNumber();
+        EXPECT_EQ(Output.Text, std::string(c.Expected) + "\n") << c.Name;
+    }
+}
+
+TEST_F(ScriptInterpreterTest, ConstructPropOfASlotHoldingAClass)
+{
+    // var A:<type> = Array; trace(new A(...).length, it is Array): the slot's declared type is not
+    // the class it holds.
+    const struct {
+        const char* Name;
+        const char* Type;
+        const char* Value;
+        int Args;
+        const char* Expected;
+    } cases[] = {
+        {"Class slot holding Array", "Class", "Array", 0, "0 true"},
+        {"untyped slot holding Array", "", "Array", 0, "0 true"},
+        {"Class slot holding Array, 2 args", "Class", "Array", 2, "2 true"},
+        {"Object slot holding Array", "Object", "Array", 0, "0 true"},
+    };
+    for (const auto& c : cases) {
+        Fresh();
+        AbcProgram p;
+        const uint32_t trace = p.Name("trace");
+        const uint32_t a = p.Name("A");
+        const uint32_t type = c.Type[0] ? p.Name(c.Type) : 0;
+        W body;
+        body.U8(0xD0).U8(0x30).U8(0xD0).U8(0x60).U30(p.Name(c.Value)).U8(0x68).U30(a);
+        body.U8(0x5D).U30(trace).U8(0x5D).U30(a);
+        for (int i = 0; i < c.Args; ++i) body.U8(0x24).U8(uint8_t(i + 1));
+        body.U8(0x4A).U30(a).U30(uint32_t(c.Args)).U8(0x2A).U8(0xD5).U8(0x66).U30(p.Name("length"));
+        body.U8(0xD1).U8(0x60).U30(p.Name("Array")).U8(0xB1);
+        body.U8(0x4F).U30(trace).U30(2).U8(0x47);
+        p.Script(p.Method({}, body), abctest::Traits({abctest::SlotTrait(a, 1, type)}));
+        Output.Text.clear();
+        EXPECT_TRUE(Run(p)) << c.Name << " " << PendingNumber();
+        EXPECT_EQ(Output.Text, std::string(c.Expected) + "\n") << c.Name;
+    }
 }
