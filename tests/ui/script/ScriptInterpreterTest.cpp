@@ -2337,6 +2337,11 @@ TEST_F(ScriptInterpreterTest, CodeOtherCompilersWriteIsAcceptedAndRuns)
                  .At("two").Raw(W().U8(0x2C).U30(p.String("two"))).B({0xD5}).Br(0x10, "end")
                  .At("pick").B({0x24, 1}).Switch("one", {"one", "two"}).At("end").B({0xD1}).Done();
          }, "two"},
+        {"a case reading a register its switch set after the jump",
+         [](AbcProgram&) {
+             return Asm().B({0x24, 3, 0xD5}).Br(0x10, "pick").At("one").B({0xD1, 0x73, 0xD6}).Br(0x10, "end")
+                 .At("pick").B({0x24, 7, 0xD5, 0x24, 0}).Switch("end", {"one"}).At("end").B({0xD2}).Done();
+         }, "7"},
         {"getglobalscope with a slot read and write",
          [](AbcProgram&) { return Bytes{0x24, 7, 0x64, 0x2B, 0x6D, 1, 0x64, 0x6C, 1}; }, "7"},
         {"setglobalslot and getglobalslot",
