@@ -2764,3 +2764,44 @@ TEST_F(ScriptInterpreterTest, ConstructPropOfASlotHoldingAClass)
         EXPECT_EQ(Output.Text, std::string(c.Expected) + "\n") << c.Name;
     }
 }
+
+TEST_F(ScriptInterpreterTest, FinallyAsASwitchOverItsExits)
+{
+    // function f(t) { try { if (t) throw 9; return 1 } finally { trace("fin") } }, its finally
+    // block shared by both exits: r2 says which exit (0 return, 1 rethrow), r3 the result, r4 the
+    // caught value; a switch after the block picks the exit, placed after it or, with no label,
+    // before the try. Called with false, then with true inside a try that traces what it caught.
+    for (const bool exitsFirst : {false, true}) {
+        Fresh();
+        AbcProgram p;
+        const uint32_t trace = p.Name("trace");
+        Asm code;
+        code.B({0xD0, 0x30});
+        const auto exits = [&] {
+            code.At("ret").B({0xD3, 0x08, 3, 0x48});
+            code.At("rethrow").B({0x62, 4, 0x08, 4, 0x03});
+        };
+        if (exitsFirst) {
+            code.Br(0x10, "from");
+            exits();
+        }
+        code.At("from").B({0xD1}).Br(0x12, "ok").B({0x24, 9, 0x03}).At("ok").B({0x24, 1, 0xD7, 0x24, 0, 0xD6})
+            .Br(0x10, "fin").At("to");
+        code.At("handler").B({0xD0, 0x30, 0x63, 4, 0x24, 1, 0xD6}).Br(0x10, "fin");
+        code.At("fin").B({0x09}).Raw(W().U8(0x5D).U30(trace).U8(0x2C).U30(p.String("fin")).U8(0x4F).U30(trace).U30(1));
+        code.B({0xD2, 0x08, 2}).Switch("ret", {"ret", "rethrow"});
+        if (!exitsFirst) exits();
+        const uint32_t f =
+            p.Method({0}, code.Done(), 5, 0, {}, {{code.Place("from"), code.Place("to"), code.Place("handler"), 0, 0}});
+        Asm outer;
+        outer.B({0xD0, 0x30}).Raw(W().U8(0x5D).U30(trace).U8(0x40).U30(f).U8(0xD5).U8(0xD1).U8(0x20).U8(0x27).U8(0x41).U30(1)
+                                      .U8(0x4F).U30(trace).U30(1));
+        outer.At("from").B({0xD1, 0x20, 0x26, 0x41, 1, 0x29}).At("to").Br(0x10, "end");
+        outer.At("handler").B({0xD0, 0x30, 0xD6}).Raw(W().U8(0x5D).U30(trace).U8(0xD2).U8(0x4F).U30(trace).U30(1));
+        outer.At("end").B({0x47});
+        p.Script(p.Method({}, outer.Done(), 4, 0, {}, {{outer.Place("from"), outer.Place("to"), outer.Place("handler"), 0, 0}}));
+        Output.Text.clear();
+        EXPECT_TRUE(Run(p)) << exitsFirst << " " << PendingNumber();
+        EXPECT_EQ(Output.Text.substr(0, 40), "fin\n1\nfin\n9\n") << exitsFirst;
+    }
+}
