@@ -2805,3 +2805,21 @@ TEST_F(ScriptInterpreterTest, FinallyAsASwitchOverItsExits)
         EXPECT_EQ(Output.Text.substr(0, 40), "fin\n1\nfin\n9\n") << exitsFirst;
     }
 }
+
+TEST_F(ScriptInterpreterTest, Hasnext2LeavesNullInATypedObjectRegister)
+{
+    // function f(a:Array) { for each (... in a) {} return a.length } with hasnext2 on the parameter
+    // itself: the enumeration ends with null in the register, so the read is TypeError 1009.
+    for (const char* type : {"Array", ""}) {
+        Fresh();
+        AbcProgram p;
+        const uint32_t t = type[0] ? p.Name(type) : 0;
+        const uint32_t f = p.Method({t}, Cat({Asm().B({0x24, 0, 0xD6}).At("loop").B({0x09, 0x32, 1, 2}).Br(0x11, "loop").B({0xD1}).Done(),
+                                              W().U8(0x66).U30(p.Name("length")).U8(0x48)}), 3);
+        TraceScript(p, W().U8(0x40).U30(f).U8(0x20).U8(0x24).U8(1).U8(0x24).U8(2).U8(0x56).U30(2).U8(0x41).U30(1));
+        Output.Text.clear();
+        const bool ran = Run(p);
+        EXPECT_FALSE(ran) << type << " " << Output.Text;
+        EXPECT_EQ(PendingNumber(), 1009) << type;
+    }
+}
