@@ -203,14 +203,17 @@ bool MethodTracer::Run(ScriptTraits* origin)
     if (Body.InitScopeDepth < 0 || Body.MaxScopeDepth < 0 || Body.MaxScopeDepth > MaxArea) return Fail(ScopeOverflow);
     if (Length == 0) return Fail(FallsOffEnd);
     if (!PositionMap.Resize(Length) || !StackDepths.Resize(Length) || !ScopeDepths.Resize(Length) ||
-        !Starts.Resize(Length) || !Out.Code.Reserve(Length) || !InstructionStarts.Reserve(Length))
+        !Starts.Resize(Length) || !BackTargets.Resize(Length) || !Out.Code.Reserve(Length) ||
+        !InstructionStarts.Reserve(Length))
         return FailMemory();
     for (uint32_t i = 0; i < Length; ++i) {
         PositionMap[i] = Unmapped;
         StackDepths[i] = -1;
         ScopeDepths[i] = -1;
         Starts[i] = 0;
+        BackTargets[i] = 0;
     }
+    MarkBackwardTargets();
     if (!BuildEntryState(origin) || !PrepareExceptionBlocks()) return false;
     if (!TraceBlocks()) return false;
     return Finish();
@@ -360,6 +363,38 @@ bool MethodTracer::MergeBlock(TraceBlock& block)
     return true;
 }
 
+void MethodTracer::MarkBackwardTargets()
+{
+    // Instructions follow one another from the start whatever reaches them, so one walk finds the
+    // starts the trace will meet. Where the bytes stop being code the trace itself refuses them.
+    const uint32_t saved = Pos;
+    Pos = 0;
+    while (Pos < Length) {
+        const uint32_t start = Pos;
+        const uint8_t opcode = pCode[Pos++];
+        if (!TraceOpcodeTable::IsInstruction(opcode)) break;
+        const auto mark = [&](int64_t target) {
+            if (target >= 0 && target <= int64_t(start)) BackTargets[size_t(target)] = 1;
+        };
+        int32_t offset = 0;
+        if (opcode == OpLookupSwitch) {
+            uint32_t count = 0;
+            if (!ReadS24(offset) || !ReadU30(count) || (uint64_t(count) + 1) * 3 > uint64_t(Length - Pos)) break;
+            mark(int64_t(start) + offset);
+            for (uint64_t i = 0; i <= count; ++i) {
+                ReadS24(offset);
+                mark(int64_t(start) + offset);
+            }
+        } else if (opcode >= 0x0C && opcode <= 0x1A) {
+            if (!ReadS24(offset)) break;
+            mark(int64_t(Pos) + offset);
+        } else if (!SkipOperands(opcode)) {
+            break;
+        }
+    }
+    Pos = saved;
+}
+
 bool MethodTracer::BlockAfterTransfer(uint32_t position)
 {
     LastTransfers = true;
@@ -373,6 +408,10 @@ bool MethodTracer::BlockAfterTransfer(uint32_t position)
         // Code a backward branch may reach: traced with the state at the transfer.
         if (!SetBlockState(*block, Cur)) return false;
         block->Flags |= TraceBlock::AfterTransfer;
+    } else if (BackTargets[position]) {
+        // A loop head or switch case a later branch comes back to, without a label: reached all
+        // the same, so it is traced with the state at the transfer and may not run off the end.
+        if (!SetBlockState(*block, Cur)) return false;
     } else {
         block->Flags |= TraceBlock::DeadCode;
     }
@@ -383,6 +422,15 @@ bool MethodTracer::SkipDeadCode()
 {
     while (pCurrent && !pCurrent->Established && Pos < Length) {
         const uint32_t start = Pos;
+        if (BackTargets[start]) {
+            // A later branch comes back here: the code from here on is live after all.
+            bool created = false;
+            TraceBlock* block = GetBlock(start, &created);
+            if (!block) return FailMemory();
+            if (!block->Established && !SetBlockState(*block, Cur)) return false;
+            pCurrent = block;
+            return EnterBlock(*block);
+        }
         Starts[start] = 1;
         PositionMap[start] = Out.Code.GetSize();
         const uint8_t opcode = pCode[Pos++];

@@ -108,6 +108,8 @@ private:
     bool MergeBlock(TraceBlock& block);
     bool SkipDeadCode();
     bool BlockAfterTransfer(uint32_t position);
+    // Marks every position a branch at or after it names (BackTargets).
+    void MarkBackwardTargets();
     bool RecordBranch(uint32_t base, int32_t offset, int64_t adjustment);
 
     // ---- the type model ----
@@ -187,6 +189,8 @@ private:
     ArrayData<int32_t> StackDepths{nullptr, 338};
     ArrayData<int32_t> ScopeDepths{nullptr, 338};
     ArrayData<uint8_t> Starts{nullptr, 338};
+    // Positions that a branch at or after them names: reached even when they follow a transfer.
+    ArrayData<uint8_t> BackTargets{nullptr, 338};
     ArrayData<size_t> InstructionStarts{nullptr, 338};
     struct FixUp {
         size_t Word;

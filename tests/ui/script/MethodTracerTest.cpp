@@ -577,3 +577,22 @@ TEST_F(MethodTracerTest, DebugRecordsMayNameRegistersPastTheLocals)
     EXPECT_TRUE(Trace(Op({0x62, 200, 1, 0x47})).empty());
     EXPECT_EQ(Error, 1025);
 }
+
+TEST_F(MethodTracerTest, CodeAfterATransferThatALaterBranchComesBackToIsTraced)
+{
+    // r1 = 0; jump T; B: r1 = 5; return; T: if (!r1) goto B; return — B has no label.
+    const Bytes loop = Code({Op({0x24, 0, 0xD5}), Branch(0x10, 4), Op({0x24, 5, 0xD5, 0x47}), Op({0xD1}),
+                             Branch(0x12, -9), Op({0x47})});
+    EXPECT_EQ(Trace(loop), (Words{36, 0, 213, 16, 4, 36, 5, 213, 71, 209, 18, -7, 71}));
+    // The same with B inside the dead code after the jump, past an instruction nothing reaches.
+    const Bytes inside = Code({Op({0x24, 0, 0xD5}), Branch(0x10, 5), Op({0x02, 0x24, 5, 0xD5, 0x47}), Op({0xD1}),
+                               Branch(0x12, -9), Op({0x47})});
+    EXPECT_EQ(Trace(inside), (Words{36, 0, 213, 16, 4, 36, 5, 213, 71, 209, 18, -7, 71}));
+    // A lookupswitch case going back counts as such a branch.
+    const Bytes cases = Code({Op({0x24, 0, 0xD5}), Branch(0x10, 2), Op({0xD1, 0x48}), Op({0x24, 0}),
+                              W().U8(0x1B).S24(-4).U30(0).S24(-4), Op({0x47})});
+    EXPECT_EQ(Trace(cases), (Words{36, 0, 213, 16, 2, 209, 72, 36, 0, 27, -4, 0, -4}));
+    // Reached, such code may not run off the end.
+    EXPECT_TRUE(Trace(Code({Op({0x47, 0xD1}), Branch(0x11, -5)})).empty());
+    EXPECT_EQ(Error, 1020);
+}

@@ -150,6 +150,15 @@ protected:
         thread->Wait();
     }
 
+    // A new VM, for cases that define the same names again.
+    void Fresh()
+    {
+        TearDown();
+        SetUp();
+        Block.clear();
+        Earlier.clear();
+    }
+
     // A script that traces what code leaves on the stack.
     static void TraceScript(AbcProgram& p, const Bytes& value)
     {
@@ -2119,6 +2128,46 @@ TEST_F(ScriptInterpreterTest, EachInstructionLeavesItsResult)
              const uint32_t math = uint32_t(p.Block.Multinames.size());
              return Bytes(W().U8(0x5D).U30(math).U8(0x66).U30(math).U8(0x66).U30(p.Name("PI")).U8(0x73));
          }, "3"},
+        // type names as other compilers write them: Vector.<int> as a type name, names in a set
+        {"coerce, istype and astype to Vector.<int>", [](AbcProgram& p) {
+             const uint32_t vec = p.Name("Vector", p.Namespace(0x16, "__AS3__.vec"));
+             p.Block.Multinames.push_back(abctest::TypeName(vec, p.Name("int")));
+             const uint32_t t = uint32_t(p.Block.Multinames.size());
+             return Bytes(W().U8(0x60).U30(vec).U8(0x60).U30(p.Name("int")).U8(0x53).U30(1).U8(0x24).U8(2).U8(0x42).U30(1)
+                              .U8(0x80).U30(t).U8(0x2A).U8(0xB2).U30(t).U8(0x2B).U8(0x86).U30(t)
+                              .U8(0x66).U30(p.Name("length")).U8(0xA0));
+         }, "3"},
+        {"istype Vector.<int> of an Array", [](AbcProgram& p) {
+             const uint32_t vec = p.Name("Vector", p.Namespace(0x16, "__AS3__.vec"));
+             p.Block.Multinames.push_back(abctest::TypeName(vec, p.Name("int")));
+             return Bytes(W().U8(0x56).U30(0).U8(0xB2).U30(uint32_t(p.Block.Multinames.size())));
+         }, "false"},
+        {"coerce, istype and astype through a name set", [](AbcProgram& p) {
+             p.Block.NamespaceSets.push_back({p.Namespace(0x05, "private"), p.Public});
+             p.Block.Multinames.push_back(abctest::SetName(p.String("String"), uint32_t(p.Block.NamespaceSets.size())));
+             const uint32_t t = uint32_t(p.Block.Multinames.size());
+             return Bytes(W().U8(0x24).U8(5).U8(0x80).U30(t).U8(0x2A).U8(0xB2).U30(t).U8(0x2B).U8(0x86).U30(t).U8(0xA0));
+         }, "true5"},
+        {"applytype of a type held in a register", [](AbcProgram& p) {
+             const uint32_t vec = p.Name("Vector", p.Namespace(0x16, "__AS3__.vec"));
+             return Bytes(W().U8(0x60).U30(p.Name("String")).U8(0xD5).U8(0x60).U30(vec).U8(0xD1).U8(0x53).U30(1)
+                              .U8(0x24).U8(1).U8(0x42).U30(1).U8(0x2C).U30(p.String("x")).U8(0xA0));
+         }, "nullx"},
+        {"checkfilter of a text", then(text("a"), bytes({0x78})), "#1123"},
+        {"checkfilter of null", bytes({0x20, 0x78}), "#1123"},
+        {"checkfilter of undefined", bytes({0x21, 0x78}), "#1123"},
+        {"esc_xattr of an int", bytes({0x24, 5, 0x72}), "5"},
+        {"the long forms of registers 2 and 3", bytes({0x24, 3, 0x63, 2, 0x62, 2, 0x63, 3, 0x62, 3}), "3"},
+        {"declocal_i of a register never written", bytes({0xC3, 2, 0xD2}), "-1"},
+        {"inclocal of a register never written", bytes({0x92, 2, 0xD2}), "NaN"},
+        {"Array.prototype by findpropstrict and getproperty", then(named(0x5D, "Array"), then(named(0x66, "Array"),
+             then(named(0x66, "prototype"), then(named(0x60, "Array"), then(named(0x66, "prototype"), bytes({0xAC})))))), "true"},
+        {"Object.prototype.constructor", then(named(0x60, "Object"), then(named(0x66, "prototype"),
+             then(named(0x66, "constructor"), then(named(0x60, "Object"), bytes({0xAB}))))), "true"},
+        {"a function whose unrun body holds dxns", [](AbcProgram& p) {
+             const uint32_t f = p.Method({}, W().U8(0x06).U30(p.String("u")).U8(0x47), 8, 0x40);
+             return Bytes(W().U8(0x40).U30(f).U8(0x95));
+         }, "function"},
         // debugging records
         // what the VM does not take: VerifyError 1001 when the method is first called
         {"dxnslate", then(text("http://x/"), bytes({0x07})), "#1001"},
@@ -2132,6 +2181,9 @@ TEST_F(ScriptInterpreterTest, EachInstructionLeavesItsResult)
              const uint32_t s = p.String("f.as");
              return Bytes(W().U8(0x24).U8(4).U8(0xF1).U30(s).U8(0xF0).U30(9).U8(0xEF).U8(1).U30(s).U8(0).U30(0));
          }, "4"},
+        {"nop, label and a debug record naming a register past the locals", [](AbcProgram& p) {
+             return Bytes(W().U8(0x02).U8(0x09).U8(0xEF).U8(1).U30(p.String("x")).U8(30).U30(0).U8(0x24).U8(1));
+         }, "1"},
     };
     for (const auto& c : cases) {
         AbcProgram p;
@@ -2185,6 +2237,7 @@ public:
         }
         return *this;
     }
+    uint32_t Place(const std::string& place) const { return uint32_t(Places.at(place)); }
     Bytes Done() const
     {
         Bytes out = Code;
@@ -2273,6 +2326,22 @@ TEST_F(ScriptInterpreterTest, CodeOtherCompilersWriteIsAcceptedAndRuns)
                  .At("test").B({0xD1, 0xD2, 0x1F, 0x2A, 0xD6}).Br(0x11, "loop").B({0xD3, 0x66})
                  .Raw(W().U30(p.Name("length"))).Done();
          }, "2"},
+        {"a loop body without a label, reached only by the test after it",
+         [](AbcProgram&) {
+             return Asm().B({0x24, 0, 0xD5}).Br(0x10, "test").At("body").B({0x24, 5, 0xD5}).Br(0x10, "end")
+                 .At("test").B({0xD1}).Br(0x12, "body").At("end").B({0xD1}).Done();
+         }, "5"},
+        {"switch cases without labels before their switch",
+         [](AbcProgram& p) {
+             return Asm().Br(0x10, "pick").At("one").Raw(W().U8(0x2C).U30(p.String("one"))).B({0xD5}).Br(0x10, "end")
+                 .At("two").Raw(W().U8(0x2C).U30(p.String("two"))).B({0xD5}).Br(0x10, "end")
+                 .At("pick").B({0x24, 1}).Switch("one", {"one", "two"}).At("end").B({0xD1}).Done();
+         }, "two"},
+        {"a case reading a register its switch set after the jump",
+         [](AbcProgram&) {
+             return Asm().B({0x24, 3, 0xD5}).Br(0x10, "pick").At("one").B({0xD1, 0x73, 0xD6}).Br(0x10, "end")
+                 .At("pick").B({0x24, 7, 0xD5, 0x24, 0}).Switch("end", {"one"}).At("end").B({0xD2}).Done();
+         }, "7"},
         {"getglobalscope with a slot read and write",
          [](AbcProgram&) { return Bytes{0x24, 7, 0x64, 0x2B, 0x6D, 1, 0x64, 0x6C, 1}; }, "7"},
         {"setglobalslot and getglobalslot",
@@ -2459,4 +2528,298 @@ TEST_F(ScriptInterpreterTest, CodeAfterTheLastReturnIsNeverReached)
     p.Script(p.Method({}, Asm().B({0xD0, 0x30, 0x26}).Br(0x11, "tail").B({0x47}).At("tail").B({0xF0, 5}).Done()));
     EXPECT_FALSE(Run(p));
     EXPECT_EQ(PendingNumber(), 1020);
+}
+
+TEST_F(ScriptInterpreterTest, MethodAndTraitRecordsAsOtherCompilersWriteThem)
+{
+    // Parameter names (with and without optional values), the flag that sets a default XML
+    // namespace, a rest array in the last of the declared registers, optional namespaces of every
+    // kind, constants of every value kind, and limits as tight as the code needs.
+    const auto script = [](AbcProgram& p, const Bytes& body, const Bytes& traits = W().U30(0)) {
+        const uint32_t trace = p.Name("trace");
+        p.Script(p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope).U8(op::FindPropStrict).U30(trace), body,
+                                   W().U8(op::CallPropVoid).U30(trace).U30(1).U8(op::ReturnVoid)})), traits);
+    };
+    const struct {
+        const char* Name;
+        std::function<void(AbcProgram&)> Make;
+        const char* Expected;
+    } cases[] = {
+        {"param names flag", [&](AbcProgram& p) {
+             W sig;
+             sig.U30(2).U30(0).U30(0).U30(0).U30(0).U8(0x80).U30(p.String("a")).U30(p.String("b"));
+             const uint32_t f = uint32_t(p.Block.Methods.size());
+             p.Block.Methods.push_back(sig);
+             p.Block.Bodies.push_back(W().U30s({f, 2, 3, 0, 1}).U30(4).U8(0xD1).U8(0xD2).U8(0xA0).U8(0x48).U30(0).U30(0));
+             script(p, W().U8(0x40).U30(f).U8(0x20).U8(0x24).U8(2).U8(0x24).U8(3).U8(0x41).U30(2));
+         }, "5"},
+        {"param names with optionals", [&](AbcProgram& p) {
+             W sig;
+             sig.U30(1).U30(0).U30(0).U30(0).U8(0x88).U30(1).U30(p.Int(7)).U8(0x03).U30(p.String("a"));
+             const uint32_t f = uint32_t(p.Block.Methods.size());
+             p.Block.Methods.push_back(sig);
+             p.Block.Bodies.push_back(W().U30s({f, 1, 2, 0, 1}).U30(2).U8(0xD1).U8(0x48).U30(0).U30(0));
+             script(p, W().U8(0x40).U30(f).U8(0x20).U8(0x41).U30(0));
+         }, "7"},
+        {"set dxns flag", [&](AbcProgram& p) {
+             const uint32_t f = p.Method({}, W().U8(0x24).U8(4).U8(0x48), 1, 0x40);
+             script(p, W().U8(0x40).U30(f).U8(0x20).U8(0x41).U30(0));
+         }, "4"},
+        {"rest with exact locals", [&](AbcProgram& p) {
+             const uint32_t f = p.Method({0}, W().U8(0xD2).U8(0x66).U30(p.Name("length")).U8(0xD1).U8(0xA0).U8(0x48), 3, 0x04);
+             script(p, W().U8(0x40).U30(f).U8(0x20).U8(0x24).U8(10).U8(0x24).U8(2).U8(0x24).U8(3).U8(0x41).U30(3));
+         }, "12"},
+        {"optional namespaces of other kinds", [&](AbcProgram& p) {
+             const std::vector<std::pair<uint32_t, uint8_t>> optionals = {
+                 {p.Namespace(0x05, "p1"), 0x05}, {p.Namespace(0x17, "p2"), 0x17}, {p.Namespace(0x18, "p3"), 0x18},
+                 {p.Namespace(0x19, "p4"), 0x19}, {p.Namespace(0x1A, "p5"), 0x1A}};
+             W call;
+             call.U8(0x5D).U30(p.Name("trace"));
+             for (uint8_t r = 1; r <= 5; ++r) call.U8(0x62).U30(r);
+             call.U8(0x4F).U30(p.Name("trace")).U30(5).U8(0x24).U8(0).U8(0x48);
+             const uint32_t f = p.Method(std::vector<uint32_t>(5, 0), call, 6, 0, optionals);
+             script(p, W().U8(0x40).U30(f).U8(0x20).U8(0x41).U30(0));
+         }, "p1 p2 p3 p4 p5\n0"},
+        {"const traits of every value kind", [&](AbcProgram& p) {
+             p.Block.UInts.push_back(4000000000u);
+             const uint32_t u = uint32_t(p.Block.UInts.size());
+             const Bytes traits = abctest::Traits({
+                 W().U30(p.Name("c1")).U8(6).U30(1).U30(0).U30(p.Int(-3)).U8(0x03),
+                 W().U30(p.Name("c2")).U8(6).U30(2).U30(0).U30(u).U8(0x04),
+                 W().U30(p.Name("c3")).U8(6).U30(3).U30(0).U30(p.Double(1.5)).U8(0x06),
+                 W().U30(p.Name("c4")).U8(6).U30(4).U30(0).U30(p.String("t")).U8(0x01),
+                 W().U30(p.Name("c5")).U8(6).U30(5).U30(0).U30(0x0B).U8(0x0B),
+                 W().U30(p.Name("c6")).U8(6).U30(6).U30(0).U30(0x0A).U8(0x0A),
+                 W().U30(p.Name("c7")).U8(6).U30(7).U30(0).U30(0x0C).U8(0x0C),
+                 W().U30(p.Name("c8")).U8(0).U30(8).U30(0).U30(0),
+                 W().U30(p.Name("c9")).U8(6).U30(9).U30(0).U30(p.Namespace(0x08, "http://q/")).U8(0x08),
+             });
+             W body;
+             body.U8(0x5D).U30(p.Name("trace"));
+             for (int i = 1; i <= 9; ++i) body.U8(0x60).U30(p.Name("c" + std::to_string(i)));
+             body.U8(0x4F).U30(p.Name("trace")).U30(9).U8(0x24).U8(0);
+             script(p, body, traits);
+         }, "-3 4000000000 1.5 t true false null undefined http://q/\n0"},
+        // Each body header is one byte a field: method, max stack, locals, scope depths.
+        {"tight limits", [&](AbcProgram& p) {
+             script(p, W().U8(0x24).U8(1).U8(0x24).U8(2).U8(0xA0));
+             Bytes& b = p.Block.Bodies.back();
+             b[1] = 3; b[2] = 1; b[3] = 1; b[4] = 2;
+         }, "3"},
+        {"tight limits through a call", [&](AbcProgram& p) {
+             const uint32_t f = p.Method({0, 0, 0}, W().U8(0xD1).U8(0xD2).U8(0xA0).U8(0xD3).U8(0xA0).U8(0x48), 4);
+             p.Block.Bodies.back()[1] = 2; p.Block.Bodies.back()[3] = 2; p.Block.Bodies.back()[4] = 2;
+             script(p, W().U8(0x40).U30(f).U8(0x20).U8(0x24).U8(1).U8(0x24).U8(2).U8(0x24).U8(3).U8(0x41).U30(3));
+             Bytes& b = p.Block.Bodies.back();
+             b[1] = 6; b[2] = 1; b[3] = 1; b[4] = 2;
+         }, "6"},
+    };
+    for (const auto& c : cases) {
+        AbcProgram p;
+        c.Make(p);
+        Output.Text.clear();
+        const bool ran = Run(p);
+        const std::string message = VM->IsExceptionPending() ? ExceptionMessage() : "";
+        const int32_t error = PendingNumber();
+        const std::string got = ran ? Output.Text : "#" + std::to_string(error) + message;
+        EXPECT_EQ(got, std::string(c.Expected) + "\n") << c.Name;
+    }
+}
+
+TEST_F(ScriptInterpreterTest, AccessorsOverriddenInEitherTraitOrder)
+{
+    // Trait kinds 2 getter, 3 setter, 0x20 override. The probe traces d.v, sets d.v = 5 and traces
+    // d.v again: C's getter gives 1, D's 2; C's setter stores apart, D's ignores the value.
+    struct T { uint8_t Kind; int Method; };
+    const struct {
+        const char* Name;
+        std::vector<T> C, D;
+        const char* Expected;
+    } cases[] = {
+        {"pair in C, getter overridden", {{2, 0}, {3, 2}}, {{0x22, 1}}, "2 2"},
+        {"pair in C setter first, getter overridden", {{3, 2}, {2, 0}}, {{0x22, 1}}, "2 2"},
+        {"getter in C, getter overridden and setter added", {{2, 0}}, {{0x22, 1}, {3, 2}}, "2 2"},
+        {"pair in C, setter overridden", {{2, 0}, {3, 2}}, {{0x23, 3}}, "1 1"},
+        {"pair in C, pair overridden setter first", {{2, 0}, {3, 2}}, {{0x23, 3}, {0x22, 1}}, "2 2"},
+    };
+    for (const auto& c : cases) {
+        Fresh();
+        AbcProgram p;
+        const uint32_t v = p.Name("v");
+        const uint32_t store = p.Name("store");
+        // 0: C's getter (1), 1: D's getter (2), 2: C's setter (stores), 3: D's setter (ignores)
+        const uint32_t methods[] = {
+            p.Method({}, W().U8(0x24).U8(1).U8(0x48)),
+            p.Method({}, W().U8(0x24).U8(2).U8(0x48)),
+            p.Method({0}, W().U8(0xD0).U8(0xD1).U8(0x61).U30(store).U8(0x47)),
+            p.Method({0}, W().U8(0x47)),
+        };
+        const auto traits = [&](const std::vector<T>& list) {
+            W w;
+            w.U30(uint32_t(list.size()));
+            for (const T& t : list) w.Raw(abctest::MethodTrait(v, t.Kind, 0, methods[t.Method]));
+            return Bytes(w);
+        };
+        const uint32_t trace = p.Name("trace");
+        const uint32_t probe = p.Method({}, W().U8(0x5D).U30(p.Name("makeD")).U8(0x46).U30(p.Name("makeD")).U30(0).U8(0xD5)
+                                               .U8(0x5D).U30(trace).U8(0xD1).U8(0x66).U30(v)
+                                               .U8(0xD1).U8(0x24).U8(5).U8(0x61).U30(v)
+                                               .U8(0xD1).U8(0x66).U30(v).U8(0x4F).U30(trace).U30(2).U8(0x47));
+        DefineCAndD(p, p.Name("C"), p.Name("D"), traits(c.C), traits(c.D), "probe", probe);
+        // Dynamic classes, so the setter's store has a place.
+        p.Block.Classes[0].first[2] = 0x00;
+        p.Block.Classes[1].first[2] = 0x00;
+        Output.Text.clear();
+        const bool ran = Run(p);
+        EXPECT_TRUE(ran) << c.Name << " " << PendingNumber();
+        if (!ran) continue;
+        CallGlobal("probe");
+        EXPECT_FALSE(VM->IsExceptionPending()) << c.Name << " " << PendingNumber();
+        EXPECT_EQ(Output.Text, std::string(c.Expected) + "\n") << c.Name;
+    }
+}
+
+TEST_F(ScriptInterpreterTest, CatchScopesOverAnActivation)
+{
+    // function f() { var a; try { [with (o)] throw 7 } catch (e) { trace(...) } } with an
+    // activation in r1, o = {x: 3} in r3: the handler puts the global, the activation [and the with
+    // scope] back before the catch scope. The caught value is read by name, by name next to a
+    // with scope's x, and from the catch scope's slot.
+    const struct {
+        const char* Name;
+        bool With;
+        bool BySlot;
+        const char* Expected;
+    } cases[] = {
+        {"by name", false, false, "7"},
+        {"by name inside a with", true, false, "10"},
+        {"from the catch scope's slot", false, true, "7"},
+    };
+    for (const auto& c : cases) {
+        Fresh();
+        AbcProgram p;
+        const uint32_t trace = p.Name("trace");
+        const uint32_t e = p.Name("e");
+        const uint32_t x = p.Name("x");
+        Asm code;
+        code.B({0xD0, 0x30, 0x57, 0x2A, 0xD5, 0x30}).Raw(W().U8(0x2C).U30(p.String("x"))).B({0x24, 3, 0x55, 1, 0x63, 3});
+        code.At("from");
+        if (c.With) code.B({0x62, 3, 0x1C});
+        code.B({0x24, 7, 0x03});
+        code.At("to").Br(0x10, "end");
+        code.At("handler").B({0xD0, 0x30, 0xD1, 0x30});
+        if (c.With) code.B({0x62, 3, 0x1C});
+        code.B({0x5A, 0, 0x2A, 0xD6, 0x2A, 0x30, 0x2B, 0x6D, 1}).Raw(W().U8(0x5D).U30(trace));
+        if (c.BySlot) code.Raw(W().U8(0x65).U30(c.With ? 3 : 2).U8(0x6C).U30(1));
+        else code.Raw(W().U8(0x5D).U30(e).U8(0x66).U30(e));
+        if (c.With) code.Raw(W().U8(0x5D).U30(x).U8(0x66).U30(x).U8(0xA0));
+        code.Raw(W().U8(0x4F).U30(trace).U30(1)).B({0x1D, 0x08, 2});
+        if (c.With) code.B({0x1D});
+        code.At("end").B({0x47});
+        const uint32_t f =
+            p.Method({}, code.Done(), 8, 0x02, {}, {{code.Place("from"), code.Place("to"), code.Place("handler"), 0, e}});
+        Bytes& body = p.Block.Bodies.back();
+        body.pop_back();
+        const Bytes traits = abctest::Traits({abctest::SlotTrait(p.Name("a"), 1, 0)});
+        body.insert(body.end(), traits.begin(), traits.end());
+        p.Script(p.Method({}, W().U8(0xD0).U8(0x30).U8(0x40).U30(f).U8(0x20).U8(0x41).U30(0).U8(0x29).U8(0x47)));
+        Output.Text.clear();
+        EXPECT_TRUE(Run(p)) << c.Name << " " << PendingNumber();
+        EXPECT_EQ(Output.Text, std::string(c.Expected) + "\n") << c.Name;
+    }
+}
+
+TEST_F(ScriptInterpreterTest, ConstructPropOfASlotHoldingAClass)
+{
+    // var A:<type> = Array; trace(new A(...).length, it is Array): the slot's declared type is not
+    // the class it holds.
+    const struct {
+        const char* Name;
+        const char* Type;
+        const char* Value;
+        int Args;
+        const char* Expected;
+    } cases[] = {
+        {"Class slot holding Array", "Class", "Array", 0, "0 true"},
+        {"untyped slot holding Array", "", "Array", 0, "0 true"},
+        {"Class slot holding Array, 2 args", "Class", "Array", 2, "2 true"},
+        {"Object slot holding Array", "Object", "Array", 0, "0 true"},
+    };
+    for (const auto& c : cases) {
+        Fresh();
+        AbcProgram p;
+        const uint32_t trace = p.Name("trace");
+        const uint32_t a = p.Name("A");
+        const uint32_t type = c.Type[0] ? p.Name(c.Type) : 0;
+        W body;
+        body.U8(0xD0).U8(0x30).U8(0xD0).U8(0x60).U30(p.Name(c.Value)).U8(0x68).U30(a);
+        body.U8(0x5D).U30(trace).U8(0x5D).U30(a);
+        for (int i = 0; i < c.Args; ++i) body.U8(0x24).U8(uint8_t(i + 1));
+        body.U8(0x4A).U30(a).U30(uint32_t(c.Args)).U8(0x2A).U8(0xD5).U8(0x66).U30(p.Name("length"));
+        body.U8(0xD1).U8(0x60).U30(p.Name("Array")).U8(0xB1);
+        body.U8(0x4F).U30(trace).U30(2).U8(0x47);
+        p.Script(p.Method({}, body), abctest::Traits({abctest::SlotTrait(a, 1, type)}));
+        Output.Text.clear();
+        EXPECT_TRUE(Run(p)) << c.Name << " " << PendingNumber();
+        EXPECT_EQ(Output.Text, std::string(c.Expected) + "\n") << c.Name;
+    }
+}
+
+TEST_F(ScriptInterpreterTest, FinallyAsASwitchOverItsExits)
+{
+    // function f(t) { try { if (t) throw 9; return 1 } finally { trace("fin") } }, its finally
+    // block shared by both exits: r2 says which exit (0 return, 1 rethrow), r3 the result, r4 the
+    // caught value; a switch after the block picks the exit, placed after it or, with no label,
+    // before the try. Called with false, then with true inside a try that traces what it caught.
+    for (const bool exitsFirst : {false, true}) {
+        Fresh();
+        AbcProgram p;
+        const uint32_t trace = p.Name("trace");
+        Asm code;
+        code.B({0xD0, 0x30});
+        const auto exits = [&] {
+            code.At("ret").B({0xD3, 0x08, 3, 0x48});
+            code.At("rethrow").B({0x62, 4, 0x08, 4, 0x03});
+        };
+        if (exitsFirst) {
+            code.Br(0x10, "from");
+            exits();
+        }
+        code.At("from").B({0xD1}).Br(0x12, "ok").B({0x24, 9, 0x03}).At("ok").B({0x24, 1, 0xD7, 0x24, 0, 0xD6})
+            .Br(0x10, "fin").At("to");
+        code.At("handler").B({0xD0, 0x30, 0x63, 4, 0x24, 1, 0xD6}).Br(0x10, "fin");
+        code.At("fin").B({0x09}).Raw(W().U8(0x5D).U30(trace).U8(0x2C).U30(p.String("fin")).U8(0x4F).U30(trace).U30(1));
+        code.B({0xD2, 0x08, 2}).Switch("ret", {"ret", "rethrow"});
+        if (!exitsFirst) exits();
+        const uint32_t f =
+            p.Method({0}, code.Done(), 5, 0, {}, {{code.Place("from"), code.Place("to"), code.Place("handler"), 0, 0}});
+        Asm outer;
+        outer.B({0xD0, 0x30}).Raw(W().U8(0x5D).U30(trace).U8(0x40).U30(f).U8(0xD5).U8(0xD1).U8(0x20).U8(0x27).U8(0x41).U30(1)
+                                      .U8(0x4F).U30(trace).U30(1));
+        outer.At("from").B({0xD1, 0x20, 0x26, 0x41, 1, 0x29}).At("to").Br(0x10, "end");
+        outer.At("handler").B({0xD0, 0x30, 0xD6}).Raw(W().U8(0x5D).U30(trace).U8(0xD2).U8(0x4F).U30(trace).U30(1));
+        outer.At("end").B({0x47});
+        p.Script(p.Method({}, outer.Done(), 4, 0, {}, {{outer.Place("from"), outer.Place("to"), outer.Place("handler"), 0, 0}}));
+        Output.Text.clear();
+        EXPECT_TRUE(Run(p)) << exitsFirst << " " << PendingNumber();
+        EXPECT_EQ(Output.Text.substr(0, 40), "fin\n1\nfin\n9\n") << exitsFirst;
+    }
+}
+
+TEST_F(ScriptInterpreterTest, Hasnext2LeavesNullInATypedObjectRegister)
+{
+    // function f(a:Array) { for each (... in a) {} return a.length } with hasnext2 on the parameter
+    // itself: the enumeration ends with null in the register, so the read is TypeError 1009.
+    for (const char* type : {"Array", ""}) {
+        Fresh();
+        AbcProgram p;
+        const uint32_t t = type[0] ? p.Name(type) : 0;
+        const uint32_t f = p.Method({t}, Cat({Asm().B({0x24, 0, 0xD6}).At("loop").B({0x09, 0x32, 1, 2}).Br(0x11, "loop").B({0xD1}).Done(),
+                                              W().U8(0x66).U30(p.Name("length")).U8(0x48)}), 3);
+        TraceScript(p, W().U8(0x40).U30(f).U8(0x20).U8(0x24).U8(1).U8(0x24).U8(2).U8(0x56).U30(2).U8(0x41).U30(1));
+        Output.Text.clear();
+        const bool ran = Run(p);
+        EXPECT_FALSE(ran) << type << " " << Output.Text;
+        EXPECT_EQ(PendingNumber(), 1009) << type;
+    }
 }
