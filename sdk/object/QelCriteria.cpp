@@ -29,7 +29,40 @@ bool QelCriteriaImpl::Filter::Accepts(const QelConnectionPoint* point) const
     // A property's point leads back to it through the connection record that owns the point.
     const auto* record = point ? static_cast<const QelPropertyConnection*>(point->GetOwner()) : nullptr;
     if (!record) return false;
-    return mSelf->Accepts(QelProperty(QelPropertyHandle(record->page, record->id)));
+    return mSelf->AcceptsRecord(*record);
+}
+
+// Views are filled and kept in step by asking about every entry of long lists, mostly an
+// object's class: read from the owner, that costs a visit to the page and to the object per entry.
+bool QelCriteriaImpl::AcceptsRecord(const QelPropertyConnection& record) const
+{
+    switch (mTest) {
+    case Test::AndOr: {
+        const auto* self = static_cast<const QelCriteriaAndOr*>(this);
+        if (!self->mFirst || !self->mSecond) return false;
+        if (self->mIsOr) return self->mFirst->AcceptsRecord(record) || self->mSecond->AcceptsRecord(record);
+        return self->mFirst->AcceptsRecord(record) && self->mSecond->AcceptsRecord(record);
+    }
+    case Test::Not: {
+        const auto* self = static_cast<const QelCriteriaNot*>(this);
+        return self->mOperand && !self->mOperand->AcceptsRecord(record);
+    }
+    case Test::IsProperty:
+        return !record.page || record.id != 0;
+    case Test::ObjectType: {
+        if (!record.page || record.id != 0) return false;
+        const auto* self = static_cast<const QelCriteriaObjectType*>(this);
+        if (record.ownerClass) return self->AcceptsClass(QelClassId(record.ownerClass));
+        const QelObject* owner = record.page->GetOwner();
+        if (!owner) return false;
+        const QelClassId runtimeClass = owner->GetRuntimeClassId();
+        record.ownerClass = runtimeClass.GetInfo();
+        return self->AcceptsClass(runtimeClass);
+    }
+    case Test::ByAccepts:
+        break;
+    }
+    return Accepts(QelProperty(QelPropertyHandle(record.page, record.id)));
 }
 
 bool QelCriteriaImpl::Filter::Accepts(const QelConnectionPoint* point, int type) const { return Accepts(point); }
@@ -51,6 +84,7 @@ bool QelCriteriaImpl::Filter::IsEqual(const QelConnectionFilter* other) const
 QelCriteriaAndOr::QelCriteriaAndOr(QelCriteriaImpl* first, QelCriteriaImpl* second, bool isOr)
     : mFirst(first), mSecond(second), mIsOr(isOr ? 1 : 0)
 {
+    mTest = Test::AndOr;
     if (mFirst) mFirst->Share();
     if (mSecond) mSecond->Share();
 }
@@ -79,6 +113,7 @@ bool QelCriteriaAndOr::IsEqual(const QelCriteriaImpl* other) const
 
 QelCriteriaNot::QelCriteriaNot(QelCriteriaImpl* operand) : mOperand(operand)
 {
+    mTest = Test::Not;
     if (mOperand) mOperand->Share();
 }
 
@@ -110,19 +145,13 @@ const QelObject* RootOwner(const QelProperty& property)
 bool QelCriteriaObjectType::Accepts(const QelProperty& property) const
 {
     const QelObject* owner = RootOwner(property);
-    return owner && owner->GetRuntimeClassId().Is(mClassId);
+    return owner && AcceptsClass(owner->GetRuntimeClassId());
 }
 
 bool QelCriteriaObjectType::IsEqual(const QelCriteriaImpl* other) const
 {
     const auto* o = dynamic_cast<const QelCriteriaObjectType*>(other);
     return o && o->GetKind() == GetKind() && o->mClassId == mClassId;
-}
-
-bool QelCriteriaObjectTypeStrict::Accepts(const QelProperty& property) const
-{
-    const QelObject* owner = RootOwner(property);
-    return owner && owner->GetRuntimeClassId() == mClassId;
 }
 
 bool QelCriteriaIsProperty::Accepts(const QelProperty& property) const

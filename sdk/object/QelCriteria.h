@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class QelProperty;
+struct QelPropertyConnection;
 
 // Kind codes.
 inline constexpr int kQelCriteriaBase = 0x14000000;
@@ -41,7 +42,16 @@ public:
     QelCriteriaImpl(const QelCriteriaImpl&) = delete;
     QelCriteriaImpl& operator=(const QelCriteriaImpl&) = delete;
 
+protected:
+    // How the kinds below judge, for the filter face: they answer from the connection record
+    // alone, reading an object's class where the record keeps it. Their Accepts is final, so the
+    // answer is always the one Accepts would give. Any other criteria is asked through Accepts.
+    enum class Test : unsigned char { ByAccepts, AndOr, Not, ObjectType, IsProperty };
+    Test mTest = Test::ByAccepts;
+
 private:
+    bool AcceptsRecord(const QelPropertyConnection& record) const;
+
     class Filter : public QelConnectionFilter {
     public:
         explicit Filter(QelCriteriaImpl* self) : mSelf(self) {}
@@ -67,10 +77,11 @@ public:
     QelCriteriaAndOr(QelCriteriaImpl* first, QelCriteriaImpl* second, bool isOr);
     ~QelCriteriaAndOr() override;
     int GetKind() const override { return kQelCriteriaAndOr; }
-    bool Accepts(const QelProperty& property) const override;
+    bool Accepts(const QelProperty& property) const final;
     bool IsEqual(const QelCriteriaImpl* other) const override;
 
 private:
+    friend class QelCriteriaImpl;
     QelCriteriaImpl* mFirst;
     QelCriteriaImpl* mSecond;
     int mIsOr;
@@ -81,38 +92,53 @@ public:
     explicit QelCriteriaNot(QelCriteriaImpl* operand);
     ~QelCriteriaNot() override;
     int GetKind() const override { return kQelCriteriaNot; }
-    bool Accepts(const QelProperty& property) const override;
+    bool Accepts(const QelProperty& property) const final;
     bool IsEqual(const QelCriteriaImpl* other) const override;
 
 private:
+    friend class QelCriteriaImpl;
     QelCriteriaImpl* mOperand;
 };
 
 // An object's root property whose owner's runtime class is the class or derives from it.
 class QelCriteriaObjectType : public QelCriteriaImpl {
 public:
-    explicit QelCriteriaObjectType(const QelClassId& classId) : mClassId(classId) {}
+    explicit QelCriteriaObjectType(const QelClassId& classId) : QelCriteriaObjectType(classId, false) {}
     int GetKind() const override { return kQelCriteriaObjectType; }
-    bool Accepts(const QelProperty& property) const override;
+    bool Accepts(const QelProperty& property) const final;
     bool IsEqual(const QelCriteriaImpl* other) const override;
 
 protected:
+    QelCriteriaObjectType(const QelClassId& classId, bool strict) : mClassId(classId), mStrict(strict)
+    {
+        mTest = Test::ObjectType;
+    }
+    // The test on the owner's run-time class (empty: the owner has none).
+    bool AcceptsClass(const QelClassId& runtimeClass) const
+    {
+        return mStrict ? runtimeClass == mClassId : runtimeClass.Is(mClassId);
+    }
+
     QelClassId mClassId;
+
+private:
+    friend class QelCriteriaImpl;
+    bool mStrict;
 };
 
 // The same with the runtime class exactly the class.
 class QelCriteriaObjectTypeStrict : public QelCriteriaObjectType {
 public:
-    explicit QelCriteriaObjectTypeStrict(const QelClassId& classId) : QelCriteriaObjectType(classId) {}
+    explicit QelCriteriaObjectTypeStrict(const QelClassId& classId) : QelCriteriaObjectType(classId, true) {}
     int GetKind() const override { return kQelCriteriaObjectTypeStrict; }
-    bool Accepts(const QelProperty& property) const override;
 };
 
 // Any property that is not an object's root property.
 class QelCriteriaIsProperty : public QelCriteriaImpl {
 public:
+    QelCriteriaIsProperty() { mTest = Test::IsProperty; }
     int GetKind() const override { return kQelCriteriaIsProperty; }
-    bool Accepts(const QelProperty& property) const override;
+    bool Accepts(const QelProperty& property) const final;
     bool IsEqual(const QelCriteriaImpl* other) const override;
 };
 

@@ -242,8 +242,10 @@ void QelObject::SetRuntimeClassId(const QelClassId& classId)
     // Class filters now judge this object anew: what the objects connected to it read through
     // them (their document, their scene) must be read again.
     if (!changed) return;
-    if (QelConnectionPoint* point = QelGetConnectionPoint(mRootProperty.GetHandle(), false))
+    if (QelConnectionPoint* point = QelGetConnectionPoint(mRootProperty.GetHandle(), false)) {
+        static_cast<QelPropertyConnection*>(point->GetOwner())->ownerClass = nullptr;
         point->TouchSourcesDestinations();
+    }
 }
 
 QelPropertyHandle QelObject::GetClassRootProperty() const

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+struct QelClassIdInfo;
 class QelObject;
 class QelString;
 class QelStringList;
@@ -78,6 +79,10 @@ struct QelPropertyConnection {
     QelPropertyPage* page;
     int id;
     void (*destroy)(QelPropertyConnection* record);
+    // For an object's root property: the owner's run-time class once a class filter has read it,
+    // so that judging the point again reads this record alone; null until then. Cleared whenever
+    // the page's owner or the owner's run-time class changes.
+    mutable QelClassIdInfo* ownerClass = nullptr;
 };
 
 struct QelPropertyEntry {
@@ -103,7 +108,12 @@ public:
     // In no particular order.
     QelPropertyPage* GetDerivedPage(int index) const { return mDerived.GetAt(index); }
     QelObject* GetOwner() const { return mOwner; }
-    void SetOwner(QelObject* owner) { mOwner = owner; }
+    // Forgets the class the root property's record keeps of the owner.
+    void SetOwner(QelObject* owner)
+    {
+        mOwner = owner;
+        if (QelPropertyConnection* root = GetOwnConnection(0)) root->ownerClass = nullptr;
+    }
     int GetOwnEntryCount() const { return mEntries.GetCount(); }
 
     // The entry held by this page itself, or null. An object's root (id 0) leads its page's

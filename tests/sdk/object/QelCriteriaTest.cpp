@@ -2,6 +2,8 @@
 
 #include "sdk/object/QelCriteria.h"
 #include "sdk/object/QelProperty.h"
+#include "sdk/object/QelPropertyConnection.h"
+#include "sdk/object/QelPropertyPage.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +159,62 @@ TEST_F(CriteriaTest, ObjectTypeKinds)
     EXPECT_EQ(QelCriteria::ObjectType(QelTestObject::ClassId).GetImpl()->GetKind(), kQelCriteriaObjectType);
     EXPECT_EQ(QelCriteria::IsProperty().GetFilter()->GetKind(), kQelCriteriaIsProperty);
     ownerless.Destroy();
+}
+
+// The connection points judge through the filter face, which keeps what it read of an owner's
+// class: it must answer as Accepts does, again after the class or the page's owner changed.
+TEST_F(CriteriaTest, FilterFaceAnswersAsAcceptsAfterOwnerChanges)
+{
+    QelObject* holder = NewTestObject("Holder");
+    const QelProperty size = base->FindProperty("Size");
+    ASSERT_TRUE(holder && size.IsValid());
+    QelProperty holderRoot = holder->GetRootProperty();
+    ASSERT_TRUE(holderRoot.ConnectSourceObject(base));
+    ASSERT_TRUE(holderRoot.ConnectSourceObject(derived));
+    ASSERT_TRUE(holderRoot.ConnectSourceProperty(size));
+    const QelProperty judged[] = {base->GetRootProperty(), derived->GetRootProperty(), size};
+
+    const QelCriteria criteria[] = {
+        QelCriteria::ObjectType(QelTestObject::ClassId),
+        QelCriteria::ObjectTypeStrict(QelTestObject::ClassId),
+        QelCriteria::ObjectType(derivedClass),
+        QelCriteria::ObjectTypeStrict(derivedClass),
+        QelCriteria::ObjectType(otherClass),
+        QelCriteria::IsProperty(),
+        !QelCriteria::ObjectType(derivedClass),
+        QelCriteria::ObjectType(QelObject::ClassId) && !QelCriteria::ObjectTypeStrict(otherClass),
+        QelCriteria::ObjectType(otherClass) || QelCriteria::IsProperty(),
+    };
+    auto expectSame = [&](const char* when) {
+        for (const QelCriteria& c : criteria)
+            for (const QelProperty& p : judged) {
+                const QelConnectionPoint* point = QelGetConnectionPoint(p.GetHandle(), false);
+                ASSERT_NE(point, nullptr);
+                EXPECT_EQ(c.GetFilter()->Accepts(point), c.GetImpl()->Accepts(p))
+                    << when << ": kind " << c.GetImpl()->GetKind() << " on " << p.GetName().Buffer();
+            }
+    };
+    expectSame("first look");
+    // Both ways, so that neither the old nor the new class can be a leftover.
+    ASSERT_TRUE(derived->GetRuntimeClassId() == derivedClass);
+    derived->SetRuntimeClassId(otherClass);
+    expectSame("derived made other");
+    EXPECT_TRUE(criteria[4].GetFilter()->Accepts(QelGetConnectionPoint(judged[1].GetHandle(), false)));
+    derived->SetRuntimeClassId(derivedClass);
+    expectSame("derived made itself again");
+    EXPECT_FALSE(criteria[4].GetFilter()->Accepts(QelGetConnectionPoint(judged[1].GetHandle(), false)));
+
+    // A page that loses its owner no longer holds an object's root; given back, it does again.
+    QelPropertyPage* page = base->GetRootProperty().GetHandle().GetPage();
+    page->SetOwner(nullptr);
+    expectSame("base page without owner");
+    EXPECT_FALSE(criteria[0].GetFilter()->Accepts(QelGetConnectionPoint(judged[0].GetHandle(), false)));
+    page->SetOwner(derived);
+    expectSame("base page owned by derived");
+    EXPECT_FALSE(criteria[1].GetFilter()->Accepts(QelGetConnectionPoint(judged[0].GetHandle(), false)));
+    page->SetOwner(base);
+    expectSame("base page given back");
+    EXPECT_TRUE(criteria[1].GetFilter()->Accepts(QelGetConnectionPoint(judged[0].GetHandle(), false)));
 }
 
 TEST_F(CriteriaTest, AndOrAskTheSecondOnlyWhenTheFirstDoesNotDecide)
