@@ -12,9 +12,6 @@ class QelObject;
 class QelPropertyPage;
 enum QelValueType : int;
 
-// Classes declare a handle for each of their properties (a node has 71), so its twelve bytes are
-// kept without the four of padding that the pointer's alignment would add behind the id.
-#pragma pack(push, 4)
 class QelPropertyHandle {
 public:
     QelPropertyHandle() = default;
@@ -116,5 +113,3 @@ private:
     QelPropertyPage* mPage = nullptr;
     int mId = -1;
 };
-#pragma pack(pop)
-static_assert(sizeof(QelPropertyHandle) == sizeof(void*) + sizeof(int));
