@@ -350,7 +350,7 @@ double CompareSortFields(ScriptVM& vm, const ASString* names, const uint32_t* op
         if (opt & SortNumeric) {
             double x = 0, y = 0;
             if (!first.ToNumber(x) || !second.ToNumber(y)) return r;
-            r = x - y;
+            r = CompareSortNumbers(x, y);
         } else {
             ASString x(vm.GetStringManager()), y(vm.GetStringManager());
             if (!first.ToString(x) || !second.ToString(y)) return r;
@@ -514,7 +514,8 @@ void Sort(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, S
         GuardedQuickSort(
             r, 0, count,
             [descending](const SortRecord& a, const SortRecord& b) {
-                return descending ? a.Number > b.Number : a.Number < b.Number;
+                return (descending ? CompareSortNumbers(b.Number, a.Number)
+                                   : CompareSortNumbers(a.Number, b.Number)) < 0;
             },
             SortRangeStop{meter});
         for (size_t i = 1; i < count && !equalNeighbours; ++i) equalNeighbours = r[i - 1].Number == r[i].Number;

@@ -28,6 +28,14 @@ int CompareSortStrings(const SortStringFlags& flags, const ASString& a, const AS
     return flags.Descending ? -cmp : cmp;
 }
 
+int CompareSortNumbers(double a, double b)
+{
+    if (a < b) return -1;
+    if (a > b) return 1;
+    const bool aNaN = std::isnan(a), bNaN = std::isnan(b);
+    return aNaN == bNaN ? 0 : aNaN ? 1 : -1;
+}
+
 int MapCompareResult(ScriptVM& vm, const ScriptValue& compare, const ScriptValue& a, const ScriptValue& b)
 {
     const ScriptValue args[2] = {a, b};

@@ -23,6 +23,9 @@ struct SortStringFlags {
 };
 
 int CompareSortStrings(const SortStringFlags& flags, const ASString& a, const ASString& b);
+// Numeric order of sort keys: NaN after every number and equal to NaN, so that keys that are not
+// numbers still give a consistent order and leave the numbers sorted among themselves.
+int CompareSortNumbers(double a, double b);
 // Byte-wise order of two texts: the first differing byte as unsigned, then the shorter first.
 int CompareBytes(const char* a, size_t aSize, const char* b, size_t bSize);
 int MapCompareResult(ScriptVM& vm, const ScriptValue& compare, const ScriptValue& a, const ScriptValue& b);

@@ -314,6 +314,8 @@ std::string FormatNumberDigits(double value, char kind, unsigned precision, bool
 {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+    // -0 is written as 0, as the sign goes only before a value below zero.
+    if (value == 0) value = 0;
     const bool negative = value < 0;
     std::string digits;
     int exponent = 0;

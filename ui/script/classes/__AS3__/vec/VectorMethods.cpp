@@ -418,7 +418,7 @@ int OptionOrder(ScriptVM& vm, int32_t options, const ScriptValue& a, const Scrip
     if (options & SortNumeric) {
         double x = 0, y = 0;
         if (!a.ToNumber(x) || !b.ToNumber(y)) return 0;
-        order = x < y ? -1 : x > y ? 1 : 0;
+        order = CompareSortNumbers(x, y);
     } else {
         ASString ta(vm.GetStringManager()), tb(vm.GetStringManager());
         if (!a.ToString(ta) || !b.ToString(tb)) return 0;
