@@ -899,7 +899,9 @@ bool MethodTracer::TraceInstruction(uint8_t opcode)
         if (!CheckRegister(u)) return false;
         Cur.Registers[u].SetUndefined();
         Cur.Written[u] = 0;
-        return true;
+        // The register must read undefined at run time as well: left as it was, it kept its old
+        // value (and reference) while the code after it was typed for undefined.
+        return Emit(opcode) && EmitWord(u);
     case OpLabel:
         return true;
     case OpJump: {

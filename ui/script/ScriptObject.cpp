@@ -185,8 +185,7 @@ bool ScriptObject::FindObjectProperty(ScriptPropertyRef& out, const Multiname& n
     for (ScriptTraits* traits = Traits.Get(); traits; traits = traits->GetParent()) {
         ScriptClass* owner = traits->GetClass();
         ScriptObject* prototype = owner ? owner->GetPrototype() : nullptr;
-        // Prototype functions also answer the names of the interfaces a native class implements.
-        if (prototype && prototype != this && prototype->FindOwnProperty(out, name, text, true)) return true;
+        if (prototype && prototype != this && prototype->FindOwnProperty(out, name, text)) return true;
     }
     return false;
 }

@@ -291,7 +291,7 @@ TEST_F(MethodTracerTest, InstructionForms)
         {"ifne of two ints", Code({Op({0xD1, 0xD1}), Branch(0x14, 0), Op({0x47})}), {209, 209, 159, 0, 71}},
         {"ifstrictne of two Numbers", Code({Op({0xD3, 0xD3}), Branch(0x1A, 0), Op({0x47})}), {211, 211, 191, 0, 71}},
         {"iflt of an int and a Number", Code({Op({0xD1, 0xD3}), Branch(0x15, 0), Op({0x47})}), {209, 211, 21, 0, 71}},
-        {"kill leaves undefined", Op({0x08, 1, 0xD1, 0x29, 0x47}), {209, 107, 71}},
+        {"kill clears the register and leaves undefined", Op({0x08, 1, 0xD1, 0x29, 0x47}), {8, 1, 209, 107, 71}},
         {"convert_i of a pushed byte", Op({0x24, 3, 0x73, 0x48}), {36, 3, 72}},
         {"convert_d of a pushed byte", Op({0x24, 5, 0x75, 0x90, 0x48}), {36, 5, 117, 84, 72}},
         {"not of a Boolean", Op({0x27, 0x96, 0x48}), {39, 34, 72}},

@@ -2014,6 +2014,12 @@ TEST_F(ScriptInterpreterTest, EachInstructionLeavesItsResult)
         {"nop, label", bytes({0x24, 4, 0x02, 0x09}), "4"},
         // registers
         {"kill, then a write of another kind", then(bytes({0x24, 5, 0xD5, 0x08, 1}), then(text("s"), bytes({0xD5, 0xD1}))), "s"},
+        {"kill of an int, then a read", bytes({0x24, 5, 0xD5, 0x08, 1, 0xD1}), "undefined"},
+        {"kill of an object, then a read", then(text("a"), bytes({0x24, 1, 0x55, 1, 0xD5, 0x08, 1, 0xD1})), "undefined"},
+        {"kill on the path taken, then a read after the join", bytes({0x24, 5, 0xD5, 0x26, 0x12, 2, 0, 0, 0x08, 1, 0xD1}),
+         "undefined"},
+        {"kill on the path not taken, then a read after the join", bytes({0x24, 5, 0xD5, 0x27, 0x12, 2, 0, 0, 0x08, 1, 0xD1}),
+         "5"},
         {"inclocal of text", then(text("1.5"), bytes({0xD5, 0x92, 1, 0xD1})), "2.5"},
         {"declocal of int", bytes({0x24, 1, 0xD5, 0x94, 1, 0xD1}), "0"},
         {"inclocal_i of a double", then(push(2.5), bytes({0xD5, 0xC2, 1, 0xD1})), "3"},

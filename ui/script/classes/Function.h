@@ -22,6 +22,8 @@ public:
     // Starts the function for the running interpreter; the plain form does nothing.
     virtual void Enter(const ScriptValue& thisValue, unsigned argc, const ScriptValue* argv, bool discard) {}
     virtual uint32_t GetLength() const { return 0; }
+    // The number naming the function in its "Function-" text: the plain form has none of its own.
+    virtual uint64_t GetTextIdentifier() const { return 0; }
 
     ScriptObject* GetPrototypeObject() const { return Prototype.Get(); }
     // The object new makes: a plain Object that looks up on the prototype as it is now (one

@@ -84,6 +84,34 @@ uint32_t EntryLength(const ScriptValue& entry)
     return uint32_t(file->GetData().Methods[size_t(method)]->ParamTypes.GetSize());
 }
 
+// The function object a value holds, and whether it wraps a native row; null for any other value.
+const instance::Function* FunctionObjectOf(ScriptVM& vm, const ScriptValue& value, bool& wrapsRow)
+{
+    wrapsRow = false;
+    switch (value.GetKind()) {
+    case ScriptValue::Kind_ThunkFunction:
+        wrapsRow = true;
+        return static_cast<instance::ThunkFunction*>(value.GetObject());
+    case ScriptValue::Kind_Object:
+    case ScriptValue::Kind_Function: {
+        auto* object = static_cast<ScriptObject*>(value.GetObject());
+        ScriptTraits* traits = object ? object->GetTraits() : nullptr;
+        // A function object wrapping a native method, read back from a property as a plain object
+        // value, is still that wrapper.
+        auto* functionClass = static_cast<FunctionClassTraits*>(vm.GetBuiltinClassTraits(ScriptVM::Builtin::Function));
+        if (traits && functionClass && traits == functionClass->GetVariant(FunctionClassTraits::Variant::ThunkFunction)) {
+            wrapsRow = true;
+            return static_cast<instance::ThunkFunction*>(object);
+        }
+        if (traits && !traits->IsClassTraits() && traits->GetTypeNumber() == ScriptTraits::Type_Function &&
+            traits->GetInstanceSize() >= sizeof(instance::Function))
+            return static_cast<instance::Function*>(object);
+        return nullptr;
+    }
+    default: return nullptr;
+    }
+}
+
 void FunctionLengthBody(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result,
                         unsigned, const ScriptValue*)
 {
@@ -98,25 +126,13 @@ void FunctionLengthBody(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue
         if (const ScriptValue* entry = ScriptVTable::FindEntry(thisValue, owner)) length = EntryLength(*entry);
         break;
     }
-    case ScriptValue::Kind_ThunkFunction:
-        if (auto* wrapped = static_cast<instance::ThunkFunction*>(thisValue.GetObject()))
-            length = FunctionClass::GetRowLength(wrapped->GetRow());
-        break;
-    case ScriptValue::Kind_Object:
-    case ScriptValue::Kind_Function: {
-        auto* object = static_cast<ScriptObject*>(thisValue.GetObject());
-        ScriptTraits* traits = object ? object->GetTraits() : nullptr;
-        // A function object wrapping a native method, read back from a property as a plain object
-        // value, still measures by its row.
-        auto* functionClass = static_cast<FunctionClassTraits*>(vm.GetBuiltinClassTraits(ScriptVM::Builtin::Function));
-        if (traits && functionClass && traits == functionClass->GetVariant(FunctionClassTraits::Variant::ThunkFunction))
-            length = FunctionClass::GetRowLength(static_cast<instance::ThunkFunction*>(object)->GetRow());
-        else if (traits && !traits->IsClassTraits() && traits->GetTypeNumber() == ScriptTraits::Type_Function &&
-                 traits->GetInstanceSize() >= sizeof(instance::Function))
-            length = static_cast<instance::Function*>(object)->GetLength();
+    default: {
+        bool wrapsRow = false;
+        if (const instance::Function* function = FunctionObjectOf(vm, thisValue, wrapsRow))
+            length = wrapsRow ? FunctionClass::GetRowLength(static_cast<const instance::ThunkFunction*>(function)->GetRow())
+                              : function->GetLength();
         break;
     }
-    default: break;
     }
     result.SetUInt32(length);
 }
@@ -125,8 +141,9 @@ void FunctionToStringBody(const MethodThunkEntry&, ScriptVM& vm, const ScriptVal
                           unsigned, const ScriptValue*)
 {
     char text[64];
-    if (thisValue.GetKind() == ScriptValue::Kind_Thunk)
-        std::snprintf(text, sizeof(text), "[object Function-%" PRIx64 "]", uint64_t(thisValue.GetPrimaryBits()));
+    uint64_t identifier = 0;
+    if (thisValue.GetKind() == ScriptValue::Kind_Thunk && FunctionClass::GetTextIdentifier(vm, thisValue, identifier))
+        std::snprintf(text, sizeof(text), "[object Function-%" PRIx64 "]", identifier);
     else
         std::snprintf(text, sizeof(text), "function Function() {}");
     ASString out(vm.GetStringManager());
@@ -200,6 +217,31 @@ const ClassRegistration FunctionClass::Registration{&TypeDesc, nullptr, 0, 0, 3,
 uint32_t FunctionClass::GetRowLength(const MethodThunkEntry& row)
 {
     return row.GetMaxArgs() == MethodThunkEntry::AnyArgumentCount ? row.GetMinArgs() : row.GetMaxArgs();
+}
+
+bool FunctionClass::GetTextIdentifier(ScriptVM& vm, const ScriptValue& value, uint64_t& out)
+{
+    out = 0;
+    switch (value.GetKind()) {
+    // A native row's address, or a bytecode method's index.
+    case ScriptValue::Kind_Thunk:
+    case ScriptValue::Kind_ThunkClosure:
+    case ScriptValue::Kind_MethodInfo: out = value.GetPrimaryBits(); return true;
+    case ScriptValue::Kind_VTableIndex:
+    case ScriptValue::Kind_VTableClosure: {
+        ScriptTraits* owner = nullptr;
+        const ScriptValue* entry = ScriptVTable::FindEntry(value, owner);
+        if (entry && (entry->GetKind() == ScriptValue::Kind_Thunk || entry->GetKind() == ScriptValue::Kind_MethodInfo))
+            out = entry->GetPrimaryBits();
+        return true;
+    }
+    default: {
+        bool wrapsRow = false;
+        const instance::Function* function = FunctionObjectOf(vm, value, wrapsRow);
+        if (function) out = function->GetTextIdentifier();
+        return function != nullptr;
+    }
+    }
 }
 
 ScriptClassTraits* FunctionClass::Create(ScriptVM& vm)

@@ -30,6 +30,9 @@ public:
 
     // The length of a native method's row: its maximum, or its minimum when it takes any number.
     static uint32_t GetRowLength(const MethodThunkEntry& row);
+    // Whether the value is a function, and the number its "Function-" text shows: the native row
+    // it runs or wraps, or the index of its bytecode method (0 for a plain function object).
+    static bool GetTextIdentifier(ScriptVM& vm, const ScriptValue& value, uint64_t& out);
 };
 
 // The class traits of Function: callable values pass unchanged, the rest through the VM's class

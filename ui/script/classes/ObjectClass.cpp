@@ -9,10 +9,13 @@
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/ClassClass.h"
+#include "ui/script/classes/FunctionClass.h"
 #include "ui/script/classes/Namespace.h"
 #include "ui/script/classes/ThunkFunction.h"
 #include "ui/script/classes/VectorClass.h"
 
+#include <cinttypes>
+#include <cstdio>
 #include <new>
 
 namespace Vantorium::Wqo {
@@ -141,9 +144,6 @@ const char* ObjectPrimitiveClassName(ScriptValue::Kind kind)
     case ScriptValue::Kind_Number: return "Number";
     case ScriptValue::Kind_String: return "String";
     case ScriptValue::Kind_Namespace: return "Namespace";
-    case ScriptValue::Kind_Thunk:
-    case ScriptValue::Kind_ThunkClosure:
-    case ScriptValue::Kind_VTableClosure: return "Function";
     default: return "Object";
     }
 }
@@ -153,7 +153,13 @@ void ObjectToString(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& th
 {
     ASString name(vm.GetStringManager());
     ScriptObject* object = ObjectOfValue(thisValue);
-    if (object && object->GetTraits()) {
+    uint64_t identifier = 0;
+    if (FunctionClass::GetTextIdentifier(vm, thisValue, identifier)) {
+        // Each function names itself apart from the others.
+        char text[40];
+        std::snprintf(text, sizeof(text), "Function-%" PRIx64, identifier);
+        name = text;
+    } else if (object && object->GetTraits()) {
         if (!VectorClass::ScriptName(object->GetTraits(), name, false)) object->GetTraits()->GetName(name);
     } else {
         name = ObjectPrimitiveClassName(thisValue.GetKind());

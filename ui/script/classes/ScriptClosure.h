@@ -34,6 +34,7 @@ public:
     void Invoke(const ScriptValue& thisValue, ScriptValue& result, unsigned argc, const ScriptValue* argv) override;
     void Enter(const ScriptValue& thisValue, unsigned argc, const ScriptValue* argv, bool discard) override;
     uint32_t GetLength() const override;
+    uint64_t GetTextIdentifier() const override { return MethodIndex; }
     // A new plain object as this; with flag the frame is left for the running loop, which answers
     // with the object when it returns.
     void Construct(ScriptValue& result, unsigned argc, const ScriptValue* argv, bool flag) override;

@@ -5,6 +5,7 @@
 
 #include "ui/script/classes/Function.h"
 
+#include <cstdint>
 #include <new>
 
 namespace Vantorium::Wqo {
@@ -25,6 +26,7 @@ public:
     void Invoke(const ScriptValue& thisValue, ScriptValue& result, unsigned argc, const ScriptValue* argv) override;
     void Enter(const ScriptValue& thisValue, unsigned argc, const ScriptValue* argv, bool discard) override;
     const MethodThunkEntry& GetRow() const { return *pRow; }
+    uint64_t GetTextIdentifier() const override { return uint64_t(reinterpret_cast<uintptr_t>(pRow)); }
 
 protected:
     // Room for a function object of size bytes over the thunk-function traits, with the collector
