@@ -455,6 +455,7 @@ void QelPropertyPage::Destroy(QelPropertyPage* page)
         *entry = QelPropertyEntry{};
     }
     page->mEntries.Clear();
+    page->mRootConnection = nullptr;
     if (page->mParent) {
         QelArray<QelPropertyPage*>& siblings = page->mParent->mDerived;
         QelPropertyPage* last = siblings.RemoveLast();
@@ -686,6 +687,7 @@ void QelPropertyPage::RemoveOwnEntry(int id)
     SetEntryDefinition(entry, nullptr);
     QelPropertyValue::Release(entry->value);
     QelPropertyConnection* connection = entry->connection;
+    if (id == 0) mRootConnection = nullptr;
     // The node stays in its block unused; it is cleared so nothing reads stale records.
     *entry = QelPropertyEntry{};
     ReleaseConnection(connection);
@@ -1300,6 +1302,7 @@ bool QelPropertyPage::SetOwnConnection(int id, QelPropertyConnection* record)
     QelPropertyEntry* own = record ? MakeOwnEntry(id) : GetOwnEntry(id);
     if (!own) return record == nullptr;
     own->connection = record;
+    if (id == 0) mRootConnection = record;
     if (!record) DropOwnEntryIfEmpty(id);
     return true;
 }

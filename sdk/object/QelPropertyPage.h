@@ -189,6 +189,7 @@ public:
     // Connection record held by this page for the id (the record's count is the caller's).
     QelPropertyConnection* GetOwnConnection(int id) const
     {
+        if (id == 0) return mRootConnection;
         const QelPropertyEntry* own = GetOwnEntry(id);
         return own ? own->connection : nullptr;
     }
@@ -259,6 +260,9 @@ private:
     void ChildIndexFree();
     bool CopyDataTypeChildren(int id, QelPropertyPage* dataType, int depth);
 
+    // The root's record, as its own entry holds it: every connection query on an object reads it,
+    // and here it shares the page's first line instead of costing the slot and the entry a miss each.
+    QelPropertyConnection* mRootConnection = nullptr;
     SlotList mEntries;                   // own entries sorted by id
     PoolBlock* mBlocks = nullptr;        // entry storage, freed with the page
     int mPoolTotal = 0;

@@ -2,6 +2,7 @@
 #include "sdk/core/QelNamePool.h"
 #include "sdk/core/QelPropertyHandle.h"
 #include "sdk/core/QelString.h"
+#include "sdk/object/QelConnectionPoint.h"
 #include "sdk/object/QelPropertyConnection.h"
 #include "sdk/object/QelPropertyPage.h"
 #include "sdk/object/QelValueType.h"
@@ -876,6 +877,53 @@ TEST_F(PropertyPage, PushToTemplateMovesDeclarationsAndKeepsConnections)
     first.Destroy();
     EXPECT_EQ(destroyed, 1);
     second.Destroy();
+}
+
+// The root's connection record is read without visiting its entry: whatever happens to it (made,
+// asked for again, dropped with its entry or from an entry a flag word keeps, merged with the page's
+// declarations, made anew), the page and the connection layer answer with the record the entry
+// holds, and no other property reads it.
+TEST_F(PropertyPage, RootConnectionRecordFollowsItsEntry)
+{
+    enum Action { kMake, kDrop, kMerge, kFlag };
+    const Action actions[] = {kMake, kMake,  kDrop, kDrop, kMake, kMerge, kDrop,
+                              kMerge, kMake, kFlag, kDrop, kDrop, kMake, kDrop};
+    QelPropertyHandle object = QelPropertyHandle::CreatePage(node);
+    ASSERT_TRUE(object.IsValid());
+    const QelPropertyHandle size = object.Add("Size", number);
+    ASSERT_TRUE(size.IsValid());
+    QelPropertyPage* page = object.GetPage();
+    for (size_t i = 0; i < sizeof actions / sizeof actions[0]; ++i) {
+        SCOPED_TRACE(testing::Message() << "step " << i);
+        QelConnectionPoint* before = QelGetConnectionPoint(object, false);
+        switch (actions[i]) {
+        case kMake:
+            ASSERT_NE(QelGetConnectionPoint(object, true), nullptr);
+            break;
+        case kDrop: {
+            QelPropertyConnection* record = page->GetOwnConnection(0);
+            ASSERT_TRUE(page->SetOwnConnection(0, nullptr));
+            if (record) record->destroy(record);
+            break;
+        }
+        case kMerge:
+            ASSERT_TRUE(object.PushToTemplate());
+            break;
+        case kFlag:
+            ASSERT_TRUE(object.ModifyFlag(0x1, true));
+            break;
+        }
+        const QelPropertyEntry* own = page->GetOwnEntry(0);
+        QelPropertyConnection* held = own ? own->connection : nullptr;
+        EXPECT_EQ(held != nullptr, actions[i] == kMake || (actions[i] != kDrop && before));
+        EXPECT_EQ(page->GetOwnConnection(0), held);
+        QelConnectionPoint* point = QelGetConnectionPoint(object, false);
+        EXPECT_EQ(point ? point->GetOwner() : nullptr, static_cast<void*>(held));
+        if (before && actions[i] != kDrop) EXPECT_EQ(point, before);
+        EXPECT_EQ(page->GetOwnConnection(size.GetId()), nullptr);
+        EXPECT_EQ(QelGetConnectionPoint(size, false), nullptr);
+    }
+    object.Destroy();
 }
 
 // A property added to a page has its name, value and flags held there until a page below merges
