@@ -131,9 +131,15 @@ size_t QelNativeBlockReader::ReadText(int64_t offset, char* out, size_t want)
             done += mStream->Read(out + done, rest);
             break;
         }
-        const size_t got = mStream->Read(top->mWindow.GetArray(), size_t(top->mWindow.GetCount()));
-        top->mWindowOffset = at;
-        top->mWindowFill = int(got);
+        // A child starts inside the chunk its parent read, so it may start up to a chunk behind
+        // where the window ends: a step forward keeps the window's last quarter, which such a
+        // child found again only by reading it from the stream a second time.
+        char* window = top->mWindow.GetArray();
+        const int keep = at == windowEnd ? std::min(top->mWindowFill, top->mWindow.GetCount() / 4) : 0;
+        if (keep > 0) std::memmove(window, window + (top->mWindowFill - keep), size_t(keep));
+        const size_t got = mStream->Read(window + keep, size_t(top->mWindow.GetCount() - keep));
+        top->mWindowOffset = at - keep;
+        top->mWindowFill = keep + int(got);
         if (got == 0) break;
     }
     return done;
