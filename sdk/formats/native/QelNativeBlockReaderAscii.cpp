@@ -192,24 +192,30 @@ bool QelNativeBlockReader::ResumeAfterSkip()
     return true;
 }
 
+int QelNativeBlockReader::NextBrace(int from)
+{
+    static constexpr char kSpecials[] = {'{', '}'};
+    const char* chunk = mPhysical.GetArray();
+    // The next of each character from here on, found once per chunk and character: positions
+    // asked for only rise until the chunk changes.
+    int next = mChunkFill;
+    for (int k = 0; k < 2; ++k) {
+        if (mNextSpecial[k] < from) {
+            const void* at = from < mChunkFill ? std::memchr(chunk + from, kSpecials[k], size_t(mChunkFill - from)) : nullptr;
+            mNextSpecial[k] = at ? int(static_cast<const char*>(at) - chunk) : mChunkFill;
+        }
+        if (mNextSpecial[k] < next) next = mNextSpecial[k];
+    }
+    return next;
+}
+
 bool QelNativeBlockReader::PassNestedLines()
 {
     // Only braces change the depth: a quote pair never spans a line, so a line without braces
     // is passed whole whatever quotes it holds.
-    static constexpr char kSpecials[] = {'{', '}'};
     for (;;) {
         const char* chunk = mPhysical.GetArray();
-        // The next of each character from here on, found once per chunk and character.
-        int next = mChunkFill;
-        for (int k = 0; k < 2; ++k) {
-            if (mNextSpecial[k] < mChunkPosition) {
-                const void* at = mChunkPosition < mChunkFill
-                                     ? std::memchr(chunk + mChunkPosition, kSpecials[k], size_t(mChunkFill - mChunkPosition))
-                                     : nullptr;
-                mNextSpecial[k] = at ? int(static_cast<const char*>(at) - chunk) : mChunkFill;
-            }
-            if (mNextSpecial[k] < next) next = mNextSpecial[k];
-        }
+        const int next = NextBrace(mChunkPosition);
         // Up to the start of the line that holds it, or of the chunk's unfinished last line.
         int lineStart = next;
         while (lineStart > mChunkPosition && chunk[lineStart - 1] != '\n') --lineStart;
@@ -259,11 +265,12 @@ bool QelNativeBlockReader::FillLine()
         if (start == length || text[start] == ';') continue;
 
         // Most lines (values, array elements, property records) hold no braces: quotes on them
-        // only keep braces from counting, so such a line is taken (or passed) whole.
-        const size_t span = size_t(length - start);
-        if (!std::memchr(text + start, '{', span) && !std::memchr(text + start, '}', span)) {
+        // only keep braces from counting, so such a line is taken (or passed) whole. The chunk's
+        // next brace tells, without a search of each line for each brace.
+        const int lineAt = int(text - mPhysical.GetArray());
+        if (NextBrace(lineAt + start) >= lineAt + length) {
             if (mBraceDepth > 0) continue;
-            if (!AppendLine(text + start, span)) return false;
+            if (!AppendLine(text + start, size_t(length - start))) return false;
             return true;
         }
 
