@@ -514,3 +514,30 @@ TEST_F(NativeAscii, BlocksThreeDeepReadAlikeAcrossTheWindowsSteps)
     mFile.EndReadBlock();
     EXPECT_EQ(mStatus.GetCode(), 0) << mStatus.GetErrorString();
 }
+
+TEST_F(NativeAscii, LinesReadAlikeWhateverEndsThem)
+{
+    // Each body read with line feeds, with carriage returns before them, and with the last line
+    // end left off, so that the file ends inside the last line's last token.
+    const char* bodies[] = {
+        "A: 1, 2.5,-3\nB: \"x y\", \"\"\nLast: 7",
+        "A: \"q\"\nSpaced Name: z\nLast: \"s&quot;t\"",
+        "A: 1 {\n\tB: 2, \"c\"\n\tC: d e\n}\nLast: w ",
+        "O: {\n\tM: 1 {\n\t\tP: \"n\", 4\n\t}\n\tN: 5\n}",
+        "Last: a:b",
+    };
+    for (const char* body : bodies) {
+        SCOPED_TRACE(body);
+        const std::string lf = std::string(body) + "\n";
+        ASSERT_TRUE(OpenText(File(lf)));
+        const std::string expected = Dump(mFile);
+        EXPECT_NE(expected, "");
+        std::string crlf;
+        for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        for (const std::string& text : {crlf, std::string(body)}) {
+            ASSERT_TRUE(OpenText(File(text)));
+            EXPECT_EQ(Dump(mFile), expected);
+        }
+        EXPECT_EQ(mStatus.GetCode(), 0) << mStatus.GetErrorString();
+    }
+}
