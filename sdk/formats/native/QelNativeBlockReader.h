@@ -135,6 +135,9 @@ private:
     size_t ReadText(int64_t offset, char* out, size_t want);
     // Moves to the start of the next line that holds a brace or a quote (or the last line).
     bool PassNestedLines();
+    // The chunk position of the first brace at or after from (positions asked for rise until the
+    // chunk changes); the chunk's fill when there is none.
+    int NextBrace(int from);
     void ForgetSpecials();
     // Moves to the closing brace of a block stepped over, when there is one.
     bool ResumeAfterSkip();

@@ -131,9 +131,15 @@ size_t QelNativeBlockReader::ReadText(int64_t offset, char* out, size_t want)
             done += mStream->Read(out + done, rest);
             break;
         }
-        const size_t got = mStream->Read(top->mWindow.GetArray(), size_t(top->mWindow.GetCount()));
-        top->mWindowOffset = at;
-        top->mWindowFill = int(got);
+        // A child starts inside the chunk its parent read, so it may start up to a chunk behind
+        // where the window ends: a step forward keeps the window's last quarter, which such a
+        // child found again only by reading it from the stream a second time.
+        char* window = top->mWindow.GetArray();
+        const int keep = at == windowEnd ? std::min(top->mWindowFill, top->mWindow.GetCount() / 4) : 0;
+        if (keep > 0) std::memmove(window, window + (top->mWindowFill - keep), size_t(keep));
+        const size_t got = mStream->Read(window + keep, size_t(top->mWindow.GetCount() - keep));
+        top->mWindowOffset = at - keep;
+        top->mWindowFill = keep + int(got);
         if (got == 0) break;
     }
     return done;
@@ -186,24 +192,30 @@ bool QelNativeBlockReader::ResumeAfterSkip()
     return true;
 }
 
+int QelNativeBlockReader::NextBrace(int from)
+{
+    static constexpr char kSpecials[] = {'{', '}'};
+    const char* chunk = mPhysical.GetArray();
+    // The next of each character from here on, found once per chunk and character: positions
+    // asked for only rise until the chunk changes.
+    int next = mChunkFill;
+    for (int k = 0; k < 2; ++k) {
+        if (mNextSpecial[k] < from) {
+            const void* at = from < mChunkFill ? std::memchr(chunk + from, kSpecials[k], size_t(mChunkFill - from)) : nullptr;
+            mNextSpecial[k] = at ? int(static_cast<const char*>(at) - chunk) : mChunkFill;
+        }
+        if (mNextSpecial[k] < next) next = mNextSpecial[k];
+    }
+    return next;
+}
+
 bool QelNativeBlockReader::PassNestedLines()
 {
     // Only braces change the depth: a quote pair never spans a line, so a line without braces
     // is passed whole whatever quotes it holds.
-    static constexpr char kSpecials[] = {'{', '}'};
     for (;;) {
         const char* chunk = mPhysical.GetArray();
-        // The next of each character from here on, found once per chunk and character.
-        int next = mChunkFill;
-        for (int k = 0; k < 2; ++k) {
-            if (mNextSpecial[k] < mChunkPosition) {
-                const void* at = mChunkPosition < mChunkFill
-                                     ? std::memchr(chunk + mChunkPosition, kSpecials[k], size_t(mChunkFill - mChunkPosition))
-                                     : nullptr;
-                mNextSpecial[k] = at ? int(static_cast<const char*>(at) - chunk) : mChunkFill;
-            }
-            if (mNextSpecial[k] < next) next = mNextSpecial[k];
-        }
+        const int next = NextBrace(mChunkPosition);
         // Up to the start of the line that holds it, or of the chunk's unfinished last line.
         int lineStart = next;
         while (lineStart > mChunkPosition && chunk[lineStart - 1] != '\n') --lineStart;
@@ -253,11 +265,12 @@ bool QelNativeBlockReader::FillLine()
         if (start == length || text[start] == ';') continue;
 
         // Most lines (values, array elements, property records) hold no braces: quotes on them
-        // only keep braces from counting, so such a line is taken (or passed) whole.
-        const size_t span = size_t(length - start);
-        if (!std::memchr(text + start, '{', span) && !std::memchr(text + start, '}', span)) {
+        // only keep braces from counting, so such a line is taken (or passed) whole. The chunk's
+        // next brace tells, without a search of each line for each brace.
+        const int lineAt = int(text - mPhysical.GetArray());
+        if (NextBrace(lineAt + start) >= lineAt + length) {
             if (mBraceDepth > 0) continue;
-            if (!AppendLine(text + start, span)) return false;
+            if (!AppendLine(text + start, size_t(length - start))) return false;
             return true;
         }
 

@@ -167,6 +167,9 @@ void QelNativeReader6::RelocateSceneMedia(QelScene* scene, const std::vector<Qel
     std::unordered_map<std::string, size_t> firsts;
     for (size_t i = 0; i < mediaNames.size() && i < fileNames.size(); ++i)
         firsts.emplace(std::string(mediaNames[i].Buffer()), i);
+    // Without a file to point at nothing moves: most files have no textures, and walking every
+    // attribute and scene member for none was a twentieth of a version-6 import.
+    if (firsts.empty()) return;
     auto find = [&](const QelString& media) -> const QelString* {
         if (media.IsEmpty()) return nullptr;
         const auto found = firsts.find(std::string(media.Buffer()));

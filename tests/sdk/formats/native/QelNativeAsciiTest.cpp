@@ -458,3 +458,86 @@ TEST_F(NativeAscii, SiblingBlocksReuseTheStorageOfTheLast)
         EXPECT_LT(allocations, kBlocks / 4) << "allocations for " << kBlocks - 1 << " blocks";
     }
 }
+
+TEST_F(NativeAscii, BlocksThreeDeepReadAlikeAcrossTheWindowsSteps)
+{
+    // Records in file order, each with a property block, as an import reads them: a record's
+    // property block starts inside the text its record's reader read before, so as the readers'
+    // shared window steps forward, it may start behind the window's new start. Records of many
+    // lengths put those starts at different places around each step.
+    constexpr int kRecords = 4000;
+    auto record = [](int i) {
+        const std::string n = std::to_string(i);
+        return "\tModel: " + n + ", \"Model::node" + n + std::string(size_t(i % 37), 'x') + "\", \"Null\" {\n" +
+               "\t\tVersion: 232\n\t\tProperties70:  {\n\t\t\tP: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\"," + n +
+               "," + std::to_string(2 * i) + ",-" + n + "\n\t\t\tP: \"Tag\", \"KString\", \"\", \"\", \"t" + n +
+               "\"\n\t\t}\n\t\tShading: " + (i % 2 ? "Y" : "W") + "\n\t}\n";
+    };
+    std::string body = "Objects:  {\n";
+    for (int i = 0; i < kRecords; ++i) body += record(i);
+    ASSERT_TRUE(OpenText(File(body + "}\n")));
+    ASSERT_TRUE(mFile.BeginReadField("Objects"));
+    ASSERT_TRUE(mFile.BeginReadBlock());
+    ASSERT_EQ(mFile.GetFieldInstanceCount("Model"), kRecords);
+    int wrong = 0;
+    int firstWrong = -1;
+    for (int i = 0; i < kRecords; ++i) {
+        std::string got;
+        ASSERT_TRUE(mFile.BeginReadFieldInstance("Model", i));
+        got += std::to_string(mFile.ReadLongLong()) + " " + mFile.ReadString();
+        if (mFile.BeginReadBlock()) {
+            got += " " + std::to_string(mFile.ReadIntField("Version", 0));
+            if (mFile.BeginReadField("Properties70")) {
+                if (mFile.BeginReadBlock()) {
+                    for (int j = 0; mFile.BeginReadFieldInstance("P", j); ++j) {
+                        got += " P";
+                        while (mFile.GetRemainingValueCount() > 0) got += std::string(" ") + mFile.ReadString();
+                    }
+                    mFile.EndReadBlock();
+                }
+                mFile.EndReadField();
+            }
+            got += std::string(" ") + mFile.ReadStringField("Shading", "");
+            mFile.EndReadBlock();
+        }
+        mFile.EndReadField();
+        const std::string n = std::to_string(i);
+        const std::string expected = n + " Model::node" + n + std::string(size_t(i % 37), 'x') +
+                                     " 232 P Lcl Translation Lcl Translation  A " + n + " " + std::to_string(2 * i) +
+                                     " -" + n + " P Tag KString   t" + n + " " + (i % 2 ? "Y" : "W");
+        if (got != expected && wrong++ == 0) {
+            firstWrong = i;
+            EXPECT_EQ(got, expected) << "record " << i;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "first at record " << firstWrong;
+    mFile.EndReadBlock();
+    EXPECT_EQ(mStatus.GetCode(), 0) << mStatus.GetErrorString();
+}
+
+TEST_F(NativeAscii, LinesReadAlikeWhateverEndsThem)
+{
+    // Each body read with line feeds, with carriage returns before them, and with the last line
+    // end left off, so that the file ends inside the last line's last token.
+    const char* bodies[] = {
+        "A: 1, 2.5,-3\nB: \"x y\", \"\"\nLast: 7",
+        "A: \"q\"\nSpaced Name: z\nLast: \"s&quot;t\"",
+        "A: 1 {\n\tB: 2, \"c\"\n\tC: d e\n}\nLast: w ",
+        "O: {\n\tM: 1 {\n\t\tP: \"n\", 4\n\t}\n\tN: 5\n}",
+        "Last: a:b",
+    };
+    for (const char* body : bodies) {
+        SCOPED_TRACE(body);
+        const std::string lf = std::string(body) + "\n";
+        ASSERT_TRUE(OpenText(File(lf)));
+        const std::string expected = Dump(mFile);
+        EXPECT_NE(expected, "");
+        std::string crlf;
+        for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        for (const std::string& text : {crlf, std::string(body)}) {
+            ASSERT_TRUE(OpenText(File(text)));
+            EXPECT_EQ(Dump(mFile), expected);
+        }
+        EXPECT_EQ(mStatus.GetCode(), 0) << mStatus.GetErrorString();
+    }
+}
