@@ -79,7 +79,7 @@ TEST_F(ObjectHeap, CommonObjectsStayWithinTheirBudget)
         int64_t budget; // bytes an object may take, its page and its place in the scene included
     };
     const Case cases[] = {
-        {"node", [](QelScene* s) { return QelNode::CreateInContainer(s, "group"); }, 2750},
+        {"node", [](QelScene* s) { return QelNode::CreateInContainer(s, "group"); }, 2200},
         {"mesh", [](QelScene* s) { return QelMesh::CreateInContainer(s, ""); }, 1250},
         {"material", [](QelScene* s) { return QelSurfacePhong::CreateInContainer(s, "material"); }, 1200},
     };
