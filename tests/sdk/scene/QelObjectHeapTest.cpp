@@ -80,7 +80,7 @@ TEST_F(ObjectHeap, CommonObjectsStayWithinTheirBudget)
     };
     const Case cases[] = {
         {"node", [](QelScene* s) { return QelNode::CreateInContainer(s, "group"); }, 2200},
-        {"mesh", [](QelScene* s) { return QelMesh::CreateInContainer(s, ""); }, 1250},
+        {"mesh", [](QelScene* s) { return QelMesh::CreateInContainer(s, ""); }, 1100},
         // As the readers make it: layer 0 with a material element of one index.
         {"mesh with materials",
          [](QelScene* s) {
@@ -88,7 +88,7 @@ TEST_F(ObjectHeap, CommonObjectsStayWithinTheirBudget)
              if (mesh) mesh->InitMaterialIndices(5);
              return mesh;
          },
-         1700},
+         1600},
         {"material", [](QelScene* s) { return QelSurfacePhong::CreateInContainer(s, "material"); }, 1200},
     };
     constexpr int kObjects = 64;
