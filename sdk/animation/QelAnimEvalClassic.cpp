@@ -11,6 +11,7 @@
 #include "sdk/scene/QelNode.h"
 
 #include <new>
+#include <utility>
 
 QelClassId QelAnimEvalClassic::ClassId;
 
@@ -125,15 +126,22 @@ void QelAnimEvalClassic::EvaluateNodeTransform(QelNodeEvalState& state, QelNode*
                                                int pivotSet, bool applyTarget)
 {
     if (!node) return;
-    state.transformState = &node->GetTransformState();
+    // Taken after the pivot set is loaded: a node whose state was still the default one may
+    // have just been given its own.
     if (pivotSet == 1) node->SetPivotSet(1);
+    state.transformState = &std::as_const(*node).GetTransformState();
     // The parent query walks connections; the steps below share one answer. A target's
     // evaluation nests in here, hence the save and restore.
     const ParentMemo saved = mParentMemo;
     mParentMemo = {node, node->GetParent()};
     QelAnimStack* stack = GetCurrentStack();
     ComputeLocalTRS(state, node, time, stack);
-    node->GetTransformState().SetInheritType(node->InheritType.Get<int>());
+    // Written only when it changes, so that a node left at the defaults keeps sharing them.
+    const int inheritType = node->InheritType.Get<int>();
+    if (state.transformState->GetInheritType() != inheritType) {
+        node->GetTransformState().SetInheritType(inheritType);
+        state.transformState = &std::as_const(*node).GetTransformState();
+    }
     ComputeGlobalTransform(state, node, time, stack, pivotSet, applyTarget);
     ComputeLocalTransform(state, node, time, stack, pivotSet, applyTarget);
     if (pivotSet == 1) node->SetPivotSet(0);
@@ -171,7 +179,7 @@ void QelAnimEvalClassic::ComputeLocalTRS(QelNodeEvalState& state, QelNode* node,
         }
     }
 
-    const QelTransformState& ts = node->GetTransformState();
+    const QelTransformState& ts = std::as_const(*node).GetTransformState();
     // A limit record without bounds clamps nothing, so its switch need not be read; the rotation
     // switch still matters when the clamp goes through the rotation space.
     const bool spaceForLimits = node->IsRotationSpaceForLimitOnly(0);
@@ -201,7 +209,7 @@ void QelAnimEvalClassic::ComputeLocalTRS(QelNodeEvalState& state, QelNode* node,
 void QelAnimEvalClassic::ComputeGlobalTransform(QelNodeEvalState& state, QelNode* node, const QelTime& time,
                                                 QelAnimStack* stack, int pivotSet, bool applyTarget)
 {
-    const QelTransformState& ts = node->GetTransformState();
+    const QelTransformState& ts = std::as_const(*node).GetTransformState();
     QelVector4 position(0.0, 0.0, 0.0, 0.0);
     QelAffineMatrix rotation;
     QelAffineMatrix scaling;

@@ -27,7 +27,7 @@ struct QelNodeEvalState {
     QelVector4 localScaling{0.0, 0.0, 0.0, 0.0};
     QelAffineMatrix localTransform;
     QelAffineMatrix globalTransform;
-    QelTransformState* transformState = nullptr; // the node's, not owned
+    const QelTransformState* transformState = nullptr; // the node's, not owned
     // Set while the state is being computed, so that a look-at loop reads it as it stands
     // instead of recursing forever.
     bool inProgress = false;

@@ -8,6 +8,8 @@
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
 
+#include <utility>
+
 QelClassId QelAnimEvaluator::ClassId;
 
 namespace {
@@ -85,7 +87,7 @@ QelNodeEvalState* QelAnimEvaluator::GetNodeEvalState(QelNode* node, const QelTim
         // Out of memory (or no node): compute into scratch and let the caller know it is not cached.
         QelNodeEvalState scratch;
         if (node) {
-            scratch.transformState = &node->GetTransformState();
+            scratch.transformState = &std::as_const(*node).GetTransformState();
             EvaluateNodeTransform(scratch, node, time, pivotSet, applyTarget);
         }
         mScratch = scratch;
@@ -117,7 +119,7 @@ QelNodeEvalState* QelAnimEvaluator::GetNodeEvalState(QelNode* node, const QelTim
         QelNodeEvalState* s = mChain[i].state;
         const bool outerScratch = mUsedScratch;
         mUsedScratch = false;
-        s->transformState = &n->GetTransformState();
+        s->transformState = &std::as_const(*n).GetTransformState();
         s->inProgress = true;
         EvaluateNodeTransform(*s, n, time, pivotSet, applyTarget);
         s->inProgress = false;
@@ -127,7 +129,7 @@ QelNodeEvalState* QelAnimEvaluator::GetNodeEvalState(QelNode* node, const QelTim
     }
     if (mChain.GetCount() == base) {
         // Not even the node could be linked: compute it alone.
-        state->transformState = &node->GetTransformState();
+        state->transformState = &std::as_const(*node).GetTransformState();
         state->inProgress = true;
         EvaluateNodeTransform(*state, node, time, pivotSet, applyTarget);
         state->inProgress = false;
@@ -306,7 +308,7 @@ void QelAnimEvaluator::ComputeLocalTRSFromGlobal(QelVector4& translation, QelVec
     }
     QelAffineMatrix r;
     r.SetRotation(local.GetRotation());
-    const QelTransformState& ts = node->GetTransformState();
+    const QelTransformState& ts = std::as_const(*node).GetTransformState();
     QelAnimMatrixToRotation(ts, rotation, r, false);
     scaling = local.GetScaling();
     QelAffineMatrix q;

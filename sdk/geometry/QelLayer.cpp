@@ -94,21 +94,32 @@ QelLayer* QelLayer::Create(QelLayerContainer* owner)
     return block ? new (block) QelLayer(owner) : nullptr;
 }
 
+QelLayer::~QelLayer() { QelFree(mChannels); }
+
+QelLayer::Channels* QelLayer::MakeChannels()
+{
+    if (!mChannels) mChannels = static_cast<Channels*>(QelCalloc(1, sizeof(Channels)));
+    return mChannels;
+}
+
 QelLayerElement** QelLayer::SlotFor(int type, bool uv)
 {
     if (type >= 1 && type <= kElementTypeCount) return &mElements[type - 1];
-    if (IsChannel(type)) return uv ? &mUVs[type - kFirstChannel] : &mTextures[type - kFirstChannel];
-    return nullptr;
+    if (!IsChannel(type) || !MakeChannels()) return nullptr;
+    return uv ? &mChannels->uvs[type - kFirstChannel] : &mChannels->textures[type - kFirstChannel];
 }
 
 QelLayerElement* QelLayer::GetLayerElementOfType(int type, bool uv) const
 {
-    QelLayerElement** slot = const_cast<QelLayer*>(this)->SlotFor(type, uv);
-    return slot ? *slot : nullptr;
+    if (type >= 1 && type <= kElementTypeCount) return mElements[type - 1];
+    if (!IsChannel(type)) return nullptr;
+    return uv ? UVAt(type - kFirstChannel) : TextureAt(type - kFirstChannel);
 }
 
 void QelLayer::SetLayerElementOfType(QelLayerElement* element, int type, bool uv)
 {
+    // Emptying a slot the layer does not have yet needs no block.
+    if (!element && !GetLayerElementOfType(type, uv)) return;
     if (QelLayerElement** slot = SlotFor(type, uv)) *slot = element;
 }
 
@@ -131,38 +142,45 @@ QEL_LAYER_ACCESSORS(GetVisibility, SetVisibility, QelLayerElementVisibility, 13)
 
 QelLayerElementUV* QelLayer::GetUVs(int channel) const
 {
-    return IsChannel(channel) ? static_cast<QelLayerElementUV*>(mUVs[channel - kFirstChannel]) : nullptr;
+    return IsChannel(channel) ? static_cast<QelLayerElementUV*>(UVAt(channel - kFirstChannel)) : nullptr;
 }
 
 QelLayerElementTexture* QelLayer::GetTextures(int channel) const
 {
-    return IsChannel(channel) ? static_cast<QelLayerElementTexture*>(mTextures[channel - kFirstChannel]) : nullptr;
+    return IsChannel(channel) ? static_cast<QelLayerElementTexture*>(TextureAt(channel - kFirstChannel)) : nullptr;
 }
 
 void QelLayer::SetUVs(QelLayerElementUV* element, int channel)
 {
     if (!IsChannel(channel)) return;
-    mUVs[channel - kFirstChannel] = element;
+    if (element || UVAt(channel - kFirstChannel)) {
+        if (!MakeChannels()) return;
+        mChannels->uvs[channel - kFirstChannel] = element;
+    }
     if (channel == kFirstChannel) mElements[kUVType - 1] = element;
 }
 
 void QelLayer::SetTextures(int channel, QelLayerElementTexture* element)
 {
     if (!IsChannel(channel)) return;
-    mTextures[channel - kFirstChannel] = element;
+    if (element || TextureAt(channel - kFirstChannel)) {
+        if (!MakeChannels()) return;
+        mChannels->textures[channel - kFirstChannel] = element;
+    }
     if (element) element->SetDataType(QelLayerElement::GetTextureChannelDataType(channel));
 }
 
 QelLayerElement* QelLayer::CreateLayerElementOfType(int type, bool uv)
 {
     if (type == 12) return mElements[11];
+    // Type 6 and the channel-14 UV slot are one element: both slots must be there.
     QelLayerElement** slot = SlotFor(type, uv);
-    if (!slot) return nullptr;
+    QelLayerElement** twin = type == kUVType ? SlotFor(kFirstChannel, true) : nullptr;
+    if (!slot || (type == kUVType && !twin)) return nullptr;
     QelLayerElement* element = NewElementOfType(mOwner, type, uv);
     if (!element) return nullptr;
     *slot = element;
-    // Type 6 and the channel-14 UV slot are one element.
-    if (type == kUVType) mUVs[0] = element;
+    if (twin) *twin = element;
     if (type == kFirstChannel && uv) mElements[kUVType - 1] = element;
     return element;
 }
@@ -170,8 +188,8 @@ QelLayerElement* QelLayer::CreateLayerElementOfType(int type, bool uv)
 int QelLayer::GetUVSetCount() const
 {
     int count = 0;
-    for (QelLayerElement* uv : mUVs)
-        if (uv) ++count;
+    for (int i = 0; i < kChannelCount; ++i)
+        if (UVAt(i)) ++count;
     return count;
 }
 
@@ -179,15 +197,15 @@ QelArray<int> QelLayer::GetUVSetChannels() const
 {
     QelArray<int> channels;
     for (int i = 0; i < kChannelCount; ++i)
-        if (mUVs[i]) channels.Add(kFirstChannel + i);
+        if (UVAt(i)) channels.Add(kFirstChannel + i);
     return channels;
 }
 
 QelArray<QelLayerElementUV*> QelLayer::GetUVSets() const
 {
     QelArray<QelLayerElementUV*> sets;
-    for (QelLayerElement* uv : mUVs)
-        if (uv) sets.Add(static_cast<QelLayerElementUV*>(uv));
+    for (int i = 0; i < kChannelCount; ++i)
+        if (QelLayerElement* uv = UVAt(i)) sets.Add(static_cast<QelLayerElementUV*>(uv));
     return sets;
 }
 
@@ -197,7 +215,7 @@ bool QelLayer::HoldsElement(const QelLayerElement* element) const
     for (QelLayerElement* e : mElements)
         if (e == element) return true;
     for (int i = 0; i < kChannelCount; ++i)
-        if (mUVs[i] == element || mTextures[i] == element) return true;
+        if (UVAt(i) == element || TextureAt(i) == element) return true;
     return false;
 }
 
@@ -212,9 +230,11 @@ bool QelLayer::ForgetElement(const QelLayerElement* element)
         }
     };
     for (QelLayerElement*& e : mElements) forget(e);
-    for (int i = 0; i < kChannelCount; ++i) {
-        forget(mUVs[i]);
-        forget(mTextures[i]);
+    if (mChannels) {
+        for (int i = 0; i < kChannelCount; ++i) {
+            forget(mChannels->uvs[i]);
+            forget(mChannels->textures[i]);
+        }
     }
     return found;
 }
@@ -237,8 +257,8 @@ void QelLayer::Clear()
     for (int t = 1; t <= kElementTypeCount; ++t)
         if (t != kUVType) release(mElements[t - 1]);
     for (int i = 0; i < kChannelCount; ++i) {
-        release(mUVs[i]);
-        release(mTextures[i]);
+        release(UVAt(i));
+        release(TextureAt(i));
     }
     release(mElements[kUVType - 1]);
 }
@@ -255,8 +275,10 @@ bool QelLayer::Copy(const QelLayer& source)
         mElements[t - 1] = copy;
         if (!copy) complete = false;
     }
+    // The source's channel elements go into channel slots of this layer: its block must be there.
+    if (source.mChannels && !MakeChannels()) return false;
     for (int i = 0; i < kChannelCount; ++i) {
-        if (const QelLayerElementTexture* from = static_cast<const QelLayerElementTexture*>(source.mTextures[i])) {
+        if (const QelLayerElementTexture* from = static_cast<const QelLayerElementTexture*>(source.TextureAt(i))) {
             QelLayerElementTexture* copy = QelLayerElementTexture::Create(mOwner, from->GetName());
             if (copy) {
                 CopyArraysByMode<void*>(*copy, *from);
@@ -265,18 +287,18 @@ bool QelLayer::Copy(const QelLayer& source)
             } else {
                 complete = false;
             }
-            mTextures[i] = copy;
+            mChannels->textures[i] = copy;
         }
-        if (const QelLayerElement* from = source.mUVs[i]) {
+        if (const QelLayerElement* from = source.UVAt(i)) {
             QelLayerElementUV* copy = QelLayerElementUV::Create(mOwner, from->GetName());
             if (copy)
                 CopyArraysByMode<QelVector2>(*copy, *from);
             else
                 complete = false;
-            mUVs[i] = copy;
+            mChannels->uvs[i] = copy;
         }
     }
-    mElements[kUVType - 1] = mUVs[0];
+    mElements[kUVType - 1] = UVAt(0);
     return complete;
 }
 
@@ -290,8 +312,8 @@ bool QelLayer::ContentWriteTo(QelStream& stream) const
     for (int t = 1; t <= kElementTypeCount; ++t)
         if (!entry(t, mElements[t - 1])) return false;
     for (int i = 0; i < kChannelCount; ++i) {
-        if (!entry(kFirstChannel + i, mTextures[i])) return false;
-        if (!entry(kFirstChannel + i, mUVs[i])) return false;
+        if (!entry(kFirstChannel + i, TextureAt(i))) return false;
+        if (!entry(kFirstChannel + i, UVAt(i))) return false;
     }
     return true;
 }
@@ -320,12 +342,12 @@ bool QelLayer::ContentReadFrom(QelStream& stream)
 
 int QelLayer::GetMemorySize() const
 {
-    int64_t size = sizeof(QelLayer);
+    int64_t size = sizeof(QelLayer) + (mChannels ? sizeof(Channels) : 0);
     for (QelLayerElement* element : mElements)
         if (element) size += element->GetMemorySize();
     for (int i = 0; i < kChannelCount; ++i) {
-        if (mTextures[i]) size += mTextures[i]->GetMemorySize();
-        if (mUVs[i]) size += mUVs[i]->GetMemorySize();
+        if (QelLayerElement* texture = TextureAt(i)) size += texture->GetMemorySize();
+        if (QelLayerElement* uv = UVAt(i)) size += uv->GetMemorySize();
     }
     return size > 0x7fffffff ? 0x7fffffff : int(size);
 }

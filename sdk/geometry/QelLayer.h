@@ -4,7 +4,8 @@
 // the layer. A layer never destroys elements in its destructor: Clear does, or the owning
 // container when it clears all layers. Clear destroys each distinct element once, however many
 // slots (of any layer of the container) hold it, and empties all of those slots.
-// Created only by QelLayerContainer, through the SDK allocator.
+// The channel slots are held in a block of their own, made when the first element goes into one:
+// most layers hold no texture or UV set. Created only by QelLayerContainer, through the SDK allocator.
 #pragma once
 
 #include "sdk/core/QelArray.h"
@@ -38,9 +39,9 @@ public:
     static QelLayer* Create(QelLayerContainer* owner);
 
     explicit QelLayer(QelLayerContainer* owner) : mOwner(owner) {}
-    virtual ~QelLayer() = default;
-    // Bytes of the layer and of every filled slot's element (the channel-14 UV element counts
-    // in the type-6 slot and in its UV slot).
+    virtual ~QelLayer();
+    // Bytes of the layer (its channel block included) and of every filled slot's element (the
+    // channel-14 UV element counts in the type-6 slot and in its UV slot).
     virtual int GetMemorySize() const;
 
     QelLayerContainer* GetOwner() const { return mOwner; }
@@ -108,11 +109,22 @@ public:
     QelLayer& operator=(const QelLayer&) = delete;
 
 private:
+    // Held untyped; the typed accessors cast on the way out.
+    struct Channels {
+        QelLayerElement* uvs[kChannelCount];
+        QelLayerElement* textures[kChannelCount];
+    };
+
+    // The slot to store into, the channel block made when missing; null for a type outside
+    // 1..30 or when the block cannot be made.
     QelLayerElement** SlotFor(int type, bool uv);
+    // The element in a channel slot (channel index 0..16); null while there is no block.
+    QelLayerElement* UVAt(int index) const { return mChannels ? mChannels->uvs[index] : nullptr; }
+    QelLayerElement* TextureAt(int index) const { return mChannels ? mChannels->textures[index] : nullptr; }
+    // The channel block, made (all slots empty) when missing; null when out of memory.
+    Channels* MakeChannels();
 
     QelLayerContainer* mOwner;
     QelLayerElement* mElements[kElementTypeCount] = {};
-    // Held untyped; the typed accessors cast on the way out.
-    QelLayerElement* mUVs[kChannelCount] = {};
-    QelLayerElement* mTextures[kChannelCount] = {};
+    Channels* mChannels = nullptr;
 };

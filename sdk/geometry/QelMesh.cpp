@@ -50,6 +50,7 @@ QelMesh::~QelMesh()
 {
     ReleaseSourceTopology();
     ReleaseEdgeLookup();
+    QelDelete(mEdgeTables);
 }
 
 // ---- object interface ----
@@ -78,9 +79,11 @@ void QelMesh::Compact()
     mPolygons.Resize(mPolygons.GetCount());
     mPolygonVertices.Resize(mPolygonVertices.GetCount());
     mEdges.Resize(mEdges.GetCount());
-    mEndpointSets.Resize(mEndpointSets.GetCount());
-    mPolygonVertexEdgeMap.Resize(mPolygonVertexEdgeMap.GetCount());
-    mEdgeEndCache.Resize(mEdgeEndCache.GetCount());
+    if (EdgeTables* tables = mEdgeTables) {
+        tables->endpointSets.Resize(tables->endpointSets.GetCount());
+        tables->polygonVertexEdgeMap.Resize(tables->polygonVertexEdgeMap.GetCount());
+        tables->edgeEndCache.Resize(tables->edgeEndCache.GetCount());
+    }
     QelGeometryBase::Compact();
 }
 

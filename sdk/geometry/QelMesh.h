@@ -254,6 +254,23 @@ private:
     int LookupEdgeStart(int a, int b, bool& fromB) const;
     bool GenerateTangentsInto(QelLayerElementUV* uvElement, int layerIndex);
 
+    // The arrays of the edge lookup and of the end cache. Few meshes ever begin either, so they
+    // live apart, made on first need and kept until the mesh goes.
+    struct EdgeTables {
+        QelArray<CornerPair> cornerPairs;
+        QelArray<int> cornerOffsets;
+        QelArray<int> cornerCounts;
+        // Null slots are empty sets; the sets are built from the edges on first need.
+        QelArray<EndpointSet*> endpointSets;
+        bool endpointSetsBuilt = false;
+        QelArray<int> polygonVertexEdgeMap;
+        QelArray<int> edgeEndCache;
+    };
+    // Made when missing; null when out of memory.
+    EdgeTables* MakeEdgeTables();
+    // As they stand: all empty while none were made.
+    const EdgeTables& Tables() const;
+
     QelArray<QelMeshPolygon> mPolygons;
     QelArray<int> mPolygonVertices;
     QelArray<int> mEdges;
@@ -268,16 +285,10 @@ private:
     bool mPreserveBorders = false;
     bool mPreserveHardEdges = false;
     bool mPropagateEdgeHardness = false;
-    QelArray<CornerPair> mCornerPairs;
-    QelArray<int> mCornerOffsets;
-    QelArray<int> mCornerCounts;
-    // Null slots are empty sets; the sets are built from the edges on first need.
-    QelArray<EndpointSet*> mEndpointSets;
-    bool mEndpointSetsBuilt = false;
     bool mEdgeLookupActive = false;
-    QelArray<int> mPolygonVertexEdgeMap;
-    QelArray<int> mEdgeEndCache;
     bool mEdgeEndCacheActive = false;
+    // Owned; null until an edge lookup or end cache first begins.
+    EdgeTables* mEdgeTables = nullptr;
 };
 
 template <typename SizeOf> int* QelMesh::InitPolygons(int polygonCount, int polygonVertexCount, SizeOf sizeOf)

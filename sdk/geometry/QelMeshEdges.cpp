@@ -121,12 +121,13 @@ int QelMesh::FindEdge(int a, int b, bool& reversed, int limit) const
 
 int QelMesh::LookupEdgeStart(int a, int b, bool& fromB) const
 {
-    if (a < 0 || a >= mCornerCounts.GetCount()) return -1;
+    const EdgeTables& tables = Tables();
+    if (a < 0 || a >= tables.cornerCounts.GetCount()) return -1;
     const int vertexCount = mPolygonVertices.GetCount();
-    const int from = mCornerOffsets[a];
-    const int to = from + mCornerCounts[a];
+    const int from = tables.cornerOffsets[a];
+    const int to = from + tables.cornerCounts[a];
     for (int i = from; i < to; ++i) {
-        const CornerPair& corner = mCornerPairs[i];
+        const CornerPair& corner = tables.cornerPairs[i];
         if (corner.polygon >= mPolygons.GetCount()) continue;
         const QelMeshPolygon& polygon = mPolygons[corner.polygon];
         const int w = corner.corner;
@@ -152,10 +153,11 @@ int QelMesh::GetEdgeOfPolygonVertex(int p, int v) const
     if (v < 0 || v >= polygon.size) return -1;
     const int a = GetPolygonVertex(p, v);
     const int b = NextVertexOf(p, polygon.start + v);
-    if (mEdgeLookupActive && mPolygonVertexEdgeMap.GetCount() != 0) {
+    const QelArray<int>& map = Tables().polygonVertexEdgeMap;
+    if (mEdgeLookupActive && map.GetCount() != 0) {
         bool fromB = false;
         const int start = LookupEdgeStart(a, b, fromB);
-        return start >= 0 && start < mPolygonVertexEdgeMap.GetCount() ? mPolygonVertexEdgeMap[start] : -1;
+        return start >= 0 && start < map.GetCount() ? map[start] : -1;
     }
     bool reversed = false;
     return FindEdge(a, b, reversed, -1);
@@ -170,8 +172,9 @@ void QelMesh::GetEdgeEndpoints(int edge, int& start, int& end) const
     // An edge start read from a file may point anywhere; it names no corner then.
     if (pv < 0 || pv >= vertexCount) return;
     start = mPolygonVertices[pv];
-    if (mEdgeEndCacheActive && mEdgeEndCache.GetCount() == vertexCount) {
-        const int cached = mEdgeEndCache[pv];
+    const QelArray<int>& cache = Tables().edgeEndCache;
+    if (mEdgeEndCacheActive && cache.GetCount() == vertexCount) {
+        const int cached = cache[pv];
         end = cached != -1 ? cached : (pv + 1 < vertexCount ? mPolygonVertices[pv + 1] : -1);
         return;
     }
@@ -180,35 +183,52 @@ void QelMesh::GetEdgeEndpoints(int edge, int& start, int& end) const
 
 // ---- auxiliary structures ----
 
+QelMesh::EdgeTables* QelMesh::MakeEdgeTables()
+{
+    if (!mEdgeTables) mEdgeTables = QelNew<EdgeTables>();
+    return mEdgeTables;
+}
+
+const QelMesh::EdgeTables& QelMesh::Tables() const
+{
+    static const EdgeTables kNone;
+    return mEdgeTables ? *mEdgeTables : kNone;
+}
+
 void QelMesh::BeginEdgeEndpointCache()
 {
     if (mEdgeEndCacheActive) return;
+    EdgeTables* tables = MakeEdgeTables();
+    if (!tables) return;
+    QelArray<int>& cache = tables->edgeEndCache;
     const int vertexCount = mPolygonVertices.GetCount();
-    if (!mEdgeEndCache.Resize(vertexCount)) return;
-    std::fill_n(mEdgeEndCache.GetArray(), vertexCount, -1);
+    if (!cache.Resize(vertexCount)) return;
+    std::fill_n(cache.GetArray(), vertexCount, -1);
     for (int p = 0; p < mPolygons.GetCount(); ++p) {
         const QelMeshPolygon& polygon = mPolygons[p];
         const int64_t last = int64_t(polygon.start) + polygon.size - 1;
         if (polygon.size <= 0 || polygon.start < 0 || last >= vertexCount) continue;
-        mEdgeEndCache[int(last)] = mPolygonVertices[polygon.start];
+        cache[int(last)] = mPolygonVertices[polygon.start];
     }
     mEdgeEndCacheActive = true;
 }
 
 void QelMesh::EndEdgeEndpointCache()
 {
-    mEdgeEndCache.Clear();
+    if (mEdgeTables) mEdgeTables->edgeEndCache.Clear();
     mEdgeEndCacheActive = false;
 }
 
 void QelMesh::ReleaseEdgeLookup()
 {
-    mCornerPairs.Clear();
-    mCornerOffsets.Clear();
-    mCornerCounts.Clear();
-    mEndpointSets.DestroyItemsAndClear();
-    mEndpointSetsBuilt = false;
-    mPolygonVertexEdgeMap.Clear();
+    if (EdgeTables* tables = mEdgeTables) {
+        tables->cornerPairs.Clear();
+        tables->cornerOffsets.Clear();
+        tables->cornerCounts.Clear();
+        tables->endpointSets.DestroyItemsAndClear();
+        tables->endpointSetsBuilt = false;
+        tables->polygonVertexEdgeMap.Clear();
+    }
     mEdgeLookupActive = false;
 }
 
@@ -221,10 +241,15 @@ void QelMesh::BeginEdgeLookup()
     // Begin always leaves the end cache released.
     EndEdgeEndpointCache();
     if (!ValidatePolygonVertices()) return;
+    EdgeTables* tables = MakeEdgeTables();
+    if (!tables) return;
+    QelArray<CornerPair>& cornerPairs = tables->cornerPairs;
+    QelArray<int>& cornerOffsets = tables->cornerOffsets;
+    QelArray<int>& cornerCounts = tables->cornerCounts;
     const int controlPoints = GetControlPointsCount();
     const int vertexCount = mPolygonVertices.GetCount();
-    bool sized = mCornerCounts.Resize(controlPoints) && mCornerOffsets.Resize(controlPoints + 1) &&
-                 mCornerPairs.Resize(vertexCount) && mEndpointSets.Resize(controlPoints);
+    bool sized = cornerCounts.Resize(controlPoints) && cornerOffsets.Resize(controlPoints + 1) &&
+                 cornerPairs.Resize(vertexCount) && tables->endpointSets.Resize(controlPoints);
     QelArray<int> filled;
     sized = sized && filled.Resize(controlPoints);
     if (!sized) {
@@ -232,65 +257,68 @@ void QelMesh::BeginEdgeLookup()
         return;
     }
     const int* pv = mPolygonVertices.GetArray();
-    std::fill_n(mCornerCounts.GetArray(), controlPoints, 0);
-    for (int k = 0; k < vertexCount; ++k) ++mCornerCounts[pv[k]];
-    mCornerOffsets[0] = 0;
-    for (int c = 0; c < controlPoints; ++c) mCornerOffsets[c + 1] = mCornerOffsets[c] + mCornerCounts[c];
+    std::fill_n(cornerCounts.GetArray(), controlPoints, 0);
+    for (int k = 0; k < vertexCount; ++k) ++cornerCounts[pv[k]];
+    cornerOffsets[0] = 0;
+    for (int c = 0; c < controlPoints; ++c) cornerOffsets[c + 1] = cornerOffsets[c] + cornerCounts[c];
     std::fill_n(filled.GetArray(), controlPoints, 0);
     for (int p = 0; p < mPolygons.GetCount(); ++p) {
         const QelMeshPolygon& polygon = mPolygons[p];
         for (int w = 0; w < polygon.size; ++w) {
             const int c = pv[polygon.start + w];
-            mCornerPairs[mCornerOffsets[c] + filled[c]++] = CornerPair{p, w};
+            cornerPairs[cornerOffsets[c] + filled[c]++] = CornerPair{p, w};
         }
     }
     // The end-point sets start empty (null slots) and are filled from the edges when first needed.
-    std::fill_n(mEndpointSets.GetArray(), controlPoints, nullptr);
-    mEndpointSetsBuilt = false;
+    std::fill_n(tables->endpointSets.GetArray(), controlPoints, nullptr);
+    tables->endpointSetsBuilt = false;
     mEdgeLookupActive = true;
 }
 
 bool QelMesh::InsertEndpoint(int from, int to)
 {
-    if (from < 0 || from >= mEndpointSets.GetCount()) return false;
-    EndpointSet*& set = mEndpointSets[from];
+    if (!mEdgeTables || from < 0 || from >= mEdgeTables->endpointSets.GetCount()) return false;
+    EndpointSet*& set = mEdgeTables->endpointSets[from];
     if (!set) set = QelNew<EndpointSet>();
     return set && set->Insert(to).node != nullptr;
 }
 
 bool QelMesh::EndpointSetHas(int from, int to) const
 {
-    if (from < 0 || from >= mEndpointSets.GetCount()) return false;
-    const EndpointSet* set = mEndpointSets[from];
+    const QelArray<EndpointSet*>& sets = Tables().endpointSets;
+    if (from < 0 || from >= sets.GetCount()) return false;
+    const EndpointSet* set = sets[from];
     return set && set->Find(to) != nullptr;
 }
 
 bool QelMesh::EnsureEndpointSets()
 {
-    if (!mEdgeLookupActive) return false;
-    if (mEndpointSetsBuilt) return true;
+    // An active lookup has its tables.
+    if (!mEdgeLookupActive || !mEdgeTables) return false;
+    if (mEdgeTables->endpointSetsBuilt) return true;
     for (int i = 0; i < mEdges.GetCount(); ++i) {
         int start = -1, end = -1;
         GetEdgeEndpoints(i, start, end);
         if (start >= 0 && end >= 0 && !InsertEndpoint(start, end)) return false;
     }
-    mEndpointSetsBuilt = true;
+    mEdgeTables->endpointSetsBuilt = true;
     return true;
 }
 
 void QelMesh::BeginPolygonVertexEdgeMap()
 {
     BeginEdgeLookup();
-    if (!mEdgeLookupActive) return;
+    if (!mEdgeLookupActive || !mEdgeTables) return;
+    QelArray<int>& edgeMap = mEdgeTables->polygonVertexEdgeMap;
     const int vertexCount = mPolygonVertices.GetCount();
-    if (mPolygonVertexEdgeMap.GetCount() < vertexCount && !mPolygonVertexEdgeMap.Resize(vertexCount)) return;
-    int* map = mPolygonVertexEdgeMap.GetArray();
+    if (edgeMap.GetCount() < vertexCount && !edgeMap.Resize(vertexCount)) return;
+    int* map = edgeMap.GetArray();
     GenerateEdges([&](int start, int number) { map[start] = number; });
 }
 
 void QelMesh::EndPolygonVertexEdgeMap()
 {
-    mPolygonVertexEdgeMap.Clear();
+    if (mEdgeTables) mEdgeTables->polygonVertexEdgeMap.Clear();
     EndEdgeLookup();
 }
 
@@ -423,16 +451,17 @@ void QelMesh::BuildEdgePolygonMaps(QelMeshComponentMap& edgeToPolygons, QelMeshC
         if (i == 0 || keyed[i].key != keyed[i - 1].key) first[keyed[i].edge] = 1;
     keyed.Clear();
 
+    const EdgeTables& tables = Tables();
     const int* pv = mPolygonVertices.GetArray();
     int appended = 0;
     for (int e = 0; e < edgeCount; ++e) {
         int s = -1, t = -1;
         if (first[e]) GetEdgeEndpoints(e, s, t);
-        if (s >= 0 && s < mCornerCounts.GetCount()) {
-            const int from = mCornerOffsets[s];
-            const int to = from + mCornerCounts[s];
+        if (s >= 0 && s < tables.cornerCounts.GetCount()) {
+            const int from = tables.cornerOffsets[s];
+            const int to = from + tables.cornerCounts[s];
             for (int i = from; i < to; ++i) {
-                const CornerPair corner = mCornerPairs[i];
+                const CornerPair corner = tables.cornerPairs[i];
                 if (corner.polygon >= polygonCount) continue;
                 const QelMeshPolygon& polygon = mPolygons[corner.polygon];
                 const int w = corner.corner;

@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 QelClassId QelNode::ClassId;
@@ -223,22 +224,30 @@ struct LimitRow {
     QelProperty QelNode::*maxFlags[3];
     QelProperty QelNode::*minimum;
     QelProperty QelNode::*maximum;
-    QelLimits& (QelNode::*limits)();
+    QelLimits& (QelTransformState::*limits)();
+    const QelLimits& (QelTransformState::*read)() const;
 };
+
+// The row's limit record of a state, writable or read-only.
+QelLimits& RowLimits(const LimitRow& row, QelTransformState& state) { return (state.*row.limits)(); }
+const QelLimits& RowLimits(const LimitRow& row, const QelTransformState& state) { return (state.*row.read)(); }
 
 constexpr LimitRow kLimitRows[] = {
     {&QelNode::TranslationActive,
      {&QelNode::TranslationMinX, &QelNode::TranslationMinY, &QelNode::TranslationMinZ},
      {&QelNode::TranslationMaxX, &QelNode::TranslationMaxY, &QelNode::TranslationMaxZ},
-     &QelNode::TranslationMin, &QelNode::TranslationMax, &QelNode::GetTranslationLimits},
+     &QelNode::TranslationMin, &QelNode::TranslationMax, &QelTransformState::GetTranslationLimits,
+     &QelTransformState::GetTranslationLimits},
     {&QelNode::RotationActive,
      {&QelNode::RotationMinX, &QelNode::RotationMinY, &QelNode::RotationMinZ},
      {&QelNode::RotationMaxX, &QelNode::RotationMaxY, &QelNode::RotationMaxZ},
-     &QelNode::RotationMin, &QelNode::RotationMax, &QelNode::GetRotationLimits},
+     &QelNode::RotationMin, &QelNode::RotationMax, &QelTransformState::GetRotationLimits,
+     &QelTransformState::GetRotationLimits},
     {&QelNode::ScalingActive,
      {&QelNode::ScalingMinX, &QelNode::ScalingMinY, &QelNode::ScalingMinZ},
      {&QelNode::ScalingMaxX, &QelNode::ScalingMaxY, &QelNode::ScalingMaxZ},
-     &QelNode::ScalingMin, &QelNode::ScalingMax, &QelNode::GetScalingLimits},
+     &QelNode::ScalingMin, &QelNode::ScalingMax, &QelTransformState::GetScalingLimits,
+     &QelTransformState::GetScalingLimits},
 };
 
 bool SameXYZ(const QelDouble3& a, const QelDouble3& b)
@@ -268,6 +277,7 @@ QelNode::~QelNode()
     // The names themselves went in Destruct; the pivot records go with mPivots.
     mChildNames.Clear();
     mCharacterLinks.Clear();
+    QelDelete(mTransformState);
 }
 
 QelNode* QelNode::Create(QelManager* manager, const char* name)
@@ -381,7 +391,10 @@ QelObject& QelNode::Copy(const QelObject& other)
         SetGeometricScaling(set, node.GetGeometricScaling(set));
         SetQuaternionInterpolation(set, node.GetQuaternionInterpolation(set));
     }
-    mTransformState = node.mTransformState;
+    if (node.mTransformState)
+        GetTransformState() = *node.mTransformState;
+    else if (mTransformState)
+        *mTransformState = QelTransformState::Default();
     mCullingMode = node.mCullingMode;
     return *this;
 }
@@ -777,20 +790,42 @@ QelNode* QelNode::CloneWithLinks() const
 // -------------------------------------------------------------------------------------------------
 // Pivot sets and transform state
 
+QelTransformState& QelNode::GetTransformState()
+{
+    if (!mTransformState) mTransformState = QelNew<QelTransformState>();
+    if (mTransformState) return *mTransformState;
+    // Out of memory: what is written is lost and reads see the defaults, as on a node never written.
+    static thread_local QelTransformState scratch;
+    scratch = QelTransformState::Default();
+    return scratch;
+}
+
+template <typename Write> void QelNode::WriteTransformState(Write write)
+{
+    if (mTransformState) return write(*mTransformState);
+    // Tried on a default copy first: a write that keeps the defaults needs no state of its own.
+    QelTransformState probe;
+    write(probe);
+    if (!probe.IsDefault()) GetTransformState() = probe;
+}
+
 void QelNode::SetPivotVector(int set, QelNodePivot::Slot slot, const QelVector4& v)
 {
     mPivots.SetVector(set, slot, v);
     InvalidateEvaluation();
     if (set != 0) return;
+    using Setter = void (QelTransformState::*)(const QelVector4&);
+    Setter setter = nullptr;
     switch (slot) {
-    case QelNodePivot::kRotationOffset: mTransformState.SetRotationOffset(v); break;
-    case QelNodePivot::kRotationPivot: mTransformState.SetRotationPivot(v); break;
-    case QelNodePivot::kPreRotation: mTransformState.SetPreRotation(v); break;
-    case QelNodePivot::kPostRotation: mTransformState.SetPostRotation(v); break;
-    case QelNodePivot::kScalingOffset: mTransformState.SetScalingOffset(v); break;
-    case QelNodePivot::kScalingPivot: mTransformState.SetScalingPivot(v); break;
-    default: break; // the geometric transform stays out of the evaluation
+    case QelNodePivot::kRotationOffset: setter = &QelTransformState::SetRotationOffset; break;
+    case QelNodePivot::kRotationPivot: setter = &QelTransformState::SetRotationPivot; break;
+    case QelNodePivot::kPreRotation: setter = &QelTransformState::SetPreRotation; break;
+    case QelNodePivot::kPostRotation: setter = &QelTransformState::SetPostRotation; break;
+    case QelNodePivot::kScalingOffset: setter = &QelTransformState::SetScalingOffset; break;
+    case QelNodePivot::kScalingPivot: setter = &QelTransformState::SetScalingPivot; break;
+    default: return; // the geometric transform stays out of the evaluation
     }
+    WriteTransformState([&](QelTransformState& state) { (state.*setter)(v); });
 }
 
 void QelNode::SetRotationOffset(int set, const QelVector4& v) { SetPivotVector(set, QelNodePivot::kRotationOffset, v); }
@@ -803,14 +838,14 @@ void QelNode::SetScalingPivot(int set, const QelVector4& v) { SetPivotVector(set
 void QelNode::SetRotationOrder(int set, int order)
 {
     mPivots.SetRotationOrder(set, order);
-    if (set == 0) mTransformState.SetRotationOrder(order);
+    if (set == 0) WriteTransformState([order](QelTransformState& state) { state.SetRotationOrder(order); });
     InvalidateEvaluation();
 }
 
 void QelNode::SetRotationSpaceForLimitOnly(int set, bool on)
 {
     mPivots.SetRotationSpaceForLimitOnly(set, on);
-    if (set == 0) mTransformState.SetRotationSpaceForLimitOnly(on);
+    if (set == 0) WriteTransformState([on](QelTransformState& state) { state.SetRotationSpaceForLimitOnly(on); });
     InvalidateEvaluation();
 }
 
@@ -823,7 +858,7 @@ void QelNode::SetQuaternionInterpolation(int set, int mode)
 bool QelNode::SetTransformationInheritType(int type)
 {
     const bool written = WriteEnum(InheritType, type);
-    mTransformState.SetInheritType(type);
+    WriteTransformState([type](QelTransformState& state) { state.SetInheritType(type); });
     return written;
 }
 
@@ -835,7 +870,7 @@ int QelNode::GetTransformationInheritType(int& type) const
 
 bool QelNode::SetRotationActive(bool on)
 {
-    mTransformState.GetRotationLimits().SetActive(on);
+    WriteTransformState([on](QelTransformState& state) { state.GetRotationLimits().SetActive(on); });
     InvalidateEvaluation();
     return WriteBool(RotationActive, on);
 }
@@ -843,10 +878,9 @@ bool QelNode::SetRotationActive(bool on)
 bool QelNode::SetRotationActiveProperty(bool on)
 {
     // The property alone: a written "RotationActive" reaches the limits, whose switch stays here.
-    QelLimits& limits = GetRotationLimits();
-    const bool active = limits.GetActive();
+    const bool active = std::as_const(*this).GetRotationLimits().GetActive();
     const bool written = WriteBool(RotationActive, on);
-    limits.SetActive(active);
+    WriteTransformState([active](QelTransformState& state) { state.GetRotationLimits().SetActive(active); });
     return written;
 }
 
@@ -901,8 +935,9 @@ void QelNode::ApplyPropertiesToPivots()
     }
 
     bool agree = true;
+    const QelTransformState& current = std::as_const(*this).GetTransformState();
     for (const LimitRow& row : kLimitRows) {
-        const QelLimits& limits = (this->*row.limits)();
+        const QelLimits& limits = RowLimits(row, current);
         bool minFlags[3], maxFlags[3];
         limits.GetMinActive(minFlags[0], minFlags[1], minFlags[2]);
         limits.GetMaxActive(maxFlags[0], maxFlags[1], maxFlags[2]);
@@ -915,16 +950,18 @@ void QelNode::ApplyPropertiesToPivots()
     }
     if (agree) return;
     InvalidateEvaluation();
-    for (const LimitRow& row : kLimitRows) {
-        QelLimits& limits = (this->*row.limits)();
-        limits.SetActive((this->*row.active).Get<bool>());
-        limits.SetMinActive((this->*row.minFlags[0]).Get<bool>(), (this->*row.minFlags[1]).Get<bool>(),
-                            (this->*row.minFlags[2]).Get<bool>());
-        limits.SetMaxActive((this->*row.maxFlags[0]).Get<bool>(), (this->*row.maxFlags[1]).Get<bool>(),
-                            (this->*row.maxFlags[2]).Get<bool>());
-        limits.SetMin((this->*row.minimum).Get<QelDouble3>());
-        limits.SetMax((this->*row.maximum).Get<QelDouble3>());
-    }
+    WriteTransformState([this](QelTransformState& state) {
+        for (const LimitRow& row : kLimitRows) {
+            QelLimits& limits = RowLimits(row, state);
+            limits.SetActive((this->*row.active).Get<bool>());
+            limits.SetMinActive((this->*row.minFlags[0]).Get<bool>(), (this->*row.minFlags[1]).Get<bool>(),
+                                (this->*row.minFlags[2]).Get<bool>());
+            limits.SetMaxActive((this->*row.maxFlags[0]).Get<bool>(), (this->*row.maxFlags[1]).Get<bool>(),
+                                (this->*row.maxFlags[2]).Get<bool>());
+            limits.SetMin((this->*row.minimum).Get<QelDouble3>());
+            limits.SetMax((this->*row.maximum).Get<QelDouble3>());
+        }
+    });
 }
 
 void QelNode::StorePivotsInProperties()
@@ -942,8 +979,9 @@ void QelNode::StorePivotsInProperties()
     WriteEnum(RotationOrder, pivot.rotationOrder);
     WriteBool(RotationSpaceForLimitOnly, pivot.rotationSpaceForLimitOnly);
     WriteEnum(QuaternionInterpolate, pivot.quaternionInterpolation);
+    const QelTransformState& current = std::as_const(*this).GetTransformState();
     for (const LimitRow& row : kLimitRows) {
-        const QelLimits& limits = (this->*row.limits)();
+        const QelLimits& limits = RowLimits(row, current);
         bool flags[3];
         WriteBool(this->*row.active, limits.GetActive());
         limits.GetMinActive(flags[0], flags[1], flags[2]);
@@ -958,14 +996,16 @@ void QelNode::StorePivotsInProperties()
 void QelNode::ApplyPivotSetToTransform(int set)
 {
     const QelNodePivot& pivot = mPivots.Get(set);
-    mTransformState.SetRotationOrder(pivot.rotationOrder);
-    mTransformState.SetRotationSpaceForLimitOnly(pivot.rotationSpaceForLimitOnly);
-    mTransformState.SetRotationOffset(pivot.Get(QelNodePivot::kRotationOffset));
-    mTransformState.SetRotationPivot(pivot.Get(QelNodePivot::kRotationPivot));
-    mTransformState.SetPreRotation(pivot.Get(QelNodePivot::kPreRotation));
-    mTransformState.SetPostRotation(pivot.Get(QelNodePivot::kPostRotation));
-    mTransformState.SetScalingOffset(pivot.Get(QelNodePivot::kScalingOffset));
-    mTransformState.SetScalingPivot(pivot.Get(QelNodePivot::kScalingPivot));
+    WriteTransformState([&pivot](QelTransformState& state) {
+        state.SetRotationOrder(pivot.rotationOrder);
+        state.SetRotationSpaceForLimitOnly(pivot.rotationSpaceForLimitOnly);
+        state.SetRotationOffset(pivot.Get(QelNodePivot::kRotationOffset));
+        state.SetRotationPivot(pivot.Get(QelNodePivot::kRotationPivot));
+        state.SetPreRotation(pivot.Get(QelNodePivot::kPreRotation));
+        state.SetPostRotation(pivot.Get(QelNodePivot::kPostRotation));
+        state.SetScalingOffset(pivot.Get(QelNodePivot::kScalingOffset));
+        state.SetScalingPivot(pivot.Get(QelNodePivot::kScalingPivot));
+    });
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -1025,19 +1065,26 @@ void QelNode::ApplyWrittenPivotProperty(const QelProperty& property)
     if (property == RotationOrder) return SetRotationOrder(0, RotationOrder.Get<int>());
     if (property == RotationSpaceForLimitOnly)
         return SetRotationSpaceForLimitOnly(0, RotationSpaceForLimitOnly.Get<bool>());
+    using AxisSetter = void (QelLimits::*)(bool);
+    static constexpr AxisSetter kMinSetters[3] = {&QelLimits::SetMinXActive, &QelLimits::SetMinYActive,
+                                                  &QelLimits::SetMinZActive};
+    static constexpr AxisSetter kMaxSetters[3] = {&QelLimits::SetMaxXActive, &QelLimits::SetMaxYActive,
+                                                  &QelLimits::SetMaxZActive};
     for (const LimitRow& row : kLimitRows) {
-        QelLimits& limits = (this->*row.limits)();
-        if (property == this->*row.active) return limits.SetActive(property.Get<bool>());
-        if (property == this->*row.minimum) return limits.SetMin(property.Get<QelDouble3>());
-        if (property == this->*row.maximum) return limits.SetMax(property.Get<QelDouble3>());
-        using AxisSetter = void (QelLimits::*)(bool);
-        static constexpr AxisSetter kMinSetters[3] = {&QelLimits::SetMinXActive, &QelLimits::SetMinYActive,
-                                                      &QelLimits::SetMinZActive};
-        static constexpr AxisSetter kMaxSetters[3] = {&QelLimits::SetMaxXActive, &QelLimits::SetMaxYActive,
-                                                      &QelLimits::SetMaxZActive};
+        auto write = [&](auto&& apply) {
+            WriteTransformState([&](QelTransformState& state) { apply(RowLimits(row, state)); });
+        };
+        if (property == this->*row.active)
+            return write([&](QelLimits& limits) { limits.SetActive(property.Get<bool>()); });
+        if (property == this->*row.minimum)
+            return write([&](QelLimits& limits) { limits.SetMin(property.Get<QelDouble3>()); });
+        if (property == this->*row.maximum)
+            return write([&](QelLimits& limits) { limits.SetMax(property.Get<QelDouble3>()); });
         for (int axis = 0; axis < 3; ++axis) {
-            if (property == this->*row.minFlags[axis]) return (limits.*kMinSetters[axis])(property.Get<bool>());
-            if (property == this->*row.maxFlags[axis]) return (limits.*kMaxSetters[axis])(property.Get<bool>());
+            if (property == this->*row.minFlags[axis])
+                return write([&](QelLimits& limits) { (limits.*kMinSetters[axis])(property.Get<bool>()); });
+            if (property == this->*row.maxFlags[axis])
+                return write([&](QelLimits& limits) { (limits.*kMaxSetters[axis])(property.Get<bool>()); });
         }
     }
 }

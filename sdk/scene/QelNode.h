@@ -5,6 +5,9 @@
 // node or one of its ancestors, so every walk of it ends.
 // The transform is kept three times: the properties (what files hold), two pivot sets, and the
 // transform state that evaluation reads; the setters here keep the source set and the state in step.
+// Most nodes never leave the default transform, so the state is made on its first write that
+// changes it (or the first call of the writable GetTransformState); until then it reads as
+// QelTransformState::Default().
 #pragma once
 
 #include "sdk/core/QelArray.h"
@@ -288,12 +291,18 @@ public:
     void ResetPivotSets() { mPivots.Reset(); }
     QelNodePivots& GetPivots() { return mPivots; }
 
-    // Transform state.
-    QelTransformState& GetTransformState() { return mTransformState; }
-    const QelTransformState& GetTransformState() const { return mTransformState; }
-    QelLimits& GetTranslationLimits() { return mTransformState.GetTranslationLimits(); }
-    QelLimits& GetRotationLimits() { return mTransformState.GetRotationLimits(); }
-    QelLimits& GetScalingLimits() { return mTransformState.GetScalingLimits(); }
+    // Transform state. The writable forms make the node's own state when it has none.
+    QelTransformState& GetTransformState();
+    const QelTransformState& GetTransformState() const
+    {
+        return mTransformState ? *mTransformState : QelTransformState::Default();
+    }
+    QelLimits& GetTranslationLimits() { return GetTransformState().GetTranslationLimits(); }
+    QelLimits& GetRotationLimits() { return GetTransformState().GetRotationLimits(); }
+    QelLimits& GetScalingLimits() { return GetTransformState().GetScalingLimits(); }
+    const QelLimits& GetTranslationLimits() const { return GetTransformState().GetTranslationLimits(); }
+    const QelLimits& GetRotationLimits() const { return GetTransformState().GetRotationLimits(); }
+    const QelLimits& GetScalingLimits() const { return GetTransformState().GetScalingLimits(); }
     bool SetTransformationInheritType(int type);
     int GetTransformationInheritType(int& type) const;
     bool SetRotationActive(bool on);
@@ -394,10 +403,14 @@ private:
     bool SetLinkedNode(QelProperty& property, QelNode* node);
     QelNode* GetLinkedNode(const QelProperty& property) const;
     int FindAttributeFromEnd(const QelNodeAttribute* attribute) const;
+    // Runs write on the transform state; a node without one gets one only when the write leaves
+    // something other than the defaults.
+    template <typename Write> void WriteTransformState(Write write);
 
     int mCullingMode = 0;
     bool mOlderFile = false;
-    QelTransformState mTransformState;
+    // Owned; null while the node's transform state is the default one.
+    QelTransformState* mTransformState = nullptr;
     QelNodePivots mPivots;
     QelNode* mSelf = nullptr;
     QelArray<QelString*> mChildNames;

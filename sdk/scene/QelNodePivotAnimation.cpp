@@ -14,6 +14,7 @@
 #include "sdk/scene/QelScene.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -153,9 +154,10 @@ bool QelNode::PreparePivotConversionFilter(QelAnimCurveFilterMatrixConverter& fi
     filter.SetConversionSwitches(true, true);
     filter.SetFilterFlag(filterFlag);
     filter.SetLimitReport(false);
-    filter.SetTranslationLimits(GetTranslationLimits());
-    filter.SetRotationLimits(GetRotationLimits());
-    filter.SetScalingLimits(GetScalingLimits());
+    const QelTransformState& state = std::as_const(*this).GetTransformState();
+    filter.SetTranslationLimits(state.GetTranslationLimits());
+    filter.SetRotationLimits(state.GetRotationLimits());
+    filter.SetScalingLimits(state.GetScalingLimits());
     return result;
 }
 

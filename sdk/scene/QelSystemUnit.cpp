@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -145,7 +146,7 @@ void SystemUnitAdjustPivots(QelNode* node, double f, const QelAffineMatrix& m)
     // The rotation as evaluation builds it (order, pre and post rotation where they take part), so
     // the result holds for every rotation order.
     QelAffineMatrix rr;
-    node->GetTransformState().RotationToMatrix(rr, SystemUnitReadVector(node->LclRotation), false);
+    std::as_const(*node).GetTransformState().RotationToMatrix(rr, SystemUnitReadVector(node->LclRotation), false);
     const QelAffineMatrix roff = SystemUnitTranslation(node->GetRotationOffset(0));
     const QelAffineMatrix rp = SystemUnitTranslation(rotationPivot);
     const QelAffineMatrix t1 = SystemUnitTranslation(translation);

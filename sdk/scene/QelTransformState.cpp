@@ -1,6 +1,20 @@
 #include "sdk/scene/QelTransformState.h"
 
+#include <cstring>
+
 namespace {
+
+template <typename T> bool TransformStateSameBits(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+bool TransformStateDefaultLimits(const QelLimits& limits)
+{
+    static const QelLimits kFresh;
+    return limits.GetFlags() == 0 && TransformStateSameBits(limits.GetMin(), kFresh.GetMin()) &&
+           TransformStateSameBits(limits.GetMax(), kFresh.GetMax());
+}
 
 void TransformStateSetRotation(QelAffineMatrix& matrix, uint8_t& flags, uint8_t bit, const QelVector4& angles)
 {
@@ -47,7 +61,30 @@ void QelRotationState::MatrixToRotation(QelVector4& out, const QelAffineMatrix& 
     mOrder.MatrixToEuler(out, p);
 }
 
+bool QelRotationState::IsDefault() const
+{
+    static const QelAffineMatrix kIdentity;
+    return mFlags == 0 && mOrder.GetOrder() == QelRotationOrder::kEulerXYZ && TransformStateSameBits(mPre, kIdentity) &&
+           TransformStateSameBits(mPost, kIdentity);
+}
+
 // ---- Transform state --------------------------------------------------------------------------------
+
+bool QelTransformState::IsDefault() const
+{
+    static const QelVector4 kZero;
+    return mFlags == 0 && mInheritType == 0 && mRotationSpaceForLimitOnly == 0 &&
+           TransformStateSameBits(mRotationOffset, kZero) && TransformStateSameBits(mRotationPivot, kZero) &&
+           TransformStateSameBits(mScalingOffset, kZero) && TransformStateSameBits(mScalingPivot, kZero) &&
+           TransformStateDefaultLimits(mTranslationLimits) && TransformStateDefaultLimits(mRotationLimits) &&
+           TransformStateDefaultLimits(mScalingLimits) && mRotation.IsDefault();
+}
+
+const QelTransformState& QelTransformState::Default()
+{
+    static const QelTransformState kDefault;
+    return kDefault;
+}
 
 void QelTransformState::ComputePivotTerm(QelVector4& out, const QelAffineMatrix& rotation,
                                          const QelAffineMatrix& scaling) const

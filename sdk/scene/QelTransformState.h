@@ -35,6 +35,9 @@ public:
     // The exact inverse: the order's angles of inverse(Pre) * M * Post.
     void MatrixToRotation(QelVector4& out, const QelAffineMatrix& matrix) const;
 
+    // True while every field holds its initial value, bit for bit.
+    bool IsDefault() const;
+
 private:
     uint8_t mFlags = 0;
     QelAffineMatrix mPre;
@@ -116,6 +119,12 @@ public:
 
     // True when x, y or z is not 0 (NaN included).
     static bool IsNotZero(const QelVector4& v) { return !(v.x == 0.0 && v.y == 0.0 && v.z == 0.0); }
+
+    // True while every field holds its initial value, bit for bit (-0 and NaN payloads count as
+    // written), so a state found default can be stood for by a fresh one.
+    bool IsDefault() const;
+    // The state of a node never written: what every field starts at.
+    static const QelTransformState& Default();
 
 private:
     void SetVector(QelVector4& slot, const QelVector4& v, uint8_t bit)

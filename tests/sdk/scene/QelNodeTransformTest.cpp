@@ -1,6 +1,9 @@
 #include "QelNodeTestSupport.h"
 
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -199,6 +202,115 @@ TEST_F(NodeTest, QuaternionInterpolationWritesThePropertyForTheSourceSetOnly)
     node->SetQuaternionInterpolation(0, 4);
     EXPECT_EQ(node->QuaternionInterpolate.Get<int>(), 4);
     EXPECT_EQ(node->GetQuaternionInterpolation(0), 4);
+}
+
+// Every field of two states, bit for bit.
+void ExpectSameState(const QelTransformState& a, const QelTransformState& b, const char* what)
+{
+    auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    EXPECT_EQ(a.GetInheritType(), b.GetInheritType()) << what;
+    EXPECT_EQ(a.GetRotationSpaceForLimitOnly(), b.GetRotationSpaceForLimitOnly()) << what;
+    EXPECT_EQ(int(a.GetRotationOrder()), int(b.GetRotationOrder())) << what;
+    EXPECT_TRUE(same(a.GetRotationOffset(), b.GetRotationOffset())) << what;
+    EXPECT_TRUE(same(a.GetRotationPivot(), b.GetRotationPivot())) << what;
+    EXPECT_TRUE(same(a.GetScalingOffset(), b.GetScalingOffset())) << what;
+    EXPECT_TRUE(same(a.GetScalingPivot(), b.GetScalingPivot())) << what;
+    EXPECT_EQ(a.HasRotationOffset(), b.HasRotationOffset()) << what;
+    EXPECT_EQ(a.HasRotationPivot(), b.HasRotationPivot()) << what;
+    EXPECT_EQ(a.HasScalingOffset(), b.HasScalingOffset()) << what;
+    EXPECT_EQ(a.HasScalingPivot(), b.HasScalingPivot()) << what;
+    EXPECT_EQ(a.HasPreRotation(), b.HasPreRotation()) << what;
+    EXPECT_EQ(a.HasPostRotation(), b.HasPostRotation()) << what;
+    EXPECT_TRUE(same(a.GetRotationState().GetPreRotationMatrix(), b.GetRotationState().GetPreRotationMatrix())) << what;
+    EXPECT_TRUE(same(a.GetRotationState().GetPostRotationMatrix(), b.GetRotationState().GetPostRotationMatrix()))
+        << what;
+    const QelLimits* limitsA[3] = {&a.GetTranslationLimits(), &a.GetRotationLimits(), &a.GetScalingLimits()};
+    const QelLimits* limitsB[3] = {&b.GetTranslationLimits(), &b.GetRotationLimits(), &b.GetScalingLimits()};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(limitsA[k]->GetFlags(), limitsB[k]->GetFlags()) << what << " limits " << k;
+        EXPECT_TRUE(same(limitsA[k]->GetMin(), limitsB[k]->GetMin())) << what << " limits " << k;
+        EXPECT_TRUE(same(limitsA[k]->GetMax(), limitsB[k]->GetMax())) << what << " limits " << k;
+    }
+}
+
+// A node's transform state is made on the first write that changes it: every write reads back as
+// on a node whose state was made first, and a write that keeps the defaults makes none.
+TEST_F(NodeTest, TransformStateIsMadeOnlyByWritesThatChangeIt)
+{
+    const QelVector4 zero(0, 0, 0, 0);
+    struct Case {
+        const char* what;
+        std::function<void(QelNode*)> write;
+        bool makesState;
+    };
+    const Case cases[] = {
+        {"order 0", [](QelNode* n) { n->SetRotationOrder(0, 0); }, false},
+        {"inherit type 0", [](QelNode* n) { n->SetTransformationInheritType(0); }, false},
+        {"rotation inactive", [](QelNode* n) { n->SetRotationActive(false); }, false},
+        {"limit flag off", [](QelNode* n) { n->TranslationMinX.Set(false); }, false},
+        {"destination set", [](QelNode* n) { n->SetRotationOffset(1, QelVector4(1, 2, 3, 1)); }, false},
+        {"zero pivot", [&](QelNode* n) { n->SetRotationPivot(0, zero); }, false},
+        {"pivot w only", [](QelNode* n) { n->SetRotationPivot(0, QelVector4(0, 0, 0, 5)); }, true},
+        {"negative zero", [](QelNode* n) { n->SetScalingOffset(0, QelVector4(-0.0, 0, 0, 0)); }, true},
+        {"zero pre-rotation", [](QelNode* n) { n->SetPreRotation(0, QelVector4(0, 0, 0, 1)); }, true},
+        {"post-rotation", [](QelNode* n) { n->SetPostRotation(0, QelVector4(0, 30, 0, 1)); }, true},
+        {"order 4", [](QelNode* n) { n->SetRotationOrder(0, 4); }, true},
+        {"space for limits", [](QelNode* n) { n->SetRotationSpaceForLimitOnly(0, true); }, true},
+        {"inherit type 2", [](QelNode* n) { n->SetTransformationInheritType(2); }, true},
+        {"rotation active", [](QelNode* n) { n->SetRotationActive(true); }, true},
+        // The property's write turns the limits on before the switch is put back.
+        {"active property only", [](QelNode* n) { n->SetRotationActiveProperty(true); }, true},
+        {"limit flag on", [](QelNode* n) { n->ScalingMaxY.Set(true); }, true},
+        {"limit minimum", [](QelNode* n) { n->RotationMin.Set(QelDouble3(-5, 0, 0)); }, true},
+        {"properties applied",
+         [](QelNode* n) {
+             n->TranslationMax.Set(QelDouble3(1, 2, 3));
+             n->ApplyPropertiesToPivots();
+         },
+         true},
+        {"destination set loaded",
+         [](QelNode* n) {
+             n->SetRotationOffset(1, QelVector4(1, 2, 3, 1));
+             n->ApplyPivotSetToTransform(1);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        QelNode* lazy = NewNode("Lazy");
+        QelNode* made = NewNode("Made");
+        made->GetTransformState();
+        c.write(lazy);
+        c.write(made);
+        const QelTransformState& state = std::as_const(*lazy).GetTransformState();
+        EXPECT_EQ(&state != &QelTransformState::Default(), c.makesState) << c.what;
+        ExpectSameState(state, std::as_const(*made).GetTransformState(), c.what);
+        EXPECT_TRUE(QelTransformState::Default().IsDefault()) << c.what << ": the shared state was written";
+    }
+}
+
+// Evaluation reads the shared default state and the node's own alike, with either pivot set.
+TEST_F(NodeTest, EvaluationAgreesWhetherOrNotTheStateWasMadeFirst)
+{
+    for (int run = 0; run < 4; ++run) {
+        const int set = run & 1;
+        const int inheritType = run >> 1;
+        QelAffineMatrix results[2];
+        for (int made = 0; made < 2; ++made) {
+            QelNode* parent = NewNode("Parent");
+            QelNode* child = NewNode("Child");
+            ASSERT_TRUE(parent->AddChild(child));
+            if (made) child->GetTransformState();
+            parent->LclTranslation.Set(QelDouble3(1, 2, 3));
+            child->LclRotation.Set(QelDouble3(0, 0, 45));
+            child->InheritType.Set(inheritType);
+            child->SetRotationOffset(1, QelVector4(4, 0, 0, 1));
+            child->SetPreRotation(1, QelVector4(0, 90, 0, 1));
+            child->SetRotationOrder(1, 5);
+            results[made] = child->EvaluateGlobalTransform(QelTime(QelTime::kInfinite), set);
+        }
+        EXPECT_EQ(std::memcmp(&results[0], &results[1], sizeof results[0]), 0)
+            << "pivot set " << set << ", inherit type " << inheritType;
+    }
 }
 
 TEST(TransformStateTest, VectorFlagsFollowXYZ)

@@ -79,8 +79,16 @@ TEST_F(ObjectHeap, CommonObjectsStayWithinTheirBudget)
         int64_t budget; // bytes an object may take, its page and its place in the scene included
     };
     const Case cases[] = {
-        {"node", [](QelScene* s) { return QelNode::CreateInContainer(s, "group"); }, 2750},
-        {"mesh", [](QelScene* s) { return QelMesh::CreateInContainer(s, ""); }, 1250},
+        {"node", [](QelScene* s) { return QelNode::CreateInContainer(s, "group"); }, 2200},
+        {"mesh", [](QelScene* s) { return QelMesh::CreateInContainer(s, ""); }, 1100},
+        // As the readers make it: layer 0 with a material element of one index.
+        {"mesh with materials",
+         [](QelScene* s) {
+             QelMesh* mesh = QelMesh::CreateInContainer(s, "");
+             if (mesh) mesh->InitMaterialIndices(5);
+             return mesh;
+         },
+         1600},
         {"material", [](QelScene* s) { return QelSurfacePhong::CreateInContainer(s, "material"); }, 1200},
     };
     constexpr int kObjects = 64;
