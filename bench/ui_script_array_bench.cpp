@@ -4,8 +4,9 @@
 // and std::strings; dense Array push and read of 1M elements; sortOn of 10k objects on two fields;
 // the sparse walks (forEach and reverse over a[10] = 1; a[4000000000] = 2) that used to visit
 // every hole; filling 10k and 100k sparse indexes and walking 3k and 30k far apart; shift() of
-// 10k and 100k elements one by one, for an Array and a Vector.<int>; delete a[i]; a[i] = x over a
-// 3k and 30k-element Array; and concat, slice and splice of a 1M-element Array and Vector.<Number>.
+// 10k and 100k elements one by one, for an Array and a Vector.<int>; a queue of the same fed by
+// unshift() and emptied by pop(); delete a[i]; a[i] = x over a 3k and 30k-element Array; and
+// concat, slice and splice of a 1M-element Array and Vector.<Number>.
 #include "ui/kernel/SysAllocMalloc.h"
 #include "ui/kernel/System.h"
 #include "ui/player/ASStringManager.h"
@@ -395,6 +396,45 @@ void VectorShiftQueue(benchmark::State& state)
     });
 }
 
+// n unshift(i) calls, then n pop() calls: a queue fed at the front. The values are ints, which a
+// Vector.<int> takes as they are.
+template <class Make> void FeedByUnshift(benchmark::State& state, Make make)
+{
+    Movie movie;
+    const uint32_t n = uint32_t(state.range(0));
+    for (auto _ : state) {
+        ScriptValue holder;
+        make(movie, holder);
+        ScriptValue value, length;
+        for (uint32_t i = 0; i < n; ++i) {
+            value.SetInt32(int32_t(i));
+            length = movie.Call(holder, "unshift", {value});
+        }
+        uint32_t fed = 0;
+        if (!length.ToUInt32(fed) || fed != n) return state.SkipWithError("unshift refused a value");
+        double sum = 0, popped = 0;
+        for (uint32_t i = 0; i < n; ++i) {
+            movie.Call(holder, "pop", {}).ToNumber(popped);
+            sum += popped;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+// Each unshift once moved (swapped) every element up by one (10k: 142 ms, now 2.1 ms; 100k: 14.5 s,
+// now 25 ms).
+void ArrayUnshiftQueue(benchmark::State& state)
+{
+    FeedByUnshift(state, [](Movie& movie, ScriptValue& holder) { movie.NewArray(holder); });
+}
+
+// Each unshift once moved the whole vector up by one (10k: 5.5 ms, now 2.7 ms; 100k: 297 ms, now
+// 28 ms).
+void VectorUnshiftQueue(benchmark::State& state)
+{
+    FeedByUnshift(state, [](Movie& movie, ScriptValue& holder) { movie.NewVector(ScriptVM::Builtin::VectorInt, holder); });
+}
+
 // delete a[i]; a[i] = i over every index of an n-element Array: each delete once moved the tail
 // into the sparse table and each store moved it back (3k: 198 ms, now 0.024 ms; 30k: 38 s, now
 // 0.25 ms).
@@ -436,6 +476,8 @@ BENCHMARK(SparseFill)->ArgNames({"n", "even"})->ArgsProduct({{10000, 100000}, {0
 BENCHMARK(SparseEnumerate)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArrayShiftQueue)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(VectorShiftQueue)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ArrayUnshiftQueue)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(VectorUnshiftQueue)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArrayDeleteAndStore)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArrayCopies)->ArgName("vector")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

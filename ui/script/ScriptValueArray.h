@@ -2,7 +2,7 @@
 // ShiftableArrayData over ScriptValue: capacities in multiples of 4, growth past the capacity to
 // n + n/4, shrinking below half the capacity to exactly n, new elements undefined, dropped ones
 // released from the last down; values dropped from the front leave room there that a later move
-// reclaims.
+// reclaims, and values put at the front take that room or make some.
 // Operations that need memory answer false when the heap has none and leave the array as it was.
 #pragma once
 
@@ -33,6 +33,9 @@ public:
     // Moves the last value into out (which is released first); the array shrinks by one.
     void PopBack(ScriptValue& out);
     void RemoveAt(size_t index) { Values.RemoveAt(index); }
+    // Opens count undefined values at index; at index 0 the values after them mostly stay where
+    // they are, so putting values at the front one at a time costs each value a few moves in all.
+    bool OpenAt(size_t index, size_t count) { return Values.OpenAt(index, count); }
     // Drops the first n values. The rest stay where they are until the dropped room outweighs
     // them, so removing from the front one at a time costs each value one move at most.
     void RemoveFront(size_t n) { Values.RemoveFront(n); }

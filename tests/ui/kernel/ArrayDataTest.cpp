@@ -5,6 +5,9 @@
 #include "ui/kernel/RefCount.h"
 #include "ui/kernel/ShiftableArrayData.h"
 
+#include <algorithm>
+#include <deque>
+#include <utility>
 #include <vector>
 
 using Vantorium::ArrayData;
@@ -185,4 +188,123 @@ TEST_F(KernelArray, DroppingTheFrontMovesNothingUntilTheRoomOutweighsTheRest)
         ASSERT_TRUE(a.PushBack(Tracked(8)));
     }
     EXPECT_EQ(Tracked::Live, 0);
+}
+
+namespace {
+
+// Puts a value into a place the store opened (a default element, which owns nothing).
+void Put(ShiftableArrayData<Tracked>& a, size_t i, int value)
+{
+    a[i].~Tracked();
+    new (&a[i]) Tracked(value);
+}
+
+} // namespace
+
+// Mixed sequences at both ends and in the middle, each step checked against a std::deque: the
+// same values in the same order, every value alive exactly once.
+TEST_F(KernelArray, FrontOpeningsAndDropsMatchADeque)
+{
+    enum Op { OpenFront, DropFront, PushBack, CutBack, OpenInside, DropInside };
+    struct Case {
+        const char* Name;
+        std::vector<std::pair<Op, int>> Steps; // repeated in turn until Rounds steps are made
+        int Rounds;
+    } cases[] = {
+        {"front queue", {{OpenFront, 1}, {OpenFront, 1}, {DropFront, 1}}, 3000},
+        {"front in, back out", {{OpenFront, 1}, {OpenFront, 2}, {CutBack, 2}}, 3000},
+        {"back in, front in and out", {{PushBack, 3}, {OpenFront, 2}, {DropFront, 4}}, 3000},
+        {"bursts", {{OpenFront, 40}, {DropFront, 17}, {OpenFront, 5}, {CutBack, 25}, {DropFront, 2}}, 1000},
+        {"inside", {{OpenFront, 3}, {OpenInside, 2}, {DropInside, 1}, {DropFront, 1}, {CutBack, 1}}, 2000},
+        {"grow then drain", {{OpenFront, 7}}, 400},
+    };
+    for (const Case& c : cases) {
+        {
+            ShiftableArrayData<Tracked> a;
+            std::deque<int> expected;
+            int next = 0;
+            for (int step = 0; step < c.Rounds; ++step) {
+                const auto [op, n] = c.Steps[size_t(step) % c.Steps.size()];
+                const size_t size = expected.size();
+                const size_t middle = size / 2;
+                switch (op) {
+                case OpenFront:
+                    ASSERT_TRUE(a.OpenAt(0, size_t(n))) << c.Name;
+                    for (int k = n; k-- > 0;) {
+                        Put(a, size_t(k), next);
+                        expected.push_front(next++);
+                    }
+                    break;
+                case DropFront:
+                    a.RemoveFront(size_t(n));
+                    expected.erase(expected.begin(), expected.begin() + std::min(size, size_t(n)));
+                    break;
+                case PushBack:
+                    for (int k = 0; k < n; ++k) {
+                        ASSERT_TRUE(a.PushBack(Tracked(next))) << c.Name;
+                        expected.push_back(next++);
+                    }
+                    break;
+                case CutBack:
+                    ASSERT_TRUE(a.Resize(size - std::min(size, size_t(n)))) << c.Name;
+                    expected.resize(size - std::min(size, size_t(n)));
+                    break;
+                case OpenInside:
+                    ASSERT_TRUE(a.OpenAt(middle, size_t(n))) << c.Name;
+                    for (int k = 0; k < n; ++k) {
+                        Put(a, middle + size_t(k), next);
+                        expected.insert(expected.begin() + std::ptrdiff_t(middle + size_t(k)), next++);
+                    }
+                    break;
+                case DropInside:
+                    if (size > 1) {
+                        a.RemoveMultipleAt(1, size_t(n));
+                        expected.erase(expected.begin() + 1, expected.begin() + 1 + std::min(size - 1, size_t(n)));
+                    }
+                    break;
+                }
+                ASSERT_EQ(a.GetSize(), expected.size()) << c.Name << " step " << step;
+                ASSERT_EQ(Tracked::Live, int(expected.size())) << c.Name << " step " << step;
+                for (size_t i = 0; i < expected.size(); ++i)
+                    ASSERT_EQ(a[i].Value, expected[i]) << c.Name << " step " << step << " index " << i;
+            }
+            // Emptied from the back one at a time, the room at the front is given back on the way.
+            while (a.GetSize() > 0) {
+                ASSERT_TRUE(a.Resize(a.GetSize() - 1)) << c.Name;
+                ASSERT_EQ(Tracked::Live, int(a.GetSize())) << c.Name;
+            }
+        }
+        EXPECT_EQ(Tracked::Live, 0) << c.Name;
+    }
+}
+
+// Opening one place at the front at a time moves the values only now and then (room is made in
+// proportion to the size), and the room goes back once the values shrink below it.
+TEST_F(KernelArray, OpeningTheFrontMovesTheValuesRarelyAndGivesTheRoomBack)
+{
+    MemoryHeap* heap = GlobalHeap->CreateHeap("Front", MemoryHeap::HeapDesc{});
+    {
+        ShiftableArrayData<Tracked> a(heap);
+        int moved = 0;
+        for (int k = 0; k < 10000; ++k) {
+            const Tracked* first = a.GetSize() ? &a[0] : nullptr;
+            ASSERT_TRUE(a.OpenAt(0, 1));
+            Put(a, 0, k);
+            if (first && &a[1] != first) ++moved;
+        }
+        EXPECT_LT(moved, 40);
+        EXPECT_EQ(a[0].Value, 9999);
+        EXPECT_EQ(a[9999].Value, 0);
+        const size_t full = heap->GetUsedSize();
+        EXPECT_GE(full, 10000 * sizeof(Tracked));
+        EXPECT_LE(full, 3 * 10000 * sizeof(Tracked));
+        ASSERT_TRUE(a.Resize(100));
+        EXPECT_LE(heap->GetUsedSize(), full / 10);
+        EXPECT_EQ(a[99].Value, 9900);
+        EXPECT_FALSE(a.OpenAt(101, 1)) << "past the end";
+        EXPECT_EQ(Tracked::Live, 100);
+    }
+    EXPECT_EQ(Tracked::Live, 0);
+    EXPECT_EQ(heap->GetUsedSize(), 0u);
+    heap->Release();
 }

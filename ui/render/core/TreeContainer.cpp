@@ -3,15 +3,22 @@
 #include "ui/kernel/LinearHeap.h"
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
 namespace Vantorium::Render {
 
+// The children are Items[Head] on: removing the first ones only moves Head, and the room before
+// it goes when the block next shrinks or grows.
 struct TreeContainer::NodeData::Block {
     std::atomic<int32_t> RefCount;
+    uint32_t Head;
     uint64_t Count;
     TreeNode* Items[1]; // runs on past the struct
+
+    TreeNode** Children() { return Items + Head; }
 };
 
 namespace {
@@ -29,12 +36,14 @@ TreeContainer::NodeData::Block* TreeContainer::NodeData::GetBlock() const
 
 TreeContainer::NodeData::Block* TreeContainer::NodeData::NewBlock(size_t capacity)
 {
+    static_assert(offsetof(Block, Items) == 16, "the head sits beside the count");
     if (!GlobalHeap || capacity > (size_t(1) << 40)) return nullptr;
     const AllocLabel label(2);
     void* mem = GlobalHeap->AllocInOwnerHeap(this, BlockBytes(capacity), &label);
     if (!mem) return nullptr;
     auto* b = static_cast<Block*>(mem);
     new (&b->RefCount) std::atomic<int32_t>(1);
+    b->Head = 0;
     b->Count = 0;
     return b;
 }
@@ -52,7 +61,7 @@ size_t TreeContainer::NodeData::GetChildCount(const Children& c)
 
 TreeNode* TreeContainer::NodeData::GetChild(size_t i) const
 {
-    if (Block* b = GetBlock()) return i < b->Count ? b->Items[i] : nullptr;
+    if (Block* b = GetBlock()) return i < b->Count ? b->Children()[i] : nullptr;
     if (i == 0) return reinterpret_cast<TreeNode*>(Kids.Word0);
     if (i == 1) return reinterpret_cast<TreeNode*>(Kids.Word1);
     return nullptr;
@@ -112,21 +121,23 @@ bool TreeContainer::NodeData::InsertChild(size_t index, TreeNode* child)
     }
     Block* old = GetBlock();
     const size_t capacity = size_t(Kids.Word1);
-    if (capacity < count + 1) {
+    if (capacity < old->Head + count + 1) {
         const size_t grown = ((count + count / 2 + 1) & ~size_t(3)) | 2;
         Block* b = NewBlock(grown);
         if (!b) return false;
-        std::memcpy(b->Items, old->Items, index * sizeof(TreeNode*));
+        TreeNode** from = old->Children();
+        std::memcpy(b->Items, from, index * sizeof(TreeNode*));
         b->Items[index] = child;
-        std::memcpy(b->Items + index + 1, old->Items + index, (count - index) * sizeof(TreeNode*));
+        std::memcpy(b->Items + index + 1, from + index, (count - index) * sizeof(TreeNode*));
         b->Count = count + 1;
         Kids.Word0 = reinterpret_cast<uintptr_t>(b) | 1;
         Kids.Word1 = grown;
         ReleaseBlock(old);
         return true;
     }
-    std::memmove(old->Items + index + 1, old->Items + index, (count - index) * sizeof(TreeNode*));
-    old->Items[index] = child;
+    TreeNode** items = old->Children();
+    std::memmove(items + index + 1, items + index, (count - index) * sizeof(TreeNode*));
+    items[index] = child;
     ++old->Count;
     return true;
 }
@@ -149,7 +160,7 @@ bool TreeContainer::NodeData::RemoveChildren(size_t index, size_t count)
         return true;
     }
     if (remaining <= 1) {
-        const uintptr_t keep = remaining ? reinterpret_cast<uintptr_t>(old->Items[index == 0 ? count : 0]) : 0;
+        const uintptr_t keep = remaining ? reinterpret_cast<uintptr_t>(old->Children()[index == 0 ? count : 0]) : 0;
         Kids.Word0 = keep;
         Kids.Word1 = 0;
         ReleaseBlock(old);
@@ -158,15 +169,19 @@ bool TreeContainer::NodeData::RemoveChildren(size_t index, size_t count)
     const size_t capacity = size_t(Kids.Word1);
     size_t newCapacity = capacity;
     if (capacity == 0 || (capacity / 2 >= remaining && capacity > 10)) newCapacity = ((remaining + 1) & ~size_t(3)) | 2;
+    TreeNode** items = old->Children();
     if (newCapacity == capacity) {
-        std::memmove(old->Items + index, old->Items + index + count, (total - index - count) * sizeof(TreeNode*));
+        // The first children go by moving the head; the block shrinks before the room before it
+        // outgrows the children kept.
+        if (index == 0 && old->Head + count <= UINT32_MAX) old->Head += uint32_t(count);
+        else std::memmove(items + index, items + index + count, (total - index - count) * sizeof(TreeNode*));
         old->Count = remaining;
         return true;
     }
     Block* b = NewBlock(newCapacity);
     if (!b) return false;
-    std::memcpy(b->Items, old->Items, index * sizeof(TreeNode*));
-    std::memcpy(b->Items + index, old->Items + index + count, (total - index - count) * sizeof(TreeNode*));
+    std::memcpy(b->Items, items, index * sizeof(TreeNode*));
+    std::memcpy(b->Items + index, items + index + count, (total - index - count) * sizeof(TreeNode*));
     b->Count = remaining;
     Kids.Word0 = reinterpret_cast<uintptr_t>(b) | 1;
     Kids.Word1 = newCapacity;

@@ -606,13 +606,12 @@ bool SparseArray::InsertMultipleAt(uint64_t pos, uint32_t count, const ScriptVal
     const uint64_t dense = Dense.GetSize();
     const bool hasSparse = Sparse.GetCount() > 0;
     if (pos <= dense) {
-        if (!Dense.Resize(dense + count)) return false;
+        if (!Dense.OpenAt(pos, count)) return false;
         if (hasSparse) {
             if (!ShiftSparse(Low, count)) return false;
             Low += count;
             High += count;
         }
-        for (uint64_t i = dense; i-- > pos;) Dense[i + count].Swap(Dense[i]);
         for (uint32_t k = 0; k < count; ++k) Dense[pos + k].Assign(values[k]);
     } else {
         if (hasSparse && pos < Low) {

@@ -180,6 +180,77 @@ TEST_F(RenderTree, ACopyForANewFrameKeepsThePreviousChildren)
     root->Release();
 }
 
+// Children taken from the front and the back in runs, with insertions and frames between: the
+// container and every frame the render side took show the children a plain list would hold.
+TEST_F(RenderTree, RemovingFromTheEndsKeepsOrderInEveryFrame)
+{
+    TreeRoot* root = TreeRoot::Create(Context);
+    std::vector<TreeNode*> made, expected;
+    const auto add = [&](size_t index) {
+        made.push_back(Leaf(RectF{0, 0, 1, 1}));
+        ASSERT_TRUE(root->Insert(index, made.back()));
+        expected.insert(expected.begin() + std::ptrdiff_t(index), made.back());
+    };
+    for (size_t i = 0; i < 40; ++i) add(i);
+    enum Where { Front, Back, Middle };
+    struct Step {
+        const char* What;
+        bool Insert;
+        Where At;
+        size_t Count;
+        bool Frame; // publish a frame afterwards: the next change copies the children
+    } steps[] = {
+        {"first ones, in place", false, Front, 1, false},
+        {"first ones again", false, Front, 1, false},
+        {"a run at the front", false, Front, 5, true},
+        {"first after a frame", false, Front, 1, false},
+        {"last ones", false, Back, 2, false},
+        {"append into the room", true, Back, 6, false},
+        {"insert after front removals", true, Middle, 3, false},
+        {"front to half: the block shrinks", false, Front, 14, true},
+        {"insert at the front", true, Front, 2, false},
+        {"first ones once more", false, Front, 3, false},
+        {"inside", false, Middle, 2, true},
+        {"down to two", false, Front, 17, false},
+        {"last of two", false, Back, 1, false},
+        {"grow again", true, Back, 12, true},
+        {"all from the front", false, Front, 12, false},
+    };
+    for (const Step& s : steps) {
+        for (size_t k = 0; k < s.Count; ++k) {
+            const size_t n = expected.size();
+            const size_t at = s.At == Front ? 0 : s.At == Back ? (s.Insert ? n : n - 1) : n / 2;
+            if (s.Insert) {
+                add(at);
+            } else {
+                ASSERT_LT(at, n) << s.What;
+                ASSERT_TRUE(root->Remove(at, 1)) << s.What;
+                EXPECT_EQ(expected[at]->GetParent(), nullptr) << s.What;
+                expected.erase(expected.begin() + std::ptrdiff_t(at));
+            }
+        }
+        ASSERT_EQ(root->GetChildCount(), expected.size()) << s.What;
+        for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(root->GetChild(i), expected[i]) << s.What << " " << i;
+        EXPECT_EQ(root->GetChild(expected.size()), nullptr) << s.What;
+        EXPECT_LE(ContainerData(root)->GetCapacity(), 2 * expected.size() + 10) << s.What;
+        if (!s.Frame) continue;
+        Frame();
+        const auto* shown = static_cast<const TreeContainer::NodeData*>(root->GetRenderNodeData());
+        const std::vector<TreeNode*> taken = expected;
+        // The change after the frame leaves what the render side took alone.
+        ASSERT_TRUE(root->Remove(0, 1)) << s.What;
+        expected.erase(expected.begin());
+        ASSERT_EQ(shown->GetChildCount(), taken.size()) << s.What;
+        for (size_t i = 0; i < taken.size(); ++i) ASSERT_EQ(shown->GetChild(i), taken[i]) << s.What << " " << i;
+    }
+    EXPECT_EQ(root->GetChildCount(), 0u);
+    for (TreeNode* k : made) {
+        EXPECT_EQ(k->GetRefCount(), 1);
+        k->Release();
+    }
+    root->Release();
+}
+
 TEST_F(RenderTree, SettersRecordTheirChangeBits)
 {
     TreeRoot* root = TreeRoot::Create(Context);

@@ -1,7 +1,7 @@
 // VectorStorage: the element store of one element form. Element is int32_t, uint32_t, double
 // (unboxed, 4 or 8 bytes each) or ScriptValue (object vectors: each element holds a reference
 // when counted). Stores coerce through the element type's class traits; the elements live in a
-// kernel array on the VM's heap whose front drops without moving the rest.
+// kernel array on the VM's heap whose front drops and opens without moving the rest.
 #pragma once
 
 #include "ui/kernel/ShiftableArrayData.h"
@@ -190,14 +190,9 @@ protected:
 
     bool InsertRaw(uint32_t pos, uint32_t count, const ScriptValue* values) override
     {
-        const size_t old = Elements.GetSize();
-        if (!Elements.Resize(old + count)) return false;
+        if (!Elements.OpenAt(pos, count)) return false;
         Element* data = Elements.GetData();
-        // The new tail slots hold nothing counted: move the tail up over them as plain bytes and
-        // construct the opened slots afresh.
-        std::memmove(static_cast<void*>(data + pos + count), static_cast<const void*>(data + pos),
-                     (old - pos) * sizeof(Element));
-        for (uint32_t i = 0; i < count; ++i) new (&data[pos + i]) Element(Payload(values[i]));
+        for (uint32_t i = 0; i < count; ++i) data[pos + i] = Payload(values[i]);
         return true;
     }
 
@@ -273,7 +268,8 @@ private:
     }
 
     ScriptPtr<ScriptClassTraits> ElementType;
-    // Shifts drop from the front without moving the rest: a vector drained as a queue stays linear.
+    // Shifts and unshifts work at the front without moving the rest each time: a vector used as a
+    // queue from either end stays linear.
     ShiftableArrayData<Element> Elements;
     struct NoDefault {};
     [[no_unique_address]] std::conditional_t<std::is_same_v<Element, ScriptValue>, ScriptValue, NoDefault> Default;
