@@ -189,9 +189,10 @@ bool Tessellator::SplitSpikeSides()
             area += double(Vertices[i].x) * Vertices[i + 1].y - double(Vertices[i + 1].x) * Vertices[i].y;
         side = area > 0 ? 1 : area < 0 ? -1 : 0;
     }
-    // Points a step apart from the tip, out to where the spike grows as wide as the smoothing
-    // (at most kMaxPerSide of them), or to a step before the side's other end when it is
-    // thinner all along, or half way when that end is a spike's tip too.
+    // Points a step apart from the tip, out to where the spike grows as wide as the smoothing,
+    // or to a step before the side's other end when it is thinner all along, or half way when
+    // that end is a spike's tip too. A side thin for longer than kMaxPerSide steps keeps its
+    // outline (only its tip is drawn thin): the points would cost more than the whole shape.
     constexpr int kMaxPerSide = 24;
     float from = reach(0);
     for (uint64_t i = 0; i + 1 < n; ++i) {
@@ -204,9 +205,10 @@ bool Tessellator::SplitSpikeSides()
             const float toEnd = std::min(to, from > step ? len / 2 : len - step / 2);
             float ts[2 * kMaxPerSide];
             int count = 0;
-            for (int k = 1; k <= kMaxPerSide && k * step < fromEnd; ++k) ts[count++] = k * step / len;
+            const float most = (kMaxPerSide + 1) * step;
+            for (int k = 1; k <= kMaxPerSide && k * step < fromEnd && fromEnd <= most; ++k) ts[count++] = k * step / len;
             const int mid = count;
-            for (int k = 1; k <= kMaxPerSide && k * step < toEnd; ++k) ts[count++] = 1 - k * step / len;
+            for (int k = 1; k <= kMaxPerSide && k * step < toEnd && toEnd <= most; ++k) ts[count++] = 1 - k * step / len;
             std::reverse(ts + mid, ts + count);
             for (int k = 0; k < count; ++k)
                 if (!Vertices.Push({a.x + (b.x - a.x) * ts[k], a.y + (b.y - a.y) * ts[k]})) return false;
