@@ -148,8 +148,10 @@ float Tessellator::SpikeReach(float ux, float uy, float tx, float ty) const
 {
     const float dot = ux * tx + uy * ty, cross = std::fabs(ux * ty - uy * tx);
     if (!(dot > 0)) return 0;
-    // 2 d tan(angle / 2) = 2 x aaWidth.
+    // 2 d tan(angle / 2) = 2 x aaWidth. A wider corner (an arrow's head, a triangle's of 45
+    // degrees) is no spike: its tip's inset would dim its triangles far into the fill.
     const float tanHalf = cross / (dot + std::sqrt((ux * ux + uy * uy) * (tx * tx + ty * ty)));
+    if (!(tanHalf < 0.125f)) return 0;
     return tanHalf > 0 ? AAWidth / tanHalf : 1e30f;
 }
 
@@ -165,7 +167,7 @@ bool Tessellator::SplitSpikeSides()
     const uint64_t end = Vertices.GetSize(), n = end - PathStart;
     if (n < 3) return true;
     const bool closed = Vertices[PathStart].x == Vertices[end - 1].x && Vertices[PathStart].y == Vertices[end - 1].y;
-    // The smoothing's width: a corner still narrower than that a step from its tip is a spike.
+    // The smoothing's width.
     const float step = 2 * AAWidth;
     int side = 0; // the way convex corners turn; 0 for both
     auto reach = [&](uint64_t i) -> float {

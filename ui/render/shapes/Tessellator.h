@@ -146,8 +146,8 @@ private:
     void Fail();
     bool AddStyle(uint32_t s, bool complex);
     bool SplitSpikeSides();
-    // How far from a corner between the directions u and t its sides lie closer than the
-    // smoothing's width (2 x aaWidth); 0 for a corner of 90 degrees or more.
+    // How far from a spike's tip between the directions u and t its sides lie closer than the
+    // smoothing's width (2 x aaWidth); 0 for a corner of more than about 14 degrees.
     float SpikeReach(float ux, float uy, float tx, float ty) const;
     bool IsComplex(uint32_t s) const;
     bool Decompose();
