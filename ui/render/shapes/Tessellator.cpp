@@ -133,6 +133,7 @@ void Tessellator::FinalizePath(uint32_t leftStyle, uint32_t rightStyle, bool lef
         rightStyle = rightStyle ? 1 : 0;
         leftComplex = rightComplex = false;
     }
+    if (!drop && AAOn && !StrokerMode) drop = !SplitSpikeSides();
     if (!drop) drop = !AddStyle(leftStyle, leftComplex) || !AddStyle(rightStyle, rightComplex) ||
                       !Paths.Push({PathStart, uint32_t(Vertices.GetSize() - 1), leftStyle, rightStyle});
     PathBroken = false;
@@ -141,6 +142,89 @@ void Tessellator::FinalizePath(uint32_t leftStyle, uint32_t rightStyle, bool lef
         return;
     }
     PathStart = uint32_t(Vertices.GetSize());
+}
+
+float Tessellator::SpikeReach(float ux, float uy, float tx, float ty) const
+{
+    const float dot = ux * tx + uy * ty, cross = std::fabs(ux * ty - uy * tx);
+    if (!(dot > 0)) return 0;
+    // 2 d tan(angle / 2) = 2 x aaWidth. A wider corner (an arrow's head, a triangle's of 45
+    // degrees) is no spike: its tip's inset would dim its triangles far into the fill.
+    const float tanHalf = cross / (dot + std::sqrt((ux * ux + uy * uy) * (tx * tx + ty * ty)));
+    if (!(tanHalf < 0.125f)) return 0;
+    return tanHalf > 0 ? AAWidth / tanHalf : 1e30f;
+}
+
+// A spike narrower than the smoothing along much of its length has outline points only at its
+// base and its tip: the insets that carry the opacity sat there alone, so the whole spike drew
+// opaque down its middle with a full fringe each side, up to several times its area. Points on
+// both sides of a sharp convex corner, paired across it, give the thin pass places where it
+// sets the opacity to the spike's width there. (A notch's corner keeps its sides: its inset lies
+// deep in the fill, and fringes from there to points close by would cross the fill's own
+// triangles.)
+bool Tessellator::SplitSpikeSides()
+{
+    const uint64_t end = Vertices.GetSize(), n = end - PathStart;
+    if (n < 3) return true;
+    const bool closed = Vertices[PathStart].x == Vertices[end - 1].x && Vertices[PathStart].y == Vertices[end - 1].y;
+    // The smoothing's width.
+    const float step = 2 * AAWidth;
+    int side = 0; // the way convex corners turn; 0 for both
+    auto reach = [&](uint64_t i) -> float {
+        if ((i == 0 || i == n - 1) && !closed) return 0;
+        const uint64_t k = PathStart + i;
+        const TessPoint& v = Vertices[k];
+        const TessPoint& p = Vertices[i == 0 ? end - 2 : k - 1];
+        const TessPoint& q = Vertices[i == n - 1 ? PathStart + 1 : k + 1];
+        const float turn = (v.x - p.x) * (q.y - v.y) - (v.y - p.y) * (q.x - v.x);
+        if (turn * float(side) < 0) return 0;
+        return SpikeReach(p.x - v.x, p.y - v.y, q.x - v.x, q.y - v.y);
+    };
+    bool any = false;
+    for (uint64_t i = 0; i < n && !any; ++i) any = reach(i) > step;
+    if (!any) return true;
+    // A closed outline is filled inside, whichever side its style is on: its corners are spikes
+    // where it turns the way it runs round.
+    if (closed) {
+        double area = 0;
+        for (uint64_t i = PathStart; i + 1 < end; ++i)
+            area += double(Vertices[i].x) * Vertices[i + 1].y - double(Vertices[i + 1].x) * Vertices[i].y;
+        side = area > 0 ? 1 : area < 0 ? -1 : 0;
+    }
+    // Points a step apart from the tip, out to where the spike grows as wide as the smoothing,
+    // or to a step before the side's other end when it is thinner all along, or half way when
+    // that end is a spike's tip too. A side thin for longer than kMaxPerSide steps keeps its
+    // outline (only its tip is drawn thin): the points would cost more than the whole shape.
+    constexpr int kMaxPerSide = 24;
+    float from = reach(0);
+    for (uint64_t i = 0; i + 1 < n; ++i) {
+        const TessPoint a = Vertices[PathStart + i], b = Vertices[PathStart + i + 1];
+        const float to = reach(i + 1);
+        if (!Vertices.Push(a)) return false;
+        const float len = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+        if (len > 0 && (from > step || to > step)) {
+            const float fromEnd = std::min(from, to > step ? len / 2 : len - step / 2);
+            const float toEnd = std::min(to, from > step ? len / 2 : len - step / 2);
+            float ts[2 * kMaxPerSide];
+            int count = 0;
+            const float most = (kMaxPerSide + 1) * step;
+            for (int k = 1; k <= kMaxPerSide && k * step < fromEnd && fromEnd <= most; ++k) ts[count++] = k * step / len;
+            const int mid = count;
+            for (int k = 1; k <= kMaxPerSide && k * step < toEnd && toEnd <= most; ++k) ts[count++] = 1 - k * step / len;
+            std::reverse(ts + mid, ts + count);
+            for (int k = 0; k < count; ++k)
+                if (!Vertices.Push({a.x + (b.x - a.x) * ts[k], a.y + (b.y - a.y) * ts[k]})) return false;
+        }
+        from = to;
+    }
+    const TessPoint last = Vertices[end - 1];
+    if (!Vertices.Push(last)) return false;
+    // The new outline replaces the old one.
+    const uint64_t count = Vertices.GetSize() - end;
+    if (count + PathStart >= kRefMask) return false;
+    for (uint64_t i = 0; i < count; ++i) Vertices[PathStart + i] = Vertices[end + i];
+    Vertices.Truncate(PathStart + count);
+    return true;
 }
 
 void Tessellator::ResetResults()

@@ -145,6 +145,10 @@ private:
     void ResetWork();
     void Fail();
     bool AddStyle(uint32_t s, bool complex);
+    bool SplitSpikeSides();
+    // How far from a spike's tip between the directions u and t its sides lie closer than the
+    // smoothing's width (2 x aaWidth); 0 for a corner of more than about 14 degrees.
+    float SpikeReach(float ux, float uy, float tx, float ty) const;
     bool IsComplex(uint32_t s) const;
     bool Decompose();
     bool BuildChains();
@@ -317,11 +321,12 @@ private:
     // Joined: moved once onto the middle line of a triangle it turned over.
     struct PlacedInset {
         float x, y, Along, Width;
-        bool Seamed, Joined;
+        bool Seamed, Joined, Tip; // Tip: of a spike, placed on the tip itself
     };
     // Width of an inset that the thin pass placed in its feature's middle, or took back.
     static constexpr float kInsetPlaced = -1, kInsetTakenBack = -2;
     HeapArray<PlacedInset> Insets;
+    bool SpikeTips = false; // an inset was placed on the tip of a spike
     // The edges of the seams, by their records' two nodes, for the thin pass; and where the
     // insets and outer vertices that made room for a thin feature's middle were before.
     HeapArray<FringeEntry> SeamEdges;
@@ -351,13 +356,15 @@ private:
     // with its outline's area, length and bounds, and the opacity its mesh draws.
     struct Feature {
         uint32_t Parent;        // a lower index, its root once grouped
-        uint32_t Flags;         // kFeatureMixed: it meets another style
+        uint32_t Flags;         // kFeatureMixed: it meets another style; kFeatureSpiky
         uint32_t Insets, Moved; // its insets, and those that had to move from where they were placed
         double Area, Length, Corners;
         double Fixed, Scaled; // opacity drawn at outline vertices and at insets
         float Box[4];         // of its outline
     };
-    static constexpr uint32_t kFeatureMixed = 1;
+    // kFeatureSpiky: it has spikes, whose insets the thin pass placed along their sides: a wide
+    // body under them keeps its opacity however many those are.
+    static constexpr uint32_t kFeatureMixed = 1, kFeatureSpiky = 2;
     HeapArray<Feature> Features;
     // The opacity the mitre of a drawn corner adds to (or, turning in, takes from) its fill,
     // with the corner's inset.

@@ -100,7 +100,7 @@ uint32_t Tessellator::NewAAVertex(float x, float y, uint32_t style, uint32_t fla
     v.Styles[0] = v.Styles[1] = uint16_t(style);
     v.Flags = uint16_t(flags);
     v.Mesh = 0xFFFF;
-    if (!OutVertices.Push(v) || (!StrokerMode && !Insets.Push({x, y, 0, 1e30f, false, false}))) return kNone;
+    if (!OutVertices.Push(v) || (!StrokerMode && !Insets.Push({x, y, 0, 1e30f, false, false, false}))) return kNone;
     Bounds[0] = std::min(Bounds[0], x);
     Bounds[1] = std::min(Bounds[1], y);
     Bounds[2] = std::max(Bounds[2], x);
@@ -113,6 +113,7 @@ bool Tessellator::FillAntiAlias()
     const uint64_t vertexCount = OutVertices.GetSize();
     FirstAdded = uint32_t(vertexCount);
     Insets.Truncate(0);
+    SpikeTips = false;
     if (!SlotStart.Resize(vertexCount + 1) || !SlotFill.Resize(vertexCount + 1)) return false;
     std::fill(SlotStart.GetData(), SlotStart.GetData() + vertexCount + 1, 0u);
     uint64_t total = 0;
@@ -174,11 +175,15 @@ const Tessellator::FringeEntry* Tessellator::FindEdge(const HeapArray<FringeEntr
 // A feature thinner than the smoothing (a hairline drawn as a fill, a speck) has no room for its
 // insets: pulled back onto their outline, the whole fringe fell outside and the feature drew
 // about a smoothing width too heavy. Where an inset's way meets the feature's far edge less than
-// 2 x aaWidth away, the inset goes half way there, onto the feature's middle, with the alpha that
-// makes the two ramps meeting there add up to the feature's width D: 2 D / (D + 2 x aaWidth).
-// Against another style a light middle would leave a gap in the seam: there the middle stays
-// opaque, and the neighbours come closer instead (MakeRoomForMiddles). Insets that fit are
-// untouched.
+// 2 x aaWidth away (the feature is D wide there), the inset goes where a box of the smoothing's
+// width across the feature stops holding all of it, D - aaWidth in from its outline (outside it
+// when D < aaWidth), with alpha D / (2 x aaWidth): the ramps out to the outer vertices and the
+// flat top between the two sides add up to D, and the feature's inner triangles keep their
+// turn. (Placed on the middle, a tent, the insets of a long thin spike lay on one line, and the
+// least rounding turned the triangles between them over and took them all back.) A spike's tip
+// has D = 0. Against another style a light middle would leave a gap in the seam: there the
+// middle stays opaque, and the neighbours come closer instead (MakeRoomForMiddles). Insets that
+// fit are untouched.
 bool Tessellator::ThinInsets()
 {
     const float span = 2 * AAWidth;
@@ -241,7 +246,7 @@ bool Tessellator::ThinInsets()
                 const TessNode *n = t.N[j], *a = t.N[(j + 1) % 3], *b = t.N[(j + 2) % 3];
                 const uint32_t s = inset(n);
                 if (s < FirstAdded || s - FirstAdded >= Insets.GetSize()) continue;
-                PlacedInset best{0, 0, 0, span, false, false}, near = best;
+                PlacedInset best{0, 0, 0, span, false, false, false}, near = best;
                 // The way leaves the triangle across its far side: an outline edge the fringe runs
                 // along, or a diagonal into the triangle beyond, whose other sides it may cross.
                 if (!cross(n, a, b, near)) continue;
@@ -274,7 +279,7 @@ bool Tessellator::ThinInsets()
             }
         }
     }
-    if (!any) return true;
+    if (!any && !SpikeTips) return true;
     // A middle whose corner starts a seam meets another style there too.
     for (uint64_t i = 0; i < Seams.GetSize(); ++i)
         for (const uint32_t record : {Seams[i].R, Seams[i].S})
@@ -289,10 +294,10 @@ bool Tessellator::ThinInsets()
         PlacedInset& p = Insets[s - FirstAdded];
         seamed |= p.Seamed;
         TessVertex& v = OutVertices[s];
-        const float alpha = 2 * p.Width / (p.Width + span);
+        const float alpha = p.Width / span;
         if (!p.Seamed)
             v.Flags = uint16_t((v.Flags & ~kThinAlphaMask) | (std::clamp(int(alpha * 255 + 0.5f), 1, 255) << 8));
-        p = {v.x, v.y, p.Width, kInsetPlaced, p.Seamed, p.Joined};
+        p = {v.x, v.y, p.Width, kInsetPlaced, p.Seamed, p.Joined, p.Tip};
         v.x = x;
         v.y = y;
     };
@@ -301,9 +306,12 @@ bool Tessellator::ThinInsets()
             const uint32_t s = inset(n);
             if (s < FirstAdded || s - FirstAdded >= Insets.GetSize()) continue;
             const PlacedInset& p = Insets[s - FirstAdded];
-            if (!(p.Width >= 0 && p.Width < span)) continue;
+            if (!(p.Width >= 0 && p.Width < span) || (p.Tip && p.Seamed)) continue;
             const TessVertex& i = NodeVertex(n);
-            place(s, i.x + (p.x - i.x) * p.Along, i.y + (p.y - i.y) * p.Along);
+            // Unseamed, the inset goes where the smoothing's box across the feature stops
+            // covering all of it: Width - aaWidth in from its outline (out of it below aaWidth).
+            const float along = p.Seamed || !(p.Width > 0) ? p.Along : p.Along * 2 * (p.Width - AAWidth) / p.Width;
+            place(s, i.x + (p.x - i.x) * along, i.y + (p.y - i.y) * along);
         }
     auto turnOf = [](const TessVertex& s0, const TessVertex& s1, const TessVertex& s2) {
         return (s2.x - s1.x) * (s1.y - s0.y) - (s1.x - s0.x) * (s2.y - s1.y);
@@ -541,6 +549,7 @@ bool Tessellator::GroupFeatures()
             Feature& f = Features[Features[k].Parent];
             ++f.Insets;
             f.Moved += InsetMoved(k);
+            if (Insets[k].Tip) f.Flags |= kFeatureSpiky;
         }
     for (uint64_t i = 0; i < Fringe.GetSize(); ++i) {
         const FringeEntry& e = Fringe[i];
@@ -576,7 +585,7 @@ bool Tessellator::GroupFeatures()
 // parts (a star's core) keeps its insets where they were placed.
 bool Tessellator::ThinCandidate(const Feature& f) const
 {
-    return f.Insets && !(f.Flags & kFeatureMixed) && (Speck(f) || 4 * f.Moved >= 3 * f.Insets);
+    return f.Insets && !(f.Flags & kFeatureMixed) && (Speck(f) || (4 * f.Moved >= 3 * f.Insets && !(f.Flags & kFeatureSpiky)));
 }
 
 bool Tessellator::Speck(const Feature& f) const
@@ -776,6 +785,19 @@ bool Tessellator::PlaceFan(uint32_t v)
         if (far(s) != v && far(e) != v) InsetCorner(at(s), {vp.x, vp.y}, at(e), w, Epsilon, false, p);
         const uint32_t inner = NewAAVertex(p[0].x, p[0].y, style(s), 2);
         if (inner == kNone || !Junctions.Push({v, inner})) return false;
+        // The tip of a spike is as thin as can be: its middle is the tip itself (see
+        // SplitSpikeSides).
+        if (far(s) != v && far(e) != v && far(s) != far(e)) {
+            const Vec u = at(s), t = at(e);
+            const float reach = SpikeReach(u.x - vp.x, u.y - vp.y, t.x - vp.x, t.y - vp.y);
+            if (reach > 2 * w && TurnValue(u.x, u.y, vp.x, vp.y, t.x, t.y, Length(vp.x - u.x, vp.y - u.y),
+                                           Length(t.x - vp.x, t.y - vp.y)) > 0)
+            {
+                PlacedInset& tip = Insets[inner - FirstAdded];
+                tip.Width = tip.Along = 0;
+                tip.Tip = SpikeTips = true;
+            }
+        }
         for (uint32_t k = s;; k = (k + 1) % n) {
             EdgeSlots[start + k].Self->Aux = int32_t(inner);
             if (k == e) break;

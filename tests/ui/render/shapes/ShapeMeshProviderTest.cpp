@@ -1,4 +1,5 @@
 #include "tests/ui/kernel/KernelTestSupport.h"
+#include "tests/ui/render/shapes/CoverageReference.h"
 #include "tests/ui/render/shapes/ShapeBuilders.h"
 
 #include "ui/kernel/Log.h"
@@ -15,6 +16,7 @@
 #include "ui/render/shapes/TransformerBase.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -851,16 +853,16 @@ TEST_F(ShapeMeshProviderTest, AShapeTooLargeForOneLayerDrawsInParts)
 
 namespace {
 
-// The opacity a recorded layer lays on each pixel of a w x h grid from (x0, y0): the alpha code
-// of each vertex times its colour's alpha, interpolated over its triangle, triangles laid over
-// each other, sampled sub x sub times a pixel (sub 1: at the pixel centres, as drawn).
-std::vector<double> RecordedInk(const RecordingOutput& out, double x0, double y0, int w, int h, int sub)
+// Every sample of a cols x rows grid from (x0, y0), sub x sub samples a pixel, that a recorded
+// triangle covers, triangle by triangle as drawn: visit(sample, alpha, colour) with the alpha
+// code of each vertex times its colour's alpha, and its colour (0-1 a channel), interpolated
+// over the triangle.
+template <typename Visit>
+void VisitRecorded(const RecordingOutput& out, double x0, double y0, int cols, int rows, int sub, Visit visit)
 {
-    const int cols = w * sub, rows = h * sub;
-    std::vector<double> cover(size_t(cols) * rows, 0.0);
     for (size_t f = 0; f < out.Fills.size(); ++f)
         for (size_t t = 0; t + 2 < out.Indices[f].size(); t += 3) {
-            double p[3][2], a[3];
+            double p[3][2], a[3], rgb[3][3];
             for (int k = 0; k < 3; ++k) {
                 const ShapeVertex& v = out.Vertices[f][out.Indices[f][t + k]];
                 float x, y;
@@ -868,6 +870,7 @@ std::vector<double> RecordedInk(const RecordingOutput& out, double x0, double y0
                 p[k][0] = (x - x0) * sub - 0.5;
                 p[k][1] = (y - y0) * sub - 0.5;
                 a[k] = v.Factors[0] / 255.0 * (v.Color >> 24) / 255.0;
+                for (int c = 0; c < 3; ++c) rgb[k][c] = ((v.Color >> (16 - 8 * c)) & 255) / 255.0;
             }
             const double d = (p[1][0] - p[0][0]) * (p[2][1] - p[0][1]) - (p[1][1] - p[0][1]) * (p[2][0] - p[0][0]);
             if (d == 0) continue;
@@ -886,10 +889,22 @@ std::vector<double> RecordedInk(const RecordingOutput& out, double x0, double y0
                         b[k] = ((r[0] - q[0]) * (y - q[1]) - (r[1] - q[1]) * (x - q[0])) / d;
                     }
                     if (b[0] < 0 || b[1] < 0 || b[2] < 0) continue;
-                    double& c = cover[size_t(j) * cols + i];
-                    c = 1 - (1 - c) * (1 - (b[0] * a[0] + b[1] * a[1] + b[2] * a[2]));
+                    double colour[3];
+                    for (int c = 0; c < 3; ++c) colour[c] = b[0] * rgb[0][c] + b[1] * rgb[1][c] + b[2] * rgb[2][c];
+                    visit(size_t(j) * cols + i, b[0] * a[0] + b[1] * a[1] + b[2] * a[2], colour);
                 }
         }
+}
+
+// The opacity a recorded layer lays on each pixel of a w x h grid from (x0, y0), triangles laid
+// over each other, sampled sub x sub times a pixel (sub 1: at the pixel centres, as drawn).
+std::vector<double> RecordedInk(const RecordingOutput& out, double x0, double y0, int w, int h, int sub)
+{
+    const int cols = w * sub, rows = h * sub;
+    std::vector<double> cover(size_t(cols) * rows, 0.0);
+    VisitRecorded(out, x0, y0, cols, rows, sub, [&](size_t k, double alpha, const double*) {
+        cover[k] = 1 - (1 - cover[k]) * (1 - alpha);
+    });
     std::vector<double> pixels(size_t(w) * h, 0.0);
     for (int j = 0; j < rows; ++j)
         for (int i = 0; i < cols; ++i) pixels[size_t(j / sub) * w + i / sub] += cover[size_t(j) * cols + i] / (sub * sub);
@@ -968,4 +983,27 @@ TEST_F(ShapeMeshProviderTest, SoftStrokesAtAnyAngleDrawTheirOwnArea)
             EXPECT_NEAR(ink, area, 0.04 * area);
             EXPECT_LT(worst, 0.7);
         }
+}
+
+TEST_F(ShapeMeshProviderTest, SmoothedEdgesCoverTheirShareOfEachPixel)
+{
+    // The scenes the back end draws (its test of the same name), drawn here on the CPU at the
+    // pixel centres on black, each triangle blended over what lies below.
+    using namespace CoverageReference;
+    constexpr int N = 64;
+    for (const Scene& scene : Scenes()) {
+        SCOPED_TRACE(scene.Name);
+        auto s = Ptr<ShapeDataFloat>::Adopt(new ShapeDataFloat);
+        const Colours want = AddScene(*s, scene, 1, N);
+        auto p = Provider(s.Get());
+        RecordingOutput out;
+        ASSERT_TRUE(p->BuildLayer(*Ws, Tol, 0, Matrix2x4(), &out, ShapeMeshProvider::MeshGen_EdgeAA));
+        Colours got(size_t(N) * N, {0, 0, 0});
+        VisitRecorded(out, 0, 0, N, N, 1, [&](size_t k, double alpha, const double* colour) {
+            for (int c = 0; c < 3; ++c) got[k][c] = got[k][c] * (1 - alpha) + colour[c] * alpha;
+        });
+        const CoverageError e = Compare(got, want), bound = Bound(scene.Name);
+        EXPECT_LE(e.Max, bound.Max);
+        EXPECT_LE(e.Sum, bound.Sum);
+    }
 }

@@ -636,7 +636,8 @@ TEST_F(ShapesTest, CornersPastTheMiterLimitAreCut)
 {
     // A thin wedge whose tip at (100, 5) is far sharper than the limits: filled, the gap around
     // the tip gets two outer vertices closed by one junction triangle; stroked, two fringe
-    // vertices with a corner triangle from the tip.
+    // vertices with a corner triangle from the tip. (Filled, its sides get points a smoothing
+    // width apart up to the tip: the nearest lies a unit before it.)
     const TestPath wedge{{{0, 0}, {100, 5}, {0, 10}}, 0, 1};
     for (uint32_t rule : {0u, 2u}) {
         SCOPED_TRACE(rule);
@@ -648,7 +649,7 @@ TEST_F(ShapesTest, CornersPastTheMiterLimitAreCut)
         const MeshView m = ReadMesh(*Tess, 0);
         std::set<uint16_t> tipClear;
         for (uint16_t i = 0; i < m.Vertices.size(); ++i)
-            if (!Opaque(m.Vertices[i]) && m.Vertices[i].x > 98) tipClear.insert(i);
+            if (!Opaque(m.Vertices[i]) && m.Vertices[i].x > 99.5f) tipClear.insert(i);
         EXPECT_EQ(tipClear.size(), 2u);
         // The triangle that joins the two: both clear tip vertices and one opaque corner.
         int joining = 0;
