@@ -140,7 +140,12 @@ TEST(QelRotationOrder, ClosestEquivalentAngleIsTheFullComputationToTheBit)
             else if (fraction < -0.5) k -= 1.0;
             const double want = k * 360.0 + a;
             const double got = QelRotationOrder::ClosestEquivalentAngle(a, b);
-            EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << a << " near " << b << ": " << got << " against " << want;
+            // A NaN's sign bit is the compiler's choice (folded or computed), not part of the result.
+            if (std::isnan(want)) {
+                EXPECT_TRUE(std::isnan(got)) << a << " near " << b << ": " << got;
+            } else {
+                EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << a << " near " << b << ": " << got << " against " << want;
+            }
         }
     }
 }
