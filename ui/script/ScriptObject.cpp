@@ -146,7 +146,7 @@ bool ReachesPublic(const ScriptVM* vm, const Multiname& name)
 
 } // namespace
 
-bool ScriptObject::FindOwnProperty(ScriptPropertyRef& out, const Multiname& name, const ASString& text, bool anyNamespace)
+bool ScriptObject::FindOwnProperty(ScriptPropertyRef& out, const Multiname& name, const ASString& text)
 {
     if (Traits) {
         const int64_t index = Traits->FindSlotIndex(name, text);
@@ -157,7 +157,7 @@ bool ScriptObject::FindOwnProperty(ScriptPropertyRef& out, const Multiname& name
             }
         }
     }
-    if (IsDynamic() && (anyNamespace || ReachesPublic(GetCollector()->GetVM(), name))) {
+    if (IsDynamic() && ReachesPublic(GetCollector()->GetVM(), name)) {
         if (DynamicProperty* found = Dynamic.Find(text)) {
             out = ScriptPropertyRef::MakeDynamic(ScriptValue(this), &found->Value);
             return true;

@@ -113,7 +113,7 @@ public:
 
 protected:
     // Fixed properties, then dynamic ones of this object alone.
-    bool FindOwnProperty(ScriptPropertyRef& out, const Multiname& name, const ASString& text, bool anyNamespace = false);
+    bool FindOwnProperty(ScriptPropertyRef& out, const Multiname& name, const ASString& text);
 
     ScriptPtr<ScriptTraits> Traits;
     PropertyTable Dynamic;
