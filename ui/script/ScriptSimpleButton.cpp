@@ -11,6 +11,13 @@
 
 namespace Vantorium::Wqo {
 
+ScriptSimpleButton::ScriptSimpleButton(DisplayObjectBase* display, ScriptMovieRoot* root)
+    : ScriptInteractiveObject(display, root)
+{
+    if (InteractiveObject* io = GetInteractive())
+        io->SetInputFlag(IOFlag_TabEnabled | IOFlag_TabEnabledSet);
+}
+
 void ScriptSimpleButton::OnStateChange(int code) { ShowState(code == 1 ? 2u : code == 2 ? 1u : 0u); }
 
 void ScriptSimpleButton::ShowState(unsigned record)

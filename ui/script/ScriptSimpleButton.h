@@ -12,7 +12,8 @@ namespace Vantorium::Wqo {
 
 class ScriptSimpleButton : public ScriptInteractiveObject {
 public:
-    using ScriptInteractiveObject::ScriptInteractiveObject;
+    // A button takes part in tab order from the start: its tabEnabled reads true until changed.
+    ScriptSimpleButton(DisplayObjectBase* display, ScriptMovieRoot* root);
     const char* GetDefaultClassName() const override { return "flash.display.SimpleButton"; }
     bool IsFocusable(unsigned) const override { return true; }
     // The timeline takes it off at once: no removed event is queued for it.
