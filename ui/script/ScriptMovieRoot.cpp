@@ -482,8 +482,14 @@ bool ScriptMovieRoot::SetFrameScript(Sprite* sprite, uint32_t frame, const Scrip
 {
     for (size_t i = 0; i < FrameScripts.size(); ++i) {
         if (FrameScripts[i].Timeline.Get() != sprite || FrameScripts[i].Frame != frame) continue;
-        if (function.IsUndefined() || function.IsNull()) FrameScripts.erase(FrameScripts.begin() + std::ptrdiff_t(i));
-        else FrameScripts[i].Function.Assign(function);
+        if (function.IsUndefined() || function.IsNull()) {
+            FrameScripts.erase(FrameScripts.begin() + std::ptrdiff_t(i));
+            return true;
+        }
+        // A script set for the frame the timeline shows runs at the next pass, as a new one does,
+        // also when the timeline stands still.
+        FrameScripts[i].Function.Assign(function);
+        if (sprite->GetCurrentFrame() == frame) FrameScripts[i].Entered = true;
         return true;
     }
     if (!sprite || function.IsUndefined() || function.IsNull()) return false;
