@@ -111,6 +111,10 @@ bool QelObjReader::Read(QelDocument* document)
     mPairs.RemoveAll();
     mPairs.Add(QelObjMaterialPair{nullptr, nullptr});
     mGeometryNodes = 0;
+    // The texture pass walks every node of the scene. Nodes this read makes hold their materials
+    // already, so a file without textures needs the pass only for nodes that were there before.
+    QelNode* root = scene->GetRootNode();
+    const bool nodesBefore = scene->GetNodeCount() > 1 || (root && root->GetNodeAttribute());
     bool ok = false;
     {
         // Text saved as UTF-16 is read through a UTF-8 copy; a byte-order mark of UTF-8 is skipped.
@@ -133,7 +137,7 @@ bool QelObjReader::Read(QelDocument* document)
     FitTables();
     ok = BuildGroupNodes(*scene);
     FreeGroups();
-    if (ok) ConnectTextures(*scene);
+    if (ok && (mTexturesPresent || nodesBefore)) ConnectTextures(*scene);
     mScene = nullptr;
     if (!ok) {
         QelObjFileSupport::SetFailure(mStatus, kCorruptFile);

@@ -335,3 +335,37 @@ TEST_F(ObjTest, LibrariesThatAreNoRegularFilesCountAsMissing)
         EXPECT_EQ(node->GetMaterialCount(), 0);
     }
 }
+
+// A file without textures still gives a node made before the read, and textured but without
+// material, the material of its own that the texture pass makes: on a child of the root as on
+// the root itself.
+TEST_F(ObjTest, NodesMadeBeforeAnUntexturedFileStillGetTheirTexturesConnected)
+{
+    struct Case {
+        const char* what;
+        bool onRoot;
+    };
+    const Case cases[] = {{"child node", false}, {"root node", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        QelNode* node = c.onRoot ? Root() : QelNode::CreateInContainer(scene, "before");
+        ASSERT_NE(node, nullptr);
+        if (!c.onRoot) ASSERT_TRUE(Root()->AddChild(node));
+        QelMesh* mesh = QelMesh::CreateInContainer(scene, "");
+        QelTexture* texture = QelTexture::CreateInContainer(scene, "paint");
+        ASSERT_NE(mesh, nullptr);
+        ASSERT_NE(texture, nullptr);
+        node->SetNodeAttribute(mesh);
+        mesh->InitTextureIndices(5, 14);
+        ASSERT_GE(mesh->AddTexture(texture, 0, 14), 0);
+        ASSERT_EQ(node->GetMaterialCount(), 0);
+
+        ASSERT_TRUE(Read(std::string(kTriangle) + "g plain\nf 1 2 3\n"));
+        ASSERT_NE(Find("plain"), nullptr);
+        EXPECT_EQ(node->GetMaterialCount(), 1);
+        if (node->GetMaterialCount() == 1)
+            EXPECT_EQ(QelString(node->GetMaterial(0)->GetName()), QelString(node->GetName()) + "Mat");
+    }
+}
