@@ -435,18 +435,20 @@ void VectorUnshiftQueue(benchmark::State& state)
     FeedByUnshift(state, [](Movie& movie, ScriptValue& holder) { movie.NewVector(ScriptVM::Builtin::VectorInt, holder); });
 }
 
-// The same queue fed into an Array that starts as [0, <hole>, 2, ..., 15]: each unshift moved every
-// element after the hole into the sparse table and re-keyed them there.
+// The same queue fed into an Array that starts as n elements with a hole at index 1: the first
+// unshift moved every element after the hole into the sparse table, and each later one re-keyed
+// them all there.
 void ArrayUnshiftQueueWithHole(benchmark::State& state)
 {
+    const uint32_t n = uint32_t(state.range(0));
     FeedByUnshift(
         state,
-        [](Movie& movie, ScriptValue& holder) {
+        [n](Movie& movie, ScriptValue& holder) {
             instance::Array* a = movie.NewArray(holder);
-            for (uint32_t i = 0; i < 16; ++i) a->Append(Number(double(i)));
+            for (uint32_t i = 0; i < n; ++i) a->Append(Number(double(i)));
             a->GetStorage().DeleteAt(1, true);
         },
-        16);
+        n);
 }
 
 // delete a[i]; a[i] = i over every index of an n-element Array: each delete once moved the tail
@@ -492,7 +494,7 @@ BENCHMARK(ArrayShiftQueue)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecon
 BENCHMARK(VectorShiftQueue)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArrayUnshiftQueue)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(VectorUnshiftQueue)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ArrayUnshiftQueueWithHole)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ArrayUnshiftQueueWithHole)->Arg(1000)->Arg(3000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArrayDeleteAndStore)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArrayCopies)->ArgName("vector")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
