@@ -290,6 +290,8 @@ void SparseArray::TrimHoles()
         HoleCount -= uint64_t(__builtin_popcountll(past));
         HoleBits[w] &= ~past;
     }
+    // The words past the dense vector go, so a run of pops reads each word once.
+    if (HoleBits.GetSize() > size_t((bitEnd + 63) >> 6)) HoleBits.Resize(size_t((bitEnd + 63) >> 6));
     uint64_t end = dense;
     while (end > 0 && IsHole(end - 1)) {
         FillHole(end - 1);
