@@ -382,7 +382,8 @@ BENCHMARK_CAPTURE(BM_AddChildrenThenRemove, removeChild, false)->Arg(1000)->Arg(
 BENCHMARK_CAPTURE(BM_AddChildrenThenRemove, removeChildAt0, true)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 // addChildAt(child, 0) of n sprites, each going under the ones before it, then removeChildAt(0)
-// until none is left. The render tree's child array moved every later child up at each insertion.
+// until none is left. The render tree's child array moved every later child up at each insertion
+// (30k: 185 ms, now 112 ms; 100k: 1146 ms, now 435 ms).
 void BM_AddChildrenAtFrontThenRemove(benchmark::State& state)
 {
     const size_t n = size_t(state.range(0));

@@ -437,7 +437,7 @@ void VectorUnshiftQueue(benchmark::State& state)
 
 // The same queue fed into an Array that starts as n elements with a hole at index 1: the first
 // unshift moved every element after the hole into the sparse table, and each later one re-keyed
-// them all there.
+// them all there (1000: 76 ms, now 0.54 ms; 3000: 940 ms, now 1.6 ms; 100k: 55 ms now).
 void ArrayUnshiftQueueWithHole(benchmark::State& state)
 {
     const uint32_t n = uint32_t(state.range(0));

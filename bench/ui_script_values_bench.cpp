@@ -170,6 +170,8 @@ void OperandPushPop(benchmark::State& state)
 }
 
 // s = s + "a" + i for n steps, each sum made as the interpreter's add makes it: (s + "a") + i.
+// Each sum copies and interns the whole text, so the loop is quadratic (1k: 1.3 ms; 10k: 55 ms;
+// 100k: 6 s).
 void StringBuildByAdd(benchmark::State& state)
 {
     Movie& m = TheMovie();
