@@ -4,7 +4,7 @@
 // a drawing context; 65,536 BitmapData.setPixel32 calls over a 256 x 256 image and getPixels of a
 // 1024 x 1024 image over memory textures, each beside memcpy of the same bytes (the floor any
 // pixel transfer pays); up to 30,000 children added to a container on the stage and removed again,
-// and getChildIndex of each.
+// up to 100,000 added at index 0 and removed from there, and getChildIndex of each.
 #include "tests/ui/player/SwfWriter.h"
 #include "tests/ui/render/image/DrawableTestSupport.h"
 
@@ -337,6 +337,7 @@ struct ChildrenWorld {
         addChild = Method("addChild");
         removeChild = Method("removeChild");
         removeChildAt = Method("removeChildAt");
+        addChildAt = Method("addChildAt");
         getChildIndex = Method("getChildIndex");
     }
     bool Ready(size_t n) const { return container && children.size() == n && !addChild.IsUndefined(); }
@@ -355,7 +356,7 @@ struct ChildrenWorld {
     DisplayMovie m;
     ScriptObject* container = nullptr;
     std::vector<ScriptValue> children;
-    ScriptValue self, addChild, removeChild, removeChildAt, getChildIndex;
+    ScriptValue self, addChild, removeChild, removeChildAt, getChildIndex, addChildAt;
 };
 
 // addChild of n sprites, then removeChild of each in the order they came (the first child each
@@ -379,6 +380,31 @@ void BM_AddChildrenThenRemove(benchmark::State& state, bool byIndex)
 }
 BENCHMARK_CAPTURE(BM_AddChildrenThenRemove, removeChild, false)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AddChildrenThenRemove, removeChildAt0, true)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// addChildAt(child, 0) of n sprites, each going under the ones before it, then removeChildAt(0)
+// until none is left. The render tree's child array moved every later child up at each insertion
+// (30k: 185 ms, now 112 ms; 100k: 1146 ms, now 435 ms).
+void BM_AddChildrenAtFrontThenRemove(benchmark::State& state)
+{
+    const size_t n = size_t(state.range(0));
+    ChildrenWorld w(n);
+    if (!w.Ready(n) || w.addChildAt.IsUndefined()) {
+        state.SkipWithError("no sprites");
+        return;
+    }
+    ScriptValue zero;
+    zero.SetInt32(0);
+    for (auto _ : state) {
+        for (const ScriptValue& child : w.children) {
+            const ScriptValue args[2] = {child, zero};
+            ScriptValue result;
+            w.m.vm->Execute(w.addChildAt, w.self, result, 2, args);
+        }
+        for (size_t i = 0; i < n; ++i) w.Call(w.removeChildAt, zero);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(n) * 2);
+}
+BENCHMARK(BM_AddChildrenAtFrontThenRemove)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // getChildIndex of each of n children.
 void BM_GetChildIndex(benchmark::State& state)

@@ -5,8 +5,8 @@
 // the sparse walks (forEach and reverse over a[10] = 1; a[4000000000] = 2) that used to visit
 // every hole; filling 10k and 100k sparse indexes and walking 3k and 30k far apart; shift() of
 // 10k and 100k elements one by one, for an Array and a Vector.<int>; a queue of the same fed by
-// unshift() and emptied by pop(); delete a[i]; a[i] = x over a 3k and 30k-element Array; and
-// concat, slice and splice of a 1M-element Array and Vector.<Number>.
+// unshift() and emptied by pop(), also into an Array with a hole; delete a[i]; a[i] = x over a
+// 3k and 30k-element Array; and concat, slice and splice of a 1M-element Array and Vector.<Number>.
 #include "ui/kernel/SysAllocMalloc.h"
 #include "ui/kernel/System.h"
 #include "ui/player/ASStringManager.h"
@@ -396,9 +396,9 @@ void VectorShiftQueue(benchmark::State& state)
     });
 }
 
-// n unshift(i) calls, then n pop() calls: a queue fed at the front. The values are ints, which a
-// Vector.<int> takes as they are.
-template <class Make> void FeedByUnshift(benchmark::State& state, Make make)
+// n unshift(i) calls into what make built (start elements), then pop() until it is empty: a queue
+// fed at the front. The values are ints, which a Vector.<int> takes as they are.
+template <class Make> void FeedByUnshift(benchmark::State& state, Make make, uint32_t start = 0)
 {
     Movie movie;
     const uint32_t n = uint32_t(state.range(0));
@@ -411,9 +411,9 @@ template <class Make> void FeedByUnshift(benchmark::State& state, Make make)
             length = movie.Call(holder, "unshift", {value});
         }
         uint32_t fed = 0;
-        if (!length.ToUInt32(fed) || fed != n) return state.SkipWithError("unshift refused a value");
+        if (!length.ToUInt32(fed) || fed != start + n) return state.SkipWithError("unshift refused a value");
         double sum = 0, popped = 0;
-        for (uint32_t i = 0; i < n; ++i) {
+        for (uint32_t i = 0; i < start + n; ++i) {
             movie.Call(holder, "pop", {}).ToNumber(popped);
             sum += popped;
         }
@@ -433,6 +433,22 @@ void ArrayUnshiftQueue(benchmark::State& state)
 void VectorUnshiftQueue(benchmark::State& state)
 {
     FeedByUnshift(state, [](Movie& movie, ScriptValue& holder) { movie.NewVector(ScriptVM::Builtin::VectorInt, holder); });
+}
+
+// The same queue fed into an Array that starts as n elements with a hole at index 1: the first
+// unshift moved every element after the hole into the sparse table, and each later one re-keyed
+// them all there (1000: 76 ms, now 0.54 ms; 3000: 940 ms, now 1.6 ms; 100k: 55 ms now).
+void ArrayUnshiftQueueWithHole(benchmark::State& state)
+{
+    const uint32_t n = uint32_t(state.range(0));
+    FeedByUnshift(
+        state,
+        [n](Movie& movie, ScriptValue& holder) {
+            instance::Array* a = movie.NewArray(holder);
+            for (uint32_t i = 0; i < n; ++i) a->Append(Number(double(i)));
+            a->GetStorage().DeleteAt(1, true);
+        },
+        n);
 }
 
 // delete a[i]; a[i] = i over every index of an n-element Array: each delete once moved the tail
@@ -478,6 +494,7 @@ BENCHMARK(ArrayShiftQueue)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecon
 BENCHMARK(VectorShiftQueue)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArrayUnshiftQueue)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(VectorUnshiftQueue)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ArrayUnshiftQueueWithHole)->Arg(1000)->Arg(3000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArrayDeleteAndStore)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArrayCopies)->ArgName("vector")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

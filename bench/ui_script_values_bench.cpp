@@ -1,6 +1,6 @@
 // The script VM's data core: copying and releasing a mix of value kinds against copying a plain
 // 32-byte record; hash-table find and insert with interned keys against std::unordered_map keyed
-// by the same pointers; operand-stack push and pop.
+// by the same pointers; operand-stack push and pop; a string built by s = s + "a" + i.
 #include "ui/kernel/SysAllocMalloc.h"
 #include "ui/kernel/System.h"
 #include "ui/player/ASString.h"
@@ -169,6 +169,30 @@ void OperandPushPop(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(values.size()) * 2);
 }
 
+// s = s + "a" + i for n steps, each sum made as the interpreter's add makes it: (s + "a") + i.
+// Each sum copies and interns the whole text, so the loop is quadratic (1k: 1.3 ms; 10k: 55 ms;
+// 100k: 6 s).
+void StringBuildByAdd(benchmark::State& state)
+{
+    Movie& m = TheMovie();
+    ASString a(*m.Strings);
+    a = "a";
+    ScriptValue piece;
+    piece.AssignString(a);
+    const int32_t n = int32_t(state.range(0));
+    for (auto _ : state) {
+        ScriptValue s, left, i;
+        s.AssignString(ASString(*m.Strings));
+        for (int32_t k = 0; k < n; ++k) {
+            i.SetInt32(k);
+            ScriptValue::Add(*m.VM, left, s, piece);
+            ScriptValue::Add(*m.VM, s, left, i);
+        }
+        benchmark::DoNotOptimize(s.GetStringNode());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 } // namespace
 
 BENCHMARK(ValueCopyRelease);
@@ -178,4 +202,5 @@ BENCHMARK(UnorderedMapFind)->Arg(16)->Arg(1024);
 BENCHMARK(TableInsert)->Arg(16)->Arg(1024);
 BENCHMARK(UnorderedMapInsert)->Arg(16)->Arg(1024);
 BENCHMARK(OperandPushPop);
+BENCHMARK(StringBuildByAdd)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 
 #include "ui/kernel/LinearHeap.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -10,8 +11,9 @@
 
 namespace Vantorium::Render {
 
-// The children are Items[Head] on: removing the first ones only moves Head, and the room before
-// it goes when the block next shrinks or grows.
+// The children are Items[Head] on: removing the first ones only moves Head, inserting one at the
+// front takes a place of the room before it, and that room goes when the block next shrinks or
+// grows (a growth for an insertion at the front makes some).
 struct TreeContainer::NodeData::Block {
     std::atomic<int32_t> RefCount;
     uint32_t Head;
@@ -121,14 +123,34 @@ bool TreeContainer::NodeData::InsertChild(size_t index, TreeNode* child)
     }
     Block* old = GetBlock();
     const size_t capacity = size_t(Kids.Word1);
+    if (index == 0 && capacity != 0) {
+        // At the front the room before the children is taken; without any, half the room after
+        // them moves there, so a run of insertions at the front moves the children once per
+        // half the spare room.
+        if (old->Head == 0 && capacity > count + 1) {
+            const size_t room = std::min<size_t>((capacity - count) / 2, UINT32_MAX);
+            std::memmove(old->Items + room, old->Items, count * sizeof(TreeNode*));
+            old->Head = uint32_t(room);
+        }
+        if (old->Head != 0) {
+            --old->Head;
+            old->Children()[0] = child;
+            ++old->Count;
+            return true;
+        }
+    }
     if (capacity < old->Head + count + 1) {
         const size_t grown = ((count + count / 2 + 1) & ~size_t(3)) | 2;
         Block* b = NewBlock(grown);
         if (!b) return false;
+        // Insertions at the front get half the spare room before the children, so a run of them
+        // moves the children once per half the count, and one at the end still finds room.
+        if (index == 0) b->Head = uint32_t(std::min<size_t>((grown - count - 1) / 2, UINT32_MAX));
         TreeNode** from = old->Children();
-        std::memcpy(b->Items, from, index * sizeof(TreeNode*));
-        b->Items[index] = child;
-        std::memcpy(b->Items + index + 1, from + index, (count - index) * sizeof(TreeNode*));
+        TreeNode** to = b->Children();
+        std::memcpy(to, from, index * sizeof(TreeNode*));
+        to[index] = child;
+        std::memcpy(to + index + 1, from + index, (count - index) * sizeof(TreeNode*));
         b->Count = count + 1;
         Kids.Word0 = reinterpret_cast<uintptr_t>(b) | 1;
         Kids.Word1 = grown;

@@ -3,6 +3,7 @@
 #include "ui/script/ScriptWorkMeter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace Vantorium::Wqo {
@@ -224,19 +225,22 @@ uint64_t SparseArray::GetNextDenseIndex(uint64_t from) const
 {
     const uint64_t dense = Dense.GetSize();
     if (from >= dense || !IsHole(from)) return std::min(from, dense);
-    for (uint64_t w = from >> 6; w < HoleBits.GetSize(); ++w) {
+    // Bits from the hole at from on: none of them lies before HoleBase.
+    const uint64_t bit = HoleBase + from;
+    for (uint64_t w = bit >> 6; w < HoleBits.GetSize(); ++w) {
         uint64_t stored = ~HoleBits[w];
-        if (w == from >> 6) stored &= ~uint64_t(0) << (from & 63);
-        if (stored) return std::min(dense, (w << 6) + uint64_t(__builtin_ctzll(stored)));
+        if (w == bit >> 6) stored &= ~uint64_t(0) << (bit & 63);
+        if (stored) return std::min(dense, (w << 6) + uint64_t(__builtin_ctzll(stored)) - HoleBase);
     }
-    return std::min(dense, uint64_t(HoleBits.GetSize()) << 6);
+    return std::min(dense, (uint64_t(HoleBits.GetSize()) << 6) - HoleBase);
 }
 
 bool SparseArray::MarkHole(uint64_t index)
 {
-    const size_t words = size_t((Dense.GetSize() + 63) >> 6);
+    const size_t words = size_t((HoleBase + Dense.GetSize() + 63) >> 6);
     if (HoleBits.GetSize() < words && !HoleBits.Resize(words)) return false;
-    HoleBits[index >> 6] |= uint64_t(1) << (index & 63);
+    const uint64_t bit = HoleBase + index;
+    HoleBits[bit >> 6] |= uint64_t(1) << (bit & 63);
     ++HoleCount;
     Dense[index].SetUndefined();
     return true;
@@ -245,7 +249,8 @@ bool SparseArray::MarkHole(uint64_t index)
 void SparseArray::FillHole(uint64_t index)
 {
     // The bits stay allocated, all clear, for the next delete of a delete-and-store loop.
-    HoleBits[index >> 6] &= ~(uint64_t(1) << (index & 63));
+    const uint64_t bit = HoleBase + index;
+    HoleBits[bit >> 6] &= ~(uint64_t(1) << (bit & 63));
     --HoleCount;
 }
 
@@ -253,18 +258,40 @@ void SparseArray::ClearHoles()
 {
     HoleBits.Clear();
     HoleCount = 0;
+    HoleBase = 0;
+}
+
+bool SparseArray::OpenFrontHoles(uint64_t count)
+{
+    if (count <= HoleBase) {
+        HoleBase -= count; // the bits before the base are clear
+        return true;
+    }
+    // Whole clear words before the bits, as many as half the dense size again, so the next
+    // openings at the front only lower the base.
+    const uint64_t dense = Dense.GetSize();
+    const uint64_t words = (count - HoleBase + (dense + count) / 2 + 63) >> 6;
+    const size_t old = HoleBits.GetSize();
+    if (words > (uint64_t(1) << 34) || !HoleBits.Resize(old + size_t(words))) return false;
+    std::memmove(HoleBits.GetData() + words, HoleBits.GetData(), old * sizeof(uint64_t));
+    std::memset(HoleBits.GetData(), 0, size_t(words) * sizeof(uint64_t));
+    HoleBase += (words << 6) - count;
+    return true;
 }
 
 void SparseArray::TrimHoles()
 {
     if (HoleCount == 0) return;
     uint64_t dense = Dense.GetSize();
-    for (uint64_t w = dense >> 6; w < HoleBits.GetSize(); ++w) {
+    const uint64_t bitEnd = HoleBase + dense;
+    for (uint64_t w = bitEnd >> 6; w < HoleBits.GetSize(); ++w) {
         uint64_t past = HoleBits[w];
-        if (w == dense >> 6) past &= ~uint64_t(0) << (dense & 63);
+        if (w == bitEnd >> 6) past &= ~uint64_t(0) << (bitEnd & 63);
         HoleCount -= uint64_t(__builtin_popcountll(past));
         HoleBits[w] &= ~past;
     }
+    // The words past the dense vector go, so a run of pops reads each word once.
+    if (HoleBits.GetSize() > size_t((bitEnd + 63) >> 6)) HoleBits.Resize(size_t((bitEnd + 63) >> 6));
     uint64_t end = dense;
     while (end > 0 && IsHole(end - 1)) {
         FillHole(end - 1);
@@ -601,12 +628,18 @@ bool SparseArray::InsertMultipleAt(uint64_t pos, uint32_t count, const ScriptVal
 {
     ++Changes;
     if (count == 0) return true;
-    if (!SpillHoles()) return false;
     if (pos > Length) pos = Length;
+    // At the front the holes move up with the elements: a queue fed there keeps its holes in
+    // the dense vector. Elsewhere they go to the table first.
+    const bool frontHoles = pos == 0 && HoleCount != 0;
+    if (frontHoles ? !OpenFrontHoles(count) : !SpillHoles()) return false;
     const uint64_t dense = Dense.GetSize();
     const bool hasSparse = Sparse.GetCount() > 0;
     if (pos <= dense) {
-        if (!Dense.OpenAt(pos, count)) return false;
+        if (!Dense.OpenAt(pos, count)) {
+            if (frontHoles) HoleBase += count;
+            return false;
+        }
         if (hasSparse) {
             if (!ShiftSparse(Low, count)) return false;
             Low += count;
@@ -788,6 +821,7 @@ bool SparseArray::CopyFrom(const SparseArray& source, ScriptWorkMeter* meter)
         if (!HoleBits.Resize(source.HoleBits.GetSize())) return false;
         for (size_t w = 0; w < source.HoleBits.GetSize(); ++w) HoleBits[w] = source.HoleBits[w];
         HoleCount = source.HoleCount;
+        HoleBase = source.HoleBase;
     }
     for (uint64_t i = 0, from = 0; i < source.Dense.GetSize(); from = i) {
         for (const uint64_t stop = PieceEnd(meter, i, source.Dense.GetSize()); i < stop; ++i)

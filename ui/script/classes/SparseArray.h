@@ -145,13 +145,17 @@ private:
     void ClearSparse();
     bool IsHole(uint64_t index) const
     {
-        return HoleCount != 0 && (index >> 6) < HoleBits.GetSize() && ((HoleBits[index >> 6] >> (index & 63)) & 1);
+        const uint64_t bit = HoleBase + index;
+        return HoleCount != 0 && (bit >> 6) < HoleBits.GetSize() && ((HoleBits[bit >> 6] >> (bit & 63)) & 1);
     }
     bool MarkHole(uint64_t index);
     void FillHole(uint64_t index);
     // Forgets the holes at and past the dense size and drops trailing holes from the dense vector.
     void TrimHoles();
     void ClearHoles();
+    // Opens count places before the hole bits of index 0 (false without memory, nothing changed);
+    // room made there serves later openings.
+    bool OpenFrontHoles(uint64_t count);
     // Back to a dense vector without holes: every element after the first hole moves to the table.
     // Operations that move elements by position take this form first.
     bool SpillHoles();
@@ -166,9 +170,12 @@ private:
     mutable uint64_t OrderedCount = 0;
     mutable uint64_t OrderedAt = 0;
     ScriptValueArray Dense;
-    // One bit a dense index, set for a hole; all clear (or none) while HoleCount is 0.
+    // One bit a dense index, set for a hole, index i at bit HoleBase + i; the bits before
+    // HoleBase are clear room for insertions at the front. All clear (or none) while HoleCount
+    // is 0.
     ArrayData<uint64_t> HoleBits;
     uint64_t HoleCount = 0;
+    uint64_t HoleBase = 0;
     SparseIndexHash Sparse;
 };
 

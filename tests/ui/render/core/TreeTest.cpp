@@ -251,6 +251,81 @@ TEST_F(RenderTree, RemovingFromTheEndsKeepsOrderInEveryFrame)
     root->Release();
 }
 
+// Runs of insertions at the front, mixed with insertions at the end and inside, removals and
+// frames: the container and every frame the render side took show the children a plain list
+// would hold, each child counted once, and the block stays within its growth bound.
+TEST_F(RenderTree, InsertingAtTheFrontKeepsOrderInEveryFrame)
+{
+    enum Op { Front, Back, Middle, RemoveFront, RemoveBack };
+    struct Step {
+        const char* What;
+        Op At;
+        size_t Count;
+        bool Frame; // publish a frame afterwards: the next change copies the children
+    } steps[] = {
+        {"a run at the front from empty", Front, 40, false},
+        {"more at the front after a frame", Front, 25, true},
+        {"front after a frame", Front, 1, false},
+        {"the end", Back, 9, false},
+        {"front and end by turns", Front, 1, false},
+        {"end", Back, 1, false},
+        {"front again", Front, 7, false},
+        {"inside", Middle, 5, true},
+        {"first ones leave", RemoveFront, 30, false},
+        {"front into the room they left", Front, 12, false},
+        {"last ones leave", RemoveBack, 20, false},
+        {"front while the block is shrunk", Front, 3, true},
+        {"down to one", RemoveFront, 56, false},
+        {"front into the inline pair", Front, 1, false},
+        {"front from inline to a block", Front, 1, false},
+        {"a long run at the front", Front, 300, true},
+        {"all from the front", RemoveFront, 304, false},
+    };
+    TreeRoot* root = TreeRoot::Create(Context);
+    std::vector<TreeNode*> made, expected;
+    for (const Step& s : steps) {
+        for (size_t k = 0; k < s.Count; ++k) {
+            const size_t n = expected.size();
+            if (s.At == RemoveFront || s.At == RemoveBack) {
+                ASSERT_GT(n, 0u) << s.What;
+                const size_t at = s.At == RemoveFront ? 0 : n - 1;
+                ASSERT_TRUE(root->Remove(at, 1)) << s.What;
+                expected.erase(expected.begin() + std::ptrdiff_t(at));
+                continue;
+            }
+            const size_t at = s.At == Front ? 0 : s.At == Back ? n : n / 2;
+            made.push_back(Leaf(RectF{0, 0, 1, 1}));
+            ASSERT_TRUE(root->Insert(at, made.back())) << s.What;
+            EXPECT_EQ(made.back()->GetParent(), root) << s.What;
+            expected.insert(expected.begin() + std::ptrdiff_t(at), made.back());
+        }
+        ASSERT_EQ(root->GetChildCount(), expected.size()) << s.What;
+        for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(root->GetChild(i), expected[i]) << s.What << " " << i;
+        EXPECT_EQ(root->GetChild(expected.size()), nullptr) << s.What;
+        EXPECT_LE(ContainerData(root)->GetCapacity(), 2 * expected.size() + 10) << s.What;
+        if (!s.Frame) continue;
+        Frame();
+        const auto* shown = static_cast<const TreeContainer::NodeData*>(root->GetRenderNodeData());
+        const std::vector<TreeNode*> taken = expected;
+        // An insertion at the front after the frame leaves what the render side took alone.
+        made.push_back(Leaf(RectF{0, 0, 1, 1}));
+        ASSERT_TRUE(root->Insert(0, made.back())) << s.What;
+        expected.insert(expected.begin(), made.back());
+        ASSERT_EQ(shown->GetChildCount(), taken.size()) << s.What;
+        for (size_t i = 0; i < taken.size(); ++i) ASSERT_EQ(shown->GetChild(i), taken[i]) << s.What << " " << i;
+        ASSERT_EQ(root->GetChild(0), made.back()) << s.What;
+    }
+    while (!expected.empty()) {
+        ASSERT_TRUE(root->Remove(0, 1));
+        expected.erase(expected.begin());
+    }
+    for (TreeNode* k : made) {
+        EXPECT_EQ(k->GetRefCount(), 1);
+        k->Release();
+    }
+    root->Release();
+}
+
 TEST_F(RenderTree, SettersRecordTheirChangeBits)
 {
     TreeRoot* root = TreeRoot::Create(Context);

@@ -689,3 +689,88 @@ TEST_F(SparseArrayTest, HolesFollowAModelThroughMixedOperations)
     }
     EXPECT_GT(holed, 200); // the runs do reach the form this test is about
 }
+
+// Insertions at the front of a dense vector with holes: the holes move up with the elements and
+// stay holes in the dense vector (no element moves to the table), whatever the word of the hole
+// bits they cross, and the objects stored are held once each through every move.
+TEST_F(SparseArrayTest, InsertionsAtTheFrontKeepTheHolesInTheDenseVector)
+{
+    struct Case {
+        const char* Name;
+        int Size;                      // elements 0 .. Size - 1 first
+        std::vector<uint64_t> Deleted; // then these deleted
+        uint32_t PerCall;              // values a call puts at the front
+        int Calls;
+    };
+    const Case cases[] = {
+        {"one hole, one at a time", 16, {1}, 1, 500},
+        {"holes at a word's edges", 200, {0, 62, 63, 64, 65, 127, 128}, 1, 300},
+        {"several a call", 100, {3, 50, 98}, 5, 120},
+        {"more than a word a call", 40, {2, 30}, 70, 20},
+        {"holes ahead of a sparse part", 10, {4}, 3, 50},
+    };
+    ScriptValue object;
+    object.PickObject(VM->MakeObject());
+    ASSERT_FALSE(object.IsNull());
+    const uint32_t refs = object.GetObject()->GetRefCount();
+    for (const Case& c : cases) {
+        SparseArray a;
+        std::map<uint64_t, double> model;
+        for (int i = 0; i < c.Size; ++i) {
+            ASSERT_TRUE(a.PushBack(Num(i)));
+            model[uint64_t(i)] = i;
+        }
+        const bool sparse = std::string(c.Name).find("sparse") != std::string::npos;
+        uint64_t length = uint64_t(c.Size);
+        if (sparse) {
+            ASSERT_TRUE(a.Set(1000, Num(1000)));
+            model[1000] = 1000;
+            length = 1001;
+        }
+        for (uint64_t i : c.Deleted) {
+            ASSERT_TRUE(a.DeleteAt(i, true));
+            model.erase(i);
+        }
+        ASSERT_EQ(a.GetDenseHoleCount(), c.Deleted.size()) << c.Name;
+        // Objects go in among the numbers, one in each call.
+        std::vector<ScriptValue> values(c.PerCall);
+        for (int call = 0; call < c.Calls; ++call) {
+            for (uint32_t k = 0; k < c.PerCall; ++k) values[k] = Num(-1 - call * int(c.PerCall) - int(k));
+            values[0] = object;
+            ASSERT_TRUE(a.InsertMultipleAt(0, c.PerCall, values.data())) << c.Name << " call " << call;
+            std::map<uint64_t, double> moved;
+            for (const auto& [i, v] : model) moved[i + c.PerCall] = v;
+            for (uint32_t k = 0; k < c.PerCall; ++k) moved[k] = k == 0 ? NAN : values[k].GetNumber();
+            model.swap(moved);
+            length += c.PerCall;
+            ASSERT_EQ(a.GetDenseHoleCount(), c.Deleted.size()) << c.Name << " call " << call;
+            ASSERT_EQ(a.GetSparseCount(), sparse ? 1u : 0u) << c.Name << " call " << call;
+        }
+        values.clear();
+        ASSERT_EQ(a.GetLength(), length) << c.Name;
+        EXPECT_EQ(a.GetDenseSize(), length - (sparse ? 1001 - uint64_t(c.Size) : 0)) << c.Name;
+        std::vector<int64_t> keys, walked;
+        for (const auto& [i, v] : model) keys.push_back(int64_t(i));
+        for (int64_t i = a.GetNextIndex(-1); i >= 0 && walked.size() <= keys.size(); i = a.GetNextIndex(i))
+            walked.push_back(i);
+        EXPECT_EQ(walked, keys) << c.Name;
+        for (uint64_t i = 0; i < length; ++i) {
+            const auto found = model.find(i);
+            ASSERT_EQ(a.IsStored(i), found != model.end()) << c.Name << " at " << i;
+            if (found == model.end()) ASSERT_TRUE(a.At(i).IsUndefined()) << c.Name << " at " << i;
+            else if (std::isnan(found->second)) ASSERT_EQ(a.At(i).GetObject(), object.GetObject()) << c.Name << " at " << i;
+            else ASSERT_EQ(a.At(i).GetNumber(), found->second) << c.Name << " at " << i;
+        }
+        CheckInvariants(a);
+        EXPECT_EQ(object.GetObject()->GetRefCount(), refs + uint32_t(c.Calls)) << c.Name;
+        // A later delete and store at the front keep to the moved holes.
+        const uint64_t hole = uint64_t(c.Deleted[0]) + uint64_t(c.Calls) * c.PerCall;
+        ASSERT_FALSE(a.IsStored(hole)) << c.Name;
+        ASSERT_TRUE(a.Set(hole, Num(7)));
+        EXPECT_EQ(a.GetDenseHoleCount(), c.Deleted.size() - 1) << c.Name;
+        ASSERT_TRUE(a.DeleteAt(1, true));
+        EXPECT_FALSE(a.IsStored(1)) << c.Name;
+        ASSERT_TRUE(a.Resize(0));
+        EXPECT_EQ(object.GetObject()->GetRefCount(), refs) << c.Name;
+    }
+}

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace Vantorium::Wqo {
 
@@ -69,10 +70,14 @@ DisplayObjectBase* ParentOf(ScriptEventHost* host, DisplayObjectBase* display)
 
 MemoryHeap* HeapOf(ScriptVM& vm) { return vm.GetHeap() ? vm.GetHeap() : GlobalHeap; }
 
+// In the movie's heap, and so is the storage of a table or list, made there too.
 template <class T> T* Make(ScriptVM& vm)
 {
-    void* block = HeapOf(vm)->Alloc(sizeof(T));
-    return block ? new (block) T() : nullptr;
+    MemoryHeap* heap = HeapOf(vm);
+    void* block = heap->Alloc(sizeof(T));
+    if (!block) return nullptr;
+    if constexpr (std::is_constructible_v<T, MemoryHeap*>) return new (block) T(heap);
+    else return new (block) T();
 }
 
 template <class T> void Destroy(T* object)

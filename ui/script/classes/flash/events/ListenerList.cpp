@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <unordered_map>
-#include <utility>
 
 namespace Vantorium::Wqo {
 
@@ -25,24 +23,7 @@ bool IsLiveMatch(const ListenerEntry& entry, const ScriptValue& listener)
 
 } // namespace
 
-// Identity to (priority, order), which finds the slot by a binary search: slots keep that order,
-// free ones too.
-struct ListenerList::Index {
-    std::unordered_multimap<uint64_t, std::pair<int32_t, uint64_t>> Places;
-
-    void Add(const ListenerEntry& e) { Places.emplace(e.Key, std::make_pair(e.Priority, e.Order)); }
-    void Remove(const ListenerEntry& e)
-    {
-        auto [from, to] = Places.equal_range(e.Key);
-        for (auto it = from; it != to; ++it)
-            if (it->second.first == e.Priority && it->second.second == e.Order) {
-                Places.erase(it);
-                return;
-            }
-    }
-};
-
-ListenerList::ListenerList() = default;
+ListenerList::ListenerList(MemoryHeap* heap) : Slots(heap), Index(heap) {}
 ListenerList::~ListenerList() = default;
 
 uint64_t ListenerList::IdentityOf(const ScriptValue& value)
@@ -76,7 +57,7 @@ intptr_t ListenerList::Locate(int32_t priority, uint64_t order) const
 
 intptr_t ListenerList::Find(const ScriptValue& listener) const
 {
-    if (!pIndex) {
+    if (!Indexed) {
         for (size_t i = 0; i < Slots.GetSize(); ++i)
             if (IsLiveMatch(Slots[i], listener)) return intptr_t(i);
         return -1;
@@ -84,9 +65,14 @@ intptr_t ListenerList::Find(const ScriptValue& listener) const
     // Several entries may share a key: a dead weak listener whose function's address came back,
     // or another value of the same hash. The first in dispatch order is the one.
     intptr_t found = -1;
-    auto [from, to] = pIndex->Places.equal_range(IdentityOf(listener));
-    for (auto it = from; it != to; ++it) {
-        const intptr_t at = Locate(it->second.first, it->second.second);
+    const Place probe{IdentityOf(listener), 0, 0};
+    const auto* entries = Index.GetEntries();
+    const uint64_t home = PlaceHash()(probe) & Index.GetSizeMask();
+    if (!entries || entries[home].NextInChain == -2 || entries[home].HashValue != home) return -1;
+    for (int64_t i = int64_t(home); i != -1; i = entries[i].NextInChain) {
+        const Place& place = entries[i].Value;
+        if (place.Key != probe.Key) continue;
+        const intptr_t at = Locate(place.Priority, place.Order);
         if (at >= 0 && (found < 0 || at < found) && IsLiveMatch(Slots[size_t(at)], listener)) found = at;
     }
     return found;
@@ -94,11 +80,13 @@ intptr_t ListenerList::Find(const ScriptValue& listener) const
 
 bool ListenerList::BuildIndex()
 {
-    auto index = std::make_unique<Index>();
-    index->Places.reserve(Live * 2);
+    if (!Index.SetCapacity(Live * 2)) return false;
     for (size_t i = 0; i < Slots.GetSize(); ++i)
-        if (!Slots[i].Free) index->Add(Slots[i]);
-    pIndex = std::move(index);
+        if (!Slots[i].Free && !Index.Add(Place{Slots[i].Key, Slots[i].Priority, Slots[i].Order})) {
+            Index.Clear();
+            return false;
+        }
+    Indexed = true;
     return true;
 }
 
@@ -139,15 +127,19 @@ bool ListenerList::Add(int32_t priority, const ScriptValue& listener, bool weak)
     e.Free = false;
     ++Live;
     if (weak) e.Listener.MakeWeakRef();
-    if (pIndex) pIndex->Add(e);
-    else if (Live >= IndexFrom) BuildIndex();
+    // Without memory for the index the listener does not stay: the list is as before, its slot
+    // a free one among the others.
+    if (Indexed ? !Index.Add(Place{e.Key, e.Priority, e.Order}) : Live >= IndexFrom && !BuildIndex()) {
+        Free(at);
+        return false;
+    }
     return true;
 }
 
 void ListenerList::Free(size_t slot)
 {
     ListenerEntry& e = Slots[slot];
-    if (pIndex) pIndex->Remove(e);
+    if (Indexed) Index.Remove(Place{e.Key, e.Priority, e.Order});
     e.Listener.SetUndefined();
     e.Free = true;
     --Live;
@@ -187,7 +179,8 @@ void ListenerList::Clear()
 {
     Slots.Clear();
     Live = 0;
-    pIndex.reset();
+    Index.Clear();
+    Indexed = false;
 }
 
 } // namespace Vantorium::Wqo

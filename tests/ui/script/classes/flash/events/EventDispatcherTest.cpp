@@ -401,6 +401,65 @@ TEST_F(DispatcherTest, LongListsKeepPriorityOrderAndFindEachListenerByIdentity)
     EXPECT_EQ(list.GetSlotCount(), 0u);
 }
 
+// A list made on a movie's heap keeps its slots and its index there: past the heap's limit an
+// addition fails (the dispatcher turns that into the script's MemoryError) and leaves the list as
+// it was, whether the slots or the index ran out; with memory back, additions go on.
+TEST_F(DispatcherTest, ListsCountAgainstTheirHeapAndRefuseListenersPastItsLimit)
+{
+    class Refuse : public MemoryHeap::LimitHandler {
+    public:
+        bool OnLimitExceeded(MemoryHeap*, uint64_t) override { return false; }
+    } refuse;
+    struct Case {
+        const char* What;
+        int Before; // listeners added before the heap is filled
+    };
+    const Case cases[] = {
+        {"a short list (no index yet)", 3},
+        {"at the length the index is made", 15},
+        {"a long list with its index", 100},
+    };
+    for (const Case& c : cases) {
+        MemoryHeap::HeapDesc desc;
+        desc.FootprintLimit = 256 * 1024;
+        MemoryHeap* heap = GlobalHeap->CreateHeap("listeners", desc);
+        ASSERT_NE(heap, nullptr) << c.What;
+        heap->SetLimitHandler(&refuse);
+        {
+            ListenerList list(heap);
+            auto value = [](int v) {
+                ScriptValue out;
+                out.SetInt32(v);
+                return out;
+            };
+            int added = 0;
+            for (; added < c.Before; ++added) ASSERT_TRUE(list.Add(added % 3, value(added), false)) << c.What;
+            // Fill the heap, then add until the list is refused: far fewer than the heap could
+            // never hold.
+            std::vector<void*> blocks;
+            while (void* b = heap->Alloc(64, nullptr)) blocks.push_back(b);
+            bool refused = false;
+            for (; added < 200000 && !refused; ++added) refused = !list.Add(added % 3, value(added), false);
+            ASSERT_TRUE(refused) << c.What;
+            --added; // the refused one
+            EXPECT_EQ(list.GetSize(), size_t(added)) << c.What;
+            EXPECT_EQ(list.Find(value(added)), -1) << c.What;
+            for (int v = 0; v < added; ++v) ASSERT_GE(list.Find(value(v)), 0) << c.What << " " << v;
+            for (void* b : blocks) heap->Free(b);
+            for (int more = 0; more < 20; ++more, ++added) ASSERT_TRUE(list.Add(0, value(added), false)) << c.What;
+            EXPECT_EQ(list.GetSize(), size_t(added)) << c.What;
+            for (int v = 0; v < added; ++v) ASSERT_GE(list.Find(value(v)), 0) << c.What << " " << v;
+            // Dispatch order holds: priorities descending, each in its order of addition.
+            std::vector<std::pair<int32_t, int32_t>> order;
+            for (size_t i = 0; i < list.GetSlotCount(); ++i)
+                if (!list.GetSlot(i).Free) order.push_back({-list.GetSlot(i).Priority, list.GetSlot(i).Listener.GetInt32()});
+            EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << c.What;
+        }
+        heap->SetLimitHandler(nullptr);
+        heap->Release();
+    }
+}
+
 TEST_F(DispatcherTest, DuplicatesOfManyListenersAreIgnoredAndRemovalsFindTheirListener)
 {
     instance::EventDispatcher* d = Dispatcher();
