@@ -16,7 +16,8 @@ constexpr uint32_t kFinished = 2;
 
 
 Tessellator::Tessellator(LinearHeap* workHeap, LinearHeap* resultHeap)
-    : pWorkHeap(workHeap), pResultHeap(resultHeap), Paths(resultHeap), Vertices(resultHeap), Chains(workHeap),
+    : pWorkHeap(workHeap), pResultHeap(resultHeap), Paths(resultHeap), Vertices(resultHeap), SpikeSidePoints(resultHeap),
+      SpikeSideBits(workHeap), Chains(workHeap),
       ChainOrder(workHeap), Levels(workHeap), Active(workHeap), Merged(workHeap), BandTop(workHeap),
       Permutation(workHeap), CrossPositions(workHeap), Crossings(workHeap), Counters(workHeap), LiveStyles(workHeap),
       PrevBoundaries(workHeap), CurBoundaries(workHeap), Needed(workHeap), Stack(workHeap), Pieces(resultHeap), Nodes(resultHeap),
@@ -63,6 +64,7 @@ void Tessellator::Clear()
     StyleDim = 0;
     Paths.Reset();
     Vertices.Reset();
+    SpikeSidePoints.Reset();
     ResetWork();
     Pieces.Reset();
     Nodes.Reset();
@@ -139,6 +141,8 @@ void Tessellator::FinalizePath(uint32_t leftStyle, uint32_t rightStyle, bool lef
     PathBroken = false;
     if (drop) {
         Vertices.Truncate(PathStart);
+        while (SpikeSidePoints.GetSize() && SpikeSidePoints[SpikeSidePoints.GetSize() - 1] >= PathStart)
+            SpikeSidePoints.PopBack();
         return;
     }
     PathStart = uint32_t(Vertices.GetSize());
@@ -212,8 +216,12 @@ bool Tessellator::SplitSpikeSides()
             const int mid = count;
             for (int k = 1; k <= kMaxPerSide && k * step < toEnd && toEnd <= most; ++k) ts[count++] = 1 - k * step / len;
             std::reverse(ts + mid, ts + count);
+            // A side that rises less than the sweep's slack from point to point lies nearly level.
+            const bool level = std::fabs(b.y - a.y) * step < SmoothingSlack() * len;
             for (int k = 0; k < count; ++k)
-                if (!Vertices.Push({a.x + (b.x - a.x) * ts[k], a.y + (b.y - a.y) * ts[k]})) return false;
+                if ((level && !SpikeSidePoints.Push(uint32_t(PathStart + Vertices.GetSize() - end))) ||
+                    !Vertices.Push({a.x + (b.x - a.x) * ts[k], a.y + (b.y - a.y) * ts[k]}))
+                    return false;
         }
         from = to;
     }
@@ -359,13 +367,28 @@ bool Tessellator::Decompose()
     std::fill(Counters.GetData(), Counters.GetData() + Counters.GetSize(), 0);
 
     // Scanlines: one point per distinct y level; points within the snap tolerance of a level join it.
+    // A point along a nearly level spike side keeps its own y, and no other point joins its level:
+    // such a side rises less than the slack from point to point, and snapped, its points made
+    // steps as high as the spike is wide that the thin pass could not follow (a level spike 0.15
+    // pixels wide drew about 0.8 opaque down its length).
+    const bool sides = SpikeSidePoints.GetSize() > 0;
+    if (sides) {
+        if (!SpikeSideBits.Resize((pointCount + 31) / 32)) return false;
+        std::fill(SpikeSideBits.GetData(), SpikeSideBits.GetData() + SpikeSideBits.GetSize(), 0u);
+        for (uint64_t i = 0; i < SpikeSidePoints.GetSize(); ++i)
+            SpikeSideBits[SpikeSidePoints[i] / 32] |= 1u << (SpikeSidePoints[i] % 32);
+    }
     for (uint64_t i = 0; i < pointCount; ++i) Levels[i] = uint32_t(i);
     TessSort(Levels, 0, pointCount, [this](uint32_t a, uint32_t b) { return Vertices[a].y < Vertices[b].y; });
     uint64_t levelCount = 0;
     float level = -1e30f;
+    bool levelOnSide = false;
     for (uint64_t i = 0; i < pointCount; ++i) {
         TessPoint& p = Vertices[Levels[i]];
-        if (p.y - level > std::max(std::fabs(p.y) * SnapTolerance, Slack)) {
+        const bool onSide = sides && (SpikeSideBits[Levels[i] / 32] >> (Levels[i] % 32) & 1);
+        const float slack = onSide || levelOnSide ? 0 : Slack;
+        if (p.y - level > std::max(std::fabs(p.y) * SnapTolerance, slack)) {
+            levelOnSide = onSide;
             level = p.y;
             Levels[levelCount++] = Levels[i];
         } else {
@@ -991,6 +1014,7 @@ void Tessellator::ResetWork()
     Chains.Reset();
     ChainOrder.Reset();
     Levels.Reset();
+    SpikeSideBits.Reset();
     Active.Reset();
     Merged.Reset();
     BandTop.Reset();
@@ -1041,7 +1065,7 @@ void Tessellator::Tessellate(bool splitMeshes)
     // Smoothing spreads every outline over about a pixel: a region thinner than a sixteenth of
     // it between two outlines would be drawn as wide as the smoothing, its colour in place of
     // the fringe, so levels and outlines that near are taken as one.
-    Slack = AAOn && !StrokerMode ? AAWidth * (1.0f / 16) : 0;
+    Slack = AAOn && !StrokerMode ? SmoothingSlack() : 0;
     bool ok = Decompose() && Meshes.Push(TessMesh());
     if (ok && HasComplexStyles) {
         StyleDim = uint64_t(HighestStyle) + 1;

@@ -149,6 +149,8 @@ private:
     // How far from a spike's tip between the directions u and t its sides lie closer than the
     // smoothing's width (2 x aaWidth); 0 for a corner of more than about 14 degrees.
     float SpikeReach(float ux, float uy, float tx, float ty) const;
+    // How near, with smoothing, levels and outlines count as one.
+    float SmoothingSlack() const { return AAWidth * (1.0f / 16); }
     bool IsComplex(uint32_t s) const;
     bool Decompose();
     bool BuildChains();
@@ -255,6 +257,10 @@ private:
     uint32_t HighestStyle = 0;
     PagedArray<TessPath, 16, 4> Paths;
     PagedArray<TessPoint> Vertices;
+    // The points SplitSpikeSides set along spike sides, in rising order, and as bits per point
+    // for the sweep's levels.
+    PagedArray<uint32_t> SpikeSidePoints;
+    HeapArray<uint32_t> SpikeSideBits;
     uint32_t PathStart = 0;
     float Bounds[4] = {1e30f, 1e30f, -1e30f, -1e30f};
     float AAWidth = 0.5f;

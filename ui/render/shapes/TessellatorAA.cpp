@@ -204,7 +204,11 @@ bool Tessellator::ThinInsets()
         if (!(std::fabs(d) > Epsilon * (std::fabs(dx) + std::fabs(dy)) * (std::fabs(ex) + std::fabs(ey)))) return false;
         const float ax = pa.x - i.x, ay = pa.y - i.y;
         const float t = (ax * ey - ay * ex) / d, u = (ax * dy - ay * dx) / d;
-        if (!(t > 0 && u >= 0 && u <= 1)) return false;
+        // A way through an end of the side counts, rounded either way: a spike's sides have
+        // points at the same distances from its tip, so the way from one side's point runs
+        // through a point of the other side, and missed both edges there by a hair (the spike
+        // drew opaque at that point).
+        if (!(t > 0 && u >= -0.02f && u <= 1.02f)) return false;
         const float width = std::fabs(ax * ey - ay * ex) / Length(ex, ey);
         if (!(width < best.Width)) return false;
         best.Along = t / 2;

@@ -988,7 +988,8 @@ TEST_F(ShapeMeshProviderTest, SoftStrokesAtAnyAngleDrawTheirOwnArea)
 TEST_F(ShapeMeshProviderTest, SmoothedEdgesCoverTheirShareOfEachPixel)
 {
     // The scenes the back end draws (its test of the same name), drawn here on the CPU at the
-    // pixel centres on black, each triangle blended over what lies below.
+    // pixel centres on black, each triangle blended over what lies below, the strokes' layers
+    // over the fills'.
     using namespace CoverageReference;
     constexpr int N = 64;
     for (const Scene& scene : Scenes()) {
@@ -996,12 +997,14 @@ TEST_F(ShapeMeshProviderTest, SmoothedEdgesCoverTheirShareOfEachPixel)
         auto s = Ptr<ShapeDataFloat>::Adopt(new ShapeDataFloat);
         const Colours want = AddScene(*s, scene, 1, N);
         auto p = Provider(s.Get());
-        RecordingOutput out;
-        ASSERT_TRUE(p->BuildLayer(*Ws, Tol, 0, Matrix2x4(), &out, ShapeMeshProvider::MeshGen_EdgeAA));
         Colours got(size_t(N) * N, {0, 0, 0});
-        VisitRecorded(out, 0, 0, N, N, 1, [&](size_t k, double alpha, const double* colour) {
-            for (int c = 0; c < 3; ++c) got[k][c] = got[k][c] * (1 - alpha) + colour[c] * alpha;
-        });
+        for (uint32_t layer = 0; layer < p->LayerCount(); ++layer) {
+            RecordingOutput out;
+            ASSERT_TRUE(p->BuildLayer(*Ws, Tol, layer, Matrix2x4(), &out, ShapeMeshProvider::MeshGen_EdgeAA));
+            VisitRecorded(out, 0, 0, N, N, 1, [&](size_t k, double alpha, const double* colour) {
+                for (int c = 0; c < 3; ++c) got[k][c] = got[k][c] * (1 - alpha) + colour[c] * alpha;
+            });
+        }
         const CoverageError e = Compare(got, want), bound = Bound(scene.Name);
         EXPECT_LE(e.Max, bound.Max);
         EXPECT_LE(e.Sum, bound.Sum);
