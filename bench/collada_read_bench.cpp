@@ -449,6 +449,22 @@ void BM_XmlParseManyItems(benchmark::State& state)
 }
 BENCHMARK(BM_XmlParseManyItems)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same parse as the reader holds its document, in an arena let go in one go.
+void BM_XmlParseManyItemsInArena(benchmark::State& state)
+{
+    ManyFile& file = TheManyFile();
+    int64_t peak = 0;
+    for (auto _ : state) {
+        const int64_t before = HeapCount::StartPeak();
+        QelXmlBulkDocument document;
+        if (!document.ReadFile(file.many.c_str(), kReaderParseOptions)) std::abort();
+        peak = std::max(peak, HeapCount::peak - before);
+    }
+    state.SetBytesProcessed(state.iterations() * file.manyBytes);
+    ReportHeapPeak(state, peak, file.manyBytes);
+}
+BENCHMARK(BM_XmlParseManyItemsInArena)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // libxml2's parse of the same bytes into a tree, with the reader's options.
 void BM_XmlParseOnly(benchmark::State& state)
 {
