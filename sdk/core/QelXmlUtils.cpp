@@ -167,10 +167,16 @@ xmlDoc* ParseBulk(const void* bytes, size_t size, const char* path, int options,
         file = std::fopen(path, "rb");
         if (!file) return nullptr;
         // The prolog is judged from the file's first bytes; one longer than this keeps the limits.
+        // A smaller file needs a buffer of its own size only.
         constexpr size_t kPrologWindow = 1 << 20;
+        size_t window = kPrologWindow;
+        if (std::fseek(file, 0, SEEK_END) == 0) {
+            const long end = std::ftell(file);
+            if (end >= 0 && size_t(end) < window) window = size_t(end);
+        }
         QelArray<char> head;
-        if (head.Resize(int(kPrologWindow))) {
-            const size_t got = std::fread(head.GetArray(), 1, kPrologWindow, file);
+        if (std::fseek(file, 0, SEEK_SET) == 0 && window > 0 && head.Resize(int(window))) {
+            const size_t got = std::fread(head.GetArray(), 1, window, file);
             noDtd = QelXmlPrologHasNoDtd(head.GetArray(), got);
         }
     }
