@@ -465,6 +465,27 @@ void BM_XmlParseManyItemsInArena(benchmark::State& state)
 }
 BENCHMARK(BM_XmlParseManyItemsInArena)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A small document read from its file as the reader holds it: what a read costs besides the parse.
+void BM_XmlBulkReadSmallFile(benchmark::State& state)
+{
+    std::string folder;
+    if (!Platform::CreateTemporaryFolder(Platform::GetTemporaryFolder().c_str(), "daebench", folder)) std::abort();
+    const std::string path = folder + "/small.dae";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    std::fprintf(f, "<?xml version=\"1.0\"?><COLLADA version=\"1.4.1\"><asset><up_axis>Y_UP</up_axis></asset>"
+                    "<scene><instance_visual_scene url=\"#S\"/></scene></COLLADA>\n");
+    const int64_t bytes = std::ftell(f);
+    std::fclose(f);
+    for (auto _ : state) {
+        QelXmlBulkDocument document;
+        if (!document.ReadFile(path.c_str(), kReaderParseOptions)) std::abort();
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    Platform::RemoveFolderTree(folder.c_str());
+}
+BENCHMARK(BM_XmlBulkReadSmallFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 // libxml2's parse of the same bytes into a tree, with the reader's options.
 void BM_XmlParseOnly(benchmark::State& state)
 {
