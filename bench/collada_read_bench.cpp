@@ -449,6 +449,43 @@ void BM_XmlParseManyItems(benchmark::State& state)
 }
 BENCHMARK(BM_XmlParseManyItems)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same parse as the reader holds its document, in an arena let go in one go.
+void BM_XmlParseManyItemsInArena(benchmark::State& state)
+{
+    ManyFile& file = TheManyFile();
+    int64_t peak = 0;
+    for (auto _ : state) {
+        const int64_t before = HeapCount::StartPeak();
+        QelXmlBulkDocument document;
+        if (!document.ReadFile(file.many.c_str(), kReaderParseOptions)) std::abort();
+        peak = std::max(peak, HeapCount::peak - before);
+    }
+    state.SetBytesProcessed(state.iterations() * file.manyBytes);
+    ReportHeapPeak(state, peak, file.manyBytes);
+}
+BENCHMARK(BM_XmlParseManyItemsInArena)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A small document read from its file as the reader holds it: what a read costs besides the parse.
+void BM_XmlBulkReadSmallFile(benchmark::State& state)
+{
+    std::string folder;
+    if (!Platform::CreateTemporaryFolder(Platform::GetTemporaryFolder().c_str(), "daebench", folder)) std::abort();
+    const std::string path = folder + "/small.dae";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    std::fprintf(f, "<?xml version=\"1.0\"?><COLLADA version=\"1.4.1\"><asset><up_axis>Y_UP</up_axis></asset>"
+                    "<scene><instance_visual_scene url=\"#S\"/></scene></COLLADA>\n");
+    const int64_t bytes = std::ftell(f);
+    std::fclose(f);
+    for (auto _ : state) {
+        QelXmlBulkDocument document;
+        if (!document.ReadFile(path.c_str(), kReaderParseOptions)) std::abort();
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    Platform::RemoveFolderTree(folder.c_str());
+}
+BENCHMARK(BM_XmlBulkReadSmallFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 // libxml2's parse of the same bytes into a tree, with the reader's options.
 void BM_XmlParseOnly(benchmark::State& state)
 {

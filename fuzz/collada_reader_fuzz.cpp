@@ -2,6 +2,9 @@
 // says, the read must end with a result and a scene whose meshes index only their own control
 // points and layer-element items, never overrun, hang or allocate what the bytes do not back.
 // One manager and scene serve many runs (FuzzSceneSession.h); the checks look at what a run added.
+// The same bytes are also parsed from a file as the reader's file form parses them, and the tree
+// walked whole.
+#include "sdk/core/QelXmlUtils.h"
 #include "sdk/formats/collada/QelColladaReader.h"
 #include "sdk/geometry/QelLayer.h"
 #include "sdk/geometry/QelLayerElement.h"
@@ -15,8 +18,11 @@
 #include "fuzz/FuzzSceneSession.h"
 #include "fuzz/FuzzScratch.h"
 
+#include <libxml/parser.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -54,6 +60,19 @@ void CheckLine(QelLine* line)
     }
 }
 
+size_t Length(const xmlChar* text) { return text ? std::strlen(reinterpret_cast<const char*>(text)) : 0; }
+
+bool ReadWhole(xmlNode* node, void* context)
+{
+    size_t& bytes = *static_cast<size_t*>(context);
+    bytes += Length(node->name);
+    if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) bytes += Length(node->content);
+    if (node->type != XML_ELEMENT_NODE) return true;
+    for (xmlAttr* attribute = node->properties; attribute; attribute = attribute->next)
+        for (xmlNode* value = attribute->children; value; value = value->next) bytes += Length(value->content);
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -79,5 +98,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int i = 0; i < members.GetSourceObjectCount(QelLine::ClassId); ++i)
         CheckLine(static_cast<QelLine*>(members.GetSourceObject(QelLine::ClassId, i)));
     session.TrimTo(before);
+
+    static FuzzScratch scratch("colladafuzz", "input.dae");
+    if (scratch.WriteInput(data, size)) {
+        QelXmlBulkDocument document;
+        constexpr int kOptions = XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
+        if (xmlNode* root = document.ReadFile(scratch.input.c_str(), kOptions)) {
+            FuzzCheck(root->type == XML_ELEMENT_NODE);
+            // Every node, name, attribute value and text is read whole.
+            size_t bytes = 0;
+            QelXmlWalk(root, &ReadWhole, &bytes);
+            FuzzCheck(bytes > 0);
+        }
+    }
     return 0;
 }

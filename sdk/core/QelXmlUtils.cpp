@@ -1,10 +1,13 @@
 #include "sdk/core/QelXmlUtils.h"
 
 #include "sdk/core/QelArray.h"
+#include "sdk/core/QelMemory.h"
 #include "sdk/core/QelXmlMemory.h"
 
 #include <libxml/parser.h>
+#include <libxml/dict.h>
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -133,33 +136,136 @@ bool QelXmlPrologHasNoDtd(const char* bytes, size_t size)
     return false;
 }
 
-xmlNode* QelXmlReadBulkMemory(const void* bytes, size_t size, int options)
+namespace {
+
+// The safe options of a bulk read: "huge" only for a prolog without a DTD.
+int BulkOptions(int options, bool noDtd)
+{
+    options = SafeXmlOptions(options);
+    return noDtd ? options | XML_PARSE_HUGE : options;
+}
+
+int ReadFromFile(void* file, char* buffer, int length)
+{
+    const size_t got = std::fread(buffer, 1, size_t(length), static_cast<std::FILE*>(file));
+    return got == 0 && std::ferror(static_cast<std::FILE*>(file)) ? -1 : int(got);
+}
+
+// Parses the bytes (or, without them, the file) of a bulk read; null on failure. A prolog without
+// a DTD is parsed under the arena when one is given; inArena tells whether the document lives there.
+xmlDoc* ParseBulk(const void* bytes, size_t size, const char* path, int options, QelXmlArena* arena, bool& inArena)
 {
     QelXmlInitialize();
-    if (!bytes || size > size_t(INT32_MAX)) return nullptr;
-    options = SafeXmlOptions(options);
-    if (QelXmlPrologHasNoDtd(static_cast<const char*>(bytes), size)) options |= XML_PARSE_HUGE;
-    return XmlRootOrFree(xmlReadMemory(static_cast<const char*>(bytes), int(size), nullptr, nullptr, options));
+    inArena = false;
+    if (!bytes && (!path || !*path)) return nullptr;
+    if (bytes && size > size_t(INT32_MAX)) return nullptr;
+    std::FILE* file = nullptr;
+    bool noDtd = false;
+    if (bytes) {
+        noDtd = QelXmlPrologHasNoDtd(static_cast<const char*>(bytes), size);
+    } else {
+        file = std::fopen(path, "rb");
+        if (!file) return nullptr;
+        // The prolog is judged from the file's first bytes; one longer than this keeps the limits.
+        // A smaller file needs a buffer of its own size only.
+        constexpr size_t kPrologWindow = 1 << 20;
+        size_t window = kPrologWindow;
+        if (std::fseek(file, 0, SEEK_END) == 0) {
+            const long end = std::ftell(file);
+            if (end >= 0 && size_t(end) < window) window = size_t(end);
+        }
+        QelArray<char> head;
+        if (std::fseek(file, 0, SEEK_SET) == 0 && window > 0 && head.Resize(int(window))) {
+            const size_t got = std::fread(head.GetArray(), 1, window, file);
+            noDtd = QelXmlPrologHasNoDtd(head.GetArray(), got);
+        }
+    }
+    options = BulkOptions(options, noDtd);
+    auto parse = [&]() -> xmlDoc* {
+        if (bytes) return xmlReadMemory(static_cast<const char*>(bytes), int(size), nullptr, nullptr, options);
+        // A file that starts as plain XML is read from the handle already open; any other (one
+        // with a DTD, or compressed) through libxml2's own loading.
+        if (noDtd && std::fseek(file, 0, SEEK_SET) == 0)
+            return xmlReadIO(&ReadFromFile, nullptr, file, path, nullptr, options);
+        std::fclose(file);
+        file = nullptr;
+        return xmlReadFile(path, nullptr, options);
+    };
+    xmlDoc* document = nullptr;
+    // A document with a DTD may declare entities, whose reads could reach state libxml2 keeps
+    // beyond the document: it is read on the heap.
+    if (arena && noDtd) {
+        // libxml2's global tables are made before the arena is current: they outlive documents.
+        xmlInitParser();
+        QelXmlArena::Scope scope(*arena);
+        document = parse();
+        // libxml2 copies a parse error into its per-thread last error: arena memory, so the copy
+        // goes before the arena stops being current.
+        xmlResetLastError();
+        inArena = document != nullptr;
+    } else {
+        document = parse();
+    }
+    if (file) std::fclose(file);
+    return document;
+}
+
+} // namespace
+
+xmlNode* QelXmlReadBulkMemory(const void* bytes, size_t size, int options)
+{
+    bool inArena = false;
+    return XmlRootOrFree(ParseBulk(bytes, size, nullptr, options, nullptr, inArena));
 }
 
 xmlNode* QelXmlReadBulkFile(const char* path, int options)
 {
-    QelXmlInitialize();
-    if (!path || !*path) return nullptr;
-    options = SafeXmlOptions(options);
-    // The prolog is judged from the file's first bytes; one longer than this keeps the limits.
-    constexpr size_t kPrologWindow = 1 << 20;
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return nullptr;
-    QelArray<char> head;
-    bool noDtd = false;
-    if (head.Resize(int(kPrologWindow))) {
-        const size_t got = std::fread(head.GetArray(), 1, kPrologWindow, file);
-        noDtd = QelXmlPrologHasNoDtd(head.GetArray(), got);
+    bool inArena = false;
+    return XmlRootOrFree(ParseBulk(nullptr, 0, path, options, nullptr, inArena));
+}
+
+xmlNode* QelXmlBulkDocument::ReadMemory(const void* bytes, size_t size, int options)
+{
+    return Read(bytes, size, nullptr, options);
+}
+
+xmlNode* QelXmlBulkDocument::ReadFile(const char* path, int options) { return Read(nullptr, 0, path, options); }
+
+xmlNode* QelXmlBulkDocument::Read(const void* bytes, size_t size, const char* path, int options)
+{
+    Release();
+    mArena = QelNew<QelXmlArena>();
+    bool inArena = false;
+    mDocument = ParseBulk(bytes, size, path, options, mArena, inArena);
+    if (!inArena) {
+        QelDelete(mArena);
+        mArena = nullptr;
+        // As after a read in the arena, whose error texts cannot outlive it.
+        xmlResetLastError();
     }
-    std::fclose(file);
-    if (noDtd) options |= XML_PARSE_HUGE;
-    return XmlRootOrFree(xmlReadFile(path, nullptr, options));
+    mRoot = mDocument ? xmlDocGetRootElement(mDocument) : nullptr;
+    if (!mRoot) Release();
+    return mRoot;
+}
+
+void QelXmlBulkDocument::Release()
+{
+    if (mArena) {
+        if (mDocument) {
+            // The dictionary of names holds a lock of its own, not arena memory: it goes the
+            // ordinary way, its pools as no-ops.
+            QelXmlArena::Scope scope(*mArena);
+            xmlDict* dictionary = mDocument->dict;
+            mDocument->dict = nullptr;
+            if (dictionary) xmlDictFree(dictionary);
+        }
+        QelDelete(mArena);
+    } else if (mDocument) {
+        xmlFreeDoc(mDocument);
+    }
+    mArena = nullptr;
+    mDocument = nullptr;
+    mRoot = nullptr;
 }
 
 void QelXmlFreeDocumentOf(xmlNode* node)

@@ -40,6 +40,35 @@ xmlNode* QelXmlReadMemory(const void* bytes, size_t size, int options);
 // can be declared. A document with a DTD is read with the ordinary limits.
 xmlNode* QelXmlReadBulkFile(const char* path, int options);
 xmlNode* QelXmlReadBulkMemory(const void* bytes, size_t size, int options);
+class QelXmlArena;
+
+// A bulk document (as the forms above read it) and the memory it lives in. A document whose
+// prolog declares no DTD is parsed into an arena of its own and let go with it in one go: freeing
+// a large tree block by block costs about as much as parsing it. Its tree is only read. A document
+// with a DTD lives on the heap.
+class QelXmlBulkDocument {
+public:
+    QelXmlBulkDocument() = default;
+    ~QelXmlBulkDocument() { Release(); }
+    QelXmlBulkDocument(const QelXmlBulkDocument&) = delete;
+    QelXmlBulkDocument& operator=(const QelXmlBulkDocument&) = delete;
+
+    // The root element, null when the read failed; the document held before is released first.
+    // libxml2's last error is cleared: its texts could be the document's memory.
+    xmlNode* ReadFile(const char* path, int options);
+    xmlNode* ReadMemory(const void* bytes, size_t size, int options);
+    xmlNode* GetRoot() const { return mRoot; }
+    bool IsEmpty() const { return !mRoot; }
+    void Release();
+
+private:
+    xmlNode* Read(const void* bytes, size_t size, const char* path, int options);
+
+    xmlDoc* mDocument = nullptr;
+    xmlNode* mRoot = nullptr;
+    QelXmlArena* mArena = nullptr;
+};
+
 // True when the bytes reach a root element before any "<!DOCTYPE" (after an optional BOM, the
 // declaration, processing instructions, comments and blanks); false otherwise or when the prolog
 // does not end within the bytes given.

@@ -146,8 +146,7 @@ void QelColladaReader::ReportWarning(const QelString& text) { QelColladaReportWa
 
 void QelColladaReader::ReleaseDocument()
 {
-    if (mDocument) QelXmlFreeDocument(mDocument);
-    mDocument = nullptr;
+    mDocument.Release();
     mRoot = nullptr;
 }
 
@@ -160,7 +159,7 @@ bool QelColladaReader::OpenFile(const char* fileName)
     }
     mFileName = fileName;
     ReleaseDocument();
-    xmlNode* root = QelXmlReadBulkFile(fileName, kDaeParseOptions);
+    xmlNode* root = mDocument.ReadFile(fileName, kDaeParseOptions);
     return AdoptDocument(root);
 }
 
@@ -169,7 +168,7 @@ bool QelColladaReader::OpenMemory(const void* bytes, size_t size, const char* fi
     if (IsFileOpen()) CloseFile();
     mFileName = fileName ? fileName : "";
     ReleaseDocument();
-    xmlNode* root = bytes ? QelXmlReadBulkMemory(bytes, size, kDaeParseOptions) : nullptr;
+    xmlNode* root = bytes ? mDocument.ReadMemory(bytes, size, kDaeParseOptions) : nullptr;
     return AdoptDocument(root);
 }
 
@@ -180,7 +179,6 @@ bool QelColladaReader::AdoptDocument(xmlNode* root)
         ReportError(QelString(kDaeUnparsable) + "\n");
         return false;
     }
-    mDocument = root->doc;
     mRoot = root;
     if (xmlNode* asset = QelColladaFindChild(root, "asset")) {
         if (!mGlobalSettings) mGlobalSettings = QelGlobalSettings::Create(mManager, "");
@@ -245,7 +243,7 @@ bool QelColladaReader::CloseFile()
     return true;
 }
 
-bool QelColladaReader::IsFileOpen() { return (mFile && mFile->IsOpen()) || mDocument; }
+bool QelColladaReader::IsFileOpen() { return (mFile && mFile->IsOpen()) || !mDocument.IsEmpty(); }
 
 bool QelColladaReader::GetAxisInfo(QelAxisSystem* axisSystem, QelSystemUnit* systemUnit)
 {

@@ -11,6 +11,7 @@
 #include "sdk/core/QelArray.h"
 #include "sdk/core/QelRedBlackTree.h"
 #include "sdk/core/QelString.h"
+#include "sdk/core/QelXmlUtils.h"
 #include "sdk/formats/collada/QelColladaUtils.h"
 #include "sdk/io/QelReader.h"
 #include "sdk/scene/QelSystemUnit.h"
@@ -205,7 +206,7 @@ private:
 
     QelFile* mFile;
     QelString mFileName;
-    xmlDoc* mDocument = nullptr;
+    QelXmlBulkDocument mDocument;
     xmlNode* mRoot = nullptr;
     QelAnimLayer* mDefaultLayer = nullptr;
     QelScene* mScene = nullptr;

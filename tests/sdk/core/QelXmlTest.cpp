@@ -395,3 +395,103 @@ TEST_F(QelXmlFiles, BulkDocumentsHoldLongTextsOnlyWithoutADtd)
     EXPECT_EQ(QelXmlReadFileSilently(PathOf("bulk.dae").c_str(), kQuiet, nullptr), nullptr);
     EXPECT_EQ(QelXmlReadBulkFile(PathOf("missing.dae").c_str(), 0), nullptr);
 }
+
+namespace {
+
+// Names, attributes and texts of a tree in document order: equal for trees that read alike.
+std::string XmlDescribe(xmlNode* root)
+{
+    struct Visit {
+        static bool Record(xmlNode* node, void* context)
+        {
+            std::string& out = *static_cast<std::string*>(context);
+            if (node->type == XML_ELEMENT_NODE) {
+                out += "<" + std::string(XmlName(node));
+                for (xmlAttr* a = node->properties; a; a = a->next) {
+                    xmlChar* value = xmlNodeListGetString(node->doc, a->children, 1);
+                    out += " " + std::string(reinterpret_cast<const char*>(a->name)) + "=" +
+                           (value ? reinterpret_cast<const char*>(value) : "");
+                    xmlFree(value);
+                }
+                out += ">";
+            } else if (node->content) {
+                out += "[" + std::string(reinterpret_cast<const char*>(node->content)) + "]";
+            }
+            return true;
+        }
+    };
+    std::string out;
+    if (root) QelXmlWalk(root, &Visit::Record, &out);
+    return out;
+}
+
+} // namespace
+
+TEST_F(QelXmlFiles, BulkDocumentReadsWhatTheBulkFormsRead)
+{
+    const std::string numbers(11u << 20, '1');
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"plain", "<?xml version=\"1.0\"?>\n<a x=\"1\"><b y=\"two words\">text</b><!--c--><c/>tail</a>"},
+        {"bom, comment and instruction", "\xEF\xBB\xBF<?xml version=\"1.0\"?><!-- c --><?pi x?><a>&amp;&#65;</a>"},
+        {"latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a n=\"caf\xE9\">\xE9t\xE9</a>"},
+        {"cdata and split text", "<a>1 2 <![CDATA[3 4]]> 5<b/>6</a>"},
+        {"dtd with an entity", "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>"},
+        {"long text", "<a><f>" + numbers + "</f></a>"},
+        {"long text under a dtd", "<!DOCTYPE a [<!ENTITY e \"x\">]><a><f>" + numbers + "</f></a>"},
+        {"unclosed", "<a><b></a>"},
+        {"no root", "<?xml version=\"1.0\"?><!-- only -->"},
+        {"empty", ""},
+    };
+    constexpr int kQuiet = XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
+    QelXmlBulkDocument document;
+    for (const Case& c : cases) {
+        const std::string path = Write("case.xml", c.text);
+        // libxml2 itself holds texts from memory and from files to different limits.
+        xmlNode* memoryRoot = QelXmlReadBulkMemory(c.text.data(), c.text.size(), kQuiet);
+        const std::string fromMemory = XmlDescribe(memoryRoot);
+        QelXmlFreeDocumentOf(memoryRoot);
+        xmlNode* fileRoot = QelXmlReadBulkFile(path.c_str(), kQuiet);
+        const std::string fromFile = XmlDescribe(fileRoot);
+        QelXmlFreeDocumentOf(fileRoot);
+
+        xmlNode* root = document.ReadMemory(c.text.data(), c.text.size(), kQuiet);
+        EXPECT_EQ(root != nullptr, !fromMemory.empty()) << c.what;
+        EXPECT_EQ(document.GetRoot(), root) << c.what;
+        EXPECT_TRUE(XmlDescribe(root) == fromMemory) << c.what;
+        // A read leaves no error text behind, which could point into a document's memory.
+        const xmlError* error = xmlGetLastError();
+        EXPECT_TRUE(!error || error->code == XML_ERR_OK) << c.what;
+        root = document.ReadFile(path.c_str(), kQuiet);
+        EXPECT_TRUE(XmlDescribe(root) == fromFile) << c.what;
+        EXPECT_EQ(document.IsEmpty(), root == nullptr) << c.what;
+        error = xmlGetLastError();
+        EXPECT_TRUE(!error || error->code == XML_ERR_OK) << c.what;
+    }
+    EXPECT_EQ(document.ReadFile(PathOf("missing.xml").c_str(), kQuiet), nullptr);
+    EXPECT_TRUE(document.IsEmpty());
+    EXPECT_EQ(document.ReadMemory(nullptr, 4, kQuiet), nullptr);
+}
+
+TEST(QelXml, BulkDocumentsOutliveTheParserCleanup)
+{
+    // Hosts clean libxml2 up between documents (a manager does when it is destroyed); what the
+    // parser sets up again belongs to libxml2, never to the document read next.
+    const std::string text = "<?xml version=\"1.0\"?><a><b c=\"d\">e</b></a>";
+    for (int round = 0; round < 3; ++round) {
+        xmlCleanupParser();
+        QelXmlBulkDocument document;
+        xmlNode* root = document.ReadMemory(text.data(), text.size(), 0);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(XmlDescribe(root), "<a><b c=d>[e]");
+        document.Release();
+        EXPECT_EQ(document.GetRoot(), nullptr);
+        // The parser's own tables still work once the document is gone.
+        xmlNode* plain = QelXmlReadText(text.c_str(), 0, nullptr);
+        ASSERT_NE(plain, nullptr);
+        QelXmlFreeDocumentOf(plain);
+    }
+}
