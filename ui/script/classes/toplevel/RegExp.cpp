@@ -186,7 +186,7 @@ private:
         size_t j = i + 1;
         const size_t digits = j;
         bool zero = true;
-        while (j < Source.size() && Source[j] >= '0' && Source[j] <= '9') zero = zero && Source[j++] == '0';
+        for (; j < Source.size() && Source[j] >= '0' && Source[j] <= '9'; ++j) zero = zero && Source[j] == '0';
         if (j == digits) return false;
         if (j < Source.size() && Source[j] == ',') {
             ++j;
