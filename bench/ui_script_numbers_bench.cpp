@@ -1,5 +1,10 @@
 // Script number texts: ScriptNumberToString against std::to_chars (shortest form) on the same
-// doubles, and the script string-to-number rule against std::from_chars on the same texts.
+// doubles, the script string-to-number rule against std::from_chars on the same texts, and the
+// escape of long texts.
+#include "ui/kernel/StringBuffer.h"
+#include "ui/kernel/SysAllocMalloc.h"
+#include "ui/kernel/System.h"
+#include "ui/player/NumberUtil.h"
 #include "ui/script/ScriptNumberToString.h"
 #include "ui/script/ScriptValue.h"
 
@@ -71,10 +76,26 @@ void FromChars(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(texts.size()));
 }
 
+// escape() of a text of accented letters (three output bytes for two of input), into a fresh buffer.
+void EscapeLongText(benchmark::State& state)
+{
+    static const bool kernel = (Vantorium::System::Init(Vantorium::SysAllocMalloc::GetSystemSingleton()), true);
+    benchmark::DoNotOptimize(kernel);
+    std::string text;
+    while (text.size() < size_t(state.range(0))) text += "\xC3\xA9";
+    for (auto _ : state) {
+        Vantorium::StringBuffer out;
+        Vantorium::Wqo::NumberUtil::EscapeText(text.data(), text.size(), out, Vantorium::Wqo::NumberUtil::EscapeSet::Escape, false);
+        benchmark::DoNotOptimize(out.GetData());
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
 } // namespace
 
 BENCHMARK(NumberToText);
 BENCHMARK(ToCharsShortest);
 BENCHMARK(TextToNumber);
 BENCHMARK(FromChars);
+BENCHMARK(EscapeLongText)->Arg(4096)->Arg(16 << 20);
 BENCHMARK_MAIN();

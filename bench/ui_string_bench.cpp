@@ -1,5 +1,5 @@
 // The UI kernel's strings: construction and copies on the global heap, and UTF-8 decoding and
-// counting throughput over mixed text.
+// counting throughput over mixed text, and case mapping.
 #include "ui/kernel/String.h"
 #include "ui/kernel/SysAllocMalloc.h"
 #include "ui/kernel/System.h"
@@ -93,6 +93,15 @@ void Utf8GetLength(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
+// Case mapping of mixed text: the whole text is one result block however long it is.
+void StringToUpper(benchmark::State& state)
+{
+    EnsureKernel();
+    const Vantorium::String text(MixedText(size_t(state.range(0))).c_str());
+    for (auto _ : state) benchmark::DoNotOptimize(text.ToUpper().ToCStr());
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
 } // namespace
 
 BENCHMARK(StringConstruct)->Arg(8)->Arg(64)->Arg(1024);
@@ -101,5 +110,6 @@ BENCHMARK(StringAppend);
 BENCHMARK(Utf8DecodeString)->Arg(65536);
 BENCHMARK(Utf8DecodeNextChar)->Arg(65536);
 BENCHMARK(Utf8GetLength)->Arg(65536);
+BENCHMARK(StringToUpper)->Arg(4096)->Arg(1 << 20);
 
 BENCHMARK_MAIN();

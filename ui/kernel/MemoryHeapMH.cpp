@@ -685,10 +685,12 @@ void* LargeRealloc(MultiHeapEngine* e, void* block, LargeTrailer* t, uint64_t ne
     const uint64_t r2 = newSize ? AlignUpPow2(newSize, 8) : 8;
     const uint64_t oldTotal = r + tsize, newTotal = r2 + tsize;
     if (newTotal > oldTotal && e->Limit && e->pLimitHandler && e->Limit < e->Footprint + newTotal - oldTotal) {
-        // Told once; the reallocation proceeds whatever the answer.
+        // Told once; the reallocation proceeds unless the handler refuses it (a movie heap past
+        // its caller's budget), when the block stays as it was.
         ++e->pLimitHandler->ReallocDepth;
-        e->pLimitHandler->OnLimitExceeded(e->Heap, e->Footprint + newTotal - oldTotal - e->Limit);
+        const bool allowed = e->pLimitHandler->OnLimitExceeded(e->Heap, e->Footprint + newTotal - oldTotal - e->Limit);
         --e->pLimitHandler->ReallocDepth;
+        if (!allowed) return nullptr;
     }
     Lock::Locker guard(&sRoot->RootLock);
     LargeTree::Remove(&sRoot->LargeBlocks, &t->Node);

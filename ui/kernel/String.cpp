@@ -5,6 +5,7 @@
 #include "ui/kernel/UTF8Util.h"
 #include "ui/kernel/UnicodeCase.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -306,22 +307,41 @@ String String::Substring(size_t start, size_t end) const
 
 String String::MapCase(uint16_t (*map)(uint16_t)) const
 {
-    String result;
     const DataDesc* desc = Desc();
     const char* p = desc->Data;
-    const char* end = p + desc->GetSize();
-    char chunk[512];
+    const char* const end = p + desc->GetSize();
+    String result;
+    if (p == end) return result;
+    // One block of the text's size, which most mappings keep; a mapped character that needs more
+    // grows it by half, so a long text is copied a few times at most (growing by a chunk at a
+    // time copied it over and over). The block is trimmed to the result at the end.
+    size_t capacity = desc->GetSize();
+    DataDesc* block = NewBlock(result.GetHeap(), capacity);
+    if (!block) return result;
     intptr_t used = 0;
     while (p < end) {
         uint32_t ch = UTF8Util::DecodeNextChar(&p, end);
         if (ch <= 0xFFFF) ch = map(uint16_t(ch));
-        UTF8Util::EncodeChar(chunk, &used, ch);
-        if (used >= 504) {
-            result.AppendString(chunk, used);
-            used = 0;
+        const size_t need = size_t(used) + size_t(UTF8Util::GetEncodeCharSize(ch));
+        if (need > capacity) {
+            capacity = std::max(need, capacity + capacity / 2);
+            DataDesc* larger = NewBlock(result.GetHeap(), capacity);
+            if (larger) std::memcpy(larger->Data, block->Data, size_t(used));
+            ReleaseDesc(block);
+            if (!larger) return result;
+            block = larger;
         }
+        UTF8Util::EncodeChar(block->Data, &used, ch);
     }
-    if (used) result.AppendString(chunk, used);
+    if (used == 0) {
+        ReleaseDesc(block);
+        return result;
+    }
+    if (size_t(used) < capacity)
+        if (void* trimmed = GlobalHeap->Realloc(block, uint64_t(used) + 16)) block = static_cast<DataDesc*>(trimmed);
+    block->Size = uint64_t(used);
+    block->Data[used] = 0;
+    result.SetDesc(block);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "ui/kernel/StringBuffer.h"
 #include "ui/kernel/UTF8Util.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -246,7 +247,12 @@ public:
     }
     void Flush()
     {
-        if (Used) Out.AppendString(Bytes, intptr_t(Used));
+        if (!Used) return;
+        // The output grows by half its capacity when full: appending alone grows it by 512
+        // bytes at a time, each growth maybe a copy, which made long texts take quadratic time.
+        const size_t need = Out.GetSize() + Used;
+        if (need >= Out.GetCapacity()) Out.Reserve(std::max(need, Out.GetCapacity() + Out.GetCapacity() / 2));
+        Out.AppendString(Bytes, intptr_t(Used));
         Used = 0;
     }
 

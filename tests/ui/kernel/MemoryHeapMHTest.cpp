@@ -4,6 +4,7 @@
 #include "ui/kernel/MemoryHeapMH.h"
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <thread>
 #include <vector>
@@ -204,6 +205,25 @@ TEST_F(MultiHeap, LimitHandlerIsAskedBeforeTheFootprintPassesTheLimit)
     // Now the handler refuses: the allocation gives null.
     EXPECT_EQ(heap->Alloc(3000), nullptr);
     EXPECT_EQ(handler.Calls, 2);
+    // Growing a large block past the limit asks the handler once, inside a reallocation; a refusal
+    // leaves the block where it was, with its bytes, and the footprint as it was.
+    std::memset(second, 0x5A, 2000);
+    const uint64_t footprint = heap->GetFootprint();
+    EXPECT_EQ(heap->Realloc(second, 4000), nullptr);
+    EXPECT_EQ(handler.Calls, 3);
+    EXPECT_EQ(heap->GetFootprint(), footprint);
+    EXPECT_EQ(static_cast<unsigned char*>(second)[1999], 0x5A);
+    // A handler that lets it grow (and frees nothing) gets the larger block.
+    struct Allowing : MemoryHeap::LimitHandler {
+        bool OnLimitExceeded(MemoryHeap*, uint64_t) override { return ++Calls, true; }
+        int Calls = 0;
+    } allowing;
+    heap->SetLimitHandler(&allowing);
+    void* grown = heap->Realloc(second, 4000);
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(allowing.Calls, 1);
+    EXPECT_EQ(static_cast<unsigned char*>(grown)[1999], 0x5A);
+    second = grown;
     // Without a handler the limit is not enforced.
     heap->SetLimitHandler(nullptr);
     void* third = heap->Alloc(3000);

@@ -134,6 +134,20 @@ TEST_F(KernelString, CharactersSubstringsAndCase)
     // Long texts are mapped chunk by chunk.
     std::string longText(3000, 'Q');
     EXPECT_EQ(std::string(String(longText.c_str()).ToLower().ToCStr()), std::string(3000, 'q'));
+    // Characters whose mapped form takes another UTF-8 size: the result ends shorter than the
+    // text (U+0131 to 'I') or grows past it (a stray continuation byte becomes U+FFFD), alone or
+    // mixed with characters that keep their size.
+    const struct {
+        const char* unit;
+        const char* upper;
+    } sized[] = {{"\xC4\xB1", "I"}, {"\x80", "\xEF\xBF\xBD"}, {"\x80z", "\xEF\xBF\xBDZ"}, {"z\xC4\xB1", "ZI"}};
+    for (const auto& c : sized) {
+        std::string text, upper;
+        for (int i = 0; i < 1500; ++i) text += c.unit, upper += c.upper;
+        const String mapped = String(text.c_str()).ToUpper();
+        EXPECT_EQ(mapped.GetSize(), upper.size()) << c.upper;
+        EXPECT_TRUE(std::string(mapped.ToCStr()) == upper) << c.upper;
+    }
     // Case tables: the dotted capital I has no reverse, titlecase letters have no mapping.
     EXPECT_EQ(Vantorium::ToLowerChar(0x0130), 0x0069);
     EXPECT_EQ(Vantorium::ToLowerChar(0x01C5), 0x01C5);

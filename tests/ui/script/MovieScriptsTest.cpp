@@ -310,6 +310,59 @@ TEST_F(MovieScripts, AByteArrayGrowsNoFurtherThanTheMovieMemoryBudget)
     EXPECT_TRUE(Log->Has("1000")) << Log->All();
 }
 
+TEST_F(MovieScripts, GrowingStepByStepPastTheMovieMemoryBudgetRaisesMemoryError)
+{
+    // Under a budget of 4 MB, what grows by steps past it raises MemoryError 1000 and the script's
+    // next statement never runs: a byte array lengthened 1 MB at a time (each step reallocates
+    // it), and a text of a million characters split into them (the array of pieces grows past
+    // the budget; it is not handed back cut short).
+    struct Case {
+        const char* Name;
+        std::function<Bytes(AbcProgram&)> Grow;
+    };
+    const Case cases[] = {
+        {"a byte array lengthened by steps",
+         [](AbcProgram& p) {
+             const uint32_t byteArray = p.Name("ByteArray", p.Namespace(0x16, "flash.utils"));
+             W code;
+             code.U8(op::FindPropStrict).U30(byteArray).U8(op::ConstructProp).U30(byteArray).U30(0).U8(op::SetLocal1);
+             for (int32_t mb = 1; mb <= 16; ++mb)
+                 code.U8(op::GetLocal1).U8(op::PushInt).U30(p.Int(mb << 20)).U8(op::SetProperty).U30(p.Name("length"));
+             return Bytes(code);
+         }},
+        {"a long text split into characters",
+         [](AbcProgram& p) {
+             W code;
+             code.U8(op::PushString).U30(p.String("x")).U8(op::SetLocal1);
+             for (int i = 0; i < 20; ++i) code.U8(op::GetLocal1).U8(op::GetLocal1).U8(op::Add).U8(op::SetLocal1);
+             const uint32_t split = p.Name("split", p.Namespace(0x08, ScriptVM::BuiltinNamespaceUri));
+             code.U8(op::GetLocal1).U8(op::PushString).U30(p.String("")).U8(op::CallProperty).U30(split).U30(1).U8(op::Pop);
+             return Bytes(code);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Movie = nullptr;
+        Def = nullptr;
+        Log->Messages.clear();
+        AbcProgram p;
+        p.Script(p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope), TraceString(p, "start"), c.Grow(p),
+                                  TraceString(p, "grown"), W().U8(op::ReturnVoid)}), 2));
+        SwfTest::MovieOptions o;
+        o.FrameRate = 30 << 8;
+        Def = Load("budget.swf", SwfTest::Movie(Concat({MovieRootTest::FileAttributes(0x08), DoAbc("", p.Write()),
+                                                        ShowFrame(), SwfTest::End()}), o));
+        ASSERT_TRUE(Def) << Log->All();
+        MovieMemoryParams params = MovieMemoryParams::Defaults();
+        params.MemoryBudget = 4 << 20;
+        Movie = Ptr<MovieImpl>::Adopt(Def->CreateInstance(params));
+        ASSERT_TRUE(Movie);
+        EXPECT_EQ(Traces(), (std::vector<std::string>{"start\n"})) << Log->All();
+        EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 1u) << Log->All();
+        EXPECT_TRUE(Log->Has("1000")) << Log->All();
+    }
+}
+
 TEST_F(MovieScripts, AFrameScriptThatIsABytecodeFunctionRunsFromLevelThree)
 {
     ASSERT_TRUE(Start(Concat({DoAbc("", TimeoutProgram(1000)), ShowFrame(), SwfTest::End()})));

@@ -1506,6 +1506,52 @@ TEST_F(ScriptInterpreterTest, ATreeOfCallsWithoutBranchesEndsAtTheTimeLimit)
     VM->SetScriptTimeLimit(ScriptVM::DefaultScriptTimeLimit);
 }
 
+TEST_F(ScriptInterpreterTest, EscapingAHugeTextEndsAtTheTimeLimit)
+{
+    // escape and the URI encoders of a text whose escaping runs far past the limit end with
+    // ScriptTimeoutError 1502, and the next entry from the host escapes a short text whole.
+    AbcProgram p;
+    const char* const functions[] = {"escape", "encodeURI", "encodeURIComponent"};
+    W traitList;
+    traitList.U30(uint32_t(std::size(functions)));
+    uint32_t slot = 1;
+    for (const char* function : functions) {
+        const uint32_t name = p.Name(function);
+        W code;
+        code.U8(op::FindPropStrict).U30(name).U8(op::GetLocal1).U8(op::CallProperty).U30(name).U30(1).U8(op::ReturnValue);
+        traitList.Raw(abctest::MethodTrait(p.Name(std::string("call_") + function), 1, slot++, p.Method({0}, code, 2)));
+    }
+    p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::ReturnVoid)), traitList);
+    ASSERT_TRUE(Run(p)) << PendingNumber();
+
+    const auto text = [&](const std::string& bytes) {
+        ASString s(*Strings);
+        s.AssignNode(Strings->CreateStringNode(bytes.data(), bytes.size()));
+        return ScriptValue(s);
+    };
+    std::string accented;
+    accented.reserve(std::size_t(2) << 24);
+    for (std::size_t i = 0; i < (std::size_t(1) << 24); ++i) accented += "\xC3\xA9";
+    const ScriptValue huge = text(accented);
+    VM->SetScriptTimeLimit(0.01);
+    for (const char* function : functions) {
+        SCOPED_TRACE(function);
+        const std::string name = std::string("call_") + function;
+        CallGlobal(name.c_str(), 1, &huge);
+        EXPECT_EQ(PendingNumber(), 1502);
+        VM->SetException(ScriptValue());
+        VM->ClearExceptionPending();
+        EXPECT_EQ(VM->GetCallFrames().GetFrameCount(), 0u);
+        const ScriptValue small = text("a b");
+        const ScriptValue escaped = CallGlobal(name.c_str(), 1, &small);
+        ASSERT_EQ(PendingNumber(), 0) << ExceptionMessage();
+        ASString result(*Strings);
+        ASSERT_TRUE(escaped.ToString(result));
+        EXPECT_STREQ(result.ToCStr(), "a%20b");
+    }
+    VM->SetScriptTimeLimit(ScriptVM::DefaultScriptTimeLimit);
+}
+
 TEST_F(ScriptInterpreterTest, NativeWorkOnAHugeInputEndsAtTheTimeLimit)
 {
     // Each call is one native method on an input whose work runs far past the limit: the call

@@ -30,5 +30,7 @@ trace("wide", over.length, over.index);
 // Groups nested deeper than the matcher takes: the pattern is refused at once and never matches.
 var deep:String = new Array(20001).join("(") + new Array(20001).join(")*");
 trace("deep", new RegExp(deep + "\\1").test("a"), new RegExp(deep).exec("") == null);
+// Counted repeats of a group, with counts of several digits.
+trace("counted", show(/(a){10}/.exec("aaaaaaaaaaaa")), show(/(?:ab){2,12}c/.exec("xabababc")), show(/(a){0,10}b/.exec("aab")), /(a){10,}/.test("aaaaaaaaa"), show(/(a){011}/.exec("aaaaaaaaaaaa")));
 // The String methods see the same groups.
 trace("methods", "ab".replace(/(?:(a)|b)+/, "[$1]"), show("xaby".split(/(?:(a)|(b))+/)), "ab".replace(/(?:(a)|b)+/, function(m:String, g:*, at:int, s:String):String { return String(g); }));

@@ -10,6 +10,7 @@
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptVM.h"
+#include "ui/script/ScriptWorkMeter.h"
 #include "ui/script/classes/VectorClass.h"
 #include "ui/script/classes/flash/system/SystemClasses.h"
 #include "ui/script/classes/toplevel/MovieGlobalFunctions.h"
@@ -49,6 +50,24 @@ void StoreBuffer(ScriptVM& vm, ScriptValue& result, StringBuffer& buffer)
     result.AssignString(text);
 }
 
+// Escapes the text in pieces cut where characters start, counting each piece's bytes as work: a
+// huge text ends at the script time limit (Error 1502 pending, false) as a script loop would.
+bool EscapeMetered(ScriptVM& vm, const ASString& text, StringBuffer& out, NumberUtil::EscapeSet set, bool byteMode)
+{
+    constexpr size_t Piece = 64 * 1024;
+    ScriptWorkMeter meter(vm);
+    const char* bytes = text.ToCStr();
+    const size_t size = text.GetSize();
+    for (size_t at = 0; at < size;) {
+        size_t end = std::min(size, at + Piece);
+        while (end < size && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) ++end;
+        NumberUtil::EscapeText(bytes + at, end - at, out, set, byteMode);
+        if (meter.Step(uint32_t(end - at))) return false;
+        at = end;
+    }
+    return true;
+}
+
 template <NumberUtil::EscapeSet Set, bool ByteMode>
 void Encode(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue& result, unsigned argc,
             const ScriptValue* argv)
@@ -56,7 +75,7 @@ void Encode(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptVal
     ASString text(vm.GetStringManager());
     if (!TextArgument(argc, argv, 0, text, "")) return;
     StringBuffer out(vm.GetHeap());
-    NumberUtil::EscapeText(text.ToCStr(), text.GetSize(), out, Set, ByteMode);
+    if (!EscapeMetered(vm, text, out, Set, ByteMode)) return;
     StoreBuffer(vm, result, out);
 }
 
@@ -113,8 +132,8 @@ void EscapeBody(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, Scrip
             const char escaped[3] = {'%', Hex[c >> 4], Hex[c & 15]};
             out.AppendString(escaped, 3);
         }
-    } else {
-        NumberUtil::EscapeText(text.ToCStr(), text.GetSize(), out, NumberUtil::EscapeSet::Escape, false);
+    } else if (!EscapeMetered(vm, text, out, NumberUtil::EscapeSet::Escape, false)) {
+        return;
     }
     StoreBuffer(vm, result, out);
 }
@@ -216,8 +235,8 @@ void MultiByte(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, Script
         if (!NumberUtil::UnescapeText(text.ToCStr(), text.GetSize(), out, false)) out.Clear();
     } else if (codePage) {
         EscapeMultiByteCodePage(text.ToCStr(), text.GetSize(), out);
-    } else {
-        NumberUtil::EscapeText(text.ToCStr(), text.GetSize(), out, NumberUtil::EscapeSet::Escape, false);
+    } else if (!EscapeMetered(vm, text, out, NumberUtil::EscapeSet::Escape, false)) {
+        return;
     }
     StoreBuffer(vm, result, out);
 }

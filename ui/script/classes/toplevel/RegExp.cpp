@@ -186,7 +186,7 @@ private:
         size_t j = i + 1;
         const size_t digits = j;
         bool zero = true;
-        while (j < Source.size() && Source[j] >= '0' && Source[j] <= '9') zero = zero && Source[j++] == '0';
+        for (; j < Source.size() && Source[j] >= '0' && Source[j] <= '9'; ++j) zero = zero && Source[j] == '0';
         if (j == digits) return false;
         if (j < Source.size() && Source[j] == ',') {
             ++j;
@@ -1145,7 +1145,11 @@ bool IsRegExpValue(ScriptVM&, const ScriptValue& value) { return AsRegExp(value)
 
 bool ArrayPush(ScriptObject* array, const ScriptValue& value)
 {
-    return static_cast<instance::Array*>(array)->Append(value);
+    if (static_cast<instance::Array*>(array)->Append(value)) return true;
+    ScriptVM& vm = *array->GetCollector()->GetVM();
+    if (!vm.IsExceptionPending())
+        vm.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, vm), ScriptVM::ErrorClass::MemoryError);
+    return false;
 }
 
 namespace {
@@ -1179,7 +1183,7 @@ void RegExpMatch(ScriptVM& vm, const ASString& self, unsigned argc, const Script
         if (r->MatchFrom(self, from, vector) < 0) break;
         const size_t start = size_t(vector[0]), end = size_t(vector[1]);
         if (meter.Step(SearchSteps(from, end))) return;
-        ArrayPush(array, ScriptValue(Piece(vm.GetStringManager(), self.ToCStr() + start, end - start)));
+        if (!ArrayPush(array, ScriptValue(Piece(vm.GetStringManager(), self.ToCStr() + start, end - start)))) return;
         from = end > start ? end : at.After(start);
     }
     r->LastIndex = 0;
@@ -1389,7 +1393,7 @@ void RegExpSplit(ScriptVM& vm, const ASString& self, const ScriptValue& separato
             const char* at = p;
             UTF8Util::DecodeNextChar(&p, end);
             if (p == at) ++p;
-            ArrayPush(array, ScriptValue(Piece(strings, at, size_t(p - at))));
+            if (!ArrayPush(array, ScriptValue(Piece(strings, at, size_t(p - at))))) return;
         }
         return;
     }
@@ -1416,14 +1420,13 @@ void RegExpSplit(ScriptVM& vm, const ASString& self, const ScriptValue& separato
             q = at.After(start);
             continue;
         }
-        ArrayPush(array, ScriptValue(Piece(strings, text + p, start - p)));
-        if (count() >= limit) return;
+        if (!ArrayPush(array, ScriptValue(Piece(strings, text + p, start - p))) || count() >= limit) return;
         for (int k = 1; k <= groups; ++k) {
-            if (k < rc && vector[2 * k] >= 0)
-                ArrayPush(array, ScriptValue(Piece(strings, text + vector[2 * k], size_t(vector[2 * k + 1] - vector[2 * k]))));
-            else
-                ArrayPush(array, ScriptValue());
-            if (count() >= limit) return;
+            const bool pushed = k < rc && vector[2 * k] >= 0
+                                    ? ArrayPush(array, ScriptValue(Piece(strings, text + vector[2 * k],
+                                                                         size_t(vector[2 * k + 1] - vector[2 * k]))))
+                                    : ArrayPush(array, ScriptValue());
+            if (!pushed || count() >= limit) return;
         }
         p = end;
         q = p;

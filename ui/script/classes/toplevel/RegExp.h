@@ -131,7 +131,7 @@ void RegExpReplace(ScriptVM& vm, const ASString& self, unsigned argc, const Scri
 void RegExpSearch(ScriptVM& vm, const ASString& self, unsigned argc, const ScriptValue* argv, ScriptValue& result);
 void RegExpSplit(ScriptVM& vm, const ASString& self, const ScriptValue& separator, unsigned argc,
                  const ScriptValue* argv, ScriptValue& result);
-// Appends a value to an Array object; false when memory ran out.
+// Appends a value to an Array object; false when memory ran out (MemoryError 1000 raised).
 bool ArrayPush(ScriptObject* array, const ScriptValue& value);
 
 } // namespace Vantorium::Wqo

@@ -416,7 +416,7 @@ ORV_STRING_METHOD(Split)
             if (meter.Step()) return;
             const char* at = p;
             UTF8Util::DecodeNextChar(&p, end);
-            Push(array, Piece(strings, at, size_t(p - at)));
+            if (!Push(array, Piece(strings, at, size_t(p - at)))) return;
         }
         result = arrayValue;
         return;
@@ -435,7 +435,7 @@ ORV_STRING_METHOD(Split)
             result = arrayValue;
             return;
         }
-        Push(array, Piece(strings, pieceStart, size_t(p - pieceStart)));
+        if (!Push(array, Piece(strings, pieceStart, size_t(p - pieceStart)))) return;
         ++count;
         for (size_t k = 0; k < sep.size(); ++k) UTF8Util::DecodeNextChar(&p, end);
         pieceStart = p;
