@@ -36,6 +36,11 @@ uint32_t ScalarPayloadSize(unsigned char code)
     }
 }
 
+// The window of a chain of readers starts small (a file of a few records reads little) and
+// doubles at each refill up to its full size.
+constexpr int kFirstWindow = 32768;
+constexpr int kWindow = 262144;
+
 // Owned value blocks keep this many bytes in front, so an array that starts the record lands on a
 // 16-byte boundary (allocations are 16-byte aligned and its payload follows 13 bytes).
 constexpr size_t kOwnedFront = 3;
@@ -117,6 +122,7 @@ void QelNativeBlockReader::Empty()
     mExtents.Clear();
     mWindowOffset = 0;
     mWindowFill = 0;
+    mStreamSize = -1;
     KeepText(mNamePool);
     mNameUsed = 0;
     // The field table must come back empty: a small one is cleared in place, a larger one goes
@@ -177,12 +183,54 @@ bool QelNativeBlockReader::ReadFirstRecord()
     return ok;
 }
 
+size_t QelNativeBlockReader::ReadAt(int64_t offset, void* buffer, size_t want)
+{
+    auto* out = static_cast<unsigned char*>(buffer);
+    QelNativeBlockReader* top = this;
+    while (top->mParent) top = top->mParent;
+    size_t done = 0;
+    while (done < want) {
+        const int64_t at = offset + int64_t(done);
+        const int64_t windowEnd = top->mWindowOffset + top->mWindowFill;
+        if (at >= top->mWindowOffset && at < windowEnd) {
+            const size_t n = std::min(want - done, size_t(windowEnd - at));
+            std::memcpy(out + done, top->mWindow.GetArray() + (at - top->mWindowOffset), n);
+            done += n;
+            continue;
+        }
+        if (!mStream->Seek(at, 0)) break;
+        const size_t rest = want - done;
+        int size = std::clamp(top->mWindow.GetCount() * 2, kFirstWindow, kWindow);
+        // Never larger than the file (when its size is known): a small file allocates no more
+        // than it holds.
+        if (top->mStreamSize < 0) top->mStreamSize = std::max<int64_t>(mStream->Size(), 0);
+        if (top->mStreamSize > 0 && top->mStreamSize < size) size = int(top->mStreamSize);
+        // A read as long as the window (or one the window cannot grow for) goes straight to the
+        // caller.
+        if (rest >= size_t(kWindow) || (size > top->mWindow.GetCount() && !top->mWindow.Resize(size))) {
+            done += mStream->Read(out + done, rest);
+            break;
+        }
+        // A child starts inside the chunk its parent read, so it may start up to a chunk behind
+        // where the window ends: a step forward keeps the window's last quarter, which such a
+        // child found again only by reading it from the stream a second time.
+        char* window = top->mWindow.GetArray();
+        const int keep = at == windowEnd ? std::min(top->mWindowFill, top->mWindow.GetCount() / 4) : 0;
+        if (keep > 0) std::memmove(window, window + (top->mWindowFill - keep), size_t(keep));
+        const size_t got = mStream->Read(window + keep, size_t(top->mWindow.GetCount() - keep));
+        top->mWindowOffset = at - keep;
+        top->mWindowFill = keep + int(got);
+        if (got == 0) break;
+    }
+    return done;
+}
+
 bool QelNativeBlockReader::MeasureBinary(int64_t& lastEnd)
 {
     int64_t position = mStart;
     for (;;) {
         unsigned char bytes[4];
-        if (!mStream->Seek(position, 0) || mStream->Read(bytes, 4) != 4) return false;
+        if (ReadAt(position, bytes, 4) != 4) return false;
         const int64_t end = QelNativeByteOrder::Load<uint32_t>(bytes, mSwap);
         if (end == 0) break;
         // A record is at least its header long; offsets only rise, and stay inside the limit.
@@ -218,14 +266,14 @@ bool QelNativeBlockReader::LoadValues(QelNativeFieldInstance& instance, uint32_t
 {
     // The first byte tells whether the record starts with an array; then the rest follows it.
     unsigned char first = 0;
-    if (mStream->Read(&first, 1) != 1) return false;
+    if (ReadAt(position, &first, 1) != 1) return false;
     bool owned = false;
     unsigned char* place = Reserve(length, IsArrayCode(first), owned);
     if (!place) return false;
     instance.values = place;
     instance.ownsValues = owned;
     place[0] = first;
-    if (length > 1 && mStream->Read(place + 1, length - 1) != length - 1) return false;
+    if (length > 1 && ReadAt(position + 1, place + 1, length - 1) != length - 1) return false;
     instance.valueLength = length;
     position += length;
     return true;
@@ -336,23 +384,23 @@ bool QelNativeBlockReader::ReadBinary()
     }
 
     int64_t position = mStart;
-    if (!mStream->Seek(position, 0)) return false;
     int64_t previousEnd = mStart;
     for (;;) {
         unsigned char header[kRecordHeaderSize];
-        if (mStream->Read(header, kRecordHeaderSize) != size_t(kRecordHeaderSize)) return false;
+        if (ReadAt(position, header, kRecordHeaderSize) != size_t(kRecordHeaderSize)) return false;
         position += kRecordHeaderSize;
         const int64_t end = QelNativeByteOrder::Load<uint32_t>(header, mSwap);
         if (end == 0) {
             mEnd = position;
-            return true;
+            // The chain read through its window: the stream stands wherever that left it.
+            return mParent || mStream->Seek(mEnd, 0);
         }
         const uint32_t count = QelNativeByteOrder::Load<uint32_t>(header + 4, mSwap);
         const uint32_t length = QelNativeByteOrder::Load<uint32_t>(header + 8, mSwap);
         const int nameLength = header[12];
         if (end <= previousEnd || end > lastEnd) return false;
         char name[256];
-        if (nameLength > 0 && mStream->Read(name, size_t(nameLength)) != size_t(nameLength)) return false;
+        if (nameLength > 0 && ReadAt(position, name, size_t(nameLength)) != size_t(nameLength)) return false;
         name[nameLength] = 0;
         position += nameLength;
         // The values lie inside the record; a record never reaches past its own end.
@@ -370,7 +418,6 @@ bool QelNativeBlockReader::ReadBinary()
             position += length;
         }
         if (position < end) instance.subBlock = position;
-        if (position != end && !mStream->Seek(end, 0)) return false;
         position = previousEnd = end;
     }
 }

@@ -63,7 +63,7 @@ public:
     QelNativeBlockReader& operator=(const QelNativeBlockReader&) = delete;
 
     // Reads the block's records; false when the block is corrupt (the reader is then empty). A
-    // binary read leaves the stream right after the block's null record.
+    // binary read of a top block leaves the stream right after the block's null record.
     bool Read();
     // ASCII: reads the block only as far as its first record (its name, values and where its
     // nested block starts), which is all the header extension search needs. Binary blocks read
@@ -123,6 +123,9 @@ private:
 
     bool ReadBinary();
     bool ReadAscii();
+    // The file's bytes from offset on, through the top reader's window: fewer than want only at
+    // the end of the file (or where the stream fails).
+    size_t ReadAt(int64_t offset, void* buffer, size_t want);
     // Puts the next logical line's text of this block into the line buffer; false when there is
     // none (end of file or of the block).
     bool FillLine();
@@ -130,9 +133,6 @@ private:
     bool NextPhysicalLine(const char*& text, int& length, int64_t& offset);
     // Keeps the chunk's unfinished line and reads more after it; false at the end of the file.
     bool ReadMoreText();
-    // The file's bytes from offset on, through the top reader's window: fewer than want only at
-    // the end of the file (or where the stream fails).
-    size_t ReadText(int64_t offset, char* out, size_t want);
     // Moves to the start of the next line that holds a brace or a quote (or the last line).
     bool PassNestedLines();
     // The chunk position of the first brace at or after from (positions asked for rise until the
@@ -225,10 +225,12 @@ private:
     QelArray<int64_t> mOpenStarts;  // starts of the nested blocks open at this point of the text
     QelArray<Extent> mFound;        // extents this read found
     QelArray<Extent> mExtents;      // the top reader's: every extent its chain found, by start
-    // The top reader's window on the file, which every ASCII reader of its chain reads through:
-    // each nested block starts behind where the reader around it stopped, and reading it from the
-    // stream again cost a seek and a read or two per block. Its count is its capacity.
+    // The top reader's window on the file, which every reader of its chain reads through: each
+    // nested block starts behind where the reader around it stopped, and reading it from the
+    // stream again cost a seek and a read or two per block (per record, for a binary block's first
+    // pass). Its count is its capacity.
     QelArray<char> mWindow;
     int64_t mWindowOffset = 0;
     int mWindowFill = 0;
+    int64_t mStreamSize = -1; // the stream's size, 0 when it tells none, -1 not asked yet
 };

@@ -20,10 +20,6 @@ namespace {
 // reader of its own: a large first chunk would cost every one of them that much.
 constexpr int kFirstChunk = 4096;
 constexpr int kChunk = 65536;
-// The window of a chain of readers starts small (a file of a few records reads little) and
-// doubles at each refill up to its full size.
-constexpr int kFirstWindow = 32768;
-constexpr int kWindow = 262144;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -108,43 +104,6 @@ void QelNativeBlockReader::KeepExtents()
     }
 }
 
-size_t QelNativeBlockReader::ReadText(int64_t offset, char* out, size_t want)
-{
-    QelNativeBlockReader* top = this;
-    while (top->mParent) top = top->mParent;
-    size_t done = 0;
-    while (done < want) {
-        const int64_t at = offset + int64_t(done);
-        const int64_t windowEnd = top->mWindowOffset + top->mWindowFill;
-        if (at >= top->mWindowOffset && at < windowEnd) {
-            const size_t n = std::min(want - done, size_t(windowEnd - at));
-            std::memcpy(out + done, top->mWindow.GetArray() + (at - top->mWindowOffset), n);
-            done += n;
-            continue;
-        }
-        if (!mStream->Seek(at, 0)) break;
-        const size_t rest = want - done;
-        const int size = std::clamp(top->mWindow.GetCount() * 2, kFirstWindow, kWindow);
-        // A read as long as the window (or one the window cannot grow for) goes straight to the
-        // caller.
-        if (rest >= size_t(kWindow) || (size > top->mWindow.GetCount() && !top->mWindow.Resize(size))) {
-            done += mStream->Read(out + done, rest);
-            break;
-        }
-        // A child starts inside the chunk its parent read, so it may start up to a chunk behind
-        // where the window ends: a step forward keeps the window's last quarter, which such a
-        // child found again only by reading it from the stream a second time.
-        char* window = top->mWindow.GetArray();
-        const int keep = at == windowEnd ? std::min(top->mWindowFill, top->mWindow.GetCount() / 4) : 0;
-        if (keep > 0) std::memmove(window, window + (top->mWindowFill - keep), size_t(keep));
-        const size_t got = mStream->Read(window + keep, size_t(top->mWindow.GetCount() - keep));
-        top->mWindowOffset = at - keep;
-        top->mWindowFill = keep + int(got);
-        if (got == 0) break;
-    }
-    return done;
-}
-
 bool QelNativeBlockReader::ReadMoreText()
 {
     if (mChunkEnded) return false;
@@ -164,7 +123,7 @@ bool QelNativeBlockReader::ReadMoreText()
         mChunkCapacity = int(grown);
     }
     const size_t want = size_t(mChunkCapacity - rest);
-    const size_t got = ReadText(mChunkOffset + rest, mPhysical.GetArray() + rest, want);
+    const size_t got = ReadAt(mChunkOffset + rest, mPhysical.GetArray() + rest, want);
     mChunkFill += int(got);
     if (got < want) mChunkEnded = true;
     return true;
