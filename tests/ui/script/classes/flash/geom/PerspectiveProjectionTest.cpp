@@ -82,7 +82,10 @@ TEST_F(PerspectiveProjectionTest, FieldOfViewAndFocalLengthFollowEachOther)
     EXPECT_EQ(m0, expected);
     const std::vector<double> m1 = Entries(Call(p, "toMatrix3D"));
     ASSERT_EQ(m1.size(), 16u);
-    EXPECT_EQ(m1[0], double(250.0f / std::tan(float(180 * 3.141592653589793 / 180) * 0.5f)));
+    // The half angle through a volatile: folded at compile time, the tangent may differ in its last bit
+    // from the library's, which the projection calls.
+    volatile float half = float(180 * 3.141592653589793 / 180) * 0.5f;
+    EXPECT_EQ(m1[0], double(250.0f / std::tan(float(half))));
 
     Set(p, "projectionCenter", ScriptValue());
     EXPECT_EQ(PendingError(), "TypeError 1009");
