@@ -790,7 +790,8 @@ void TextField::SetWidth(double pixels)
     if (!std::isfinite(pixels)) return;
     Render::RectF frame = pView->GetFrame();
     frame.x2 = frame.x1 + float(pixels * 20.0);
-    pView->SetFrame(frame, 0);
+    // A new size lays the text out again: wrapped lines and the scroll limits follow it.
+    pView->SetFrame(frame, 1);
     Flags |= Flag_PositionChanged;
     Refresh();
 }
@@ -800,7 +801,7 @@ void TextField::SetHeight(double pixels)
     if (!std::isfinite(pixels)) return;
     Render::RectF frame = pView->GetFrame();
     frame.y2 = frame.y1 + float(pixels * 20.0);
-    pView->SetFrame(frame, 0);
+    pView->SetFrame(frame, 1);
     Flags |= Flag_PositionChanged;
     Refresh();
 }
