@@ -207,11 +207,12 @@ public:
     // Stores the record; the matrices stay as the caller set them.
     void SetGeomData(const GeomData& g);
     // Script geometry, pixels, percent and degrees; NaN never changes anything.
-    // Whole twips: a matrix set by script may carry a fraction, which the record drops.
-    double GetX() const { return (pGeom ? double(pGeom->X) : double(Matrix.Tx())) / 20.0; }
-    double GetY() const { return (pGeom ? double(pGeom->Y) : double(Matrix.Ty())) / 20.0; }
-    void SetX(double pixels);
-    void SetY(double pixels);
+    // Whole twips: a matrix set by script may carry a fraction, which the record drops. A text
+    // field places its own frame, so the position is its to answer.
+    virtual double GetX() const { return (pGeom ? double(pGeom->X) : double(Matrix.Tx())) / 20.0; }
+    virtual double GetY() const { return (pGeom ? double(pGeom->Y) : double(Matrix.Ty())) / 20.0; }
+    virtual void SetX(double pixels);
+    virtual void SetY(double pixels);
     double GetRotation() { return GetGeomData().Rotation; }
     void SetRotation(double degrees);
     double GetXScale() { return GetGeomData().XScale; }

@@ -732,25 +732,26 @@ int TextField::GetCursorType() const
 
 // --- geometry ---
 
-void TextField::RecomputePosition(bool)
+// An auto-sized frame moves with its text (right and centre alignment move its left edge), so
+// the position is taken after the text is laid out.
+void TextField::RecomputePosition() const
 {
-    const Render::RectF& frame = pView->GetFrame();
+    const Render::RectF frame = pView->FrameNow();
     float x = 0, y = 0;
     GetMatrix().TransformPoint(frame.x1, frame.y1, &x, &y);
     PosX = int32_t(std::round(double(x)));
     PosY = int32_t(std::round(double(y)));
-    Flags &= ~Flag_PositionChanged;
 }
 
-double TextField::GetX()
+double TextField::GetX() const
 {
-    RecomputePosition(true);
+    RecomputePosition();
     return PosX * 0.05;
 }
 
-double TextField::GetY()
+double TextField::GetY() const
 {
-    RecomputePosition(true);
+    RecomputePosition();
     return PosY * 0.05;
 }
 
@@ -762,7 +763,7 @@ void TextField::SetX(double pixels)
     inverse.SetInverse(GetMatrix());
     float px = 0, py = 0;
     inverse.TransformPoint(float(pixels * 20.0), 0, &px, &py);
-    px -= pView->GetFrame().x1;
+    px -= pView->FrameNow().x1;
     const Render::Matrix2x4& m = GetMatrix();
     const double x = double(m.M[0][0]) * px + double(m.M[0][1]) * py + double(m.M[0][3]);
     DisplayObjectBase::SetX(x * 0.05);
@@ -777,7 +778,7 @@ void TextField::SetY(double pixels)
     inverse.SetInverse(GetMatrix());
     float px = 0, py = 0;
     inverse.TransformPoint(0, float(pixels * 20.0), &px, &py);
-    py -= pView->GetFrame().y1;
+    py -= pView->FrameNow().y1;
     const Render::Matrix2x4& m = GetMatrix();
     const double y = double(m.M[1][0]) * px + double(m.M[1][1]) * py + double(m.M[1][3]);
     DisplayObjectBase::SetY(y * 0.05);
@@ -789,7 +790,8 @@ void TextField::SetWidth(double pixels)
     if (!std::isfinite(pixels)) return;
     Render::RectF frame = pView->GetFrame();
     frame.x2 = frame.x1 + float(pixels * 20.0);
-    pView->SetFrame(frame, 0);
+    // A new size lays the text out again: wrapped lines and the scroll limits follow it.
+    pView->SetFrame(frame, 1);
     Flags |= Flag_PositionChanged;
     Refresh();
 }
@@ -799,7 +801,7 @@ void TextField::SetHeight(double pixels)
     if (!std::isfinite(pixels)) return;
     Render::RectF frame = pView->GetFrame();
     frame.y2 = frame.y1 + float(pixels * 20.0);
-    pView->SetFrame(frame, 0);
+    pView->SetFrame(frame, 1);
     Flags |= Flag_PositionChanged;
     Refresh();
 }

@@ -139,10 +139,10 @@ public:
     void OnEventReload() override;
 
     // Geometry in pixels. Position is the view rectangle's top-left corner under the matrix.
-    double GetX();
-    double GetY();
-    void SetX(double pixels);
-    void SetY(double pixels);
+    double GetX() const override;
+    double GetY() const override;
+    void SetX(double pixels) override;
+    void SetY(double pixels) override;
     void SetWidth(double pixels) override;
     void SetHeight(double pixels) override;
 
@@ -202,7 +202,7 @@ protected:
     Render::TreeNode* CreateRenderNode(Render::ContextImpl* context) override;
 
 private:
-    void RecomputePosition(bool force);
+    void RecomputePosition() const;
     // The movie's translator, when this field takes translations.
     Ptr<Translator> GetTranslator() const;
     void UpdateWordWrappingHook();
@@ -229,7 +229,7 @@ private:
     unsigned HoverController = 0;
     uint8_t StateChanges = 0;
     bool AdvanceListed = false;
-    int32_t PosX = 0, PosY = 0;
+    mutable int32_t PosX = 0, PosY = 0;
     String Text;
 };
 

@@ -664,6 +664,18 @@ uint32_t DocView::HScrollLimit() const
     return TruncToUInt32(v);
 }
 
+uint32_t DocView::CurrentHScroll()
+{
+    ReflowIfDue();
+    return Lines.HScroll;
+}
+
+uint32_t DocView::CurrentFirstLine()
+{
+    ReflowIfDue();
+    return Lines.FirstVisibleLine;
+}
+
 uint32_t DocView::HScrollLimitNow()
 {
     ReflowIfDue();

@@ -157,11 +157,12 @@ public:
     bool LineMeasuresOf(uint32_t line, LineMeasures* out);
 
     // Scrolling.
-    uint32_t CurrentHScroll() const { return Lines.HScroll; }
+    // Both bring formatting up to date: a shorter text pulls the scroll back.
+    uint32_t CurrentHScroll();
     uint32_t HScrollLimit() const;
     uint32_t HScrollLimitNow();
     bool ScrollToX(uint32_t x);
-    uint32_t CurrentFirstLine() const { return Lines.FirstVisibleLine; }
+    uint32_t CurrentFirstLine();
     uint32_t FirstLineLimit();
     bool ScrollToLine(uint32_t line);
     uint32_t LastVisibleLine();
