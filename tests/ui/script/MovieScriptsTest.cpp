@@ -79,6 +79,20 @@ protected:
             if (m.first == ScriptMovieRoot::Log_Trace) out.push_back(m.second);
         return out;
     }
+
+    // Loads the program as a one-frame movie and makes its instance under a movie memory budget.
+    void PlayUnderBudget(AbcProgram& p, uint64_t budget)
+    {
+        SwfTest::MovieOptions o;
+        o.FrameRate = 30 << 8;
+        Def = Load("budget.swf", SwfTest::Movie(Concat({MovieRootTest::FileAttributes(0x08), DoAbc("", p.Write()),
+                                                        ShowFrame(), SwfTest::End()}), o));
+        ASSERT_TRUE(Def) << Log->All();
+        MovieMemoryParams params = MovieMemoryParams::Defaults();
+        params.MemoryBudget = budget;
+        Movie = Ptr<MovieImpl>::Adopt(Def->CreateInstance(params));
+        ASSERT_TRUE(Movie);
+    }
 };
 
 TEST_F(MovieScripts, ABlockRunsItsScriptAndATimeoutFiresItsClosureAtMovieTime)
@@ -296,15 +310,7 @@ TEST_F(MovieScripts, AByteArrayGrowsNoFurtherThanTheMovieMemoryBudget)
     };
     p.Script(p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope), grow(1 << 20), TraceString(p, "1 MB"),
                               grow(16 << 20), TraceString(p, "16 MB"), W().U8(op::ReturnVoid)})));
-    SwfTest::MovieOptions o;
-    o.FrameRate = 30 << 8;
-    Def = Load("budget.swf", SwfTest::Movie(Concat({MovieRootTest::FileAttributes(0x08), DoAbc("", p.Write()),
-                                                    ShowFrame(), SwfTest::End()}), o));
-    ASSERT_TRUE(Def) << Log->All();
-    MovieMemoryParams params = MovieMemoryParams::Defaults();
-    params.MemoryBudget = 4 << 20;
-    Movie = Ptr<MovieImpl>::Adopt(Def->CreateInstance(params));
-    ASSERT_TRUE(Movie);
+    ASSERT_NO_FATAL_FAILURE(PlayUnderBudget(p, 4 << 20));
     EXPECT_EQ(Traces(), (std::vector<std::string>{"1 MB\n"})) << Log->All();
     EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 1u) << Log->All();
     EXPECT_TRUE(Log->Has("1000")) << Log->All();
@@ -348,15 +354,7 @@ TEST_F(MovieScripts, GrowingStepByStepPastTheMovieMemoryBudgetRaisesMemoryError)
         AbcProgram p;
         p.Script(p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope), TraceString(p, "start"), c.Grow(p),
                                   TraceString(p, "grown"), W().U8(op::ReturnVoid)}), 2));
-        SwfTest::MovieOptions o;
-        o.FrameRate = 30 << 8;
-        Def = Load("budget.swf", SwfTest::Movie(Concat({MovieRootTest::FileAttributes(0x08), DoAbc("", p.Write()),
-                                                        ShowFrame(), SwfTest::End()}), o));
-        ASSERT_TRUE(Def) << Log->All();
-        MovieMemoryParams params = MovieMemoryParams::Defaults();
-        params.MemoryBudget = 4 << 20;
-        Movie = Ptr<MovieImpl>::Adopt(Def->CreateInstance(params));
-        ASSERT_TRUE(Movie);
+        ASSERT_NO_FATAL_FAILURE(PlayUnderBudget(p, 4 << 20));
         EXPECT_EQ(Traces(), (std::vector<std::string>{"start\n"})) << Log->All();
         EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 1u) << Log->All();
         EXPECT_TRUE(Log->Has("1000")) << Log->All();

@@ -78,6 +78,13 @@ protected:
         VM->SetException(ScriptValue());
         ScriptTest::TearDown();
     }
+    // A text value of these bytes, which may hold any byte.
+    ScriptValue TextValue(const std::string& bytes)
+    {
+        ASString s(*Strings);
+        s.AssignNode(Strings->CreateStringNode(bytes.data(), bytes.size()));
+        return ScriptValue(s);
+    }
 
     // Loads the program and runs its script; true when nothing was left pending.
     bool Run(const AbcProgram& program)
@@ -1524,11 +1531,7 @@ TEST_F(ScriptInterpreterTest, EscapingAHugeTextEndsAtTheTimeLimit)
     p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::ReturnVoid)), traitList);
     ASSERT_TRUE(Run(p)) << PendingNumber();
 
-    const auto text = [&](const std::string& bytes) {
-        ASString s(*Strings);
-        s.AssignNode(Strings->CreateStringNode(bytes.data(), bytes.size()));
-        return ScriptValue(s);
-    };
+    const auto text = [&](const std::string& bytes) { return TextValue(bytes); };
     std::string accented;
     accented.reserve(std::size_t(2) << 24);
     for (std::size_t i = 0; i < (std::size_t(1) << 24); ++i) accented += "\xC3\xA9";
@@ -1603,11 +1606,7 @@ TEST_F(ScriptInterpreterTest, NativeWorkOnAHugeInputEndsAtTheTimeLimit)
     p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::ReturnVoid)), traitList);
     ASSERT_TRUE(Run(p)) << PendingNumber();
 
-    const auto text = [&](const std::string& bytes) {
-        ASString s(*Strings);
-        s.AssignNode(Strings->CreateStringNode(bytes.data(), bytes.size()));
-        return ScriptValue(s);
-    };
+    const auto text = [&](const std::string& bytes) { return TextValue(bytes); };
     const auto numbers = [&](size_t count) {
         ScriptObject* array = VM->MakeArray();
         ScriptValue value(array);

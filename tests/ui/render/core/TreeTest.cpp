@@ -12,6 +12,8 @@
 #include "ui/render/image/FilterSet.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace Vantorium;
 using namespace Vantorium::Render;
@@ -84,6 +86,14 @@ protected:
     const TreeContainer::NodeData* ContainerData(TreeContainer* c) const
     {
         return static_cast<const TreeContainer::NodeData*>(c->GetData());
+    }
+    // The container holds the expected children in order, and no more room than growth leaves.
+    void ExpectChildren(TreeContainer* c, const std::vector<TreeNode*>& expected, const std::string& what) const
+    {
+        ASSERT_EQ(c->GetChildCount(), expected.size()) << what;
+        for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(c->GetChild(i), expected[i]) << what << " " << i;
+        EXPECT_EQ(c->GetChild(expected.size()), nullptr) << what;
+        EXPECT_LE(ContainerData(c)->GetCapacity(), 2 * expected.size() + 10) << what;
     }
 
     RecordingNotify Notify;
@@ -229,10 +239,7 @@ TEST_F(RenderTree, RemovingFromTheEndsKeepsOrderInEveryFrame)
                 expected.erase(expected.begin() + std::ptrdiff_t(at));
             }
         }
-        ASSERT_EQ(root->GetChildCount(), expected.size()) << s.What;
-        for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(root->GetChild(i), expected[i]) << s.What << " " << i;
-        EXPECT_EQ(root->GetChild(expected.size()), nullptr) << s.What;
-        EXPECT_LE(ContainerData(root)->GetCapacity(), 2 * expected.size() + 10) << s.What;
+        ASSERT_NO_FATAL_FAILURE(ExpectChildren(root, expected, s.What));
         if (!s.Frame) continue;
         Frame();
         const auto* shown = static_cast<const TreeContainer::NodeData*>(root->GetRenderNodeData());
@@ -299,10 +306,7 @@ TEST_F(RenderTree, InsertingAtTheFrontKeepsOrderInEveryFrame)
             EXPECT_EQ(made.back()->GetParent(), root) << s.What;
             expected.insert(expected.begin() + std::ptrdiff_t(at), made.back());
         }
-        ASSERT_EQ(root->GetChildCount(), expected.size()) << s.What;
-        for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(root->GetChild(i), expected[i]) << s.What << " " << i;
-        EXPECT_EQ(root->GetChild(expected.size()), nullptr) << s.What;
-        EXPECT_LE(ContainerData(root)->GetCapacity(), 2 * expected.size() + 10) << s.What;
+        ASSERT_NO_FATAL_FAILURE(ExpectChildren(root, expected, s.What));
         if (!s.Frame) continue;
         Frame();
         const auto* shown = static_cast<const TreeContainer::NodeData*>(root->GetRenderNodeData());
