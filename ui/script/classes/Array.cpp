@@ -80,16 +80,18 @@ bool Array::DeleteProperty(const Multiname& name)
 }
 
 // Positions 1 .. length name the elements (a hole is skipped); later positions continue with the
-// dynamic properties, offset by the length.
+// dynamic properties, offset by the length. A position past 32 bits (elements pushed beyond index
+// 2^32 - 2) would wrap to an earlier one and the walk would never end: the walk ends there instead.
 uint32_t Array::GetNextPropertyIndex(uint32_t index)
 {
+    constexpr uint64_t LastPosition = 0xFFFFFFFF;
     const uint64_t length = Elements.GetLength();
     if (index <= length) {
         const int64_t next = Elements.GetNextIndex(int64_t(index) - 1);
-        if (next >= 0) return uint32_t(next + 1);
+        if (next >= 0) return uint64_t(next) < LastPosition ? uint32_t(next + 1) : 0;
     }
     const uint32_t dynamic = Object::GetNextPropertyIndex(index > length ? uint32_t(index - length) : 0);
-    return dynamic == 0 ? 0 : uint32_t(dynamic + length);
+    return dynamic == 0 || dynamic + length > LastPosition ? 0 : uint32_t(dynamic + length);
 }
 
 void Array::GetNextPropertyName(ScriptValue& out, uint32_t index)
