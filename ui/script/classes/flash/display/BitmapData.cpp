@@ -77,18 +77,30 @@ Render::DrawableImage* BitmapData::GetDrawableImage()
     Render::DrawableImageContext* context = FindContext();
     if (!context) return nullptr;
     Render::TextureManager* textures = context->GetInterfaces().pTextureManager;
+    Render::Image* from = pSource ? pSource->GetImage() : nullptr;
+    if (!from && (!textures || Width <= 0 || Height <= 0 || Width > MaxSide || Height > MaxSide ||
+                  int64_t(Width) * Height > MaxPixels))
+        return nullptr;
+    const Render::ImageSize size = from ? from->GetDimensions() : Render::ImageSize{uint32_t(Width), uint32_t(Height)};
+    // The pixels count against the movie's memory budget before they exist.
+    ScriptVM* vm = GetCollector()->GetVM();
+    ScriptMovieRoot* root = vm ? vm->GetMovieRoot() : nullptr;
+    MovieHeapContext* heap = root ? root->GetMovieHeapContext() : nullptr;
+    const uint64_t bytes = uint64_t(size.Width) * size.Height * 4;
+    if (heap && !heap->ChargeOutsideHeap(bytes)) return nullptr;
     Render::DrawableImage* made = nullptr;
-    if (pSource && pSource->GetImage()) {
-        made = new Render::DrawableImage(Transparent, pSource->GetImage(), context);
+    if (from) {
+        made = new Render::DrawableImage(Transparent, from, context);
     } else {
-        if (!textures || Width <= 0 || Height <= 0 || Width > MaxSide || Height > MaxSide ||
-            int64_t(Width) * Height > MaxPixels)
-            return nullptr;
         uint32_t fill = FillColor;
-        made = new Render::DrawableImage(textures->GetDrawableFormat(), {uint32_t(Width), uint32_t(Height)},
-                                         Transparent, &fill, context);
+        made = new Render::DrawableImage(textures->GetDrawableFormat(), size, Transparent, &fill, context);
     }
-    if (!made) return nullptr;
+    HeldBytes* account = heap ? heap->GetLimitHandler().GetOutside() : nullptr;
+    if (!made) {
+        if (account) account->GiveBack(bytes);
+        return nullptr;
+    }
+    made->HoldCharge(account, bytes);
     if (pImage) pImage->Release();
     pImage = made;
     return pImage;
@@ -264,13 +276,14 @@ void Unlock(ORV_EVENT_THUNK_ARGS)
     ReportNotImplemented(vm, "BitmapData::unlock");
 }
 // A clone is a copy: besides the size and fill it takes this image's pixels (without an image,
-// as with no drawing context, there are none to take).
+// as with no drawing context, there are none to take). A copy whose own image cannot be made
+// while this one's can (the movie's memory budget refuses it) raises 2015.
 void Clone(ORV_EVENT_THUNK_ARGS)
 {
     ORV_BD_THIS;
     BitmapData* copy = MakeLike(vm, bd, result);
     DrawableImage* source = copy ? bd->GetDrawableImage() : nullptr;
-    DrawableImage* image = source ? copy->GetDrawableImage() : nullptr;
+    DrawableImage* image = source ? ImageOf(vm, copy) : nullptr;
     if (!image) return;
     const DIPoint origin{};
     image->SubmitCopyPixels(source, DIRect{0, 0, copy->GetWidth(), copy->GetHeight()}, origin, nullptr, nullptr, false);
