@@ -463,6 +463,38 @@ TEST_F(MovieScripts, BitmapPixelsCountAgainstTheMovieMemoryBudget)
     }
 }
 
+TEST_F(MovieScripts, CloningLargeBitmapsSpendsTheInstructionBudget)
+{
+    // A closure clones a bitmap of 100 x 100 pixels 600 times, dropping each clone: 599 taken
+    // branches fit a budget of 1000, but each clone's pixels count as a step of native work too,
+    // so the run ends with ScriptTimeoutError 1502 before the trace after the loop.
+    AbcProgram p;
+    const uint32_t closure = p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope), CloneLoop(p, 100, 600, false),
+                                               TraceString(p, "cloned"), W().U8(op::ReturnVoid)}),
+                                      4);
+    const uint32_t setTimeout = p.Name("setTimeout", p.Namespace(0x16, "flash.utils"));
+    p.Script(p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope).U8(op::FindPropStrict).U30(setTimeout)
+                                   .U8(op::NewFunction).U30(closure).U8(op::PushByte).U8(10)
+                                   .U8(op::CallPropVoid).U30(setTimeout).U30(2),
+                               TraceString(p, "ready"), W().U8(op::ReturnVoid)})));
+    SwfTest::MovieOptions o;
+    o.FrameRate = 30 << 8;
+    Def = Load("work.swf", SwfTest::Movie(Concat({MovieRootTest::FileAttributes(0x08), DoAbc("", p.Write()),
+                                                  ShowFrame(), SwfTest::End()}), o));
+    ASSERT_TRUE(Def) << Log->All();
+    CpuRenderQueue queue;
+    Movie = Ptr<MovieImpl>::Adopt(Def->CreateInstance(MovieMemoryParams::Defaults(), true, 0, &queue));
+    ASSERT_TRUE(Movie);
+    EXPECT_EQ(Traces(), (std::vector<std::string>{"ready\n"})) << Log->All();
+    Root()->SetInstructionBudget(1000);
+    for (int i = 0; i < 3; ++i) Movie->Advance(1.0f / 30, 0, false);
+    EXPECT_EQ(Traces(), (std::vector<std::string>{"ready\n"})) << Log->All();
+    EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 1u) << Log->All();
+    EXPECT_TRUE(Log->Has("1502")) << Log->All();
+    EXPECT_EQ(Root()->GetVM()->GetInstructionBudget(), 0);
+    Movie = nullptr;
+}
+
 TEST_F(MovieScripts, AFrameScriptThatIsABytecodeFunctionRunsFromLevelThree)
 {
     ASSERT_TRUE(Start(Concat({DoAbc("", TimeoutProgram(1000)), ShowFrame(), SwfTest::End()})));

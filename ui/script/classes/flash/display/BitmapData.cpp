@@ -12,6 +12,7 @@
 #include "ui/script/ScriptMovieRoot.h"
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptOutputInterface.h"
+#include "ui/script/ScriptWorkMeter.h"
 #include "ui/script/classes/Array.h"
 #include "ui/script/classes/ObjectClass.h"
 #include "ui/script/classes/__AS3__/vec/VectorObject.h"
@@ -29,6 +30,7 @@
 #include "ui/script/classes/flash/geom/Rectangle.h"
 #include "ui/script/classes/flash/utils/ByteArray.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -183,6 +185,14 @@ DrawableImage* ImageOf(ScriptVM& vm, BitmapData* bd)
     return image;
 }
 
+// An operation over an image's pixels (making them included) takes time with its size: once it
+// is done the script time limit may end the call, as it ends a loop, with Error 1502 pending.
+void Worked(ScriptVM& vm, const DrawableImage* image)
+{
+    ScriptWorkMeter meter(vm);
+    meter.Step(uint32_t(std::min<uint64_t>(uint64_t(image->Width) * image->Height, UINT32_MAX)));
+}
+
 // Draw and ApplyFilter run only on the graphics device: an image whose movie has none (pixels
 // kept on the CPU alone) is left as it is, and the log says so.
 bool HasDevice(ScriptVM& vm, DrawableImage* image, const char* method)
@@ -287,6 +297,7 @@ void Clone(ORV_EVENT_THUNK_ARGS)
     if (!image) return;
     const DIPoint origin{};
     image->SubmitCopyPixels(source, DIRect{0, 0, copy->GetWidth(), copy->GetHeight()}, origin, nullptr, nullptr, false);
+    Worked(vm, image);
 }
 
 void GetPixel32(ORV_EVENT_THUNK_ARGS)
@@ -326,7 +337,10 @@ void FillRect(ORV_EVENT_THUNK_ARGS)
     if (!OptionalArgument(vm, argc, argv, 0, rect) || !UInt(argc, argv, 1, color)) return;
     ORV_BD_THIS;
     if (!rect) return RaiseArgumentError(vm, 2007);
-    if (DrawableImage* image = ImageOf(vm, bd)) image->SubmitFillRect(PixelRect(*rect), color);
+    if (DrawableImage* image = ImageOf(vm, bd)) {
+        image->SubmitFillRect(PixelRect(*rect), color);
+        Worked(vm, image);
+    }
 }
 void FloodFill(ORV_EVENT_THUNK_ARGS)
 {
@@ -334,14 +348,20 @@ void FloodFill(ORV_EVENT_THUNK_ARGS)
     uint32_t color = 0;
     if (!Int(argc, argv, 0, x) || !Int(argc, argv, 1, y) || !UInt(argc, argv, 2, color)) return;
     ORV_BD_THIS;
-    if (DrawableImage* image = ImageOf(vm, bd)) image->SubmitFloodFill({x, y}, color);
+    if (DrawableImage* image = ImageOf(vm, bd)) {
+        image->SubmitFloodFill({x, y}, color);
+        Worked(vm, image);
+    }
 }
 void Scroll(ORV_EVENT_THUNK_ARGS)
 {
     int32_t x = 0, y = 0;
     if (!Int(argc, argv, 0, x) || !Int(argc, argv, 1, y)) return;
     ORV_BD_THIS;
-    if (DrawableImage* image = ImageOf(vm, bd)) image->SubmitScroll(x, y);
+    if (DrawableImage* image = ImageOf(vm, bd)) {
+        image->SubmitScroll(x, y);
+        Worked(vm, image);
+    }
 }
 void Noise(ORV_EVENT_THUNK_ARGS)
 {
@@ -352,7 +372,10 @@ void Noise(ORV_EVENT_THUNK_ARGS)
         return;
     const bool grey = argc > 4 && argv[4].ToBoolean();
     ORV_BD_THIS;
-    if (DrawableImage* image = ImageOf(vm, bd)) image->SubmitNoise(seed, low, high, channels, grey);
+    if (DrawableImage* image = ImageOf(vm, bd)) {
+        image->SubmitNoise(seed, low, high, channels, grey);
+        Worked(vm, image);
+    }
 }
 
 // The source, rectangle and point the copying methods start with: null ones raise 2007.
@@ -398,6 +421,7 @@ void CopyPixels(ORV_EVENT_THUNK_ARGS)
     if (alpha && !(alphaImage = ImageOf(vm, alpha))) return;
     const DIPoint ap = alphaPoint ? PixelPoint(*alphaPoint) : DIPoint{};
     image->SubmitCopyPixels(source, PixelRect(*a.Rect), PixelPoint(*a.Point), alphaImage, &ap, merge);
+    Worked(vm, image);
 }
 
 void CopyChannel(ORV_EVENT_THUNK_ARGS)
@@ -409,6 +433,7 @@ void CopyChannel(ORV_EVENT_THUNK_ARGS)
     DrawableImage *image = nullptr, *source = nullptr;
     if (!SourceArgsPresent(vm, a) || !Images(vm, bd, a.Source, image, source)) return;
     image->SubmitCopyChannel(source, PixelRect(*a.Rect), PixelPoint(*a.Point), from, to);
+    Worked(vm, image);
 }
 
 void ColorTransform(ORV_EVENT_THUNK_ARGS)
@@ -418,7 +443,10 @@ void ColorTransform(ORV_EVENT_THUNK_ARGS)
     if (!OptionalArgument(vm, argc, argv, 0, rect) || !OptionalArgument(vm, argc, argv, 1, ct)) return;
     ORV_BD_THIS;
     if (!rect || !ct) return RaiseArgumentError(vm, 2077);
-    if (DrawableImage* image = ImageOf(vm, bd)) image->SubmitColorTransform(PixelRect(*rect), ct->GetCxform());
+    if (DrawableImage* image = ImageOf(vm, bd)) {
+        image->SubmitColorTransform(PixelRect(*rect), ct->GetCxform());
+        Worked(vm, image);
+    }
 }
 
 void PixelDissolve(ORV_EVENT_THUNK_ARGS)
@@ -436,6 +464,7 @@ void PixelDissolve(ORV_EVENT_THUNK_ARGS)
     if (!Images(vm, bd, a.Source, image, source)) return;
     result.SetInt32(
         image->SubmitPixelDissolve(source, PixelRect(*a.Rect), PixelPoint(*a.Point), seed, uint32_t(count), &fill));
+    Worked(vm, image);
 }
 
 void Merge(ORV_EVENT_THUNK_ARGS)
@@ -450,6 +479,7 @@ void Merge(ORV_EVENT_THUNK_ARGS)
     DrawableImage *image = nullptr, *source = nullptr;
     if (!SourceArgsPresent(vm, a) || !Images(vm, bd, a.Source, image, source)) return;
     image->SubmitMerge(source, PixelRect(*a.Rect), PixelPoint(*a.Point), m[0], m[1], m[2], m[3]);
+    Worked(vm, image);
 }
 
 void PaletteMap(ORV_EVENT_THUNK_ARGS)
@@ -475,6 +505,7 @@ void PaletteMap(ORV_EVENT_THUNK_ARGS)
     DrawableImage *image = nullptr, *source = nullptr;
     if (!Images(vm, bd, a.Source, image, source)) return;
     image->SubmitPaletteMap(source, PixelRect(*a.Rect), PixelPoint(*a.Point), given);
+    Worked(vm, image);
 }
 
 void Threshold(ORV_EVENT_THUNK_ARGS)
@@ -500,6 +531,7 @@ void Threshold(ORV_EVENT_THUNK_ARGS)
     if (!Images(vm, bd, a.Source, image, source)) return;
     image->SubmitThreshold(source, PixelRect(*a.Rect), PixelPoint(*a.Point), operation, threshold, color, mask,
                            copySource);
+    Worked(vm, image);
 }
 
 void PerlinNoise(ORV_EVENT_THUNK_ARGS)
@@ -532,9 +564,11 @@ void PerlinNoise(ORV_EVENT_THUNK_ARGS)
         }
     }
     ORV_BD_THIS;
-    if (DrawableImage* image = ImageOf(vm, bd))
+    if (DrawableImage* image = ImageOf(vm, bd)) {
         image->SubmitPerlinNoise(float(baseX), float(baseY), octaves, int32_t(seed), stitch, fractal, channels, grey,
                                  offsetCount ? offsets : nullptr, offsetCount);
+        Worked(vm, image);
+    }
 }
 
 void GetColorBoundsRect(ORV_EVENT_THUNK_ARGS)
@@ -547,6 +581,8 @@ void GetColorBoundsRect(ORV_EVENT_THUNK_ARGS)
     if (!image) return;
     DIRect r;
     image->SubmitGetColorBoundsRect(&r, mask, color, find);
+    Worked(vm, image);
+    if (vm.IsExceptionPending()) return;
     MakeRectangle(vm, r.x1, r.y1, double(r.x2) - r.x1, double(r.y2) - r.y1, result);
 }
 
@@ -560,6 +596,8 @@ void Histogram(ORV_EVENT_THUNK_ARGS)
     uint32_t counts[1024];
     const DIRect r = rect ? PixelRect(*rect) : DIRect{};
     image->SubmitHistogram(rect ? &r : nullptr, counts);
+    Worked(vm, image);
+    if (vm.IsExceptionPending()) return;
     static const char outerName[] = "Vector.<Vector.<Number>>";
     ScriptClass* outerClass = vm.GetClassByName(outerName, sizeof(outerName) - 1, nullptr);
     ScriptValue four;
@@ -676,6 +714,7 @@ void GetPixels(ORV_EVENT_THUNK_ARGS)
     if (!bytes || !bytes->SetLength(count * 4)) return;
     BytesWriter writer(bytes->GetBytes(), bytes->GetLength(), bytes->IsLittleEndian());
     image->SubmitGetPixels(&writer, r);
+    Worked(vm, image);
     // The pixels are written as writeUnsignedInt writes them: the cursor ends after the last one.
     bytes->SetPosition(uint32_t(writer.GetWritten()));
     result = ScriptValue(made.Get());
@@ -700,6 +739,7 @@ void GetVector(ORV_EVENT_THUNK_ARGS)
     if (!storage.SetLength(uint32_t(count))) return;
     VectorWriter writer(storage);
     image->SubmitGetPixels(&writer, r);
+    Worked(vm, image);
     result = ScriptValue(made.Get());
 }
 
@@ -714,6 +754,7 @@ void SetPixels(ORV_EVENT_THUNK_ARGS)
     if (!image) return;
     BytesReader reader(*bytes);
     image->SubmitSetPixels(PixelRect(*rect), &reader);
+    Worked(vm, image);
 }
 
 void SetVector(ORV_EVENT_THUNK_ARGS)
@@ -732,6 +773,7 @@ void SetVector(ORV_EVENT_THUNK_ARGS)
     if (!image) return;
     VectorReader reader(vector->GetStorage());
     image->SubmitSetPixels(PixelRect(*rect), &reader);
+    Worked(vm, image);
 }
 
 void Compare(ORV_EVENT_THUNK_ARGS)
@@ -748,6 +790,7 @@ void Compare(ORV_EVENT_THUNK_ARGS)
     DrawableImage *image = nullptr, *otherImage = nullptr, *target = nullptr;
     if (!Images(vm, bd, other, image, otherImage) || !(target = ImageOf(vm, diff))) return;
     target->SubmitCompare(image, otherImage);
+    Worked(vm, target);
     result = made;
 }
 
@@ -776,8 +819,10 @@ void ApplyFilter(ORV_EVENT_THUNK_ARGS)
                   "The method BitmapData::applyFilter (unsupported filter type) is not implemented\n");
         return;
     }
-    if (HasDevice(vm, image, "applyFilter"))
+    if (HasDevice(vm, image, "applyFilter")) {
         image->SubmitApplyFilter(source, PixelRect(*a.Rect), PixelPoint(*a.Point), f);
+        Worked(vm, image);
+    }
 }
 
 // Half away from zero, as the filter rectangle is rounded.
@@ -879,8 +924,10 @@ void Draw(ORV_EVENT_THUNK_ARGS)
         Render::Matrix2x4 twips = Render::Matrix2x4::Scaling(20, 20);
         twips.Prepend(m);
         // One queue for both, so the source's own changes are published before the drawing reads it.
-        if (otherImage && HasDevice(vm, image, "draw") && image->JoinQueue(otherImage))
+        if (otherImage && HasDevice(vm, image, "draw") && image->JoinQueue(otherImage)) {
             image->SubmitDrawImage(otherImage, twips, cx, blend, clip ? &clipRect : nullptr, smoothing);
+            Worked(vm, image);
+        }
         return;
     }
     auto* dispatcher = dynamic_cast<instance::EventDispatcher*>(object);
@@ -895,7 +942,10 @@ void Draw(ORV_EVENT_THUNK_ARGS)
     if (!display) return;
     Render::TreeNode* node = display->GetRenderNode();
     if (MovieImpl* movie = display->GetMovieImpl()) movie->UpdateDrawingContexts();
-    if (node && HasDevice(vm, image, "draw")) image->SubmitDrawTree(node, m, cx, blend, clip ? &clipRect : nullptr);
+    if (node && HasDevice(vm, image, "draw")) {
+        image->SubmitDrawTree(node, m, cx, blend, clip ? &clipRect : nullptr);
+        Worked(vm, image);
+    }
 }
 
 constexpr uint32_t AnyCount = 63;
