@@ -41,6 +41,8 @@ public:
     ASStringManager* GetStrings() const { return pStrings.get(); }
     ScriptCycleCollector* GetCollector() const { return pCollector.get(); }
     MovieHeapLimitHandler& GetLimitHandler() { return LimitHandler; }
+    // Memory the movie keeps outside its heap, charged to the heap's limit before it is made.
+    bool ChargeOutsideHeap(uint64_t bytes) { return LimitHandler.ChargeOutside(pHeap, bytes); }
     Render::Text::Allocator* GetTextAllocator() const { return pTextAllocator.Get(); }
     void SetTextAllocator(Render::Text::Allocator* allocator);
 

@@ -5,18 +5,26 @@
 
 namespace Vantorium::Wqo {
 
+uint64_t MovieHeapLimitHandler::HeapRoom() const
+{
+    const uint64_t held = pOutside ? pOutside->Get() : 0;
+    if (UserLimit == 0 || held == 0) return UserLimit;
+    return held < UserLimit ? UserLimit - held : 1;
+}
+
 MovieHeapLimitHandler::Step MovieHeapLimitHandler::Decide(uint64_t footprint, uint64_t limit, uint64_t requested) const
 {
+    const uint64_t room = HeapRoom();
     Step step;
     const uint64_t growth = Growth(footprint);
     const uint64_t next = limit + growth + requested;
     const uint64_t added = footprint > FootprintAtCollect ? footprint - FootprintAtCollect : 0;
-    if (added < growth && (UserLimit == 0 || next <= UserLimit)) {
+    if (added < growth && (room == 0 || next <= room)) {
         step.SetLimit = true;
         step.NewLimit = next;
     } else if (ReallocDepth != 0) {
         // No collection can run now, but the caller's limit still holds for what is asked.
-        if (UserLimit != 0 && footprint + requested > UserLimit) step.Refuse = true;
+        if (room != 0 && footprint + requested > room) step.Refuse = true;
         else step.Postpone = true;
     } else {
         step.Collect = true;
@@ -27,9 +35,10 @@ MovieHeapLimitHandler::Step MovieHeapLimitHandler::Decide(uint64_t footprint, ui
 MovieHeapLimitHandler::Step MovieHeapLimitHandler::Settle(uint64_t footprintBefore, uint64_t limit, uint64_t requested,
                                                           uint64_t footprintAfter) const
 {
+    const uint64_t room = HeapRoom();
     Step step;
     const uint64_t next = limit + Growth(footprintBefore) + requested;
-    if (UserLimit == 0 || next <= UserLimit) return step; // the limit stays
+    if (room == 0 || next <= room) return step; // the limit stays
     step.SetLimit = true;
     // What the collection gave back (the footprint falls by it) covers the request, or not.
     const uint64_t freed = footprintBefore > footprintAfter ? footprintBefore - footprintAfter : 0;
@@ -39,7 +48,7 @@ MovieHeapLimitHandler::Step MovieHeapLimitHandler::Settle(uint64_t footprintBefo
     }
     const uint64_t raised = limit + requested + footprintAfter;
     step.NewLimit = raised > footprintBefore ? raised - footprintBefore : 0;
-    if (step.NewLimit > UserLimit) {
+    if (step.NewLimit > room) {
         step.SetLimit = false;
         step.Refuse = true;
     }
@@ -67,6 +76,25 @@ bool MovieHeapLimitHandler::OnLimitExceeded(MemoryHeap* heap, uint64_t requested
         heap->SetLimit(step.NewLimit);
         CurrentLimit = heap->GetDesc().FootprintLimit;
     }
+    return true;
+}
+
+bool MovieHeapLimitHandler::ChargeOutside(MemoryHeap* heap, uint64_t bytes)
+{
+    if (!pOutside || !heap) return false;
+    const auto fits = [&] {
+        if (UserLimit == 0) return true;
+        const uint64_t used = heap->GetFootprint() + pOutside->Get();
+        return used <= UserLimit && bytes <= UserLimit - used;
+    };
+    if (!fits()) {
+        // Objects the script has let go of may hold images: a collection gives their bytes back.
+        if (ReallocDepth != 0 || !pContext) return false;
+        pContext->CollectForHeap();
+        FootprintAtCollect = heap->GetFootprint();
+        if (!fits()) return false;
+    }
+    pOutside->Add(bytes);
     return true;
 }
 

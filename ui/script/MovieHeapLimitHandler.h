@@ -4,9 +4,11 @@
 // for the next frame while the heap reallocates and holds its locks), and the limit rises only as
 // far as the caller's limit allows: a request the collection cannot make room for under it, or a
 // reallocation that would take the footprint past it, is refused (the allocation fails) rather
-// than taking the heap past the caller's limit.
+// than taking the heap past the caller's limit. Memory the movie keeps outside the heap (its
+// images' pixels) is charged here too, before it is allocated: the heap and it share that limit.
 #pragma once
 
+#include "ui/kernel/HeldBytes.h"
 #include "ui/kernel/MemoryHeap.h"
 
 #include <cstdint>
@@ -27,7 +29,7 @@ public:
     };
 
     MovieHeapLimitHandler(MovieHeapContext* context, uint64_t userLimit, float growthFactor)
-        : pContext(context), UserLimit(userLimit), GrowthFactor(growthFactor)
+        : pContext(context), UserLimit(userLimit), GrowthFactor(growthFactor), pOutside(Ptr<HeldBytes>::Adopt(new HeldBytes))
     {
     }
 
@@ -39,6 +41,12 @@ public:
     Step Decide(uint64_t footprint, uint64_t limit, uint64_t requested) const;
     Step Settle(uint64_t footprintBefore, uint64_t limit, uint64_t requested, uint64_t footprintAfter) const;
 
+    // Counts bytes the movie is about to allocate outside the heap when they fit the caller's limit
+    // beside the heap's footprint and what is held outside already (after a collection if they
+    // did not); false otherwise. The holder gives them back to GetOutside().
+    bool ChargeOutside(MemoryHeap* heap, uint64_t bytes);
+    HeldBytes* GetOutside() const { return pOutside.Get(); }
+
     uint64_t GetUserLimit() const { return UserLimit; }
     float GetGrowthFactor() const { return GrowthFactor; }
     uint64_t GetCurrentLimit() const { return CurrentLimit; }
@@ -48,12 +56,15 @@ public:
 
 private:
     uint64_t Growth(uint64_t footprint) const { return uint64_t(double(footprint) * double(GrowthFactor)); }
+    // The caller's limit less what is held outside the heap (0: none; at least 1 otherwise).
+    uint64_t HeapRoom() const;
 
     MovieHeapContext* pContext;
     uint64_t UserLimit;
     uint64_t FootprintAtCollect = 0;
     uint64_t CurrentLimit = 0;
     float GrowthFactor;
+    Ptr<HeldBytes> pOutside;
 };
 
 } // namespace Vantorium::Wqo

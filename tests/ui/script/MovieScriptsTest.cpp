@@ -3,6 +3,9 @@
 #include "MovieRootTestSupport.h"
 #include "tests/ui/script/AbcProgramWriter.h"
 
+#include "ui/render/core/ThreadCommand.h"
+#include "ui/render/core/ThreadCommandQueue.h"
+#include "ui/render/image/CpuTextureManager.h"
 #include "ui/script/AbcScriptGlobal.h"
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptAbcFile.h"
@@ -359,6 +362,135 @@ TEST_F(MovieScripts, GrowingStepByStepPastTheMovieMemoryBudgetRaisesMemoryError)
         EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 1u) << Log->All();
         EXPECT_TRUE(Log->Has("1000")) << Log->All();
     }
+}
+
+namespace {
+
+// The movie's render thread is the caller's and its textures live in memory: bitmap pixels are
+// on the CPU and each drawable-image command runs at once.
+class CpuRenderQueue : public Render::ThreadCommandQueue {
+public:
+    CpuRenderQueue() : Textures(Ptr<Render::CpuTextureManager>::Adopt(new Render::CpuTextureManager())) {}
+    void PushThreadCommand(Render::ThreadCommand* command) override
+    {
+        Ptr<Render::ThreadCommand> held(command);
+        command->Execute(Textures.Get());
+    }
+    void GetRenderInterfaces(Render::RenderInterfaces* out) override
+    {
+        *out = Render::RenderInterfaces();
+        out->pTextureManager = Textures.Get();
+    }
+
+private:
+    Ptr<Render::CpuTextureManager> Textures;
+};
+
+// Code that makes a BitmapData of side x side pixels into local 1 and clones it count times,
+// keeping the clones in an array (local 3) or dropping each; local 2 counts. The global
+// properties "source" and "kept" hold the bitmap and the array past the script's end.
+Bytes CloneLoop(AbcProgram& p, int32_t side, int32_t count, bool keep)
+{
+    const uint32_t bitmapData = p.Name("BitmapData", p.Namespace(0x16, "flash.display"));
+    const uint32_t clone = p.Name("clone");
+    const uint32_t push = p.Name("push", p.Namespace(0x08, ScriptVM::BuiltinNamespaceUri));
+    W head;
+    head.U8(op::NewArray).U30(0).U8(op::SetLocal3)
+        .U8(op::FindPropStrict).U30(bitmapData).U8(op::PushInt).U30(p.Int(side)).U8(op::PushInt).U30(p.Int(side))
+        .U8(op::ConstructProp).U30(bitmapData).U30(2).U8(op::SetLocal1)
+        .U8(op::PushByte).U8(0).U8(op::SetLocal2)
+        .U8(op::GetGlobalScope).U8(op::GetLocal1).U8(op::SetProperty).U30(p.Name("source"))
+        .U8(op::GetGlobalScope).U8(op::GetLocal3).U8(op::SetProperty).U30(p.Name("kept"));
+    W loop;
+    loop.U8(op::Label);
+    if (keep) loop.U8(op::GetLocal3);
+    loop.U8(op::GetLocal1).U8(op::CallProperty).U30(clone).U30(0);
+    if (keep) loop.U8(op::CallPropVoid).U30(push).U30(1);
+    else loop.U8(op::Pop);
+    loop.U8(op::IncLocalI).U30(2).U8(op::GetLocal2).U8(op::PushInt).U30(p.Int(count)).U8(op::IfLt);
+    loop.S24(-int32_t(Bytes(loop).size() + 3));
+    return Cat({Bytes(head), Bytes(loop)});
+}
+
+} // namespace
+
+TEST_F(MovieScripts, BitmapPixelsCountAgainstTheMovieMemoryBudget)
+{
+    // Under a budget of 16 MB a script clones a bitmap of 1000 x 1000 pixels (4 MB) 40 times.
+    // Kept clones pass the budget: the first clone that does not fit beside the script heap and
+    // the images held raises ArgumentError 2015 and the script's next statement never runs.
+    // Dropped clones give their pixels back, so all 40 are made.
+    constexpr uint64_t Budget = 16 << 20;
+    const struct {
+        const char* Name;
+        bool Keep;
+        std::vector<std::string> Traces;
+    } cases[] = {
+        {"kept clones", true, {"start\n"}},
+        {"dropped clones", false, {"start\n", "cloned\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Movie = nullptr;
+        Def = nullptr;
+        Log->Messages.clear();
+        AbcProgram p;
+        p.Script(p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope), TraceString(p, "start"),
+                                  CloneLoop(p, 1000, 40, c.Keep), TraceString(p, "cloned"), W().U8(op::ReturnVoid)}),
+                          4));
+        SwfTest::MovieOptions o;
+        o.FrameRate = 30 << 8;
+        Def = Load("pixels.swf", SwfTest::Movie(Concat({MovieRootTest::FileAttributes(0x08), DoAbc("", p.Write()),
+                                                        ShowFrame(), SwfTest::End()}), o));
+        ASSERT_TRUE(Def) << Log->All();
+        MovieMemoryParams params = MovieMemoryParams::Defaults();
+        params.MemoryBudget = Budget;
+        CpuRenderQueue queue;
+        Movie = Ptr<MovieImpl>::Adopt(Def->CreateInstance(params, true, 0, &queue));
+        ASSERT_TRUE(Movie);
+        EXPECT_EQ(Traces(), c.Traces) << Log->All();
+        EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), c.Keep ? 1u : 0u) << Log->All();
+        if (c.Keep) EXPECT_TRUE(Log->Has("2015")) << Log->All();
+        MovieHeapContext* heap = Root()->GetMovieHeapContext();
+        const uint64_t held = heap->GetLimitHandler().GetOutside()->Get();
+        const uint64_t footprint = heap->GetHeap()->GetFootprint();
+        EXPECT_GE(held, c.Keep ? uint64_t(3) * 4000000 : uint64_t(4000000)) << "the source and what is kept";
+        EXPECT_LE(held + footprint, Budget);
+        if (c.Keep) EXPECT_GT(held + footprint + 4000000, Budget) << "the refused clone did not fit";
+        Movie = nullptr;
+    }
+}
+
+TEST_F(MovieScripts, CloningLargeBitmapsSpendsTheInstructionBudget)
+{
+    // A closure clones a bitmap of 100 x 100 pixels 600 times, dropping each clone: 599 taken
+    // branches fit a budget of 1000, but each clone's pixels count as a step of native work too,
+    // so the run ends with ScriptTimeoutError 1502 before the trace after the loop.
+    AbcProgram p;
+    const uint32_t closure = p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope), CloneLoop(p, 100, 600, false),
+                                               TraceString(p, "cloned"), W().U8(op::ReturnVoid)}),
+                                      4);
+    const uint32_t setTimeout = p.Name("setTimeout", p.Namespace(0x16, "flash.utils"));
+    p.Script(p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope).U8(op::FindPropStrict).U30(setTimeout)
+                                   .U8(op::NewFunction).U30(closure).U8(op::PushByte).U8(10)
+                                   .U8(op::CallPropVoid).U30(setTimeout).U30(2),
+                               TraceString(p, "ready"), W().U8(op::ReturnVoid)})));
+    SwfTest::MovieOptions o;
+    o.FrameRate = 30 << 8;
+    Def = Load("work.swf", SwfTest::Movie(Concat({MovieRootTest::FileAttributes(0x08), DoAbc("", p.Write()),
+                                                  ShowFrame(), SwfTest::End()}), o));
+    ASSERT_TRUE(Def) << Log->All();
+    CpuRenderQueue queue;
+    Movie = Ptr<MovieImpl>::Adopt(Def->CreateInstance(MovieMemoryParams::Defaults(), true, 0, &queue));
+    ASSERT_TRUE(Movie);
+    EXPECT_EQ(Traces(), (std::vector<std::string>{"ready\n"})) << Log->All();
+    Root()->SetInstructionBudget(1000);
+    for (int i = 0; i < 3; ++i) Movie->Advance(1.0f / 30, 0, false);
+    EXPECT_EQ(Traces(), (std::vector<std::string>{"ready\n"})) << Log->All();
+    EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 1u) << Log->All();
+    EXPECT_TRUE(Log->Has("1502")) << Log->All();
+    EXPECT_EQ(Root()->GetVM()->GetInstructionBudget(), 0);
+    Movie = nullptr;
 }
 
 TEST_F(MovieScripts, AFrameScriptThatIsABytecodeFunctionRunsFromLevelThree)

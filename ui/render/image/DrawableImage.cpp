@@ -97,6 +97,7 @@ DrawableImage::DrawableImage(bool transparent, Image* delegate, DrawableImageCon
 
 DrawableImage::~DrawableImage()
 {
+    GiveBackCharge();
     if (IsMapped()) {
         QueueLocker hold(pQueue);
         if (Texture* t = pTexture.load(); t && (StateFlags & DIState_TextureMapped)) t->Unmap();
@@ -121,6 +122,8 @@ DrawableImage::~DrawableImage()
 void DrawableImage::Release()
 {
     if (RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    // The budget gets the bytes back now: the render thread may destroy the image much later.
+    GiveBackCharge();
     const RenderInterfaces ri = GetInterfaces();
     ThreadCommandQueue* queue = pContext ? pContext->GetRenderCommandQueue() : nullptr;
     if (ri.RenderThreadId == 0 || ri.RenderThreadId == GetCurrentThreadId() || !queue) {
@@ -135,6 +138,24 @@ void DrawableImage::Release()
     }
     queue->PushThreadCommand(command);
     command->ThreadCommand::Release();
+}
+
+void DrawableImage::HoldCharge(HeldBytes* account, uint64_t bytes)
+{
+    GiveBackCharge();
+    if (!account) return;
+    account->AddRef();
+    pCharge = account;
+    ChargedBytes = bytes;
+}
+
+void DrawableImage::GiveBackCharge()
+{
+    if (!pCharge) return;
+    pCharge->GiveBack(ChargedBytes);
+    pCharge->Release();
+    pCharge = nullptr;
+    ChargedBytes = 0;
 }
 
 Texture* DrawableImage::GetTexture(TextureManager* manager)

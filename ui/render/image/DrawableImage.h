@@ -8,6 +8,7 @@
 #pragma once
 
 #include "ui/kernel/HeapAlign.h"
+#include "ui/kernel/HeldBytes.h"
 #include "ui/kernel/MemoryHeap.h"
 #include "ui/render/core/Cxform.h"
 #include "ui/render/core/Matrix2x4.h"
@@ -70,6 +71,9 @@ public:
     Texture* GetTexture(TextureManager* manager) override;
     void OnTextureLost(unsigned reason) override;
     virtual RenderTarget* GetRenderTarget() const { return pRenderTarget; }
+    // Bytes charged to a budget for this image's pixels, given back to account when the last
+    // reference goes.
+    void HoldCharge(HeldBytes* account, uint64_t bytes);
 
     // Operations of the script (rectangles x2, y2 exclusive; colours ARGB).
     void SubmitApplyFilter(Image* source, const DIRect& sourceRect, const DIPoint& destPoint, Filter* filter);
@@ -161,6 +165,7 @@ private:
     void DropDelegate();
     // Copies another image's CPU pixels into the mapping (a delegate that cannot decode).
     void CopyPixelsOf(Image* source);
+    void GiveBackCharge();
 
     DICommandQueue* pQueue = nullptr;
     ImageData MappedData;
@@ -170,6 +175,8 @@ private:
     DrawableImageContext* pContext = nullptr;
     RenderTarget* pRenderTarget = nullptr;
     FenceHandle* pGpuFence = nullptr;
+    HeldBytes* pCharge = nullptr; // counted
+    uint64_t ChargedBytes = 0;
 };
 
 // Fills out with the CPU pixels of any image: a drawable image (mapped on demand) or a raw image

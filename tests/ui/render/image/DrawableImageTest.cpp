@@ -160,6 +160,32 @@ TEST_F(DrawableTest, TheLastReleaseOffTheRenderThreadDestroysTheImageThere)
     context->Release();
 }
 
+TEST_F(DrawableTest, AChargeForThePixelsIsGivenBackAtTheLastReleaseNotAtTheLaterDestruction)
+{
+    TestRenderQueue deferred(TestRenderQueue::Deferred);
+    deferred.Interfaces.pTextureManager = Textures;
+    deferred.Interfaces.RenderThreadId = GetCurrentThreadId();
+    auto* context = new DrawableImageContext(nullptr, &deferred);
+    uint32_t fill = 0;
+    auto* d = new DrawableImage(Image_R8G8B8A8, {2, 2}, true, &fill, context);
+    d->GetQueue()->ExecuteAndWait();
+    auto account = Ptr<HeldBytes>::Adopt(new HeldBytes);
+    account->Add(16 + 5);
+    d->HoldCharge(account.Get(), 16);
+    d->AddRef();
+    d->Release();
+    EXPECT_EQ(account->Get(), 21u) << "a reference is left";
+    deferred.Interfaces.RenderThreadId = GetCurrentThreadId() + 1;
+    d->Release();
+    EXPECT_EQ(deferred.PendingCount(), 1u);
+    EXPECT_EQ(account->Get(), 5u) << "only the image's own bytes come back";
+    EXPECT_EQ(account->GetRefCount(), 1);
+    deferred.RunPending();
+    EXPECT_EQ(account->Get(), 5u) << "and only once";
+    context->OnShutdown(false);
+    context->Release();
+}
+
 TEST_F(DrawableTest, AThreadedRenderQueueRunsImmediateWorkForTheScriptThread)
 {
     TestRenderQueue thread(TestRenderQueue::Threaded);

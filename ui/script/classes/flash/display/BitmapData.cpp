@@ -12,6 +12,7 @@
 #include "ui/script/ScriptMovieRoot.h"
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptOutputInterface.h"
+#include "ui/script/ScriptWorkMeter.h"
 #include "ui/script/classes/Array.h"
 #include "ui/script/classes/ObjectClass.h"
 #include "ui/script/classes/__AS3__/vec/VectorObject.h"
@@ -29,6 +30,7 @@
 #include "ui/script/classes/flash/geom/Rectangle.h"
 #include "ui/script/classes/flash/utils/ByteArray.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -77,18 +79,30 @@ Render::DrawableImage* BitmapData::GetDrawableImage()
     Render::DrawableImageContext* context = FindContext();
     if (!context) return nullptr;
     Render::TextureManager* textures = context->GetInterfaces().pTextureManager;
+    Render::Image* from = pSource ? pSource->GetImage() : nullptr;
+    if (!from && (!textures || Width <= 0 || Height <= 0 || Width > MaxSide || Height > MaxSide ||
+                  int64_t(Width) * Height > MaxPixels))
+        return nullptr;
+    const Render::ImageSize size = from ? from->GetDimensions() : Render::ImageSize{uint32_t(Width), uint32_t(Height)};
+    // The pixels count against the movie's memory budget before they exist.
+    ScriptVM* vm = GetCollector()->GetVM();
+    ScriptMovieRoot* root = vm ? vm->GetMovieRoot() : nullptr;
+    MovieHeapContext* heap = root ? root->GetMovieHeapContext() : nullptr;
+    const uint64_t bytes = uint64_t(size.Width) * size.Height * 4;
+    if (heap && !heap->ChargeOutsideHeap(bytes)) return nullptr;
     Render::DrawableImage* made = nullptr;
-    if (pSource && pSource->GetImage()) {
-        made = new Render::DrawableImage(Transparent, pSource->GetImage(), context);
+    if (from) {
+        made = new Render::DrawableImage(Transparent, from, context);
     } else {
-        if (!textures || Width <= 0 || Height <= 0 || Width > MaxSide || Height > MaxSide ||
-            int64_t(Width) * Height > MaxPixels)
-            return nullptr;
         uint32_t fill = FillColor;
-        made = new Render::DrawableImage(textures->GetDrawableFormat(), {uint32_t(Width), uint32_t(Height)},
-                                         Transparent, &fill, context);
+        made = new Render::DrawableImage(textures->GetDrawableFormat(), size, Transparent, &fill, context);
     }
-    if (!made) return nullptr;
+    HeldBytes* account = heap ? heap->GetLimitHandler().GetOutside() : nullptr;
+    if (!made) {
+        if (account) account->GiveBack(bytes);
+        return nullptr;
+    }
+    made->HoldCharge(account, bytes);
     if (pImage) pImage->Release();
     pImage = made;
     return pImage;
@@ -169,6 +183,14 @@ DrawableImage* ImageOf(ScriptVM& vm, BitmapData* bd)
     DrawableImage* image = bd ? bd->GetDrawableImage() : nullptr;
     if (!image) RaiseArgumentError(vm, 2015);
     return image;
+}
+
+// An operation over an image's pixels (making them included) takes time with its size: once it
+// is done the script time limit may end the call, as it ends a loop, with Error 1502 pending.
+void Worked(ScriptVM& vm, const DrawableImage* image)
+{
+    ScriptWorkMeter meter(vm);
+    meter.Step(uint32_t(std::min<uint64_t>(uint64_t(image->Width) * image->Height, UINT32_MAX)));
 }
 
 // Draw and ApplyFilter run only on the graphics device: an image whose movie has none (pixels
@@ -264,16 +286,18 @@ void Unlock(ORV_EVENT_THUNK_ARGS)
     ReportNotImplemented(vm, "BitmapData::unlock");
 }
 // A clone is a copy: besides the size and fill it takes this image's pixels (without an image,
-// as with no drawing context, there are none to take).
+// as with no drawing context, there are none to take). A copy whose own image cannot be made
+// while this one's can (the movie's memory budget refuses it) raises 2015.
 void Clone(ORV_EVENT_THUNK_ARGS)
 {
     ORV_BD_THIS;
     BitmapData* copy = MakeLike(vm, bd, result);
     DrawableImage* source = copy ? bd->GetDrawableImage() : nullptr;
-    DrawableImage* image = source ? copy->GetDrawableImage() : nullptr;
+    DrawableImage* image = source ? ImageOf(vm, copy) : nullptr;
     if (!image) return;
     const DIPoint origin{};
     image->SubmitCopyPixels(source, DIRect{0, 0, copy->GetWidth(), copy->GetHeight()}, origin, nullptr, nullptr, false);
+    Worked(vm, image);
 }
 
 void GetPixel32(ORV_EVENT_THUNK_ARGS)
@@ -313,7 +337,10 @@ void FillRect(ORV_EVENT_THUNK_ARGS)
     if (!OptionalArgument(vm, argc, argv, 0, rect) || !UInt(argc, argv, 1, color)) return;
     ORV_BD_THIS;
     if (!rect) return RaiseArgumentError(vm, 2007);
-    if (DrawableImage* image = ImageOf(vm, bd)) image->SubmitFillRect(PixelRect(*rect), color);
+    if (DrawableImage* image = ImageOf(vm, bd)) {
+        image->SubmitFillRect(PixelRect(*rect), color);
+        Worked(vm, image);
+    }
 }
 void FloodFill(ORV_EVENT_THUNK_ARGS)
 {
@@ -321,14 +348,20 @@ void FloodFill(ORV_EVENT_THUNK_ARGS)
     uint32_t color = 0;
     if (!Int(argc, argv, 0, x) || !Int(argc, argv, 1, y) || !UInt(argc, argv, 2, color)) return;
     ORV_BD_THIS;
-    if (DrawableImage* image = ImageOf(vm, bd)) image->SubmitFloodFill({x, y}, color);
+    if (DrawableImage* image = ImageOf(vm, bd)) {
+        image->SubmitFloodFill({x, y}, color);
+        Worked(vm, image);
+    }
 }
 void Scroll(ORV_EVENT_THUNK_ARGS)
 {
     int32_t x = 0, y = 0;
     if (!Int(argc, argv, 0, x) || !Int(argc, argv, 1, y)) return;
     ORV_BD_THIS;
-    if (DrawableImage* image = ImageOf(vm, bd)) image->SubmitScroll(x, y);
+    if (DrawableImage* image = ImageOf(vm, bd)) {
+        image->SubmitScroll(x, y);
+        Worked(vm, image);
+    }
 }
 void Noise(ORV_EVENT_THUNK_ARGS)
 {
@@ -339,7 +372,10 @@ void Noise(ORV_EVENT_THUNK_ARGS)
         return;
     const bool grey = argc > 4 && argv[4].ToBoolean();
     ORV_BD_THIS;
-    if (DrawableImage* image = ImageOf(vm, bd)) image->SubmitNoise(seed, low, high, channels, grey);
+    if (DrawableImage* image = ImageOf(vm, bd)) {
+        image->SubmitNoise(seed, low, high, channels, grey);
+        Worked(vm, image);
+    }
 }
 
 // The source, rectangle and point the copying methods start with: null ones raise 2007.
@@ -385,6 +421,7 @@ void CopyPixels(ORV_EVENT_THUNK_ARGS)
     if (alpha && !(alphaImage = ImageOf(vm, alpha))) return;
     const DIPoint ap = alphaPoint ? PixelPoint(*alphaPoint) : DIPoint{};
     image->SubmitCopyPixels(source, PixelRect(*a.Rect), PixelPoint(*a.Point), alphaImage, &ap, merge);
+    Worked(vm, image);
 }
 
 void CopyChannel(ORV_EVENT_THUNK_ARGS)
@@ -396,6 +433,7 @@ void CopyChannel(ORV_EVENT_THUNK_ARGS)
     DrawableImage *image = nullptr, *source = nullptr;
     if (!SourceArgsPresent(vm, a) || !Images(vm, bd, a.Source, image, source)) return;
     image->SubmitCopyChannel(source, PixelRect(*a.Rect), PixelPoint(*a.Point), from, to);
+    Worked(vm, image);
 }
 
 void ColorTransform(ORV_EVENT_THUNK_ARGS)
@@ -405,7 +443,10 @@ void ColorTransform(ORV_EVENT_THUNK_ARGS)
     if (!OptionalArgument(vm, argc, argv, 0, rect) || !OptionalArgument(vm, argc, argv, 1, ct)) return;
     ORV_BD_THIS;
     if (!rect || !ct) return RaiseArgumentError(vm, 2077);
-    if (DrawableImage* image = ImageOf(vm, bd)) image->SubmitColorTransform(PixelRect(*rect), ct->GetCxform());
+    if (DrawableImage* image = ImageOf(vm, bd)) {
+        image->SubmitColorTransform(PixelRect(*rect), ct->GetCxform());
+        Worked(vm, image);
+    }
 }
 
 void PixelDissolve(ORV_EVENT_THUNK_ARGS)
@@ -423,6 +464,7 @@ void PixelDissolve(ORV_EVENT_THUNK_ARGS)
     if (!Images(vm, bd, a.Source, image, source)) return;
     result.SetInt32(
         image->SubmitPixelDissolve(source, PixelRect(*a.Rect), PixelPoint(*a.Point), seed, uint32_t(count), &fill));
+    Worked(vm, image);
 }
 
 void Merge(ORV_EVENT_THUNK_ARGS)
@@ -437,6 +479,7 @@ void Merge(ORV_EVENT_THUNK_ARGS)
     DrawableImage *image = nullptr, *source = nullptr;
     if (!SourceArgsPresent(vm, a) || !Images(vm, bd, a.Source, image, source)) return;
     image->SubmitMerge(source, PixelRect(*a.Rect), PixelPoint(*a.Point), m[0], m[1], m[2], m[3]);
+    Worked(vm, image);
 }
 
 void PaletteMap(ORV_EVENT_THUNK_ARGS)
@@ -462,6 +505,7 @@ void PaletteMap(ORV_EVENT_THUNK_ARGS)
     DrawableImage *image = nullptr, *source = nullptr;
     if (!Images(vm, bd, a.Source, image, source)) return;
     image->SubmitPaletteMap(source, PixelRect(*a.Rect), PixelPoint(*a.Point), given);
+    Worked(vm, image);
 }
 
 void Threshold(ORV_EVENT_THUNK_ARGS)
@@ -487,6 +531,7 @@ void Threshold(ORV_EVENT_THUNK_ARGS)
     if (!Images(vm, bd, a.Source, image, source)) return;
     image->SubmitThreshold(source, PixelRect(*a.Rect), PixelPoint(*a.Point), operation, threshold, color, mask,
                            copySource);
+    Worked(vm, image);
 }
 
 void PerlinNoise(ORV_EVENT_THUNK_ARGS)
@@ -519,9 +564,11 @@ void PerlinNoise(ORV_EVENT_THUNK_ARGS)
         }
     }
     ORV_BD_THIS;
-    if (DrawableImage* image = ImageOf(vm, bd))
+    if (DrawableImage* image = ImageOf(vm, bd)) {
         image->SubmitPerlinNoise(float(baseX), float(baseY), octaves, int32_t(seed), stitch, fractal, channels, grey,
                                  offsetCount ? offsets : nullptr, offsetCount);
+        Worked(vm, image);
+    }
 }
 
 void GetColorBoundsRect(ORV_EVENT_THUNK_ARGS)
@@ -534,6 +581,8 @@ void GetColorBoundsRect(ORV_EVENT_THUNK_ARGS)
     if (!image) return;
     DIRect r;
     image->SubmitGetColorBoundsRect(&r, mask, color, find);
+    Worked(vm, image);
+    if (vm.IsExceptionPending()) return;
     MakeRectangle(vm, r.x1, r.y1, double(r.x2) - r.x1, double(r.y2) - r.y1, result);
 }
 
@@ -547,6 +596,8 @@ void Histogram(ORV_EVENT_THUNK_ARGS)
     uint32_t counts[1024];
     const DIRect r = rect ? PixelRect(*rect) : DIRect{};
     image->SubmitHistogram(rect ? &r : nullptr, counts);
+    Worked(vm, image);
+    if (vm.IsExceptionPending()) return;
     static const char outerName[] = "Vector.<Vector.<Number>>";
     ScriptClass* outerClass = vm.GetClassByName(outerName, sizeof(outerName) - 1, nullptr);
     ScriptValue four;
@@ -663,6 +714,7 @@ void GetPixels(ORV_EVENT_THUNK_ARGS)
     if (!bytes || !bytes->SetLength(count * 4)) return;
     BytesWriter writer(bytes->GetBytes(), bytes->GetLength(), bytes->IsLittleEndian());
     image->SubmitGetPixels(&writer, r);
+    Worked(vm, image);
     // The pixels are written as writeUnsignedInt writes them: the cursor ends after the last one.
     bytes->SetPosition(uint32_t(writer.GetWritten()));
     result = ScriptValue(made.Get());
@@ -687,6 +739,7 @@ void GetVector(ORV_EVENT_THUNK_ARGS)
     if (!storage.SetLength(uint32_t(count))) return;
     VectorWriter writer(storage);
     image->SubmitGetPixels(&writer, r);
+    Worked(vm, image);
     result = ScriptValue(made.Get());
 }
 
@@ -701,6 +754,7 @@ void SetPixels(ORV_EVENT_THUNK_ARGS)
     if (!image) return;
     BytesReader reader(*bytes);
     image->SubmitSetPixels(PixelRect(*rect), &reader);
+    Worked(vm, image);
 }
 
 void SetVector(ORV_EVENT_THUNK_ARGS)
@@ -719,6 +773,7 @@ void SetVector(ORV_EVENT_THUNK_ARGS)
     if (!image) return;
     VectorReader reader(vector->GetStorage());
     image->SubmitSetPixels(PixelRect(*rect), &reader);
+    Worked(vm, image);
 }
 
 void Compare(ORV_EVENT_THUNK_ARGS)
@@ -735,6 +790,7 @@ void Compare(ORV_EVENT_THUNK_ARGS)
     DrawableImage *image = nullptr, *otherImage = nullptr, *target = nullptr;
     if (!Images(vm, bd, other, image, otherImage) || !(target = ImageOf(vm, diff))) return;
     target->SubmitCompare(image, otherImage);
+    Worked(vm, target);
     result = made;
 }
 
@@ -763,8 +819,10 @@ void ApplyFilter(ORV_EVENT_THUNK_ARGS)
                   "The method BitmapData::applyFilter (unsupported filter type) is not implemented\n");
         return;
     }
-    if (HasDevice(vm, image, "applyFilter"))
+    if (HasDevice(vm, image, "applyFilter")) {
         image->SubmitApplyFilter(source, PixelRect(*a.Rect), PixelPoint(*a.Point), f);
+        Worked(vm, image);
+    }
 }
 
 // Half away from zero, as the filter rectangle is rounded.
@@ -866,8 +924,10 @@ void Draw(ORV_EVENT_THUNK_ARGS)
         Render::Matrix2x4 twips = Render::Matrix2x4::Scaling(20, 20);
         twips.Prepend(m);
         // One queue for both, so the source's own changes are published before the drawing reads it.
-        if (otherImage && HasDevice(vm, image, "draw") && image->JoinQueue(otherImage))
+        if (otherImage && HasDevice(vm, image, "draw") && image->JoinQueue(otherImage)) {
             image->SubmitDrawImage(otherImage, twips, cx, blend, clip ? &clipRect : nullptr, smoothing);
+            Worked(vm, image);
+        }
         return;
     }
     auto* dispatcher = dynamic_cast<instance::EventDispatcher*>(object);
@@ -882,7 +942,10 @@ void Draw(ORV_EVENT_THUNK_ARGS)
     if (!display) return;
     Render::TreeNode* node = display->GetRenderNode();
     if (MovieImpl* movie = display->GetMovieImpl()) movie->UpdateDrawingContexts();
-    if (node && HasDevice(vm, image, "draw")) image->SubmitDrawTree(node, m, cx, blend, clip ? &clipRect : nullptr);
+    if (node && HasDevice(vm, image, "draw")) {
+        image->SubmitDrawTree(node, m, cx, blend, clip ? &clipRect : nullptr);
+        Worked(vm, image);
+    }
 }
 
 constexpr uint32_t AnyCount = 63;
