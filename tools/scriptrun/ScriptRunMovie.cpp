@@ -108,27 +108,6 @@ private:
     std::ostream& Out;
 };
 
-// The movie's render thread is the calling one: a command pushed to it runs at once. Its only
-// render interface is a texture manager in memory, so bitmap pixels live on the CPU and every
-// drawable-image command runs its CPU body.
-class CpuRenderQueue : public Render::ThreadCommandQueue {
-public:
-    CpuRenderQueue() : Textures(Ptr<Render::CpuTextureManager>::Adopt(new Render::CpuTextureManager())) {}
-    void PushThreadCommand(Render::ThreadCommand* command) override
-    {
-        Ptr<Render::ThreadCommand> held(command);
-        command->Execute(Textures.Get());
-    }
-    void GetRenderInterfaces(Render::RenderInterfaces* out) override
-    {
-        *out = Render::RenderInterfaces();
-        out->pTextureManager = Textures.Get();
-    }
-
-private:
-    Ptr<Render::CpuTextureManager> Textures;
-};
-
 int Play(const char* path, uint32_t frames, double stepSeconds, std::ostream& out, std::ostream& err, const Limits& limits)
 {
     Ptr<StreamLog> log = Ptr<StreamLog>::Adopt(new StreamLog(out, err));
@@ -155,7 +134,7 @@ int Play(const char* path, uint32_t frames, double stepSeconds, std::ostream& ou
         err << "scriptrun: can't load " << path << '\n';
         return 1;
     }
-    CpuRenderQueue renderQueue;
+    Render::CpuRenderQueue renderQueue;
     Ptr<MovieImpl> movie = Ptr<MovieImpl>::Adopt(def->CreateInstance(params, true, 0, &renderQueue));
     if (!movie) {
         err << "scriptrun: can't start " << path << '\n';

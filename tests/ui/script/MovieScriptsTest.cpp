@@ -83,17 +83,22 @@ protected:
         return out;
     }
 
-    // Loads the program as a one-frame movie and makes its instance under a movie memory budget.
-    void PlayUnderBudget(AbcProgram& p, uint64_t budget)
+    // Loads the program as a one-frame movie and makes its instance under a movie memory budget (0:
+    // the default one), with the given render thread (the caller keeps it past the movie).
+    void PlayUnderBudget(AbcProgram& p, uint64_t budget, Render::ThreadCommandQueue* queue = nullptr)
     {
+        // A table's earlier case leaves nothing behind: its movie goes, and so do its messages.
+        Movie = nullptr;
+        Def = nullptr;
+        Log->Messages.clear();
         SwfTest::MovieOptions o;
         o.FrameRate = 30 << 8;
         Def = Load("budget.swf", SwfTest::Movie(Concat({MovieRootTest::FileAttributes(0x08), DoAbc("", p.Write()),
                                                         ShowFrame(), SwfTest::End()}), o));
         ASSERT_TRUE(Def) << Log->All();
         MovieMemoryParams params = MovieMemoryParams::Defaults();
-        params.MemoryBudget = budget;
-        Movie = Ptr<MovieImpl>::Adopt(Def->CreateInstance(params));
+        if (budget != 0) params.MemoryBudget = budget;
+        Movie = Ptr<MovieImpl>::Adopt(Def->CreateInstance(params, true, 0, queue));
         ASSERT_TRUE(Movie);
     }
 };
@@ -351,9 +356,6 @@ TEST_F(MovieScripts, GrowingStepByStepPastTheMovieMemoryBudgetRaisesMemoryError)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        Movie = nullptr;
-        Def = nullptr;
-        Log->Messages.clear();
         AbcProgram p;
         p.Script(p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope), TraceString(p, "start"), c.Grow(p),
                                   TraceString(p, "grown"), W().U8(op::ReturnVoid)}), 2));
@@ -365,26 +367,6 @@ TEST_F(MovieScripts, GrowingStepByStepPastTheMovieMemoryBudgetRaisesMemoryError)
 }
 
 namespace {
-
-// The movie's render thread is the caller's and its textures live in memory: bitmap pixels are
-// on the CPU and each drawable-image command runs at once.
-class CpuRenderQueue : public Render::ThreadCommandQueue {
-public:
-    CpuRenderQueue() : Textures(Ptr<Render::CpuTextureManager>::Adopt(new Render::CpuTextureManager())) {}
-    void PushThreadCommand(Render::ThreadCommand* command) override
-    {
-        Ptr<Render::ThreadCommand> held(command);
-        command->Execute(Textures.Get());
-    }
-    void GetRenderInterfaces(Render::RenderInterfaces* out) override
-    {
-        *out = Render::RenderInterfaces();
-        out->pTextureManager = Textures.Get();
-    }
-
-private:
-    Ptr<Render::CpuTextureManager> Textures;
-};
 
 // Code that makes a BitmapData of side x side pixels into local 1 and clones it count times,
 // keeping the clones in an array (local 3) or dropping each; local 2 counts. The global
@@ -431,23 +413,12 @@ TEST_F(MovieScripts, BitmapPixelsCountAgainstTheMovieMemoryBudget)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        Movie = nullptr;
-        Def = nullptr;
-        Log->Messages.clear();
         AbcProgram p;
         p.Script(p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope), TraceString(p, "start"),
                                   CloneLoop(p, 1000, 40, c.Keep), TraceString(p, "cloned"), W().U8(op::ReturnVoid)}),
                           4));
-        SwfTest::MovieOptions o;
-        o.FrameRate = 30 << 8;
-        Def = Load("pixels.swf", SwfTest::Movie(Concat({MovieRootTest::FileAttributes(0x08), DoAbc("", p.Write()),
-                                                        ShowFrame(), SwfTest::End()}), o));
-        ASSERT_TRUE(Def) << Log->All();
-        MovieMemoryParams params = MovieMemoryParams::Defaults();
-        params.MemoryBudget = Budget;
-        CpuRenderQueue queue;
-        Movie = Ptr<MovieImpl>::Adopt(Def->CreateInstance(params, true, 0, &queue));
-        ASSERT_TRUE(Movie);
+        Render::CpuRenderQueue queue;
+        ASSERT_NO_FATAL_FAILURE(PlayUnderBudget(p, Budget, &queue));
         EXPECT_EQ(Traces(), c.Traces) << Log->All();
         EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), c.Keep ? 1u : 0u) << Log->All();
         if (c.Keep) EXPECT_TRUE(Log->Has("2015")) << Log->All();
@@ -475,14 +446,8 @@ TEST_F(MovieScripts, CloningLargeBitmapsSpendsTheInstructionBudget)
                                    .U8(op::NewFunction).U30(closure).U8(op::PushByte).U8(10)
                                    .U8(op::CallPropVoid).U30(setTimeout).U30(2),
                                TraceString(p, "ready"), W().U8(op::ReturnVoid)})));
-    SwfTest::MovieOptions o;
-    o.FrameRate = 30 << 8;
-    Def = Load("work.swf", SwfTest::Movie(Concat({MovieRootTest::FileAttributes(0x08), DoAbc("", p.Write()),
-                                                  ShowFrame(), SwfTest::End()}), o));
-    ASSERT_TRUE(Def) << Log->All();
-    CpuRenderQueue queue;
-    Movie = Ptr<MovieImpl>::Adopt(Def->CreateInstance(MovieMemoryParams::Defaults(), true, 0, &queue));
-    ASSERT_TRUE(Movie);
+    Render::CpuRenderQueue queue;
+    ASSERT_NO_FATAL_FAILURE(PlayUnderBudget(p, 0, &queue));
     EXPECT_EQ(Traces(), (std::vector<std::string>{"ready\n"})) << Log->All();
     Root()->SetInstructionBudget(1000);
     for (int i = 0; i < 3; ++i) Movie->Advance(1.0f / 30, 0, false);

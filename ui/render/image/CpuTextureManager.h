@@ -4,6 +4,9 @@
 // format only, which is all drawable images ask it for.
 #pragma once
 
+#include "ui/kernel/RefCount.h"
+#include "ui/render/core/ThreadCommand.h"
+#include "ui/render/core/ThreadCommandQueue.h"
 #include "ui/render/image/MappedTextureBase.h"
 #include "ui/render/image/Texture.h"
 #include "ui/render/image/TextureManager.h"
@@ -45,6 +48,27 @@ public:
     Texture* CreateTexture(uint32_t format, uint32_t mipLevels, uint32_t width, uint32_t height, uint32_t usage,
                            ImageBase* image) override;
     MappedTextureBase* CreateMapping() override;
+};
+
+// A render thread that is the calling one: a command pushed to it runs at once. Its only render
+// interface is a CPU texture manager, so bitmap pixels live in memory and every drawable-image
+// command runs its CPU body (hosts without a device, and tests).
+class CpuRenderQueue : public ThreadCommandQueue {
+public:
+    CpuRenderQueue() : Textures(Ptr<CpuTextureManager>::Adopt(new CpuTextureManager())) {}
+    void PushThreadCommand(ThreadCommand* command) override
+    {
+        Ptr<ThreadCommand> held(command);
+        command->Execute(Textures.Get());
+    }
+    void GetRenderInterfaces(RenderInterfaces* out) override
+    {
+        *out = RenderInterfaces();
+        out->pTextureManager = Textures.Get();
+    }
+
+private:
+    Ptr<CpuTextureManager> Textures;
 };
 
 } // namespace Vantorium::Render
