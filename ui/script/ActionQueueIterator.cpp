@@ -4,26 +4,18 @@
 
 namespace Vantorium::Wqo {
 
-ActionQueueIterator::ActionQueueIterator(ActionQueue& queue, unsigned level)
-    : SeenCount(queue.ChangeCount), Queue(queue), LevelIndex(level), pCurrent(queue.Levels[level].pFirst)
-{
-}
+ActionQueueIterator::ActionQueueIterator(ActionQueue& queue, unsigned level) : Queue(queue), LevelIndex(level) {}
 
 ActionNode* ActionQueueIterator::Next()
 {
     ActionQueue::Level& level = Queue.Levels[LevelIndex];
-    // Entries leave from the front only, so the level's first entry is the next one whenever the
-    // counter moved or the cursor ran off the end (the running action may have queued more).
-    if (Queue.ChangeCount != SeenCount || !pCurrent) {
-        SeenCount = Queue.ChangeCount;
-        pCurrent = level.pFirst;
-    }
-    ActionNode* taken = pCurrent;
+    // Entries leave from the front only, so the level's first entry is always the next one, also
+    // when the running action queued more, put one ahead of those waiting or ran others.
+    ActionNode* taken = level.pFirst;
     if (taken) {
         ActionNode* next = taken->pNext;
         if (level.pInsertAfter == taken) level.pInsertAfter = next;
         level.pFirst = next;
-        pCurrent = next;
     }
     if (!level.pFirst) {
         level.pInsertAfter = nullptr;
@@ -32,7 +24,7 @@ ActionNode* ActionQueueIterator::Next()
     if (pHandedOut) {
         pHandedOut->pNext = nullptr;
         Queue.RecycleNode(pHandedOut);
-        SeenCount = ++Queue.ChangeCount;
+        ++Queue.ChangeCount;
     }
     pHandedOut = taken;
     return taken;

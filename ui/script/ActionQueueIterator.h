@@ -1,8 +1,8 @@
 // ActionQueueIterator: drains one level of the action queue from the front, one entry per Next.
-// Each call recycles the entry handed out before (the queue's counter moves) and, when the
-// counter moved since its last look (an entry left the queue elsewhere, or the running action
-// queued or ran others), starts again at the level's first entry. The caller recycles the entry
-// handed out last when it stops before the level's end.
+// Each call recycles the entry handed out before (the queue's counter moves) and takes the
+// level's first entry, so whatever the running action queued, ran or put ahead of the waiting
+// entries is seen. The caller recycles the entry handed out last when it stops before the
+// level's end.
 #pragma once
 
 #include <cstdint>
@@ -21,10 +21,8 @@ public:
     ActionNode* GetHandedOut() const { return pHandedOut; }
 
 private:
-    uint32_t SeenCount;
     ActionQueue& Queue;
     uint32_t LevelIndex;
-    ActionNode* pCurrent;
     ActionNode* pHandedOut = nullptr;
 };
 

@@ -413,9 +413,34 @@ void ScriptDisplayObject::DispatchRemoved(bool selfOnly)
     }
 }
 
+bool ScriptDisplayObject::HearsRemoval()
+{
+    ScriptVM* vm = GetVM();
+    auto* dispatcher = dynamic_cast<instance::EventDispatcher*>(GetScriptObject());
+    if (!vm || !dispatcher) return false;
+    if (Listens("removed") || Listens("removedFromStage")) return true;
+    // "removed" goes up through the parents, so a parent that listens hears a child leave, as it
+    // hears one come.
+    ASString removed(vm->GetStringManager());
+    removed = "removed";
+    if (AsInteractive() && dispatcher->WillTrigger(removed)) return true;
+    if (!IsOnStage()) return false;
+    // "removedFromStage" reaches everything the object takes off the stage with it.
+    std::vector<const DisplayObjectBase*> pending{pDisplay};
+    while (!pending.empty()) {
+        const DisplayObjectBase* d = pending.back();
+        pending.pop_back();
+        if (const ScriptDisplayObject* peer = Of(d); peer && peer->Listens("removedFromStage")) return true;
+        if (!d->IsContainer()) continue;
+        const DisplayList& list = static_cast<const DisplayObjContainer*>(d)->GetDisplayList();
+        for (size_t i = 0; i < list.GetCount(); ++i) pending.push_back(list.GetAt(i));
+    }
+    return false;
+}
+
 bool ScriptDisplayObject::QueueRemovedEvent(bool passThrough)
 {
-    if (!pRoot || !GetScriptObject() || !(Listens("removed") || Listens("removedFromStage"))) return passThrough;
+    if (!pRoot || !HearsRemoval()) return passThrough;
     ActionEntry* entry = pRoot->InsertAction(2);
     if (!entry) return passThrough;
     entry->Kind = ActionEntry::Kind_Event;
@@ -441,7 +466,7 @@ void ScriptDisplayObject::FinishTimelineRemoval()
     Ptr<DisplayObjectBase> keep(pDisplay);
     if (GetScriptObject()) DispatchNamed("removed", true);
     ScriptVM* vm = GetVM();
-    if (onStage && vm && !vm->IsExceptionPending()) DispatchToTreeNamed("removedFromStage", false);
+    if (onStage && vm && !vm->IsExceptionPending()) DispatchToTreeNamed("removedFromStage", true);
     // A handler that gave the object another parent keeps it there.
     if (!from || pDisplay->GetParent() != from) return;
     // One still listed by that container (put back by a handler) stays loaded, its link weak as

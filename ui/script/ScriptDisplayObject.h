@@ -111,6 +111,10 @@ protected:
     void ReportPending(DisplayObjectBase* marked);
     // Whether the script object listens for the type in either phase.
     bool Listens(const char* type) const;
+    // Whether a listener would hear this object leave its parent: one of its own, one of
+    // "removed" on a parent of an interactive object, or, on the stage, one of
+    // "removedFromStage" below.
+    bool HearsRemoval();
     void DispatchNamed(const char* type, bool bubbles);
     void DispatchToTreeNamed(const char* type, bool intoChildren);
     // An event entry for this object at the level of the movie root's action queue.

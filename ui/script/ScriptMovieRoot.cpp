@@ -587,6 +587,19 @@ void ScriptMovieRoot::QueueFrameScripts()
         };
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rank(a) < rank(b); });
     }
+    // A goto made while the frame's actions run queues its scripts ahead of the frame's waiting
+    // exitFrame: that event tells that all of the frame's scripts have run.
+    ActionQueue::Level& level = Actions.Levels[3];
+    ActionNode* const insertAfter = level.pInsertAfter;
+    bool aheadOfExit = false;
+    for (ActionNode *before = nullptr, *n = level.pFirst; n; before = n, n = n->pNext) {
+        const auto* queued = static_cast<const ActionEntry*>(n);
+        if (queued->Kind == ActionEntry::Kind_Event && queued->Event.EventId == EventChains::Event_ExitFrame) {
+            level.pInsertAfter = before;
+            aheadOfExit = true;
+            break;
+        }
+    }
     for (size_t i : order) {
         FrameScript& script = FrameScripts[i];
         script.Entered = false;
@@ -597,6 +610,7 @@ void ScriptMovieRoot::QueueFrameScripts()
         entry->Target = script.Timeline.Get();
         entry->Function.Assign(script.Function);
     }
+    if (aheadOfExit) level.pInsertAfter = insertAfter;
 }
 
 void ScriptMovieRoot::SetActive(bool active)

@@ -70,6 +70,24 @@ TEST_F(ActionQueues, TheIteratorRestartsAfterAChangeElsewhere)
     EXPECT_EQ(it.Next(), nullptr);
 }
 
+TEST_F(ActionQueues, AnEntryPutAheadOfTheWaitingOnesIsHandedOutNext)
+{
+    ActionQueue queue;
+    for (int tag : {1, 2}) Append(queue, 3, tag);
+    ActionQueueIterator it(queue, 3);
+    ASSERT_EQ(static_cast<TaggedNode*>(it.Next())->Tag, 1);
+    // The running action queues one in front of entry 2, as a goto's frame script goes ahead of
+    // the frame's waiting exitFrame.
+    auto* ahead = new (Vantorium::GlobalHeap->Alloc(sizeof(TaggedNode), nullptr)) TaggedNode();
+    ahead->Tag = 9;
+    ahead->pNext = queue.Levels[3].pFirst;
+    queue.Levels[3].pFirst = ahead;
+    std::vector<int> rest;
+    while (ActionNode* n = it.Next()) rest.push_back(static_cast<TaggedNode*>(n)->Tag);
+    EXPECT_EQ(rest, (std::vector<int>{9, 2}));
+    EXPECT_EQ(queue.Levels[3].pFirst, nullptr);
+}
+
 TEST_F(ActionQueues, ThePoolKeepsFiftyEntries)
 {
     ActionQueue queue;

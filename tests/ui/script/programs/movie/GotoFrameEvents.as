@@ -4,8 +4,9 @@ import flash.display.MovieClip;
 import flash.events.Event;
 
 // Gotos made while the frame's queued work runs (frame scripts, the exitFrame listener) on a root
-// of four frames: the target frame's script waits for its turn in the queue, and the frame
-// still ends with its exitFrame, whatever frame it ends on. Each line is one exitFrame: e
+// of four frames: the target frame's script runs when the running one returns, still ahead of the
+// frame's exitFrame, and the frame ends with its exitFrame, whatever frame it ends on; a goto in
+// the exitFrame listener has its script run right after it. Each line is one exitFrame: e
 // enterFrame, k the child's enterFrame, c frameConstructed, s a frame script, x exitFrame, each
 // with the frame number it saw, then how often each frame script ran.
 public class GotoFrameEvents extends MovieClip {

@@ -622,6 +622,9 @@ void AddEventListener(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& 
 {
     ASString type(vm.GetStringManager());
     if (!TypeArgument(vm, argv[0], type)) return;
+    // A missing listener is the caller's mistake, not a registration that never runs.
+    if (argv[1].IsNull() || argv[1].IsUndefined())
+        return vm.ThrowTypeError(ScriptError(ScriptError::NullArgument, vm));
     const bool useCapture = argc > 2 && argv[2].ToBoolean();
     int32_t priority = 0;
     if (argc > 3 && !argv[3].ToInt32(priority)) return;
