@@ -390,7 +390,7 @@ QelString QelColladaWriter::ExportImage(QelFileTexture* texture)
         QelString file = texture->GetFileName();
         const int bar = file.Find('|');
         if (bar >= 0) file.Buffer()[bar] = ':';
-        QelColladaAddChild(image, "init_from", "file://" + file);
+        QelColladaAddChild(image, "init_from", "file://" + QelColladaEncodeUri(file));
     }
     return id;
 }
