@@ -23,10 +23,13 @@
 #include "sdk/object/QelProperty.h"
 #include "sdk/object/QelStatus.h"
 #include "sdk/scene/QelAxisSystem.h"
+#include "sdk/scene/QelCamera.h"
 #include "sdk/scene/QelGlobalSettings.h"
+#include "sdk/scene/QelLight.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
 #include "sdk/scene/QelSystemUnit.h"
+#include "sdk/shading/QelSurfaceMaterial.h"
 
 #include <libxml/globals.h>
 #include <libxml/xmlsave.h>
@@ -194,8 +197,24 @@ bool QelColladaWriter::Save()
 bool QelColladaWriter::PrepareScene(QelScene* scene)
 {
     if (!scene) return false;
+    mNodeIds.clear();
+    mTakenNodeIds.clear();
+    mNodeNames.clear();
+    std::vector<QelNode*> nodes;
+    if (scene->GetRootNode()) nodes.push_back(scene->GetRootNode());
+    while (!nodes.empty()) {
+        QelNode* node = nodes.back();
+        nodes.pop_back();
+        mNodeNames[node] = node->GetName();
+        for (int i = 0; i < node->GetChildCount(); ++i) nodes.push_back(node->GetChild(i));
+    }
     QelSceneNameConverter names(scene);
     names.Convert(17);
+    mWrittenAttributes.clear();
+    const QelProperty& objects = scene->GetRootProperty();
+    for (const QelClassId* kind : {&QelLight::ClassId, &QelCamera::ClassId, &QelSurfaceMaterial::ClassId})
+        for (int i = 0; i < objects.GetSourceObjectCount(*kind); ++i)
+            mTakenNodeIds.insert(objects.GetSourceObject(*kind, i)->GetName());
     PrepareNodes(scene->GetRootNode());
     if (mSingleMatrix && scene->GetRootNode())
         scene->GetRootNode()->FlattenPivotsAndAnimation(1.0 / mFramePeriod.GetSeconds(), false, true, false);

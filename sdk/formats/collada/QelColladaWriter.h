@@ -13,6 +13,8 @@
 #include "sdk/formats/native/QelWriter.h"
 
 #include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 struct _xmlNode;
@@ -150,8 +152,10 @@ private:
     QelAnimCurve* ChannelCurve(QelProperty& property, const char* channel, QelAnimLayer* layer = nullptr);
     // True when the channel has a key in any take written.
     bool IsChannelAnimated(QelProperty& property, const char* channel);
-    // The id a node's element is written with, which animation channels target.
-    static QelString NodeId(QelNode* node);
+    // The id a node's element is written with, which animation channels target: its "COLLADA_ID"
+    // when no node written before took it (the nodes of a library node instanced twice share one),
+    // else its name, which the name conversion made unique. Fixed for the node on the first ask.
+    QelString NodeId(QelNode* node);
     // The sid a node's element is written with and its skins name it by: its name without white space.
     static QelString NodeSid(QelNode* node);
     // The animations of one take: those of the nodes below root, and their clip.
@@ -192,6 +196,19 @@ private:
     std::map<const QelGeometry*, WrittenGeometry> mWrittenGeometries;
     // (name, mesh) of every morph target, filled by ExportMorph.
     std::vector<std::pair<QelString, QelMesh*>> mMorphTargets;
+    std::map<const QelNode*, QelString> mNodeIds;
+    // Ids no node may take: those of nodes given one, and the names lights, cameras and materials
+    // are written with as ids.
+    std::set<std::string> mTakenNodeIds;
+    // Lights and cameras written: a second node holding one instances the same element.
+    std::set<const QelObject*> mWrittenAttributes;
+    // Attributes whose animation the take being written holds, and whether the node being
+    // animated is the first holder of its attribute, which alone writes the attribute's curves.
+    std::set<const QelObject*> mAnimatedAttributes;
+    bool mAnimateAttribute = true;
+    // Every node's name before the name conversion, which makes names unique by suffixes: the
+    // element's "name" keeps the name the node had.
+    std::map<const QelNode*, QelString> mNodeNames;
     bool mTriangulate = false;
     bool mSingleMatrix = false;
     QelTime mFramePeriod;

@@ -233,12 +233,16 @@ bool QelColladaWriter::ExportTakeAnimations(QelNode* root)
     // Depth first, a node before its children, on a stack of our own: hierarchies can be deep.
     std::vector<QelNode*> pending;
     if (root) pending.push_back(root);
+    mAnimatedAttributes.clear();
     while (!pending.empty()) {
         QelNode* node = pending.back();
         pending.pop_back();
         QelNodeAttribute* attribute = node->GetNodeAttribute();
-        if (QelLegacyAnim::IsObjectAnimated(node) ||
-            (attribute && (QelLegacyAnim::IsObjectAnimated(attribute) || DwAnimHasAnimatedBlendShapes(attribute)))) {
+        // An attribute several nodes hold is written once, and so are its curves.
+        mAnimateAttribute = attribute &&
+                            (QelLegacyAnim::IsObjectAnimated(attribute) || DwAnimHasAnimatedBlendShapes(attribute)) &&
+                            mAnimatedAttributes.insert(attribute).second;
+        if (QelLegacyAnim::IsObjectAnimated(node) || mAnimateAttribute) {
             xmlNode* animation = QelColladaAddChild(Library(mAnimations, "library_animations"), "animation");
             const QelString id = QelString(node->GetName()) + mIdSuffix + "-anim";
             QelColladaSetAttribute(animation, "id", id);
@@ -329,6 +333,7 @@ bool QelColladaWriter::ExportNodeAnimation(QelNode* node, xmlNode* animation)
     QelAnimCurve* visibility = ChannelCurve(node->Visibility, nullptr);
     if (DwAnimHasKeys(visibility, 2)) ExportCurveAnimation(animation, visibility, "visibility", QelString(), false, false, false);
 
+    if (!mAnimateAttribute) return true;
     if (QelLight* light = node->GetLight()) {
         for (int c = 0; c < 3; ++c) {
             static constexpr const char* kColors[3] = {"R", "G", "B"};

@@ -103,8 +103,17 @@ xmlNode* QelColladaWriter::ExportNodeRecursive(xmlNode* parent, QelNode* node)
 
 QelString QelColladaWriter::NodeId(QelNode* node)
 {
+    const auto known = mNodeIds.find(node);
+    if (known != mNodeIds.end()) return known->second;
     const QelProperty idProperty = node->FindProperty("COLLADA_ID");
-    return idProperty.IsValid() ? idProperty.GetString() : QelString(node->GetName());
+    QelString id = idProperty.IsValid() ? idProperty.GetString() : QelString(node->GetName());
+    if (mTakenNodeIds.count(id.Buffer())) id = node->GetName();
+    // A name can still meet an id read from the document: a count makes it new.
+    const QelString base = id;
+    for (int count = 1; mTakenNodeIds.count(id.Buffer()); ++count) id = base + "_" + QelColladaIntText(count);
+    mTakenNodeIds.insert(id.Buffer());
+    mNodeIds[node] = id;
+    return id;
 }
 
 QelString QelColladaWriter::NodeSid(QelNode* node)
@@ -121,7 +130,8 @@ xmlNode* QelColladaWriter::ExportNode(xmlNode* parent, QelNode* node)
     xmlNode* element = QelColladaAddChild(parent, "node");
     if (!element) return nullptr;
     const QelString name = node->GetName();
-    QelColladaSetAttribute(element, "name", name);
+    const auto original = mNodeNames.find(node);
+    QelColladaSetAttribute(element, "name", original != mNodeNames.end() ? original->second : name);
     QelColladaSetAttribute(element, "id", NodeId(node));
     if (node->GetDestinationObjectCount<QelDisplayLayer>() > 0)
         QelColladaSetAttribute(element, "layer", node->GetDestinationObject<QelDisplayLayer>(0)->GetName());
@@ -315,6 +325,8 @@ bool QelColladaWriter::ExportNodeAttribute(xmlNode* target, QelNode* node)
 
 xmlNode* QelColladaWriter::AddCamera(QelNode* node)
 {
+    if (QelCamera* held = node ? node->GetCamera() : nullptr; held && !mWrittenAttributes.insert(held).second)
+        return QelColladaFindChildByAttribute(mCameras, "id", held->GetName());
     xmlNode* camera = ExportCamera(node);
     if (camera) xmlAddChild(Library(mCameras, "library_cameras"), camera);
     return camera;
@@ -322,6 +334,8 @@ xmlNode* QelColladaWriter::AddCamera(QelNode* node)
 
 xmlNode* QelColladaWriter::AddLight(QelNode* node)
 {
+    if (QelLight* held = node ? node->GetLight() : nullptr; held && !mWrittenAttributes.insert(held).second)
+        return QelColladaFindChildByAttribute(mLights, "id", held->GetName());
     xmlNode* light = ExportLight(node);
     if (light) xmlAddChild(Library(mLights, "library_lights"), light);
     return light;

@@ -103,6 +103,133 @@ public:
         return tally;
     }
 
+    static std::string Fixed(double value)
+    {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.3f", std::abs(value) < 5e-4 ? 0.0 : value);
+        return buffer;
+    }
+    static std::string Fixed(const QelDouble3& value)
+    {
+        return Fixed(value[0]) + "," + Fixed(value[1]) + "," + Fixed(value[2]);
+    }
+    static std::string FileOf(QelObject* object)
+    {
+        QelFileTexture* texture = QelCast<QelFileTexture>(object);
+        if (!texture) return "-";
+        const std::string path = texture->GetFileName();
+        return path.substr(path.find_last_of("/\\") + 1) + "@" + texture->UVSet.Get<QelString>().Buffer();
+    }
+    // What a triangulating write keeps of each mesh: the distinct corners, each as its position,
+    // material and the values of every layer; and the node tree, the materials, lights, cameras
+    // and curves. One line each, sorted where the order is not the document's.
+    static std::string Fingerprint(QelScene* in, bool withCurves = true)
+    {
+        std::vector<std::string> lines;
+        std::set<QelObject*> seen;
+        std::function<void(QelNode*, int)> walk = [&](QelNode* node, int depth) {
+            std::string line = std::string(size_t(depth), ' ') + node->GetName();
+            for (int m = 0; m < node->GetMaterialCount(); ++m) {
+                QelObject* object = node->GetMaterial(m);
+                line += std::string(" material ") + object->GetName();
+                QelSurfaceLambert* material = QelCast<QelSurfaceLambert>(object);
+                if (!material || !seen.insert(material).second) continue;
+                // Only the product says how much light passes.
+                QelDouble3 transparency = material->TransparentColor.Get<QelDouble3>();
+                for (int i = 0; i < 3; ++i) transparency[i] *= material->TransparencyFactor.Get<double>();
+                std::string shading = std::string("material ") + material->GetName() + " " +
+                                      material->ShadingModel.Get<QelString>().Buffer() + " diffuse " +
+                                      Fixed(material->DiffuseColor.Get<QelDouble3>()) + " " +
+                                      FileOf(material->DiffuseColor.GetSourceObject()) + " transparency " + Fixed(transparency);
+                if (QelSurfacePhong* phong = QelCast<QelSurfacePhong>(material))
+                    shading += " specular " + Fixed(phong->SpecularColor.Get<QelDouble3>()) + " shininess " +
+                               Fixed(phong->ShininessExponent.Get<double>());
+                lines.push_back(shading);
+            }
+            for (int a = 0; a < node->GetNodeAttributeCount(); ++a) {
+                QelNodeAttribute* attribute = node->GetNodeAttributeByIndex(a);
+                if (QelLight* light = QelCast<QelLight>(attribute))
+                    line += " light " + std::to_string(light->LightType.Get<int>()) + " " +
+                            Fixed(light->Color.Get<QelDouble3>()) + " " + Fixed(light->Intensity.Get<double>()) + " " +
+                            Fixed(light->OuterAngle.Get<double>());
+                if (QelCamera* camera = QelCast<QelCamera>(attribute))
+                    line += " camera " + std::to_string(camera->CameraProjectionType.Get<int>());
+                QelMesh* mesh = QelCast<QelMesh>(attribute);
+                if (!mesh || !seen.insert(mesh).second) continue;
+                line += " mesh";
+                std::set<std::string> corners;
+                QelLayerElementMaterial* materials = mesh->GetLayer(0) ? mesh->GetLayer(0)->GetMaterials() : nullptr;
+                for (int p = 0; p < mesh->GetPolygonCount(); ++p)
+                    for (int v = 0; v < mesh->GetPolygonSize(p); ++v) {
+                        const QelVector4 point = mesh->GetControlPointAt(mesh->GetPolygonVertex(p, v));
+                        std::string corner = Fixed(QelDouble3(point.x, point.y, point.z));
+                        if (materials) {
+                            const int index = materials->GetMappingMode() == QelMappingMode::AllSame
+                                                  ? materials->GetIndexArray()->GetAt<int>(0)
+                                                  : materials->GetIndexArray()->GetAt<int>(p);
+                            QelObject* material = index >= 0 && index < node->GetMaterialCount() ? node->GetMaterial(index) : nullptr;
+                            corner += std::string(" @") + (material ? material->GetName() : "none");
+                        }
+                        for (int l = 0; l < mesh->GetLayerCount(); ++l) {
+                            QelLayer* layer = mesh->GetLayer(l);
+                            if (QelLayerElementNormal* normals = layer->GetNormals()) {
+                                const QelVector4 n = At<QelVector4>(mesh, normals, p, v);
+                                corner += " n" + std::to_string(l) + " " + Fixed(QelDouble3(n.x, n.y, n.z));
+                            }
+                            if (QelLayerElementUV* uvs = layer->GetUVs()) {
+                                const QelVector2 uv = At<QelVector2>(mesh, uvs, p, v);
+                                corner += " uv" + std::to_string(l) + " " + Fixed(uv.x) + "," + Fixed(uv.y);
+                            }
+                            if (QelLayerElementVertexColor* colors = layer->GetVertexColors()) {
+                                const QelColor c = At<QelColor>(mesh, colors, p, v);
+                                corner += " c" + std::to_string(l) + " " + Fixed(QelDouble3(c[0], c[1], c[2])) + "," + Fixed(c[3]);
+                            }
+                        }
+                        corners.insert(corner);
+                    }
+                for (const std::string& corner : corners) lines.push_back(node->GetName() + std::string(" corner ") + corner);
+            }
+            lines.push_back(line);
+            for (int i = 0; i < node->GetChildCount(); ++i) walk(node->GetChild(i), depth + 1);
+        };
+        walk(in->GetRootNode(), 0);
+        std::vector<std::string> curves;
+        for (QelAnimCurve* curve : AllIn<QelAnimCurve>(in)) {
+            if (curve->KeyGetCount() == 0) continue;
+            std::string line = "curve";
+            for (int k = 0; k < curve->KeyGetCount(); ++k)
+                line += " " + Fixed(curve->KeyGetTime(k).GetSeconds()) + ":" + Fixed(curve->KeyGetValue(k)) + "/" +
+                        std::to_string(curve->KeyGetInterpolation(k)) + " " + Fixed(curve->KeyGetLeftSlope(k)) + "," +
+                        Fixed(curve->KeyGetRightSlope(k));
+            curves.push_back(line);
+        }
+        std::sort(curves.begin(), curves.end());
+        if (withCurves) lines.insert(lines.end(), curves.begin(), curves.end());
+        std::string out;
+        for (const std::string& line : lines) out += line + "\n";
+        return out;
+    }
+
+    // The ids the written document repeats: an id names one element of the whole document.
+    static std::vector<std::string> RepeatedIds(xmlNode* element)
+    {
+        std::map<std::string, int> counts;
+        std::vector<xmlNode*> pending{element};
+        while (!pending.empty()) {
+            xmlNode* current = pending.back();
+            pending.pop_back();
+            for (xmlNode* child = current ? current->children : nullptr; child; child = child->next) {
+                if (child->type != XML_ELEMENT_NODE) continue;
+                if (xmlHasProp(child, reinterpret_cast<const xmlChar*>("id"))) ++counts[Attr(child, "id")];
+                pending.push_back(child);
+            }
+        }
+        std::vector<std::string> repeated;
+        for (const auto& [id, count] : counts)
+            if (count > 1) repeated.push_back(id);
+        return repeated;
+    }
+
     // Reads the document, checks what it holds, writes it and reads it back; the tallies of both reads.
     void RoundTrip(const std::string& document, const DaeTally& expected, DaeWriterOptions options)
     {
@@ -111,7 +238,9 @@ public:
         const DaeTally first = Tally(scene);
         EXPECT_EQ(first.Counts(), expected.Counts());
         EXPECT_NEAR(first.positions, expected.positions, 1e-6);
+        const std::string held = Fingerprint(scene, !options.singleMatrix);
         ASSERT_NE(Export(options), "<failed>");
+        EXPECT_EQ(RepeatedIds(xmlDocGetRootElement(this->document)), std::vector<std::string>{});
         ReadBack();
         const DaeTally again = Tally(back);
         DaeTally wanted = first;
@@ -125,6 +254,7 @@ public:
         EXPECT_NEAR(again.positions, first.positions, 1e-4);
         EXPECT_NEAR(again.placements, first.placements, 1e-3);
         EXPECT_NEAR(again.films, first.films, 1e-3);
+        EXPECT_EQ(Fingerprint(back, !options.singleMatrix), held);
         if (!options.singleMatrix) {
             EXPECT_NEAR(again.keyTimes, first.keyTimes, 1e-4);
             EXPECT_NEAR(again.keyValues, first.keyValues, 1e-3);
