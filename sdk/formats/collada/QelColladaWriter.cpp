@@ -30,6 +30,7 @@
 #include "sdk/scene/QelScene.h"
 #include "sdk/scene/QelSystemUnit.h"
 #include "sdk/shading/QelSurfaceMaterial.h"
+#include "sdk/shading/QelTexture.h"
 
 #include <libxml/globals.h>
 #include <libxml/xmlsave.h>
@@ -194,25 +195,39 @@ bool QelColladaWriter::Save()
     return ok;
 }
 
+QelString QelColladaWriter::OriginalName(const QelObject* object) const
+{
+    const auto found = mOriginalNames.find(object);
+    return found != mOriginalNames.end() ? found->second : QelString(object->GetName());
+}
+
 bool QelColladaWriter::PrepareScene(QelScene* scene)
 {
     if (!scene) return false;
     mNodeIds.clear();
     mTakenNodeIds.clear();
-    mNodeNames.clear();
+    mOriginalNames.clear();
     std::vector<QelNode*> nodes;
     if (scene->GetRootNode()) nodes.push_back(scene->GetRootNode());
     while (!nodes.empty()) {
         QelNode* node = nodes.back();
         nodes.pop_back();
-        mNodeNames[node] = node->GetName();
+        mOriginalNames[node] = node->GetName();
         for (int i = 0; i < node->GetChildCount(); ++i) nodes.push_back(node->GetChild(i));
     }
+    const QelProperty& objects = scene->GetRootProperty();
+    const QelClassId* const named[] = {&QelLight::ClassId, &QelCamera::ClassId, &QelSurfaceMaterial::ClassId,
+                                       &QelTexture::ClassId};
+    for (const QelClassId* kind : named)
+        for (int i = 0; i < objects.GetSourceObjectCount(*kind); ++i) {
+            const QelObject* object = objects.GetSourceObject(*kind, i);
+            mOriginalNames[object] = object->GetName();
+        }
     QelSceneNameConverter names(scene);
     names.Convert(17);
     mWrittenAttributes.clear();
-    const QelProperty& objects = scene->GetRootProperty();
-    for (const QelClassId* kind : {&QelLight::ClassId, &QelCamera::ClassId, &QelSurfaceMaterial::ClassId})
+    // Lights, cameras and materials are written with their names as ids.
+    for (const QelClassId* kind : {named[0], named[1], named[2]})
         for (int i = 0; i < objects.GetSourceObjectCount(*kind); ++i)
             mTakenNodeIds.insert(objects.GetSourceObject(*kind, i)->GetName());
     PrepareNodes(scene->GetRootNode());

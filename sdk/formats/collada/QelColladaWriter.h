@@ -156,6 +156,8 @@ private:
     // when no node written before took it (the nodes of a library node instanced twice share one),
     // else its name, which the name conversion made unique. Fixed for the node on the first ask.
     QelString NodeId(QelNode* node);
+    // The name an object had before the name conversion (its name when it had none then).
+    QelString OriginalName(const QelObject* object) const;
     // The sid a node's element is written with and its skins name it by: its name without white space.
     static QelString NodeSid(QelNode* node);
     // The animations of one take: those of the nodes below root, and their clip.
@@ -206,9 +208,9 @@ private:
     // animated is the first holder of its attribute, which alone writes the attribute's curves.
     std::set<const QelObject*> mAnimatedAttributes;
     bool mAnimateAttribute = true;
-    // Every node's name before the name conversion, which makes names unique by suffixes: the
-    // element's "name" keeps the name the node had.
-    std::map<const QelNode*, QelString> mNodeNames;
+    // The names of nodes, materials, textures, lights and cameras before the name conversion,
+    // which makes them unique by suffixes for the ids: the elements' "name" keeps the name.
+    std::map<const QelObject*, QelString> mOriginalNames;
     bool mTriangulate = false;
     bool mSingleMatrix = false;
     QelTime mFramePeriod;

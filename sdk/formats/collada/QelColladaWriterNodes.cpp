@@ -130,8 +130,7 @@ xmlNode* QelColladaWriter::ExportNode(xmlNode* parent, QelNode* node)
     xmlNode* element = QelColladaAddChild(parent, "node");
     if (!element) return nullptr;
     const QelString name = node->GetName();
-    const auto original = mNodeNames.find(node);
-    QelColladaSetAttribute(element, "name", original != mNodeNames.end() ? original->second : name);
+    QelColladaSetAttribute(element, "name", OriginalName(node));
     QelColladaSetAttribute(element, "id", NodeId(node));
     if (node->GetDestinationObjectCount<QelDisplayLayer>() > 0)
         QelColladaSetAttribute(element, "layer", node->GetDestinationObject<QelDisplayLayer>(0)->GetName());
@@ -353,7 +352,7 @@ xmlNode* QelColladaWriter::ExportCamera(QelNode* node)
     xmlNode* element = xmlNewNode(nullptr, reinterpret_cast<const xmlChar*>("camera"));
     if (!element) return nullptr;
     QelColladaSetAttribute(element, "id", camera->GetName());
-    QelColladaSetAttribute(element, "name", camera->GetName());
+    QelColladaSetAttribute(element, "name", OriginalName(camera));
     xmlNode* optics = QelColladaAddChild(element, "optics");
     const int projection = camera->CameraProjectionType.Get<int>();
     xmlNode* kind = QelColladaAddChild(QelColladaAddChild(optics, "technique_common"),
@@ -409,7 +408,7 @@ xmlNode* QelColladaWriter::ExportLight(QelNode* node)
     if (!element) return nullptr;
     const QelString name = light ? QelString(light->GetName()) : QelString("SceneAmbient");
     QelColladaSetAttribute(element, "id", name);
-    QelColladaSetAttribute(element, "name", name);
+    QelColladaSetAttribute(element, "name", light ? OriginalName(light) : name);
     xmlNode* common = QelColladaAddChild(element, "technique_common");
     if (!light) {
         QelGlobalSettings* settings = mScene ? mScene->GetGlobalSettings() : nullptr;

@@ -64,7 +64,7 @@ xmlNode* QelColladaWriter::ExportMaterial(QelSurfaceMaterial* material)
         if (xmlNode* found = QelColladaFindChildByAttribute(mMaterials, "id", name)) return found;
     xmlNode* element = QelColladaAddChild(Library(mMaterials, "library_materials"), "material");
     QelColladaSetAttribute(element, "id", name);
-    QelColladaSetAttribute(element, "name", name);
+    QelColladaSetAttribute(element, "name", OriginalName(material));
     xmlNode* instance = QelColladaAddChild(element, "instance_effect");
     QelColladaSetAttribute(instance, "url", "#" + name + "-fx");
     QelImplementation* implementation = DwFxFirstImplementation(material);
@@ -87,7 +87,7 @@ xmlNode* QelColladaWriter::ExportEffect(QelSurfaceMaterial* material, const QelS
         if (xmlNode* found = QelColladaFindChildByAttribute(mEffects, "id", effectId)) return found;
     xmlNode* effect = QelColladaAddChild(Library(mEffects, "library_effects"), "effect");
     QelColladaSetAttribute(effect, "id", effectId);
-    QelColladaSetAttribute(effect, "name", material->GetName());
+    QelColladaSetAttribute(effect, "name", OriginalName(material));
     xmlNode* technique = QelColladaAddChild(QelColladaAddChild(effect, "profile_COMMON"), "technique");
     QelColladaSetAttribute(technique, "sid", "standard");
 
@@ -386,7 +386,7 @@ QelString QelColladaWriter::ExportImage(QelFileTexture* texture)
     if (!QelColladaFindChildByAttribute(library, "id", id)) {
         xmlNode* image = QelColladaAddChild(library, "image");
         QelColladaSetAttribute(image, "id", id);
-        QelColladaSetAttribute(image, "name", texture->GetName());
+        QelColladaSetAttribute(image, "name", OriginalName(texture));
         QelString file = texture->GetFileName();
         const int bar = file.Find('|');
         if (bar >= 0) file.Buffer()[bar] = ':';

@@ -118,7 +118,8 @@ public:
         QelFileTexture* texture = QelCast<QelFileTexture>(object);
         if (!texture) return "-";
         const std::string path = texture->GetFileName();
-        return path.substr(path.find_last_of("/\\") + 1) + "@" + texture->UVSet.Get<QelString>().Buffer();
+        return texture->GetName() + std::string(":") + path.substr(path.find_last_of("/\\") + 1) + "@" +
+               texture->UVSet.Get<QelString>().Buffer();
     }
     // What a triangulating write keeps of each mesh: the distinct corners, each as its position,
     // material and the values of every layer; and the node tree, the materials, lights, cameras
@@ -879,6 +880,29 @@ const std::string kGroupingDocument = std::string(kHead) + R"dae(
 </visual_scene></library_visual_scenes>
 <scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
 
+// Names as merged scenes leave them: two materials and two images of one name, nodes whose names
+// hold a name-space separator, and two nodes of one name under one parent.
+const std::string kMergedNamesDocument = std::string(kHead) + R"dae(
+<asset><unit meter="1"/><up_axis>Y_UP</up_axis></asset>
+<library_images><image id="i1" name="tex"><init_from>a.png</init_from></image><image id="i2" name="tex"><init_from>b.png</init_from></image></library_images>
+<library_effects><effect id="e1"><profile_COMMON><technique sid="t"><lambert><diffuse><texture texture="i1" texcoord="UV"/></diffuse></lambert></technique></profile_COMMON></effect>
+ <effect id="e2"><profile_COMMON><technique sid="t"><lambert><diffuse><texture texture="i2" texcoord="UV"/></diffuse></lambert></technique></profile_COMMON></effect></library_effects>
+<library_materials><material id="m1" name="Material"><instance_effect url="#e1"/></material><material id="m2" name="Material"><instance_effect url="#e2"/></material></library_materials>
+<library_geometries><geometry id="g" name="g"><mesh><source id="g-p"><float_array id="g-pa" count="9">0 0 0 1 0 0 0 1 0</float_array><technique_common><accessor source="#g-pa" count="3" stride="3"/></technique_common></source>
+  <source id="g-t"><float_array id="g-ta" count="6">0 0 1 0 0 1</float_array><technique_common><accessor source="#g-ta" count="3" stride="2"/></technique_common></source>
+  <vertices id="g-v"><input semantic="POSITION" source="#g-p"/></vertices>
+  <triangles count="1" material="m"><input semantic="VERTEX" source="#g-v" offset="0"/><input semantic="TEXCOORD" source="#g-t" offset="1" set="0"/><p>0 0 1 1 2 2</p></triangles></mesh></geometry>
+ <geometry id="h" name="h"><mesh><source id="h-p"><float_array id="h-pa" count="9">0 0 1 1 0 1 0 1 1</float_array><technique_common><accessor source="#h-pa" count="3" stride="3"/></technique_common></source>
+  <source id="h-t"><float_array id="h-ta" count="6">0 0 1 0 0 1</float_array><technique_common><accessor source="#h-ta" count="3" stride="2"/></technique_common></source>
+  <vertices id="h-v"><input semantic="POSITION" source="#h-p"/></vertices>
+  <triangles count="1" material="m"><input semantic="VERTEX" source="#h-v" offset="0"/><input semantic="TEXCOORD" source="#h-t" offset="1" set="0"/><p>0 0 1 1 2 2</p></triangles></mesh></geometry></library_geometries>
+<library_visual_scenes><visual_scene id="s">
+ <node id="a" name="chars:hero"><instance_geometry url="#g"><bind_material><technique_common><instance_material symbol="m" target="#m1"/></technique_common></bind_material></instance_geometry>
+  <node id="b1" name="part"><translate>1 0 0</translate></node><node id="b2" name="part"><translate>2 0 0</translate></node></node>
+ <node id="c" name="chars:villain"><instance_geometry url="#h"><bind_material><technique_common><instance_material symbol="m" target="#m2"/></technique_common></bind_material></instance_geometry></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
 } // namespace
 
 TEST_F(ColladaRoundTripTest, DccToolDocument)
@@ -983,4 +1007,11 @@ TEST_F(ColladaRoundTripTest, GroupingOfSeveralInstancesInOneNode)
     DaeTally expected{.nodes = 4, .meshes = 2, .polygons = 2, .triangles = 3, .vertices = 7, .materials = 2,
                       .textures = 2, .cameras = 1, .positions = 14.0};
     RoundTripEachWay(kGroupingDocument, expected);
+}
+
+TEST_F(ColladaRoundTripTest, NamesRepeatedOrNameSpacedAsMergedScenesLeaveThem)
+{
+    DaeTally expected{.nodes = 4, .meshes = 2, .polygons = 2, .triangles = 2, .vertices = 6, .materials = 2,
+                      .textures = 2, .positions = 7.0};
+    RoundTripEachWay(kMergedNamesDocument, expected);
 }
