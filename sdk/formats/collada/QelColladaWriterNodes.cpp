@@ -127,7 +127,10 @@ QelString QelColladaWriter::NodeSid(QelNode* node)
 
 xmlNode* QelColladaWriter::ExportNode(xmlNode* parent, QelNode* node)
 {
-    xmlNode* element = QelColladaAddChild(parent, "node");
+    // A node's children come before its extras, as the schema orders a node's content.
+    xmlNode* extra = parent ? QelColladaFindChild(parent, "extra") : nullptr;
+    xmlNode* element = extra ? xmlAddPrevSibling(extra, xmlNewNode(nullptr, reinterpret_cast<const xmlChar*>("node")))
+                             : QelColladaAddChild(parent, "node");
     if (!element) return nullptr;
     const QelString name = node->GetName();
     QelColladaSetAttribute(element, "name", OriginalName(node));

@@ -247,6 +247,29 @@ public:
         return repeated;
     }
 
+    // The nodes whose children are out of the schema's order: transforms, instances, nodes, extras.
+    static std::vector<std::string> NodesOutOfOrder(xmlNode* element)
+    {
+        std::vector<std::string> out;
+        std::vector<xmlNode*> pending{element};
+        while (!pending.empty()) {
+            xmlNode* current = pending.back();
+            pending.pop_back();
+            int last = 0;
+            bool ordered = true;
+            for (const std::string& name : ChildNames(current)) {
+                const int rank = name == "extra" ? 3 : name == "node" ? 2 : name.rfind("instance_", 0) == 0 ? 1 : 0;
+                ordered = ordered && rank >= last;
+                last = std::max(last, rank);
+            }
+            if (!ordered && std::string(reinterpret_cast<const char*>(current->name)) == "node")
+                out.push_back(Attr(current, "name"));
+            for (xmlNode* child = current->children; child; child = child->next)
+                if (child->type == XML_ELEMENT_NODE) pending.push_back(child);
+        }
+        return out;
+    }
+
     // Reads the document, checks what it holds, writes it and reads it back; the tallies of both reads.
     void RoundTrip(const std::string& document, const DaeTally& expected, DaeWriterOptions options)
     {
@@ -258,6 +281,7 @@ public:
         const std::string held = Fingerprint(scene, !options.singleMatrix);
         ASSERT_NE(Export(options), "<failed>");
         EXPECT_EQ(RepeatedIds(xmlDocGetRootElement(this->document)), std::vector<std::string>{});
+        EXPECT_EQ(NodesOutOfOrder(xmlDocGetRootElement(this->document)), std::vector<std::string>{});
         ReadBack();
         const DaeTally again = Tally(back);
         DaeTally wanted = first;
