@@ -882,7 +882,9 @@ const std::string kGroupingDocument = std::string(kHead) + R"dae(
 <asset><unit meter="0.3048" name="foot"/><up_axis>Y_UP</up_axis></asset>
 <library_images><image id="dirt"><init_from>C:\maps\dirt.png</init_from></image><image id="glow"><init_from>glow.png</init_from></image></library_images>
 <library_effects><effect id="stone-fx"><profile_COMMON><technique sid="t"><phong><emission><texture texture="glow" texcoord="UV0"/></emission>
- <ambient><texture texture="dirt" texcoord="UV0"/></ambient><diffuse><color>0.5 0.4 0.3 1</color></diffuse></phong></technique></profile_COMMON></effect>
+ <ambient><texture texture="dirt" texcoord="UV0"/></ambient><diffuse><color>0.5 0.4 0.3 1</color></diffuse>
+ <specular><texture texture="dirt" texcoord="UV0"/></specular><reflective><texture texture="glow" texcoord="UV0"/></reflective>
+ <transparent opaque="RGB_ZERO"><texture texture="glow" texcoord="UV0"/></transparent></phong></technique></profile_COMMON></effect>
  <effect id="lit-fx"><profile_COMMON><technique sid="t"><lambert><emission><color>0.1 0.2 0.3 1</color></emission><ambient><color>0.3 0.3 0.3 1</color></ambient>
  <diffuse><color>0.9 0.9 0.9 1</color></diffuse></lambert></technique></profile_COMMON></effect></library_effects>
 <library_materials><material id="stone" name="stone"><instance_effect url="#stone-fx"/></material><material id="lit" name="lit"><instance_effect url="#lit-fx"/></material></library_materials>
@@ -924,6 +926,18 @@ const std::string kMergedNamesDocument = std::string(kHead) + R"dae(
  <node id="a" name="chars:hero"><instance_geometry url="#g"><bind_material><technique_common><instance_material symbol="m" target="#m1"/></technique_common></bind_material></instance_geometry>
   <node id="b1" name="part"><translate>1 0 0</translate></node><node id="b2" name="part"><translate>2 0 0</translate></node></node>
  <node id="c" name="chars:villain"><instance_geometry url="#h"><bind_material><technique_common><instance_material symbol="m" target="#m2"/></technique_common></bind_material></instance_geometry></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
+// Placements that a translate, rotate and scale stack holds only through a whole matrix: a mirror,
+// a scale under a turned parent, and a node rotated about two axes at once.
+const std::string kMatrixDocument = std::string(kHead) + R"dae(
+<asset><unit meter="1"/><up_axis>Y_UP</up_axis></asset>
+<library_visual_scenes><visual_scene id="s">
+ <node id="mirror" name="mirror"><matrix>-1 0 0 1 0 1 0 2 0 0 1 3 0 0 0 1</matrix></node>
+ <node id="turned" name="turned"><rotate>0 0 1 30</rotate>
+  <node id="stretched" name="stretched"><scale>3 1 1</scale><node id="leaf" name="leaf"><translate>1 1 0</translate></node></node></node>
+ <node id="tilted" name="tilted"><rotate>0.6 0.8 0 50</rotate><scale>1 2 3</scale></node>
 </visual_scene></library_visual_scenes>
 <scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
 
@@ -1038,4 +1052,10 @@ TEST_F(ColladaRoundTripTest, NamesRepeatedOrNameSpacedAsMergedScenesLeaveThem)
     DaeTally expected{.nodes = 4, .meshes = 2, .polygons = 2, .triangles = 2, .vertices = 6, .materials = 2,
                       .textures = 2, .positions = 7.0};
     RoundTripEachWay(kMergedNamesDocument, expected);
+}
+
+TEST_F(ColladaRoundTripTest, PlacementsOnlyAMatrixHolds)
+{
+    DaeTally expected{.nodes = 5};
+    RoundTripEachWay(kMatrixDocument, expected);
 }
