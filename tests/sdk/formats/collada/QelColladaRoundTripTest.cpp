@@ -208,7 +208,9 @@ public:
         };
         const QelGlobalSettings* settings = in->GetGlobalSettings();
         lines.push_back("unit " + Fixed(settings->GetSystemUnit().GetScaleFactor()) + " up " +
-                        std::to_string(settings->GetAxisSystem().GetUpAxis() * settings->GetAxisSystem().GetUpSign()));
+                        std::to_string(settings->GetAxisSystem().GetUpAxis() * settings->GetAxisSystem().GetUpSign()) +
+                        " ambient " + Fixed(QelDouble3(settings->GetAmbientColor()[0], settings->GetAmbientColor()[1],
+                                                       settings->GetAmbientColor()[2])));
         walk(in->GetRootNode(), 0);
         std::vector<std::string> curves;
         for (QelAnimCurve* curve : AllIn<QelAnimCurve>(in)) {
@@ -941,6 +943,26 @@ const std::string kMatrixDocument = std::string(kHead) + R"dae(
 </visual_scene></library_visual_scenes>
 <scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
 
+// One animation per node holding a sampler and channel for each animated value, as some exporters
+// write them, on a node whose id is not its name; keys at negative and late times.
+const std::string kChannelsDocument = std::string(kHead) + R"dae(
+<asset><unit meter="1"/><up_axis>Y_UP</up_axis></asset>
+<library_animations><animation id="Ball-anim">
+ <source id="t-in"><float_array id="t-in-a" count="3">-0.5 1 4</float_array><technique_common><accessor source="#t-in-a" count="3"><param name="TIME" type="float"/></accessor></technique_common></source>
+ <source id="tx-out"><float_array id="tx-out-a" count="3">0 2 0</float_array><technique_common><accessor source="#tx-out-a" count="3"><param name="X" type="float"/></accessor></technique_common></source>
+ <source id="ty-out"><float_array id="ty-out-a" count="3">1 5 1</float_array><technique_common><accessor source="#ty-out-a" count="3"><param name="Y" type="float"/></accessor></technique_common></source>
+ <source id="rz-out"><float_array id="rz-out-a" count="3">0 90 270</float_array><technique_common><accessor source="#rz-out-a" count="3"><param name="ANGLE" type="float"/></accessor></technique_common></source>
+ <source id="k-int"><Name_array id="k-int-a" count="3">LINEAR STEP LINEAR</Name_array><technique_common><accessor source="#k-int-a" count="3"><param name="INTERPOLATION" type="name"/></accessor></technique_common></source>
+ <sampler id="tx-s"><input semantic="INPUT" source="#t-in"/><input semantic="OUTPUT" source="#tx-out"/><input semantic="INTERPOLATION" source="#k-int"/></sampler>
+ <sampler id="ty-s"><input semantic="INPUT" source="#t-in"/><input semantic="OUTPUT" source="#ty-out"/><input semantic="INTERPOLATION" source="#k-int"/></sampler>
+ <sampler id="rz-s"><input semantic="INPUT" source="#t-in"/><input semantic="OUTPUT" source="#rz-out"/></sampler>
+ <channel source="#tx-s" target="node-Ball/translate.X"/><channel source="#ty-s" target="node-Ball/translate.Y"/><channel source="#rz-s" target="node-Ball/rotateZ.ANGLE"/>
+</animation></library_animations>
+<library_visual_scenes><visual_scene id="s">
+ <node id="node-Ball" name="Ball"><translate sid="translate">0 1 0</translate><rotate sid="rotateZ">0 0 1 0</rotate></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
 } // namespace
 
 TEST_F(ColladaRoundTripTest, DccToolDocument)
@@ -1058,4 +1080,10 @@ TEST_F(ColladaRoundTripTest, PlacementsOnlyAMatrixHolds)
 {
     DaeTally expected{.nodes = 5};
     RoundTripEachWay(kMatrixDocument, expected);
+}
+
+TEST_F(ColladaRoundTripTest, OneAnimationOfSeveralChannels)
+{
+    DaeTally expected{.nodes = 1, .curves = 3, .keys = 9};
+    RoundTripEachWay(kChannelsDocument, expected);
 }
