@@ -233,6 +233,7 @@ bool QelColladaWriter::PrepareScene(QelScene* scene)
     PrepareNodes(scene->GetRootNode());
     if (mSingleMatrix && scene->GetRootNode())
         scene->GetRootNode()->FlattenPivotsAndAnimation(1.0 / mFramePeriod.GetSeconds(), false, true, false);
+    RememberMaterialTextures(scene);
     QelMaterialConverter converter(mManager, mStatus);
     converter.AssignTexturesToLayerElements(scene);
 

@@ -105,6 +105,12 @@ public:
     xmlNode* ExportEffect(QelSurfaceMaterial* material, const QelString& effectId);
     bool ExportTextures(QelMesh* mesh);
     bool ExportTexture(xmlNode* materialElement, QelTexture* texture, const QelString& imageId, int layer, int channel);
+    // Places the file textures the material's channels held before the texture pass in its effect,
+    // drawn with the geometry's layer of their UV set: the pass moves a material's textures into
+    // the layers of its node's geometry, which for a geometry several nodes hold are those of the
+    // first node only, and takes them off every material.
+    bool ExportConnectedTextures(xmlNode* materialElement, QelSurfaceMaterial* material, const QelGeometry* geometry);
+    void RememberMaterialTextures(QelScene* scene);
     xmlNode* CreateTextureElement(QelTexture* texture, const QelString& imageId, int layer);
     QelString ExportImage(QelFileTexture* texture);
     void ExportParamValue(QelProperty& property, xmlNode* parent);
@@ -211,6 +217,8 @@ private:
     // The names of nodes, materials, textures, lights and cameras before the name conversion,
     // which makes them unique by suffixes for the ids: the elements' "name" keeps the name.
     std::map<const QelObject*, QelString> mOriginalNames;
+    // (texture channel row, file texture) of every material's channels before the texture pass.
+    std::map<const QelObject*, std::vector<std::pair<int, QelFileTexture*>>> mMaterialTextures;
     bool mTriangulate = false;
     bool mSingleMatrix = false;
     QelTime mFramePeriod;

@@ -280,7 +280,8 @@ bool QelColladaWriter::ExportNodeAttribute(xmlNode* target, QelNode* node)
     if (shared) {
         url = shared->url;
         for (int j = 0; j < materialCount; ++j)
-            if (QelSurfaceMaterial* material = QelCast<QelSurfaceMaterial>(node->GetMaterial(j))) ExportMaterial(material);
+            if (QelSurfaceMaterial* material = QelCast<QelSurfaceMaterial>(node->GetMaterial(j)))
+                SetStatusFlag(ExportConnectedTextures(ExportMaterial(material), material, object));
     } else {
         xmlNode* geometry = ExportGeometry(node);
         if (!geometry) return false;

@@ -909,13 +909,15 @@ const std::string kGroupingDocument = std::string(kHead) + R"dae(
 <scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
 
 // Names as merged scenes leave them: two materials and two images of one name, nodes whose names
-// hold a name-space separator, and two nodes of one name under one parent.
+// hold a name-space separator, and two nodes of one name under one parent; a geometry two nodes
+// instance, each with a material of its own texture.
 const std::string kMergedNamesDocument = std::string(kHead) + R"dae(
 <asset><unit meter="1"/><up_axis>Y_UP</up_axis></asset>
 <library_images><image id="i1" name="tex"><init_from>a.png</init_from></image><image id="i2" name="tex"><init_from>b.png</init_from></image></library_images>
 <library_effects><effect id="e1"><profile_COMMON><technique sid="t"><lambert><diffuse><texture texture="i1" texcoord="UV"/></diffuse></lambert></technique></profile_COMMON></effect>
  <effect id="e2"><profile_COMMON><technique sid="t"><lambert><diffuse><texture texture="i2" texcoord="UV"/></diffuse></lambert></technique></profile_COMMON></effect></library_effects>
-<library_materials><material id="m1" name="Material"><instance_effect url="#e1"/></material><material id="m2" name="Material"><instance_effect url="#e2"/></material></library_materials>
+<library_materials><material id="m1" name="Material"><instance_effect url="#e1"/></material><material id="m2" name="Material"><instance_effect url="#e2"/></material>
+ <material id="Material__25-material" name="Material #25"><instance_effect url="#e1"/></material></library_materials>
 <library_geometries><geometry id="g" name="g"><mesh><source id="g-p"><float_array id="g-pa" count="9">0 0 0 1 0 0 0 1 0</float_array><technique_common><accessor source="#g-pa" count="3" stride="3"/></technique_common></source>
   <source id="g-t"><float_array id="g-ta" count="6">0 0 1 0 0 1</float_array><technique_common><accessor source="#g-ta" count="3" stride="2"/></technique_common></source>
   <vertices id="g-v"><input semantic="POSITION" source="#g-p"/></vertices>
@@ -926,7 +928,7 @@ const std::string kMergedNamesDocument = std::string(kHead) + R"dae(
   <triangles count="1" material="m"><input semantic="VERTEX" source="#h-v" offset="0"/><input semantic="TEXCOORD" source="#h-t" offset="1" set="0"/><p>0 0 1 1 2 2</p></triangles></mesh></geometry></library_geometries>
 <library_visual_scenes><visual_scene id="s">
  <node id="a" name="chars:hero"><instance_geometry url="#g"><bind_material><technique_common><instance_material symbol="m" target="#m1"/></technique_common></bind_material></instance_geometry>
-  <node id="b1" name="part"><translate>1 0 0</translate></node><node id="b2" name="part"><translate>2 0 0</translate></node></node>
+  <node id="b1" name="part"><translate>1 0 0</translate><instance_geometry url="#h"><bind_material><technique_common><instance_material symbol="m" target="#Material__25-material"/></technique_common></bind_material></instance_geometry></node><node id="b2" name="part"><translate>2 0 0</translate></node></node>
  <node id="c" name="chars:villain"><instance_geometry url="#h"><bind_material><technique_common><instance_material symbol="m" target="#m2"/></technique_common></bind_material></instance_geometry></node>
 </visual_scene></library_visual_scenes>
 <scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
@@ -960,6 +962,26 @@ const std::string kChannelsDocument = std::string(kHead) + R"dae(
 </animation></library_animations>
 <library_visual_scenes><visual_scene id="s">
  <node id="node-Ball" name="Ball"><translate sid="translate">0 1 0</translate><rotate sid="rotateZ">0 0 1 0</rotate></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
+// A modeller's full transform stack with pivots, joint orients and rotate axes, animated on one
+// rotation, and a joint chain below it.
+const std::string kPivotsDocument = std::string(kHead) + R"dae(
+<asset><unit meter="0.01"/><up_axis>Y_UP</up_axis></asset>
+<library_animations><animation id="arm-ry"><source id="ry-in"><float_array id="ry-in-a" count="2">0 1</float_array><technique_common><accessor source="#ry-in-a" count="2"><param name="TIME" type="float"/></accessor></technique_common></source>
+ <source id="ry-out"><float_array id="ry-out-a" count="2">10 80</float_array><technique_common><accessor source="#ry-out-a" count="2"><param name="ANGLE" type="float"/></accessor></technique_common></source>
+ <sampler id="ry-s"><input semantic="INPUT" source="#ry-in"/><input semantic="OUTPUT" source="#ry-out"/></sampler><channel source="#ry-s" target="arm/rotateY.ANGLE"/></animation></library_animations>
+<library_visual_scenes><visual_scene id="s">
+ <node id="arm" name="arm" type="JOINT"><translate sid="translate">1 2 3</translate>
+  <translate sid="rotatePivotTranslation">0.5 0 0</translate><translate sid="rotatePivot">1 1 0</translate>
+  <rotate sid="jointOrientZ">0 0 1 15</rotate><rotate sid="jointOrientY">0 1 0 0</rotate><rotate sid="jointOrientX">1 0 0 5</rotate>
+  <rotate sid="rotateZ">0 0 1 20</rotate><rotate sid="rotateY">0 1 0 10</rotate><rotate sid="rotateX">1 0 0 30</rotate>
+  <rotate sid="rotateAxisX">1 0 0 12</rotate><translate sid="rotatePivotInverse">-1 -1 0</translate>
+  <translate sid="scalePivotTranslation">0 0.25 0</translate><translate sid="scalePivot">0 2 0</translate>
+  <scale sid="scale">1 1.5 2</scale><translate sid="scalePivotInverse">0 -2 0</translate>
+  <node id="forearm" name="forearm" type="JOINT"><translate sid="translate">4 0 0</translate><rotate sid="jointOrientZ">0 0 1 -30</rotate>
+   <node id="hand" name="hand" type="JOINT"><translate sid="translate">3 0 0</translate></node></node></node>
 </visual_scene></library_visual_scenes>
 <scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
 
@@ -1086,4 +1108,10 @@ TEST_F(ColladaRoundTripTest, OneAnimationOfSeveralChannels)
 {
     DaeTally expected{.nodes = 1, .curves = 3, .keys = 9};
     RoundTripEachWay(kChannelsDocument, expected);
+}
+
+TEST_F(ColladaRoundTripTest, PivotsJointOrientsAndRotateAxes)
+{
+    DaeTally expected{.nodes = 3, .curves = 1, .keys = 2};
+    RoundTripEachWay(kPivotsDocument, expected);
 }
