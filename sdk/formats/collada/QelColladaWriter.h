@@ -164,6 +164,8 @@ private:
     QelString NodeId(QelNode* node);
     // The name an object had before the name conversion (its name when it had none then).
     QelString OriginalName(const QelObject* object) const;
+    // The name as an item of a list that white space separates: its white space made underscores.
+    static QelString ListItem(QelString name);
     // The sid a node's element is written with and its skins name it by: its name without white space.
     static QelString NodeSid(QelNode* node);
     // The animations of one take: those of the nodes below root, and their clip.

@@ -116,13 +116,17 @@ QelString QelColladaWriter::NodeId(QelNode* node)
     return id;
 }
 
+QelString QelColladaWriter::ListItem(QelString name)
+{
+    for (size_t i = 0; i < size_t(name.Length()); ++i)
+        if (name[i] == ' ' || name[i] == '\t' || name[i] == '\n' || name[i] == '\r') name[i] = '_';
+    return name;
+}
+
 QelString QelColladaWriter::NodeSid(QelNode* node)
 {
     // Skins name their joints by sid in a list that white space separates: a sid holds none.
-    QelString sid = node->GetName();
-    for (size_t i = 0; i < size_t(sid.Length()); ++i)
-        if (sid[i] == ' ' || sid[i] == '\t' || sid[i] == '\n' || sid[i] == '\r') sid[i] = '_';
-    return sid;
+    return ListItem(node->GetName());
 }
 
 xmlNode* QelColladaWriter::ExportNode(xmlNode* parent, QelNode* node)

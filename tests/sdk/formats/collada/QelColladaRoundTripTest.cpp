@@ -168,6 +168,20 @@ public:
                 QelMesh* mesh = QelCast<QelMesh>(attribute);
                 if (!mesh || !seen.insert(mesh).second) continue;
                 line += " mesh";
+                for (int b = 0; b < mesh->GetDeformerCount(kQelDeformerBlendShape); ++b) {
+                    QelBlendShape* blendShape = static_cast<QelBlendShape*>(mesh->GetDeformer(b, kQelDeformerBlendShape));
+                    for (int c = 0; c < blendShape->GetBlendShapeChannelCount(); ++c) {
+                        QelBlendShapeChannel* channel = blendShape->GetBlendShapeChannel(c);
+                        line += " channel " + Fixed(channel->DeformPercent.Get<double>()) + " targets";
+                        for (int t = 0; t < channel->GetTargetShapeCount(); ++t) {
+                            double sum = 0.0;
+                            QelShape* shape = channel->GetTargetShape(t);
+                            for (int i = 0; i < shape->GetControlPointsCount(); ++i)
+                                sum += shape->GetControlPointAt(i).x + shape->GetControlPointAt(i).y + shape->GetControlPointAt(i).z;
+                            line += " " + Fixed(sum);
+                        }
+                    }
+                }
                 std::set<std::string> corners;
                 QelLayerElementMaterial* materials = mesh->GetLayer(0) ? mesh->GetLayer(0)->GetMaterials() : nullptr;
                 for (int p = 0; p < mesh->GetPolygonCount(); ++p)
