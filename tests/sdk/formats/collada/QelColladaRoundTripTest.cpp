@@ -164,10 +164,27 @@ public:
                             Fixed(light->Color.Get<QelDouble3>()) + " " + Fixed(light->Intensity.Get<double>()) + " " +
                             Fixed(light->OuterAngle.Get<double>()) + " decay " + std::to_string(light->DecayType.Get<int>());
                 if (QelCamera* camera = QelCast<QelCamera>(attribute))
-                    line += " camera " + std::to_string(camera->CameraProjectionType.Get<int>());
+                    line += " camera " + std::to_string(camera->CameraProjectionType.Get<int>()) + " " +
+                            Fixed(camera->NearPlane.Get<double>()) + " " + Fixed(camera->FarPlane.Get<double>()) + " " +
+                            Fixed(camera->FieldOfView.Get<double>()) + " " + Fixed(camera->OrthoZoom.Get<double>());
                 QelMesh* mesh = QelCast<QelMesh>(attribute);
                 if (!mesh || !seen.insert(mesh).second) continue;
                 line += " mesh";
+                for (int d = 0; d < mesh->GetDeformerCount(kQelDeformerSkin); ++d) {
+                    QelSkin* skin = static_cast<QelSkin*>(mesh->GetDeformer(d, kQelDeformerSkin));
+                    for (int c = 0; c < skin->GetClusterCount(); ++c) {
+                        QelCluster* cluster = skin->GetCluster(c);
+                        double weights = 0.0;
+                        for (int i = 0; i < cluster->GetIndexCount(); ++i)
+                            weights += cluster->GetIndexes()[i] * cluster->GetWeights()[i];
+                        double bind = 0.0;
+                        const QelAffineMatrix link = cluster->GetTransformLinkMatrix();
+                        const QelAffineMatrix transform = cluster->GetTransformMatrix();
+                        for (int i = 0; i < 16; ++i) bind += link.data[i] + transform.data[i];
+                        line += std::string(" cluster ") + (cluster->GetLink() ? cluster->GetLink()->GetName() : "-") + " " +
+                                std::to_string(cluster->GetIndexCount()) + " " + Fixed(weights) + " " + Fixed(bind);
+                    }
+                }
                 for (int b = 0; b < mesh->GetDeformerCount(kQelDeformerBlendShape); ++b) {
                     QelBlendShape* blendShape = static_cast<QelBlendShape*>(mesh->GetDeformer(b, kQelDeformerBlendShape));
                     for (int c = 0; c < blendShape->GetBlendShapeChannelCount(); ++c) {
