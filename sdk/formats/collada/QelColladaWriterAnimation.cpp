@@ -307,7 +307,7 @@ bool QelColladaWriter::ExportNodeAnimation(QelNode* node, xmlNode* animation)
                           QelColladaDoubleText(QelTime(period).GetSeconds()) + " seconds.");
         }
         QelNode* parent = node->GetParent();
-        for (int64_t t = start; t <= stop; t += period) {
+        auto sample = [&](int64_t t) {
             const QelTime time(t);
             const QelAffineMatrix global = node->EvaluateGlobalTransform(time, 1);
             QelAffineMatrix local = global;
@@ -315,8 +315,16 @@ bool QelColladaWriter::ExportNodeAnimation(QelNode* node, xmlNode* animation)
             times.push_back(time.GetSeconds());
             names.emplace_back("LINEAR");
             matrices.push_back(local);
+        };
+        int64_t last = start;
+        for (int64_t t = start; t <= stop; t += period) {
+            sample(t);
+            last = t;
             if (uint64_t(stop) - uint64_t(t) < uint64_t(period)) break;
         }
+        // A span that does not start on a frame ends between two: its last key is sampled too, or
+        // the animation would stop short of its end pose.
+        if (start <= stop && last < stop) sample(stop);
         QelColladaAddFloatSource(inner, name + "-Matrix-animation-input", {QelString("TIME")}, times);
         QelColladaAddAffineMatrixSource(inner, name + "-Matrix-animation-output-transform", matrices);
         QelColladaAddNameSource(inner, name + "-Interpolations", names, "name");

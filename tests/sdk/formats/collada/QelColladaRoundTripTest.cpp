@@ -3,6 +3,7 @@
 #include "QelColladaWriterTestSupport.h"
 
 #include "sdk/geometry/QelLine.h"
+#include "sdk/scene/QelDisplayLayer.h"
 
 #include <functional>
 #include <set>
@@ -131,7 +132,11 @@ public:
         std::function<void(QelNode*, int)> walk = [&](QelNode* node, int depth) {
             std::string line = std::string(size_t(depth), ' ') + node->GetName();
             const QelAffineMatrix& global = node->EvaluateGlobalTransform(QelTime(0));
-            line += " at " + Fixed(QelDouble3(global.Get(3, 0), global.Get(3, 1), global.Get(3, 2)));
+            line += " at " + Fixed(QelDouble3(global.Get(3, 0), global.Get(3, 1), global.Get(3, 2))) + " x " +
+                    Fixed(QelDouble3(global.Get(0, 0), global.Get(0, 1), global.Get(0, 2)));
+            line += " visibility " + Fixed(node->Visibility.Get<double>());
+            if (node->GetDestinationObjectCount<QelDisplayLayer>() > 0)
+                line += std::string(" layer ") + node->GetDestinationObject<QelDisplayLayer>(0)->GetName();
             for (int m = 0; m < node->GetMaterialCount(); ++m) {
                 QelObject* object = node->GetMaterial(m);
                 line += std::string(" material ") + object->GetName();
@@ -243,6 +248,26 @@ public:
                         " ambient " + Fixed(QelDouble3(settings->GetAmbientColor()[0], settings->GetAmbientColor()[1],
                                                        settings->GetAmbientColor()[2])));
         walk(in->GetRootNode(), 0);
+        // Where each take leaves every node at its end, a second in.
+        std::vector<std::string> poses;
+        QelAnimStack* current = in->GetCurrentAnimationStack();
+        for (QelAnimStack* stack : AllIn<QelAnimStack>(in)) {
+            in->SetCurrentAnimationStack(stack);
+            std::string pose = std::string("take ") + stack->GetName();
+            std::function<void(QelNode*)> place = [&](QelNode* node) {
+                QelTime time;
+                time.SetSeconds(1.0);
+                const QelAffineMatrix& global = node->EvaluateGlobalTransform(time);
+                pose += std::string(" ") + node->GetName() + " " +
+                        Fixed(QelDouble3(global.Get(3, 0), global.Get(3, 1), global.Get(3, 2)));
+                for (int i = 0; i < node->GetChildCount(); ++i) place(node->GetChild(i));
+            };
+            place(in->GetRootNode());
+            poses.push_back(pose);
+        }
+        in->SetCurrentAnimationStack(current);
+        std::sort(poses.begin(), poses.end());
+        lines.insert(lines.end(), poses.begin(), poses.end());
         std::vector<std::string> curves;
         for (QelAnimCurve* curve : AllIn<QelAnimCurve>(in)) {
             if (curve->KeyGetCount() == 0) continue;
