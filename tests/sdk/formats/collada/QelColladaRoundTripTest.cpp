@@ -959,7 +959,8 @@ const std::string kGroupingDocument = std::string(kHead) + R"dae(
 <library_visual_scenes><visual_scene id="s">
  <node id="group" name="group"><translate>1 2 3</translate>
   <instance_geometry url="#g1"><bind_material><technique_common><instance_material symbol="m" target="#stone"/></technique_common></bind_material></instance_geometry>
-  <instance_geometry url="#g2"><bind_material><technique_common><instance_material symbol="m" target="#lit"/></technique_common></bind_material></instance_geometry></node>
+  <instance_geometry url="#g2"><bind_material><technique_common><instance_material symbol="m" target="#lit"/></technique_common></bind_material></instance_geometry>
+  <extra><technique profile="FCOLLADA"><visibility>0</visibility></technique></extra></node>
  <node id="rig" name="rig"><translate>0 0 9</translate><instance_camera url="#c1"/><instance_geometry url="#g1"/></node>
 </visual_scene></library_visual_scenes>
 <scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
