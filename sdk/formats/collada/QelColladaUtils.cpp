@@ -588,6 +588,24 @@ QelString QelColladaDecodeUri(const char* text)
     return result;
 }
 
+QelString QelColladaEncodeUri(const char* text)
+{
+    QelString result;
+    if (!text) return result;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        // Bytes past ASCII stay as they are: XML carries them, and readers take them as UTF-8.
+        const bool escaped = *p <= ' ' || *p == 0x7F || std::strchr("\"#%<>?[]^`{}", *p) != nullptr;
+        if (!escaped) {
+            result += char(*p);
+            continue;
+        }
+        const char escape[4] = {'%', kHex[*p >> 4], kHex[*p & 15], 0};
+        result += escape;
+    }
+    return result;
+}
+
 // ---- Sources ---------------------------------------------------------------------------------------
 
 void QelColladaText::Take(xmlNode* element)

@@ -151,6 +151,9 @@ int64_t QelColladaReadTokenList(const char* text, QelString* out, int64_t capaci
                                 int lead, int group, int tuple, const QelString& fill);
 // Every "%" escape replaced by its byte; empty for a malformed escape.
 QelString QelColladaDecodeUri(const char* text);
+// The path as URI text: blanks, control bytes, "%" and the other bytes a URI may not hold become
+// "%" escapes, so a reader that takes the first word gets the whole path back.
+QelString QelColladaEncodeUri(const char* text);
 
 // ---- Texts and sources -----------------------------------------------------------------------------
 // The text of one element for sequential parsing: text points at the element's own text (or at

@@ -23,10 +23,14 @@
 #include "sdk/object/QelProperty.h"
 #include "sdk/object/QelStatus.h"
 #include "sdk/scene/QelAxisSystem.h"
+#include "sdk/scene/QelCamera.h"
 #include "sdk/scene/QelGlobalSettings.h"
+#include "sdk/scene/QelLight.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
 #include "sdk/scene/QelSystemUnit.h"
+#include "sdk/shading/QelSurfaceMaterial.h"
+#include "sdk/shading/QelTexture.h"
 
 #include <libxml/globals.h>
 #include <libxml/xmlsave.h>
@@ -191,14 +195,45 @@ bool QelColladaWriter::Save()
     return ok;
 }
 
+QelString QelColladaWriter::OriginalName(const QelObject* object) const
+{
+    const auto found = mOriginalNames.find(object);
+    return found != mOriginalNames.end() ? found->second : QelString(object->GetName());
+}
+
 bool QelColladaWriter::PrepareScene(QelScene* scene)
 {
     if (!scene) return false;
+    mNodeIds.clear();
+    mTakenNodeIds.clear();
+    mOriginalNames.clear();
+    std::vector<QelNode*> nodes;
+    if (scene->GetRootNode()) nodes.push_back(scene->GetRootNode());
+    while (!nodes.empty()) {
+        QelNode* node = nodes.back();
+        nodes.pop_back();
+        mOriginalNames[node] = node->GetName();
+        for (int i = 0; i < node->GetChildCount(); ++i) nodes.push_back(node->GetChild(i));
+    }
+    const QelProperty& objects = scene->GetRootProperty();
+    const QelClassId* const named[] = {&QelLight::ClassId, &QelCamera::ClassId, &QelSurfaceMaterial::ClassId,
+                                       &QelTexture::ClassId};
+    for (const QelClassId* kind : named)
+        for (int i = 0; i < objects.GetSourceObjectCount(*kind); ++i) {
+            const QelObject* object = objects.GetSourceObject(*kind, i);
+            mOriginalNames[object] = object->GetName();
+        }
     QelSceneNameConverter names(scene);
     names.Convert(17);
+    mWrittenAttributes.clear();
+    // Lights, cameras and materials are written with their names as ids.
+    for (const QelClassId* kind : {named[0], named[1], named[2]})
+        for (int i = 0; i < objects.GetSourceObjectCount(*kind); ++i)
+            mTakenNodeIds.insert(objects.GetSourceObject(*kind, i)->GetName());
     PrepareNodes(scene->GetRootNode());
     if (mSingleMatrix && scene->GetRootNode())
         scene->GetRootNode()->FlattenPivotsAndAnimation(1.0 / mFramePeriod.GetSeconds(), false, true, false);
+    RememberMaterialTextures(scene);
     QelMaterialConverter converter(mManager, mStatus);
     converter.AssignTexturesToLayerElements(scene);
 

@@ -13,6 +13,8 @@
 #include "sdk/formats/native/QelWriter.h"
 
 #include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 struct _xmlNode;
@@ -103,6 +105,12 @@ public:
     xmlNode* ExportEffect(QelSurfaceMaterial* material, const QelString& effectId);
     bool ExportTextures(QelMesh* mesh);
     bool ExportTexture(xmlNode* materialElement, QelTexture* texture, const QelString& imageId, int layer, int channel);
+    // Places the file textures the material's channels held before the texture pass in its effect,
+    // drawn with the geometry's layer of their UV set: the pass moves a material's textures into
+    // the layers of its node's geometry, which for a geometry several nodes hold are those of the
+    // first node only, and takes them off every material.
+    bool ExportConnectedTextures(xmlNode* materialElement, QelSurfaceMaterial* material, const QelGeometry* geometry);
+    void RememberMaterialTextures(QelScene* scene);
     xmlNode* CreateTextureElement(QelTexture* texture, const QelString& imageId, int layer);
     QelString ExportImage(QelFileTexture* texture);
     void ExportParamValue(QelProperty& property, xmlNode* parent);
@@ -150,8 +158,14 @@ private:
     QelAnimCurve* ChannelCurve(QelProperty& property, const char* channel, QelAnimLayer* layer = nullptr);
     // True when the channel has a key in any take written.
     bool IsChannelAnimated(QelProperty& property, const char* channel);
-    // The id a node's element is written with, which animation channels target.
-    static QelString NodeId(QelNode* node);
+    // The id a node's element is written with, which animation channels target: its "COLLADA_ID"
+    // when no node written before took it (the nodes of a library node instanced twice share one),
+    // else its name, which the name conversion made unique. Fixed for the node on the first ask.
+    QelString NodeId(QelNode* node);
+    // The name an object had before the name conversion (its name when it had none then).
+    QelString OriginalName(const QelObject* object) const;
+    // The name as an item of a list that white space separates: its white space made underscores.
+    static QelString ListItem(QelString name);
     // The sid a node's element is written with and its skins name it by: its name without white space.
     static QelString NodeSid(QelNode* node);
     // The animations of one take: those of the nodes below root, and their clip.
@@ -192,6 +206,21 @@ private:
     std::map<const QelGeometry*, WrittenGeometry> mWrittenGeometries;
     // (name, mesh) of every morph target, filled by ExportMorph.
     std::vector<std::pair<QelString, QelMesh*>> mMorphTargets;
+    std::map<const QelNode*, QelString> mNodeIds;
+    // Ids no node may take: those of nodes given one, and the names lights, cameras and materials
+    // are written with as ids.
+    std::set<std::string> mTakenNodeIds;
+    // Lights and cameras written: a second node holding one instances the same element.
+    std::set<const QelObject*> mWrittenAttributes;
+    // Attributes whose animation the take being written holds, and whether the node being
+    // animated is the first holder of its attribute, which alone writes the attribute's curves.
+    std::set<const QelObject*> mAnimatedAttributes;
+    bool mAnimateAttribute = true;
+    // The names of nodes, materials, textures, lights and cameras before the name conversion,
+    // which makes them unique by suffixes for the ids: the elements' "name" keeps the name.
+    std::map<const QelObject*, QelString> mOriginalNames;
+    // (texture channel row, file texture) of every material's channels before the texture pass.
+    std::map<const QelObject*, std::vector<std::pair<int, QelFileTexture*>>> mMaterialTextures;
     bool mTriangulate = false;
     bool mSingleMatrix = false;
     QelTime mFramePeriod;

@@ -233,12 +233,16 @@ bool QelColladaWriter::ExportTakeAnimations(QelNode* root)
     // Depth first, a node before its children, on a stack of our own: hierarchies can be deep.
     std::vector<QelNode*> pending;
     if (root) pending.push_back(root);
+    mAnimatedAttributes.clear();
     while (!pending.empty()) {
         QelNode* node = pending.back();
         pending.pop_back();
         QelNodeAttribute* attribute = node->GetNodeAttribute();
-        if (QelLegacyAnim::IsObjectAnimated(node) ||
-            (attribute && (QelLegacyAnim::IsObjectAnimated(attribute) || DwAnimHasAnimatedBlendShapes(attribute)))) {
+        // An attribute several nodes hold is written once, and so are its curves.
+        mAnimateAttribute = attribute &&
+                            (QelLegacyAnim::IsObjectAnimated(attribute) || DwAnimHasAnimatedBlendShapes(attribute)) &&
+                            mAnimatedAttributes.insert(attribute).second;
+        if (QelLegacyAnim::IsObjectAnimated(node) || mAnimateAttribute) {
             xmlNode* animation = QelColladaAddChild(Library(mAnimations, "library_animations"), "animation");
             const QelString id = QelString(node->GetName()) + mIdSuffix + "-anim";
             QelColladaSetAttribute(animation, "id", id);
@@ -303,7 +307,7 @@ bool QelColladaWriter::ExportNodeAnimation(QelNode* node, xmlNode* animation)
                           QelColladaDoubleText(QelTime(period).GetSeconds()) + " seconds.");
         }
         QelNode* parent = node->GetParent();
-        for (int64_t t = start; t <= stop; t += period) {
+        auto sample = [&](int64_t t) {
             const QelTime time(t);
             const QelAffineMatrix global = node->EvaluateGlobalTransform(time, 1);
             QelAffineMatrix local = global;
@@ -311,8 +315,16 @@ bool QelColladaWriter::ExportNodeAnimation(QelNode* node, xmlNode* animation)
             times.push_back(time.GetSeconds());
             names.emplace_back("LINEAR");
             matrices.push_back(local);
+        };
+        int64_t last = start;
+        for (int64_t t = start; t <= stop; t += period) {
+            sample(t);
+            last = t;
             if (uint64_t(stop) - uint64_t(t) < uint64_t(period)) break;
         }
+        // A span that does not start on a frame ends between two: its last key is sampled too, or
+        // the animation would stop short of its end pose.
+        if (start <= stop && last < stop) sample(stop);
         QelColladaAddFloatSource(inner, name + "-Matrix-animation-input", {QelString("TIME")}, times);
         QelColladaAddAffineMatrixSource(inner, name + "-Matrix-animation-output-transform", matrices);
         QelColladaAddNameSource(inner, name + "-Interpolations", names, "name");
@@ -329,6 +341,7 @@ bool QelColladaWriter::ExportNodeAnimation(QelNode* node, xmlNode* animation)
     QelAnimCurve* visibility = ChannelCurve(node->Visibility, nullptr);
     if (DwAnimHasKeys(visibility, 2)) ExportCurveAnimation(animation, visibility, "visibility", QelString(), false, false, false);
 
+    if (!mAnimateAttribute) return true;
     if (QelLight* light = node->GetLight()) {
         for (int c = 0; c < 3; ++c) {
             static constexpr const char* kColors[3] = {"R", "G", "B"};

@@ -103,25 +103,41 @@ xmlNode* QelColladaWriter::ExportNodeRecursive(xmlNode* parent, QelNode* node)
 
 QelString QelColladaWriter::NodeId(QelNode* node)
 {
+    const auto known = mNodeIds.find(node);
+    if (known != mNodeIds.end()) return known->second;
     const QelProperty idProperty = node->FindProperty("COLLADA_ID");
-    return idProperty.IsValid() ? idProperty.GetString() : QelString(node->GetName());
+    QelString id = idProperty.IsValid() ? idProperty.GetString() : QelString(node->GetName());
+    if (mTakenNodeIds.count(id.Buffer())) id = node->GetName();
+    // A name can still meet an id read from the document: a count makes it new.
+    const QelString base = id;
+    for (int count = 1; mTakenNodeIds.count(id.Buffer()); ++count) id = base + "_" + QelColladaIntText(count);
+    mTakenNodeIds.insert(id.Buffer());
+    mNodeIds[node] = id;
+    return id;
+}
+
+QelString QelColladaWriter::ListItem(QelString name)
+{
+    for (size_t i = 0; i < size_t(name.Length()); ++i)
+        if (name[i] == ' ' || name[i] == '\t' || name[i] == '\n' || name[i] == '\r') name[i] = '_';
+    return name;
 }
 
 QelString QelColladaWriter::NodeSid(QelNode* node)
 {
     // Skins name their joints by sid in a list that white space separates: a sid holds none.
-    QelString sid = node->GetName();
-    for (size_t i = 0; i < size_t(sid.Length()); ++i)
-        if (sid[i] == ' ' || sid[i] == '\t' || sid[i] == '\n' || sid[i] == '\r') sid[i] = '_';
-    return sid;
+    return ListItem(node->GetName());
 }
 
 xmlNode* QelColladaWriter::ExportNode(xmlNode* parent, QelNode* node)
 {
-    xmlNode* element = QelColladaAddChild(parent, "node");
+    // A node's children come before its extras, as the schema orders a node's content.
+    xmlNode* extra = parent ? QelColladaFindChild(parent, "extra") : nullptr;
+    xmlNode* element = extra ? xmlAddPrevSibling(extra, xmlNewNode(nullptr, reinterpret_cast<const xmlChar*>("node")))
+                             : QelColladaAddChild(parent, "node");
     if (!element) return nullptr;
     const QelString name = node->GetName();
-    QelColladaSetAttribute(element, "name", name);
+    QelColladaSetAttribute(element, "name", OriginalName(node));
     QelColladaSetAttribute(element, "id", NodeId(node));
     if (node->GetDestinationObjectCount<QelDisplayLayer>() > 0)
         QelColladaSetAttribute(element, "layer", node->GetDestinationObject<QelDisplayLayer>(0)->GetName());
@@ -268,7 +284,8 @@ bool QelColladaWriter::ExportNodeAttribute(xmlNode* target, QelNode* node)
     if (shared) {
         url = shared->url;
         for (int j = 0; j < materialCount; ++j)
-            if (QelSurfaceMaterial* material = QelCast<QelSurfaceMaterial>(node->GetMaterial(j))) ExportMaterial(material);
+            if (QelSurfaceMaterial* material = QelCast<QelSurfaceMaterial>(node->GetMaterial(j)))
+                SetStatusFlag(ExportConnectedTextures(ExportMaterial(material), material, object));
     } else {
         xmlNode* geometry = ExportGeometry(node);
         if (!geometry) return false;
@@ -315,6 +332,8 @@ bool QelColladaWriter::ExportNodeAttribute(xmlNode* target, QelNode* node)
 
 xmlNode* QelColladaWriter::AddCamera(QelNode* node)
 {
+    if (QelCamera* held = node ? node->GetCamera() : nullptr; held && !mWrittenAttributes.insert(held).second)
+        return QelColladaFindChildByAttribute(mCameras, "id", held->GetName());
     xmlNode* camera = ExportCamera(node);
     if (camera) xmlAddChild(Library(mCameras, "library_cameras"), camera);
     return camera;
@@ -322,6 +341,8 @@ xmlNode* QelColladaWriter::AddCamera(QelNode* node)
 
 xmlNode* QelColladaWriter::AddLight(QelNode* node)
 {
+    if (QelLight* held = node ? node->GetLight() : nullptr; held && !mWrittenAttributes.insert(held).second)
+        return QelColladaFindChildByAttribute(mLights, "id", held->GetName());
     xmlNode* light = ExportLight(node);
     if (light) xmlAddChild(Library(mLights, "library_lights"), light);
     return light;
@@ -339,7 +360,7 @@ xmlNode* QelColladaWriter::ExportCamera(QelNode* node)
     xmlNode* element = xmlNewNode(nullptr, reinterpret_cast<const xmlChar*>("camera"));
     if (!element) return nullptr;
     QelColladaSetAttribute(element, "id", camera->GetName());
-    QelColladaSetAttribute(element, "name", camera->GetName());
+    QelColladaSetAttribute(element, "name", OriginalName(camera));
     xmlNode* optics = QelColladaAddChild(element, "optics");
     const int projection = camera->CameraProjectionType.Get<int>();
     xmlNode* kind = QelColladaAddChild(QelColladaAddChild(optics, "technique_common"),
@@ -395,7 +416,7 @@ xmlNode* QelColladaWriter::ExportLight(QelNode* node)
     if (!element) return nullptr;
     const QelString name = light ? QelString(light->GetName()) : QelString("SceneAmbient");
     QelColladaSetAttribute(element, "id", name);
-    QelColladaSetAttribute(element, "name", name);
+    QelColladaSetAttribute(element, "name", light ? OriginalName(light) : name);
     xmlNode* common = QelColladaAddChild(element, "technique_common");
     if (!light) {
         QelGlobalSettings* settings = mScene ? mScene->GetGlobalSettings() : nullptr;

@@ -64,7 +64,7 @@ xmlNode* QelColladaWriter::ExportMaterial(QelSurfaceMaterial* material)
         if (xmlNode* found = QelColladaFindChildByAttribute(mMaterials, "id", name)) return found;
     xmlNode* element = QelColladaAddChild(Library(mMaterials, "library_materials"), "material");
     QelColladaSetAttribute(element, "id", name);
-    QelColladaSetAttribute(element, "name", name);
+    QelColladaSetAttribute(element, "name", OriginalName(material));
     xmlNode* instance = QelColladaAddChild(element, "instance_effect");
     QelColladaSetAttribute(instance, "url", "#" + name + "-fx");
     QelImplementation* implementation = DwFxFirstImplementation(material);
@@ -87,7 +87,7 @@ xmlNode* QelColladaWriter::ExportEffect(QelSurfaceMaterial* material, const QelS
         if (xmlNode* found = QelColladaFindChildByAttribute(mEffects, "id", effectId)) return found;
     xmlNode* effect = QelColladaAddChild(Library(mEffects, "library_effects"), "effect");
     QelColladaSetAttribute(effect, "id", effectId);
-    QelColladaSetAttribute(effect, "name", material->GetName());
+    QelColladaSetAttribute(effect, "name", OriginalName(material));
     xmlNode* technique = QelColladaAddChild(QelColladaAddChild(effect, "profile_COMMON"), "technique");
     QelColladaSetAttribute(technique, "sid", "standard");
 
@@ -319,6 +319,37 @@ bool QelColladaWriter::ExportTextures(QelMesh* mesh)
     return true;
 }
 
+void QelColladaWriter::RememberMaterialTextures(QelScene* scene)
+{
+    mMaterialTextures.clear();
+    for (int m = 0; m < scene->GetMaterialCount(); ++m) {
+        QelSurfaceMaterial* material = scene->GetMaterial(m);
+        for (int c = 0; material && c < kDwFxChannelCount; ++c) {
+            const QelProperty channel = material->FindProperty(
+                QelSurfaceMaterial::ChannelNames[kDwFxChannels[c].layerChannel - QelLayer::kFirstChannel]);
+            for (int t = 0; channel.IsValid() && t < channel.GetSourceObjectCount(QelFileTexture::ClassId); ++t)
+                mMaterialTextures[material].emplace_back(
+                    c, static_cast<QelFileTexture*>(channel.GetSourceObject(QelFileTexture::ClassId, t)));
+        }
+    }
+}
+
+bool QelColladaWriter::ExportConnectedTextures(xmlNode* materialElement, QelSurfaceMaterial* material,
+                                               const QelGeometry* geometry)
+{
+    const auto held = mMaterialTextures.find(material);
+    if (!materialElement || held == mMaterialTextures.end()) return true;
+    bool ok = true;
+    for (const auto& [c, texture] : held->second) {
+        int layer = 0;
+        for (int l = 0; geometry && l < geometry->GetLayerCount(); ++l)
+            if (const QelLayerElementUV* uvs = geometry->GetLayer(l)->GetUVs(QelLayer::kFirstChannel))
+                if (texture->UVSet.Get<QelString>() == uvs->GetName()) layer = l;
+        ok = ExportTexture(materialElement, texture, ExportImage(texture), layer, c) && ok;
+    }
+    return ok;
+}
+
 bool QelColladaWriter::ExportTexture(xmlNode* materialElement, QelTexture* texture, const QelString& imageId, int layer,
                                      int channel)
 {
@@ -386,11 +417,11 @@ QelString QelColladaWriter::ExportImage(QelFileTexture* texture)
     if (!QelColladaFindChildByAttribute(library, "id", id)) {
         xmlNode* image = QelColladaAddChild(library, "image");
         QelColladaSetAttribute(image, "id", id);
-        QelColladaSetAttribute(image, "name", texture->GetName());
+        QelColladaSetAttribute(image, "name", OriginalName(texture));
         QelString file = texture->GetFileName();
         const int bar = file.Find('|');
         if (bar >= 0) file.Buffer()[bar] = ':';
-        QelColladaAddChild(image, "init_from", "file://" + file);
+        QelColladaAddChild(image, "init_from", "file://" + QelColladaEncodeUri(file));
     }
     return id;
 }

@@ -3,6 +3,7 @@
 #include "QelColladaWriterTestSupport.h"
 
 #include "sdk/geometry/QelLine.h"
+#include "sdk/scene/QelDisplayLayer.h"
 
 #include <functional>
 #include <set>
@@ -103,6 +104,230 @@ public:
         return tally;
     }
 
+    static std::string Fixed(double value)
+    {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.3f", std::abs(value) < 5e-4 ? 0.0 : value);
+        return buffer;
+    }
+    static std::string Fixed(const QelDouble3& value)
+    {
+        return Fixed(value[0]) + "," + Fixed(value[1]) + "," + Fixed(value[2]);
+    }
+    static std::string FileOf(QelObject* object)
+    {
+        QelFileTexture* texture = QelCast<QelFileTexture>(object);
+        if (!texture) return "-";
+        const std::string path = texture->GetFileName();
+        return texture->GetName() + std::string(":") + path.substr(path.find_last_of("/\\") + 1) + "@" +
+               texture->UVSet.Get<QelString>().Buffer();
+    }
+    // What a triangulating write keeps of each mesh: the distinct corners, each as its position,
+    // material and the values of every layer; and the node tree, the materials, lights, cameras
+    // and curves. One line each, sorted where the order is not the document's.
+    static std::string Fingerprint(QelScene* in, bool withCurves = true)
+    {
+        std::vector<std::string> lines;
+        std::set<QelObject*> seen;
+        std::function<void(QelNode*, int)> walk = [&](QelNode* node, int depth) {
+            std::string line = std::string(size_t(depth), ' ') + node->GetName();
+            const QelAffineMatrix& global = node->EvaluateGlobalTransform(QelTime(0));
+            line += " at " + Fixed(QelDouble3(global.Get(3, 0), global.Get(3, 1), global.Get(3, 2))) + " x " +
+                    Fixed(QelDouble3(global.Get(0, 0), global.Get(0, 1), global.Get(0, 2)));
+            line += " visibility " + Fixed(node->Visibility.Get<double>());
+            if (node->GetDestinationObjectCount<QelDisplayLayer>() > 0)
+                line += std::string(" layer ") + node->GetDestinationObject<QelDisplayLayer>(0)->GetName();
+            for (int m = 0; m < node->GetMaterialCount(); ++m) {
+                QelObject* object = node->GetMaterial(m);
+                line += std::string(" material ") + object->GetName();
+                QelSurfaceLambert* material = QelCast<QelSurfaceLambert>(object);
+                if (!material || !seen.insert(material).second) continue;
+                // Only the product says how much light passes.
+                QelDouble3 transparency = material->TransparentColor.Get<QelDouble3>();
+                for (int i = 0; i < 3; ++i) transparency[i] *= material->TransparencyFactor.Get<double>();
+                std::string shading = std::string("material ") + material->GetName() + " " +
+                                      material->ShadingModel.Get<QelString>().Buffer() + " diffuse " +
+                                      Fixed(material->DiffuseColor.Get<QelDouble3>()) + " " +
+                                      FileOf(material->DiffuseColor.GetSourceObject()) + " transparency " + Fixed(transparency);
+                shading += " emissive " + Fixed(material->EmissiveColor.Get<QelDouble3>()) + " ambient " +
+                           Fixed(material->AmbientColor.Get<QelDouble3>()) + " textured";
+                for (const char* channel : QelSurfaceMaterial::ChannelNames) {
+                    const QelProperty property = material->FindProperty(channel);
+                    if (property.IsValid() && property.GetSourceObjectCount(QelFileTexture::ClassId) > 0)
+                        shading += std::string(" ") + channel + " " +
+                                   FileOf(property.GetSourceObject(QelFileTexture::ClassId, 0));
+                }
+                if (QelSurfacePhong* phong = QelCast<QelSurfacePhong>(material))
+                    shading += " specular " + Fixed(phong->SpecularColor.Get<QelDouble3>()) + " shininess " +
+                               Fixed(phong->ShininessExponent.Get<double>());
+                lines.push_back(shading);
+            }
+            for (int a = 0; a < node->GetNodeAttributeCount(); ++a) {
+                QelNodeAttribute* attribute = node->GetNodeAttributeByIndex(a);
+                if (QelLight* light = QelCast<QelLight>(attribute))
+                    line += " light " + std::to_string(light->LightType.Get<int>()) + " " +
+                            Fixed(light->Color.Get<QelDouble3>()) + " " + Fixed(light->Intensity.Get<double>()) + " " +
+                            Fixed(light->OuterAngle.Get<double>()) + " decay " + std::to_string(light->DecayType.Get<int>());
+                if (QelCamera* camera = QelCast<QelCamera>(attribute))
+                    line += " camera " + std::to_string(camera->CameraProjectionType.Get<int>()) + " " +
+                            Fixed(camera->NearPlane.Get<double>()) + " " + Fixed(camera->FarPlane.Get<double>()) + " " +
+                            Fixed(camera->FieldOfView.Get<double>()) + " " + Fixed(camera->OrthoZoom.Get<double>());
+                QelMesh* mesh = QelCast<QelMesh>(attribute);
+                if (!mesh || !seen.insert(mesh).second) continue;
+                line += " mesh";
+                for (int d = 0; d < mesh->GetDeformerCount(kQelDeformerSkin); ++d) {
+                    QelSkin* skin = static_cast<QelSkin*>(mesh->GetDeformer(d, kQelDeformerSkin));
+                    for (int c = 0; c < skin->GetClusterCount(); ++c) {
+                        QelCluster* cluster = skin->GetCluster(c);
+                        double weights = 0.0;
+                        for (int i = 0; i < cluster->GetIndexCount(); ++i)
+                            weights += cluster->GetIndexes()[i] * cluster->GetWeights()[i];
+                        double bind = 0.0;
+                        const QelAffineMatrix link = cluster->GetTransformLinkMatrix();
+                        const QelAffineMatrix transform = cluster->GetTransformMatrix();
+                        for (int i = 0; i < 16; ++i) bind += link.data[i] + transform.data[i];
+                        line += std::string(" cluster ") + (cluster->GetLink() ? cluster->GetLink()->GetName() : "-") + " " +
+                                std::to_string(cluster->GetIndexCount()) + " " + Fixed(weights) + " " + Fixed(bind);
+                    }
+                }
+                for (int b = 0; b < mesh->GetDeformerCount(kQelDeformerBlendShape); ++b) {
+                    QelBlendShape* blendShape = static_cast<QelBlendShape*>(mesh->GetDeformer(b, kQelDeformerBlendShape));
+                    for (int c = 0; c < blendShape->GetBlendShapeChannelCount(); ++c) {
+                        QelBlendShapeChannel* channel = blendShape->GetBlendShapeChannel(c);
+                        line += " channel " + Fixed(channel->DeformPercent.Get<double>()) + " targets";
+                        for (int t = 0; t < channel->GetTargetShapeCount(); ++t) {
+                            double sum = 0.0;
+                            QelShape* shape = channel->GetTargetShape(t);
+                            for (int i = 0; i < shape->GetControlPointsCount(); ++i)
+                                sum += shape->GetControlPointAt(i).x + shape->GetControlPointAt(i).y + shape->GetControlPointAt(i).z;
+                            line += " " + Fixed(sum);
+                        }
+                    }
+                }
+                std::set<std::string> corners;
+                QelLayerElementMaterial* materials = mesh->GetLayer(0) ? mesh->GetLayer(0)->GetMaterials() : nullptr;
+                for (int p = 0; p < mesh->GetPolygonCount(); ++p)
+                    for (int v = 0; v < mesh->GetPolygonSize(p); ++v) {
+                        const QelVector4 point = mesh->GetControlPointAt(mesh->GetPolygonVertex(p, v));
+                        std::string corner = Fixed(QelDouble3(point.x, point.y, point.z));
+                        if (materials) {
+                            const int index = materials->GetMappingMode() == QelMappingMode::AllSame
+                                                  ? materials->GetIndexArray()->GetAt<int>(0)
+                                                  : materials->GetIndexArray()->GetAt<int>(p);
+                            QelObject* material = index >= 0 && index < node->GetMaterialCount() ? node->GetMaterial(index) : nullptr;
+                            corner += std::string(" @") + (material ? material->GetName() : "none");
+                        }
+                        // UV sets by their order: the writer's texture pass packs them into the first layers.
+                        int uvSet = 0;
+                        std::string uvText;
+                        for (int l = 0; l < mesh->GetLayerCount(); ++l) {
+                            QelLayer* layer = mesh->GetLayer(l);
+                            if (QelLayerElementNormal* normals = layer->GetNormals()) {
+                                const QelVector4 n = At<QelVector4>(mesh, normals, p, v);
+                                corner += " n" + std::to_string(l) + " " + Fixed(QelDouble3(n.x, n.y, n.z));
+                            }
+                            if (QelLayerElementUV* uvs = layer->GetUVs()) {
+                                const QelVector2 uv = At<QelVector2>(mesh, uvs, p, v);
+                                uvText += " uv" + std::to_string(uvSet++) + " " + Fixed(uv.x) + "," + Fixed(uv.y);
+                            }
+                            if (QelLayerElementVertexColor* colors = layer->GetVertexColors()) {
+                                const QelColor c = At<QelColor>(mesh, colors, p, v);
+                                corner += " c" + std::to_string(l) + " " + Fixed(QelDouble3(c[0], c[1], c[2])) + "," + Fixed(c[3]);
+                            }
+                        }
+                        corners.insert(corner + uvText);
+                    }
+                for (const std::string& corner : corners) lines.push_back(node->GetName() + std::string(" corner ") + corner);
+            }
+            lines.push_back(line);
+            for (int i = 0; i < node->GetChildCount(); ++i) walk(node->GetChild(i), depth + 1);
+        };
+        const QelGlobalSettings* settings = in->GetGlobalSettings();
+        lines.push_back("unit " + Fixed(settings->GetSystemUnit().GetScaleFactor()) + " up " +
+                        std::to_string(settings->GetAxisSystem().GetUpAxis() * settings->GetAxisSystem().GetUpSign()) +
+                        " ambient " + Fixed(QelDouble3(settings->GetAmbientColor()[0], settings->GetAmbientColor()[1],
+                                                       settings->GetAmbientColor()[2])));
+        walk(in->GetRootNode(), 0);
+        // Where each take leaves every node at its end, a second in.
+        std::vector<std::string> poses;
+        QelAnimStack* current = in->GetCurrentAnimationStack();
+        for (QelAnimStack* stack : AllIn<QelAnimStack>(in)) {
+            in->SetCurrentAnimationStack(stack);
+            std::string pose = std::string("take ") + stack->GetName();
+            std::function<void(QelNode*)> place = [&](QelNode* node) {
+                QelTime time;
+                time.SetSeconds(1.0);
+                const QelAffineMatrix& global = node->EvaluateGlobalTransform(time);
+                pose += std::string(" ") + node->GetName() + " " +
+                        Fixed(QelDouble3(global.Get(3, 0), global.Get(3, 1), global.Get(3, 2)));
+                for (int i = 0; i < node->GetChildCount(); ++i) place(node->GetChild(i));
+            };
+            place(in->GetRootNode());
+            poses.push_back(pose);
+        }
+        in->SetCurrentAnimationStack(current);
+        std::sort(poses.begin(), poses.end());
+        lines.insert(lines.end(), poses.begin(), poses.end());
+        std::vector<std::string> curves;
+        for (QelAnimCurve* curve : AllIn<QelAnimCurve>(in)) {
+            if (curve->KeyGetCount() == 0) continue;
+            std::string line = "curve";
+            for (int k = 0; k < curve->KeyGetCount(); ++k)
+                line += " " + Fixed(curve->KeyGetTime(k).GetSeconds()) + ":" + Fixed(curve->KeyGetValue(k)) + "/" +
+                        std::to_string(curve->KeyGetInterpolation(k)) + " " + Fixed(curve->KeyGetLeftSlope(k)) + "," +
+                        Fixed(curve->KeyGetRightSlope(k));
+            curves.push_back(line);
+        }
+        std::sort(curves.begin(), curves.end());
+        if (withCurves) lines.insert(lines.end(), curves.begin(), curves.end());
+        std::string out;
+        for (const std::string& line : lines) out += line + "\n";
+        return out;
+    }
+
+    // The ids the written document repeats: an id names one element of the whole document.
+    static std::vector<std::string> RepeatedIds(xmlNode* element)
+    {
+        std::map<std::string, int> counts;
+        std::vector<xmlNode*> pending{element};
+        while (!pending.empty()) {
+            xmlNode* current = pending.back();
+            pending.pop_back();
+            for (xmlNode* child = current ? current->children : nullptr; child; child = child->next) {
+                if (child->type != XML_ELEMENT_NODE) continue;
+                if (xmlHasProp(child, reinterpret_cast<const xmlChar*>("id"))) ++counts[Attr(child, "id")];
+                pending.push_back(child);
+            }
+        }
+        std::vector<std::string> repeated;
+        for (const auto& [id, count] : counts)
+            if (count > 1) repeated.push_back(id);
+        return repeated;
+    }
+
+    // The nodes whose children are out of the schema's order: transforms, instances, nodes, extras.
+    static std::vector<std::string> NodesOutOfOrder(xmlNode* element)
+    {
+        std::vector<std::string> out;
+        std::vector<xmlNode*> pending{element};
+        while (!pending.empty()) {
+            xmlNode* current = pending.back();
+            pending.pop_back();
+            int last = 0;
+            bool ordered = true;
+            for (const std::string& name : ChildNames(current)) {
+                const int rank = name == "extra" ? 3 : name == "node" ? 2 : name.rfind("instance_", 0) == 0 ? 1 : 0;
+                ordered = ordered && rank >= last;
+                last = std::max(last, rank);
+            }
+            if (!ordered && std::string(reinterpret_cast<const char*>(current->name)) == "node")
+                out.push_back(Attr(current, "name"));
+            for (xmlNode* child = current->children; child; child = child->next)
+                if (child->type == XML_ELEMENT_NODE) pending.push_back(child);
+        }
+        return out;
+    }
+
     // Reads the document, checks what it holds, writes it and reads it back; the tallies of both reads.
     void RoundTrip(const std::string& document, const DaeTally& expected, DaeWriterOptions options)
     {
@@ -111,7 +336,10 @@ public:
         const DaeTally first = Tally(scene);
         EXPECT_EQ(first.Counts(), expected.Counts());
         EXPECT_NEAR(first.positions, expected.positions, 1e-6);
+        const std::string held = Fingerprint(scene, !options.singleMatrix);
         ASSERT_NE(Export(options), "<failed>");
+        EXPECT_EQ(RepeatedIds(xmlDocGetRootElement(this->document)), std::vector<std::string>{});
+        EXPECT_EQ(NodesOutOfOrder(xmlDocGetRootElement(this->document)), std::vector<std::string>{});
         ReadBack();
         const DaeTally again = Tally(back);
         DaeTally wanted = first;
@@ -125,6 +353,7 @@ public:
         EXPECT_NEAR(again.positions, first.positions, 1e-4);
         EXPECT_NEAR(again.placements, first.placements, 1e-3);
         EXPECT_NEAR(again.films, first.films, 1e-3);
+        EXPECT_EQ(Fingerprint(back, !options.singleMatrix), held);
         if (!options.singleMatrix) {
             EXPECT_NEAR(again.keyTimes, first.keyTimes, 1e-4);
             EXPECT_NEAR(again.keyValues, first.keyValues, 1e-3);
@@ -583,6 +812,236 @@ const std::string kLibraryNodeDocument = std::string(kHead) + R"dae(
 </visual_scene></library_visual_scenes>
 <scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
 
+// A converter of game assets: centimetres, Z up; libraries of one kind split in two; a polylist whose
+// normals and first UVs share one offset, UVs of sets 1 and 2 (a second map channel numbered from 1)
+// and RGBA colours; a mesh with normals and colours inside <vertices> and a <polygons> of several
+// <p>; per-primitive materials bound by symbols that differ from the material ids; nodes whose id,
+// name and sid differ, placed by a matrix, by a lookat and by a rotate stack with a skew; a skin
+// whose joints are named by id; a morph of two targets; STEP and LINEAR keys in nested animations.
+const std::string kGameAssetDocument = std::string(kHead) + R"dae(
+<asset><unit meter="0.01" name="centimeter"/><up_axis>Z_UP</up_axis></asset>
+<library_images><image id="img-a" name="a"><init_from>textures/crate%20diffuse.png</init_from></image></library_images>
+<library_images><image id="img-b" name="b"><init_from>../shared/metal.tga</init_from></image></library_images>
+<library_effects><effect id="crate-fx"><profile_COMMON>
+ <newparam sid="crate-surface"><surface type="2D"><init_from>img-a</init_from></surface></newparam>
+ <newparam sid="crate-sampler"><sampler2D><source>crate-surface</source></sampler2D></newparam>
+ <technique sid="common"><blinn><diffuse><texture texture="crate-sampler" texcoord="UVChannel_1"/></diffuse>
+  <specular><color>0.3 0.3 0.3 1</color></specular><shininess><float>12</float></shininess>
+  <transparent opaque="A_ONE"><color>1 1 1 0.4</color></transparent><transparency><float>1</float></transparency></blinn></technique>
+</profile_COMMON></effect></library_effects>
+<library_effects><effect id="metal-fx"><profile_COMMON><technique sid="common"><phong>
+ <diffuse><texture texture="img-b" texcoord="UVChannel_2"/></diffuse><specular><color>1 1 1 1</color></specular>
+ <shininess><float>40</float></shininess></phong></technique></profile_COMMON></effect>
+ <effect id="glow-fx"><profile_COMMON><technique sid="common"><constant><emission><color>1 0.5 0 1</color></emission>
+  <transparent opaque="RGB_ZERO"><color>0.5 0.5 0.5 1</color></transparent><transparency><float>0.5</float></transparency></constant></technique></profile_COMMON></effect></library_effects>
+<library_materials><material id="crate-mat" name="Crate"><instance_effect url="#crate-fx"/></material></library_materials>
+<library_materials><material id="metal-mat" name="Metal"><instance_effect url="#metal-fx"/></material>
+ <material id="glow-mat" name="Glow"><instance_effect url="#glow-fx"/></material></library_materials>
+<library_geometries><geometry id="crate-mesh" name="crate"><mesh>
+ <source id="crate-pos"><float_array id="crate-pos-a" count="18">0 0 0 100 0 0 100 100 0 0 100 0 0 0 100 100 0 100</float_array>
+  <technique_common><accessor source="#crate-pos-a" count="6" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+ <source id="crate-nrm"><float_array id="crate-nrm-a" count="9">0 0 1 0 -1 0 1 0 0</float_array>
+  <technique_common><accessor source="#crate-nrm-a" count="3" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+ <source id="crate-uv1"><float_array id="crate-uv1-a" count="9">0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.8 0.9</float_array>
+  <technique_common><accessor source="#crate-uv1-a" count="3" stride="3"><param name="S" type="float"/><param name="T" type="float"/><param name="P" type="float"/></accessor></technique_common></source>
+ <source id="crate-uv2"><float_array id="crate-uv2-a" count="8">0.25 0 0.5 0.25 0.75 0.5 1 0.75</float_array>
+  <technique_common><accessor source="#crate-uv2-a" count="4" stride="2"><param name="S" type="float"/><param name="T" type="float"/></accessor></technique_common></source>
+ <source id="crate-col"><float_array id="crate-col-a" count="8">1 0 0 0.5 0 0 1 0.25</float_array>
+  <technique_common><accessor source="#crate-col-a" count="2" stride="4"><param name="R" type="float"/><param name="G" type="float"/><param name="B" type="float"/><param name="A" type="float"/></accessor></technique_common></source>
+ <vertices id="crate-vtx"><input semantic="POSITION" source="#crate-pos"/></vertices>
+ <polylist material="CRATE_SYMBOL" count="2">
+  <input semantic="VERTEX" source="#crate-vtx" offset="0"/><input semantic="NORMAL" source="#crate-nrm" offset="1"/>
+  <input semantic="TEXCOORD" source="#crate-uv1" offset="1" set="1"/><input semantic="TEXCOORD" source="#crate-uv2" offset="2" set="2"/>
+  <input semantic="COLOR" source="#crate-col" offset="3" set="0"/>
+  <vcount>4 3</vcount><p>0 0 0 0 1 0 1 1 2 0 2 0 3 0 3 1  0 1 0 0 1 1 1 1 5 1 2 0</p>
+ </polylist>
+ <triangles material="METAL_SYMBOL" count="1">
+  <input semantic="VERTEX" source="#crate-vtx" offset="0"/><input semantic="NORMAL" source="#crate-nrm" offset="1"/>
+  <input semantic="TEXCOORD" source="#crate-uv1" offset="1" set="1"/><input semantic="TEXCOORD" source="#crate-uv2" offset="2" set="2"/>
+  <input semantic="COLOR" source="#crate-col" offset="3" set="0"/>
+  <p>1 2 0 1 2 2 1 1 5 2 3 0</p>
+ </triangles>
+</mesh></geometry></library_geometries>
+<library_geometries><geometry id="panel-mesh" name="panel"><mesh>
+ <source id="panel-pos"><float_array id="panel-pos-a" count="15">0 0 0 10 0 0 10 10 0 0 10 0 5 5 5</float_array>
+  <technique_common><accessor source="#panel-pos-a" count="5" stride="3"/></technique_common></source>
+ <source id="panel-nrm"><float_array id="panel-nrm-a" count="15">0 0 1 0 0 1 0 0 1 0 0 1 0 1 0</float_array>
+  <technique_common><accessor source="#panel-nrm-a" count="5" stride="3"/></technique_common></source>
+ <source id="panel-col"><float_array id="panel-col-a" count="15">1 0 0 0 1 0 0 0 1 1 1 0 0 1 1</float_array>
+  <technique_common><accessor source="#panel-col-a" count="5" stride="3"/></technique_common></source>
+ <vertices id="panel-vtx"><input semantic="POSITION" source="#panel-pos"/><input semantic="NORMAL" source="#panel-nrm"/><input semantic="COLOR" source="#panel-col"/></vertices>
+ <polygons material="GLOW_SYMBOL" count="2"><input semantic="VERTEX" source="#panel-vtx" offset="0"/><p>0 1 2 3</p><p>0 1 4</p></polygons>
+</mesh></geometry>
+ <geometry id="panel-open" name="panel open"><mesh>
+ <source id="open-pos"><float_array id="open-pos-a" count="15">0 0 0 10 0 0 10 10 0 0 10 0 5 5 8</float_array>
+  <technique_common><accessor source="#open-pos-a" count="5" stride="3"/></technique_common></source>
+ <vertices id="open-vtx"><input semantic="POSITION" source="#open-pos"/></vertices>
+ <polygons count="2"><input semantic="VERTEX" source="#open-vtx" offset="0"/><p>0 1 2 3</p><p>0 1 4</p></polygons>
+</mesh></geometry></library_geometries>
+<library_controllers>
+ <controller id="panel-morph"><morph source="#panel-mesh" method="RELATIVE">
+  <source id="panel-morph-targets"><IDREF_array id="panel-morph-targets-a" count="2">panel-open panel-mesh</IDREF_array>
+   <technique_common><accessor source="#panel-morph-targets-a" count="2"><param name="IDREF" type="IDREF"/></accessor></technique_common></source>
+  <source id="panel-morph-weights"><float_array id="panel-morph-weights-a" count="2">0.25 0</float_array>
+   <technique_common><accessor source="#panel-morph-weights-a" count="2"><param name="MORPH_WEIGHT" type="float"/></accessor></technique_common></source>
+  <targets><input semantic="MORPH_TARGET" source="#panel-morph-targets"/><input semantic="MORPH_WEIGHT" source="#panel-morph-weights"/></targets>
+ </morph></controller>
+ <controller id="crate-skin"><skin source="#crate-mesh">
+  <bind_shape_matrix>1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</bind_shape_matrix>
+  <source id="crate-skin-joints"><IDREF_array id="crate-skin-joints-a" count="2">joint-root joint-lid</IDREF_array>
+   <technique_common><accessor source="#crate-skin-joints-a" count="2"><param name="JOINT" type="IDREF"/></accessor></technique_common></source>
+  <source id="crate-skin-binds"><float_array id="crate-skin-binds-a" count="32">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 1 0 0 0 0 1 0 0 0 0 1 -100 0 0 0 1</float_array>
+   <technique_common><accessor source="#crate-skin-binds-a" count="2" stride="16"><param name="TRANSFORM" type="float4x4"/></accessor></technique_common></source>
+  <source id="crate-skin-weights"><float_array id="crate-skin-weights-a" count="3">1 0.5 0.5</float_array>
+   <technique_common><accessor source="#crate-skin-weights-a" count="3"><param name="WEIGHT" type="float"/></accessor></technique_common></source>
+  <joints><input semantic="JOINT" source="#crate-skin-joints"/><input semantic="INV_BIND_MATRIX" source="#crate-skin-binds"/></joints>
+  <vertex_weights count="6"><input semantic="JOINT" source="#crate-skin-joints" offset="0"/><input semantic="WEIGHT" source="#crate-skin-weights" offset="1"/>
+   <vcount>1 1 1 1 2 2</vcount><v>0 0 0 0 0 0 0 0 0 1 1 2 0 1 1 2</v></vertex_weights>
+ </skin></controller>
+</library_controllers>
+<library_lights><light id="key-light" name="Key"><technique_common><spot><color>1 0.9 0.8</color><constant_attenuation>1</constant_attenuation>
+ <linear_attenuation>0</linear_attenuation><quadratic_attenuation>0</quadratic_attenuation><falloff_angle>50</falloff_angle><falloff_exponent>0.15</falloff_exponent></spot></technique_common></light>
+ <light id="fill-light" name="Fill"><technique_common><directional><color>0.2 0.2 0.3</color></directional></technique_common></light></library_lights>
+<library_cameras><camera id="top-cam" name="TopCam"><optics><technique_common><orthographic><xmag>200</xmag><aspect_ratio>1</aspect_ratio><znear>1</znear><zfar>1000</zfar></orthographic></technique_common></optics></camera></library_cameras>
+<library_animations><animation id="lid-anim" name="lid">
+ <animation id="lid-rot"><source id="lid-rot-in"><float_array id="lid-rot-in-a" count="3">0 0.5 1</float_array><technique_common><accessor source="#lid-rot-in-a" count="3"><param name="TIME" type="float"/></accessor></technique_common></source>
+  <source id="lid-rot-out"><float_array id="lid-rot-out-a" count="3">0 -45 -90</float_array><technique_common><accessor source="#lid-rot-out-a" count="3"><param name="ANGLE" type="float"/></accessor></technique_common></source>
+  <source id="lid-rot-int"><Name_array id="lid-rot-int-a" count="3">STEP LINEAR LINEAR</Name_array><technique_common><accessor source="#lid-rot-int-a" count="3"><param name="INTERPOLATION" type="name"/></accessor></technique_common></source>
+  <sampler id="lid-rot-s"><input semantic="INPUT" source="#lid-rot-in"/><input semantic="OUTPUT" source="#lid-rot-out"/><input semantic="INTERPOLATION" source="#lid-rot-int"/></sampler>
+  <channel source="#lid-rot-s" target="joint-lid/rotateX.ANGLE"/></animation>
+ <animation id="lid-move"><source id="lid-move-in"><float_array id="lid-move-in-a" count="2">0 1</float_array><technique_common><accessor source="#lid-move-in-a" count="2"><param name="TIME" type="float"/></accessor></technique_common></source>
+  <source id="lid-move-out"><float_array id="lid-move-out-a" count="6">0 0 100 0 10 110</float_array><technique_common><accessor source="#lid-move-out-a" count="2" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <sampler id="lid-move-s"><input semantic="INPUT" source="#lid-move-in"/><input semantic="OUTPUT" source="#lid-move-out"/></sampler>
+  <channel source="#lid-move-s" target="joint-lid/translate"/></animation>
+</animation></library_animations>
+<library_animation_clips><animation_clip id="open" name="open" start="0" end="1"><instance_animation url="#lid-anim"/></animation_clip></library_animation_clips>
+<library_nodes><node id="lib-lamp" name="Lamp"><translate>0 0 300</translate><instance_light url="#key-light"/>
+ <node id="lib-lamp-fill" name="LampFill"><rotate>1 0 0 -90</rotate><instance_light url="#fill-light"/></node></node></library_nodes>
+<library_visual_scenes><visual_scene id="vs" name="vs">
+ <node id="joint-root" name="Root Joint" sid="J0" type="JOINT"><matrix sid="transform">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix>
+  <node id="joint-lid" name="Lid Joint" sid="J1" type="JOINT"><translate sid="translate">0 0 100</translate><rotate sid="rotateZ">0 0 1 0</rotate>
+   <rotate sid="rotateY">0 1 0 0</rotate><rotate sid="rotateX">1 0 0 0</rotate></node></node>
+ <node id="crate-node" name="Crate Box" sid="crate">
+  <instance_controller url="#crate-skin"><skeleton>#joint-root</skeleton><bind_material><technique_common>
+   <instance_material symbol="CRATE_SYMBOL" target="#crate-mat"><bind_vertex_input semantic="UVChannel_1" input_semantic="TEXCOORD" input_set="1"/></instance_material>
+   <instance_material symbol="METAL_SYMBOL" target="#metal-mat"><bind_vertex_input semantic="UVChannel_2" input_semantic="TEXCOORD" input_set="2"/></instance_material>
+  </technique_common></bind_material></instance_controller></node>
+ <node id="panel-node" name="Panel"><rotate>0 0 1 90</rotate><skew>45 1 0 0 0 1 0</skew><scale>2 2 2</scale>
+  <instance_controller url="#panel-morph"><bind_material><technique_common><instance_material symbol="GLOW_SYMBOL" target="#glow-mat"/></technique_common></bind_material></instance_controller></node>
+ <node id="cam-node" name="Top"><lookat>0 0 500 0 0 0 0 1 0</lookat><instance_camera url="#top-cam"/></node>
+ <node id="lamp-a" name="LampA"><instance_node url="#lib-lamp"/></node>
+ <node id="lamp-b" name="LampB"><translate>100 0 0</translate><instance_node url="#lib-lamp"/></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#vs"/></scene></COLLADA>)dae";
+
+// A modeller's grouping: one node instancing two geometries, a camera beside a geometry, a
+// texture on the ambient and emission channels and an emissive colour; one unit is a foot.
+const std::string kGroupingDocument = std::string(kHead) + R"dae(
+<asset><unit meter="0.3048" name="foot"/><up_axis>Y_UP</up_axis></asset>
+<library_images><image id="dirt"><init_from>C:\maps\dirt.png</init_from></image><image id="glow"><init_from>glow.png</init_from></image></library_images>
+<library_effects><effect id="stone-fx"><profile_COMMON><technique sid="t"><phong><emission><texture texture="glow" texcoord="UV0"/></emission>
+ <ambient><texture texture="dirt" texcoord="UV0"/></ambient><diffuse><color>0.5 0.4 0.3 1</color></diffuse>
+ <specular><texture texture="dirt" texcoord="UV0"/></specular><reflective><texture texture="glow" texcoord="UV0"/></reflective>
+ <transparent opaque="RGB_ZERO"><texture texture="glow" texcoord="UV0"/></transparent></phong></technique></profile_COMMON></effect>
+ <effect id="lit-fx"><profile_COMMON><technique sid="t"><lambert><emission><color>0.1 0.2 0.3 1</color></emission><ambient><color>0.3 0.3 0.3 1</color></ambient>
+ <diffuse><color>0.9 0.9 0.9 1</color></diffuse></lambert></technique></profile_COMMON></effect></library_effects>
+<library_materials><material id="stone" name="stone"><instance_effect url="#stone-fx"/></material><material id="lit" name="lit"><instance_effect url="#lit-fx"/></material></library_materials>
+<library_geometries>
+ <geometry id="g1" name="g1"><mesh><source id="g1-p"><float_array id="g1-pa" count="9">0 0 0 1 0 0 0 1 0</float_array><technique_common><accessor source="#g1-pa" count="3" stride="3"/></technique_common></source>
+  <source id="g1-t"><float_array id="g1-ta" count="6">0 0 1 0 0 1</float_array><technique_common><accessor source="#g1-ta" count="3" stride="2"/></technique_common></source>
+  <vertices id="g1-v"><input semantic="POSITION" source="#g1-p"/></vertices>
+  <triangles count="1" material="m"><input semantic="VERTEX" source="#g1-v" offset="0"/><input semantic="TEXCOORD" source="#g1-t" offset="1" set="0"/><p>0 0 1 1 2 2</p></triangles></mesh></geometry>
+ <geometry id="g2" name="g2"><mesh><source id="g2-p"><float_array id="g2-pa" count="12">0 0 2 1 0 2 1 1 2 0 1 2</float_array><technique_common><accessor source="#g2-pa" count="4" stride="3"/></technique_common></source>
+  <vertices id="g2-v"><input semantic="POSITION" source="#g2-p"/></vertices>
+  <polylist count="1" material="m"><input semantic="VERTEX" source="#g2-v" offset="0"/><vcount>4</vcount><p>0 1 2 3</p></polylist></mesh></geometry>
+</library_geometries>
+<library_cameras><camera id="c1" name="c1"><optics><technique_common><perspective><yfov>30</yfov><aspect_ratio>1.5</aspect_ratio><znear>0.1</znear><zfar>50</zfar></perspective></technique_common></optics></camera></library_cameras>
+<library_visual_scenes><visual_scene id="s">
+ <node id="group" name="group"><translate>1 2 3</translate>
+  <instance_geometry url="#g1"><bind_material><technique_common><instance_material symbol="m" target="#stone"/></technique_common></bind_material></instance_geometry>
+  <instance_geometry url="#g2"><bind_material><technique_common><instance_material symbol="m" target="#lit"/></technique_common></bind_material></instance_geometry>
+  <extra><technique profile="FCOLLADA"><visibility>0</visibility></technique></extra></node>
+ <node id="rig" name="rig"><translate>0 0 9</translate><instance_camera url="#c1"/><instance_geometry url="#g1"/></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
+// Names as merged scenes leave them: two materials and two images of one name, nodes whose names
+// hold a name-space separator, and two nodes of one name under one parent; a geometry two nodes
+// instance, each with a material of its own texture.
+const std::string kMergedNamesDocument = std::string(kHead) + R"dae(
+<asset><unit meter="1"/><up_axis>Y_UP</up_axis></asset>
+<library_images><image id="i1" name="tex"><init_from>a.png</init_from></image><image id="i2" name="tex"><init_from>b.png</init_from></image></library_images>
+<library_effects><effect id="e1"><profile_COMMON><technique sid="t"><lambert><diffuse><texture texture="i1" texcoord="UV"/></diffuse></lambert></technique></profile_COMMON></effect>
+ <effect id="e2"><profile_COMMON><technique sid="t"><lambert><diffuse><texture texture="i2" texcoord="UV"/></diffuse></lambert></technique></profile_COMMON></effect></library_effects>
+<library_materials><material id="m1" name="Material"><instance_effect url="#e1"/></material><material id="m2" name="Material"><instance_effect url="#e2"/></material>
+ <material id="Material__25-material" name="Material #25"><instance_effect url="#e1"/></material></library_materials>
+<library_geometries><geometry id="g" name="g"><mesh><source id="g-p"><float_array id="g-pa" count="9">0 0 0 1 0 0 0 1 0</float_array><technique_common><accessor source="#g-pa" count="3" stride="3"/></technique_common></source>
+  <source id="g-t"><float_array id="g-ta" count="6">0 0 1 0 0 1</float_array><technique_common><accessor source="#g-ta" count="3" stride="2"/></technique_common></source>
+  <vertices id="g-v"><input semantic="POSITION" source="#g-p"/></vertices>
+  <triangles count="1" material="m"><input semantic="VERTEX" source="#g-v" offset="0"/><input semantic="TEXCOORD" source="#g-t" offset="1" set="0"/><p>0 0 1 1 2 2</p></triangles></mesh></geometry>
+ <geometry id="h" name="h"><mesh><source id="h-p"><float_array id="h-pa" count="9">0 0 1 1 0 1 0 1 1</float_array><technique_common><accessor source="#h-pa" count="3" stride="3"/></technique_common></source>
+  <source id="h-t"><float_array id="h-ta" count="6">0 0 1 0 0 1</float_array><technique_common><accessor source="#h-ta" count="3" stride="2"/></technique_common></source>
+  <vertices id="h-v"><input semantic="POSITION" source="#h-p"/></vertices>
+  <triangles count="1" material="m"><input semantic="VERTEX" source="#h-v" offset="0"/><input semantic="TEXCOORD" source="#h-t" offset="1" set="0"/><p>0 0 1 1 2 2</p></triangles></mesh></geometry></library_geometries>
+<library_visual_scenes><visual_scene id="s">
+ <node id="a" name="chars:hero"><instance_geometry url="#g"><bind_material><technique_common><instance_material symbol="m" target="#m1"/></technique_common></bind_material></instance_geometry>
+  <node id="b1" name="part"><translate>1 0 0</translate><instance_geometry url="#h"><bind_material><technique_common><instance_material symbol="m" target="#Material__25-material"/></technique_common></bind_material></instance_geometry></node><node id="b2" name="part"><translate>2 0 0</translate></node></node>
+ <node id="c" name="chars:villain"><instance_geometry url="#h"><bind_material><technique_common><instance_material symbol="m" target="#m2"/></technique_common></bind_material></instance_geometry></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
+// Placements that a translate, rotate and scale stack holds only through a whole matrix: a mirror,
+// a scale under a turned parent, and a node rotated about two axes at once.
+const std::string kMatrixDocument = std::string(kHead) + R"dae(
+<asset><unit meter="1"/><up_axis>Y_UP</up_axis></asset>
+<library_visual_scenes><visual_scene id="s">
+ <node id="mirror" name="mirror"><matrix>-1 0 0 1 0 1 0 2 0 0 1 3 0 0 0 1</matrix></node>
+ <node id="turned" name="turned"><rotate>0 0 1 30</rotate>
+  <node id="stretched" name="stretched"><scale>3 1 1</scale><node id="leaf" name="leaf"><translate>1 1 0</translate></node></node></node>
+ <node id="tilted" name="tilted"><rotate>0.6 0.8 0 50</rotate><scale>1 2 3</scale></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
+// One animation per node holding a sampler and channel for each animated value, as some exporters
+// write them, on a node whose id is not its name; keys at negative and late times.
+const std::string kChannelsDocument = std::string(kHead) + R"dae(
+<asset><unit meter="1"/><up_axis>Y_UP</up_axis></asset>
+<library_animations><animation id="Ball-anim">
+ <source id="t-in"><float_array id="t-in-a" count="3">-0.5 1 4</float_array><technique_common><accessor source="#t-in-a" count="3"><param name="TIME" type="float"/></accessor></technique_common></source>
+ <source id="tx-out"><float_array id="tx-out-a" count="3">0 2 0</float_array><technique_common><accessor source="#tx-out-a" count="3"><param name="X" type="float"/></accessor></technique_common></source>
+ <source id="ty-out"><float_array id="ty-out-a" count="3">1 5 1</float_array><technique_common><accessor source="#ty-out-a" count="3"><param name="Y" type="float"/></accessor></technique_common></source>
+ <source id="rz-out"><float_array id="rz-out-a" count="3">0 90 270</float_array><technique_common><accessor source="#rz-out-a" count="3"><param name="ANGLE" type="float"/></accessor></technique_common></source>
+ <source id="k-int"><Name_array id="k-int-a" count="3">LINEAR STEP LINEAR</Name_array><technique_common><accessor source="#k-int-a" count="3"><param name="INTERPOLATION" type="name"/></accessor></technique_common></source>
+ <sampler id="tx-s"><input semantic="INPUT" source="#t-in"/><input semantic="OUTPUT" source="#tx-out"/><input semantic="INTERPOLATION" source="#k-int"/></sampler>
+ <sampler id="ty-s"><input semantic="INPUT" source="#t-in"/><input semantic="OUTPUT" source="#ty-out"/><input semantic="INTERPOLATION" source="#k-int"/></sampler>
+ <sampler id="rz-s"><input semantic="INPUT" source="#t-in"/><input semantic="OUTPUT" source="#rz-out"/></sampler>
+ <channel source="#tx-s" target="node-Ball/translate.X"/><channel source="#ty-s" target="node-Ball/translate.Y"/><channel source="#rz-s" target="node-Ball/rotateZ.ANGLE"/>
+</animation></library_animations>
+<library_visual_scenes><visual_scene id="s">
+ <node id="node-Ball" name="Ball"><translate sid="translate">0 1 0</translate><rotate sid="rotateZ">0 0 1 0</rotate></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
+// A modeller's full transform stack with pivots, joint orients and rotate axes, animated on one
+// rotation, and a joint chain below it.
+const std::string kPivotsDocument = std::string(kHead) + R"dae(
+<asset><unit meter="0.01"/><up_axis>Y_UP</up_axis></asset>
+<library_animations><animation id="arm-ry"><source id="ry-in"><float_array id="ry-in-a" count="2">0 1</float_array><technique_common><accessor source="#ry-in-a" count="2"><param name="TIME" type="float"/></accessor></technique_common></source>
+ <source id="ry-out"><float_array id="ry-out-a" count="2">10 80</float_array><technique_common><accessor source="#ry-out-a" count="2"><param name="ANGLE" type="float"/></accessor></technique_common></source>
+ <sampler id="ry-s"><input semantic="INPUT" source="#ry-in"/><input semantic="OUTPUT" source="#ry-out"/></sampler><channel source="#ry-s" target="arm/rotateY.ANGLE"/></animation></library_animations>
+<library_visual_scenes><visual_scene id="s">
+ <node id="arm" name="arm" type="JOINT"><translate sid="translate">1 2 3</translate>
+  <translate sid="rotatePivotTranslation">0.5 0 0</translate><translate sid="rotatePivot">1 1 0</translate>
+  <rotate sid="jointOrientZ">0 0 1 15</rotate><rotate sid="jointOrientY">0 1 0 0</rotate><rotate sid="jointOrientX">1 0 0 5</rotate>
+  <rotate sid="rotateZ">0 0 1 20</rotate><rotate sid="rotateY">0 1 0 10</rotate><rotate sid="rotateX">1 0 0 30</rotate>
+  <rotate sid="rotateAxisX">1 0 0 12</rotate><translate sid="rotatePivotInverse">-1 -1 0</translate>
+  <translate sid="scalePivotTranslation">0 0.25 0</translate><translate sid="scalePivot">0 2 0</translate>
+  <scale sid="scale">1 1.5 2</scale><translate sid="scalePivotInverse">0 -2 0</translate>
+  <node id="forearm" name="forearm" type="JOINT"><translate sid="translate">4 0 0</translate><rotate sid="jointOrientZ">0 0 1 -30</rotate>
+   <node id="hand" name="hand" type="JOINT"><translate sid="translate">3 0 0</translate></node></node></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
 } // namespace
 
 TEST_F(ColladaRoundTripTest, DccToolDocument)
@@ -671,4 +1130,45 @@ TEST_F(ColladaRoundTripTest, TwoNodesOfOneSkinController)
         EXPECT_NE(BackNode("Body")->GetMesh(), nullptr);
         EXPECT_EQ(BackNode("Body2")->GetMesh(), BackNode("Body")->GetMesh());
     });
+}
+
+TEST_F(ColladaRoundTripTest, GameAssetConverterDocument)
+{
+    DaeTally expected{.nodes = 11, .meshes = 2, .polygons = 5, .triangles = 7, .vertices = 11, .materials = 3,
+                      .textures = 2, .lights = 2, .cameras = 1, .skins = 1, .clusters = 2, .blendShapes = 1,
+                      .curves = 4, .keys = 9, .positions = 755.0};
+    RoundTripEachWay(kGameAssetDocument, expected);
+}
+
+TEST_F(ColladaRoundTripTest, GroupingOfSeveralInstancesInOneNode)
+{
+    // The reader gives each further instance a child node of its own.
+    DaeTally expected{.nodes = 4, .meshes = 2, .polygons = 2, .triangles = 3, .vertices = 7, .materials = 2,
+                      .textures = 2, .cameras = 1, .positions = 14.0};
+    RoundTripEachWay(kGroupingDocument, expected);
+}
+
+TEST_F(ColladaRoundTripTest, NamesRepeatedOrNameSpacedAsMergedScenesLeaveThem)
+{
+    DaeTally expected{.nodes = 4, .meshes = 2, .polygons = 2, .triangles = 2, .vertices = 6, .materials = 2,
+                      .textures = 2, .positions = 7.0};
+    RoundTripEachWay(kMergedNamesDocument, expected);
+}
+
+TEST_F(ColladaRoundTripTest, PlacementsOnlyAMatrixHolds)
+{
+    DaeTally expected{.nodes = 5};
+    RoundTripEachWay(kMatrixDocument, expected);
+}
+
+TEST_F(ColladaRoundTripTest, OneAnimationOfSeveralChannels)
+{
+    DaeTally expected{.nodes = 1, .curves = 3, .keys = 9};
+    RoundTripEachWay(kChannelsDocument, expected);
+}
+
+TEST_F(ColladaRoundTripTest, PivotsJointOrientsAndRotateAxes)
+{
+    DaeTally expected{.nodes = 3, .curves = 1, .keys = 2};
+    RoundTripEachWay(kPivotsDocument, expected);
 }

@@ -261,6 +261,22 @@ TEST(ColladaUris, EscapesDecodeAndMalformedOnesGiveNothing)
     for (const auto& [in, out] : cases) EXPECT_EQ(std::string(QelColladaDecodeUri(in)), out) << in;
 }
 
+TEST(ColladaUris, PathsWithBlanksAndPercentSignsEncodeToOneWordThatDecodesBack)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/maps/wood grain.png", "/maps/wood%20grain.png"},
+        {"C:/maps/50%off #2.png", "C:/maps/50%25off%20%232.png"},
+        {"/tab\there?.png", "/tab%09here%3F.png"},
+        {"/caf\xC3\xA9/a-b_c.~png", "/caf\xC3\xA9/a-b_c.~png"},
+    };
+    for (const auto& [in, out] : cases) {
+        const QelString encoded = QelColladaEncodeUri(in);
+        EXPECT_EQ(std::string(encoded), out) << in;
+        EXPECT_EQ(std::string(encoded).find(' '), std::string::npos) << in;
+        EXPECT_EQ(std::string(QelColladaDecodeUri(encoded)), in) << in;
+    }
+}
+
 class ColladaXmlTest : public ::testing::Test {
 protected:
     xmlNode* Parse(const char* text)

@@ -260,6 +260,34 @@ TEST_F(ColladaWriterGeometryTest, ATextureWithItsOwnMaterialCoversEachPolygonOnc
                  (folder + "/maps/wood.png").c_str());
 }
 
+TEST_F(ColladaWriterGeometryTest, TextureFileNamesWithBlanksAndPercentSignsComeBackWhole)
+{
+    // The image's URI is one word: a reader takes the first word of it and decodes its escapes.
+    for (const char* file : {"/maps/wood grain.png", "/maps/50% grey #2?.png", "/maps/plain.png"}) {
+        SCOPED_TRACE(file);
+        QelNode* node = nullptr;
+        QelMesh* mesh = Cube("Box", &node);
+        CornerUVs(mesh, 0, 0.0);
+        QelFileTexture* texture = QelFileTexture::CreateInContainer(scene, "Wood");
+        texture->SetFileName((folder + file).c_str());
+        texture->UseMaterial.Set(false);
+        QelLayerElementTexture* textures = QelLayerElementTexture::Create(mesh, "");
+        textures->SetMappingMode(QelMappingMode::AllSame);
+        textures->GetDirectArray()->Add<QelObject*>(texture);
+        textures->GetIndexArray()->Add<int>(0);
+        Layer(mesh, 0)->SetTextures(QelLayer::kFirstChannel, textures);
+        ASSERT_NE(Export(), "<failed>");
+        EXPECT_EQ(Text(QelColladaFindChild(ById("Wood-image"), "init_from")).find(' '), std::string::npos);
+        ReadBack();
+        ASSERT_EQ(BackNode("Box")->GetMaterialCount(), 1);
+        QelProperty diffuse = BackNode("Box")->GetMaterial(0)->FindProperty("DiffuseColor");
+        ASSERT_EQ(diffuse.GetSourceObjectCount(QelFileTexture::ClassId), 1);
+        EXPECT_EQ(std::string(static_cast<QelFileTexture*>(diffuse.GetSourceObject(QelFileTexture::ClassId, 0))->GetFileName()),
+                  folder + file);
+        Reset();
+    }
+}
+
 TEST_F(ColladaWriterGeometryTest, ATexturedMeshWithNodeMaterialsWritesEachPolygonOnce)
 {
     // A texture that would bring its own material, on a mesh whose node has materials: the
