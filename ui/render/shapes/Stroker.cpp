@@ -232,7 +232,10 @@ void Stroker::Cap(TessBase& sink, const StrokeVertex& p, const StrokeVertex& q, 
         sink.AddVertex(p.x - w * dy, p.y + w * dx);
         return;
     }
-    const float ex = cap == Cap_Square ? w * dx : 0, ey = cap == Cap_Square ? w * dy : 0;
+    // Without a cap the end comes in as far as the smoothing fringe will reach beyond it (less
+    // than half a short segment, so the two ends of one segment never pass each other).
+    const float reach = cap == Cap_Square ? w : cap == Cap_None ? -std::min(FlatCapInset, 0.45f * len) : 0.0f;
+    const float ex = reach * dx, ey = reach * dy;
     sink.AddVertex(p.x + w * dy + ex, p.y - w * dx + ey);
     sink.AddVertex(p.x - w * dy + ex, p.y + w * dx + ey);
 }

@@ -173,19 +173,26 @@ void StrokerAA::StrokePath(bool closed)
     }
     if (n < 2) return;
 
-    // Square caps lengthen the path by the mean solid width and are then drawn flat.
-    const float s = w.solidAvg;
-    if (StartCap == Cap_Square) {
+    // A flat cap ramps from its solid cross-section out over the edge width, so that ramp has to
+    // straddle where the stroke ends: square caps lengthen the path by the mean solid width, and
+    // caps without an end shorten it by half the edge width (less than half a short segment, so
+    // the two ends of one segment never pass each other).
+    const float halfEdge = ((w.totalL - w.solidL) + (w.totalR - w.solidR)) / 4;
+    const auto reach = [&](LineCap cap, float len) {
+        return cap == Cap_Square ? w.solidAvg : cap == Cap_None ? -std::min(halfEdge, 0.45f * len) : 0.0f;
+    };
+    const float startReach = reach(StartCap, Path[0].len), endReach = reach(EndCap, Path[n - 2].len);
+    if (startReach != 0) {
         const Pt d = Mul(Sub(pt(1), pt(0)), 1 / Path[0].len);
-        Path[0].x -= d.x * s;
-        Path[0].y -= d.y * s;
-        Path[0].len += s;
+        Path[0].x -= d.x * startReach;
+        Path[0].y -= d.y * startReach;
+        Path[0].len += startReach;
     }
-    if (EndCap == Cap_Square) {
+    if (endReach != 0) {
         const Pt d = Mul(Sub(pt(n - 1), pt(n - 2)), 1 / Path[n - 2].len);
-        Path[n - 1].x += d.x * s;
-        Path[n - 1].y += d.y * s;
-        Path[n - 2].len += s;
+        Path[n - 1].x += d.x * endReach;
+        Path[n - 1].y += d.y * endReach;
+        Path[n - 2].len += endReach;
     }
 
     {

@@ -925,11 +925,12 @@ template <typename Inside> std::vector<double> ExactCover(Inside inside, double 
 
 } // namespace
 
-TEST_F(ShapeMeshProviderTest, SoftStrokesAtAnyAngleDrawTheirOwnArea)
+TEST_F(ShapeMeshProviderTest, StrokesAtAnyAngleDrawTheirOwnArea)
 {
     // Strokes that are not opaque solid colours (a half-transparent colour, a gradient) are
-    // outlined and filled by the tessellator with a fringe round the outline. A segment at any
-    // angle, with any cap, draws the area of its stroke, and no pixel is far from its share.
+    // outlined and filled by the tessellator with a fringe round the outline; opaque ones are
+    // drawn by the soft-edged stroker. A segment at any angle, with any cap, draws the area of its
+    // stroke, and no pixel is far from its share, its ends too.
     enum Cap { Round, None, Square };
     struct Case {
         float Width, Angle; // degrees
@@ -940,17 +941,20 @@ TEST_F(ShapeMeshProviderTest, SoftStrokesAtAnyAngleDrawTheirOwnArea)
         for (float angle : {0.0f, 37.0f, 90.0f, 118.0f})
             for (Cap cap : {Round, None, Square}) cases.push_back({width, angle, cap});
     constexpr int kGrid = 48;
-    for (const bool gradient : {false, true})
+    enum Paint { HalfTransparent, Gradient, Opaque };
+    for (const Paint paint : {HalfTransparent, Gradient, Opaque})
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << (gradient ? "gradient" : "half-transparent") << " width " << c.Width
-                                            << " at " << c.Angle << " degrees, cap " << int(c.Ends));
+            const bool gradient = paint == Gradient;
+            SCOPED_TRACE(testing::Message() << (gradient ? "gradient" : paint == Opaque ? "opaque" : "half-transparent")
+                                            << " width " << c.Width << " at " << c.Angle << " degrees, cap "
+                                            << int(c.Ends));
             const double a = c.Angle * 3.14159265358979 / 180, dx = std::cos(a), dy = std::sin(a), len = 24;
             const Pt from{float(24 - dx * len / 2), float(24 - dy * len / 2)};
             const Pt to{float(24 + dx * len / 2), float(24 + dy * len / 2)};
             auto s = NewShape(0);
             StrokeStyle st;
             st.Width = c.Width;
-            st.Color = gradient ? 0xFF000000 : 0x80000000;
+            st.Color = paint == HalfTransparent ? 0x80000000 : 0xFF000000;
             if (gradient) st.pFill = Ptr<ComplexFill>::Adopt(new ComplexFill);
             const uint32_t capBits[] = {0, 0x140, 0x280};
             st.Flags = capBits[c.Ends];
@@ -981,7 +985,7 @@ TEST_F(ShapeMeshProviderTest, SoftStrokesAtAnyAngleDrawTheirOwnArea)
                 worst = std::max(worst, std::fabs(drawn[i] / alpha - exact[i]));
             }
             EXPECT_NEAR(ink, area, 0.04 * area);
-            EXPECT_LT(worst, 0.7);
+            EXPECT_LT(worst, 0.35);
         }
 }
 

@@ -66,16 +66,20 @@ TEST_F(StrokerAATest, StraightSegmentBandAndFlatCaps)
     EXPECT_EQ(S->GetMeshTriangleCount(0), 18u);
     EXPECT_EQ(S->GetMeshCount(), 1u);
     ExpectIndicesInRange();
+    // Each cap's ramp straddles its end as the sides' ramps straddle theirs: opaque half the
+    // edge width short of the end, transparent half of it beyond.
+    const float h = 0.95f / 2;
     for (uint32_t i = 0; i < S->GetVertexCount(); ++i) {
         const AAVertex& v = S->GetOutVertex(i);
-        const bool cap = v.x < -1e-4f || v.x > 10 + 1e-4f;
         if (v.opaque) {
             EXPECT_NEAR(std::fabs(v.y), 1, 1e-5) << i;
-            EXPECT_FALSE(cap);
-        } else if (cap) {
-            EXPECT_NEAR(std::min(std::fabs(v.x + 0.95f), std::fabs(v.x - 10.95f)), 0, 1e-5) << i;
+            EXPECT_NEAR(std::min(std::fabs(v.x - h), std::fabs(v.x - (10 - h))), 0, 1e-5) << i;
         } else {
-            EXPECT_NEAR(std::fabs(v.y), 1.95f, 1e-5) << i;
+            const bool side = std::fabs(std::fabs(v.y) - 1.95f) < 1e-5f;
+            const bool cap = std::min(std::fabs(v.x + h), std::fabs(v.x - (10 + h))) < 1e-5f;
+            EXPECT_TRUE(side || cap) << i << ": " << v.x << "," << v.y;
+            EXPECT_GE(v.x, -h - 1e-5f) << i;
+            EXPECT_LE(v.x, 10 + h + 1e-5f) << i;
         }
     }
 }
@@ -237,11 +241,12 @@ TEST_F(StrokerAATest, TurnBackPutsTheOuterPointFarOut)
     S->StartCap = S->EndCap = StrokerTypes::Cap_None;
     Stroke({{0, 0}, {10, 0}, {5, 0}});
     ExpectIndicesInRange();
-    // 1024 times the distance of (10, 0) from the midpoint (2.5, 0) of its neighbours.
+    // 1024 times the distance of (10, 0) from the midpoint (2.75, 0) of its neighbours, the ends
+    // without caps brought in by half the edge width to (0.25, 0) and (5.25, 0).
     bool far = false;
     for (uint32_t i = 0; i < S->GetVertexCount(); ++i) {
         const AAVertex& v = S->GetOutVertex(i);
-        far |= std::fabs(v.x - (10 + 1024 * 7.5f)) < 1e-2f && std::fabs(v.y) < 1e-3f;
+        far |= std::fabs(v.x - (10 + 1024 * 7.25f)) < 1e-2f && std::fabs(v.y) < 1e-3f;
     }
     EXPECT_TRUE(far);
 }
