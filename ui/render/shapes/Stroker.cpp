@@ -2,6 +2,7 @@
 
 #include "ui/kernel/LinearHeap.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vantorium::Render {
@@ -12,6 +13,16 @@ uint32_t ArcStepCount(float sweep, float step)
     const float k = sweep / step;
     if (!(k < float(StrokerTypes::kMaxArcSteps))) return StrokerTypes::kMaxArcSteps;
     return uint32_t(k);
+}
+
+float ArcPointScale(uint32_t steps, float angle)
+{
+    if (steps < 2 || !(angle > 1e-3f) || !(angle < StrokerTypes::kPi)) return 1;
+    // steps triangles from the centre: two with one inner point, steps - 2 with two. Never out
+    // past the polygon whose sides touch the circle.
+    const double ratio = double(angle) / std::sin(double(angle)), m = steps - 2.0;
+    const double scale = m == 0 ? ratio : (std::sqrt(1 + m * steps * ratio) - 1) / m;
+    return float(std::min(scale, 1 / std::cos(angle / 2.0)));
 }
 
 bool ClampCoordinate(float& v)

@@ -488,9 +488,10 @@ void StrokerAA::RoundJoin(const Geom& g, bool untwisted)
         const float sweep = a0 - (a0 < a1 ? a1 - kTwoPi : a1);
         const float step = std::acos(w.totalL / (w.totalL + CurveTolerance / 4));
         const uint32_t k = std::min(ArcStepCount(sweep, 2 * step) + 1, kMaxArcSteps);
+        const float out = ArcPointScale(k, sweep / float(k));
         for (uint32_t j = 1; j <= k; ++j) {
             const float a = a0 - float(j) * sweep / float(k);
-            const Pt dir = {std::cos(a), std::sin(a)};
+            const Pt dir = Mul({std::cos(a), std::sin(a)}, j < k ? out : 1.0f);
             const int32_t f = w.hasSolid ? V(Add(g.P, Mul(dir, w.solidL)), LeftStyle, true) : LeftSolidIndex;
             const int32_t e = w.hasEdgeL ? V(Add(g.P, Mul(dir, w.totalL)), LeftStyle, false) : f;
             if (w.hasSolidL) T(RightSolidIndex, f, LeftSolidIndex);
@@ -511,9 +512,10 @@ void StrokerAA::RoundJoin(const Geom& g, bool untwisted)
         const float sweep = a1 - a0;
         const float step = std::acos(w.totalR / (w.totalR + CurveTolerance / 4));
         const uint32_t k = std::min(ArcStepCount(sweep, 2 * step) + 1, kMaxArcSteps);
+        const float out = ArcPointScale(k, sweep / float(k));
         for (uint32_t j = 1; j <= k; ++j) {
             const float a = a0 + float(j) * sweep / float(k);
-            const Pt dir = {std::cos(a), std::sin(a)};
+            const Pt dir = Mul({std::cos(a), std::sin(a)}, j < k ? out : 1.0f);
             const int32_t f = w.hasSolid ? V(Add(g.P, Mul(dir, w.solidR)), RightStyle, true) : RightSolidIndex;
             const int32_t e = w.hasEdgeR ? V(Add(g.P, Mul(dir, w.totalR)), RightStyle, false) : f;
             if (w.hasSolidR) T(LeftSolidIndex, RightSolidIndex, f);
@@ -584,9 +586,10 @@ void StrokerAA::RoundCap(Pt p, Pt u, Pt n, bool start)
         LeftSolidIndex = RightSolidIndex;
         LeftEdgeIndex = RightEdgeIndex;
     }
+    const float out = ArcPointScale(k, kPi / float(k));
     for (uint32_t j = 1; j <= k; ++j) {
         const float a = a0 + float(j) * kPi / float(k);
-        const Pt dir = {std::cos(a), std::sin(a)};
+        const Pt dir = Mul({std::cos(a), std::sin(a)}, j < k ? out : 1.0f);
         const int32_t fixed = start ? LeftSolidIndex : RightSolidIndex;
         int32_t& moving = start ? RightSolidIndex : LeftSolidIndex;
         int32_t& movingEdge = start ? RightEdgeIndex : LeftEdgeIndex;

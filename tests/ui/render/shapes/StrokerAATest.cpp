@@ -87,7 +87,8 @@ TEST_F(StrokerAATest, StraightSegmentBandAndFlatCaps)
 TEST_F(StrokerAATest, VerticesLieAtTheSolidAndTotalWidths)
 {
     // A bent run with round joins: opaque vertices at the solid width from the centre line,
-    // transparent ones at solid + edge width.
+    // transparent ones at solid + edge width; the inner points of an arc a little further out
+    // (under a tenth), where its chords hold the arc's area.
     S->SolidWidthLeft = S->SolidWidthRight = 2;
     S->EdgeWidthLeft = S->EdgeWidthRight = 0.95f;
     S->LineJoin = StrokerTypes::Join_Round;
@@ -100,10 +101,10 @@ TEST_F(StrokerAATest, VerticesLieAtTheSolidAndTotalWidths)
         const AAVertex& v = S->GetOutVertex(i);
         const double d = DistanceToPolyline(path, false, v.x, v.y);
         if (v.opaque) {
-            EXPECT_LE(d, 2 + 1e-3) << i;
+            EXPECT_LE(d, 2 * 1.1) << i;
             ++opaque;
         } else {
-            EXPECT_LE(d, 2.95 + 1e-3) << i;
+            EXPECT_LE(d, 2.95 * 1.1) << i;
             EXPECT_GE(d, 2 - 1e-3) << i;
             ++transparent;
         }
@@ -126,6 +127,35 @@ TEST_F(StrokerAATest, VerticesLieAtTheSolidAndTotalWidths)
     std::vector<uint16_t> indices(3 * S->GetMeshTriangleCount(0));
     S->GetTrianglesI16(0, indices.data(), 0, S->GetMeshTriangleCount(0));
     EXPECT_EQ(indices[3], S->GetTriangle(1).V[0]);
+}
+
+TEST_F(StrokerAATest, RoundEndsHoldTheirArea)
+{
+    // A straight run with round caps, its alpha summed over the mesh: the band's ramps hold the
+    // width out to their middles, and each cap the half disc out to the middle of its ramp (plus
+    // e^2/12 of a radial ramp e wide). Arc points on the circle cut every chord's segment off.
+    struct Case {
+        float Solid, Edge, Tolerance;
+    };
+    for (const Case& c : {Case{0, 1, 1}, Case{1, 0.95f, 1}, Case{3, 0.95f, 1}, Case{3, 0.95f, 0.25f}}) {
+        SCOPED_TRACE(testing::Message() << "solid " << c.Solid << ", edge " << c.Edge << ", tolerance " << c.Tolerance);
+        S->Clear();
+        S->SolidWidthLeft = S->SolidWidthRight = c.Solid;
+        S->EdgeWidthLeft = S->EdgeWidthRight = c.Edge;
+        S->StartCap = S->EndCap = StrokerTypes::Cap_Round;
+        S->CurveTolerance = c.Tolerance;
+        Stroke({{0, 0}, {10, 0}});
+        double ink = 0;
+        for (uint32_t t = 0; t < S->GetMeshTriangleCount(0); ++t) {
+            const AAVertex *a = &S->GetOutVertex(S->GetTriangle(t).V[0]), *b = &S->GetOutVertex(S->GetTriangle(t).V[1]),
+                           *d = &S->GetOutVertex(S->GetTriangle(t).V[2]);
+            const double area = std::fabs((b->x - a->x) * (d->y - a->y) - (b->y - a->y) * (d->x - a->x)) / 2;
+            ink += area * (a->opaque + b->opaque + d->opaque) / 3.0;
+        }
+        const double r = c.Solid + c.Edge / 2, pi = 3.14159265358979;
+        const double want = 10 * 2 * r + pi * (r * r + c.Edge * c.Edge / 12);
+        EXPECT_NEAR(ink, want, 0.002 * want);
+    }
 }
 
 TEST_F(StrokerAATest, ZeroSolidWidthSharesOneCentreVertex)
@@ -154,7 +184,8 @@ TEST_F(StrokerAATest, RightAngleJoins)
     // (0,0) -> (10,0) -> (10,10): the right side is outside the corner. Measured along the
     // bisector (1, -1)/sqrt2 from the corner: the miter reaches sqrt2 times the total width; a
     // bevel cuts the solid part at 1/sqrt2 of the solid width and keeps the fringe's width
-    // beyond the cut; the round join keeps every point at the total width from the corner.
+    // beyond the cut; the round join keeps every point at the total width from the corner, its
+    // arc's inner points a little further out (under a tenth), where its chords hold its area.
     struct Case {
         const char* name;
         StrokerTypes::LineJoin join;
@@ -190,7 +221,8 @@ TEST_F(StrokerAATest, RightAngleJoins)
             farthest = std::max<double>(farthest, std::hypot(v.x - 10, v.y));
         }
         if (c.join == StrokerTypes::Join_Round) {
-            EXPECT_NEAR(farthest, total, 1e-3);
+            EXPECT_GE(farthest, total - 1e-3);
+            EXPECT_LE(farthest, total * 1.1);
         } else if (c.reach < 0) {
             // Clipped: between the bevel and the full miter.
             EXPECT_GT(reach, bevel + 1e-3);
