@@ -378,6 +378,27 @@ void StrokerAA::ReplaceInnerRails(const Geom& g)
     }
 }
 
+// On the inside of a join that turns by more than 45 degrees, one mitred ramp round the corner
+// gave the corner pixel the larger of the two sides' shares (0.5 where a right angle's inner
+// corner sits on a pixel's centre, which is 0.75 covered). Each side's fringe runs on instead up
+// to the other side's solid edge, so that the two ramps overlap in the corner and blend there as
+// the two edges of one pixel do.
+bool StrokerAA::OverlapsInside(const Geom& g, bool untwisted) const
+{
+    return untwisted && g.ni.x * g.no.x + g.ni.y * g.no.y < 0.7071f;
+}
+
+// The inner edge point of the cross-section that ends the incoming side at a join, from the
+// inner point of the mitred cross-section: across from the inner solid point when the fringes
+// overlap.
+Pt StrokerAA::InnerEdge(const Geom& g, bool untwisted, Pt inner) const
+{
+    if (!OverlapsInside(g, untwisted)) return inner;
+    const Widths& w = *W;
+    return g.leftOuter ? Add(Lerp(g.P, inner, w.ratioR), Mul(g.ni, w.totalR - w.solidR))
+                       : Sub(Lerp(g.P, inner, w.ratioL), Mul(g.ni, w.totalL - w.solidL));
+}
+
 void StrokerAA::EmitJoin(const Geom& g, bool untwisted)
 {
     switch (LineJoin) {
@@ -385,6 +406,14 @@ void StrokerAA::EmitJoin(const Geom& g, bool untwisted)
     case Join_MiterBevel: MiterJoin(g, untwisted, LineJoin); break;
     case Join_Round: RoundJoin(g, untwisted); break;
     default: BevelJoin(g, untwisted, Join_Bevel); break;
+    }
+    if (!OverlapsInside(g, untwisted)) return;
+    // The outgoing side's fringe starts across from the inner solid point.
+    const Widths& w = *W;
+    if (g.leftOuter) {
+        if (w.hasEdgeR) RightEdgeIndex = V(Add(Lerp(g.P, g.R, w.ratioR), Mul(g.no, w.totalR - w.solidR)), RightStyle, false);
+    } else if (w.hasEdgeL) {
+        LeftEdgeIndex = V(Sub(Lerp(g.P, g.L, w.ratioL), Mul(g.no, w.totalL - w.solidL)), LeftStyle, false);
     }
 }
 
@@ -394,11 +423,11 @@ void StrokerAA::MiterJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin 
     if (g.leftOuter) {
         if (g.lenL > w.miterTL) return BevelJoin(g, untwisted, type);
         const Pt i = untwisted ? g.R : Add(g.P, Mul(g.ni, w.totalR));
-        Section(Lerp(g.P, g.L, w.ratioL), g.L, Lerp(g.P, i, w.ratioR), i);
+        Section(Lerp(g.P, g.L, w.ratioL), g.L, Lerp(g.P, i, w.ratioR), InnerEdge(g, untwisted, i));
     } else {
         if (g.lenR > w.miterTR) return BevelJoin(g, untwisted, type);
         const Pt i = untwisted ? g.L : Sub(g.P, Mul(g.ni, w.totalL));
-        Section(Lerp(g.P, i, w.ratioL), i, Lerp(g.P, g.R, w.ratioR), g.R);
+        Section(Lerp(g.P, i, w.ratioL), InnerEdge(g, untwisted, i), Lerp(g.P, g.R, w.ratioR), g.R);
     }
     if (!untwisted) ReplaceInnerRails(g);
 }
@@ -417,7 +446,8 @@ void StrokerAA::BevelJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin 
         auto solidPoint = [&](Pt from) { return clipped ? Lerp(from, g.SL, gs) : from; };
         const Pt qin = Sub(g.P, Mul(g.ni, w.totalL));
         const Pt i = untwisted ? g.R : Add(g.P, Mul(g.ni, w.totalR));
-        Section(solidPoint(Sub(g.P, Mul(g.ni, w.solidL))), Lerp(qin, g.L, h), Lerp(g.P, i, w.ratioR), i);
+        Section(solidPoint(Sub(g.P, Mul(g.ni, w.solidL))), Lerp(qin, g.L, h), Lerp(g.P, i, w.ratioR),
+                InnerEdge(g, untwisted, i));
         if (w.totalL - g.meanTL > tol16) {
             const Pt qout = Sub(g.P, Mul(g.no, w.totalL));
             const int32_t f2 = w.hasSolid ? V(solidPoint(Sub(g.P, Mul(g.no, w.solidL))), LeftStyle, true) : LeftSolidIndex;
@@ -443,7 +473,7 @@ void StrokerAA::BevelJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin 
         const int32_t fi = V(solidPoint(Add(g.P, Mul(g.ni, w.solidR))), RightStyle, true);
         const int32_t li = w.hasEdgeR ? V(Lerp(qin, g.R, h), RightStyle, false) : fi;
         const int32_t mi = w.hasSolid ? V(Lerp(g.P, i, w.ratioL), LeftStyle, true) : fi;
-        const int32_t oi = w.hasEdgeL ? V(i, LeftStyle, false) : mi;
+        const int32_t oi = w.hasEdgeL ? V(InnerEdge(g, untwisted, i), LeftStyle, false) : mi;
         if (w.hasSolidL || w.hasSolidR) {
             T(RightSolidIndex, fi, mi);
             T(RightSolidIndex, mi, LeftSolidIndex);
@@ -483,7 +513,8 @@ void StrokerAA::RoundJoin(const Geom& g, bool untwisted)
     if (g.leftOuter) {
         if (tol8 > 2 * w.solidR - g.meanTR) return MiterJoin(g, untwisted, Join_Miter);
         const Pt i = untwisted ? g.R : Add(g.P, Mul(g.ni, w.totalR));
-        Section(Sub(g.P, Mul(g.ni, w.solidL)), Sub(g.P, Mul(g.ni, w.totalL)), Lerp(g.P, i, w.ratioR), i);
+        Section(Sub(g.P, Mul(g.ni, w.solidL)), Sub(g.P, Mul(g.ni, w.totalL)), Lerp(g.P, i, w.ratioR),
+                InnerEdge(g, untwisted, i));
         const float a0 = std::atan2(-g.ni.y, -g.ni.x), a1 = std::atan2(-g.no.y, -g.no.x);
         const float sweep = a0 - (a0 < a1 ? a1 - kTwoPi : a1);
         const float step = std::acos(w.totalL / (w.totalL + CurveTolerance / 4));
@@ -505,7 +536,8 @@ void StrokerAA::RoundJoin(const Geom& g, bool untwisted)
     } else {
         if (tol8 > 2 * w.solidL - g.meanTL) return MiterJoin(g, untwisted, Join_Miter);
         const Pt i = untwisted ? g.L : Sub(g.P, Mul(g.ni, w.totalL));
-        Section(Lerp(g.P, i, w.ratioL), i, Add(g.P, Mul(g.ni, w.solidR)), Add(g.P, Mul(g.ni, w.totalR)));
+        Section(Lerp(g.P, i, w.ratioL), InnerEdge(g, untwisted, i), Add(g.P, Mul(g.ni, w.solidR)),
+                Add(g.P, Mul(g.ni, w.totalR)));
         const float a0 = std::atan2(g.ni.y, g.ni.x);
         float a1 = std::atan2(g.no.y, g.no.x);
         if (a1 < a0) a1 += kTwoPi;

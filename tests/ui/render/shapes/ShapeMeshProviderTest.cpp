@@ -122,6 +122,9 @@ protected:
         return Ptr<ShapeMeshProvider>::Adopt(new ShapeMeshProvider(s));
     }
 
+    void DrawScene(const CoverageReference::Scene& scene, int n, CoverageReference::Colours* got,
+                   CoverageReference::Colours* want);
+
     std::unique_ptr<TessellationWorkspace> Ws;
     ToleranceParams Tol;
 };
@@ -989,6 +992,49 @@ TEST_F(ShapeMeshProviderTest, StrokesAtAnyAngleDrawTheirOwnArea)
         }
 }
 
+// Draws a coverage scene on an n x n grid on the CPU at the pixel centres on black, each triangle
+// blended over what lies below, the strokes' layers over the fills', and gives the exact colours.
+void ShapeMeshProviderTest::DrawScene(const CoverageReference::Scene& scene, int n, CoverageReference::Colours* got,
+                                      CoverageReference::Colours* want)
+{
+    auto s = Ptr<ShapeDataFloat>::Adopt(new ShapeDataFloat);
+    *want = CoverageReference::AddScene(*s, scene, 1, n);
+    auto p = Provider(s.Get());
+    got->assign(size_t(n) * n, {0, 0, 0});
+    for (uint32_t layer = 0; layer < p->LayerCount(); ++layer) {
+        RecordingOutput out;
+        ASSERT_TRUE(p->BuildLayer(*Ws, Tol, layer, Matrix2x4(), &out, ShapeMeshProvider::MeshGen_EdgeAA));
+        VisitRecorded(out, 0, 0, n, n, 1, [&](size_t k, double alpha, const double* colour) {
+            for (int c = 0; c < 3; ++c) (*got)[k][c] = (*got)[k][c] * (1 - alpha) + colour[c] * alpha;
+        });
+    }
+}
+
+TEST_F(ShapeMeshProviderTest, StrokesCoverTheInsideOfTheirCorners)
+{
+    // Inside a right-angled turn both sides' edges cut the corner pixel: with the corner on the
+    // pixel's centre it is three quarters covered, not the half either side alone gives. Turning
+    // either way, so that either side of the stroke is the inside.
+    using namespace CoverageReference;
+    constexpr int N = 32;
+    for (const float width : {0.0f, 1.0f, 2.0f, 3.0f})
+        for (const bool miter : {false, true})
+            for (const bool right : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "width " << width << (miter ? " mitred" : " round") << ", turning "
+                                                << (right ? "right" : "left"));
+                // Unhinted strokes are drawn a quarter pixel down and right: the inner corner lands
+                // on the centre of pixel (16, 9) or (16, 22).
+                const float h = std::max(1.0f, width) / 2, x = 16.25f + h, y = right ? 9.25f - h : 22.25f + h;
+                const float end = right ? y + 12 : y - 12;
+                const Scene scene{"corner", {}, {{{{4, y}, {x, y}, {x, end}}, width, miter, 0xFFFFFF}}};
+                Colours got, want;
+                ASSERT_NO_FATAL_FAILURE(DrawScene(scene, N, &got, &want));
+                double light = 0; // the most a pixel falls short of its share
+                for (size_t i = 0; i < got.size(); ++i) light = std::max(light, want[i][0] - got[i][0]);
+                EXPECT_LT(light, 0.1);
+            }
+}
+
 TEST_F(ShapeMeshProviderTest, SmoothedEdgesCoverTheirShareOfEachPixel)
 {
     // The scenes the back end draws (its test of the same name), drawn here on the CPU at the
@@ -998,17 +1044,8 @@ TEST_F(ShapeMeshProviderTest, SmoothedEdgesCoverTheirShareOfEachPixel)
     constexpr int N = 64;
     for (const Scene& scene : Scenes()) {
         SCOPED_TRACE(scene.Name);
-        auto s = Ptr<ShapeDataFloat>::Adopt(new ShapeDataFloat);
-        const Colours want = AddScene(*s, scene, 1, N);
-        auto p = Provider(s.Get());
-        Colours got(size_t(N) * N, {0, 0, 0});
-        for (uint32_t layer = 0; layer < p->LayerCount(); ++layer) {
-            RecordingOutput out;
-            ASSERT_TRUE(p->BuildLayer(*Ws, Tol, layer, Matrix2x4(), &out, ShapeMeshProvider::MeshGen_EdgeAA));
-            VisitRecorded(out, 0, 0, N, N, 1, [&](size_t k, double alpha, const double* colour) {
-                for (int c = 0; c < 3; ++c) got[k][c] = got[k][c] * (1 - alpha) + colour[c] * alpha;
-            });
-        }
+        Colours got, want;
+        ASSERT_NO_FATAL_FAILURE(DrawScene(scene, N, &got, &want));
         const CoverageError e = Compare(got, want), bound = Bound(scene.Name);
         EXPECT_LE(e.Max, bound.Max);
         EXPECT_LE(e.Sum, bound.Sum);
