@@ -18,11 +18,12 @@ uint32_t ArcStepCount(float sweep, float step)
 float ArcPointScale(uint32_t steps, float angle)
 {
     if (steps < 2 || !(angle > 1e-3f) || !(angle < StrokerTypes::kPi)) return 1;
-    // steps triangles from the centre: two with one inner point, steps - 2 with two. Never out
-    // past the polygon whose sides touch the circle.
-    const double ratio = double(angle) / std::sin(double(angle)), m = steps - 2.0;
-    const double scale = m == 0 ? ratio : (std::sqrt(1 + m * steps * ratio) - 1) / m;
-    return float(std::min(scale, 1 / std::cos(angle / 2.0)));
+    // steps triangles from the centre: two with one inner point, steps - 2 with two. A lone
+    // inner point stops at the polygon whose sides touch the circle (more points stay inside it).
+    const float ratio = angle / std::sin(angle);
+    if (steps == 2) return std::min(ratio, 1 / std::cos(angle / 2));
+    const float m = float(steps - 2);
+    return (std::sqrt(1 + m * float(steps) * ratio) - 1) / m;
 }
 
 bool ClampCoordinate(float& v)

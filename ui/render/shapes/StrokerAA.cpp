@@ -38,6 +38,7 @@ struct StrokerAA::Geom {
     float meanSL, meanSR, meanTL, meanTR;
     float eps;
     bool leftOuter, limitedL, limitedR;
+    bool sharp; // turning by more than 45 degrees: the fringes overlap inside the join
 };
 
 StrokerAA::StrokerAA(LinearHeap* heap) : Path(heap), Vertices(heap), Triangles(heap) {}
@@ -249,7 +250,7 @@ void StrokerAA::PlainGeom(Geom& g, Pt p, Pt pp, float lenOut) const
     g.meanSL = w.solidL;
     g.meanSR = w.solidR;
     g.eps = 2 * lenOut * IntersectionEpsilon;
-    g.leftOuter = g.limitedL = g.limitedR = false;
+    g.leftOuter = g.limitedL = g.limitedR = g.sharp = false;
 }
 
 void StrokerAA::ComputeGeom(Geom& g, Pt pm, Pt p, Pt pp, float lenIn, float lenOut, float lenAfter) const
@@ -259,6 +260,7 @@ void StrokerAA::ComputeGeom(Geom& g, Pt pm, Pt p, Pt pp, float lenIn, float lenO
     g.ni = {(p.y - pm.y) / lenIn, -(p.x - pm.x) / lenIn};
     g.no = {(pp.y - p.y) / lenOut, -(pp.x - p.x) / lenOut};
     const float half = Len(Add(g.ni, g.no)) / 2;
+    g.sharp = half < 0.92388f; // cos(22.5 degrees): the path turns by more than 45
     if (w.leftNarrower) {
         g.meanTR = w.totalR * half;
         g.meanSR = g.meanTR * w.ratioR;
@@ -382,21 +384,25 @@ void StrokerAA::ReplaceInnerRails(const Geom& g)
 // gave the corner pixel the larger of the two sides' shares (0.5 where a right angle's inner
 // corner sits on a pixel's centre, which is 0.75 covered). Each side's fringe runs on instead up
 // to the other side's solid edge, so that the two ramps overlap in the corner and blend there as
-// the two edges of one pixel do.
-bool StrokerAA::OverlapsInside(const Geom& g, bool untwisted) const
+// the two edges of one pixel do. InnerEdge gives the inner edge point of the cross-section that
+// ends the incoming side, across from the inner solid point, for the inner point of the mitred
+// cross-section.
+Pt StrokerAA::InnerEdge(const Geom& g, Pt inner) const
 {
-    return untwisted && g.ni.x * g.no.x + g.ni.y * g.no.y < 0.7071f;
-}
-
-// The inner edge point of the cross-section that ends the incoming side at a join, from the
-// inner point of the mitred cross-section: across from the inner solid point when the fringes
-// overlap.
-Pt StrokerAA::InnerEdge(const Geom& g, bool untwisted, Pt inner) const
-{
-    if (!OverlapsInside(g, untwisted)) return inner;
     const Widths& w = *W;
     return g.leftOuter ? Add(Lerp(g.P, inner, w.ratioR), Mul(g.ni, w.totalR - w.solidR))
                        : Sub(Lerp(g.P, inner, w.ratioL), Mul(g.ni, w.totalL - w.solidL));
+}
+
+// The outgoing side's fringe starts across from the inner solid point.
+void StrokerAA::StartInnerEdge(const Geom& g)
+{
+    const Widths& w = *W;
+    if (g.leftOuter) {
+        if (w.hasEdgeR) RightEdgeIndex = V(Add(Lerp(g.P, g.R, w.ratioR), Mul(g.no, w.totalR - w.solidR)), RightStyle, false);
+    } else if (w.hasEdgeL) {
+        LeftEdgeIndex = V(Sub(Lerp(g.P, g.L, w.ratioL), Mul(g.no, w.totalL - w.solidL)), LeftStyle, false);
+    }
 }
 
 void StrokerAA::EmitJoin(const Geom& g, bool untwisted)
@@ -407,14 +413,7 @@ void StrokerAA::EmitJoin(const Geom& g, bool untwisted)
     case Join_Round: RoundJoin(g, untwisted); break;
     default: BevelJoin(g, untwisted, Join_Bevel); break;
     }
-    if (!OverlapsInside(g, untwisted)) return;
-    // The outgoing side's fringe starts across from the inner solid point.
-    const Widths& w = *W;
-    if (g.leftOuter) {
-        if (w.hasEdgeR) RightEdgeIndex = V(Add(Lerp(g.P, g.R, w.ratioR), Mul(g.no, w.totalR - w.solidR)), RightStyle, false);
-    } else if (w.hasEdgeL) {
-        LeftEdgeIndex = V(Sub(Lerp(g.P, g.L, w.ratioL), Mul(g.no, w.totalL - w.solidL)), LeftStyle, false);
-    }
+    if (untwisted && g.sharp) StartInnerEdge(g);
 }
 
 void StrokerAA::MiterJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin type)
@@ -423,11 +422,11 @@ void StrokerAA::MiterJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin 
     if (g.leftOuter) {
         if (g.lenL > w.miterTL) return BevelJoin(g, untwisted, type);
         const Pt i = untwisted ? g.R : Add(g.P, Mul(g.ni, w.totalR));
-        Section(Lerp(g.P, g.L, w.ratioL), g.L, Lerp(g.P, i, w.ratioR), InnerEdge(g, untwisted, i));
+        Section(Lerp(g.P, g.L, w.ratioL), g.L, Lerp(g.P, i, w.ratioR), (untwisted && g.sharp ? InnerEdge(g, i) : i));
     } else {
         if (g.lenR > w.miterTR) return BevelJoin(g, untwisted, type);
         const Pt i = untwisted ? g.L : Sub(g.P, Mul(g.ni, w.totalL));
-        Section(Lerp(g.P, i, w.ratioL), InnerEdge(g, untwisted, i), Lerp(g.P, g.R, w.ratioR), g.R);
+        Section(Lerp(g.P, i, w.ratioL), (untwisted && g.sharp ? InnerEdge(g, i) : i), Lerp(g.P, g.R, w.ratioR), g.R);
     }
     if (!untwisted) ReplaceInnerRails(g);
 }
@@ -447,7 +446,7 @@ void StrokerAA::BevelJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin 
         const Pt qin = Sub(g.P, Mul(g.ni, w.totalL));
         const Pt i = untwisted ? g.R : Add(g.P, Mul(g.ni, w.totalR));
         Section(solidPoint(Sub(g.P, Mul(g.ni, w.solidL))), Lerp(qin, g.L, h), Lerp(g.P, i, w.ratioR),
-                InnerEdge(g, untwisted, i));
+                (untwisted && g.sharp ? InnerEdge(g, i) : i));
         if (w.totalL - g.meanTL > tol16) {
             const Pt qout = Sub(g.P, Mul(g.no, w.totalL));
             const int32_t f2 = w.hasSolid ? V(solidPoint(Sub(g.P, Mul(g.no, w.solidL))), LeftStyle, true) : LeftSolidIndex;
@@ -473,7 +472,7 @@ void StrokerAA::BevelJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin 
         const int32_t fi = V(solidPoint(Add(g.P, Mul(g.ni, w.solidR))), RightStyle, true);
         const int32_t li = w.hasEdgeR ? V(Lerp(qin, g.R, h), RightStyle, false) : fi;
         const int32_t mi = w.hasSolid ? V(Lerp(g.P, i, w.ratioL), LeftStyle, true) : fi;
-        const int32_t oi = w.hasEdgeL ? V(InnerEdge(g, untwisted, i), LeftStyle, false) : mi;
+        const int32_t oi = w.hasEdgeL ? V((untwisted && g.sharp ? InnerEdge(g, i) : i), LeftStyle, false) : mi;
         if (w.hasSolidL || w.hasSolidR) {
             T(RightSolidIndex, fi, mi);
             T(RightSolidIndex, mi, LeftSolidIndex);
@@ -514,7 +513,7 @@ void StrokerAA::RoundJoin(const Geom& g, bool untwisted)
         if (tol8 > 2 * w.solidR - g.meanTR) return MiterJoin(g, untwisted, Join_Miter);
         const Pt i = untwisted ? g.R : Add(g.P, Mul(g.ni, w.totalR));
         Section(Sub(g.P, Mul(g.ni, w.solidL)), Sub(g.P, Mul(g.ni, w.totalL)), Lerp(g.P, i, w.ratioR),
-                InnerEdge(g, untwisted, i));
+                (untwisted && g.sharp ? InnerEdge(g, i) : i));
         const float a0 = std::atan2(-g.ni.y, -g.ni.x), a1 = std::atan2(-g.no.y, -g.no.x);
         const float sweep = a0 - (a0 < a1 ? a1 - kTwoPi : a1);
         const float step = std::acos(w.totalL / (w.totalL + CurveTolerance / 4));
@@ -536,7 +535,7 @@ void StrokerAA::RoundJoin(const Geom& g, bool untwisted)
     } else {
         if (tol8 > 2 * w.solidL - g.meanTL) return MiterJoin(g, untwisted, Join_Miter);
         const Pt i = untwisted ? g.L : Sub(g.P, Mul(g.ni, w.totalL));
-        Section(Lerp(g.P, i, w.ratioL), InnerEdge(g, untwisted, i), Add(g.P, Mul(g.ni, w.solidR)),
+        Section(Lerp(g.P, i, w.ratioL), (untwisted && g.sharp ? InnerEdge(g, i) : i), Add(g.P, Mul(g.ni, w.solidR)),
                 Add(g.P, Mul(g.ni, w.totalR)));
         const float a0 = std::atan2(g.ni.y, g.ni.x);
         float a1 = std::atan2(g.no.y, g.no.x);
