@@ -740,6 +740,7 @@ bool ShapeMeshProvider::BuildStrokeLayer(TessellationWorkspace& ws, const Tolera
         s.StartCap = cap((style.Flags >> 6) & 3);
         s.EndCap = cap((style.Flags >> 8) & 3);
         s.MiterLimit = style.MiterLimit;
+        s.FlatCapInset = plan.V * tol.EdgeAAScale;
         ws.Tess.SetFillRule(2);
         ws.Tess.SetToleranceParams(tol);
         ws.Tess.SetEdgeAAWidth(plan.V * tol.EdgeAAScale);

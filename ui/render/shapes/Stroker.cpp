@@ -2,6 +2,7 @@
 
 #include "ui/kernel/LinearHeap.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vantorium::Render {
@@ -12,6 +13,17 @@ uint32_t ArcStepCount(float sweep, float step)
     const float k = sweep / step;
     if (!(k < float(StrokerTypes::kMaxArcSteps))) return StrokerTypes::kMaxArcSteps;
     return uint32_t(k);
+}
+
+float ArcPointScale(uint32_t steps, float angle)
+{
+    if (steps < 2 || !(angle > 1e-3f) || !(angle < StrokerTypes::kPi)) return 1;
+    // steps triangles from the centre: two with one inner point, steps - 2 with two. A lone
+    // inner point stops at the polygon whose sides touch the circle (more points stay inside it).
+    const float ratio = angle / std::sin(angle);
+    if (steps == 2) return std::min(ratio, 1 / std::cos(angle / 2));
+    const float m = float(steps - 2);
+    return (std::sqrt(1 + m * float(steps) * ratio) - 1) / m;
 }
 
 bool ClampCoordinate(float& v)
@@ -232,7 +244,10 @@ void Stroker::Cap(TessBase& sink, const StrokeVertex& p, const StrokeVertex& q, 
         sink.AddVertex(p.x - w * dy, p.y + w * dx);
         return;
     }
-    const float ex = cap == Cap_Square ? w * dx : 0, ey = cap == Cap_Square ? w * dy : 0;
+    // Without a cap the end comes in as far as the smoothing fringe will reach beyond it (less
+    // than half a short segment, so the two ends of one segment never pass each other).
+    const float reach = cap == Cap_Square ? w : cap == Cap_None ? -std::min(FlatCapInset, 0.45f * len) : 0.0f;
+    const float ex = reach * dx, ey = reach * dy;
     sink.AddVertex(p.x + w * dy + ex, p.y - w * dx + ey);
     sink.AddVertex(p.x - w * dy + ex, p.y + w * dx + ey);
 }

@@ -45,6 +45,9 @@ public:
     StrokerTypes::LineCap StartCap = Cap_Round;
     StrokerTypes::LineCap EndCap = Cap_Round;
     float MiterLimit = 3.0f;
+    // How far an end without a cap stops short of its point: the width of the fringe the sink
+    // smooths the outline with beyond it, so that the fringe straddles the end.
+    float FlatCapInset = 0;
     float CurveTolerance = 1.0f;
     float IntersectionEpsilon = 0.01f;
     bool Closed = false;

@@ -38,6 +38,7 @@ struct StrokerAA::Geom {
     float meanSL, meanSR, meanTL, meanTR;
     float eps;
     bool leftOuter, limitedL, limitedR;
+    bool sharp; // turning by more than 45 degrees: the fringes overlap inside the join
 };
 
 StrokerAA::StrokerAA(LinearHeap* heap) : Path(heap), Vertices(heap), Triangles(heap) {}
@@ -173,19 +174,26 @@ void StrokerAA::StrokePath(bool closed)
     }
     if (n < 2) return;
 
-    // Square caps lengthen the path by the mean solid width and are then drawn flat.
-    const float s = w.solidAvg;
-    if (StartCap == Cap_Square) {
+    // A flat cap ramps from its solid cross-section out over the edge width, so that ramp has to
+    // straddle where the stroke ends: square caps lengthen the path by the mean solid width, and
+    // caps without an end shorten it by half the edge width (less than half a short segment, so
+    // the two ends of one segment never pass each other).
+    const float halfEdge = ((w.totalL - w.solidL) + (w.totalR - w.solidR)) / 4;
+    const auto reach = [&](LineCap cap, float len) {
+        return cap == Cap_Square ? w.solidAvg : cap == Cap_None ? -std::min(halfEdge, 0.45f * len) : 0.0f;
+    };
+    const float startReach = reach(StartCap, Path[0].len), endReach = reach(EndCap, Path[n - 2].len);
+    if (startReach != 0) {
         const Pt d = Mul(Sub(pt(1), pt(0)), 1 / Path[0].len);
-        Path[0].x -= d.x * s;
-        Path[0].y -= d.y * s;
-        Path[0].len += s;
+        Path[0].x -= d.x * startReach;
+        Path[0].y -= d.y * startReach;
+        Path[0].len += startReach;
     }
-    if (EndCap == Cap_Square) {
+    if (endReach != 0) {
         const Pt d = Mul(Sub(pt(n - 1), pt(n - 2)), 1 / Path[n - 2].len);
-        Path[n - 1].x += d.x * s;
-        Path[n - 1].y += d.y * s;
-        Path[n - 2].len += s;
+        Path[n - 1].x += d.x * endReach;
+        Path[n - 1].y += d.y * endReach;
+        Path[n - 2].len += endReach;
     }
 
     {
@@ -242,7 +250,7 @@ void StrokerAA::PlainGeom(Geom& g, Pt p, Pt pp, float lenOut) const
     g.meanSL = w.solidL;
     g.meanSR = w.solidR;
     g.eps = 2 * lenOut * IntersectionEpsilon;
-    g.leftOuter = g.limitedL = g.limitedR = false;
+    g.leftOuter = g.limitedL = g.limitedR = g.sharp = false;
 }
 
 void StrokerAA::ComputeGeom(Geom& g, Pt pm, Pt p, Pt pp, float lenIn, float lenOut, float lenAfter) const
@@ -252,6 +260,7 @@ void StrokerAA::ComputeGeom(Geom& g, Pt pm, Pt p, Pt pp, float lenIn, float lenO
     g.ni = {(p.y - pm.y) / lenIn, -(p.x - pm.x) / lenIn};
     g.no = {(pp.y - p.y) / lenOut, -(pp.x - p.x) / lenOut};
     const float half = Len(Add(g.ni, g.no)) / 2;
+    g.sharp = half < 0.92388f; // cos(22.5 degrees): the path turns by more than 45
     if (w.leftNarrower) {
         g.meanTR = w.totalR * half;
         g.meanSR = g.meanTR * w.ratioR;
@@ -371,6 +380,31 @@ void StrokerAA::ReplaceInnerRails(const Geom& g)
     }
 }
 
+// On the inside of a join that turns by more than 45 degrees, one mitred ramp round the corner
+// gave the corner pixel the larger of the two sides' shares (0.5 where a right angle's inner
+// corner sits on a pixel's centre, which is 0.75 covered). Each side's fringe runs on instead up
+// to the other side's solid edge, so that the two ramps overlap in the corner and blend there as
+// the two edges of one pixel do. InnerEdge gives the inner edge point of the cross-section that
+// ends the incoming side, across from the inner solid point, for the inner point of the mitred
+// cross-section.
+Pt StrokerAA::InnerEdge(const Geom& g, Pt inner) const
+{
+    const Widths& w = *W;
+    return g.leftOuter ? Add(Lerp(g.P, inner, w.ratioR), Mul(g.ni, w.totalR - w.solidR))
+                       : Sub(Lerp(g.P, inner, w.ratioL), Mul(g.ni, w.totalL - w.solidL));
+}
+
+// The outgoing side's fringe starts across from the inner solid point.
+void StrokerAA::StartInnerEdge(const Geom& g)
+{
+    const Widths& w = *W;
+    if (g.leftOuter) {
+        if (w.hasEdgeR) RightEdgeIndex = V(Add(Lerp(g.P, g.R, w.ratioR), Mul(g.no, w.totalR - w.solidR)), RightStyle, false);
+    } else if (w.hasEdgeL) {
+        LeftEdgeIndex = V(Sub(Lerp(g.P, g.L, w.ratioL), Mul(g.no, w.totalL - w.solidL)), LeftStyle, false);
+    }
+}
+
 void StrokerAA::EmitJoin(const Geom& g, bool untwisted)
 {
     switch (LineJoin) {
@@ -379,6 +413,7 @@ void StrokerAA::EmitJoin(const Geom& g, bool untwisted)
     case Join_Round: RoundJoin(g, untwisted); break;
     default: BevelJoin(g, untwisted, Join_Bevel); break;
     }
+    if (untwisted && g.sharp) StartInnerEdge(g);
 }
 
 void StrokerAA::MiterJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin type)
@@ -387,11 +422,11 @@ void StrokerAA::MiterJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin 
     if (g.leftOuter) {
         if (g.lenL > w.miterTL) return BevelJoin(g, untwisted, type);
         const Pt i = untwisted ? g.R : Add(g.P, Mul(g.ni, w.totalR));
-        Section(Lerp(g.P, g.L, w.ratioL), g.L, Lerp(g.P, i, w.ratioR), i);
+        Section(Lerp(g.P, g.L, w.ratioL), g.L, Lerp(g.P, i, w.ratioR), (untwisted && g.sharp ? InnerEdge(g, i) : i));
     } else {
         if (g.lenR > w.miterTR) return BevelJoin(g, untwisted, type);
         const Pt i = untwisted ? g.L : Sub(g.P, Mul(g.ni, w.totalL));
-        Section(Lerp(g.P, i, w.ratioL), i, Lerp(g.P, g.R, w.ratioR), g.R);
+        Section(Lerp(g.P, i, w.ratioL), (untwisted && g.sharp ? InnerEdge(g, i) : i), Lerp(g.P, g.R, w.ratioR), g.R);
     }
     if (!untwisted) ReplaceInnerRails(g);
 }
@@ -410,7 +445,8 @@ void StrokerAA::BevelJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin 
         auto solidPoint = [&](Pt from) { return clipped ? Lerp(from, g.SL, gs) : from; };
         const Pt qin = Sub(g.P, Mul(g.ni, w.totalL));
         const Pt i = untwisted ? g.R : Add(g.P, Mul(g.ni, w.totalR));
-        Section(solidPoint(Sub(g.P, Mul(g.ni, w.solidL))), Lerp(qin, g.L, h), Lerp(g.P, i, w.ratioR), i);
+        Section(solidPoint(Sub(g.P, Mul(g.ni, w.solidL))), Lerp(qin, g.L, h), Lerp(g.P, i, w.ratioR),
+                (untwisted && g.sharp ? InnerEdge(g, i) : i));
         if (w.totalL - g.meanTL > tol16) {
             const Pt qout = Sub(g.P, Mul(g.no, w.totalL));
             const int32_t f2 = w.hasSolid ? V(solidPoint(Sub(g.P, Mul(g.no, w.solidL))), LeftStyle, true) : LeftSolidIndex;
@@ -436,7 +472,7 @@ void StrokerAA::BevelJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin 
         const int32_t fi = V(solidPoint(Add(g.P, Mul(g.ni, w.solidR))), RightStyle, true);
         const int32_t li = w.hasEdgeR ? V(Lerp(qin, g.R, h), RightStyle, false) : fi;
         const int32_t mi = w.hasSolid ? V(Lerp(g.P, i, w.ratioL), LeftStyle, true) : fi;
-        const int32_t oi = w.hasEdgeL ? V(i, LeftStyle, false) : mi;
+        const int32_t oi = w.hasEdgeL ? V((untwisted && g.sharp ? InnerEdge(g, i) : i), LeftStyle, false) : mi;
         if (w.hasSolidL || w.hasSolidR) {
             T(RightSolidIndex, fi, mi);
             T(RightSolidIndex, mi, LeftSolidIndex);
@@ -476,14 +512,16 @@ void StrokerAA::RoundJoin(const Geom& g, bool untwisted)
     if (g.leftOuter) {
         if (tol8 > 2 * w.solidR - g.meanTR) return MiterJoin(g, untwisted, Join_Miter);
         const Pt i = untwisted ? g.R : Add(g.P, Mul(g.ni, w.totalR));
-        Section(Sub(g.P, Mul(g.ni, w.solidL)), Sub(g.P, Mul(g.ni, w.totalL)), Lerp(g.P, i, w.ratioR), i);
+        Section(Sub(g.P, Mul(g.ni, w.solidL)), Sub(g.P, Mul(g.ni, w.totalL)), Lerp(g.P, i, w.ratioR),
+                (untwisted && g.sharp ? InnerEdge(g, i) : i));
         const float a0 = std::atan2(-g.ni.y, -g.ni.x), a1 = std::atan2(-g.no.y, -g.no.x);
         const float sweep = a0 - (a0 < a1 ? a1 - kTwoPi : a1);
         const float step = std::acos(w.totalL / (w.totalL + CurveTolerance / 4));
         const uint32_t k = std::min(ArcStepCount(sweep, 2 * step) + 1, kMaxArcSteps);
+        const float out = ArcPointScale(k, sweep / float(k));
         for (uint32_t j = 1; j <= k; ++j) {
             const float a = a0 - float(j) * sweep / float(k);
-            const Pt dir = {std::cos(a), std::sin(a)};
+            const Pt dir = Mul({std::cos(a), std::sin(a)}, j < k ? out : 1.0f);
             const int32_t f = w.hasSolid ? V(Add(g.P, Mul(dir, w.solidL)), LeftStyle, true) : LeftSolidIndex;
             const int32_t e = w.hasEdgeL ? V(Add(g.P, Mul(dir, w.totalL)), LeftStyle, false) : f;
             if (w.hasSolidL) T(RightSolidIndex, f, LeftSolidIndex);
@@ -497,16 +535,18 @@ void StrokerAA::RoundJoin(const Geom& g, bool untwisted)
     } else {
         if (tol8 > 2 * w.solidL - g.meanTL) return MiterJoin(g, untwisted, Join_Miter);
         const Pt i = untwisted ? g.L : Sub(g.P, Mul(g.ni, w.totalL));
-        Section(Lerp(g.P, i, w.ratioL), i, Add(g.P, Mul(g.ni, w.solidR)), Add(g.P, Mul(g.ni, w.totalR)));
+        Section(Lerp(g.P, i, w.ratioL), (untwisted && g.sharp ? InnerEdge(g, i) : i), Add(g.P, Mul(g.ni, w.solidR)),
+                Add(g.P, Mul(g.ni, w.totalR)));
         const float a0 = std::atan2(g.ni.y, g.ni.x);
         float a1 = std::atan2(g.no.y, g.no.x);
         if (a1 < a0) a1 += kTwoPi;
         const float sweep = a1 - a0;
         const float step = std::acos(w.totalR / (w.totalR + CurveTolerance / 4));
         const uint32_t k = std::min(ArcStepCount(sweep, 2 * step) + 1, kMaxArcSteps);
+        const float out = ArcPointScale(k, sweep / float(k));
         for (uint32_t j = 1; j <= k; ++j) {
             const float a = a0 + float(j) * sweep / float(k);
-            const Pt dir = {std::cos(a), std::sin(a)};
+            const Pt dir = Mul({std::cos(a), std::sin(a)}, j < k ? out : 1.0f);
             const int32_t f = w.hasSolid ? V(Add(g.P, Mul(dir, w.solidR)), RightStyle, true) : RightSolidIndex;
             const int32_t e = w.hasEdgeR ? V(Add(g.P, Mul(dir, w.totalR)), RightStyle, false) : f;
             if (w.hasSolidR) T(LeftSolidIndex, RightSolidIndex, f);
@@ -577,9 +617,10 @@ void StrokerAA::RoundCap(Pt p, Pt u, Pt n, bool start)
         LeftSolidIndex = RightSolidIndex;
         LeftEdgeIndex = RightEdgeIndex;
     }
+    const float out = ArcPointScale(k, kPi / float(k));
     for (uint32_t j = 1; j <= k; ++j) {
         const float a = a0 + float(j) * kPi / float(k);
-        const Pt dir = {std::cos(a), std::sin(a)};
+        const Pt dir = Mul({std::cos(a), std::sin(a)}, j < k ? out : 1.0f);
         const int32_t fixed = start ? LeftSolidIndex : RightSolidIndex;
         int32_t& moving = start ? RightSolidIndex : LeftSolidIndex;
         int32_t& movingEdge = start ? RightEdgeIndex : LeftEdgeIndex;

@@ -84,6 +84,8 @@ private:
     void BevelJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin type);
     void RoundJoin(const Geom& g, bool untwisted);
     void ReplaceInnerRails(const Geom& g);
+    Pt InnerEdge(const Geom& g, Pt inner) const;
+    void StartInnerEdge(const Geom& g);
     void Section(Pt f, Pt l, Pt m, Pt o);
     void FlatCap(Pt p, Pt u, Pt n, bool start);
     void RoundCap(Pt p, Pt u, Pt n, bool start);

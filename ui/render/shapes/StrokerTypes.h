@@ -28,6 +28,11 @@ struct StrokeVertex {
 // Number of arc steps for a sweep at a step angle, bounded; a step that is not a positive
 // number (zero width, hostile tolerance) takes the bound.
 uint32_t ArcStepCount(float sweep, float step);
+// How much further out than the circle the inner points of an arc go when it is drawn as steps
+// chords of the given angle with its two ends on the circle, so that the chords hold the arc's
+// area: points on the circle cut a segment off every chord (a round cap 3 pixels wide drew 0.2
+// pixels short in the middle of its chords).
+float ArcPointScale(uint32_t steps, float angle);
 // Clamps a coordinate into +-kMaxCoordinate; false for a NaN.
 bool ClampCoordinate(float& v);
 

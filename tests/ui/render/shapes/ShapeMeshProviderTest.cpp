@@ -122,6 +122,9 @@ protected:
         return Ptr<ShapeMeshProvider>::Adopt(new ShapeMeshProvider(s));
     }
 
+    void DrawScene(const CoverageReference::Scene& scene, int n, CoverageReference::Colours* got,
+                   CoverageReference::Colours* want);
+
     std::unique_ptr<TessellationWorkspace> Ws;
     ToleranceParams Tol;
 };
@@ -925,11 +928,12 @@ template <typename Inside> std::vector<double> ExactCover(Inside inside, double 
 
 } // namespace
 
-TEST_F(ShapeMeshProviderTest, SoftStrokesAtAnyAngleDrawTheirOwnArea)
+TEST_F(ShapeMeshProviderTest, StrokesAtAnyAngleDrawTheirOwnArea)
 {
     // Strokes that are not opaque solid colours (a half-transparent colour, a gradient) are
-    // outlined and filled by the tessellator with a fringe round the outline. A segment at any
-    // angle, with any cap, draws the area of its stroke, and no pixel is far from its share.
+    // outlined and filled by the tessellator with a fringe round the outline; opaque ones are
+    // drawn by the soft-edged stroker. A segment at any angle, with any cap, draws the area of its
+    // stroke, and no pixel is far from its share, its ends too.
     enum Cap { Round, None, Square };
     struct Case {
         float Width, Angle; // degrees
@@ -940,17 +944,20 @@ TEST_F(ShapeMeshProviderTest, SoftStrokesAtAnyAngleDrawTheirOwnArea)
         for (float angle : {0.0f, 37.0f, 90.0f, 118.0f})
             for (Cap cap : {Round, None, Square}) cases.push_back({width, angle, cap});
     constexpr int kGrid = 48;
-    for (const bool gradient : {false, true})
+    enum Paint { HalfTransparent, Gradient, Opaque };
+    for (const Paint paint : {HalfTransparent, Gradient, Opaque})
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << (gradient ? "gradient" : "half-transparent") << " width " << c.Width
-                                            << " at " << c.Angle << " degrees, cap " << int(c.Ends));
+            const bool gradient = paint == Gradient;
+            SCOPED_TRACE(testing::Message() << (gradient ? "gradient" : paint == Opaque ? "opaque" : "half-transparent")
+                                            << " width " << c.Width << " at " << c.Angle << " degrees, cap "
+                                            << int(c.Ends));
             const double a = c.Angle * 3.14159265358979 / 180, dx = std::cos(a), dy = std::sin(a), len = 24;
             const Pt from{float(24 - dx * len / 2), float(24 - dy * len / 2)};
             const Pt to{float(24 + dx * len / 2), float(24 + dy * len / 2)};
             auto s = NewShape(0);
             StrokeStyle st;
             st.Width = c.Width;
-            st.Color = gradient ? 0xFF000000 : 0x80000000;
+            st.Color = paint == HalfTransparent ? 0x80000000 : 0xFF000000;
             if (gradient) st.pFill = Ptr<ComplexFill>::Adopt(new ComplexFill);
             const uint32_t capBits[] = {0, 0x140, 0x280};
             st.Flags = capBits[c.Ends];
@@ -981,8 +988,51 @@ TEST_F(ShapeMeshProviderTest, SoftStrokesAtAnyAngleDrawTheirOwnArea)
                 worst = std::max(worst, std::fabs(drawn[i] / alpha - exact[i]));
             }
             EXPECT_NEAR(ink, area, 0.04 * area);
-            EXPECT_LT(worst, 0.7);
+            EXPECT_LT(worst, 0.35);
         }
+}
+
+// Draws a coverage scene on an n x n grid on the CPU at the pixel centres on black, each triangle
+// blended over what lies below, the strokes' layers over the fills', and gives the exact colours.
+void ShapeMeshProviderTest::DrawScene(const CoverageReference::Scene& scene, int n, CoverageReference::Colours* got,
+                                      CoverageReference::Colours* want)
+{
+    auto s = Ptr<ShapeDataFloat>::Adopt(new ShapeDataFloat);
+    *want = CoverageReference::AddScene(*s, scene, 1, n);
+    auto p = Provider(s.Get());
+    got->assign(size_t(n) * n, {0, 0, 0});
+    for (uint32_t layer = 0; layer < p->LayerCount(); ++layer) {
+        RecordingOutput out;
+        ASSERT_TRUE(p->BuildLayer(*Ws, Tol, layer, Matrix2x4(), &out, ShapeMeshProvider::MeshGen_EdgeAA));
+        VisitRecorded(out, 0, 0, n, n, 1, [&](size_t k, double alpha, const double* colour) {
+            for (int c = 0; c < 3; ++c) (*got)[k][c] = (*got)[k][c] * (1 - alpha) + colour[c] * alpha;
+        });
+    }
+}
+
+TEST_F(ShapeMeshProviderTest, StrokesCoverTheInsideOfTheirCorners)
+{
+    // Inside a right-angled turn both sides' edges cut the corner pixel: with the corner on the
+    // pixel's centre it is three quarters covered, not the half either side alone gives. Turning
+    // either way, so that either side of the stroke is the inside.
+    using namespace CoverageReference;
+    constexpr int N = 32;
+    for (const float width : {0.0f, 1.0f, 2.0f, 3.0f})
+        for (const bool miter : {false, true})
+            for (const bool right : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "width " << width << (miter ? " mitred" : " round") << ", turning "
+                                                << (right ? "right" : "left"));
+                // Unhinted strokes are drawn a quarter pixel down and right: the inner corner lands
+                // on the centre of pixel (16, 9) or (16, 22).
+                const float h = std::max(1.0f, width) / 2, x = 16.25f + h, y = right ? 9.25f - h : 22.25f + h;
+                const float end = right ? y + 12 : y - 12;
+                const Scene scene{"corner", {}, {{{{4, y}, {x, y}, {x, end}}, width, miter, 0xFFFFFF}}};
+                Colours got, want;
+                ASSERT_NO_FATAL_FAILURE(DrawScene(scene, N, &got, &want));
+                double light = 0; // the most a pixel falls short of its share
+                for (size_t i = 0; i < got.size(); ++i) light = std::max(light, want[i][0] - got[i][0]);
+                EXPECT_LT(light, 0.1);
+            }
 }
 
 TEST_F(ShapeMeshProviderTest, SmoothedEdgesCoverTheirShareOfEachPixel)
@@ -994,17 +1044,8 @@ TEST_F(ShapeMeshProviderTest, SmoothedEdgesCoverTheirShareOfEachPixel)
     constexpr int N = 64;
     for (const Scene& scene : Scenes()) {
         SCOPED_TRACE(scene.Name);
-        auto s = Ptr<ShapeDataFloat>::Adopt(new ShapeDataFloat);
-        const Colours want = AddScene(*s, scene, 1, N);
-        auto p = Provider(s.Get());
-        Colours got(size_t(N) * N, {0, 0, 0});
-        for (uint32_t layer = 0; layer < p->LayerCount(); ++layer) {
-            RecordingOutput out;
-            ASSERT_TRUE(p->BuildLayer(*Ws, Tol, layer, Matrix2x4(), &out, ShapeMeshProvider::MeshGen_EdgeAA));
-            VisitRecorded(out, 0, 0, N, N, 1, [&](size_t k, double alpha, const double* colour) {
-                for (int c = 0; c < 3; ++c) got[k][c] = got[k][c] * (1 - alpha) + colour[c] * alpha;
-            });
-        }
+        Colours got, want;
+        ASSERT_NO_FATAL_FAILURE(DrawScene(scene, N, &got, &want));
         const CoverageError e = Compare(got, want), bound = Bound(scene.Name);
         EXPECT_LE(e.Max, bound.Max);
         EXPECT_LE(e.Sum, bound.Sum);

@@ -66,16 +66,20 @@ TEST_F(StrokerAATest, StraightSegmentBandAndFlatCaps)
     EXPECT_EQ(S->GetMeshTriangleCount(0), 18u);
     EXPECT_EQ(S->GetMeshCount(), 1u);
     ExpectIndicesInRange();
+    // Each cap's ramp straddles its end as the sides' ramps straddle theirs: opaque half the
+    // edge width short of the end, transparent half of it beyond.
+    const float h = 0.95f / 2;
     for (uint32_t i = 0; i < S->GetVertexCount(); ++i) {
         const AAVertex& v = S->GetOutVertex(i);
-        const bool cap = v.x < -1e-4f || v.x > 10 + 1e-4f;
         if (v.opaque) {
             EXPECT_NEAR(std::fabs(v.y), 1, 1e-5) << i;
-            EXPECT_FALSE(cap);
-        } else if (cap) {
-            EXPECT_NEAR(std::min(std::fabs(v.x + 0.95f), std::fabs(v.x - 10.95f)), 0, 1e-5) << i;
+            EXPECT_NEAR(std::min(std::fabs(v.x - h), std::fabs(v.x - (10 - h))), 0, 1e-5) << i;
         } else {
-            EXPECT_NEAR(std::fabs(v.y), 1.95f, 1e-5) << i;
+            const bool side = std::fabs(std::fabs(v.y) - 1.95f) < 1e-5f;
+            const bool cap = std::min(std::fabs(v.x + h), std::fabs(v.x - (10 + h))) < 1e-5f;
+            EXPECT_TRUE(side || cap) << i << ": " << v.x << "," << v.y;
+            EXPECT_GE(v.x, -h - 1e-5f) << i;
+            EXPECT_LE(v.x, 10 + h + 1e-5f) << i;
         }
     }
 }
@@ -83,7 +87,8 @@ TEST_F(StrokerAATest, StraightSegmentBandAndFlatCaps)
 TEST_F(StrokerAATest, VerticesLieAtTheSolidAndTotalWidths)
 {
     // A bent run with round joins: opaque vertices at the solid width from the centre line,
-    // transparent ones at solid + edge width.
+    // transparent ones at solid + edge width; the inner points of an arc a little further out
+    // (under a tenth), where its chords hold the arc's area.
     S->SolidWidthLeft = S->SolidWidthRight = 2;
     S->EdgeWidthLeft = S->EdgeWidthRight = 0.95f;
     S->LineJoin = StrokerTypes::Join_Round;
@@ -96,10 +101,10 @@ TEST_F(StrokerAATest, VerticesLieAtTheSolidAndTotalWidths)
         const AAVertex& v = S->GetOutVertex(i);
         const double d = DistanceToPolyline(path, false, v.x, v.y);
         if (v.opaque) {
-            EXPECT_LE(d, 2 + 1e-3) << i;
+            EXPECT_LE(d, 2 * 1.1) << i;
             ++opaque;
         } else {
-            EXPECT_LE(d, 2.95 + 1e-3) << i;
+            EXPECT_LE(d, 2.95 * 1.1) << i;
             EXPECT_GE(d, 2 - 1e-3) << i;
             ++transparent;
         }
@@ -122,6 +127,35 @@ TEST_F(StrokerAATest, VerticesLieAtTheSolidAndTotalWidths)
     std::vector<uint16_t> indices(3 * S->GetMeshTriangleCount(0));
     S->GetTrianglesI16(0, indices.data(), 0, S->GetMeshTriangleCount(0));
     EXPECT_EQ(indices[3], S->GetTriangle(1).V[0]);
+}
+
+TEST_F(StrokerAATest, RoundEndsHoldTheirArea)
+{
+    // A straight run with round caps, its alpha summed over the mesh: the band's ramps hold the
+    // width out to their middles, and each cap the half disc out to the middle of its ramp (plus
+    // e^2/12 of a radial ramp e wide). Arc points on the circle cut every chord's segment off.
+    struct Case {
+        float Solid, Edge, Tolerance;
+    };
+    for (const Case& c : {Case{0, 1, 1}, Case{1, 0.95f, 1}, Case{3, 0.95f, 1}, Case{3, 0.95f, 0.25f}}) {
+        SCOPED_TRACE(testing::Message() << "solid " << c.Solid << ", edge " << c.Edge << ", tolerance " << c.Tolerance);
+        S->Clear();
+        S->SolidWidthLeft = S->SolidWidthRight = c.Solid;
+        S->EdgeWidthLeft = S->EdgeWidthRight = c.Edge;
+        S->StartCap = S->EndCap = StrokerTypes::Cap_Round;
+        S->CurveTolerance = c.Tolerance;
+        Stroke({{0, 0}, {10, 0}});
+        double ink = 0;
+        for (uint32_t t = 0; t < S->GetMeshTriangleCount(0); ++t) {
+            const AAVertex *a = &S->GetOutVertex(S->GetTriangle(t).V[0]), *b = &S->GetOutVertex(S->GetTriangle(t).V[1]),
+                           *d = &S->GetOutVertex(S->GetTriangle(t).V[2]);
+            const double area = std::fabs((b->x - a->x) * (d->y - a->y) - (b->y - a->y) * (d->x - a->x)) / 2;
+            ink += area * (a->opaque + b->opaque + d->opaque) / 3.0;
+        }
+        const double r = c.Solid + c.Edge / 2, pi = 3.14159265358979;
+        const double want = 10 * 2 * r + pi * (r * r + c.Edge * c.Edge / 12);
+        EXPECT_NEAR(ink, want, 0.002 * want);
+    }
 }
 
 TEST_F(StrokerAATest, ZeroSolidWidthSharesOneCentreVertex)
@@ -150,7 +184,8 @@ TEST_F(StrokerAATest, RightAngleJoins)
     // (0,0) -> (10,0) -> (10,10): the right side is outside the corner. Measured along the
     // bisector (1, -1)/sqrt2 from the corner: the miter reaches sqrt2 times the total width; a
     // bevel cuts the solid part at 1/sqrt2 of the solid width and keeps the fringe's width
-    // beyond the cut; the round join keeps every point at the total width from the corner.
+    // beyond the cut; the round join keeps every point at the total width from the corner, its
+    // arc's inner points a little further out (under a tenth), where its chords hold its area.
     struct Case {
         const char* name;
         StrokerTypes::LineJoin join;
@@ -186,7 +221,8 @@ TEST_F(StrokerAATest, RightAngleJoins)
             farthest = std::max<double>(farthest, std::hypot(v.x - 10, v.y));
         }
         if (c.join == StrokerTypes::Join_Round) {
-            EXPECT_NEAR(farthest, total, 1e-3);
+            EXPECT_GE(farthest, total - 1e-3);
+            EXPECT_LE(farthest, total * 1.1);
         } else if (c.reach < 0) {
             // Clipped: between the bevel and the full miter.
             EXPECT_GT(reach, bevel + 1e-3);
@@ -237,11 +273,12 @@ TEST_F(StrokerAATest, TurnBackPutsTheOuterPointFarOut)
     S->StartCap = S->EndCap = StrokerTypes::Cap_None;
     Stroke({{0, 0}, {10, 0}, {5, 0}});
     ExpectIndicesInRange();
-    // 1024 times the distance of (10, 0) from the midpoint (2.5, 0) of its neighbours.
+    // 1024 times the distance of (10, 0) from the midpoint (2.75, 0) of its neighbours, the ends
+    // without caps brought in by half the edge width to (0.25, 0) and (5.25, 0).
     bool far = false;
     for (uint32_t i = 0; i < S->GetVertexCount(); ++i) {
         const AAVertex& v = S->GetOutVertex(i);
-        far |= std::fabs(v.x - (10 + 1024 * 7.5f)) < 1e-2f && std::fabs(v.y) < 1e-3f;
+        far |= std::fabs(v.x - (10 + 1024 * 7.25f)) < 1e-2f && std::fabs(v.y) < 1e-3f;
     }
     EXPECT_TRUE(far);
 }
