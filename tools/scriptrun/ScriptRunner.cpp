@@ -15,12 +15,14 @@
 #include "ui/player/Stream.h"
 #include "ui/player/TagLoaderTable.h"
 #include "ui/player/ZlibSupport.h"
+#include "ui/script/AS3Support.h"
 #include "ui/script/AbcFile.h"
 #include "ui/script/AbcScriptGlobal.h"
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptPropertyRef.h"
 #include "ui/script/AbcReader.h"
 #include "ui/script/ScriptAbcFile.h"
+#include "ui/script/MovieHeapContext.h"
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptOutputInterface.h"
 #include "ui/script/ScriptVM.h"
@@ -200,12 +202,19 @@ int ScriptRunner::RunBytes(const std::string& name, const std::vector<uint8_t>& 
 int ScriptRunner::RunBlocks(const std::string& name, const std::vector<std::vector<uint8_t>>& blocks,
                             const std::string& documentClass)
 {
-    auto strings = std::make_unique<ASStringManager>();
-    auto collector = std::make_unique<ScriptCycleCollector>();
+    // The scripts run on a movie's heap under the movie's memory budget, as the player runs them.
+    MovieMemoryParams params = MovieMemoryParams::Defaults();
+    params.MemoryBudget = MemoryBudget;
+    Ptr<MovieHeapContext> heap =
+        Ptr<MovieHeapContext>::Adopt(MovieHeapContext::Create("scriptrun", AS3Support::HeapParamsOf(params), false));
+    if (!heap) {
+        Err << "scriptrun: no memory for the scripts' heap\n";
+        return 2;
+    }
     StreamOutput output(Out, Err);
     int code = 0;
     {
-        ScriptVM vm(nullptr, *strings, *collector);
+        ScriptVM vm(heap->GetHeap(), *heap->GetStrings(), *heap->GetCollector());
         vm.SetOutput(&output);
         vm.SetInstructionBudget(Budget);
         vm.SetScriptTimeLimit(TimeLimit);
@@ -250,8 +259,6 @@ int ScriptRunner::RunBlocks(const std::string& name, const std::vector<std::vect
         }
         loaded.clear();
     }
-    collector.reset();
-    strings.reset();
     return code;
 }
 

@@ -25,7 +25,8 @@ public:
     void SetInstructionBudget(int64_t budget) { Budget = budget; }
     // Ends one run of the scripts after that many seconds with ScriptTimeoutError 1502 (0: never).
     void SetScriptTimeLimit(double seconds) { TimeLimit = seconds; }
-    // The memory budget of a movie's load (0: the default, a quarter of physical memory).
+    // The memory budget of a movie's load and of the scripts' heap (0: the default, a quarter of
+    // physical memory).
     void SetMemoryBudget(uint64_t bytes) { MemoryBudget = bytes; }
 
     // The DoABC blocks of a movie file's bytes, in file order, and the document class the

@@ -234,6 +234,10 @@ DisplayObject* DisplayObjContainer::MakeCharacterObject(MovieImpl* movie, MovieD
     default:
         break;
     }
+    if (object && object->GetObjectType() == Type_TextField && !static_cast<TextField*>(object)->GetDocView()) {
+        object->Release();
+        return nullptr;
+    }
     if (object)
         if (ScriptRootHooks* root = movie->GetScriptRoot()) root->OnObjectCreated(object);
     return object;
@@ -351,7 +355,7 @@ void DisplayObjContainer::RemoveTimelineObject(int32_t depth)
 DrawingContext* DisplayObjContainer::GetDrawingContext()
 {
     if (pDrawing) return pDrawing.Get();
-    pDrawing = Ptr<DrawingContext>::Adopt(new DrawingContext(pMovie->GetRenderContext()));
+    pDrawing = Ptr<DrawingContext>::Adopt(new DrawingContext(pMovie->GetRenderContext(), pMovie->GetBudgetHeap()));
     if (!pDrawing) return nullptr;
     Render::TreeContainer* node = GetRenderContainer();
     if (node && pDrawing->GetRenderNode()) {

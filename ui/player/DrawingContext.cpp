@@ -27,7 +27,7 @@ public:
     Provider() : Render::ShapeMeshProvider(&Shape) {}
 };
 
-DrawingContext::DrawingContext(Render::ContextImpl* context)
+DrawingContext::DrawingContext(Render::ContextImpl* context, MemoryHeap* heap) : pHeap(heap), Fills(heap), Lines(heap), Ops(heap)
 {
     if (context) pNode = Render::TreeShape::Create(context);
 }

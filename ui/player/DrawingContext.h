@@ -28,8 +28,9 @@ class ImageResource;
 
 class DrawingContext : public RefCountBaseWeakSupport<DrawingContext, 2> {
 public:
-    // With a null context the drawing has no render node (it still answers bounds and hits).
-    explicit DrawingContext(Render::ContextImpl* context);
+    // With a null context the drawing has no render node (it still answers bounds and hits). The
+    // styles and commands live in heap (the global heap when null).
+    explicit DrawingContext(Render::ContextImpl* context, MemoryHeap* heap = nullptr);
     ~DrawingContext() override;
     DrawingContext(const DrawingContext&) = delete;
     DrawingContext& operator=(const DrawingContext&) = delete;
@@ -96,6 +97,7 @@ private:
     void Push(const Op& op);
     Provider* Build() const;
 
+    Ptr<MemoryHeap> pHeap; // the styles and commands keep their heap
     ArrayData<Render::FillStyle> Fills;
     ArrayData<Render::StrokeStyle> Lines;
     ArrayData<Op> Ops;

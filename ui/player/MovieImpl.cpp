@@ -171,7 +171,11 @@ StringHolder* MovieImpl::GetStringHolder()
     return pStringHolder.get();
 }
 
-void MovieImpl::SetScriptRoot(ScriptRootHooks* root) { pScriptRoot = root; }
+void MovieImpl::SetScriptRoot(ScriptRootHooks* root)
+{
+    pScriptRoot = root;
+    if (MemoryHeap* heap = root ? root->GetMovieHeap() : nullptr) pBudgetHeap = heap;
+}
 
 void MovieImpl::ClearIntervalTimers()
 {
@@ -1260,9 +1264,17 @@ bool MovieImpl::RemoveTopmostLevelCharacter(DisplayObject* object)
     return false;
 }
 
+MemoryHeap* MovieImpl::GetBudgetHeap() const
+{
+    return pBudgetHeap ? pBudgetHeap.Get() : GetHeap();
+}
+
 Render::Text::Allocator* MovieImpl::GetTextAllocator()
 {
-    if (!pTextAllocator) pTextAllocator = new Render::Text::Allocator(nullptr, 0);
+    if (pTextAllocator) return pTextAllocator;
+    Render::Text::Allocator* shared = pScriptRoot ? pScriptRoot->GetTextAllocator() : nullptr;
+    if (shared) shared->AddRef();
+    pTextAllocator = shared ? shared : new Render::Text::Allocator(nullptr, 0);
     return pTextAllocator;
 }
 

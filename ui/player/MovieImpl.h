@@ -146,6 +146,9 @@ public:
     // Kept counted; told to shut down before the movie lets go of its objects.
     void SetScriptRoot(ScriptRootHooks* root);
     ScriptRootHooks* GetScriptRoot() const { return pScriptRoot.Get(); }
+    // Where what a script makes the movie keep (drawings, timers) is allocated: the script root's
+    // heap, under the movie's memory budget, else this movie's own.
+    MemoryHeap* GetBudgetHeap() const;
 
     // Display objects a movie will make in all; the data
     // of a movie decides how many, so a limit keeps a hostile movie from taking all memory.
@@ -545,6 +548,8 @@ private:
     Ptr<DisplayObjContainer> ModalClips[kMaxFocusGroups];
     bool DisableFocusKeys = false;
     bool AlwaysEnableArrowKeys = false;
+    // The script root's heap, kept until everything the movie made from it is gone.
+    Ptr<MemoryHeap> pBudgetHeap;
 };
 
 } // namespace Vantorium::Wqo

@@ -8,6 +8,10 @@
 #include <cstdarg>
 #include <cstdint>
 
+namespace Vantorium::Render::Text {
+class Allocator;
+}
+
 namespace Vantorium::Wqo {
 
 class DisplayObjectBase;
@@ -51,6 +55,11 @@ public:
     virtual bool Invoke(MovieImpl*, const char* path, const char* format, va_list args) = 0;
     // The movie goes away: drop every script reference to it and its objects.
     virtual void Shutdown(MovieImpl*) {}
+    // The allocator of the movie's text fields: a script movie keeps their text in its own heap,
+    // under its memory budget (null: the movie makes one of its own).
+    virtual Render::Text::Allocator* GetTextAllocator() { return nullptr; }
+    // The heap whose limit is the movie's memory budget (null: the movie has none of its own).
+    virtual MemoryHeap* GetMovieHeap() const { return nullptr; }
 };
 
 } // namespace Vantorium::Wqo

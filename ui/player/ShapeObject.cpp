@@ -21,7 +21,7 @@ bool ShapeObject::DrawsByScript() const { return GetId() == MovieDataDef::kEmpty
 DrawingContext* ShapeObject::GetDrawingContext()
 {
     if (pDrawing) return pDrawing.Get();
-    pDrawing = Ptr<DrawingContext>::Adopt(new DrawingContext(pMovie->GetRenderContext()));
+    pDrawing = Ptr<DrawingContext>::Adopt(new DrawingContext(pMovie->GetRenderContext(), pMovie->GetBudgetHeap()));
     if (!pDrawing) return nullptr;
     // The drawing goes above the shape's own records, in the container every shape's node is.
     auto* node = static_cast<Render::TreeContainer*>(PeekRenderNode());

@@ -70,7 +70,17 @@ TextField::TextField(MovieImpl* movie, MovieDefImpl* defImpl, DisplayObjContaine
     }
     if (!pAllocator) pAllocator = new Render::Text::Allocator(nullptr, 0);
     if (!pFonts) pFonts = Ptr<FontManager>::Adopt(new FontManager(pDefImpl));
-    pView = new DocView(pAllocator, pFonts.Get(), LogOf(pDefImpl));
+    // The view, its lines and the text kept here live in the heap of the field's text, the
+    // movie's own: they count against the movie's memory budget as the text does.
+    MemoryHeap* heap = pAllocator ? pAllocator->GetHeap() : GlobalHeap;
+    Text.InitEmptyOnHeap(heap);
+    pView = new (heap) DocView(pAllocator, pFonts.Get(), LogOf(pDefImpl));
+    if (pView && !pView->GetDocument()) {
+        pView->Release();
+        pView = nullptr;
+    }
+    // The maker drops a field that has no room for its view.
+    if (!pView) return;
     pListener = Ptr<TextDocumentListener>::Adopt(new TextDocumentListener(this));
     UpdateWordWrappingHook();
     pView->SetListener(pListener.Get());
@@ -111,6 +121,8 @@ TextField::~TextField()
         pView->SetListener(nullptr);
         pView->Release();
     }
+    // The text lives in the allocator's heap, which may go with it.
+    Text.Clear();
     if (pAllocator) pAllocator->Release();
 }
 
@@ -187,7 +199,7 @@ bool TextField::SetTextValue(const char* utf8, bool html, bool notify)
         Flags |= Flag_Html;
         html = true;
     }
-    Text = String(utf8, length);
+    Text.AssignString(utf8, length);
     Flags = html ? (Flags | Flag_StoredHtml) : (Flags & ~Flag_StoredHtml);
     const bool translated = Translate(utf8, length, html);
     if (translated) {
@@ -459,7 +471,8 @@ bool TextField::TextDocumentListener::MayRemove(Text::EditorKit*, uint64_t, uint
 void TextField::CopyDocumentText()
 {
     // The stored text follows the document, in the form the field keeps it.
-    Text = (Flags & Flag_StoredHtml) ? pView->HtmlText() : pView->PlainText();
+    if (Flags & Flag_StoredHtml) Text = pView->HtmlText();
+    else pView->PlainTextInto(&Text);
 }
 
 // --- input ---

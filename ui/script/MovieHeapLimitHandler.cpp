@@ -60,7 +60,7 @@ bool MovieHeapLimitHandler::OnLimitExceeded(MemoryHeap* heap, uint64_t requested
     const uint64_t footprint = heap->GetFootprint();
     const uint64_t limit = heap->GetDesc().FootprintLimit;
     Step step = Decide(footprint, limit, requested);
-    if (step.Refuse) return false;
+    if (step.Refuse) return Refuse();
     if (step.Postpone) {
         if (ScriptCycleCollector* collector = pContext ? pContext->GetCollector() : nullptr)
             collector->SetPendingRequest(10);
@@ -70,7 +70,7 @@ bool MovieHeapLimitHandler::OnLimitExceeded(MemoryHeap* heap, uint64_t requested
         if (pContext) pContext->CollectForHeap();
         FootprintAtCollect = heap->GetFootprint();
         step = Settle(footprint, limit, requested, FootprintAtCollect);
-        if (step.Refuse) return false;
+        if (step.Refuse) return Refuse();
     }
     if (step.SetLimit) {
         heap->SetLimit(step.NewLimit);
@@ -89,10 +89,10 @@ bool MovieHeapLimitHandler::ChargeOutside(MemoryHeap* heap, uint64_t bytes)
     };
     if (!fits()) {
         // Objects the script has let go of may hold images: a collection gives their bytes back.
-        if (ReallocDepth != 0 || !pContext) return false;
+        if (ReallocDepth != 0 || !pContext) return Refuse();
         pContext->CollectForHeap();
         FootprintAtCollect = heap->GetFootprint();
-        if (!fits()) return false;
+        if (!fits()) return Refuse();
     }
     pOutside->Add(bytes);
     return true;

@@ -46,6 +46,9 @@ public:
     // did not); false otherwise. The holder gives them back to GetOutside().
     bool ChargeOutside(MemoryHeap* heap, uint64_t bytes);
     HeldBytes* GetOutside() const { return pOutside.Get(); }
+    // How many requests the caller's limit turned down so far: native code that cannot pass an
+    // allocation failure up compares it before and after its work.
+    uint64_t GetRefusals() const { return Refusals; }
 
     uint64_t GetUserLimit() const { return UserLimit; }
     float GetGrowthFactor() const { return GrowthFactor; }
@@ -58,12 +61,18 @@ private:
     uint64_t Growth(uint64_t footprint) const { return uint64_t(double(footprint) * double(GrowthFactor)); }
     // The caller's limit less what is held outside the heap (0: none; at least 1 otherwise).
     uint64_t HeapRoom() const;
+    bool Refuse()
+    {
+        ++Refusals;
+        return false;
+    }
 
     MovieHeapContext* pContext;
     uint64_t UserLimit;
     uint64_t FootprintAtCollect = 0;
     uint64_t CurrentLimit = 0;
     float GrowthFactor;
+    uint64_t Refusals = 0;
     Ptr<HeldBytes> pOutside;
 };
 

@@ -123,6 +123,8 @@ void ScriptMovieRoot::ReleaseScriptState()
 
 ScriptVM* ScriptMovieRoot::GetVM() const { return pVM.get(); }
 
+MemoryHeap* ScriptMovieRoot::GetMovieHeap() const { return pHeapContext ? pHeapContext->GetHeap() : nullptr; }
+
 Render::Text::Allocator* ScriptMovieRoot::GetTextAllocator()
 {
     if (!pHeapContext->GetTextAllocator()) {

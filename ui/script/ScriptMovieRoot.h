@@ -81,7 +81,8 @@ public:
     uint8_t GetVMVersion() const { return VMVersion; }
     MovieHeapContext* GetMovieHeapContext() const { return pHeapContext.Get(); }
     ASStringManager* GetStringManager() const { return pHeapContext->GetStrings(); }
-    Render::Text::Allocator* GetTextAllocator();
+    Render::Text::Allocator* GetTextAllocator() override;
+    MemoryHeap* GetMovieHeap() const override;
     ExternalValueInterface* GetExternalInterface() const { return pExternal.get(); }
     ScriptVM* GetVM() const;
     ScriptMovieVM* GetMovieVM() const { return pVM.get(); }

@@ -432,6 +432,134 @@ TEST_F(MovieScripts, BitmapPixelsCountAgainstTheMovieMemoryBudget)
     }
 }
 
+namespace {
+
+// Code that makes a TextField into local 1, then hands it text through feed (locals 2 and 3 free
+// for it).
+Bytes FieldWith(AbcProgram& p, const Bytes& feed)
+{
+    const uint32_t textField = p.Name("TextField", p.Namespace(0x16, "flash.text"));
+    return Cat({W().U8(op::FindPropStrict).U30(textField).U8(op::ConstructProp).U30(textField).U30(0).U8(op::SetLocal1),
+                feed});
+}
+
+// A text of 2^doublings characters "x" into local 2.
+Bytes LongText(AbcProgram& p, int doublings)
+{
+    W code;
+    code.U8(op::PushString).U30(p.String("x")).U8(op::SetLocal2);
+    for (int i = 0; i < doublings; ++i) code.U8(op::GetLocal2).U8(op::GetLocal2).U8(op::Add).U8(op::SetLocal2);
+    return Bytes(code);
+}
+
+} // namespace
+
+TEST_F(MovieScripts, TextFieldTextCountsAgainstTheMovieMemoryBudget)
+{
+    // A script gives a text field more text than fits its budget: 10000 appends of a kilobyte
+    // (10 M characters), or a text of 2 M characters set as text or HTML (the 2 MB string fits
+    // beside the movie's own memory, its 4 MB of characters in the field do not). The text the
+    // field has no room for raises MemoryError 1000 and the script's next statement never runs.
+    struct Case {
+        const char* Name;
+        uint64_t Budget;
+        std::function<Bytes(AbcProgram&)> Feed;
+    };
+    const Case cases[] = {
+        {"appendText a kilobyte at a time", 8 << 20,
+         [](AbcProgram& p) {
+             W loop;
+             loop.U8(op::Label).U8(op::GetLocal1).U8(op::GetLocal2).U8(op::CallPropVoid).U30(p.Name("appendText")).U30(1)
+                 .U8(op::IncLocalI).U30(3).U8(op::GetLocal3).U8(op::PushInt).U30(p.Int(10000)).U8(op::IfLt);
+             loop.S24(-int32_t(Bytes(loop).size() + 3));
+             return Cat({LongText(p, 10), W().U8(op::PushByte).U8(0).U8(op::SetLocal3), Bytes(loop)});
+         }},
+        {"text", 6 << 20, [](AbcProgram& p) {
+             return Cat({LongText(p, 21), W().U8(op::GetLocal1).U8(op::GetLocal2).U8(op::SetProperty).U30(p.Name("text"))});
+         }},
+        {"htmlText", 6 << 20, [](AbcProgram& p) {
+             return Cat({LongText(p, 21),
+                         W().U8(op::GetLocal1).U8(op::GetLocal2).U8(op::SetProperty).U30(p.Name("htmlText"))});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        AbcProgram p;
+        p.Script(p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope), TraceString(p, "start"),
+                                  FieldWith(p, c.Feed(p)), TraceString(p, "fed"), W().U8(op::ReturnVoid)}),
+                          4));
+        Render::CpuRenderQueue queue;
+        ASSERT_NO_FATAL_FAILURE(PlayUnderBudget(p, c.Budget, &queue));
+        EXPECT_EQ(Traces(), (std::vector<std::string>{"start\n"})) << Log->All();
+        EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 1u) << Log->All();
+        EXPECT_TRUE(Log->Has("1000")) << Log->All();
+        MovieHeapContext* heap = Root()->GetMovieHeapContext();
+        EXPECT_LE(heap->GetHeap()->GetFootprint() + heap->GetLimitHandler().GetOutside()->Get(), c.Budget);
+        Movie = nullptr;
+    }
+}
+
+TEST_F(MovieScripts, WhatAScriptMakesTheMovieKeepCountsAgainstTheMovieMemoryBudget)
+{
+    // Under a budget of 8 MB a script asks the movie to keep more than fits, a call at a time:
+    // 500000 segments drawn into one shape, or a million pending timeouts. The call the movie has
+    // no room for raises MemoryError 1000 and the script's next statement never runs.
+    constexpr uint64_t Budget = 8 << 20;
+    struct Case {
+        const char* Name;
+        int32_t Count;
+        // Code that sets locals 1 and 2 up, and the loop's body (local 3 counts).
+        std::function<Bytes(AbcProgram&)> Setup, Body;
+    };
+    const auto graphics = [](AbcProgram& p) {
+        const uint32_t shape = p.Name("Shape", p.Namespace(0x16, "flash.display"));
+        // The shape stays in local 2: its drawing goes with it.
+        return Bytes(W().U8(op::FindPropStrict).U30(shape).U8(op::ConstructProp).U30(shape).U30(0).U8(op::Dup)
+                         .U8(op::SetLocal2).U8(op::GetProperty).U30(p.Name("graphics")).U8(op::SetLocal1));
+    };
+    const auto draw = [](const char* method, uint32_t arguments) {
+        return [=](AbcProgram& p) {
+            W code;
+            code.U8(op::GetLocal1);
+            for (uint32_t i = 0; i < arguments; ++i) code.U8(op::GetLocal3);
+            return Bytes(code.U8(op::CallPropVoid).U30(p.Name(method)).U30(arguments));
+        };
+    };
+    const Case cases[] = {
+        {"lineTo", 500000, graphics, draw("lineTo", 2)},
+        {"curveTo", 500000, graphics, draw("curveTo", 4)},
+        {"setTimeout", 1000000,
+         [](AbcProgram& p) {
+             const uint32_t trace = p.Name("trace");
+             return Bytes(W().U8(op::FindPropStrict).U30(trace).U8(op::GetProperty).U30(trace).U8(op::SetLocal1));
+         },
+         [](AbcProgram& p) {
+             const uint32_t setTimeout = p.Name("setTimeout", p.Namespace(0x16, "flash.utils"));
+             return Bytes(W().U8(op::FindPropStrict).U30(setTimeout).U8(op::GetLocal1).U8(op::PushInt).U30(p.Int(100000))
+                              .U8(op::CallPropVoid).U30(setTimeout).U30(2));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        AbcProgram p;
+        W loop;
+        loop.U8(op::Label).Raw(c.Body(p)).U8(op::IncLocalI).U30(3).U8(op::GetLocal3).U8(op::PushInt).U30(p.Int(c.Count))
+            .U8(op::IfLt);
+        loop.S24(-int32_t(Bytes(loop).size() + 3));
+        p.Script(p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope), TraceString(p, "start"), c.Setup(p),
+                                  W().U8(op::PushByte).U8(0).U8(op::SetLocal3), Bytes(loop), TraceString(p, "kept"),
+                                  W().U8(op::ReturnVoid)}),
+                          4));
+        ASSERT_NO_FATAL_FAILURE(PlayUnderBudget(p, Budget));
+        EXPECT_EQ(Traces(), (std::vector<std::string>{"start\n"})) << Log->All();
+        EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 1u) << Log->All();
+        EXPECT_TRUE(Log->Has("1000")) << Log->All();
+        MovieHeapContext* heap = Root()->GetMovieHeapContext();
+        EXPECT_LE(heap->GetHeap()->GetFootprint() + heap->GetLimitHandler().GetOutside()->Get(), Budget);
+        Movie = nullptr;
+    }
+}
+
 TEST_F(MovieScripts, CloningLargeBitmapsSpendsTheInstructionBudget)
 {
     // A closure clones a bitmap of 100 x 100 pixels 600 times, dropping each clone: 599 taken

@@ -9,7 +9,8 @@
 
 namespace Vantorium::Render::Text {
 
-Allocator::Allocator(MemoryHeap* heap, uint32_t flags) : pHeap(heap ? heap : GlobalHeap), DefaultTextFormat(pHeap), Flags(flags)
+Allocator::Allocator(MemoryHeap* heap, uint32_t flags)
+    : pHeapHold(heap ? heap : GlobalHeap), pHeap(pHeapHold.Get()), DefaultTextFormat(pHeap), Flags(flags)
 {
 }
 

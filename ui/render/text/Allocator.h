@@ -67,6 +67,9 @@ private:
     TextFormatSet* TextFormats = nullptr;
     ParagraphFormatSet* ParagraphFormats = nullptr;
     int32_t NextParagraphId = 1;
+    // What lives in the heap (the default format, the paragraphs of the texts made with this)
+    // may outlast the heap's owner: the heap stays while the allocator does.
+    Ptr<MemoryHeap> pHeapHold;
     MemoryHeap* pHeap;
     TextFormat DefaultTextFormat;
     uint32_t Flags;

@@ -1,6 +1,7 @@
 #include "ui/script/classes/toplevel/MovieGlobalFunctions.h"
 
 #include "ui/player/MovieImpl.h"
+#include "ui/script/BudgetWatch.h"
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptIntervalTimer.h"
 #include "ui/script/ScriptMovieRoot.h"
@@ -30,8 +31,11 @@ void GlobalSetTimer(const MethodThunkEntry& row, ScriptVM& vm, const ScriptValue
     MovieImpl* movie = MovieOf(vm);
     if (!movie) return;
     const bool oneShot = std::strcmp(row.Name, "setInterval") != 0;
+    // Timers a script keeps making count against the movie's budget.
+    BudgetWatch watch(vm);
     Ptr<ScriptIntervalTimer> timer = Ptr<ScriptIntervalTimer>::Adopt(
-        new ScriptIntervalTimer(vm.GetMovieRoot(), argv[0], delay, oneShot));
+        new (movie->GetBudgetHeap()) ScriptIntervalTimer(vm.GetMovieRoot(), argv[0], delay, oneShot));
+    if (watch.ThrowIfRefused()) return;
     if (!timer) {
         vm.GetMovieRoot()->LogError("%s: no memory for the timer", row.Name);
         return;

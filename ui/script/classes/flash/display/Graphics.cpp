@@ -5,6 +5,7 @@
 #include "ui/player/DrawingContext.h"
 #include "ui/render/image/GradientData.h"
 #include "ui/render/shapes/ShapeData.h"
+#include "ui/script/BudgetWatch.h"
 #include "ui/script/classes/Array.h"
 #include "ui/script/classes/ObjectClass.h"
 #include "ui/script/classes/flash/display/BitmapData.h"
@@ -65,18 +66,21 @@ constexpr float CurveT = 0.41421357f;
 constexpr float CurveS = 0.70710677f;
 
 // The receiver and its drawing; null when the receiver is not a Graphics (raised) or draws
-// nothing.
+// nothing. The drawing keeps its commands in the movie's budget and drops what does not fit: a
+// call that lost some of its work ends with MemoryError 1000.
 struct Target {
-    Graphics* G = nullptr;
-    DrawingContext* D = nullptr;
+    Target(ScriptVM& vm, const ScriptValue& thisValue)
+        : G(NativeThis<Graphics>(vm, thisValue)), D(G ? G->GetDrawing() : nullptr), Watch(vm)
+    {
+    }
+    ~Target() { Watch.ThrowIfRefused(); }
+    Target(const Target&) = delete;
+    Target& operator=(const Target&) = delete;
+
+    Graphics* G;
+    DrawingContext* D;
+    BudgetWatch Watch;
 };
-Target TargetOf(ScriptVM& vm, const ScriptValue& thisValue)
-{
-    Target t;
-    t.G = NativeThis<Graphics>(vm, thisValue);
-    t.D = t.G ? t.G->GetDrawing() : nullptr;
-    return t;
-}
 
 float Twips(double v) { return float(v * 20.0); }
 
@@ -110,7 +114,7 @@ void MoveTo(ORV_EVENT_THUNK_ARGS)
 {
     double x = 0, y = 0;
     if (!NumberArguments(argc, argv, {&x, &y})) return;
-    const Target t = TargetOf(vm, thisValue);
+    const Target t(vm, thisValue);
     if (!t.D) return;
     t.G->ResetOwner();
     t.D->AcquirePath(false);
@@ -122,7 +126,7 @@ void LineTo(ORV_EVENT_THUNK_ARGS)
 {
     double x = 0, y = 0;
     if (!NumberArguments(argc, argv, {&x, &y})) return;
-    const Target t = TargetOf(vm, thisValue);
+    const Target t(vm, thisValue);
     if (!t.D) return;
     t.D->LineTo(Twips(x), Twips(y));
     t.G->ResetOwner();
@@ -132,7 +136,7 @@ void CurveTo(ORV_EVENT_THUNK_ARGS)
 {
     double v[4] = {0, 0, 0, 0};
     if (!NumberArguments(argc, argv, {&v[0], &v[1], &v[2], &v[3]})) return;
-    const Target t = TargetOf(vm, thisValue);
+    const Target t(vm, thisValue);
     if (!t.D) return;
     t.D->CurveTo(float(v[0]) * 20.0f, float(v[1]) * 20.0f, float(v[2]) * 20.0f, float(v[3]) * 20.0f);
     t.G->ResetOwner();
@@ -140,7 +144,7 @@ void CurveTo(ORV_EVENT_THUNK_ARGS)
 
 void Clear(ORV_EVENT_THUNK_ARGS)
 {
-    const Target t = TargetOf(vm, thisValue);
+    const Target t(vm, thisValue);
     if (!t.D) return;
     t.D->Clear();
     t.G->ResetOwner();
@@ -152,7 +156,7 @@ void BeginFill(ORV_EVENT_THUNK_ARGS)
     double alpha = 1.0;
     if (argc > 0 && !argv[0].ToUInt32(color)) return;
     if (argc > 1 && !argv[1].ToNumber(alpha)) return;
-    const Target t = TargetOf(vm, thisValue);
+    const Target t(vm, thisValue);
     if (!t.D) return;
     t.G->ResetOwner();
     t.D->AcquirePath(true);
@@ -168,7 +172,7 @@ void BeginBitmapFill(ORV_EVENT_THUNK_ARGS)
     if (!OptionalArgument(vm, argc, argv, 0, bitmap) || !OptionalArgument(vm, argc, argv, 1, matrix)) return;
     const bool repeat = argc > 2 ? argv[2].ToBoolean() : true;
     const bool smooth = argc > 3 && argv[3].ToBoolean();
-    const Target t = TargetOf(vm, thisValue);
+    const Target t(vm, thisValue);
     if (!t.D || !bitmap) return;
     ImageResource* image = bitmap->GetImageResource();
     if (!image) return;
@@ -180,7 +184,7 @@ void BeginBitmapFill(ORV_EVENT_THUNK_ARGS)
 
 void EndFill(ORV_EVENT_THUNK_ARGS)
 {
-    const Target t = TargetOf(vm, thisValue);
+    const Target t(vm, thisValue);
     if (!t.D) return;
     t.G->ResetOwner();
     t.D->AcquirePath(true);
@@ -211,7 +215,7 @@ void LineStyle(ORV_EVENT_THUNK_ARGS)
                 flags[arg - 4] = n.Flag;
     }
     if (argc > 7 && !argv[7].ToNumber(miter)) return;
-    const Target t = TargetOf(vm, thisValue);
+    const Target t(vm, thisValue);
     if (!t.D) return;
     const float a = float(alpha) * 255.0f;
     const uint32_t argb = uint32_t(uint64_t(TruncateToInt64(double(a))) << 24) | (color & 0xFFFFFF);
@@ -293,7 +297,7 @@ GradientEnd SetUpGradient(ScriptVM& vm, const Graphics& g, DrawingContext* d, Re
 
 void BeginGradientFill(ORV_EVENT_THUNK_ARGS)
 {
-    const Target t = TargetOf(vm, thisValue);
+    const Target t(vm, thisValue);
     if (!t.D) return;
     Render::ComplexFill* fill = t.D->BeginGradientFill();
     if (SetUpGradient(vm, *t.G, t.D, fill, argc, argv) == GradientEnd::Raised) return;
@@ -302,7 +306,7 @@ void BeginGradientFill(ORV_EVENT_THUNK_ARGS)
 
 void LineGradientStyle(ORV_EVENT_THUNK_ARGS)
 {
-    const Target t = TargetOf(vm, thisValue);
+    const Target t(vm, thisValue);
     if (!t.D) return;
     SetUpGradient(vm, *t.G, t.D, t.D->CreateLineComplexFill(), argc, argv);
 }
@@ -312,7 +316,7 @@ void DrawRect(ORV_EVENT_THUNK_ARGS)
     double x = 0, y = 0, w = 0, h = 0;
     if (!NumberArguments(argc, argv, {&x, &y, &w, &h})) return;
     if (std::isnan(w) || std::isnan(h)) return RaiseArgumentError(vm, 1508);
-    const Target t = TargetOf(vm, thisValue);
+    const Target t(vm, thisValue);
     if (!t.D) return;
     t.D->MoveTo(Twips(x), Twips(y));
     t.D->LineTo(Twips(x + w), Twips(y));
@@ -326,7 +330,7 @@ void DrawCircle(ORV_EVENT_THUNK_ARGS)
 {
     double x = 0, y = 0, r = 0;
     if (!NumberArguments(argc, argv, {&x, &y, &r})) return;
-    const Target t = TargetOf(vm, thisValue);
+    const Target t(vm, thisValue);
     if (!t.D) return;
     Ellipse(t.D, float(x), float(y), float(r), float(r));
     t.G->ResetOwner();
@@ -336,7 +340,7 @@ void DrawEllipse(ORV_EVENT_THUNK_ARGS)
 {
     double x = 0, y = 0, w = 0, h = 0;
     if (!NumberArguments(argc, argv, {&x, &y, &w, &h})) return;
-    const Target t = TargetOf(vm, thisValue);
+    const Target t(vm, thisValue);
     if (!t.D) return;
     const float rx = float(w) * 0.5f, ry = float(h) * 0.5f;
     Ellipse(t.D, float(x) + rx, float(y) + ry, rx, ry);
@@ -349,7 +353,7 @@ void DrawRoundRect(ORV_EVENT_THUNK_ARGS)
     if (!NumberArguments(argc, argv, {&x, &y, &w, &h, &ew, &eh})) return;
     if (std::isnan(w) || std::isnan(h) || std::isnan(ew)) return RaiseArgumentError(vm, 1508);
     if (std::isnan(eh)) eh = ew;
-    const Target t = TargetOf(vm, thisValue);
+    const Target t(vm, thisValue);
     if (!t.D) return;
     const float fx = float(x), fy = float(y), fw = float(w), fh = float(h);
     const float rx = fw * 0.5f > float(ew) * 0.5f ? float(ew) * 0.5f : fw * 0.5f;
@@ -384,7 +388,7 @@ void DrawRoundRectComplex(ORV_EVENT_THUNK_ARGS)
     if (!NumberArguments(argc, argv, {&x, &y, &w, &h, &tl, &tr, &bl, &br})) return;
     for (double v : {w, h, tl, tr, bl, br})
         if (std::isnan(v)) return RaiseArgumentError(vm, 1508);
-    const Target t = TargetOf(vm, thisValue);
+    const Target t(vm, thisValue);
     if (!t.D) return;
     const double limit = 2 * (h <= w ? h : w);
     for (double* r : {&tl, &tr, &bl, &br})

@@ -9,6 +9,7 @@
 #include "ui/render/text/ParagraphFormat.h"
 #include "ui/render/text/TextFormat.h"
 #include "ui/render/text/WideText.h"
+#include "ui/script/BudgetWatch.h"
 #include "ui/script/ScriptOutputInterface.h"
 #include "ui/script/classes/flash/events/EventSupport.h"
 #include "ui/script/classes/flash/geom/GeomSupport.h"
@@ -293,8 +294,10 @@ void HtmlTextSet(ORV_EVENT_THUNK_ARGS)
     ASString s(vm.GetStringManager());
     if (!TextArgument(vm, argc, argv, 0, s)) return;
     ORV_TF_FIELD
+    BudgetWatch watch(vm);
     field->SetFieldFlag(TextField::Flag_Html, true);
     field->SetTextValue(s.ToCStr(), true);
+    watch.ThrowIfRefused();
 }
 void TextGet(ORV_EVENT_THUNK_ARGS)
 {
@@ -306,8 +309,10 @@ void TextSet(ORV_EVENT_THUNK_ARGS)
     ASString s(vm.GetStringManager());
     if (!TextArgument(vm, argc, argv, 0, s)) return;
     ORV_TF_FIELD
+    BudgetWatch watch(vm);
     field->SetFieldFlag(TextField::Flag_Html, false);
     field->SetTextValue(s.ToCStr(), false);
+    watch.ThrowIfRefused();
 }
 
 void LengthGet(ORV_EVENT_THUNK_ARGS)
@@ -583,9 +588,11 @@ void AppendText(ORV_EVENT_THUNK_ARGS)
     ASString s(vm.GetStringManager());
     if (!TextArgument(vm, argc, argv, 0, s)) return;
     ORV_TF_FIELD
+    BudgetWatch watch(vm);
     view->AppendPlainText(s.ToCStr(), intptr_t(s.GetSize()));
     field->SetFieldFlag(TextField::Flag_NeedsRefresh, true);
     field->Refresh();
+    watch.ThrowIfRefused();
 }
 
 // Half-way values round away from zero.
@@ -708,8 +715,10 @@ void ReplaceSelectedText(ORV_EVENT_THUNK_ARGS)
     if (!TextArgument(vm, argc, argv, 0, s)) return;
     ORV_TF_FIELD
     const uint64_t begin = field->GetSelectionBeginIndex(), end = field->GetSelectionEndIndex();
+    BudgetWatch watch(vm);
     const WideArgument wide(s);
     field->ReplaceText(wide.Get(), begin, end, wide.GetCount());
+    if (watch.ThrowIfRefused()) return;
     if (Text::EditorKit* kit = field->GetEditorKit())
         kit->SetCursorPos(std::min<uint64_t>(begin + wide.GetCount(), view->GetDocument()->GetLength()), false);
     ApplyDefaults(view, begin, begin + wide.GetCount());
@@ -744,9 +753,11 @@ void ReplaceText(ORV_EVENT_THUNK_ARGS)
         para = *p;
         havePara = true;
     }
+    BudgetWatch watch(vm);
     const WideArgument wide(s);
     const uint64_t oldLength = doc->GetLength();
     field->ReplaceText(wide.Get(), uint64_t(begin), uint64_t(end), wide.GetCount());
+    if (watch.ThrowIfRefused()) return;
     if (Text::EditorKit* kit = field->GetEditorKit()) {
         const int64_t newLength = int64_t(oldLength) + int64_t(wide.GetCount()) - (int64_t(end) - begin);
         if (kit->GetCursorPos() != Text::EditorKit::NoPosition && newLength >= 0 &&

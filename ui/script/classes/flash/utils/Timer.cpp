@@ -1,6 +1,7 @@
 #include "ui/script/classes/flash/utils/Timer.h"
 
 #include "ui/player/MovieImpl.h"
+#include "ui/script/BudgetWatch.h"
 #include "ui/script/ScriptEventHost.h"
 #include "ui/script/classes/flash/events/Event.h"
 #include "ui/script/classes/flash/events/EventSupport.h"
@@ -93,7 +94,10 @@ void Timer::Start()
     if (!movie) return;
     // The interval timer has no limit of its own: the repeat count may change while it runs, and
     // the firing step stops the Timer when the count reaches it.
-    auto made = Ptr<IntervalTimer>::Adopt(new TimerInterval(*this, IntervalMicros(Delay), uint32_t(CurrentCount), 0));
+    BudgetWatch watch(GetVM());
+    auto made = Ptr<IntervalTimer>::Adopt(
+        new (movie->GetBudgetHeap()) TimerInterval(*this, IntervalMicros(Delay), uint32_t(CurrentCount), 0));
+    if (watch.ThrowIfRefused() || !made) return;
     if (movie->AddIntervalTimer(made.Get()) == 0) {
         made->Clear();
         return;

@@ -16,6 +16,7 @@
 #include "ui/render/text/HTMLImageTagDesc.h"
 #include "ui/render/text/HTMLImageTagInfo.h"
 #include "ui/render/text/SubstitutionTable.h"
+#include "ui/script/BudgetWatch.h"
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptMovieRoot.h"
 #include "ui/script/ScriptEventHost.h"
@@ -167,12 +168,14 @@ void AppendHtml(ORV_EVENT_THUNK_ARGS)
     if (!field || !ExtensionsOn(vm) || field->CheckScriptVeto()) return;
     RT::DocView* view = field->GetDocView();
     if (!view) return;
+    BudgetWatch watch(vm);
     RT::HTMLImageTagInfoArray images;
     view->AppendHtml(s.ToCStr(), intptr_t(s.GetSize()), (field->GetFieldFlags() & TextField::Flag_CondenseWhite) ? 1 : 0,
                      &images);
     field->SetFieldFlag(TextField::Flag_NeedsRefresh, true);
     if (images.GetSize() > 0) field->ProcessImageTags(images);
     field->Refresh();
+    watch.ThrowIfRefused();
 }
 
 void Warn(ScriptVM& vm, const char* text)

@@ -1,0 +1,45 @@
+// BudgetWatch: native work on a movie's memory that cannot hand an allocation failure back (the
+// text engine drops what it has no room for) is watched for requests the movie's budget turned
+// down; the script then learns of it as MemoryError 1000.
+#pragma once
+
+#include "ui/script/MovieHeapContext.h"
+#include "ui/script/ScriptError.h"
+#include "ui/script/ScriptMovieRoot.h"
+#include "ui/script/ScriptVM.h"
+
+#include <cstdint>
+
+namespace Vantorium::Wqo {
+
+class BudgetWatch {
+public:
+    explicit BudgetWatch(ScriptVM& vm) : VM(vm), pHandler(HandlerOf(vm)), Before(pHandler ? pHandler->GetRefusals() : 0)
+    {
+    }
+
+    bool Refused() const { return pHandler && pHandler->GetRefusals() != Before; }
+
+    // True (with the error pending) when the budget refused something since the watch began.
+    bool ThrowIfRefused() const
+    {
+        if (!Refused()) return false;
+        if (!VM.IsExceptionPending())
+            VM.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, VM), ScriptVM::ErrorClass::MemoryError);
+        return true;
+    }
+
+private:
+    static MovieHeapLimitHandler* HandlerOf(ScriptVM& vm)
+    {
+        ScriptMovieRoot* root = vm.GetMovieRoot();
+        MovieHeapContext* context = root ? root->GetMovieHeapContext() : nullptr;
+        return context ? &context->GetLimitHandler() : nullptr;
+    }
+
+    ScriptVM& VM;
+    MovieHeapLimitHandler* pHandler;
+    uint64_t Before;
+};
+
+} // namespace Vantorium::Wqo
