@@ -484,7 +484,9 @@ TEST_F(NativeAscii, BlocksThreeDeepReadAlikeAcrossTheWindowsSteps)
     for (int i = 0; i < kRecords; ++i) {
         std::string got;
         ASSERT_TRUE(mFile.BeginReadFieldInstance("Model", i));
-        got += std::to_string(mFile.ReadLongLong()) + " " + mFile.ReadString();
+        // Two statements: the operands of one + may be read in either order.
+        got += std::to_string(mFile.ReadLongLong());
+        got += std::string(" ") + mFile.ReadString();
         if (mFile.BeginReadBlock()) {
             got += " " + std::to_string(mFile.ReadIntField("Version", 0));
             if (mFile.BeginReadField("Properties70")) {
