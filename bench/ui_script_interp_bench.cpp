@@ -5,7 +5,8 @@
 // collection of what it made (objects per second and the collection's pause), in the global heap
 // and in a heap of the movie's own as the player gives it, and calls per second, on a script
 // function found by name and on a method of a class instance; the loop over a class instance's
-// fixed slot shows what the guarded slot forms save.
+// fixed slot shows what the guarded slot forms save. Last, a text built by s = s + "a" + i over
+// 10k and 100k appends.
 #include "tests/ui/script/AbcProgramWriter.h"
 
 #include "ui/kernel/MemoryHeap.h"
@@ -218,6 +219,15 @@ Bytes ObjectLoop()
     return LoopProgram(p, W().U8(op::PushByte).U8(0).U8(op::SetLocal2), body, p.Name("int"));
 }
 
+// r2 = r2 + "a" + r3 from r2 = "": a text built a piece at a time, as scripts build CSV or logs.
+Bytes StringBuildLoop()
+{
+    AbcProgram p;
+    const Bytes body = W().U8(op::GetLocal2).U8(op::PushString).U30(p.String("a")).U8(op::Add).U8(op::GetLocal3)
+                           .U8(op::Add).U8(op::SetLocal2);
+    return LoopProgram(p, W().U8(op::PushString).U30(p.String("")).U8(op::SetLocal2), body, p.Name("int"));
+}
+
 void RunScript(benchmark::State& state, const Bytes& program, double instructionsPerTurn)
 {
     ScriptHost host(program);
@@ -269,6 +279,16 @@ void ObjectsAndCollection(benchmark::State& state, bool movieHeap)
     state.counters["pause_ms"] = pause / double(state.iterations());
     // On a shared machine the wall-clock pause swings with the load; the process's CPU time does not.
     state.counters["pause_cpu_ms"] = pauseCpu / double(state.iterations());
+}
+
+// Appends a second, over 10k and 100k appends (about 49 KB and 590 KB of text), in a movie's heap.
+void BM_ScriptStringBuild(benchmark::State& state)
+{
+    ScriptHost host(StringBuildLoop(), true);
+    if (!host.IsReady()) return state.SkipWithError("the program did not load");
+    const int32_t n = int32_t(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(host.Call(n));
+    state.counters["appends/s"] = benchmark::Counter(double(state.iterations()) * n, benchmark::Counter::kIsRate);
 }
 
 void BM_ScriptObjectsAndCollection(benchmark::State& state) { ObjectsAndCollection(state, false); }
@@ -373,5 +393,6 @@ BENCHMARK(BM_ScriptMethodCalls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LuaCalls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScriptObjectsAndCollection)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScriptObjectsAndCollectionMovieHeap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptStringBuild)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -106,10 +106,23 @@ bool ASString::Append(const ASString& other)
     return Append(other.pNode->pData, other.pNode->Size);
 }
 
+bool ASString::Concatenate(const ASString& other)
+{
+    if (other.pNode->Size == 0) return true;
+    if (pNode->Size == 0) {
+        *this = other;
+        return true;
+    }
+    ASStringNode* joined = GetManager()->CreateJoinedNode(Settled(), other.pNode->pData, other.pNode->Size);
+    if (!joined) return false;
+    AssignNode(joined);
+    return true;
+}
+
 ASString ASString::operator+(const ASString& other) const
 {
     ASString result(*this);
-    result.Append(other);
+    result.Concatenate(other);
     return result;
 }
 

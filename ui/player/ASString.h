@@ -9,6 +9,10 @@
 // it on the first use that can see the node (GetNode, GetHash, comparison, copy, character access).
 // Repeated appends thus cost linear time, and every other user only ever sees interned nodes. Should
 // the pool's table be unable to grow at that moment, the text stays readable in its pending node.
+//
+// Concatenate is the join of two values that both stay visible (a script's a + b): its result is
+// interned at once, and a long one extends the growable buffer its left text ends, so a script
+// that keeps adding onto the text it built last also costs linear time.
 #pragma once
 
 #include "ui/player/ASStringNode.h"
@@ -36,7 +40,7 @@ public:
 
     ASStringNode* GetNode() const { return Settled(); }
     ASStringManager* GetManager() const { return pNode->pManager; }
-    const char* ToCStr() const { return pNode->pData; }
+    const char* ToCStr() const { return pNode->CStr(); }
     size_t GetSize() const { return pNode->Size; }
     bool IsEmpty() const { return pNode->Size == 0; }
     bool IsNull() const;
@@ -65,6 +69,9 @@ public:
     bool Append(const ASString& other);
     bool Append(const char* bytes, size_t size);
     ASString AppendChar(uint32_t ch) const;
+    // This handle becomes the interned text of its text followed by other's; false, the text
+    // unchanged, past the longest size or with the heap out of memory.
+    bool Concatenate(const ASString& other);
     // Without leading and trailing white space; the same node when there is none.
     ASString Trim() const;
     // Lower-case twin: mapped once, then kept by the node.

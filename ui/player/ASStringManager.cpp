@@ -33,13 +33,10 @@ namespace {
 constexpr size_t LongText = 256;
 
 // Four independent 64-bit lanes over 32-byte blocks, fed piece by piece so that two pieces hash
-// as their joined text does.
+// as their joined text does. The size is mixed in at the end only: a shared buffer keeps the state
+// over its used bytes, and a join goes on from it with the new bytes alone.
 class WideHash {
 public:
-    explicit WideHash(uint64_t size)
-        : Lanes{0x9E3779B97F4A7C15u ^ size, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u, 0x27D4EB2F165667C5u}, Size(size)
-    {
-    }
 
     void Feed(const char* bytes, size_t size)
     {
@@ -58,14 +55,16 @@ public:
         Held = size;
     }
 
-    uint32_t Finish()
+    // The hash of the bytes fed, size of them; the state stays as it was.
+    uint32_t Finish(uint64_t size) const
     {
-        if (Held) {
-            std::memset(Block + Held, 0, sizeof(Block) - Held);
-            Mix(Block);
+        WideHash last = *this;
+        if (last.Held) {
+            std::memset(last.Block + last.Held, 0, sizeof(Block) - last.Held);
+            last.Mix(last.Block);
         }
-        uint64_t h = Size;
-        for (uint64_t lane : Lanes) h = (h ^ lane) * 0xFF51AFD7ED558CCDu, h ^= h >> 33;
+        uint64_t h = size;
+        for (uint64_t lane : last.Lanes) h = (h ^ lane) * 0xFF51AFD7ED558CCDu, h ^= h >> 33;
         h *= 0xC4CEB9FE1A85EC53u;
         h ^= h >> 29;
         return uint32_t(h) & ASStringNode::HashMask;
@@ -82,13 +81,22 @@ private:
         }
     }
 
-    uint64_t Lanes[4];
-    uint64_t Size;
+    uint64_t Lanes[4]{0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u, 0x27D4EB2F165667C5u};
     char Block[32];
     size_t Held = 0;
 };
 
 } // namespace
+
+// The bytes of the long texts made by joins, shared by every text that is a prefix of them. The
+// first Used bytes belong to live or freed texts and never change; the bytes past them are free.
+struct ASStringBuffer {
+    int32_t RefCount; // nodes that read their text here
+    uint32_t Used;    // a NUL follows them
+    uint32_t Capacity;
+    WideHash Hash; // over the used bytes
+    char* Text() { return reinterpret_cast<char*>(this + 1); }
+};
 
 uint32_t ASStringManager::HashText(const char* bytes, size_t size)
 {
@@ -98,10 +106,10 @@ uint32_t ASStringManager::HashText(const char* bytes, size_t size)
 uint32_t ASStringManager::HashText(const char* first, size_t firstSize, const char* second, size_t secondSize)
 {
     if (firstSize + secondSize > LongText) {
-        WideHash hash(firstSize + secondSize);
+        WideHash hash;
         if (firstSize) hash.Feed(first, firstSize);
         if (secondSize) hash.Feed(second, secondSize);
-        return hash.Finish();
+        return hash.Finish(firstSize + secondSize);
     }
     // The kernel's hash walks the text from its end, so the second piece goes first and its full
     // state seeds the first piece: the result is the hash of the joined text.
@@ -149,7 +157,7 @@ ASStringNode* ASStringManager::MakeBuiltin()
     *node = ASStringNode{text, this, nullptr, 1,
                          HashText(text, 0) | ASStringNode::Flag_Builtin | ASStringNode::Flag_Ascii |
                              ASStringNode::Flag_LengthKnown,
-                         0, 0, nullptr};
+                         0, 0, nullptr, nullptr};
     return node;
 }
 
@@ -194,7 +202,7 @@ ASStringNode* ASStringManager::Intern(const char* bytes, size_t size, bool const
 }
 
 ASStringNode* ASStringManager::Intern(const char* first, size_t firstSize, const char* second, size_t secondSize,
-                                      bool constText)
+                                      bool constText, uint32_t flags)
 {
     if (firstSize == 0 && secondSize == 0) {
         if (pEmpty) pEmpty->AddRef();
@@ -221,8 +229,8 @@ ASStringNode* ASStringManager::Intern(const char* first, size_t firstSize, const
         copy[size] = 0;
         data = copy;
     }
-    *node = ASStringNode{data, this, nullptr, 1, key.Hash | (constText ? ASStringNode::Flag_ConstText : 0u),
-                         uint32_t(size), 0, nullptr};
+    *node = ASStringNode{data,           this, nullptr, 1, key.Hash | flags | (constText ? ASStringNode::Flag_ConstText : 0u),
+                         uint32_t(size), 0,    nullptr, nullptr};
     if (!Nodes.Add(Slot{node})) {
         GlobalHeap->Free(node);
         return nullptr;
@@ -245,8 +253,8 @@ ASStringNode* ASStringManager::CreatePendingNode(const char* first, size_t first
     if (firstSize) std::memcpy(copy, first, firstSize);
     if (secondSize) std::memcpy(copy + firstSize, second, secondSize);
     copy[size] = 0;
-    *node = ASStringNode{copy, this, nullptr, 1, ASStringNode::Flag_Pending, uint32_t(size), uint32_t(capacity),
-                         nullptr};
+    *node = ASStringNode{copy,    this, nullptr, 1, ASStringNode::Flag_Pending, uint32_t(size), uint32_t(capacity),
+                         nullptr, nullptr};
     return node;
 }
 
@@ -275,7 +283,7 @@ bool ASStringManager::InternPending(ASStringNode*& node)
     if (spare > 64 && spare > node->Size / 8)
         if (ASStringNode* shrunk = GrowPending(node, node->Size)) node = shrunk;
     const uint32_t capacity = node->Length;
-    node->Flags = key.Hash;
+    node->Flags = key.Hash | ASStringNode::Flag_Joined;
     node->Length = 0;
     if (Nodes.Add(Slot{node})) return true;
     node->Flags = ASStringNode::Flag_Pending;
@@ -285,9 +293,100 @@ bool ASStringManager::InternPending(ASStringNode*& node)
 
 void ASStringManager::FreePending(ASStringNode* node) { GlobalHeap->Free(node); }
 
+ASStringNode* ASStringManager::CreateJoinedNode(ASStringNode* left, const char* bytes, size_t size)
+{
+    if (left->Size > MaxSize || size > MaxSize - left->Size) return nullptr;
+    const size_t total = left->Size + size;
+    ASStringBuffer* buffer = left->pBuffer;
+    if (total <= LongText || (!buffer && !(left->Flags & ASStringNode::Flag_Joined)))
+        return Intern(left->pData, left->Size, bytes, size, false, ASStringNode::Flag_Joined);
+    if (buffer && buffer->Used == left->Size && total <= buffer->Capacity) return ExtendBuffer(buffer, bytes, size);
+    // Doubling keeps the copies linear in the final size; near the heap's end exact room still fits.
+    const size_t capacity = total < MaxSize / 2 ? total * 2 : MaxSize;
+    ASStringBuffer* fresh = NewBuffer(left->pData, left->Size, capacity);
+    if (!fresh) return Intern(left->pData, left->Size, bytes, size, false, ASStringNode::Flag_Joined);
+    ASStringNode* node = ExtendBuffer(fresh, bytes, size);
+    if (fresh->RefCount == 0) GlobalHeap->Free(fresh); // the text was interned already, or no memory
+    return node;
+}
+
+ASStringBuffer* ASStringManager::NewBuffer(const char* bytes, size_t size, size_t capacity)
+{
+    const AllocLabel label(StringStatId);
+    void* block = pHeap ? pHeap->Alloc(sizeof(ASStringBuffer) + uint64_t(capacity) + 1, &label) : nullptr;
+    if (!block) return nullptr;
+    auto* buffer = new (block) ASStringBuffer{0, uint32_t(size), uint32_t(capacity), {}};
+    char* text = buffer->Text();
+    std::memcpy(text, bytes, size);
+    text[size] = 0;
+    buffer->Hash.Feed(text, size);
+    return buffer;
+}
+
+ASStringNode* ASStringManager::ExtendBuffer(ASStringBuffer* buffer, const char* bytes, size_t size)
+{
+    const uint32_t used = buffer->Used;
+    const size_t total = size_t(used) + size;
+    char* text = buffer->Text();
+    // The range is never past the used bytes (no text reads there), so it survives the copy.
+    std::memcpy(text + used, bytes, size);
+    WideHash hash = buffer->Hash;
+    hash.Feed(text + used, size);
+    const Key key{text, total, nullptr, 0, hash.Finish(total)};
+    if (Slot* found = Nodes.Find(key)) {
+        text[used] = 0;
+        found->Node->AddRef();
+        return found->Node;
+    }
+    const AllocLabel label(StringStatId);
+    auto* node = static_cast<ASStringNode*>(pHeap ? pHeap->Alloc(sizeof(ASStringNode), &label) : nullptr);
+    if (!node) {
+        text[used] = 0;
+        return nullptr;
+    }
+    *node = ASStringNode{text,           this, nullptr, 1, key.Hash | ASStringNode::Flag_Joined,
+                         uint32_t(total), 0,    nullptr, buffer};
+    if (!Nodes.Add(Slot{node})) {
+        GlobalHeap->Free(node);
+        text[used] = 0;
+        return nullptr;
+    }
+    text[total] = 0;
+    buffer->Used = uint32_t(total);
+    buffer->Hash = hash;
+    ++buffer->RefCount;
+    return node;
+}
+
+void ASStringManager::Detach(ASStringNode* node)
+{
+    ASStringBuffer* own = NewBuffer(node->pData, node->Size, node->Size);
+    if (!own) return;
+    own->RefCount = 1;
+    ReleaseBuffer(node->pBuffer);
+    node->pBuffer = own;
+    node->pData = own->Text();
+}
+
+void ASStringManager::ReleaseBuffer(ASStringBuffer* buffer)
+{
+    if (--buffer->RefCount == 0) GlobalHeap->Free(buffer);
+}
+
+const char* ASStringNode::SharedCStr()
+{
+    // A C string handed out must keep its end: joins stop extending the buffer past it.
+    if (pBuffer->Used == Size)
+        pBuffer->Capacity = Size;
+    else
+        pManager->Detach(this);
+    return pData;
+}
+
 void ASStringManager::FreeNode(ASStringNode* node)
 {
     if (node->pCharIndex) GlobalHeap->Free(node->pCharIndex);
+    if (node->pBuffer) ReleaseBuffer(node->pBuffer);
     if (LastPosition.Node == node) LastPosition = {nullptr, 0, 0};
     GlobalHeap->Free(node);
 }

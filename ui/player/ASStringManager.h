@@ -18,6 +18,7 @@ class MemoryHeap;
 namespace Vantorium::Wqo {
 
 class ASStringNode;
+struct ASStringBuffer;
 
 class ASStringManager {
 public:
@@ -40,6 +41,10 @@ public:
     // Interns a text that stays owned by the caller (it must outlive the node); when the text is
     // already interned the existing node is answered.
     ASStringNode* CreateConstStringNode(const char* text);
+    // Interns the text of left followed by a byte range. A long result shares the growable buffer
+    // of left when left ends its used bytes and the room suffices, else starts one with room to
+    // spare when left was made by appending (a single join copies with exact room).
+    ASStringNode* CreateJoinedNode(ASStringNode* left, const char* bytes, size_t size);
 
     ASStringNode* GetEmptyStringNode() const { return pEmpty; }
     ASStringNode* GetNullStringNode() const { return pNull; }
@@ -73,6 +78,14 @@ private:
     // cannot grow: node is then still pending, perhaps moved.
     bool InternPending(ASStringNode*& node);
     void FreePending(ASStringNode* node);
+    // A shared buffer with room for capacity bytes holding a copy of a text; null when the heap
+    // has none.
+    ASStringBuffer* NewBuffer(const char* bytes, size_t size, size_t capacity);
+    // Interns the buffer's used bytes followed by a range, written in place after them.
+    ASStringNode* ExtendBuffer(ASStringBuffer* buffer, const char* bytes, size_t size);
+    // Moves a node that a longer text overtook in its buffer to a buffer of its own.
+    void Detach(ASStringNode* node);
+    void ReleaseBuffer(ASStringBuffer* buffer);
     // An interned node's block, with its character table.
     void FreeNode(ASStringNode* node);
     // Room for a node's character table; null when the heap has none.
@@ -97,7 +110,9 @@ private:
     };
 
     ASStringNode* Intern(const char* bytes, size_t size, bool constText);
-    ASStringNode* Intern(const char* first, size_t firstSize, const char* second, size_t secondSize, bool constText);
+    // flags go to a node made new.
+    ASStringNode* Intern(const char* first, size_t firstSize, const char* second, size_t secondSize, bool constText,
+                         uint32_t flags = 0);
     void Forget(ASStringNode* node);
     ASStringNode* MakeBuiltin();
 

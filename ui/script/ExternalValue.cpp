@@ -55,7 +55,7 @@ double ExternalValue::GetNumber() const
 const char* ExternalValue::GetString() const
 {
     if (GetCode() != Type_String || !Data) return nullptr;
-    if (IsManaged()) return reinterpret_cast<const ASStringNode*>(uintptr_t(Data))->pData;
+    if (IsManaged()) return reinterpret_cast<ASStringNode*>(uintptr_t(Data))->CStr();
     return reinterpret_cast<const char*>(uintptr_t(Data));
 }
 

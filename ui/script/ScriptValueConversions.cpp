@@ -525,7 +525,7 @@ bool ScriptValue::Add(ScriptVM& vm, ScriptValue& result, const ScriptValue& a, c
             ASString sa(vm.GetStringManager()), sb(vm.GetStringManager());
             if (!pa.ToString(sa) || !pb.ToString(sb)) return false;
             // A text past the longest string is out of memory, never a shorter or wrapped one.
-            if (!sa.Append(sb)) {
+            if (!sa.Concatenate(sb)) {
                 vm.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, vm), ScriptVM::ErrorClass::MemoryError);
                 return false;
             }

@@ -452,3 +452,110 @@ TEST_F(ASStrings, ConcatenationAndCharactersSettleAPendingText)
     EXPECT_FALSE(other < s);
     EXPECT_EQ(s, other);
 }
+
+TEST_F(ASStrings, JoinsOfLongTextsGrowOneBufferAndKeepEveryText)
+{
+    // s = s + piece over long texts writes each piece once after the text it extends, while every
+    // text made on the way stays interned, hashed as its bytes and readable as a C string.
+    const std::string start(300, 's');
+    ASString s(*Strings);
+    s = start.c_str();
+    std::string expected = start;
+    std::vector<ASString> kept;
+    std::vector<std::string> keptTexts;
+    size_t moves = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const std::string piece = "," + std::to_string(i);
+        ASString p(*Strings);
+        p = piece.c_str();
+        const char* before = s.GetNode()->pData;
+        ASString next = s + p;
+        if (next.GetNode()->pData != before) ++moves;
+        s = next;
+        expected += piece;
+        if (i % 400 == 0) {
+            kept.push_back(s);
+            keptTexts.push_back(expected);
+        }
+    }
+    EXPECT_EQ(Text(s), expected);
+    EXPECT_LE(moves, 12u) << "the text moves only when its buffer is full (room doubles)";
+    for (size_t k = 0; k < kept.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(Text(kept[k]), keptTexts[k]);
+        EXPECT_STREQ(kept[k].ToCStr(), keptTexts[k].c_str()) << "an overtaken text gets its own NUL";
+        ASStringNode* fresh = Strings->CreateStringNode(keptTexts[k].data(), keptTexts[k].size());
+        EXPECT_EQ(fresh, kept[k].GetNode());
+        EXPECT_EQ(kept[k].GetHash(), Strings->HashText(keptTexts[k].data(), keptTexts[k].size()));
+        fresh->Release();
+    }
+    EXPECT_EQ(s.GetHash(), Strings->HashText(expected.data(), expected.size()));
+    EXPECT_EQ(s.GetLength(), expected.size());
+    EXPECT_EQ(s.GetCharAt(expected.size() - 1), uint32_t('9'));
+    EXPECT_EQ(Strings->GetNodeCount(), kept.size() + 1);
+}
+
+TEST_F(ASStrings, JoinsOntoSharedTextsNeverChangeAnother)
+{
+    // Texts joined onto one long prefix, onto a text handed out as a C string, onto itself, and
+    // a join whose result was interned already: each reads its own text.
+    const std::string prefixText(280, 'p');
+    ASString prefix(*Strings);
+    prefix = prefixText.c_str();
+    ASString x(*Strings), y(*Strings), z(*Strings);
+    x = "x";
+    y = "yy";
+    z = "z";
+    ASString joined = prefix + x; // made with exact room
+    ASString grown = joined + y;  // starts a buffer with room
+    const char* cText = grown.ToCStr();
+    ASString after = grown + z;
+    EXPECT_EQ(std::strlen(cText), prefixText.size() + 3) << "a C string handed out keeps its end";
+    ASString left = grown + x;
+    ASString right = grown + y;
+    ASString again = grown + x;
+    ASString self = right + right;
+    ASString afterX = after + x; // in place
+    ASString afterY = after + y; // after no longer ends the buffer
+    struct Case {
+        const char* Name;
+        const ASString& Value;
+        std::string Expected;
+    };
+    const std::string g = prefixText + "xyy";
+    const Case cases[] = {
+        {"prefix", prefix, prefixText}, {"joined", joined, prefixText + "x"}, {"grown", grown, g},
+        {"after", after, g + "z"},      {"left", left, g + "x"},            {"right", right, g + "yy"},
+        {"again", again, g + "x"},      {"self", self, g + "yy" + g + "yy"},
+        {"after x", afterX, g + "zx"},  {"after yy", afterY, g + "zyy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(Text(c.Value), c.Expected);
+        EXPECT_STREQ(c.Value.ToCStr(), c.Expected.c_str());
+        EXPECT_EQ(c.Value.GetLength(), c.Expected.size());
+        ASStringNode* fresh = Strings->CreateStringNode(c.Expected.data(), c.Expected.size());
+        EXPECT_EQ(fresh, c.Value.GetNode());
+        fresh->Release();
+    }
+    EXPECT_EQ(left.GetNode(), again.GetNode());
+    EXPECT_EQ(Strings->GetNodeCount(), 12u) << "x, yy, z and nine long texts";
+}
+
+TEST_F(ASStrings, JoinsPastTheSizeLimitFailAndLeaveTheText)
+{
+    // Above the short-text sizes, where joins grow buffers: the limit itself fits, one byte more
+    // does not, and doubling never reserves past it.
+    Strings->SetMaxSize(1000);
+    ASString s(*Strings), piece(*Strings);
+    piece = std::string(100, 'q').c_str();
+    s = std::string(300, 'r').c_str();
+    for (int i = 0; i < 7; ++i) ASSERT_TRUE(s.Concatenate(piece)) << i;
+    EXPECT_EQ(s.GetSize(), 1000u);
+    ASString one(*Strings);
+    one = "1";
+    EXPECT_FALSE(s.Concatenate(one));
+    EXPECT_EQ(s.GetSize(), 1000u);
+    EXPECT_EQ(Text(s), std::string(300, 'r') + std::string(700, 'q'));
+    EXPECT_EQ(Text(s + one).size(), 1000u) << "the operator leaves the text as it was";
+}

@@ -262,7 +262,7 @@ ORV_STRING_METHOD(Concat)
     for (unsigned i = 0; i < argc; ++i) {
         ASString piece(vm.GetStringManager());
         if (!argv[i].ToString(piece)) return;
-        if (!self.Append(piece))
+        if (!self.Concatenate(piece))
             return vm.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, vm), ScriptVM::ErrorClass::MemoryError);
     }
     result.AssignString(self);
