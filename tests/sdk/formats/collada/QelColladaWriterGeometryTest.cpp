@@ -14,6 +14,19 @@ public:
         for (int index : perPolygon) materials->GetIndexArray()->Add<int>(index);
         Layer(mesh, 0)->SetMaterials(materials);
     }
+    // A file texture on the mesh's first channel, on every polygon, drawn without its own material.
+    QelFileTexture* Texture(QelMesh* mesh, const char* name, const std::string& file)
+    {
+        QelFileTexture* texture = QelFileTexture::CreateInContainer(scene, name);
+        texture->SetFileName((folder + file).c_str());
+        texture->UseMaterial.Set(false);
+        QelLayerElementTexture* textures = QelLayerElementTexture::Create(mesh, "");
+        textures->SetMappingMode(QelMappingMode::AllSame);
+        textures->GetDirectArray()->Add<QelObject*>(texture);
+        textures->GetIndexArray()->Add<int>(0);
+        Layer(mesh, 0)->SetTextures(QelLayer::kFirstChannel, textures);
+        return texture;
+    }
     QelSurfaceMaterial* Lambert(const char* name, double r, double g, double b)
     {
         QelSurfaceLambert* material = QelSurfaceLambert::CreateInContainer(scene, name);
@@ -211,16 +224,9 @@ TEST_F(ColladaWriterGeometryTest, ATextureWithItsOwnMaterialCoversEachPolygonOnc
     QelNode* node = nullptr;
     QelMesh* mesh = Cube("Box", &node);
     CornerUVs(mesh, 0, 0.0);
-    QelFileTexture* texture = QelFileTexture::CreateInContainer(scene, "Wood");
-    texture->SetFileName((folder + "/maps/wood.png").c_str());
-    texture->UseMaterial.Set(false);
+    QelFileTexture* texture = Texture(mesh, "Wood", "/maps/wood.png");
     texture->WrapModeU.Set(1);
     texture->CurrentTextureBlendMode.Set(2);
-    QelLayerElementTexture* textures = QelLayerElementTexture::Create(mesh, "");
-    textures->SetMappingMode(QelMappingMode::AllSame);
-    textures->GetDirectArray()->Add<QelObject*>(texture);
-    textures->GetIndexArray()->Add<int>(0);
-    Layer(mesh, 0)->SetTextures(QelLayer::kFirstChannel, textures);
     ASSERT_NE(Export(), "<failed>");
     xmlNode* meshElement = QelColladaFindChild(ById("Box-lib"), "mesh");
     std::vector<std::string> primitives;
@@ -268,14 +274,7 @@ TEST_F(ColladaWriterGeometryTest, TextureFileNamesWithBlanksAndPercentSignsComeB
         QelNode* node = nullptr;
         QelMesh* mesh = Cube("Box", &node);
         CornerUVs(mesh, 0, 0.0);
-        QelFileTexture* texture = QelFileTexture::CreateInContainer(scene, "Wood");
-        texture->SetFileName((folder + file).c_str());
-        texture->UseMaterial.Set(false);
-        QelLayerElementTexture* textures = QelLayerElementTexture::Create(mesh, "");
-        textures->SetMappingMode(QelMappingMode::AllSame);
-        textures->GetDirectArray()->Add<QelObject*>(texture);
-        textures->GetIndexArray()->Add<int>(0);
-        Layer(mesh, 0)->SetTextures(QelLayer::kFirstChannel, textures);
+        Texture(mesh, "Wood", file);
         ASSERT_NE(Export(), "<failed>");
         EXPECT_EQ(Text(QelColladaFindChild(ById("Wood-image"), "init_from")).find(' '), std::string::npos);
         ReadBack();
@@ -298,14 +297,7 @@ TEST_F(ColladaWriterGeometryTest, ATexturedMeshWithNodeMaterialsWritesEachPolygo
     Materials(mesh, {0, 1, 0, 1, 0, 1});
     node->AddMaterial(Lambert("Red", 1, 0, 0));
     node->AddMaterial(Lambert("Blue", 0, 0, 1));
-    QelFileTexture* texture = QelFileTexture::CreateInContainer(scene, "Skin");
-    texture->SetFileName((folder + "/maps/skin.png").c_str());
-    texture->UseMaterial.Set(false);
-    QelLayerElementTexture* textures = QelLayerElementTexture::Create(mesh, "");
-    textures->SetMappingMode(QelMappingMode::AllSame);
-    textures->GetDirectArray()->Add<QelObject*>(texture);
-    textures->GetIndexArray()->Add<int>(0);
-    Layer(mesh, 0)->SetTextures(QelLayer::kFirstChannel, textures);
+    Texture(mesh, "Skin", "/maps/skin.png");
     for (const bool triangulate : {false, true}) {
         ASSERT_NE(Export({false, triangulate, 30.0}), "<failed>");
         const char* kind = triangulate ? "triangles" : "polylist";
