@@ -189,12 +189,17 @@ bool ScriptDisplayObject::CreateAndConstruct(bool runNow)
 
 bool ScriptDisplayObject::Listens(const char* type) const
 {
-    auto* dispatcher = dynamic_cast<instance::EventDispatcher*>(GetScriptObject());
     ScriptVM* vm = GetVM();
-    if (!dispatcher || !vm) return false;
+    if (!vm) return false;
     ASString name(vm->GetStringManager());
     name = type;
-    return dispatcher->HasListenersFor(name, false) || dispatcher->HasListenersFor(name, true);
+    return Listens(name);
+}
+
+bool ScriptDisplayObject::Listens(const ASString& type) const
+{
+    auto* dispatcher = dynamic_cast<instance::EventDispatcher*>(GetScriptObject());
+    return dispatcher && (dispatcher->HasListenersFor(type, false) || dispatcher->HasListenersFor(type, true));
 }
 
 bool ScriptDisplayObject::OnEvent(const ActionEvent& event)
@@ -418,11 +423,12 @@ bool ScriptDisplayObject::HearsRemoval()
     ScriptVM* vm = GetVM();
     auto* dispatcher = dynamic_cast<instance::EventDispatcher*>(GetScriptObject());
     if (!vm || !dispatcher) return false;
-    if (Listens("removed") || Listens("removedFromStage")) return true;
+    ASString removed(vm->GetStringManager()), removedFromStage(vm->GetStringManager());
+    removed = "removed";
+    removedFromStage = "removedFromStage";
+    if (Listens(removed) || Listens(removedFromStage)) return true;
     // "removed" goes up through the parents, so a parent that listens hears a child leave, as it
     // hears one come.
-    ASString removed(vm->GetStringManager());
-    removed = "removed";
     if (AsInteractive() && dispatcher->WillTrigger(removed)) return true;
     if (!IsOnStage()) return false;
     // "removedFromStage" reaches everything the object takes off the stage with it.
@@ -430,7 +436,7 @@ bool ScriptDisplayObject::HearsRemoval()
     while (!pending.empty()) {
         const DisplayObjectBase* d = pending.back();
         pending.pop_back();
-        if (const ScriptDisplayObject* peer = Of(d); peer && peer->Listens("removedFromStage")) return true;
+        if (const ScriptDisplayObject* peer = Of(d); peer && peer->Listens(removedFromStage)) return true;
         if (!d->IsContainer()) continue;
         const DisplayList& list = static_cast<const DisplayObjContainer*>(d)->GetDisplayList();
         for (size_t i = 0; i < list.GetCount(); ++i) pending.push_back(list.GetAt(i));

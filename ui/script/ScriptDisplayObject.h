@@ -111,6 +111,7 @@ protected:
     void ReportPending(DisplayObjectBase* marked);
     // Whether the script object listens for the type in either phase.
     bool Listens(const char* type) const;
+    bool Listens(const ASString& type) const;
     // Whether a listener would hear this object leave its parent: one of its own, one of
     // "removed" on a parent of an interactive object, or, on the stage, one of
     // "removedFromStage" below.
