@@ -210,8 +210,9 @@ private:
     // Ids no node may take: those of nodes given one, and the names lights, cameras and materials
     // are written with as ids.
     std::set<std::string> mTakenNodeIds;
-    // Lights and cameras written: a second node holding one instances the same element.
-    std::set<const QelObject*> mWrittenAttributes;
+    // Lights and cameras written, with their elements: a second node holding one instances the
+    // same element.
+    std::map<const QelObject*, xmlNode*> mWrittenAttributes;
     // Attributes whose animation the take being written holds, and whether the node being
     // animated is the first holder of its attribute, which alone writes the attribute's curves.
     std::set<const QelObject*> mAnimatedAttributes;

@@ -332,19 +332,23 @@ bool QelColladaWriter::ExportNodeAttribute(xmlNode* target, QelNode* node)
 
 xmlNode* QelColladaWriter::AddCamera(QelNode* node)
 {
-    if (QelCamera* held = node ? node->GetCamera() : nullptr; held && !mWrittenAttributes.insert(held).second)
-        return QelColladaFindChildByAttribute(mCameras, "id", held->GetName());
+    QelCamera* held = node ? node->GetCamera() : nullptr;
+    if (const auto written = mWrittenAttributes.find(held); held && written != mWrittenAttributes.end())
+        return written->second;
     xmlNode* camera = ExportCamera(node);
     if (camera) xmlAddChild(Library(mCameras, "library_cameras"), camera);
+    if (held && camera) mWrittenAttributes[held] = camera;
     return camera;
 }
 
 xmlNode* QelColladaWriter::AddLight(QelNode* node)
 {
-    if (QelLight* held = node ? node->GetLight() : nullptr; held && !mWrittenAttributes.insert(held).second)
-        return QelColladaFindChildByAttribute(mLights, "id", held->GetName());
+    QelLight* held = node ? node->GetLight() : nullptr;
+    if (const auto written = mWrittenAttributes.find(held); held && written != mWrittenAttributes.end())
+        return written->second;
     xmlNode* light = ExportLight(node);
     if (light) xmlAddChild(Library(mLights, "library_lights"), light);
+    if (held && light) mWrittenAttributes[held] = light;
     return light;
 }
 
