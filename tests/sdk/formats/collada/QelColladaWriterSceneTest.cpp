@@ -198,6 +198,58 @@ TEST_F(ColladaWriterSceneTest, LightsAndTheAmbientColourComeBack)
     EXPECT_EQ(back->GetRootNode()->GetChildCount(), 1);
 }
 
+// A camera or light node whose transform stack holds turns of its own: the stack's post-rotations
+// and the turn the reader gives cameras and lights add up, so each comes back where it was.
+TEST_F(ColladaWriterSceneTest, CamerasAndLightsUnderTurnedStacksComeBackInPlace)
+{
+    struct Case {
+        const char* name;
+        int kind; // -1 a camera, else the light type
+        QelDouble3 rotation;
+        int order;
+        QelVector4 pre;
+        QelVector4 post;
+        bool child; // below a turned parent
+    };
+    const Case cases[] = {
+        {"CamTurned", -1, {10, 20, 30}, 0, {}, {}, false},
+        {"CamOrdered", -1, {-35, 60, 15}, 4, {0, 0, 25, 0}, {}, false},
+        {"CamPost", -1, {0, 45, 0}, 0, {}, {5, -15, 20, 0}, true},
+        {"SunTurned", 1, {30, -40, 70}, 5, {}, {}, false},
+        {"SpotPost", 2, {15, 0, -25}, 0, {10, 0, 0, 0}, {0, 30, 0, 0}, true},
+        {"BulbTurned", 0, {80, 10, 5}, 2, {}, {0, 0, 12, 0}, false},
+    };
+    QelNode* parent = AddNode("Rig");
+    parent->LclRotation.Set(QelDouble3(0, 0, 35));
+    parent->LclTranslation.Set(QelDouble3(4, 0, -2));
+    for (const Case& c : cases) {
+        QelNode* node = AddNode(c.name, c.child ? parent : nullptr);
+        node->LclTranslation.Set(QelDouble3(1, 2, 3));
+        node->LclRotation.Set(c.rotation);
+        node->SetRotationOrder(0, c.order);
+        node->SetPreRotation(0, c.pre);
+        node->SetPostRotation(0, c.post);
+        node->SetRotationActive(true);
+        const std::string attribute = std::string(c.name) + "Shape";
+        if (c.kind < 0) {
+            node->SetNodeAttribute(QelCamera::CreateInContainer(scene, attribute.c_str()));
+        } else {
+            QelLight* light = QelLight::CreateInContainer(scene, attribute.c_str());
+            light->LightType.Set(c.kind);
+            node->SetNodeAttribute(light);
+        }
+    }
+    std::map<std::string, QelAffineMatrix> globals;
+    for (const Case& c : cases) globals[c.name] = Find(c.name)->EvaluateGlobalTransform();
+    ASSERT_NE(Export(), "<failed>");
+    ReadBack();
+    for (const Case& c : cases) {
+        QelNode* node = BackNode(c.name);
+        ASSERT_NE(node, nullptr) << c.name;
+        ExpectNear(node->EvaluateGlobalTransform(), globals[c.name], 1e-4, c.name);
+    }
+}
+
 // ---- Controllers -------------------------------------------------------------------------------------
 
 TEST_F(ColladaWriterSceneTest, SkinsWriteJointsMatricesAndWeightsAndComeBack)
