@@ -89,6 +89,16 @@ QelAffineMatrix DaeAxisAngleMatrix(double x, double y, double z, double angle)
     return m;
 }
 
+// The turn between COLLADA's looking down -Z and the SDK's axis of a camera or light. It adds to
+// the post-rotation the transform stack gave, which holds the writer's opposite turn.
+void DaeAddPostTurn(QelNode* holder, int axis, double degrees)
+{
+    QelVector4 post = holder->GetPostRotation(0);
+    (axis == 0 ? post.x : axis == 1 ? post.y : post.z) += degrees;
+    holder->SetPostRotation(0, post);
+    holder->SetRotationActive(true);
+}
+
 } // namespace
 
 bool QelColladaIsTransformStackCompatible(xmlNode* element)
@@ -370,10 +380,7 @@ void QelColladaReader::AttachInstance(QelNode* holder, xmlNode* instance, const 
         if (!light) return;
         holder->SetName(light->GetName());
         const int type = light->LightType.Get<int>();
-        if (type == 1 || type == 2) {
-            holder->SetPostRotation(0, QelVector4(-90.0, 0.0, 0.0, 0.0));
-            holder->SetRotationActive(true);
-        }
+        if (type == 1 || type == 2) DaeAddPostTurn(holder, 0, -90.0);
         holder->SetNodeAttribute(light);
     } else if (QelColladaIs(kind, "instance_camera")) {
         QelCamera* camera = QelCast<QelCamera>(GetLibraryObject(kCameras, url));
@@ -391,8 +398,7 @@ void QelColladaReader::AttachInstance(QelNode* holder, xmlNode* instance, const 
             camera->FocusSource.Set(0);
             camera->FocusDistance.Set((interest - eye).Length());
         }
-        holder->SetPostRotation(0, QelVector4(0.0, -90.0, 0.0, 0.0));
-        holder->SetRotationActive(true);
+        DaeAddPostTurn(holder, 1, -90.0);
         holder->SetNodeAttribute(camera);
     }
 }

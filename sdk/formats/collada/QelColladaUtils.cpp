@@ -588,6 +588,20 @@ QelString QelColladaDecodeUri(const char* text)
     return result;
 }
 
+QelString QelColladaNCName(const QelString& name)
+{
+    auto letter = [](unsigned char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
+    };
+    QelString out = name;
+    for (size_t i = 0; i < out.Length(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(out[i]);
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.') out[i] = '_';
+    }
+    if (!out.IsEmpty() && !letter(static_cast<unsigned char>(out[0]))) out = QelString("_") + out;
+    return out;
+}
+
 QelString QelColladaEncodeUri(const char* text)
 {
     QelString result;

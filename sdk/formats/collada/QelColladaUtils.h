@@ -221,6 +221,10 @@ void QelColladaSetNameAndId(QelObject* object, const char* name, const char* id)
 QelSystemUnit QelColladaGetUnit(xmlNode* unitElement);
 
 // ---- Writing side ----------------------------------------------------------------------------------
+// The name as an NCName, what ids, sids, symbols and the words of name lists must be: every
+// character no name may hold becomes "_", and "_" goes first when the name cannot start one.
+// Characters beyond ASCII are kept. Empty stays empty.
+QelString QelColladaNCName(const QelString& name);
 QelString QelColladaFormatVector(const QelVector4& vector);
 QelString QelColladaFormatMatrix(const QelAffineMatrix& matrix);
 // "float" -> "float_array", "name" -> "Name_array", "int", "bool", "IDREF" likewise; else empty.

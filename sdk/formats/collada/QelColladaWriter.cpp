@@ -22,6 +22,7 @@
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelProperty.h"
 #include "sdk/object/QelStatus.h"
+#include "sdk/rigging/QelShape.h"
 #include "sdk/scene/QelAxisSystem.h"
 #include "sdk/scene/QelCamera.h"
 #include "sdk/scene/QelGlobalSettings.h"
@@ -121,10 +122,16 @@ bool QelColladaWriter::Write(QelDocument* document)
 
     mStatusFlag = true;
     SetStatusFlag(PrepareScene(scene));
-    if (!mStatusFlag) return false;
+    if (!mStatusFlag) {
+        RestoreIdNames();
+        return false;
+    }
     mScene = scene;
     xmlNode* root = xmlNewNode(nullptr, DwMainX("COLLADA"));
-    if (!root) return false;
+    if (!root) {
+        RestoreIdNames();
+        return false;
+    }
     xmlNewProp(root, DwMainX("xmlns"), DwMainX(kNamespace));
     xmlNewProp(root, DwMainX("version"), DwMainX("1.4.1"));
 
@@ -158,6 +165,7 @@ bool QelColladaWriter::Write(QelDocument* document)
         mDocument = nullptr;
     }
     if (root) xmlFreeNode(root);
+    RestoreIdNames();
     if (!saved && mStatus && mStatus->GetCode() == kQelStatusSuccess)
         QelObjFileSupport::SetFailure(mStatus, "Unable to write the file");
     return mStatusFlag;
@@ -225,6 +233,7 @@ bool QelColladaWriter::PrepareScene(QelScene* scene)
         }
     QelSceneNameConverter names(scene);
     names.Convert(17);
+    MakeIdNames(scene);
     mWrittenAttributes.clear();
     // Lights, cameras and materials are written with their names as ids.
     for (const QelClassId* kind : {named[0], named[1], named[2]})
@@ -284,6 +293,43 @@ bool QelColladaWriter::PrepareScene(QelScene* scene)
     return true;
 }
 
+void QelColladaWriter::MakeIdNames(QelScene* scene)
+{
+    mIdRenamed.clear();
+    const QelProperty& objects = scene->GetRootProperty();
+    // The classes whose names the name conversion made unique, each with the kinds ids come from.
+    const std::vector<std::vector<const QelClassId*>> classes = {
+        {&QelNode::ClassId},
+        {&QelLight::ClassId, &QelCamera::ClassId, &QelShape::ClassId},
+        {&QelSurfaceMaterial::ClassId},
+        {&QelTexture::ClassId}};
+    for (const std::vector<const QelClassId*>& kinds : classes) {
+        std::vector<QelObject*> members;
+        for (const QelClassId* kind : kinds)
+            for (int i = 0; i < objects.GetSourceObjectCount(*kind); ++i)
+                members.push_back(objects.GetSourceObject(*kind, i));
+        std::set<std::string> taken;
+        for (QelObject* object : members)
+            if (QelColladaNCName(object->GetName()) == QelString(object->GetName())) taken.insert(object->GetName());
+        for (QelObject* object : members) {
+            const QelString name = object->GetName();
+            const QelString base = QelColladaNCName(name);
+            if (base == name) continue;
+            QelString id = base;
+            for (int count = 1; taken.count(id.Buffer()); ++count) id = base + "_" + QelColladaIntText(count);
+            taken.insert(id.Buffer());
+            mIdRenamed.emplace_back(object, name);
+            object->SetName(id);
+        }
+    }
+}
+
+void QelColladaWriter::RestoreIdNames()
+{
+    for (const auto& [object, name] : mIdRenamed) object->SetName(name);
+    mIdRenamed.clear();
+}
+
 bool QelColladaWriter::RestoreScene(QelScene* scene)
 {
     QelMaterialConverter converter(mManager, mStatus);
@@ -339,7 +385,8 @@ xmlNode* QelColladaWriter::ExportVisualScene(QelScene* scene)
     xmlNode* visualScene = xmlNewNode(nullptr, DwMainX("visual_scene"));
     if (!visualScene) return nullptr;
     const QelString name = scene->GetName();
-    QelColladaSetAttribute(visualScene, "id", name);
+    const QelString id = QelColladaNCName(name);
+    QelColladaSetAttribute(visualScene, "id", id);
     QelColladaSetAttribute(visualScene, "name", name);
     if (QelNode* root = scene->GetRootNode())
         for (int i = 0; i < root->GetChildCount(); ++i) ExportNodeRecursive(visualScene, root->GetChild(i));
@@ -349,7 +396,7 @@ xmlNode* QelColladaWriter::ExportVisualScene(QelScene* scene)
     ExportTimeSpanExtra(extra, scene);
     ExportSceneAmbientLight(visualScene);
     xmlNode* sceneElement = xmlNewNode(nullptr, DwMainX("scene"));
-    QelColladaSetAttribute(QelColladaAddChild(sceneElement, "instance_visual_scene"), "url", "#" + name);
+    QelColladaSetAttribute(QelColladaAddChild(sceneElement, "instance_visual_scene"), "url", "#" + id);
     xmlAddChild(Library(mVisualScenes, "library_visual_scenes"), visualScene);
     return sceneElement;
 }

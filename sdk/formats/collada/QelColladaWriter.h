@@ -164,10 +164,12 @@ private:
     QelString NodeId(QelNode* node);
     // The name an object had before the name conversion (its name when it had none then).
     QelString OriginalName(const QelObject* object) const;
-    // The name as an item of a list that white space separates: its white space made underscores.
-    static QelString ListItem(QelString name);
-    // The sid a node's element is written with and its skins name it by: its name without white space.
+    // The sid a node's element is written with and its skins name it by.
     static QelString NodeSid(QelNode* node);
+    // Gives the objects ids are built from NCNames for the write, each unique in its class;
+    // RestoreIdNames puts back the names they had.
+    void MakeIdNames(QelScene* scene);
+    void RestoreIdNames();
     // The animations of one take: those of the nodes below root, and their clip.
     bool ExportTakeAnimations(QelNode* root);
 
@@ -220,6 +222,8 @@ private:
     // The names of nodes, materials, textures, lights and cameras before the name conversion,
     // which makes them unique by suffixes for the ids: the elements' "name" keeps the name.
     std::map<const QelObject*, QelString> mOriginalNames;
+    // (object, name before MakeIdNames) of every object it renamed.
+    std::vector<std::pair<QelObject*, QelString>> mIdRenamed;
     // (texture channel row, file texture) of every material's channels before the texture pass.
     std::map<const QelObject*, std::vector<std::pair<int, QelFileTexture*>>> mMaterialTextures;
     bool mTriangulate = false;

@@ -563,7 +563,7 @@ bool QelColladaWriter::ExportMorph(QelMesh* mesh)
     std::vector<double> weights;
     for (QelBlendShapeChannel* channel : channels) {
         // The morph lists its targets by id, separated by white space: an id holds none.
-        targets.push_back(ListItem(channel->GetTargetShape(0)->GetName()) + "-lib");
+        targets.push_back(QelColladaNCName(channel->GetTargetShape(0)->GetName()) + "-lib");
         weights.push_back(channel->DeformPercent.Get<double>() / 100.0);
     }
     QelColladaAddNameSource(morph, morphId + "-targets", targets, "name");
@@ -587,7 +587,7 @@ bool QelColladaWriter::ExportMorph(QelMesh* mesh)
         QelLayerElementNormal* targetNormals = targetLayer ? targetLayer->GetNormals() : nullptr;
         if (shapeNormals && targetNormals && shapeNormals->GetDirectCount() == targetNormals->GetDirectCount())
             targetNormals->GetDirectArray()->CopyFrom<QelVector4>(*shapeNormals->GetDirectArray());
-        mMorphTargets.emplace_back(ListItem(shape->GetName()) + "-lib", target);
+        mMorphTargets.emplace_back(QelColladaNCName(shape->GetName()) + "-lib", target);
     }
     return true;
 }

@@ -106,7 +106,7 @@ QelString QelColladaWriter::NodeId(QelNode* node)
     const auto known = mNodeIds.find(node);
     if (known != mNodeIds.end()) return known->second;
     const QelProperty idProperty = node->FindProperty("COLLADA_ID");
-    QelString id = idProperty.IsValid() ? idProperty.GetString() : QelString(node->GetName());
+    QelString id = QelColladaNCName(idProperty.IsValid() ? idProperty.GetString() : QelString(node->GetName()));
     if (mTakenNodeIds.count(id.Buffer())) id = node->GetName();
     // A name can still meet an id read from the document: a count makes it new.
     const QelString base = id;
@@ -116,17 +116,10 @@ QelString QelColladaWriter::NodeId(QelNode* node)
     return id;
 }
 
-QelString QelColladaWriter::ListItem(QelString name)
-{
-    for (size_t i = 0; i < size_t(name.Length()); ++i)
-        if (name[i] == ' ' || name[i] == '\t' || name[i] == '\n' || name[i] == '\r') name[i] = '_';
-    return name;
-}
-
 QelString QelColladaWriter::NodeSid(QelNode* node)
 {
     // Skins name their joints by sid in a list that white space separates: a sid holds none.
-    return ListItem(node->GetName());
+    return QelColladaNCName(node->GetName());
 }
 
 xmlNode* QelColladaWriter::ExportNode(xmlNode* parent, QelNode* node)
@@ -138,10 +131,14 @@ xmlNode* QelColladaWriter::ExportNode(xmlNode* parent, QelNode* node)
     if (!element) return nullptr;
     const QelString name = node->GetName();
     QelColladaSetAttribute(element, "name", OriginalName(node));
-    QelColladaSetAttribute(element, "id", NodeId(node));
+    // A node without a name goes without id and sid: an empty one is no NCName, and reading
+    // without them gives the same empty name and the same channel targets.
+    const QelString id = NodeId(node);
+    if (!id.IsEmpty()) QelColladaSetAttribute(element, "id", id);
     if (node->GetDestinationObjectCount<QelDisplayLayer>() > 0)
         QelColladaSetAttribute(element, "layer", node->GetDestinationObject<QelDisplayLayer>(0)->GetName());
-    QelColladaSetAttribute(element, "sid", NodeSid(node));
+    const QelString sid = NodeSid(node);
+    if (!sid.IsEmpty()) QelColladaSetAttribute(element, "sid", sid);
     SetStatusFlag(ExportTransforms(element, node));
 
     const QelVector4 t = node->GetGeometricTranslation(0);

@@ -305,6 +305,24 @@ public:
         return repeated;
     }
 
+    // The ids of the written document that are not NCNames. A clip's id is left out: the reader
+    // names a take by it, so it keeps the take's name ("Take 001" of every document read).
+    static std::vector<std::string> IdsNotNCNames(xmlNode* element)
+    {
+        std::vector<std::string> out;
+        std::vector<xmlNode*> pending{element};
+        while (!pending.empty()) {
+            xmlNode* current = pending.back();
+            pending.pop_back();
+            const bool clip = std::string(reinterpret_cast<const char*>(current->name)) == "animation_clip";
+            if (!clip && xmlHasProp(current, reinterpret_cast<const xmlChar*>("id")) && !IsNCName(Attr(current, "id")))
+                out.push_back(Attr(current, "id"));
+            for (xmlNode* child = current->children; child; child = child->next)
+                if (child->type == XML_ELEMENT_NODE) pending.push_back(child);
+        }
+        return out;
+    }
+
     // The nodes whose children are out of the schema's order: transforms, instances, nodes, extras.
     static std::vector<std::string> NodesOutOfOrder(xmlNode* element)
     {
@@ -339,6 +357,7 @@ public:
         const std::string held = Fingerprint(scene, !options.singleMatrix);
         ASSERT_NE(Export(options), "<failed>");
         EXPECT_EQ(RepeatedIds(xmlDocGetRootElement(this->document)), std::vector<std::string>{});
+        EXPECT_EQ(IdsNotNCNames(xmlDocGetRootElement(this->document)), std::vector<std::string>{});
         EXPECT_EQ(NodesOutOfOrder(xmlDocGetRootElement(this->document)), std::vector<std::string>{});
         ReadBack();
         const DaeTally again = Tally(back);
@@ -990,6 +1009,22 @@ const std::string kMergedNamesDocument = std::string(kHead) + R"dae(
 </visual_scene></library_visual_scenes>
 <scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
 
+// Ids with blanks, as some exporters write names into ids: an animation channel and a layer name
+// the nodes by them.
+const std::string kBlankIdsDocument = std::string(kHead) + R"dae(
+<asset><unit meter="1"/><up_axis>Y_UP</up_axis></asset>
+<library_animations><animation id="Crate Box-x"><source id="Crate Box-x-in"><float_array id="Crate Box-x-in-a" count="2">0 1</float_array><technique_common><accessor source="#Crate Box-x-in-a" count="2"/></technique_common></source>
+ <source id="Crate Box-x-out"><float_array id="Crate Box-x-out-a" count="2">1 4</float_array><technique_common><accessor source="#Crate Box-x-out-a" count="2"/></technique_common></source>
+ <sampler id="Crate Box-x-s"><input semantic="INPUT" source="#Crate Box-x-in"/><input semantic="OUTPUT" source="#Crate Box-x-out"/></sampler>
+ <channel source="#Crate Box-x-s" target="Crate Box/translate.X"/></animation></library_animations>
+<library_lights><light id="Key Light" name="Key Light"><technique_common><point><color>1 1 1</color></point></technique_common></light></library_lights>
+<library_visual_scenes><visual_scene id="Scene 1">
+ <node id="Crate Box" name="Crate Box"><translate sid="translate">1 0 0</translate>
+  <node id="Lid 2" name="Lid 2"><translate sid="translate">0 1 0</translate></node></node>
+ <node id="Lamp (left)" name="Lamp (left)"><instance_light url="#Key Light"/></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#Scene 1"/></scene></COLLADA>)dae";
+
 // Placements that a translate, rotate and scale stack holds only through a whole matrix: a mirror,
 // a scale under a turned parent, and a node rotated about two axes at once.
 const std::string kMatrixDocument = std::string(kHead) + R"dae(
@@ -1153,6 +1188,12 @@ TEST_F(ColladaRoundTripTest, NamesRepeatedOrNameSpacedAsMergedScenesLeaveThem)
     DaeTally expected{.nodes = 4, .meshes = 2, .polygons = 2, .triangles = 2, .vertices = 6, .materials = 2,
                       .textures = 2, .positions = 7.0};
     RoundTripEachWay(kMergedNamesDocument, expected);
+}
+
+TEST_F(ColladaRoundTripTest, IdsWithBlanksAreWrittenAsNCNames)
+{
+    DaeTally expected{.nodes = 3, .lights = 1, .curves = 1, .keys = 2};
+    RoundTripEachWay(kBlankIdsDocument, expected);
 }
 
 TEST_F(ColladaRoundTripTest, PlacementsOnlyAMatrixHolds)

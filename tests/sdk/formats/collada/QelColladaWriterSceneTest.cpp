@@ -2,6 +2,9 @@
 // read back.
 #include "QelColladaWriterTestSupport.h"
 
+#include <set>
+#include <tuple>
+
 class ColladaWriterSceneTest : public ColladaWriterTest {
 public:
     // A triangle mesh under a node of that name.
@@ -198,6 +201,66 @@ TEST_F(ColladaWriterSceneTest, LightsAndTheAmbientColourComeBack)
     EXPECT_EQ(back->GetRootNode()->GetChildCount(), 1);
 }
 
+// A camera or light node whose transform stack holds turns of its own: the stack's post-rotations
+// and the turn the reader gives cameras and lights add up, so each comes back where it was;
+// written as one matrix, those without a post-rotation of their own do.
+TEST_F(ColladaWriterSceneTest, CamerasAndLightsUnderTurnedStacksComeBackInPlace)
+{
+    struct Case {
+        const char* name;
+        int kind; // -1 a camera, else the light type
+        QelDouble3 rotation;
+        int order;
+        QelVector4 pre;
+        QelVector4 post;
+        bool child;      // below a turned parent
+        bool oneMatrix;  // comes back written as one matrix too: a post-rotation of its own does not,
+                         // as the writer's turn adds to its angles
+    };
+    const Case cases[] = {
+        {"CamTurned", -1, {10, 20, 30}, 0, {}, {}, false, true},
+        {"CamOrdered", -1, {-35, 60, 15}, 4, {0, 0, 25, 0}, {}, false, true},
+        {"CamPost", -1, {0, 45, 0}, 0, {}, {5, -15, 20, 0}, true, false},
+        {"SunTurned", 1, {30, -40, 70}, 5, {}, {}, false, true},
+        {"SpotPost", 2, {15, 0, -25}, 0, {10, 0, 0, 0}, {0, 30, 0, 0}, true, false},
+        {"BulbTurned", 0, {80, 10, 5}, 2, {}, {0, 0, 12, 0}, false, true},
+    };
+    for (const DaeWriterOptions options : {DaeWriterOptions{}, DaeWriterOptions{true, true, 30.0}}) {
+        SCOPED_TRACE(options.singleMatrix ? "one matrix" : "transform stacks");
+        Reset();
+        QelNode* parent = AddNode("Rig");
+        parent->LclRotation.Set(QelDouble3(0, 0, 35));
+        parent->LclTranslation.Set(QelDouble3(4, 0, -2));
+        for (const Case& c : cases) {
+            QelNode* node = AddNode(c.name, c.child ? parent : nullptr);
+            node->LclTranslation.Set(QelDouble3(1, 2, 3));
+            node->LclRotation.Set(c.rotation);
+            node->SetRotationOrder(0, c.order);
+            node->SetPreRotation(0, c.pre);
+            node->SetPostRotation(0, c.post);
+            node->SetRotationActive(true);
+            const std::string attribute = std::string(c.name) + "Shape";
+            if (c.kind < 0) {
+                node->SetNodeAttribute(QelCamera::CreateInContainer(scene, attribute.c_str()));
+            } else {
+                QelLight* light = QelLight::CreateInContainer(scene, attribute.c_str());
+                light->LightType.Set(c.kind);
+                node->SetNodeAttribute(light);
+            }
+        }
+        std::map<std::string, QelAffineMatrix> globals;
+        for (const Case& c : cases) globals[c.name] = Find(c.name)->EvaluateGlobalTransform();
+        ASSERT_NE(Export(options), "<failed>");
+        ReadBack();
+        for (const Case& c : cases) {
+            QelNode* node = BackNode(c.name);
+            ASSERT_NE(node, nullptr) << c.name;
+            if (options.singleMatrix && !c.oneMatrix) continue;
+            ExpectNear(node->EvaluateGlobalTransform(), globals[c.name], 1e-4, c.name);
+        }
+    }
+}
+
 // ---- Controllers -------------------------------------------------------------------------------------
 
 TEST_F(ColladaWriterSceneTest, SkinsWriteJointsMatricesAndWeightsAndComeBack)
@@ -312,4 +375,133 @@ TEST_F(ColladaWriterSceneTest, ASkinnedMorphReferencesTheMorphController)
     EXPECT_EQ(Attr(QelColladaFindChild(ById("Both"), "instance_controller"), "url"), "#BothController");
     EXPECT_EQ(Attr(QelColladaFindChild(ById("BothController"), "skin"), "source"), "#Both-lib-morph");
     EXPECT_EQ(Attr(QelColladaFindChild(ById("Both-lib-morph"), "morph"), "source"), "#Both-lib");
+}
+
+// ---- Ids -----------------------------------------------------------------------------------------------
+
+// Names with blanks, signs and a leading digit, and names that meet once made ids: every id is
+// an NCName and unique, every reference finds its element, and the names come back as they were.
+TEST_F(ColladaWriterSceneTest, IdsAreNCNamesWhileNamesComeBack)
+{
+    scene->SetName("My Scene");
+    auto lambert = [&](QelNode* node, const char* name, const char* texture) {
+        QelLayerElementMaterial* where = QelLayerElementMaterial::Create(node->GetMesh(), "");
+        where->SetMappingMode(QelMappingMode::AllSame);
+        where->SetReferenceMode(QelReferenceMode::IndexToDirect);
+        where->GetIndexArray()->Add<int>(0);
+        Layer(node->GetMesh(), 0)->SetMaterials(where);
+        QelSurfaceLambert* material = QelSurfaceLambert::CreateInContainer(scene, name);
+        node->AddMaterial(material);
+        QelFileTexture* file = QelFileTexture::CreateInContainer(scene, texture);
+        file->SetFileName((folder + "/" + texture + ".png").c_str());
+        material->DiffuseColor.ConnectSourceObject(file);
+    };
+    QelNode* crate = nullptr;
+    Triangle("Crate Box", &crate);
+    lambert(crate, "Dark Wood", "Grain #1");
+    QelNode* twin = nullptr;
+    Triangle("Crate_Box", &twin);
+    lambert(twin, "Dark_Wood", "Grain _1");
+    crate->LclTranslation.Set(QelDouble3(1, 0, 0));
+    Keys(crate->LclTranslation, "X", {{0, 1}, {1, 4}});
+    AddNode("7 Up", crate);
+    QelNode* lamp = AddNode("Lamp (left)");
+    QelLight* light = QelLight::CreateInContainer(scene, "Key Light");
+    light->LightType.Set(2);
+    lamp->SetNodeAttribute(light);
+    Keys(lamp->LclRotation, "Y", {{0, 0}, {1, 30}});
+    AddNode("Cam/1")->SetNodeAttribute(QelCamera::CreateInContainer(scene, "Main Cam"));
+    QelNode* skinned = nullptr;
+    QelMesh* skinMesh = Triangle("Skin Mesh", &skinned);
+    QelSkin* skin = QelSkin::CreateInContainer(scene, "");
+    skinMesh->AddDeformer(skin);
+    Cluster(skin, AddNode("Left Arm"), {{0, 1.0}}, 1);
+    Cluster(skin, AddNode("Left_Arm"), {{1, 1.0}}, 2);
+    Keys(Morph(Triangle("Face Mesh"), "Smile Big", 40.0)->DeformPercent, nullptr, {{0, 0}, {1, 100}});
+    std::multiset<std::string> names;
+    for (QelNode* node : AllIn<QelNode>(scene))
+        if (node != Root()) names.insert(node->GetName());
+
+    ASSERT_NE(Export(), "<failed>");
+    // The scene keeps its names.
+    EXPECT_STREQ(crate->GetName(), "Crate Box");
+    EXPECT_STREQ(light->GetName(), "Key Light");
+    std::map<std::string, int> ids;
+    std::vector<std::pair<std::string, std::string>> references; // (attribute, value)
+    std::vector<std::string> joints, targets;
+    std::vector<xmlNode*> pending{xmlDocGetRootElement(document)};
+    while (!pending.empty()) {
+        xmlNode* element = pending.back();
+        pending.pop_back();
+        const std::string name = reinterpret_cast<const char*>(element->name);
+        for (const char* attribute : {"id", "sid", "symbol", "material", "url", "source", "target"}) {
+            if (!xmlHasProp(element, reinterpret_cast<const xmlChar*>(attribute))) continue;
+            const std::string value = Attr(element, attribute);
+            if (std::string(attribute) == "id") ++ids[value];
+            if (name == "channel" && std::string(attribute) == "target")
+                references.emplace_back("channel", value.substr(0, value.find_first_of("/(")));
+            else if (value.rfind('#', 0) == 0)
+                references.emplace_back(attribute, value.substr(1));
+            else if (std::string(attribute) == "url" || std::string(attribute) == "source" ||
+                     (name == "instance_material" && std::string(attribute) == "target"))
+                references.emplace_back(attribute, "<not a fragment> " + value);
+            else
+                EXPECT_TRUE(IsNCName(value)) << name << " " << attribute << "=\"" << value << "\"";
+        }
+        const std::string arrayId = name == "Name_array" ? Attr(element, "id") : "";
+        std::vector<std::string>* words = arrayId.find("-Joints") != std::string::npos    ? &joints
+                                          : arrayId.find("-targets") != std::string::npos ? &targets
+                                                                                           : nullptr;
+        std::istringstream text(words ? Text(element) : "");
+        for (std::string word; words && text >> word;) words->push_back(word);
+        for (xmlNode* child = element->children; child; child = child->next)
+            if (child->type == XML_ELEMENT_NODE) pending.push_back(child);
+    }
+    for (const auto& [id, count] : ids) {
+        EXPECT_TRUE(IsNCName(id)) << "id=\"" << id << "\"";
+        EXPECT_EQ(count, 1) << "id=\"" << id << "\"";
+    }
+    for (const auto& [attribute, id] : references) EXPECT_EQ(ids.count(id), 1u) << attribute << " -> " << id;
+    EXPECT_EQ(joints.size(), 2u);
+    for (const std::string& joint : joints) EXPECT_TRUE(IsNCName(joint)) << joint;
+    ASSERT_EQ(targets.size(), 1u);
+    EXPECT_EQ(ids.count(targets[0]), 1u) << targets[0];
+
+    ReadBack();
+    std::multiset<std::string> backNames;
+    for (QelNode* node : AllIn<QelNode>(back))
+        if (node != back->GetRootNode()) backNames.insert(node->GetName());
+    EXPECT_EQ(backNames, names);
+    for (const auto& [node, material, texture] : {std::tuple{"Crate Box", "Dark Wood", "Grain #1"},
+                                                  std::tuple{"Crate_Box", "Dark_Wood", "Grain _1"}}) {
+        QelNode* backNode = BackNode(node);
+        ASSERT_NE(backNode, nullptr) << node;
+        ASSERT_EQ(backNode->GetMaterialCount(), 1) << node;
+        QelSurfaceLambert* backMaterial = QelCast<QelSurfaceLambert>(backNode->GetMaterial(0));
+        ASSERT_NE(backMaterial, nullptr) << node;
+        EXPECT_STREQ(backMaterial->GetName(), material);
+        ASSERT_EQ(backMaterial->DiffuseColor.GetSourceObjectCount(QelFileTexture::ClassId), 1) << node;
+        EXPECT_STREQ(backMaterial->DiffuseColor.GetSourceObject(QelFileTexture::ClassId, 0)->GetName(), texture);
+    }
+    ASSERT_NE(BackNode("Lamp (left)")->GetLight(), nullptr);
+    EXPECT_STREQ(BackNode("Lamp (left)")->GetLight()->GetName(), "Key Light");
+    ASSERT_NE(BackNode("Cam/1")->GetCamera(), nullptr);
+    EXPECT_STREQ(BackNode("Cam/1")->GetCamera()->GetName(), "Main Cam");
+    EXPECT_EQ(BackNode("7 Up")->GetParent(), BackNode("Crate Box"));
+    QelAnimCurve* moved = BackCurve(back, BackNode("Crate Box")->LclTranslation, "X");
+    ASSERT_NE(moved, nullptr);
+    EXPECT_NEAR(ValueAt(moved, 1.0), 4.0, 1e-6);
+    QelAnimCurve* turned = BackCurve(back, BackNode("Lamp (left)")->LclRotation, "Y");
+    ASSERT_NE(turned, nullptr);
+    EXPECT_NEAR(ValueAt(turned, 1.0), 30.0, 1e-6);
+    QelMesh* backSkinMesh = BackNode("Skin Mesh")->GetMesh();
+    ASSERT_NE(backSkinMesh, nullptr);
+    ASSERT_EQ(backSkinMesh->GetDeformerCount(kQelDeformerSkin), 1);
+    QelSkin* backSkin = static_cast<QelSkin*>(backSkinMesh->GetDeformer(0, kQelDeformerSkin));
+    ASSERT_EQ(backSkin->GetClusterCount(), 2);
+    EXPECT_EQ(backSkin->GetCluster(0)->GetLink(), BackNode("Left Arm"));
+    EXPECT_EQ(backSkin->GetCluster(1)->GetLink(), BackNode("Left_Arm"));
+    QelMesh* face = BackNode("Face Mesh")->GetMesh();
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->GetDeformerCount(kQelDeformerBlendShape), 1);
 }

@@ -325,8 +325,9 @@ TEST_F(ColladaWriterTest, NodeExtrasCarryVisibilityAndTarget)
     QelColladaSetNameAndId(read, "Read aim", "aim-1");
     AddNode("Second looker")->SetTarget(read);
     ASSERT_NE(Export(), "<failed>");
-    EXPECT_EQ(Text(QelColladaFindChild(QelColladaFindTechnique(QelColladaFindChild(ById("Second looker"), "extra"), "QEL"),
-                                       "target")),
+    // The id is the name made an NCName.
+    xmlNode* secondExtra = QelColladaFindChild(ById("Second_looker"), "extra");
+    EXPECT_EQ(Text(QelColladaFindChild(QelColladaFindTechnique(secondExtra, "QEL"), "target")),
               "#aim-1");
     xmlNode* extra = QelColladaFindChild(ById("Looker"), "extra");
     EXPECT_EQ(Text(QelColladaFindChild(QelColladaFindTechnique(extra, "FCOLLADA"), "visibility")), "0.500000");

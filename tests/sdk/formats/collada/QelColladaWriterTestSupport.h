@@ -39,6 +39,7 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -137,6 +138,17 @@ public:
     }
     static std::string Text(xmlNode* element) { return QelColladaGetText(element).Buffer(); }
     static std::string Attr(xmlNode* element, const char* name) { return QelColladaGetAttribute(element, name).Buffer(); }
+    // Whether the text is an NCName, as ids, sids and symbols must be (bytes beyond ASCII taken
+    // for letters).
+    static bool IsNCName(const std::string& text)
+    {
+        auto letter = [](unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; };
+        if (text.empty() || !letter(static_cast<unsigned char>(text[0]))) return false;
+        return std::all_of(text.begin(), text.end(), [&](char c) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            return letter(u) || std::isdigit(u) || c == '.' || c == '-';
+        });
+    }
     // The node element's transform children as "name sid: text".
     static std::vector<std::string> Transforms(xmlNode* node)
     {
