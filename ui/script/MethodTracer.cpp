@@ -103,8 +103,6 @@ enum Op : uint8_t {
     OpDebugFile = 0xF1,
 };
 
-bool IsDebug(uint8_t op) { return op == OpDebug || op == OpDebugLine || op == OpDebugFile; }
-
 // Receivers whose classes answer property reads and writes themselves (a Proxy's handlers, a
 // Dictionary's keys, XML's children) never take a guarded slot form.
 bool AnswersNamesItself(ScriptTraits* traits)
@@ -403,14 +401,11 @@ bool MethodTracer::BlockAfterTransfer(uint32_t position)
     TraceBlock* block = GetBlock(position, &created);
     if (!block) return FailMemory();
     if (!created) return true;
-    const uint8_t next = pCode[position];
-    if (next == OpLabel || IsDebug(next)) {
-        // Code a backward branch may reach: traced with the state at the transfer.
-        if (!SetBlockState(*block, Cur)) return false;
-        block->Flags |= TraceBlock::AfterTransfer;
-    } else if (BackTargets[position]) {
-        // A loop head or switch case a later branch comes back to, without a label: reached all
-        // the same, so it is traced with the state at the transfer and may not run off the end.
+    // Only a later branch can come back here (a loop head or switch case, with or without a
+    // label): it is traced with the state at the transfer and may not run off the end. A label or
+    // debug record alone is no such branch: compilers write them before dead code too, after a
+    // throw or return in a catch block, whose scope depth no live path brings.
+    if (BackTargets[position]) {
         if (!SetBlockState(*block, Cur)) return false;
     } else {
         block->Flags |= TraceBlock::DeadCode;
@@ -474,7 +469,6 @@ bool MethodTracer::RecordBranch(uint32_t base, int32_t offset, int64_t adjustmen
     bool created = false;
     TraceBlock* block = GetBlock(uint32_t(target), &created);
     if (!block) return FailMemory();
-    block->Flags &= uint8_t(~TraceBlock::AfterTransfer);
     if (!block->Established) {
         block->Flags &= uint8_t(~TraceBlock::DeadCode);
         if (!SetBlockState(*block, Cur)) return false;
@@ -514,9 +508,8 @@ bool MethodTracer::TraceBlocks()
     }
     if (Failed()) return false;
     // A live path that reaches the end would run past the code. Records and labels left after
-    // the last transfer, which no branch reaches, are not such a path: compilers write them.
-    if (pCurrent && pCurrent->Established && !LastTransfers && !(pCurrent->Flags & TraceBlock::AfterTransfer))
-        return Fail(FallsOffEnd);
+    // the last transfer, which no branch reaches, are dead code and not such a path.
+    if (pCurrent && pCurrent->Established && !LastTransfers) return Fail(FallsOffEnd);
     return true;
 }
 

@@ -14,9 +14,6 @@ struct TraceBlock {
         DeadCode = 1,
         RangeStart = 2,
         Handler = 4,
-        // Traced with the state at the transfer before it (a label or debug record there) and
-        // reached by no branch so far: unless one comes, nothing runs it.
-        AfterTransfer = 8,
     };
 
     uint32_t Position = 0;

@@ -2581,6 +2581,39 @@ TEST_F(ScriptInterpreterTest, CodeAfterTheLastReturnIsNeverReached)
     EXPECT_EQ(PendingNumber(), 1020);
 }
 
+TEST_F(ScriptInterpreterTest, DeadCodeAfterAThrowOrReturnIsDeadWhateverRecordsLeadIt)
+{
+    // try { throw 7 } catch (e) { trace(e); return } as a debug build lays it out: after the throw
+    // and after the handler's return come a record and a jump to the end, which nothing reaches.
+    // The handler's dead jump leaves with the catch scope still pushed (two scopes, one on the
+    // live path), so tracing it as live made the body fail with VerifyError 1030.
+    const struct {
+        const char* Name;
+        std::function<Bytes(AbcProgram&)> Lead;
+    } leads[] = {
+        {"nothing", [](AbcProgram&) { return Bytes{}; }},
+        {"debugline", [](AbcProgram&) { return Bytes{0xF0, 6}; }},
+        {"debugfile", [](AbcProgram& p) { return Bytes(W().U8(0xF1).U30(p.String("a.as"))); }},
+        {"debug", [](AbcProgram& p) { return Bytes(W().U8(0xEF).U8(1).U30(p.String("e")).U8(0).U30(0)); }},
+        {"label", [](AbcProgram&) { return Bytes{0x09}; }},
+    };
+    for (const auto& l : leads) {
+        AbcProgram p;
+        const uint32_t trace = p.Name("trace");
+        const Bytes lead = l.Lead(p);
+        Asm code;
+        code.B({0xD0, 0x30}).At("from").B({0x24, 7, 0x03}).Raw(lead).Br(0x10, "end").At("to");
+        code.At("handler").B({0xD0, 0x30, 0x5A, 0, 0x30}).Raw(W().U8(0x5D).U30(trace)).B({0x2B});
+        code.Raw(W().U8(0x4F).U30(trace).U30(1)).B({0x47}).Raw(lead).Br(0x10, "end").At("end").B({0x47});
+        const Bytes body = code.Done();
+        p.Script(p.Method({}, body, 8, 0, {},
+                          {{code.Place("from"), code.Place("to"), code.Place("handler"), 0, p.Name("e")}}));
+        Output.Text.clear();
+        EXPECT_TRUE(Run(p)) << l.Name << " " << PendingNumber();
+        EXPECT_EQ(Output.Text, "7\n") << l.Name;
+    }
+}
+
 TEST_F(ScriptInterpreterTest, MethodAndTraitRecordsAsOtherCompilersWriteThem)
 {
     // Parameter names (with and without optional values), the flag that sets a default XML
