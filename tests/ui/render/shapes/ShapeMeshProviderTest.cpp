@@ -280,15 +280,18 @@ TEST_F(ShapeMeshProviderTest, AntiAliasedFillsHaveFringeFactors)
     auto p = Provider(s.Get());
     RecordingOutput out;
     ASSERT_TRUE(p->BuildFillLayer(*Ws, Tol, 0, Matrix2x4(), &out, ShapeMeshProvider::MeshGen_EdgeAA));
-    int transparent = 0, opaque = 0;
+    // The four corners have a quarter's alpha, what a pixel centred on one holds of the square.
+    int transparent = 0, opaque = 0, corners = 0;
     for (const auto& vs : out.Vertices)
         for (const ShapeVertex& v : vs) {
-            EXPECT_TRUE(v.Factors[0] == 0 || v.Factors[0] == 127 || v.Factors[0] == 255);
+            EXPECT_TRUE(v.Factors[0] == 0 || v.Factors[0] == 64 || v.Factors[0] == 255) << int(v.Factors[0]);
             transparent += v.Factors[0] == 0;
             opaque += v.Factors[0] == 255;
+            corners += v.Factors[0] == 64;
         }
     EXPECT_GT(transparent, 0);
     EXPECT_GT(opaque, 0);
+    EXPECT_EQ(corners, 4);
     // Mask generation never anti-aliases.
     RecordingOutput mask;
     ASSERT_TRUE(p->BuildFillLayer(*Ws, Tol, 0, Matrix2x4(), &mask,
