@@ -36,7 +36,7 @@ struct StrokerAA::Geom {
     Pt L, R, SL, SR;
     float lenL, lenR, lenSL, lenSR;
     float meanSL, meanSR, meanTL, meanTR;
-    float eps;
+    float eps, lenIn, lenOut;
     bool leftOuter, limitedL, limitedR;
     bool sharp; // turning by more than 45 degrees: the fringes overlap inside the join
 };
@@ -250,6 +250,7 @@ void StrokerAA::PlainGeom(Geom& g, Pt p, Pt pp, float lenOut) const
     g.meanSL = w.solidL;
     g.meanSR = w.solidR;
     g.eps = 2 * lenOut * IntersectionEpsilon;
+    g.lenIn = g.lenOut = lenOut;
     g.leftOuter = g.limitedL = g.limitedR = g.sharp = false;
 }
 
@@ -273,6 +274,8 @@ void StrokerAA::ComputeGeom(Geom& g, Pt pm, Pt p, Pt pp, float lenIn, float lenO
         g.meanSR = g.meanTR * w.ratioR;
     }
     g.eps = (lenOut + lenAfter) * IntersectionEpsilon;
+    g.lenIn = lenIn;
+    g.lenOut = lenOut;
     g.limitedL = g.limitedR = false;
     g.leftOuter = (pp.x - p.x) * (p.y - pm.y) - (p.x - pm.x) * (pp.y - p.y) > 0;
 
@@ -419,16 +422,69 @@ void StrokerAA::EmitJoin(const Geom& g, bool untwisted)
 void StrokerAA::MiterJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin type)
 {
     const Widths& w = *W;
+    Pt first, apex, last;
+    uint16_t alpha = 0;
     if (g.leftOuter) {
         if (g.lenL > w.miterTL) return BevelJoin(g, untwisted, type);
         const Pt i = untwisted ? g.R : Add(g.P, Mul(g.ni, w.totalR));
-        Section(Lerp(g.P, g.L, w.ratioL), g.L, Lerp(g.P, i, w.ratioR), (untwisted && g.sharp ? InnerEdge(g, i) : i));
+        const bool split = untwisted && SplitMitre(g, true, &first, &apex, &last, &alpha);
+        Section(Lerp(g.P, g.L, w.ratioL), split ? first : g.L, Lerp(g.P, i, w.ratioR),
+                (untwisted && g.sharp ? InnerEdge(g, i) : i));
+        if (split) SplitFan(true, g.L, apex, last, alpha);
     } else {
         if (g.lenR > w.miterTR) return BevelJoin(g, untwisted, type);
         const Pt i = untwisted ? g.L : Sub(g.P, Mul(g.ni, w.totalL));
-        Section(Lerp(g.P, i, w.ratioL), (untwisted && g.sharp ? InnerEdge(g, i) : i), Lerp(g.P, g.R, w.ratioR), g.R);
+        const bool split = untwisted && SplitMitre(g, false, &first, &apex, &last, &alpha);
+        Section(Lerp(g.P, i, w.ratioL), (untwisted && g.sharp ? InnerEdge(g, i) : i), Lerp(g.P, g.R, w.ratioR),
+                split ? first : g.R);
+        if (split) SplitFan(false, g.R, apex, last, alpha);
     }
     if (!untwisted) ReplaceInnerRails(g);
+}
+
+// One mitred ramp round the outside of a join gives its corner pixel one side's share, not the
+// two sides' shares multiplied (0.5 where a right angle's corner sits on a pixel's centre, which
+// is a quarter covered). Between the outer side's solid mitre and its edge mitre the join gets
+// instead the corner of each side's ramp: the incoming side's ramp ends across from the solid
+// mitre on the outgoing side's solid line (first), the outgoing one starts on the incoming
+// side's (last), and a fan round the corner of the stroke's edge (apex, the middle of the two
+// mitres) closes the square between them, the apex with alpha angle / 2 pi as a pixel centred
+// there is covered. Only for corners of 30 to 150 degrees whose sides hold the square.
+bool StrokerAA::SplitMitre(const Geom& g, bool left, Pt* first, Pt* apex, Pt* last, uint16_t* alpha) const
+{
+    const Widths& w = *W;
+    const float ramp = left ? w.totalL - w.solidL : w.totalR - w.solidR;
+    if (!(ramp > 0) || !(left ? w.hasEdgeL : w.hasEdgeR)) return false;
+    const Pt in{-g.ni.y, g.ni.x}, out{-g.no.y, g.no.x};
+    const float cosine = -(in.x * out.x + in.y * out.y), sine = std::fabs(Cross(in, out));
+    if (!(sine > 0.5f)) return false;
+    if (!(std::min(g.lenIn, g.lenOut) * sine >= 2 * (left ? w.totalL : w.totalR))) return false;
+    // From the solid mitre, along one side's direction only the distance from the other side's
+    // line changes: the ramp's width further out gives that side's outer point.
+    const float side = left ? -1.0f : 1.0f;
+    const Pt solid = left ? g.SL : g.SR, edge = left ? g.L : g.R;
+    *first = Add(solid, Mul(out, ramp / (side * (out.x * g.ni.x + out.y * g.ni.y))));
+    *last = Add(solid, Mul(in, ramp / (side * (in.x * g.no.x + in.y * g.no.y))));
+    *apex = Lerp(solid, edge, 0.5f);
+    const float angle = std::acos(std::clamp(cosine, -1.0f, 1.0f));
+    *alpha = uint16_t(std::clamp(int(angle * (255 / (2 * 3.14159265f)) + 0.5f), 1, 255) << 8);
+    return true;
+}
+
+// The fan round the apex of a split corner; the outer side's edge rail goes on from last.
+void StrokerAA::SplitFan(bool left, Pt mitre, Pt apex, Pt last, uint16_t alpha)
+{
+    const int32_t style = left ? LeftStyle : RightStyle;
+    const int32_t solid = left ? LeftSolidIndex : RightSolidIndex, first = left ? LeftEdgeIndex : RightEdgeIndex;
+    const int32_t m = V(mitre, style, false), l = V(last, style, false);
+    const uint64_t at = Vertices.GetSize();
+    const int32_t c = V(apex, style, true);
+    if (Vertices.GetSize() > at) Vertices[at].opaque = alpha;
+    T(solid, first, c);
+    T(first, m, c);
+    T(m, l, c);
+    T(l, solid, c);
+    (left ? LeftEdgeIndex : RightEdgeIndex) = l;
 }
 
 void StrokerAA::BevelJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin type)
@@ -669,7 +725,7 @@ uint32_t StrokerAA::GetVertices(TessMesh* cursor, TessVertex* out, uint32_t limi
         out[n].Idx = 0;
         out[n].Styles[0] = v.style;
         out[n].Styles[1] = 0;
-        out[n].Flags = v.opaque ? 2 : 0;
+        out[n].Flags = v.opaque ? uint16_t(2 | (v.opaque & kThinAlphaMask)) : 0;
     }
     return n;
 }

@@ -19,7 +19,7 @@ namespace Vantorium::Render {
 struct AAVertex {
     float x, y;
     uint16_t style;
-    uint16_t opaque; // 1 opaque, 0 transparent
+    uint16_t opaque; // 1 opaque, 0 transparent; a split corner's apex: its alpha (1-255) << 8
 };
 
 struct AATriangle {
@@ -81,6 +81,8 @@ private:
     bool Twisted(const Geom& g, const Geom& next) const;
     void EmitJoin(const Geom& g, bool untwisted);
     void MiterJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin type);
+    bool SplitMitre(const Geom& g, bool left, Pt* first, Pt* apex, Pt* last, uint16_t* alpha) const;
+    void SplitFan(bool left, Pt mitre, Pt apex, Pt last, uint16_t alpha);
     void BevelJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin type);
     void RoundJoin(const Geom& g, bool untwisted);
     void ReplaceInnerRails(const Geom& g);

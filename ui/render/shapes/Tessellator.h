@@ -197,6 +197,7 @@ private:
     };
     struct JunctionEntry {
         uint32_t Vertex, Added;
+        uint8_t Apex = 0; // alpha of the outline vertex at a split corner (a thin alpha), else 0
     };
     struct OutlineEdge {
         uint32_t From, To; // bit 30 of From: used or shared

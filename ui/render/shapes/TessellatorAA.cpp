@@ -1,8 +1,9 @@
 // The tessellator's anti-aliasing. Fills: every outline vertex of the pieces is split into an
 // opaque inner vertex per covered sector (aaWidth into the sector) and a transparent outer vertex
-// per uncovered gap (aaWidth out of the shape); pieces are triangulated on their inner vertices,
-// every outline edge gets a two-triangle fringe from opaque to transparent, an edge between two
-// styles a seam quad that blends them, and small fans close the gaps around each vertex. Stroke
+// per uncovered gap (aaWidth out of the shape; three round a lighter apex at a convex corner, see
+// SplitCorner); pieces are triangulated on their inner vertices, every outline edge gets a
+// two-triangle fringe from opaque to transparent, an edge between two styles a seam quad that
+// blends them, and small fans close the gaps around each vertex. Stroke
 // outlines keep their exact, opaque outline and get a transparent fringe outside their union.
 #include "ui/render/shapes/Tessellator.h"
 
@@ -82,6 +83,31 @@ float MitreInk(Vec p0, Vec p1, Vec p2, float w)
     const float c = dot / std::sqrt(lengths2); // cosine of the inside angle
     const float ink = w * w / 3 * std::min(std::sqrt((1 + c) / std::max(1 - c, 1e-6f)), 4.0f);
     return ux * vy - uy * vx < 0 ? ink : -ink;
+}
+
+// A convex corner P0-P1-P2 of the shape (the gap, outside it, runs from the edge to p0 round to
+// the edge to p2) whose pixel one mitred ramp would draw with one side's share, not the two
+// sides' shares multiplied. In the frame of the two edges the corner's smoothing is the square
+// P1 +- a w / sin(angle) +- b w / sin(angle) (a, b the edges' directions away from P1): its
+// corners are the inset, the outer vertex of each edge and the outer mitre, and a fan round P1
+// with alpha angle / 2 pi there (a pixel centred on the apex holds that share of it) draws the
+// product of the two ramps to within a sixteenth, and its ink is the corner's own. Gives the
+// outer vertex of the edge to p0, the mitre and the outer vertex of the edge to p2, and P1's
+// alpha, or false for corners far from square and edges too short to hold the square.
+bool SplitCorner(Vec p0, Vec p1, Vec p2, float w, Vec out[3], float* apex)
+{
+    const float e = Length(p0.x - p1.x, p0.y - p1.y), h = Length(p2.x - p1.x, p2.y - p1.y);
+    if (!(e > 0) || !(h > 0)) return false;
+    const Vec a{(p0.x - p1.x) / e, (p0.y - p1.y) / e}, b{(p2.x - p1.x) / h, (p2.y - p1.y) / h};
+    const float sine = b.x * a.y - b.y * a.x; // positive where the shape lies between a and b
+    if (!(sine > 0.5f)) return false;         // 30 to 150 degrees
+    const float r = w / sine;
+    if (!(e >= 2 * r && h >= 2 * r)) return false;
+    out[0] = {p1.x + r * (a.x - b.x), p1.y + r * (a.y - b.y)};
+    out[1] = {p1.x - r * (a.x + b.x), p1.y - r * (a.y + b.y)};
+    out[2] = {p1.x + r * (b.x - a.x), p1.y + r * (b.y - a.y)};
+    *apex = std::acos(std::clamp(a.x * b.x + a.y * b.y, -1.0f, 1.0f)) / (2 * 3.14159265f);
+    return true;
 }
 
 double Cross(const TessVertex& a, const TessVertex& b, const TessVertex& c)
@@ -810,19 +836,32 @@ bool Tessellator::PlaceFan(uint32_t v)
             // A gap before the sector: outer vertices and the fringe entries of its two edges.
             int count = 1;
             p[0] = {vp.x, vp.y};
-            if (far(a) != v && far(s) != v) count = InsetCorner(at(a), {vp.x, vp.y}, at(s), w, Epsilon, true, p);
+            Vec split[3];
+            const Vec* outer = p;
+            float apex = 0;
+            const bool simple = n == 2 && far(a) != v && far(s) != v && style(a) == style(s);
+            if (simple && SplitCorner(at(a), {vp.x, vp.y}, at(s), w, split, &apex)) {
+                count = 3;
+                outer = split;
+            } else if (far(a) != v && far(s) != v) {
+                count = InsetCorner(at(a), {vp.x, vp.y}, at(s), w, Epsilon, true, p);
+            }
             if (style(a) != style(s) && GetEdgeMesh(style(a), style(s)) == kNone) return false;
-            const uint32_t first = NewAAVertex(p[0].x, p[0].y, style(a), 0);
-            if (first == kNone || !Junctions.Push({v, first})) return false;
-            uint32_t last = first;
-            if (count == 2) {
-                last = NewAAVertex(p[1].x, p[1].y, style(s), 0);
+            uint32_t first = kNone, last = kNone;
+            for (int k = 0; k < count; ++k) {
+                last = NewAAVertex(outer[k].x, outer[k].y, k ? style(s) : style(a), 0);
                 if (last == kNone || !Junctions.Push({v, last})) return false;
+                if (!k) first = last;
             }
             const EdgeRecord &rs = EdgeSlots[start + s], &ra = EdgeSlots[start + a];
             if (!Fringe.Push({rs.Self, rs.Other, start + s, last}) || !Fringe.Push({ra.Self, ra.Other, start + a, first | kFarEnd}))
                 return false;
-            const float corner = far(a) != v && far(s) != v ? MitreInk(at(a), {vp.x, vp.y}, at(s), w) : 0;
+            if (count == 3) {
+                const uint8_t alpha = uint8_t(std::clamp(int(apex * 255 + 0.5f), 1, 255));
+                for (uint64_t k = junctionStart; k < Junctions.GetSize(); ++k) Junctions[k].Apex = alpha;
+            }
+            // A split corner draws its own share: only mitred ones add or take ink.
+            const float corner = count != 3 && far(a) != v && far(s) != v ? MitreInk(at(a), {vp.x, vp.y}, at(s), w) : 0;
             if (corner != 0 && !Corners.Push({inner, corner})) return false;
         } else if (v < far(s) && !Seams.Push({start + s, start + a})) {
             // A seam is taken from its end with the lower vertex index only.
@@ -1242,7 +1281,10 @@ bool Tessellator::AssembleMeshes()
             const uint32_t mv = VertexForMesh(mesh, m, u, ma);
             const bool opaque = ta && ma;
             const uint32_t flags = complex ? (opaque ? 38 : 37) : (opaque ? 18 : 17);
-            const uint32_t cv = VertexForMeshPair(mesh, center, v, complex ? ts2 : u, flags, true);
+            // A split corner has one style: its apex is that style's own colour, lighter.
+            const uint32_t apex = (Meshes[mesh].Style1 == u ? 10 : 2) | uint32_t(Junctions[g].Apex) << 8;
+            const uint32_t cv = Junctions[g].Apex ? VertexForMeshPair(mesh, center, u, u, apex, true)
+                                                  : VertexForMeshPair(mesh, center, v, complex ? ts2 : u, flags, true);
             if (!AppendTriangle(mesh, tv, mv, cv)) return false;
         }
         g = end;

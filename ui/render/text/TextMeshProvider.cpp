@@ -30,7 +30,6 @@ namespace Vantorium::Render {
 namespace {
 
 constexpr uint32_t FenceType = 0;
-constexpr uint8_t kFactorTable[4] = {0, 127, 255, 255};
 constexpr uint32_t kQuadBatch = 64;
 constexpr uint32_t kTessBatch = 64;
 
@@ -1002,8 +1001,8 @@ bool TextMeshProvider::WriteTessellated(TessBase& generator, const Matrix2x4& in
                 o.y = ToI16(v.y);
                 if (v.Flags & 0x10) o.Color = ((colorOf(v.Styles[0]) | colorOf(v.Styles[1])) >> 1) & 0x7F7F7F7F;
                 else o.Color = colorOf((v.Flags & 0x20) ? v.Styles[1] : v.Styles[0]);
-                o.Factors[0] = kFactorTable[v.Flags & 3];
-                o.Factors[1] = kFactorTable[(v.Flags >> 2) & 3];
+                o.Factors[0] = VertexAlpha(v.Flags);
+                o.Factors[1] = kFactorCodes[(v.Flags >> 2) & 3];
                 o.Pad[0] = o.Pad[1] = 0;
             }
             output->SetVertices(f, done, out, got);

@@ -280,15 +280,18 @@ TEST_F(ShapeMeshProviderTest, AntiAliasedFillsHaveFringeFactors)
     auto p = Provider(s.Get());
     RecordingOutput out;
     ASSERT_TRUE(p->BuildFillLayer(*Ws, Tol, 0, Matrix2x4(), &out, ShapeMeshProvider::MeshGen_EdgeAA));
-    int transparent = 0, opaque = 0;
+    // The four corners have a quarter's alpha, what a pixel centred on one holds of the square.
+    int transparent = 0, opaque = 0, corners = 0;
     for (const auto& vs : out.Vertices)
         for (const ShapeVertex& v : vs) {
-            EXPECT_TRUE(v.Factors[0] == 0 || v.Factors[0] == 127 || v.Factors[0] == 255);
+            EXPECT_TRUE(v.Factors[0] == 0 || v.Factors[0] == 64 || v.Factors[0] == 255) << int(v.Factors[0]);
             transparent += v.Factors[0] == 0;
             opaque += v.Factors[0] == 255;
+            corners += v.Factors[0] == 64;
         }
     EXPECT_GT(transparent, 0);
     EXPECT_GT(opaque, 0);
+    EXPECT_EQ(corners, 4);
     // Mask generation never anti-aliases.
     RecordingOutput mask;
     ASSERT_TRUE(p->BuildFillLayer(*Ws, Tol, 0, Matrix2x4(), &mask,
@@ -1010,11 +1013,11 @@ void ShapeMeshProviderTest::DrawScene(const CoverageReference::Scene& scene, int
     }
 }
 
-TEST_F(ShapeMeshProviderTest, StrokesCoverTheInsideOfTheirCorners)
+TEST_F(ShapeMeshProviderTest, StrokesCoverBothSidesOfTheirCorners)
 {
     // Inside a right-angled turn both sides' edges cut the corner pixel: with the corner on the
-    // pixel's centre it is three quarters covered, not the half either side alone gives. Turning
-    // either way, so that either side of the stroke is the inside.
+    // pixel's centre it is three quarters covered, not the half either side alone gives; outside
+    // it a quarter. Turning either way, so that either side of the stroke is the inside.
     using namespace CoverageReference;
     constexpr int N = 32;
     for (const float width : {0.0f, 1.0f, 2.0f, 3.0f})
@@ -1032,6 +1035,15 @@ TEST_F(ShapeMeshProviderTest, StrokesCoverTheInsideOfTheirCorners)
                 double light = 0; // the most a pixel falls short of its share
                 for (size_t i = 0; i < got.size(); ++i) light = std::max(light, want[i][0] - got[i][0]);
                 EXPECT_LT(light, 0.1);
+                // Outside the turn (a mitre, or a round join too small to round) the corner pixel
+                // holds the product of the two sides' shares, not one side's: the most a pixel
+                // near it draws over its share.
+                const float cx = x + h + 0.25f, cy = (right ? y - h : y + h) + 0.25f;
+                double heavy = 0;
+                for (int py = int(cy) - 2; py <= int(cy) + 2; ++py)
+                    for (int px = int(cx) - 2; px <= int(cx) + 2; ++px)
+                        heavy = std::max(heavy, got[size_t(py) * N + px][0] - want[size_t(py) * N + px][0]);
+                EXPECT_LT(heavy, 0.16);
             }
 }
 

@@ -405,29 +405,44 @@ TEST_F(ShapesTest, FillAntiAliasingOfASquare)
     Tess->Tessellate(false);
     ASSERT_EQ(Tess->GetMeshCount(), 1u);
     const MeshView m = ReadMesh(*Tess, 0);
-    // Inner vertices 0.5 in from both edges, opaque; outer ones as far out, transparent.
-    std::set<std::pair<float, float>> inner, outer;
+    // Inner vertices 0.5 in from both edges, opaque; outer ones as far out, transparent: at each
+    // corner the mitre and one beyond each side. The corners themselves have a quarter's alpha,
+    // the share of a pixel centred on one that the square covers.
+    std::set<std::pair<float, float>> inner, outer, corners;
     for (const TessVertex& v : m.Vertices) {
         EXPECT_EQ(v.Styles[0], 1u);
-        EXPECT_EQ(v.Flags & ~3u, 0u);
-        (Opaque(v) ? inner : outer).insert({v.x, v.y});
-        EXPECT_TRUE(Opaque(v) || (v.Flags & 3) == 0);
+        const uint8_t alpha = VertexAlpha(v.Flags);
+        EXPECT_TRUE(alpha == 0 || alpha == 64 || alpha == 255) << int(alpha);
+        (alpha == 255 ? inner : alpha == 0 ? outer : corners).insert({v.x, v.y});
     }
     const std::set<std::pair<float, float>> wantInner{{0.5f, 0.5f}, {9.5f, 0.5f}, {9.5f, 9.5f}, {0.5f, 9.5f}};
-    const std::set<std::pair<float, float>> wantOuter{{-0.5f, -0.5f}, {10.5f, -0.5f}, {10.5f, 10.5f}, {-0.5f, 10.5f}};
+    const std::set<std::pair<float, float>> wantOuter{
+        {-0.5f, -0.5f}, {0.5f, -0.5f},  {-0.5f, 0.5f}, {10.5f, -0.5f}, {9.5f, -0.5f}, {10.5f, 0.5f},
+        {10.5f, 10.5f}, {9.5f, 10.5f}, {10.5f, 9.5f}, {-0.5f, 10.5f}, {0.5f, 10.5f},  {-0.5f, 9.5f}};
+    const std::set<std::pair<float, float>> wantCorners{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
     EXPECT_EQ(inner, wantInner);
     EXPECT_EQ(outer, wantOuter);
-    EXPECT_EQ(m.Vertices.size(), 8u);
-    // Two interior triangles, and a two-triangle fringe per side running from opaque to clear.
-    ASSERT_EQ(m.Triangles.size(), 10u);
+    EXPECT_EQ(corners, wantCorners);
+    EXPECT_EQ(m.Vertices.size(), 20u);
+    // Two interior triangles, a two-triangle fringe per side running from opaque to clear, and a
+    // fan of four round each corner.
+    ASSERT_EQ(m.Triangles.size(), 26u);
     double area = 0;
     int interior = 0;
-    std::map<int, int> fringePerSide; // 0 top, 1 right, 2 bottom, 3 left
+    std::map<int, int> fringePerSide, fanPerCorner; // sides 0 top, 1 right, 2 bottom, 3 left
     for (const auto& t : m.Triangles) {
         const TessVertex &a = m.Vertices[t[0]], &b = m.Vertices[t[1]], &c = m.Vertices[t[2]];
         EXPECT_GT(Cross2(a, b, c), 0);
         area += Cross2(a, b, c) / 2;
-        const int opaque = Opaque(a) + Opaque(b) + Opaque(c);
+        int opaque = 0, corner = -1;
+        for (const TessVertex* v : {&a, &b, &c}) {
+            opaque += VertexAlpha(v->Flags) == 255;
+            if (corners.count({v->x, v->y})) corner = int(v->x > 5) + 2 * int(v->y > 5);
+        }
+        if (corner >= 0) {
+            ++fanPerCorner[corner];
+            continue;
+        }
         if (opaque == 3) {
             ++interior;
             continue;
@@ -439,6 +454,7 @@ TEST_F(ShapesTest, FillAntiAliasingOfASquare)
     }
     EXPECT_EQ(interior, 2);
     EXPECT_EQ(fringePerSide, (std::map<int, int>{{0, 2}, {1, 2}, {2, 2}, {3, 2}}));
+    EXPECT_EQ(fanPerCorner, (std::map<int, int>{{0, 4}, {1, 4}, {2, 4}, {3, 4}}));
     EXPECT_NEAR(area, 11.0 * 11.0, 1e-3);
 }
 
@@ -961,14 +977,14 @@ TEST_F(ShapesTest, DotsAndThinRingsDrawTheirOwnArea)
             Tess->Tessellate(false);
             EXPECT_NEAR(TotalInk(*Tess), area, 0.03 * area);
         }
-    // Drawn corners keep their mitres: a small square draws w^2 / 3 more than its area at each.
+    // Square corners draw their own share, not a mitre's: a small square draws its area.
     for (const float side : {1.0f, 1.5f, 2.0f, 3.0f}) {
         SCOPED_TRACE(testing::Message() << "square of " << side);
         Tess->Clear();
         Tess->SetEdgeAAWidth(w);
         Feed({Square(10.25f, 9.5f, side)});
         Tess->Tessellate(false);
-        EXPECT_NEAR(TotalInk(*Tess), side * side + 4 * w * w / 3, 0.005);
+        EXPECT_NEAR(TotalInk(*Tess), side * side, 0.005);
     }
 }
 
