@@ -324,7 +324,7 @@ void QelColladaReader::IndexAnimations(xmlNode* root, size_t& nodeElements)
             list.push_back({channel, children.Find(QelColladaGetSourceRef(channel)), unit});
             const char* text = target;
             for (const char* slash = std::strchr(text, '/'); slash; slash = std::strchr(slash + 1, '/'))
-                mChannelOwners.Get(std::string(text, size_t(slash - text)).c_str()) = true;
+                mChannelOwners.Get(std::string_view(text, size_t(slash - text))) = true;
         }
     }
 }

@@ -359,8 +359,8 @@ void QelColladaReader::AttachInstance(QelNode* holder, xmlNode* instance, const 
         std::vector<QelString> symbols;
         BindMaterials(holder, instance, symbols);
         const bool geometry = QelColladaIs(kind, "instance_geometry");
-        QelColladaLibraryEntry* const* known = mElements.Find(url);
-        if (!known || !QelColladaIsNamed((*known)->element, geometry ? "geometry" : "controller")) {
+        const QelColladaLibraryEntry* known = mElements.Find(url);
+        if (!known || !QelColladaIsNamed(known->element, geometry ? "geometry" : "controller")) {
             ReportWarning(QelString("No <") + (geometry ? "geometry" : "controller") + "> element with ID \"" + url +
                           "\" exists.");
             return;
@@ -372,7 +372,7 @@ void QelColladaReader::AttachInstance(QelNode* holder, xmlNode* instance, const 
             holder->SetNodeAttribute(result);
             return;
         }
-        const QelArray<QelObject*>& objects = (*known)->objects;
+        const QelArray<QelObject*>& objects = known->objects;
         for (int i = 0; i < objects.GetCount(); ++i)
             if (QelGeometry* object = QelCast<QelGeometry>(objects[i])) holder->AddNodeAttribute(object);
     } else if (QelColladaIs(kind, "instance_light")) {

@@ -70,9 +70,9 @@ public:
     }
     const Value* Find(const char* id) const { return const_cast<QelColladaIdMap*>(this)->Find(id); }
     // The value under the id, value-initialised when the id is new.
-    Value& Get(const char* id)
+    Value& Get(const char* id) { return Get(std::string_view(id ? id : "")); }
+    Value& Get(std::string_view key)
     {
-        const std::string_view key(id ? id : "");
         const size_t hash = HashOf(key);
         Slot* slot = Locate(key, hash);
         if (slot && slot->key && slot->value != kRemoved) return ValueAt(slot->value);
