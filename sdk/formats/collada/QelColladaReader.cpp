@@ -135,7 +135,6 @@ QelColladaReader::~QelColladaReader()
     QelDelete(mFile);
     if (mGlobalSettings) mGlobalSettings->Destroy();
     for (int i = 0; i < mTakes.GetCount(); ++i) QelDelete(mTakes[i]);
-    mElements.ForEach([](QelColladaLibraryEntry* entry) { QelDelete(entry); });
     for (QelColladaClip* clip : mClips) QelDelete(clip);
     ReleaseDocument();
 }
@@ -388,15 +387,10 @@ void QelColladaReader::IndexLibraries()
             pending.pop_back();
             QelString joined;
             const char* id = QelColladaAttributeText(element, "id", joined);
-            QelColladaLibraryEntry*& entry = mElements.Get(id ? id : "");
-            if (!entry) entry = QelNew<QelColladaLibraryEntry>();
-            if (!entry) {
-                mElements.Remove(id ? id : "");
-                return;
-            }
-            entry->element = element;
-            entry->object = nullptr;
-            entry->objects.Clear();
+            QelColladaLibraryEntry& entry = mElements.Get(id);
+            entry.element = element;
+            entry.object = nullptr;
+            entry.objects.Clear();
             std::vector<xmlNode*> nested;
             QelColladaCollectChildren(element, row.item, nested);
             for (size_t i = nested.size(); i-- > 0;) pending.push_back(nested[i]);
@@ -406,13 +400,12 @@ void QelColladaReader::IndexLibraries()
 
 QelObject* QelColladaReader::GetLibraryObject(Library entry, const QelString& id)
 {
-    QelColladaLibraryEntry* const* found = mElements.Find(id);
-    if (!found) {
+    QelColladaLibraryEntry* item = mElements.Find(id);
+    if (!item) {
         // A reference that finds nothing is skipped; the rest of the document still reads.
         ReportWarning(QelString("No <") + kDaeLibraries[entry].item + "> element with ID \"" + id + "\" exists.");
         return nullptr;
     }
-    QelColladaLibraryEntry* item = *found;
     if (item->object) return item->object;
     QelObject* object = CreateLibraryObject(entry, item->element);
     // Library nodes are read afresh for every instance; other items are made once.

@@ -213,7 +213,7 @@ private:
     QelGlobalSettings* mGlobalSettings = nullptr;
     QelDocumentInfo* mDocumentInfo = nullptr;
     QelArray<QelTakeInfo*> mTakes;
-    QelColladaIdMap<QelColladaLibraryEntry*> mElements;
+    QelColladaIdMap<QelColladaLibraryEntry> mElements;
     // Channel target -> the channels on it, one per channel (an animation with two channels on
     // one target lists its first one twice), each with its sampler and its animation's unit.
     QelColladaIdMap<std::vector<QelColladaChannel>> mChannels;

@@ -324,17 +324,18 @@ void QelColladaReader::IndexAnimations(xmlNode* root, size_t& nodeElements)
             list.push_back({channel, children.Find(QelColladaGetSourceRef(channel)), unit});
             const char* text = target;
             for (const char* slash = std::strchr(text, '/'); slash; slash = std::strchr(slash + 1, '/'))
-                mChannelOwners.Get(std::string(text, size_t(slash - text)).c_str()) = true;
+                mChannelOwners.Get(std::string_view(text, size_t(slash - text))) = true;
         }
     }
 }
 
 QelAnimLayer* QelColladaReader::GetAnimationLayer(xmlNode* animation)
 {
-    // A clip names the animation that holds the channel or any animation it sits in.
+    // A clip names the animation that holds the channel or any animation it sits in; most
+    // documents have no clips, and their channels look for none.
     QelColladaClip* clip = nullptr;
-    for (xmlNode* element = animation; element && !clip && QelColladaIsNamed(element, "animation");
-         element = element->parent)
+    for (xmlNode* element = mClipOfAnimation.GetCount() > 0 ? animation : nullptr;
+         element && !clip && QelColladaIsNamed(element, "animation"); element = element->parent)
         if (auto* found = mClipOfAnimation.Find(QelColladaGetAttribute(element, "id"))) clip = found->value;
     if (clip) {
         if (!clip->layer && mScene) {
@@ -357,10 +358,11 @@ QelAnimLayer* QelColladaReader::GetAnimationLayer(xmlNode* animation)
 
 namespace {
 
-// The factor from the unit of the channel's animation to the scene's.
-double DaeAnimationFactor(const QelColladaChannel& channel, const QelSystemUnit& sceneUnit)
+// The factor from the unit of the channel's animation to the scene's, whose unit is asked for
+// only when the animation declares one.
+template <typename SceneUnit> double DaeAnimationFactor(const QelColladaChannel& channel, SceneUnit sceneUnit)
 {
-    return channel.unit ? QelColladaGetUnit(channel.unit).GetConversionFactorTo(sceneUnit) : 1.0;
+    return channel.unit ? QelColladaGetUnit(channel.unit).GetConversionFactorTo(sceneUnit()) : 1.0;
 }
 
 } // namespace
@@ -375,7 +377,7 @@ bool QelColladaReader::ReadPropertyAnimation(QelProperty& property, const char* 
         QelColladaAnimationElement animation;
         animation.ReadSampler(entry.channel->parent, entry.sampler, mSources, mManager);
         QelAnimLayer* layer = GetAnimationLayer(animation.element);
-        const double factor = scale * DaeAnimationFactor(entry, SceneUnit());
+        const double factor = scale * DaeAnimationFactor(entry, [this] { return SceneUnit(); });
         if (animation.outputStride == 1) {
             animation.FillCurve(property.GetCurve(layer, name, channel, true), 0, factor, mManager);
         } else if (animation.outputStride == 3) {
@@ -397,6 +399,6 @@ void QelColladaReader::ReadMatrixAnimation(QelNode* node, const char* target)
         QelColladaAnimationElement animation;
         animation.ReadSampler(entry.channel->parent, entry.sampler, mSources, mManager);
         if (animation.outputStride != 16) continue;
-        animation.FillTransformCurves(node, GetAnimationLayer(animation.element), DaeAnimationFactor(entry, SceneUnit()));
+        animation.FillTransformCurves(node, GetAnimationLayer(animation.element), DaeAnimationFactor(entry, [this] { return SceneUnit(); }));
     }
 }

@@ -20,9 +20,8 @@
 
 QelGeometry* QelColladaReader::GetController(const QelString& id, const std::vector<QelString>& symbols)
 {
-    QelColladaLibraryEntry* const* found = mElements.Find(id);
-    if (!found) return nullptr;
-    QelColladaLibraryEntry* entry = *found;
+    QelColladaLibraryEntry* entry = mElements.Find(id);
+    if (!entry) return nullptr;
     if (!QelColladaIsNamed(entry->element, "controller")) return nullptr;
     if (entry->object) return QelCast<QelGeometry>(entry->object);
     if (mInProgress.Find(entry->element) || mInProgress.GetCount() >= kMaxDepth) {
@@ -92,9 +91,9 @@ bool QelColladaReader::BuildSkin(xmlNode* skinElement)
     QelSkin* skin = QelSkin::CreateInContainer(mScene, "");
     if (!skin) return false;
     QelColladaSetNameAndId(skin, QelColladaGetAttribute(controller, "name"), QelColladaGetAttribute(controller, "id"));
-    QelColladaLibraryEntry* const* found = mElements.Find(QelColladaGetSourceRef(skinElement));
-    if (!found || !(*found)->object) return false;
-    QelGeometry* geometry = QelCast<QelGeometry>((*found)->object);
+    const QelColladaLibraryEntry* found = mElements.Find(QelColladaGetSourceRef(skinElement));
+    if (!found || !found->object) return false;
+    QelGeometry* geometry = QelCast<QelGeometry>(found->object);
     if (!geometry) return true;
 
     std::vector<QelCluster*> clusters;

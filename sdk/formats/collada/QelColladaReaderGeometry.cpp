@@ -85,9 +85,8 @@ xmlNode* QelColladaReader::FindSource(xmlNode* parent, const char* semantic)
 
 QelGeometry* QelColladaReader::GetGeometry(const QelString& id, const std::vector<QelString>& symbols)
 {
-    QelColladaLibraryEntry* const* found = mElements.Find(id);
-    if (!found) return nullptr;
-    QelColladaLibraryEntry* entry = *found;
+    QelColladaLibraryEntry* entry = mElements.Find(id);
+    if (!entry) return nullptr;
     if (!QelColladaIsNamed(entry->element, "geometry")) return nullptr;
     if (entry->object) return QelCast<QelGeometry>(entry->object);
     double scale = 1.0;

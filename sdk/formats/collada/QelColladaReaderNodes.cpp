@@ -193,17 +193,20 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
         if (suffix) target += suffix;
         return target.c_str();
     };
-    auto bindVector = [&](QelProperty& property, const QelString& sid) {
+    auto bindVector = [&](QelProperty& property, const char* sid) {
         if (!animated) return;
         ReadPropertyAnimation(property, targetOf(sid, nullptr), nullptr);
         for (int c = 0; c < 3; ++c) ReadPropertyAnimation(property, targetOf(sid, kChannelSuffixes[c]), kChannels[c]);
     };
     for (xmlNode* child = element->children; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE) continue;
-        const QelString name = QelColladaGetElementName(child);
-        const QelString sid = QelColladaGetAttribute(child, "sid");
+        // Names and sids are read in place: a node's stack is read for every node of a document.
+        const char* name = DaeNameOf(child);
+        QelString joinedSid;
+        const char* sidText = QelColladaAttributeText(child, "sid", joinedSid);
+        const char* sid = sidText ? sidText : "";
         if (QelColladaIs(name, "perspective") || QelColladaIs(name, "skew")) {
-            ReportWarning("<" + name + "> is not supported.");
+            ReportWarning(QelString("<") + name + "> is not supported.");
         } else if (QelColladaIs(name, "matrix")) {
             QelAffineMatrix m;
             QelColladaParseMatrix(m, QelColladaGetText(child));
@@ -220,7 +223,7 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
                 continue;
             }
             const int kind = DaeTransformKind(name, sid);
-            if (kind == 3 || (kind == 5 && !QelColladaIs(sid.Left(10), "rotateAxis"))) {
+            if (kind == 3 || (kind == 5 && !(std::strncmp(sid, "rotateAxis", 10) == 0))) {
                 QelVector4 rotation = kind == 3 ? node->GetPreRotation(0) : node->GetPostRotation(0);
                 ReadRotateAxisAngle(child, rotation);
                 if (kind == 3)
@@ -262,11 +265,11 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
                 continue;
             }
             if (scale) {
-                if (sid.IsEmpty() || QelColladaIs(sid, "scale")) {
+                if (!*sid || QelColladaIs(sid, "scale")) {
                     node->LclScaling.Set(QelDouble3(v[0], v[1], v[2]));
                     bindVector(node->LclScaling, sid);
                 } else {
-                    ReportWarning("Unknown <scale> element with SID \"" + sid + "\"");
+                    ReportWarning(QelString("Unknown <scale> element with SID \"") + sid + "\"");
                 }
             } else if (QelColladaIs(sid, "rotatePivot")) {
                 node->SetRotationPivot(0, value);
@@ -288,7 +291,7 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
                                  "boundingbox", "node", "lookat", "instance_node"})) {
             continue;
         } else {
-            ReportError("Structure " + name + " unknown\n");
+            ReportError(QelString("Structure ") + name + " unknown\n");
             return false;
         }
     }
@@ -359,8 +362,8 @@ void QelColladaReader::AttachInstance(QelNode* holder, xmlNode* instance, const 
         std::vector<QelString> symbols;
         BindMaterials(holder, instance, symbols);
         const bool geometry = QelColladaIs(kind, "instance_geometry");
-        QelColladaLibraryEntry* const* known = mElements.Find(url);
-        if (!known || !QelColladaIsNamed((*known)->element, geometry ? "geometry" : "controller")) {
+        const QelColladaLibraryEntry* known = mElements.Find(url);
+        if (!known || !QelColladaIsNamed(known->element, geometry ? "geometry" : "controller")) {
             ReportWarning(QelString("No <") + (geometry ? "geometry" : "controller") + "> element with ID \"" + url +
                           "\" exists.");
             return;
@@ -372,7 +375,7 @@ void QelColladaReader::AttachInstance(QelNode* holder, xmlNode* instance, const 
             holder->SetNodeAttribute(result);
             return;
         }
-        const QelArray<QelObject*>& objects = (*known)->objects;
+        const QelArray<QelObject*>& objects = known->objects;
         for (int i = 0; i < objects.GetCount(); ++i)
             if (QelGeometry* object = QelCast<QelGeometry>(objects[i])) holder->AddNodeAttribute(object);
     } else if (QelColladaIs(kind, "instance_light")) {

@@ -9,12 +9,14 @@
 
 #include "sdk/core/QelString.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 struct _xmlNode;
@@ -53,40 +55,130 @@ bool QelColladaIsNamed(const xmlNode* element, const char* name);
 bool QelColladaIs(const char* a, const char* b);
 
 // Values by element id (or channel target): a document holds thousands of ids, looked up for
-// every instance and animated property, so they are hashed; a lookup copies no text.
+// every instance and animated property, and most lookups (a node's untouched channels) find
+// nothing. The table is open: a lookup reads one slot with the key's hash before it compares any
+// text, and keys are copied into blocks of the map, not one allocation each. Values keep their
+// address for the life of the map, as the reader holds them across further insertions.
 template <typename Value> class QelColladaIdMap {
 public:
     // Null when the id is absent (a null id is the empty one).
     Value* Find(const char* id)
     {
-        const auto found = mMap.find(std::string_view(id ? id : ""));
-        return found == mMap.end() ? nullptr : &found->second;
+        const std::string_view key(id ? id : "");
+        const Slot* slot = Locate(key, HashOf(key));
+        return slot && slot->key && slot->value != kRemoved ? &ValueAt(slot->value) : nullptr;
     }
     const Value* Find(const char* id) const { return const_cast<QelColladaIdMap*>(this)->Find(id); }
     // The value under the id, value-initialised when the id is new.
-    Value& Get(const char* id)
+    Value& Get(const char* id) { return Get(std::string_view(id ? id : "")); }
+    Value& Get(std::string_view key)
     {
-        if (Value* found = Find(id)) return *found;
-        return mMap.emplace(std::string(id ? id : ""), Value()).first->second;
+        const size_t hash = HashOf(key);
+        Slot* slot = Locate(key, hash);
+        if (slot && slot->key && slot->value != kRemoved) return ValueAt(slot->value);
+        if (!slot || (!slot->key && (mUsed + 1) * 4 > mSlots.size() * 3)) {
+            Grow();
+            slot = Locate(key, hash);
+        }
+        if (!slot->key) {
+            slot->key = CopyKey(key);
+            slot->length = key.size();
+            slot->hash = hash;
+            ++mUsed;
+        }
+        if (mValueCount % kValueChunk == 0) mValueChunks.push_back(std::make_unique<Value[]>(kValueChunk));
+        slot->value = mValueCount++;
+        ++mCount;
+        return ValueAt(slot->value);
     }
     template <typename Visit> void ForEach(Visit visit)
     {
-        for (auto& item : mMap) visit(item.second);
+        for (const Slot& slot : mSlots)
+            if (slot.key && slot.value != kRemoved) visit(ValueAt(slot.value));
     }
+    // The value is dropped with the id; its slot stays, so later lookups still probe past it.
     void Remove(const char* id)
     {
-        const auto found = mMap.find(std::string_view(id ? id : ""));
-        if (found != mMap.end()) mMap.erase(found);
+        const std::string_view key(id ? id : "");
+        Slot* slot = Locate(key, HashOf(key));
+        if (!slot || !slot->key || slot->value == kRemoved) return;
+        ValueAt(slot->value) = Value();
+        slot->value = kRemoved;
+        --mCount;
     }
-    int GetCount() const { return int(mMap.size()); }
-    void Clear() { mMap.clear(); }
+    int GetCount() const { return int(mCount); }
+    void Clear()
+    {
+        mSlots.clear();
+        mValueChunks.clear();
+        mValueCount = 0;
+        mKeyBlocks.clear();
+        mBlockLeft = 0;
+        mUsed = 0;
+        mCount = 0;
+    }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
+    static constexpr size_t kRemoved = ~size_t(0);
+    static constexpr size_t kKeyBlock = 4096;
+    // Values live in chunks that never move, so a value keeps its address while the map grows.
+    static constexpr size_t kValueChunk = 64;
+    struct Slot {
+        size_t hash = 0;
+        const char* key = nullptr; // null: the slot was never taken
+        size_t length = 0;
+        size_t value = kRemoved;   // index of the value, kRemoved once the id is removed
     };
-    std::unordered_map<std::string, Value, Hash, std::equal_to<>> mMap;
+    Value& ValueAt(size_t index) { return mValueChunks[index / kValueChunk][index % kValueChunk]; }
+    static size_t HashOf(std::string_view key) { return std::hash<std::string_view>()(key); }
+    // The slot holding the key, or the free slot where it would go; null while there are no slots.
+    Slot* Locate(std::string_view key, size_t hash)
+    {
+        if (mSlots.empty()) return nullptr;
+        const size_t mask = mSlots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = mSlots[i];
+            if (!slot.key) return &slot;
+            if (slot.hash == hash && slot.length == key.size() && std::memcmp(slot.key, key.data(), key.size()) == 0)
+                return &slot;
+        }
+    }
+    void Grow()
+    {
+        std::vector<Slot> old = std::move(mSlots);
+        mSlots.assign(old.empty() ? 16 : old.size() * 2, Slot());
+        const size_t mask = mSlots.size() - 1;
+        for (const Slot& slot : old) {
+            if (!slot.key) continue;
+            size_t i = slot.hash & mask;
+            while (mSlots[i].key) i = (i + 1) & mask;
+            mSlots[i] = slot;
+        }
+    }
+    const char* CopyKey(std::string_view key)
+    {
+        if (key.size() + 1 > mBlockLeft) {
+            const size_t size = std::max(kKeyBlock, key.size() + 1);
+            mKeyBlocks.push_back(std::make_unique<char[]>(size));
+            mBlockNext = mKeyBlocks.back().get();
+            mBlockLeft = size;
+        }
+        char* copy = mBlockNext;
+        std::memcpy(copy, key.data(), key.size());
+        copy[key.size()] = '\0';
+        mBlockNext += key.size() + 1;
+        mBlockLeft -= key.size() + 1;
+        return copy;
+    }
+
+    std::vector<Slot> mSlots; // a power of two of them, at most three quarters taken
+    std::vector<std::unique_ptr<Value[]>> mValueChunks;
+    size_t mValueCount = 0;
+    std::vector<std::unique_ptr<char[]>> mKeyBlocks;
+    char* mBlockNext = nullptr;
+    size_t mBlockLeft = 0;
+    size_t mUsed = 0;  // slots taken, removed ids included
+    size_t mCount = 0; // ids present
 };
 
 // The element children of one element by id, each id's first (a child without an id answers the

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -371,6 +372,51 @@ TEST_F(ColladaXmlTest, ChildrenByIdAnswerAsTheWalk)
     QelColladaChildrenById none;
     none.Reset(nullptr);
     EXPECT_EQ(none.Find("a"), nullptr);
+}
+
+// The id map against a plain map of the same ids, through enough ids to grow it many times: ids
+// that share prefixes or differ only in length, the empty one (also for null), long ones; values
+// keep their address while later ids go in; a removed id is absent until it is asked for again,
+// then value-initialised; every present id is visited once.
+TEST(ColladaIdMap, AnswersAsAPlainMapAndKeepsValuesInPlace)
+{
+    QelColladaIdMap<int> map;
+    std::map<std::string, int> expected;
+    std::vector<std::string> ids = {"", "a", "ab", "a\xc3\xa9", std::string(300, 'x'), std::string(5000, 'y')};
+    for (int i = 0; i < 3000; ++i) ids.push_back("node" + std::to_string(i) + (i % 3 ? "/rotateY.ANGLE" : ""));
+    std::vector<int*> addresses;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        int& value = map.Get(ids[i].c_str());
+        EXPECT_EQ(value, 0) << ids[i];
+        value = int(i) + 1;
+        expected[ids[i]] = int(i) + 1;
+        addresses.push_back(&value);
+    }
+    EXPECT_EQ(map.Find(nullptr), map.Find(""));
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(map.Find(ids[i].c_str()), addresses[i]) << ids[i];
+        EXPECT_EQ(&map.Get(ids[i].c_str()), addresses[i]) << ids[i];
+    }
+    for (const char* absent : {"b", "node", "node1/", "node3000", "nod", "a\xc3"}) EXPECT_EQ(map.Find(absent), nullptr) << absent;
+    for (size_t i = 0; i < ids.size(); i += 7) {
+        map.Remove(ids[i].c_str());
+        expected.erase(ids[i]);
+        EXPECT_EQ(map.Find(ids[i].c_str()), nullptr) << ids[i];
+    }
+    map.Remove("never there");
+    EXPECT_EQ(map.GetCount(), int(expected.size()));
+    std::map<int, int> visits;
+    map.ForEach([&](int value) { ++visits[value]; });
+    std::map<int, int> wanted;
+    for (const auto& item : expected) wanted[item.second] = 1;
+    EXPECT_EQ(visits, wanted);
+    EXPECT_EQ(map.Get(ids[7].c_str()), 0);
+    EXPECT_EQ(map.GetCount(), int(expected.size()) + 1);
+    map.Clear();
+    EXPECT_EQ(map.GetCount(), 0);
+    EXPECT_EQ(map.Find("a"), nullptr);
+    map.Get("a") = 5;
+    EXPECT_EQ(*map.Find("a"), 5);
 }
 
 // Values read in place are the values a copy gives, whether the parser keeps a short text inside
