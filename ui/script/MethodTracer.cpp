@@ -61,6 +61,7 @@ enum Op : uint8_t {
     OpNewArray = 0x56,
     OpNewClass = 0x58,
     OpNewCatch = 0x5A,
+    OpFindDef = 0x5F,
     OpGetLocal = 0x62,
     OpSetLocal = 0x63,
     OpGetGlobalScope = 0x64,
@@ -1131,6 +1132,16 @@ bool MethodTracer::TraceInstruction(uint8_t opcode)
         if (SpecialiseCall(opcode)) return true;
         if (Failed()) return false;
         break;
+    case OpFindDef: {
+        // A definition is found by a name the code fixes: no run-time parts.
+        uint32_t parts = 0;
+        const auto start = Pos;
+        if (!ReadU30(u)) return Fail(FallsOffEnd);
+        if (!CheckMultiname(u, &parts)) return false;
+        if (parts) return Fail(IllegalMultiname);
+        Pos = start;
+        break;
+    }
     case OpApplyType:
         return TraceApplyType();
     case OpAsType:
@@ -1220,7 +1231,7 @@ bool MethodTracer::TraceGeneric(uint8_t opcode)
     case 0xA4: result = B::Number; break;
     case 0xAB: case 0xAC: case 0xAD: case 0xAE: case 0xAF: case 0xB0: case 0xB1: case 0xB2: case 0xB3:
     case 0xB4: case 0x6A: result = B::Boolean; break;
-    case 0x4A: case 0x57: case 0x23: case 0x5D: nullability = TraceState::NotNull; break;
+    case 0x4A: case 0x57: case 0x23: case 0x5D: case 0x5F: nullability = TraceState::NotNull; break;
     default: break;
     }
     for (int i = 0; i < pushes; ++i)

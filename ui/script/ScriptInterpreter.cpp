@@ -1084,6 +1084,24 @@ struct Ops {
         return true;
     }
 
+    // finddef: the script global that defines the name, its initialiser run first.
+    static bool FindDef(ScriptVM& vm, const CallFrame& frame, uint64_t index)
+    {
+        const ScriptPropertyRef ref = vm.FindDefinition(MakeName(*frame.pFile, index), frame.pFile->GetDomain());
+        if (vm.IsExceptionPending()) return false;
+        if (!ref.IsFound()) {
+            vm.ThrowReferenceError(ScriptError(ScriptError::DefinitionNotFound, vm));
+            return false;
+        }
+        ScriptValue found(ref.GetOwner());
+        if (!EnsureScriptRan(vm, found)) return false;
+        found.SetFlags(found.GetFlags() & ~ScriptVM::WithScopeFlag);
+        ScriptValue*& top = vm.GetOperandStack().TopPointer();
+        ++top;
+        top->Pick(found);
+        return true;
+    }
+
     static bool GetLex(ScriptVM& vm, const CallFrame& frame, uint64_t index, uint64_t position)
     {
         ScriptValue out;
@@ -2553,7 +2571,7 @@ restart:
             /*  84 */ &&op_negate, &&op_newobject, &&op_newarray,
             /*  87 */ &&op_newactivation, &&op_newclass, &&op_unsupported,
             /*  90 */ &&op_newcatch, &&op_skip, &&op_skip,
-            /*  93 */ &&op_findproperty, &&op_findproperty, &&op_skip,
+            /*  93 */ &&op_findproperty, &&op_findproperty, &&op_finddef,
             /*  96 */ &&op_getlex, &&op_setproperty, &&op_getlocal,
             /*  99 */ &&op_setlocal, &&op_getglobalscope, &&op_getscopeobject,
             /* 102 */ &&op_getproperty, &&op_getouterscope, &&op_initproperty,
@@ -3428,6 +3446,11 @@ restart:
         if (!ok) ORV_FAIL();
         ORV_CALLED();
     }
+    op_finddef:
+        pc += 2;
+        ORV_OUT(ok = Ops::FindDef(*this, *frame, pc[-1]));
+        if (!ok) ORV_FAIL();
+        ORV_CALLED();
     op_getlex:
         pc += 2;
         ORV_OUT(ok = Ops::GetLex(*this, *frame, pc[-1], uint64_t(pc - 2 - base)));
