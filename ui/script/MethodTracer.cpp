@@ -224,10 +224,9 @@ bool MethodTracer::BuildEntryState(ScriptTraits* origin)
     if (Body.Method < 0 || size_t(Body.Method) >= data.Methods.GetSize()) return Fail(BadMethodOrClass);
     const AbcMethodInfo& method = *data.Methods[size_t(Body.Method)];
     const size_t params = method.ParamTypes.GetSize();
-    const bool rest = (method.Flags & (AbcMethodInfo::Flag_NeedRest | AbcMethodInfo::Flag_NeedArguments)) != 0;
-    // Register 0, the parameters and the rest array all live in the declared locals.
-    if (uint64_t(Body.LocalCount) < params + 1 + (rest ? 1 : 0)) return Fail(BadRegister);
-    if (!Entry.Registers.Resize(size_t(Body.LocalCount)) || !Entry.Written.Resize(size_t(Body.LocalCount)))
+    const uint64_t registers = method.GetFrameRegisterCount(Body.LocalCount);
+    if (registers > MaxArea) return Fail(BadRegister);
+    if (!Entry.Registers.Resize(size_t(registers)) || !Entry.Written.Resize(size_t(registers)))
         return FailMemory();
     for (size_t i = 0; i < Entry.Written.GetSize(); ++i) Entry.Written[i] = 0;
     ScriptTraits* self = origin ? origin : VM.GetObjectTraits();
@@ -239,7 +238,7 @@ bool MethodTracer::BuildEntryState(ScriptTraits* origin)
         Entry.Registers[i + 1] = MakeType(type, IsValueType(type) ? TraceState::NotNull : TraceState::MayBeNull);
         Entry.Written[i + 1] = 1;
     }
-    if (rest) {
+    if (method.Flags & (AbcMethodInfo::Flag_NeedRest | AbcMethodInfo::Flag_NeedArguments)) {
         Entry.Registers[params + 1] = MakeType(VM.GetBuiltinTraits(B::Array), TraceState::NotNull);
         Entry.Written[params + 1] = 1;
     }

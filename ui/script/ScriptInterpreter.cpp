@@ -344,12 +344,10 @@ bool ScriptVM::PushMethodFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptT
         const AbcMethodBody& body = *data.MethodBodies[size_t(method.BodyIndex)];
         // The tracer checks the same limits; the areas are reserved before it runs.
         constexpr int32_t MaxArea = 65471;
-        const bool rest = (method.Flags & (AbcMethodInfo::Flag_NeedRest | AbcMethodInfo::Flag_NeedArguments)) != 0;
         if (body.MaxStack < 0 || body.MaxStack > MaxArea) return verifyError(1023);
-        if (body.LocalCount < 0 || body.LocalCount > MaxArea ||
-            uint64_t(body.LocalCount) < method.ParamTypes.GetSize() + 1 + (rest ? 1 : 0))
-            return verifyError(1025);
-        CallFrame* frame = OpenFrame(uint32_t(body.MaxStack) + 1, uint16_t(body.LocalCount), method.BodyIndex, nullptr);
+        const uint64_t registers = method.GetFrameRegisterCount(body.LocalCount);
+        if (body.LocalCount < 0 || registers > MaxArea) return verifyError(1025);
+        CallFrame* frame = OpenFrame(uint32_t(body.MaxStack) + 1, uint16_t(registers), method.BodyIndex, nullptr);
         if (!frame) return false;
         if (!SetupArguments(*this, *frame, method, Registers.GetBase(), thisValue, argc, argv)) {
             PopFrame();

@@ -2761,6 +2761,43 @@ TEST_F(ScriptInterpreterTest, FindDefFindsTheScriptThatDefinesANameAndRunsItFirs
     }
 }
 
+TEST_F(ScriptInterpreterTest, AFrameHoldsThisTheParametersAndTheRestWhateverTheBodyDeclares)
+{
+    // f(x, ...rest) or f(x) using arguments, with a body declaring fewer registers than that, as
+    // compilers write it when the rest array is never read: called f(7, 8, 9). The array still has
+    // its register; one past it does not.
+    const struct {
+        const char* Name;
+        uint8_t Flags;
+        uint32_t Locals;
+        uint32_t Register;
+        bool Length;
+        const char* Expected;
+    } cases[] = {
+        {"rest unused, this and x declared", 0x04, 2, 1, false, "7\n"},
+        {"rest unused, only this declared", 0x04, 1, 1, false, "7\n"},
+        {"rest read", 0x04, 2, 2, true, "2\n"},
+        {"arguments read", 0x01, 2, 2, true, "3\n"},
+        {"a register past the rest", 0x04, 2, 3, false, "#1025"},
+        {"a parameter past the frame, no rest", 0x00, 1, 2, false, "#1025"},
+    };
+    for (const auto& c : cases) {
+        AbcProgram p;
+        W code;
+        code.U8(op::GetLocal).U30(c.Register);
+        if (c.Length) code.U8(op::GetProperty).U30(p.Name("length"));
+        const uint32_t f = p.Method({0}, code.U8(op::ReturnValue), c.Locals, c.Flags);
+        TraceScript(p, W().U8(op::NewFunction).U30(f).U8(op::PushNull).U8(op::PushByte).U8(7).U8(op::PushByte).U8(8)
+                           .U8(op::PushByte).U8(9).U8(op::Call).U30(3));
+        Output.Text.clear();
+        const bool ran = Run(p);
+        const std::string got = ran ? Output.Text : "#" + std::to_string(PendingNumber());
+        EXPECT_EQ(got, c.Expected) << c.Name;
+        VM->SetException(ScriptValue());
+        VM->ClearExceptionPending();
+    }
+}
+
 TEST_F(ScriptInterpreterTest, AccessorsOverriddenInEitherTraitOrder)
 {
     // Trait kinds 2 getter, 3 setter, 0x20 override. The probe traces d.v, sets d.v = 5 and traces
