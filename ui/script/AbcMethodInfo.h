@@ -29,6 +29,15 @@ struct AbcMethodInfo {
     ArrayData<int32_t> ParamTypes{nullptr, 338};
     ArrayData<OptionalValue> Optionals{nullptr, 338};
     ArrayData<int32_t> ParamNames{nullptr, 338};
+
+    // The registers a frame of this method holds for a body declaring localCount: never fewer
+    // than this, the parameters and the rest or arguments array, whatever the body declares
+    // (compilers that drop an unused rest array leave it out of their count).
+    uint64_t GetFrameRegisterCount(int32_t localCount) const
+    {
+        const uint64_t least = uint64_t(ParamTypes.GetSize()) + 1 + ((Flags & (Flag_NeedRest | Flag_NeedArguments)) ? 1 : 0);
+        return localCount > 0 && uint64_t(localCount) > least ? uint64_t(localCount) : least;
+    }
 };
 
 } // namespace Vantorium::Wqo

@@ -61,6 +61,7 @@ enum Op : uint8_t {
     OpNewArray = 0x56,
     OpNewClass = 0x58,
     OpNewCatch = 0x5A,
+    OpFindDef = 0x5F,
     OpGetLocal = 0x62,
     OpSetLocal = 0x63,
     OpGetGlobalScope = 0x64,
@@ -223,10 +224,9 @@ bool MethodTracer::BuildEntryState(ScriptTraits* origin)
     if (Body.Method < 0 || size_t(Body.Method) >= data.Methods.GetSize()) return Fail(BadMethodOrClass);
     const AbcMethodInfo& method = *data.Methods[size_t(Body.Method)];
     const size_t params = method.ParamTypes.GetSize();
-    const bool rest = (method.Flags & (AbcMethodInfo::Flag_NeedRest | AbcMethodInfo::Flag_NeedArguments)) != 0;
-    // Register 0, the parameters and the rest array all live in the declared locals.
-    if (uint64_t(Body.LocalCount) < params + 1 + (rest ? 1 : 0)) return Fail(BadRegister);
-    if (!Entry.Registers.Resize(size_t(Body.LocalCount)) || !Entry.Written.Resize(size_t(Body.LocalCount)))
+    const uint64_t registers = method.GetFrameRegisterCount(Body.LocalCount);
+    if (registers > MaxArea) return Fail(BadRegister);
+    if (!Entry.Registers.Resize(size_t(registers)) || !Entry.Written.Resize(size_t(registers)))
         return FailMemory();
     for (size_t i = 0; i < Entry.Written.GetSize(); ++i) Entry.Written[i] = 0;
     ScriptTraits* self = origin ? origin : VM.GetObjectTraits();
@@ -238,7 +238,7 @@ bool MethodTracer::BuildEntryState(ScriptTraits* origin)
         Entry.Registers[i + 1] = MakeType(type, IsValueType(type) ? TraceState::NotNull : TraceState::MayBeNull);
         Entry.Written[i + 1] = 1;
     }
-    if (rest) {
+    if (method.Flags & (AbcMethodInfo::Flag_NeedRest | AbcMethodInfo::Flag_NeedArguments)) {
         Entry.Registers[params + 1] = MakeType(VM.GetBuiltinTraits(B::Array), TraceState::NotNull);
         Entry.Written[params + 1] = 1;
     }
@@ -1131,6 +1131,16 @@ bool MethodTracer::TraceInstruction(uint8_t opcode)
         if (SpecialiseCall(opcode)) return true;
         if (Failed()) return false;
         break;
+    case OpFindDef: {
+        // A definition is found by a name the code fixes: no run-time parts.
+        uint32_t parts = 0;
+        const auto start = Pos;
+        if (!ReadU30(u)) return Fail(FallsOffEnd);
+        if (!CheckMultiname(u, &parts)) return false;
+        if (parts) return Fail(IllegalMultiname);
+        Pos = start;
+        break;
+    }
     case OpApplyType:
         return TraceApplyType();
     case OpAsType:
@@ -1220,7 +1230,7 @@ bool MethodTracer::TraceGeneric(uint8_t opcode)
     case 0xA4: result = B::Number; break;
     case 0xAB: case 0xAC: case 0xAD: case 0xAE: case 0xAF: case 0xB0: case 0xB1: case 0xB2: case 0xB3:
     case 0xB4: case 0x6A: result = B::Boolean; break;
-    case 0x4A: case 0x57: case 0x23: case 0x5D: nullability = TraceState::NotNull; break;
+    case 0x4A: case 0x57: case 0x23: case 0x5D: case 0x5F: nullability = TraceState::NotNull; break;
     default: break;
     }
     for (int i = 0; i < pushes; ++i)

@@ -44,6 +44,7 @@ public:
         PoolIndexOutOfRange = 1032,
         BadExceptionRange = 1054,
         TypeJoinFailed = 1068,
+        IllegalMultiname = 1078,
     };
 
     // Traces body bodyIndex of the file into out (emptied first); origin is the traits of

@@ -109,7 +109,7 @@ void ScriptAbcFile::MakeCallPlan(int64_t methodIndex)
     MethodCallPlan plan;
     plan.BodyIndex = method.BodyIndex;
     plan.OperandSlots = uint32_t(body.MaxStack) + 1;
-    plan.LocalCount = uint16_t(body.LocalCount);
+    plan.LocalCount = uint16_t(method.GetFrameRegisterCount(body.LocalCount));
     plan.ParamCount = uint8_t(params);
     for (size_t i = 0; i < params; ++i) {
         if (method.ParamTypes[i] == 0) {

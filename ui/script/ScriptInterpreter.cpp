@@ -344,12 +344,10 @@ bool ScriptVM::PushMethodFrame(ScriptAbcFile& file, int64_t methodIndex, ScriptT
         const AbcMethodBody& body = *data.MethodBodies[size_t(method.BodyIndex)];
         // The tracer checks the same limits; the areas are reserved before it runs.
         constexpr int32_t MaxArea = 65471;
-        const bool rest = (method.Flags & (AbcMethodInfo::Flag_NeedRest | AbcMethodInfo::Flag_NeedArguments)) != 0;
         if (body.MaxStack < 0 || body.MaxStack > MaxArea) return verifyError(1023);
-        if (body.LocalCount < 0 || body.LocalCount > MaxArea ||
-            uint64_t(body.LocalCount) < method.ParamTypes.GetSize() + 1 + (rest ? 1 : 0))
-            return verifyError(1025);
-        CallFrame* frame = OpenFrame(uint32_t(body.MaxStack) + 1, uint16_t(body.LocalCount), method.BodyIndex, nullptr);
+        const uint64_t registers = method.GetFrameRegisterCount(body.LocalCount);
+        if (body.LocalCount < 0 || registers > MaxArea) return verifyError(1025);
+        CallFrame* frame = OpenFrame(uint32_t(body.MaxStack) + 1, uint16_t(registers), method.BodyIndex, nullptr);
         if (!frame) return false;
         if (!SetupArguments(*this, *frame, method, Registers.GetBase(), thisValue, argc, argv)) {
             PopFrame();
@@ -1079,6 +1077,24 @@ struct Ops {
             found.SetNull();
         }
         ScriptValue*& top = stack.TopPointer();
+        ++top;
+        top->Pick(found);
+        return true;
+    }
+
+    // finddef: the script global that defines the name, its initialiser run first.
+    static bool FindDef(ScriptVM& vm, const CallFrame& frame, uint64_t index)
+    {
+        const ScriptPropertyRef ref = vm.FindDefinition(MakeName(*frame.pFile, index), frame.pFile->GetDomain());
+        if (vm.IsExceptionPending()) return false;
+        if (!ref.IsFound()) {
+            vm.ThrowReferenceError(ScriptError(ScriptError::DefinitionNotFound, vm));
+            return false;
+        }
+        ScriptValue found(ref.GetOwner());
+        if (!EnsureScriptRan(vm, found)) return false;
+        found.SetFlags(found.GetFlags() & ~ScriptVM::WithScopeFlag);
+        ScriptValue*& top = vm.GetOperandStack().TopPointer();
         ++top;
         top->Pick(found);
         return true;
@@ -2553,7 +2569,7 @@ restart:
             /*  84 */ &&op_negate, &&op_newobject, &&op_newarray,
             /*  87 */ &&op_newactivation, &&op_newclass, &&op_unsupported,
             /*  90 */ &&op_newcatch, &&op_skip, &&op_skip,
-            /*  93 */ &&op_findproperty, &&op_findproperty, &&op_skip,
+            /*  93 */ &&op_findproperty, &&op_findproperty, &&op_finddef,
             /*  96 */ &&op_getlex, &&op_setproperty, &&op_getlocal,
             /*  99 */ &&op_setlocal, &&op_getglobalscope, &&op_getscopeobject,
             /* 102 */ &&op_getproperty, &&op_getouterscope, &&op_initproperty,
@@ -3428,6 +3444,11 @@ restart:
         if (!ok) ORV_FAIL();
         ORV_CALLED();
     }
+    op_finddef:
+        pc += 2;
+        ORV_OUT(ok = Ops::FindDef(*this, *frame, pc[-1]));
+        if (!ok) ORV_FAIL();
+        ORV_CALLED();
     op_getlex:
         pc += 2;
         ORV_OUT(ok = Ops::GetLex(*this, *frame, pc[-1], uint64_t(pc - 2 - base)));

@@ -1045,6 +1045,19 @@ ScriptPropertyRef ScriptVM::FindPropertyInScopes(const Multiname& name, const Sc
         if (FindInScopeValue(*this, Scopes[i], name, text, ref)) return ref;
     for (size_t i = savedScope ? savedScope->GetSize() : 0; i-- > 0;)
         if (FindInScopeValue(*this, (*savedScope)[i], name, text, ref)) return ref;
+    return FindDefinition(name, text, domain);
+}
+
+ScriptPropertyRef ScriptVM::FindDefinition(const Multiname& name, ScriptAppDomain* domain)
+{
+    ASString text(Strings);
+    if (!name.GetName().ToString(text)) return ScriptPropertyRef();
+    return FindDefinition(name, text, domain);
+}
+
+ScriptPropertyRef ScriptVM::FindDefinition(const Multiname& name, const ASString& text, ScriptAppDomain* domain)
+{
+    ScriptPropertyRef ref;
     // When the domains know a class of that name, only the globals of its file can define it.
     const ScriptPtr<ScriptClassTraits>* entry =
         name.IsAnyName() ? nullptr : (domain ? domain : SystemDomain.Get())->FindClassTraits(name);

@@ -882,6 +882,8 @@ public:
     static constexpr uint32_t WithScopeFlag = 0x100;
     ScriptPropertyRef FindPropertyInScopes(const Multiname& name, const ScriptValueArray* savedScope,
                                            ScriptAppDomain* domain);
+    // The last part of that search alone: the global object that defines the name (finddef).
+    ScriptPropertyRef FindDefinition(const Multiname& name, ScriptAppDomain* domain);
 
     // ---- construction ----
     // A new plain Object / empty Array with a reference for the caller; null when memory ran out.
@@ -956,6 +958,8 @@ public:
     ScriptClass* GetCachedClass(CachedClass which);
 
 private:
+    ScriptPropertyRef FindDefinition(const Multiname& name, const ASString& text, ScriptAppDomain* domain);
+
     MemoryHeap* pHeap;
     ASStringManager& Strings;
     ScriptCycleCollector& Collector;

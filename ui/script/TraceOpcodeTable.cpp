@@ -40,7 +40,7 @@ constexpr Row Rows[] = {
     {0x4C, 0x4C, Entry(2, 1, 1, Argc | Mn)}, {0x4E, 0x4F, Entry(2, 1, 0, Argc | Mn)}, {0x50, 0x52, Entry(0, 1, 1)},
     {0x53, 0x53, Entry(1, 1, 1, Argc)},   {0x54, 0x54, Entry(0, 1, 1)},         {0x55, 0x56, Entry(1, 0, 1, Argc)},
     {0x57, 0x57, Entry(0, 0, 1)},         {0x58, 0x58, Entry(1, 1, 1)},         {0x59, 0x59, Entry(1, 1, 1, Mn)},
-    {0x5A, 0x5A, Entry(1, 0, 1)},         {0x5D, 0x5E, Entry(1, 0, 1, Mn)},     {0x60, 0x60, Entry(1, 0, 1, Mn)},
+    {0x5A, 0x5A, Entry(1, 0, 1)},         {0x5D, 0x5F, Entry(1, 0, 1, Mn)},     {0x60, 0x60, Entry(1, 0, 1, Mn)},
     {0x61, 0x61, Entry(1, 2, 0, Mn)},     {0x62, 0x62, Entry(1, 0, 1)},         {0x63, 0x63, Entry(1, 1, 0)},
     {0x64, 0x64, Entry(0, 0, 1)},         {0x65, 0x65, Entry(1, 0, 1)},         {0x66, 0x66, Entry(1, 1, 1, Mn)},
     {0x67, 0x67, Entry(1, 0, 1)},
@@ -88,7 +88,7 @@ constexpr Tables Build()
     for (const Row& row : Instructions)
         for (int code = row.First; code <= row.Last; ++code) t.Published[size_t(code)] = true;
     // Input codes the VM does not accept, whatever a row above says of their neighbours.
-    for (int code : {0, 1, 75, 77, 91, 92, 95, 129, 131, 132, 136, 137, 154, 207})
+    for (int code : {0, 1, 75, 77, 91, 92, 129, 131, 132, 136, 137, 154, 207})
         t.Entries[size_t(code)] = Entry(15, 0, 0);
     for (int code = 216; code <= 238; ++code) t.Entries[size_t(code)] = Entry(15, 0, 0);
     for (int code = 243; code <= 255; ++code) t.Entries[size_t(code)] = Entry(15, 0, 0);

@@ -22,7 +22,7 @@ enum : uint8_t {
     PushInt = 0x2D, PushDouble = 0x2F, PushScope = 0x30, NewFunction = 0x40, Call = 0x41,
     Construct = 0x42, ReturnVoid = 0x47, ReturnValue = 0x48, ConstructSuper = 0x49,
     ConstructProp = 0x4A, CallProperty = 0x46, CallPropVoid = 0x4F, NewObject = 0x55, NewArray = 0x56,
-    NewClass = 0x58, NewCatch = 0x5A, FindPropStrict = 0x5D, FindProperty = 0x5E, GetLex = 0x60,
+    NewClass = 0x58, NewCatch = 0x5A, FindPropStrict = 0x5D, FindProperty = 0x5E, FindDef = 0x5F, GetLex = 0x60,
     SetProperty = 0x61, GetLocal = 0x62, SetLocal = 0x63, GetGlobalScope = 0x64, GetScopeObject = 0x65,
     GetProperty = 0x66, InitProperty = 0x68, GetSlot = 0x6C, SetSlot = 0x6D, ConvertI = 0x73,
     ConvertD = 0x75, Coerce = 0x80, CoerceA = 0x82, Add = 0xA0, Subtract = 0xA1, Multiply = 0xA2,

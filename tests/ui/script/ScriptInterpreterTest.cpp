@@ -2710,6 +2710,94 @@ TEST_F(ScriptInterpreterTest, MethodAndTraitRecordsAsOtherCompilersWriteThem)
     }
 }
 
+TEST_F(ScriptInterpreterTest, FindDefFindsTheScriptThatDefinesANameAndRunsItFirst)
+{
+    // Script 0 holds v and sets it to 5 in its initialiser, which traces "init"; script 1, the
+    // one that runs at load, reads a name through finddef and getproperty. Only script globals
+    // count: a name the running frame's scopes hold and no script defines is not found.
+    const struct {
+        const char* Name;
+        std::function<Bytes(AbcProgram&)> Read;
+        const char* Expected;
+    } cases[] = {
+        {"a global whose script has not run", [](AbcProgram& p) {
+             return Bytes(W().U8(op::FindDef).U30(p.Name("v")).U8(op::GetProperty).U30(p.Name("v")));
+         }, "init\n5\n"},
+        {"a native definition", [](AbcProgram& p) {
+             const uint32_t math = p.Name("Math");
+             return Bytes(W().U8(op::FindDef).U30(math).U8(op::GetProperty).U30(math).U8(op::GetProperty)
+                              .U30(p.Name("PI")).U8(op::ConvertI));
+         }, "3\n"},
+        {"a name no script defines", [](AbcProgram& p) {
+             return Bytes(W().U8(op::FindDef).U30(p.Name("nowhere")).U8(op::GetProperty).U30(p.Name("nowhere")));
+         }, "#1065"},
+        {"a name only a with scope holds", [](AbcProgram& p) {
+             const uint32_t w = p.Name("w");
+             return Bytes(W().U8(op::PushString).U30(p.String("w")).U8(op::PushByte).U8(1).U8(op::NewObject).U30(1)
+                              .U8(0x1C).U8(op::FindDef).U30(w).U8(op::GetProperty).U30(w).U8(0x1D));
+         }, "#1065"},
+        {"a run-time name", [](AbcProgram& p) {
+             p.Block.Multinames.push_back(W().U8(0x11));
+             const uint32_t late = uint32_t(p.Block.Multinames.size());
+             return Bytes(W().U8(op::PushString).U30(p.String("v")).U8(op::FindDef).U30(late));
+         }, "#1078"},
+    };
+    for (const auto& c : cases) {
+        AbcProgram p;
+        const uint32_t trace = p.Name("trace");
+        const uint32_t v = p.Name("v");
+        p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::FindPropStrict).U30(trace)
+                                  .U8(op::PushString).U30(p.String("init")).U8(op::CallPropVoid).U30(trace).U30(1)
+                                  .U8(op::GetLocal0).U8(op::PushByte).U8(5).U8(op::SetProperty).U30(v)
+                                  .U8(op::ReturnVoid)),
+                 abctest::Traits({abctest::SlotTrait(v, 1, 0)}));
+        TraceScript(p, c.Read(p));
+        Output.Text.clear();
+        const bool ran = Run(p);
+        const std::string got = ran ? Output.Text : "#" + std::to_string(PendingNumber());
+        EXPECT_EQ(got, c.Expected) << c.Name;
+        VM->SetException(ScriptValue());
+        VM->ClearExceptionPending();
+    }
+}
+
+TEST_F(ScriptInterpreterTest, AFrameHoldsThisTheParametersAndTheRestWhateverTheBodyDeclares)
+{
+    // f(x, ...rest) or f(x) using arguments, with a body declaring fewer registers than that, as
+    // compilers write it when the rest array is never read: called f(7, 8, 9). The array still has
+    // its register; one past it does not.
+    const struct {
+        const char* Name;
+        uint8_t Flags;
+        uint32_t Locals;
+        uint32_t Register;
+        bool Length;
+        const char* Expected;
+    } cases[] = {
+        {"rest unused, this and x declared", 0x04, 2, 1, false, "7\n"},
+        {"rest unused, only this declared", 0x04, 1, 1, false, "7\n"},
+        {"rest read", 0x04, 2, 2, true, "2\n"},
+        {"arguments read", 0x01, 2, 2, true, "3\n"},
+        {"a register past the rest", 0x04, 2, 3, false, "#1025"},
+        {"a parameter past the frame, no rest", 0x00, 1, 2, false, "#1025"},
+    };
+    for (const auto& c : cases) {
+        AbcProgram p;
+        W code;
+        code.U8(op::GetLocal).U30(c.Register);
+        if (c.Length) code.U8(op::GetProperty).U30(p.Name("length"));
+        const uint32_t f = p.Method({0}, code.U8(op::ReturnValue), c.Locals, c.Flags);
+        TraceScript(p, W().U8(op::NewFunction).U30(f).U8(op::PushNull).U8(op::PushByte).U8(7).U8(op::PushByte).U8(8)
+                           .U8(op::PushByte).U8(9).U8(op::Call).U30(3));
+        Output.Text.clear();
+        const bool ran = Run(p);
+        const std::string got = ran ? Output.Text : "#" + std::to_string(PendingNumber());
+        EXPECT_EQ(got, c.Expected) << c.Name;
+        VM->SetException(ScriptValue());
+        VM->ClearExceptionPending();
+    }
+}
+
 TEST_F(ScriptInterpreterTest, AccessorsOverriddenInEitherTraitOrder)
 {
     // Trait kinds 2 getter, 3 setter, 0x20 override. The probe traces d.v, sets d.v = 5 and traces
