@@ -3,6 +3,7 @@
 // counted and tells it to shut down before it lets go of its display objects.
 #pragma once
 
+#include "ui/kernel/HeldBytes.h"
 #include "ui/kernel/RefCount.h"
 
 #include <cstdarg>
@@ -60,6 +61,13 @@ public:
     virtual Render::Text::Allocator* GetTextAllocator() { return nullptr; }
     // The heap whose limit is the movie's memory budget (null: the movie has none of its own).
     virtual MemoryHeap* GetMovieHeap() const { return nullptr; }
+    // Counts bytes the movie is about to keep outside that heap against its budget; false when
+    // they do not fit. account receives where the holder gives them back (null: no budget).
+    virtual bool ChargeOutside(uint64_t /*bytes*/, HeldBytes*& account)
+    {
+        account = nullptr;
+        return true;
+    }
 };
 
 } // namespace Vantorium::Wqo
