@@ -3,11 +3,14 @@
 // counted and tells it to shut down before it lets go of its display objects.
 #pragma once
 
-#include "ui/kernel/HeldBytes.h"
 #include "ui/kernel/RefCount.h"
 
 #include <cstdarg>
 #include <cstdint>
+
+namespace Vantorium {
+class HeldBytes;
+}
 
 namespace Vantorium::Render::Text {
 class Allocator;
