@@ -56,7 +56,6 @@ public:
         Bytes = 0;
     }
     HeldBytes* GetAccount() const { return pAccount; }
-    uint64_t GetBytes() const { return Bytes; }
 
 private:
     HeldBytes* pAccount = nullptr; // counted

@@ -249,7 +249,6 @@ public:
     // What the object keeps on the global heap (itself, its peer, its render node) counts against
     // its movie's memory budget until the object goes; false when the bytes do not fit.
     bool ChargeNative(uint64_t bytes);
-    uint64_t GetNativeBytes() const { return NativeCharge.GetBytes(); }
     // The bytes of the render node the object will make.
     uint64_t GetRenderNodeBytes() const { return RenderNodeBytes(); }
     // The render-tree nodes of a container and of a shape (with the render thread's cache node
