@@ -318,6 +318,28 @@ void BM_StructPositionsPerFrame(benchmark::State& state)
 }
 BENCHMARK(BM_StructPositionsPerFrame);
 
+// Display objects made by script, 1000 a round and let go at once: each with its player object,
+// its peer and its share of the movie's memory budget.
+void BM_MakeDisplayObjects(benchmark::State& state, const char* name)
+{
+    DisplayMovie m;
+    ScriptClass* c = m.vm->GetClassByName(name, std::strlen(name), m.vm->GetDefaultDomain());
+    if (!c) {
+        state.SkipWithError("no class");
+        return;
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            ScriptValue made;
+            c->Construct(made, 0, nullptr, true);
+            benchmark::DoNotOptimize(made);
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 1000);
+}
+BENCHMARK_CAPTURE(BM_MakeDisplayObjects, Sprite, "flash.display.Sprite")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MakeDisplayObjects, Shape, "flash.display.Shape")->Unit(benchmark::kMicrosecond);
+
 // A container on the movie's stage with n sprites made beforehand, each call made through the
 // VM as a script makes it.
 struct ChildrenWorld {

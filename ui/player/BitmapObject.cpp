@@ -44,7 +44,7 @@ void BitmapObject::Redraw()
 {
     if (!pDrawing) {
         // Without a render node yet the drawing still answers bounds and hits.
-        pDrawing = Ptr<DrawingContext>::Adopt(new DrawingContext(nullptr));
+        pDrawing = MakeDrawing(nullptr);
         if (!pDrawing) return;
     }
     pDrawing->Clear();
@@ -73,13 +73,18 @@ void BitmapObject::Redraw()
 Render::TreeNode* BitmapObject::CreateRenderNode(Render::ContextImpl* context)
 {
     // The drawing moves to one with a node of its own in this context.
-    auto drawing = Ptr<DrawingContext>::Adopt(new DrawingContext(context));
+    Ptr<DrawingContext> drawing = MakeDrawing(context);
     if (!drawing || !drawing->GetRenderNode()) return nullptr;
     pDrawing = drawing;
     Redraw();
     Render::TreeNode* node = pDrawing->GetRenderNode();
     node->AddRef();
     return node;
+}
+
+uint64_t BitmapObject::RenderNodeBytes() const
+{
+    return 0; // the node is its drawing's, which counts its own
 }
 
 Render::RectF BitmapObject::GetBounds(const Render::Matrix2x4& m) const

@@ -212,34 +212,39 @@ DisplayObject* DisplayObjContainer::MakeCharacterObject(MovieImpl* movie, MovieD
 {
     if (!movie || !defImpl || !def || !movie->ChargeObjectBudget()) return nullptr;
     DisplayObject* object = nullptr;
+    uint64_t bytes = 0;
+    const auto make = [&](auto* made) {
+        object = made;
+        bytes = sizeof(*made);
+    };
     switch (def->GetType()) {
     case CharacterDef::Shape:
-        object = new ShapeObject(movie, defImpl, parent, characterId, static_cast<ShapeDef*>(def));
+        make(new ShapeObject(movie, defImpl, parent, characterId, static_cast<ShapeDef*>(def)));
         break;
     case CharacterDef::MorphShape:
-        object = new MorphShapeObject(movie, defImpl, parent, characterId, static_cast<MorphShapeDef*>(def));
+        make(new MorphShapeObject(movie, defImpl, parent, characterId, static_cast<MorphShapeDef*>(def)));
         break;
     case CharacterDef::Sprite:
-        object = new Sprite(movie, defImpl, parent, characterId, static_cast<SpriteDef*>(def));
+        make(new Sprite(movie, defImpl, parent, characterId, static_cast<SpriteDef*>(def)));
         break;
     case CharacterDef::Button:
-        object = new Button(movie, defImpl, parent, characterId, static_cast<ButtonDef*>(def));
+        make(new Button(movie, defImpl, parent, characterId, static_cast<ButtonDef*>(def)));
         break;
     case CharacterDef::TextField:
-        object = new TextField(movie, defImpl, parent, characterId, static_cast<TextFieldDef*>(def));
+        make(new TextField(movie, defImpl, parent, characterId, static_cast<TextFieldDef*>(def)));
         break;
     case CharacterDef::StaticText:
-        object = new StaticTextCharacter(movie, defImpl, parent, characterId, static_cast<StaticTextDef*>(def));
+        make(new StaticTextCharacter(movie, defImpl, parent, characterId, static_cast<StaticTextDef*>(def)));
         break;
     default:
         break;
     }
-    if (object && object->GetObjectType() == Type_TextField && !static_cast<TextField*>(object)->GetDocView()) {
+    if (!object) return nullptr;
+    if ((object->GetObjectType() == Type_TextField && !static_cast<TextField*>(object)->GetDocView()) ||
+        !movie->AdmitObject(object, bytes)) {
         object->Release();
         return nullptr;
     }
-    if (object)
-        if (ScriptRootHooks* root = movie->GetScriptRoot()) root->OnObjectCreated(object);
     return object;
 }
 
@@ -355,7 +360,7 @@ void DisplayObjContainer::RemoveTimelineObject(int32_t depth)
 DrawingContext* DisplayObjContainer::GetDrawingContext()
 {
     if (pDrawing) return pDrawing.Get();
-    pDrawing = Ptr<DrawingContext>::Adopt(new DrawingContext(pMovie->GetRenderContext(), pMovie->GetBudgetHeap()));
+    pDrawing = MakeDrawing(pMovie->GetRenderContext(), pMovie->GetBudgetHeap());
     if (!pDrawing) return nullptr;
     Render::TreeContainer* node = GetRenderContainer();
     if (node && pDrawing->GetRenderNode()) {

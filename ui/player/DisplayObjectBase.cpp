@@ -4,10 +4,15 @@
 #include "ui/player/DisplayObjContainer.h"
 #include "ui/player/MovieImpl.h"
 #include "ui/player/DrawingContext.h"
+#include "ui/player/ScriptRootHooks.h"
+#include "ui/render/core/ContextEntry.h"
+#include "ui/render/core/TreeCacheNode.h"
+#include "ui/render/core/TreeCacheShape.h"
 #include "ui/render/core/TreeContainer.h"
 #include "ui/render/core/TreeNode.h"
 #include "ui/render/core/TreeShape.h"
 #include "ui/render/image/FilterSet.h"
+#include "ui/render/shapes/ShapeMeshProvider.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,6 +84,36 @@ DisplayObjectBase::~DisplayObjectBase()
     SetMask(nullptr);
     delete pScriptPeer;
     if (pRenderNode) pRenderNode->Release();
+}
+
+bool DisplayObjectBase::ChargeNative(uint64_t bytes)
+{
+    ScriptRootHooks* root = pMovie ? pMovie->GetScriptRoot() : nullptr;
+    HeldBytes* account = nullptr;
+    if (root && !root->ChargeOutside(bytes, account)) return false;
+    NativeCharge.Hold(account, bytes);
+    return true;
+}
+
+Ptr<DrawingContext> DisplayObjectBase::MakeDrawing(Render::ContextImpl* context, MemoryHeap* heap)
+{
+    auto drawing = Ptr<DrawingContext>::Adopt(new DrawingContext(context, heap));
+    if (!drawing || !NativeCharge.GetAccount()) return drawing;
+    NativeCharge.Count(sizeof(DrawingContext) + (context ? ShapeNodeBytes() : 0));
+    drawing->SetAccount(NativeCharge.GetAccount());
+    return drawing;
+}
+
+uint64_t DisplayObjectBase::ContainerNodeBytes()
+{
+    return sizeof(Render::ContextImpl::Entry) + sizeof(Render::TreeContainer::NodeData) +
+           sizeof(Render::TreeCacheContainer);
+}
+
+uint64_t DisplayObjectBase::ShapeNodeBytes()
+{
+    return sizeof(Render::ContextImpl::Entry) + sizeof(Render::TreeShape::NodeData) + sizeof(Render::TreeCacheShape) +
+           sizeof(Render::ShapeMeshProvider);
 }
 
 void DisplayObjectBase::SetScriptPeer(DisplayObjectPeer* peer)

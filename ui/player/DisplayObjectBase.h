@@ -5,6 +5,7 @@
 // the matrix on first need.
 #pragma once
 
+#include "ui/kernel/HeldBytes.h"
 #include "ui/kernel/RefCount.h"
 #include "ui/player/DisplayObjectFlags.h"
 #include "ui/render/core/Cxform.h"
@@ -15,6 +16,10 @@
 
 #include <cstdint>
 #include <memory>
+
+namespace Vantorium {
+class MemoryHeap;
+}
 
 namespace Vantorium::Render {
 class ContextImpl;
@@ -241,6 +246,19 @@ public:
     DisplayObjectPeer* GetScriptPeer() const { return pScriptPeer; }
     void SetScriptPeer(DisplayObjectPeer* peer);
 
+    // What the object keeps on the global heap (itself, its peer, its render node) counts against
+    // its movie's memory budget until the object goes; false when the bytes do not fit.
+    bool ChargeNative(uint64_t bytes);
+    // The bytes of the render node the object will make.
+    uint64_t GetRenderNodeBytes() const { return RenderNodeBytes(); }
+    // The render-tree nodes of a container and of a shape (with the render thread's cache node
+    // and, for a shape, its mesh provider).
+    static uint64_t ContainerNodeBytes();
+    static uint64_t ShapeNodeBytes();
+    // A drawing of this object in the context (null: none), its styles and commands in heap; it
+    // and what it builds for the render side count on the object's share of the budget.
+    Ptr<DrawingContext> MakeDrawing(Render::ContextImpl* context, MemoryHeap* heap = nullptr);
+
     // Called once the object joined its parent's display list (a timeline shows its first frame).
     virtual void OnPlaced() {}
     // Called when the object leaves the display list for good.
@@ -251,6 +269,8 @@ public:
 
 protected:
     virtual Render::TreeNode* CreateRenderNode(Render::ContextImpl* context) = 0;
+    // The bytes of what CreateRenderNode makes.
+    virtual uint64_t RenderNodeBytes() const { return ContainerNodeBytes(); }
     // Morph shapes follow the ratio their placement gives.
     virtual void OnRatioChanged() {}
     void UpdateMatrixFromGeom();
@@ -286,6 +306,7 @@ protected:
     DisplayObjContainer* pParent;
     Render::TreeNode* pRenderNode = nullptr; // counted
     DisplayObjectPeer* pScriptPeer = nullptr; // owned
+    HeldCharge NativeCharge;
     std::unique_ptr<GeomData> pGeom;
     std::unique_ptr<Render::RectF> pScrollRect;
     std::unique_ptr<Render::Matrix3x4> pMatrix3D;

@@ -2,6 +2,7 @@
 
 #include "ui/kernel/Log.h"
 #include "ui/player/ImageResource.h"
+#include "ui/player/ScriptRootHooks.h"
 #include "ui/render/core/TreeShape.h"
 #include "ui/render/shapes/ShapeHitTest.h"
 #include "ui/render/shapes/ShapeDataFloat.h"
@@ -25,6 +26,8 @@ struct DrawnShapeHolder {
 class DrawingContext::Provider : public DrawnShapeHolder, public Render::ShapeMeshProvider {
 public:
     Provider() : Render::ShapeMeshProvider(&Shape) {}
+    // Given back by whichever thread lets go of the shape last.
+    HeldCharge Charge;
 };
 
 DrawingContext::DrawingContext(Render::ContextImpl* context, MemoryHeap* heap) : pHeap(heap), Fills(heap), Lines(heap), Ops(heap)
@@ -238,7 +241,7 @@ bool DrawingContext::AcquirePath(bool newStyle)
     return true;
 }
 
-DrawingContext::Provider* DrawingContext::Build() const
+DrawingContext::Provider* DrawingContext::Build(ScriptRootHooks* budget) const
 {
     auto* p = new Provider();
     if (!p) return nullptr;
@@ -260,18 +263,33 @@ DrawingContext::Provider* DrawingContext::Build() const
     }
     s.EndShape();
     p->Reinitialize(&s);
+    if (!pAccount) return p;
+    const uint64_t bytes = s.GetStorageBytes() + p->GetTableBytes();
+    if (!budget) {
+        // A hit test cannot fail: counted, and the script's next charge finds the budget spent.
+        p->Charge.Hold(pAccount.Get(), 0);
+        p->Charge.Count(bytes);
+        return p;
+    }
+    HeldBytes* account = nullptr;
+    if (!budget->ChargeOutside(bytes, account)) {
+        p->Release();
+        return nullptr;
+    }
+    p->Charge.Hold(account, bytes);
     return p;
 }
 
-void DrawingContext::UpdateRenderNode()
+bool DrawingContext::UpdateRenderNode(ScriptRootHooks* budget)
 {
-    if (!Changed) return;
-    Provider* built = Build();
-    if (!built) return;
+    if (!Changed) return true;
+    Provider* built = Build(budget);
+    if (!built) return false;
     if (pBuilt) pBuilt->Release();
     pBuilt = built;
     Changed = false;
     if (pNode) pNode->SetMeshProvider(built);
+    return true;
 }
 
 const Render::ShapeDataFloat* DrawingContext::GetShape() const

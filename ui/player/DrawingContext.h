@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ui/kernel/ArrayData.h"
+#include "ui/kernel/HeldBytes.h"
 #include "ui/kernel/RefCount.h"
 #include "ui/render/core/Matrix2x4.h"
 #include "ui/render/core/RectF.h"
@@ -25,6 +26,7 @@ class TreeShape;
 namespace Vantorium::Wqo {
 
 class ImageResource;
+class ScriptRootHooks;
 
 class DrawingContext : public RefCountBaseWeakSupport<DrawingContext, 2> {
 public:
@@ -77,7 +79,12 @@ public:
 
     // The node drawing this (null without a context). UpdateRenderNode hands pending changes to it.
     Render::TreeShape* GetRenderNode() const { return pNode; }
-    void UpdateRenderNode();
+    // With a budget the shape built for the node counts against it first: false when it has no
+    // room (the node keeps its last shape and the changes wait).
+    bool UpdateRenderNode(ScriptRootHooks* budget = nullptr);
+    // The budget account of the drawing's owner: a shape built for a hit test is counted on it
+    // while it is kept.
+    void SetAccount(HeldBytes* account) { pAccount = account; }
     // The shape as last handed to the node (or built for a hit test).
     const Render::ShapeDataFloat* GetShape() const;
 
@@ -95,9 +102,10 @@ private:
     void CloseFill();
     void AddPoint(float x, float y);
     void Push(const Op& op);
-    Provider* Build() const;
+    Provider* Build(ScriptRootHooks* budget = nullptr) const;
 
     Ptr<MemoryHeap> pHeap; // the styles and commands keep their heap
+    Ptr<HeldBytes> pAccount;
     ArrayData<Render::FillStyle> Fills;
     ArrayData<Render::StrokeStyle> Lines;
     ArrayData<Op> Ops;

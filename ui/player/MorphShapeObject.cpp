@@ -37,6 +37,11 @@ Render::TreeNode* MorphShapeObject::CreateRenderNode(Render::ContextImpl* contex
     return node;
 }
 
+uint64_t MorphShapeObject::RenderNodeBytes() const
+{
+    return ShapeNodeBytes();
+}
+
 void MorphShapeObject::OnRatioChanged()
 {
     if (auto* node = static_cast<Render::TreeShape*>(PeekRenderNode())) node->SetMorphRatio(GetMorphRatio());

@@ -27,6 +27,7 @@ public:
 
 protected:
     Render::TreeNode* CreateRenderNode(Render::ContextImpl* context) override;
+    uint64_t RenderNodeBytes() const override;
     void OnRatioChanged() override;
 
 private:

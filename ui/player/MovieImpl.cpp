@@ -190,6 +190,14 @@ bool MovieImpl::ChargeObjectBudget()
     return true;
 }
 
+bool MovieImpl::AdmitObject(DisplayObjectBase* object, uint64_t bytes)
+{
+    if (!object->ChargeNative(bytes + object->GetRenderNodeBytes())) return false;
+    if (!pScriptRoot) return true;
+    pScriptRoot->OnObjectCreated(object);
+    return object->GetScriptPeer() != nullptr;
+}
+
 void MovieImpl::OnObjectRemoved(DisplayObjectBase* object)
 {
     for (size_t i = Topmost.GetSize(); i-- > 0;)
@@ -1315,9 +1323,13 @@ void MovieImpl::AddDrawingContext(DrawingContext* drawing)
 
 void MovieImpl::UpdateDrawingContexts()
 {
+    // Once the budget turns a drawing's shape down the other changed drawings wait for a later
+    // frame: every refusal costs a collection.
+    ScriptRootHooks* budget = pScriptRoot.Get();
+    bool room = true;
     for (size_t i = Drawings.GetSize(); i-- > 0;) {
         if (Drawings[i]->GetRefCount() == 1) Drawings.RemoveAt(i); // its object is gone
-        else Drawings[i]->UpdateRenderNode();
+        else if (room) room = Drawings[i]->UpdateRenderNode(budget);
     }
 }
 

@@ -153,6 +153,10 @@ public:
     // Display objects a movie will make in all; the data
     // of a movie decides how many, so a limit keeps a hostile movie from taking all memory.
     bool ChargeObjectBudget();
+    // A display object just made: what it keeps natively (bytes, with its peer and render node)
+    // counts against the memory budget, and a script movie gives it its script side. False when
+    // the budget has no room or no peer could be made: the maker drops the object.
+    bool AdmitObject(DisplayObjectBase* object, uint64_t bytes);
     void SetObjectBudget(uint64_t count) { ObjectBudget = count; }
     // Drops what the movie keeps of an object leaving the display list (focus, mouse, drag).
     void OnObjectRemoved(DisplayObjectBase* object);

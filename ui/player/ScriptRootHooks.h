@@ -8,6 +8,10 @@
 #include <cstdarg>
 #include <cstdint>
 
+namespace Vantorium {
+class HeldBytes;
+}
+
 namespace Vantorium::Render::Text {
 class Allocator;
 }
@@ -60,6 +64,13 @@ public:
     virtual Render::Text::Allocator* GetTextAllocator() { return nullptr; }
     // The heap whose limit is the movie's memory budget (null: the movie has none of its own).
     virtual MemoryHeap* GetMovieHeap() const { return nullptr; }
+    // Counts bytes the movie is about to keep outside that heap against its budget; false when
+    // they do not fit. account receives where the holder gives them back (null: no budget).
+    virtual bool ChargeOutside(uint64_t /*bytes*/, HeldBytes*& account)
+    {
+        account = nullptr;
+        return true;
+    }
 };
 
 } // namespace Vantorium::Wqo

@@ -21,7 +21,7 @@ bool ShapeObject::DrawsByScript() const { return GetId() == MovieDataDef::kEmpty
 DrawingContext* ShapeObject::GetDrawingContext()
 {
     if (pDrawing) return pDrawing.Get();
-    pDrawing = Ptr<DrawingContext>::Adopt(new DrawingContext(pMovie->GetRenderContext(), pMovie->GetBudgetHeap()));
+    pDrawing = MakeDrawing(pMovie->GetRenderContext(), pMovie->GetBudgetHeap());
     if (!pDrawing) return nullptr;
     // The drawing goes above the shape's own records, in the container every shape's node is.
     auto* node = static_cast<Render::TreeContainer*>(PeekRenderNode());
@@ -55,6 +55,12 @@ Render::TreeNode* ShapeObject::CreateRenderNode(Render::ContextImpl* context)
     }
     if (pDrawing && pDrawing->GetRenderNode()) container->Add(pDrawing->GetRenderNode());
     return container;
+}
+
+uint64_t ShapeObject::RenderNodeBytes() const
+{
+    // The container and the node of the records; a drawing counts its own.
+    return ContainerNodeBytes() + (DrawsByScript() ? 0 : ShapeNodeBytes());
 }
 
 Render::RectF ShapeObject::ContentBounds(const Render::Matrix2x4& m, bool strokes) const

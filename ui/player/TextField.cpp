@@ -21,6 +21,7 @@
 #include "ui/player/TextInputHandler.h"
 #include "ui/player/TextKeyMap.h"
 #include "ui/player/Translator.h"
+#include "ui/render/core/ContextEntry.h"
 #include "ui/render/text/Allocator.h"
 #include "ui/render/text/DocView.h"
 #include "ui/render/text/HTMLImageTagInfo.h"
@@ -32,6 +33,7 @@
 #include "ui/render/image/Image.h"
 #include "ui/render/text/ParagraphFormat.h"
 #include "ui/render/text/TextFormat.h"
+#include "ui/render/text/TreeCacheText.h"
 #include "ui/render/text/TreeText.h"
 
 #include <cmath>
@@ -1088,6 +1090,11 @@ Render::TreeNode* TextField::CreateRenderNode(Render::ContextImpl* context)
     node->SetDocView(pView);
     node->InvalidateLayout();
     return node;
+}
+
+uint64_t TextField::RenderNodeBytes() const
+{
+    return sizeof(Render::ContextImpl::Entry) + sizeof(Render::TreeText::NodeData) + sizeof(Render::TreeCacheText);
 }
 
 Render::RectF TextField::GetBounds(const Render::Matrix2x4& m) const

@@ -200,6 +200,7 @@ public:
 
 protected:
     Render::TreeNode* CreateRenderNode(Render::ContextImpl* context) override;
+    uint64_t RenderNodeBytes() const override;
 
 private:
     void RecomputePosition() const;

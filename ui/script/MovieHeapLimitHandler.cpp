@@ -3,6 +3,8 @@
 #include "ui/script/MovieHeapContext.h"
 #include "ui/script/ScriptCycleCollector.h"
 
+#include <algorithm>
+
 namespace Vantorium::Wqo {
 
 uint64_t MovieHeapLimitHandler::HeapRoom() const
@@ -82,9 +84,12 @@ bool MovieHeapLimitHandler::OnLimitExceeded(MemoryHeap* heap, uint64_t requested
 bool MovieHeapLimitHandler::ChargeOutside(MemoryHeap* heap, uint64_t bytes)
 {
     if (!pOutside || !heap) return false;
+    // Memory outside stops short of the limit by a reserve the heap keeps: a script refused
+    // many small objects still has room to raise and handle the error.
+    const uint64_t reserve = std::min<uint64_t>(UserLimit / 16, kOutsideReserve);
     const auto fits = [&] {
         if (UserLimit == 0) return true;
-        const uint64_t used = heap->GetFootprint() + pOutside->Get();
+        const uint64_t used = heap->GetFootprint() + pOutside->Get() + reserve;
         return used <= UserLimit && bytes <= UserLimit - used;
     };
     if (!fits()) {

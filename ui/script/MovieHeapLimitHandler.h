@@ -42,9 +42,11 @@ public:
     Step Settle(uint64_t footprintBefore, uint64_t limit, uint64_t requested, uint64_t footprintAfter) const;
 
     // Counts bytes the movie is about to allocate outside the heap when they fit the caller's limit
-    // beside the heap's footprint and what is held outside already (after a collection if they
+    // beside the heap's footprint, what is held outside already and the reserve (after a collection if they
     // did not); false otherwise. The holder gives them back to GetOutside().
     bool ChargeOutside(MemoryHeap* heap, uint64_t bytes);
+    // What outside charges leave the heap at most (a sixteenth of the limit when less).
+    static constexpr uint64_t kOutsideReserve = 256 << 10;
     HeldBytes* GetOutside() const { return pOutside.Get(); }
     // How many requests the caller's limit turned down so far: native code that cannot pass an
     // allocation failure up compares it before and after its work.

@@ -125,6 +125,15 @@ ScriptVM* ScriptMovieRoot::GetVM() const { return pVM.get(); }
 
 MemoryHeap* ScriptMovieRoot::GetMovieHeap() const { return pHeapContext ? pHeapContext->GetHeap() : nullptr; }
 
+bool ScriptMovieRoot::ChargeOutside(uint64_t bytes, HeldBytes*& account)
+{
+    account = nullptr;
+    if (!pHeapContext) return true;
+    if (!pHeapContext->ChargeOutsideHeap(bytes)) return false;
+    account = pHeapContext->GetLimitHandler().GetOutside();
+    return true;
+}
+
 Render::Text::Allocator* ScriptMovieRoot::GetTextAllocator()
 {
     if (!pHeapContext->GetTextAllocator()) {
@@ -286,17 +295,22 @@ void ScriptMovieRoot::OnObjectCreated(DisplayObjectBase* object)
 {
     if (!object || object->GetScriptPeer()) return;
     ScriptDisplayObject* peer = nullptr;
+    uint64_t bytes = 0;
     switch (object->GetObjectType()) {
-    case DisplayObjectBase::Type_Shape: peer = new (std::nothrow) ScriptShape(object, this); break;
-    case DisplayObjectBase::Type_MorphShape: peer = new (std::nothrow) ScriptMorphShape(object, this); break;
-    case DisplayObjectBase::Type_Sprite:
-        peer = new (std::nothrow) ScriptMovieClip(static_cast<Sprite*>(object), this);
-        break;
-    case DisplayObjectBase::Type_TextField: peer = new (std::nothrow) ScriptTextField(object, this); break;
-    case DisplayObjectBase::Type_StaticText: peer = new (std::nothrow) ScriptStaticText(object, this); break;
-    case DisplayObjectBase::Type_Button: peer = new (std::nothrow) ScriptSimpleButton(object, this); break;
-    case DisplayObjectBase::Type_Bitmap: peer = new (std::nothrow) ScriptBitmap(object, this); break;
-    default: peer = new (std::nothrow) ScriptDisplayObject(object, this); break;
+    case DisplayObjectBase::Type_Shape: peer = MakePeer<ScriptShape>(object, bytes); break;
+    case DisplayObjectBase::Type_MorphShape: peer = MakePeer<ScriptMorphShape>(object, bytes); break;
+    case DisplayObjectBase::Type_Sprite: peer = MakePeer<ScriptMovieClip>(static_cast<Sprite*>(object), bytes); break;
+    case DisplayObjectBase::Type_TextField: peer = MakePeer<ScriptTextField>(object, bytes); break;
+    case DisplayObjectBase::Type_StaticText: peer = MakePeer<ScriptStaticText>(object, bytes); break;
+    case DisplayObjectBase::Type_Button: peer = MakePeer<ScriptSimpleButton>(object, bytes); break;
+    case DisplayObjectBase::Type_Bitmap: peer = MakePeer<ScriptBitmap>(object, bytes); break;
+    default: peer = MakePeer<ScriptDisplayObject>(object, bytes); break;
+    }
+    // The peer counts with its object against the movie's budget; the maker drops an object
+    // left without one.
+    if (peer && !object->ChargeNative(bytes)) {
+        delete peer;
+        return;
     }
     object->SetScriptPeer(peer);
     // A character bound to a class by its movie is made as that class.

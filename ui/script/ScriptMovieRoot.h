@@ -24,6 +24,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,6 +84,7 @@ public:
     ASStringManager* GetStringManager() const { return pHeapContext->GetStrings(); }
     Render::Text::Allocator* GetTextAllocator() override;
     MemoryHeap* GetMovieHeap() const override;
+    bool ChargeOutside(uint64_t bytes, HeldBytes*& account) override;
     ExternalValueInterface* GetExternalInterface() const { return pExternal.get(); }
     ScriptVM* GetVM() const;
     ScriptMovieVM* GetMovieVM() const { return pVM.get(); }
@@ -342,6 +344,13 @@ public:
     void UnlinkLoadEntry(ScriptLoadEntry* entry);
 
 private:
+    // A new peer of the object for this root, and its size.
+    template <class Peer, class Object>
+    Peer* MakePeer(Object* object, uint64_t& bytes)
+    {
+        bytes = sizeof(Peer);
+        return new (std::nothrow) Peer(object, this);
+    }
     struct LoadedDef {
         Ptr<MovieDefImpl> Def;
         uint32_t Uses;

@@ -5,6 +5,7 @@
 #include "ui/player/DrawingContext.h"
 #include "ui/player/ImageResource.h"
 #include "ui/player/PlaceObjectTag.h"
+#include "ui/player/ScriptRootHooks.h"
 #include "ui/player/Sprite.h"
 #include "ui/render/core/TreeContainer.h"
 #include "ui/render/core/TreeShape.h"
@@ -12,6 +13,7 @@
 #include "ui/render/shapes/ShapeDataFloat.h"
 
 #include <cmath>
+#include <cstdarg>
 #include <limits>
 
 using namespace Vantorium;
@@ -198,4 +200,60 @@ TEST_F(MovieTest, ADrawingSitsBelowTheChildrenAndReachesItsNodeOnAdvance)
     EXPECT_EQ(b.x2, 200) << "the shape at 1000 was removed";
     EXPECT_TRUE(stage->PointTestLocal(-50, -50, true));
     EXPECT_EQ(movie->GetDrawingContextCount(), 1u);
+}
+
+namespace {
+
+// A memory budget of so many bytes, counted on one account.
+class RoomBudget : public ScriptRootHooks {
+public:
+    bool Invoke(MovieImpl*, const char*, const char*, va_list) override { return false; }
+    bool ChargeOutside(uint64_t bytes, HeldBytes*& account) override
+    {
+        account = nullptr;
+        if (bytes > Room) return false;
+        Room -= bytes;
+        Account->Add(bytes);
+        account = Account.Get();
+        return true;
+    }
+    uint64_t Room = 0;
+    Ptr<HeldBytes> Account = Ptr<HeldBytes>::Adopt(new HeldBytes);
+};
+
+} // namespace
+
+TEST_F(DrawingTest, TheShapeBuiltForTheRenderSideCountsAgainstTheBudgetUntilItIsLetGo)
+{
+    // 1000 segments built into the shape the node draws: its bytes are charged before it is
+    // handed over, a budget without room for them leaves the node's shape as it was and the
+    // changes pending, and they come back when the drawing goes.
+    RoomBudget budget;
+    auto drawing = Ptr<DrawingContext>::Adopt(new DrawingContext(nullptr));
+    drawing->SetAccount(budget.Account.Get());
+    const auto draw = [&](int segments) {
+        drawing->BeginSolidFill(0xFF00FF00);
+        for (int i = 0; i < segments; ++i) drawing->LineTo(float(i % 7), float(i % 11));
+        drawing->EndFill();
+    };
+    draw(1000);
+    budget.Room = 1000;
+    EXPECT_FALSE(drawing->UpdateRenderNode(&budget)) << "8000 bytes of points do not fit 1000";
+    EXPECT_TRUE(drawing->IsChanged());
+    EXPECT_EQ(budget.Account->Get(), 0u);
+
+    budget.Room = 1 << 20;
+    ASSERT_TRUE(drawing->UpdateRenderNode(&budget));
+    EXPECT_FALSE(drawing->IsChanged());
+    const uint64_t first = budget.Account->Get();
+    EXPECT_GT(first, 8000u);
+    EXPECT_EQ(CountLines(*drawing->GetShape()), 1001) << "the segments and the fill's closing edge";
+
+    draw(1000);
+    budget.Room = 0;
+    EXPECT_FALSE(drawing->UpdateRenderNode(&budget));
+    EXPECT_EQ(budget.Account->Get(), first) << "the shape handed over stays, and its charge";
+
+    drawing = nullptr;
+    EXPECT_EQ(budget.Account->Get(), 0u);
 }

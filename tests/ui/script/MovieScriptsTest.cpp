@@ -10,7 +10,9 @@
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptAbcFile.h"
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -87,14 +89,20 @@ protected:
     // the default one), with the given render thread (the caller keeps it past the movie).
     void PlayUnderBudget(AbcProgram& p, uint64_t budget, Render::ThreadCommandQueue* queue = nullptr)
     {
+        SwfTest::MovieOptions o;
+        o.FrameRate = 30 << 8;
+        PlayUnderBudget(SwfTest::Movie(Concat({MovieRootTest::FileAttributes(0x08), DoAbc("", p.Write()), ShowFrame(),
+                                               SwfTest::End()}),
+                                       o),
+                        budget, queue);
+    }
+    void PlayUnderBudget(const Bytes& swf, uint64_t budget, Render::ThreadCommandQueue* queue = nullptr)
+    {
         // A table's earlier case leaves nothing behind: its movie goes, and so do its messages.
         Movie = nullptr;
         Def = nullptr;
         Log->Messages.clear();
-        SwfTest::MovieOptions o;
-        o.FrameRate = 30 << 8;
-        Def = Load("budget.swf", SwfTest::Movie(Concat({MovieRootTest::FileAttributes(0x08), DoAbc("", p.Write()),
-                                                        ShowFrame(), SwfTest::End()}), o));
+        Def = Load("budget.swf", swf);
         ASSERT_TRUE(Def) << Log->All();
         MovieMemoryParams params = MovieMemoryParams::Defaults();
         if (budget != 0) params.MemoryBudget = budget;
@@ -719,4 +727,33 @@ TEST_F(MovieScripts, ASpriteOfTheFirstFrameIsMadeAsTheClassItIsLinkedTo)
         child->GetTraits()->GetName(name);
         EXPECT_STREQ(name.ToCStr(), "Box") << c.Name;
     }
+}
+
+TEST_F(MovieScripts, DisplayObjectsCountAgainstTheMovieMemoryBudget)
+{
+    // Under a budget of 8 MB a compiled program (data/DisplayObjectsPastTheBudget.as) keeps
+    // making sprites, drawn shapes, text fields and bitmaps and putting them on the stage. What
+    // each keeps beside its script object (itself, its peer, its render node, its drawing) counts
+    // against the budget, so MemoryError 1000 stops the loop; the program catches it, lets every
+    // object go, makes as many again (their bytes came back) and goes on to its next frame.
+    constexpr uint64_t Budget = 8 << 20;
+    std::ifstream in(std::string(ORV_TEST_DATA_DIR) + "/DisplayObjectsPastTheBudget.swf", std::ios::binary);
+    const Bytes swf{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(swf.empty());
+    Render::CpuRenderQueue queue;
+    ASSERT_NO_FATAL_FAILURE(PlayUnderBudget(swf, Budget, &queue));
+    for (int i = 0; i < 2; ++i) Movie->Advance(1.0f / 30, 0, false);
+    const std::vector<std::string> round = {"stopped by 1000 MemoryError\n", "every object made is shown\n"};
+    std::vector<std::string> expected = round;
+    expected.push_back("over a thousand made\n");
+    expected.insert(expected.end(), round.begin(), round.end());
+    expected.push_back("as many made again\n");
+    expected.push_back("next frame\n");
+    EXPECT_EQ(Traces(), expected) << Log->All();
+    EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 0u) << Log->All();
+    MovieHeapContext* heap = Root()->GetMovieHeapContext();
+    const uint64_t held = heap->GetLimitHandler().GetOutside()->Get();
+    EXPECT_LE(heap->GetHeap()->GetFootprint() + held, Budget);
+    EXPECT_GT(held, Budget / 2) << "the objects' own memory is what filled the budget";
+    Movie = nullptr; // before its render thread
 }

@@ -97,7 +97,7 @@ DrawableImage::DrawableImage(bool transparent, Image* delegate, DrawableImageCon
 
 DrawableImage::~DrawableImage()
 {
-    GiveBackCharge();
+    Charge.GiveBack();
     if (IsMapped()) {
         QueueLocker hold(pQueue);
         if (Texture* t = pTexture.load(); t && (StateFlags & DIState_TextureMapped)) t->Unmap();
@@ -123,7 +123,7 @@ void DrawableImage::Release()
 {
     if (RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     // The budget gets the bytes back now: the render thread may destroy the image much later.
-    GiveBackCharge();
+    Charge.GiveBack();
     const RenderInterfaces ri = GetInterfaces();
     ThreadCommandQueue* queue = pContext ? pContext->GetRenderCommandQueue() : nullptr;
     if (ri.RenderThreadId == 0 || ri.RenderThreadId == GetCurrentThreadId() || !queue) {
@@ -142,20 +142,8 @@ void DrawableImage::Release()
 
 void DrawableImage::HoldCharge(HeldBytes* account, uint64_t bytes)
 {
-    GiveBackCharge();
-    if (!account) return;
-    account->AddRef();
-    pCharge = account;
-    ChargedBytes = bytes;
-}
-
-void DrawableImage::GiveBackCharge()
-{
-    if (!pCharge) return;
-    pCharge->GiveBack(ChargedBytes);
-    pCharge->Release();
-    pCharge = nullptr;
-    ChargedBytes = 0;
+    Charge.GiveBack();
+    Charge.Hold(account, bytes);
 }
 
 Texture* DrawableImage::GetTexture(TextureManager* manager)

@@ -165,7 +165,6 @@ private:
     void DropDelegate();
     // Copies another image's CPU pixels into the mapping (a delegate that cannot decode).
     void CopyPixelsOf(Image* source);
-    void GiveBackCharge();
 
     DICommandQueue* pQueue = nullptr;
     ImageData MappedData;
@@ -175,8 +174,7 @@ private:
     DrawableImageContext* pContext = nullptr;
     RenderTarget* pRenderTarget = nullptr;
     FenceHandle* pGpuFence = nullptr;
-    HeldBytes* pCharge = nullptr; // counted
-    uint64_t ChargedBytes = 0;
+    HeldCharge Charge;
 };
 
 // Fills out with the CPU pixels of any image: a drawable image (mapped on demand) or a raw image

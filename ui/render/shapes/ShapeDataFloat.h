@@ -44,6 +44,12 @@ public:
     void EndShape();
 
     int GetWriterState() const { return WriterState; }
+    // What the shape holds in its own storage (its styles and its stream when it owns it).
+    uint64_t GetStorageBytes() const
+    {
+        return sizeof(*this) + FillStyles.GetCapacity() * sizeof(FillStyle) +
+               StrokeStyles.GetCapacity() * sizeof(StrokeStyle) + OwnStream.GetCapacity();
+    }
     const ArrayData<uint8_t>& GetStream() const { return *pStream; }
     float CurrentX() const { return Current[0]; }
     float CurrentY() const { return Current[1]; }

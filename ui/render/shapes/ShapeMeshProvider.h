@@ -91,6 +91,12 @@ public:
     // Set when a start gradient was linked to a differing end gradient: fills change with the ratio.
     bool HasMorphGradients() const { return MorphGradients; }
     const ArrayData<uint32_t>& GetStyleList() const { return StyleList; }
+    // The provider with its layer tables.
+    uint64_t GetTableBytes() const
+    {
+        return sizeof(*this) + Layers.GetCapacity() * sizeof(ShapeLayer) +
+               LayerStarts.GetCapacity() * sizeof(ShapeReadState) + (StyleList.GetCapacity() + FillParts.GetCapacity()) * 4;
+    }
     bool HasStrokes() const { return HasStrokeLayers; }
     ShapeDataInterface* GetShape() const { return pShape.Get(); }
     MorphShapeData* GetMorphData() const { return pMorph.Get(); }

@@ -71,8 +71,7 @@ DisplayObjectBase* Bitmap::CreateStageObject()
     MovieImpl* movie = root ? root->GetMovie() : nullptr;
     if (!movie || !movie->ChargeObjectBudget()) return nullptr;
     Ptr<BitmapObject> made = Ptr<BitmapObject>::Adopt(new BitmapObject(movie, movie->GetMovieDef(), nullptr, 0));
-    if (!made) return nullptr;
-    if (ScriptRootHooks* hooks = movie->GetScriptRoot()) hooks->OnObjectCreated(made.Get());
+    if (!made || !movie->AdmitObject(made.Get(), sizeof(BitmapObject))) return nullptr;
     Bind(made.Get(), false);
     LinkClassImage();
     return pDispObj.Get();

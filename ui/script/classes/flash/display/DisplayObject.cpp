@@ -6,6 +6,7 @@
 #include "ui/player/MovieDefImpl.h"
 #include "ui/player/MovieImpl.h"
 #include "ui/player/Sprite.h"
+#include "ui/script/BudgetWatch.h"
 #include "ui/script/ScriptDisplayObject.h"
 #include "ui/script/ScriptMovieRoot.h"
 #include "ui/script/classes/Array.h"
@@ -94,9 +95,11 @@ void DisplayObject::InitInstance(unsigned, const ScriptValue*)
     if (Initialized) return;
     Initialized = true;
     const bool player = pDispObj.Get() != nullptr;
+    // A player object the memory budget has no room for is a MemoryError, not a refused class.
+    BudgetWatch watch(GetVM());
     if (!player && !CreateStageObject()) {
         ScriptVM& vm = GetVM();
-        if (!vm.IsExceptionPending()) vm.ThrowArgumentError(ScriptError(2012, vm));
+        if (!watch.ThrowIfRefused() && !vm.IsExceptionPending()) vm.ThrowArgumentError(ScriptError(2012, vm));
         return;
     }
     OnBound(player);
