@@ -51,7 +51,9 @@ void StrokerAA::SetToleranceParams(const ToleranceParams& p)
 
 void StrokerAA::Clear()
 {
-    // The heap is shared and released by its other users, so no page is trusted after a Clear.
+    // The arena is shared, so no page is trusted after a Clear; it is given back here too, as the
+    // plain stroker does, or a workspace that only strokes soft edges grows with every layer.
+    if (LinearHeap* heap = Path.GetHeap()) heap->ClearAndRelease();
     Path.Reset();
     Vertices.Reset();
     Triangles.Reset();
