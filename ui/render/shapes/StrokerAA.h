@@ -95,8 +95,9 @@ private:
     void T(int32_t a, int32_t b, int32_t c);
 
     PagedArray<StrokeVertex> Path;
-    PagedArray<AAVertex> Vertices;
-    PagedArray<AATriangle> Triangles;
+    // Long pages: the mesh is read and mapped whole, a page at a time.
+    PagedArray<AAVertex, 256> Vertices;
+    PagedArray<AATriangle, 256> Triangles;
     int32_t LeftSolidIndex = -4, RightSolidIndex = -3, LeftEdgeIndex = -2, RightEdgeIndex = -1;
     float Bounds[4] = {1e30f, 1e30f, -1e30f, -1e30f};
     const Widths* W = nullptr;
