@@ -102,6 +102,8 @@ private:
     float Bounds[4] = {1e30f, 1e30f, -1e30f, -1e30f};
     const Widths* W = nullptr;
     bool Failed = false;
+    float CapWidth = -1, CapTolerance = -1, CapScale = 1;
+    uint32_t CapSteps = 1;
 };
 
 } // namespace Vantorium::Render
