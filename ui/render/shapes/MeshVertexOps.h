@@ -12,16 +12,21 @@ namespace Vantorium::Render {
 template <class Array>
 void TransformMeshVertices(Array& vertices, const Matrix2x4& m, float bounds[4])
 {
-    bounds[0] = bounds[1] = 1e30f;
-    bounds[2] = bounds[3] = -1e30f;
-    for (uint64_t i = 0; i < vertices.GetSize(); ++i) {
-        auto& v = vertices[i];
-        m.TransformPoint(v.x, v.y, &v.x, &v.y);
-        bounds[0] = std::min(bounds[0], v.x);
-        bounds[1] = std::min(bounds[1], v.y);
-        bounds[2] = std::max(bounds[2], v.x);
-        bounds[3] = std::max(bounds[3], v.y);
-    }
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    vertices.ForEachRun([&](auto* run, uint64_t count) {
+        for (uint64_t i = 0; i < count; ++i) {
+            auto& v = run[i];
+            m.TransformPoint(v.x, v.y, &v.x, &v.y);
+            x0 = std::min(x0, v.x);
+            y0 = std::min(y0, v.y);
+            x1 = std::max(x1, v.x);
+            y1 = std::max(y1, v.y);
+        }
+    });
+    bounds[0] = x0;
+    bounds[1] = y0;
+    bounds[2] = x1;
+    bounds[3] = y1;
 }
 
 // Identity, with nothing changed, when the vertices have no extent.

@@ -29,6 +29,18 @@ public:
     const T& operator[](uint64_t i) const { return Pages[i / PageElems][i % PageElems]; }
     T& Back() { return (*this)[Size - 1]; }
 
+    // Calls f(first, count) for each page's stored elements in order: whole-array passes then
+    // run over contiguous memory instead of dividing every index.
+    template <class F>
+    void ForEachRun(F&& f)
+    {
+        for (uint64_t page = 0, left = Size; left; ++page) {
+            const uint64_t count = left < PageElems ? left : PageElems;
+            f(Pages[page], count);
+            left -= count;
+        }
+    }
+
     // Null when the heap is out of memory.
     T* PushDefault()
     {

@@ -51,7 +51,9 @@ void StrokerAA::SetToleranceParams(const ToleranceParams& p)
 
 void StrokerAA::Clear()
 {
-    // The heap is shared and released by its other users, so no page is trusted after a Clear.
+    // The arena is shared, so no page is trusted after a Clear; it is given back here too, as the
+    // plain stroker does, or a workspace that only strokes soft edges grows with every layer.
+    if (LinearHeap* heap = Path.GetHeap()) heap->ClearAndRelease();
     Path.Reset();
     Vertices.Reset();
     Triangles.Reset();
@@ -660,8 +662,15 @@ void StrokerAA::RoundCap(Pt p, Pt u, Pt n, bool start)
     (void)u; // the arc passes through u by construction: it turns from one side to the other
     const Widths& w = *W;
     const bool anyEdge = w.hasEdgeL || w.hasEdgeR;
-    const float step = 2 * std::acos(w.totalAvg / (w.totalAvg + CurveTolerance / 4));
-    const uint32_t k = std::min(ArcStepCount(kPi, step) + 1, kMaxArcSteps);
+    // Every cap of one width and tolerance has the same steps: most strokes share one.
+    if (!(CapWidth == w.totalAvg && CapTolerance == CurveTolerance)) {
+        const float step = 2 * std::acos(w.totalAvg / (w.totalAvg + CurveTolerance / 4));
+        CapSteps = std::min(ArcStepCount(kPi, step) + 1, kMaxArcSteps);
+        CapScale = ArcPointScale(CapSteps, kPi / float(CapSteps));
+        CapWidth = w.totalAvg;
+        CapTolerance = CurveTolerance;
+    }
+    const uint32_t k = CapSteps;
     const Pt solidCentre = Add(p, Mul(n, (w.solidR - w.solidL) / 2));
     const Pt edgeCentre = Add(p, Mul(n, (w.totalR - w.totalL) / 2));
     const float a0 = start ? std::atan2(-n.y, -n.x) : std::atan2(n.y, n.x);
@@ -673,7 +682,7 @@ void StrokerAA::RoundCap(Pt p, Pt u, Pt n, bool start)
         LeftSolidIndex = RightSolidIndex;
         LeftEdgeIndex = RightEdgeIndex;
     }
-    const float out = ArcPointScale(k, kPi / float(k));
+    const float out = CapScale;
     for (uint32_t j = 1; j <= k; ++j) {
         const float a = a0 + float(j) * kPi / float(k);
         const Pt dir = Mul({std::cos(a), std::sin(a)}, j < k ? out : 1.0f);

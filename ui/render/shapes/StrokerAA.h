@@ -95,12 +95,15 @@ private:
     void T(int32_t a, int32_t b, int32_t c);
 
     PagedArray<StrokeVertex> Path;
-    PagedArray<AAVertex> Vertices;
-    PagedArray<AATriangle> Triangles;
+    // Long pages: the mesh is read and mapped whole, a page at a time.
+    PagedArray<AAVertex, 256> Vertices;
+    PagedArray<AATriangle, 256> Triangles;
     int32_t LeftSolidIndex = -4, RightSolidIndex = -3, LeftEdgeIndex = -2, RightEdgeIndex = -1;
     float Bounds[4] = {1e30f, 1e30f, -1e30f, -1e30f};
     const Widths* W = nullptr;
     bool Failed = false;
+    float CapWidth = -1, CapTolerance = -1, CapScale = 1;
+    uint32_t CapSteps = 1;
 };
 
 } // namespace Vantorium::Render

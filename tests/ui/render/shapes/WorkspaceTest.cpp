@@ -103,3 +103,26 @@ TEST_F(WorkspaceTest, PathKitWritesOutlinesAsPaths)
         EXPECT_EQ(kit.Path.Vertices[kit.Path.Spans[39].Start].y, 39 + 1) << "the start cap, one half width off the line";
     }
 }
+
+// Text layers use the soft-edged stroker alone: its Clear has to give the shared arena back, or
+// every layer adds its pages to it.
+TEST_F(WorkspaceTest, SoftEdgedStrokerAloneReusesTheArena)
+{
+    TessellationWorkspace ws(GlobalHeap);
+    const ToleranceParams tol;
+    ws.StrokeAA.SetToleranceParams(tol);
+    SortStyle(ws.Sorter, nullptr);
+    uint64_t footprint[4] = {};
+    for (uint64_t& f : footprint) {
+        ws.StrokeAA.Clear();
+        ws.StrokeAA.SolidWidthLeft = ws.StrokeAA.SolidWidthRight = 1;
+        for (uint32_t p = 0; p < ws.Sorter.OutputPaths.GetSize(); ++p) {
+            ws.Sorter.FeedPath(p, ws.StrokeAA, tol);
+            ws.StrokeAA.FinalizePath(0, 0, false, false);
+        }
+        EXPECT_GT(CheckMesh(ws.StrokeAA), 0u);
+        f = ws.StrokeHeap.GetFootprint();
+    }
+    EXPECT_GT(footprint[0], 0u);
+    for (uint64_t f : footprint) EXPECT_EQ(f, footprint[0]);
+}
