@@ -102,6 +102,16 @@ protected:
         return file && !VM->IsExceptionPending();
     }
 
+    // What the program prints, or "#" and the number of the error it left pending (with the
+    // error's message after it when asked).
+    std::string RunForText(const AbcProgram& program, bool withMessage = false)
+    {
+        Output.Text.clear();
+        if (Run(program)) return Output.Text;
+        const std::string message = withMessage && VM->IsExceptionPending() ? ExceptionMessage() : "";
+        return "#" + std::to_string(PendingNumber()) + message;
+    }
+
     // The value of a name of the loaded scripts (a failure when none has it).
     ScriptValue Global(const char* name)
     {
@@ -2239,10 +2249,7 @@ TEST_F(ScriptInterpreterTest, EachInstructionLeavesItsResult)
     for (const auto& c : cases) {
         AbcProgram p;
         TraceScript(p, c.Value(p));
-        Output.Text.clear();
-        const bool ran = Run(p);
-        const int32_t error = PendingNumber();
-        const std::string got = ran ? Output.Text : "#" + std::to_string(error);
+        const std::string got = RunForText(p);
         const std::string expected = c.Expected[0] == '#' ? c.Expected : std::string(c.Expected) + "\n";
         EXPECT_EQ(got, expected) << c.Name;
     }
@@ -2701,11 +2708,7 @@ TEST_F(ScriptInterpreterTest, MethodAndTraitRecordsAsOtherCompilersWriteThem)
     for (const auto& c : cases) {
         AbcProgram p;
         c.Make(p);
-        Output.Text.clear();
-        const bool ran = Run(p);
-        const std::string message = VM->IsExceptionPending() ? ExceptionMessage() : "";
-        const int32_t error = PendingNumber();
-        const std::string got = ran ? Output.Text : "#" + std::to_string(error) + message;
+        const std::string got = RunForText(p, true);
         EXPECT_EQ(got, std::string(c.Expected) + "\n") << c.Name;
     }
 }
@@ -2752,9 +2755,7 @@ TEST_F(ScriptInterpreterTest, FindDefFindsTheScriptThatDefinesANameAndRunsItFirs
                                   .U8(op::ReturnVoid)),
                  abctest::Traits({abctest::SlotTrait(v, 1, 0)}));
         TraceScript(p, c.Read(p));
-        Output.Text.clear();
-        const bool ran = Run(p);
-        const std::string got = ran ? Output.Text : "#" + std::to_string(PendingNumber());
+        const std::string got = RunForText(p);
         EXPECT_EQ(got, c.Expected) << c.Name;
         VM->SetException(ScriptValue());
         VM->ClearExceptionPending();
@@ -2789,9 +2790,7 @@ TEST_F(ScriptInterpreterTest, AFrameHoldsThisTheParametersAndTheRestWhateverTheB
         const uint32_t f = p.Method({0}, code.U8(op::ReturnValue), c.Locals, c.Flags);
         TraceScript(p, W().U8(op::NewFunction).U30(f).U8(op::PushNull).U8(op::PushByte).U8(7).U8(op::PushByte).U8(8)
                            .U8(op::PushByte).U8(9).U8(op::Call).U30(3));
-        Output.Text.clear();
-        const bool ran = Run(p);
-        const std::string got = ran ? Output.Text : "#" + std::to_string(PendingNumber());
+        const std::string got = RunForText(p);
         EXPECT_EQ(got, c.Expected) << c.Name;
         VM->SetException(ScriptValue());
         VM->ClearExceptionPending();

@@ -34,6 +34,18 @@ uint32_t CheckMesh(const TessBase& g)
     return triangles;
 }
 
+// Strokes every sorted path with the soft-edged stroker, one pixel each side, from a clear start.
+void StrokeSoft(TessellationWorkspace& ws, const ToleranceParams& tol)
+{
+    ws.StrokeAA.Clear();
+    ws.StrokeAA.SolidWidthLeft = ws.StrokeAA.SolidWidthRight = 1;
+    for (uint32_t p = 0; p < ws.Sorter.OutputPaths.GetSize(); ++p) {
+        ws.Sorter.FeedPath(p, ws.StrokeAA, tol);
+        ws.StrokeAA.FinalizePath(0, 0, false, false);
+    }
+    EXPECT_GT(CheckMesh(ws.StrokeAA), 0u);
+}
+
 } // namespace
 
 using WorkspaceTest = KernelTest;
@@ -66,13 +78,7 @@ TEST_F(WorkspaceTest, GeneratorsTakeTurnsOnTheSharedArena)
             ws.Tess.Tessellate(false);
             EXPECT_GT(CheckMesh(ws.Tess), 0u);
 
-            ws.StrokeAA.Clear();
-            ws.StrokeAA.SolidWidthLeft = ws.StrokeAA.SolidWidthRight = 1;
-            for (uint32_t p = 0; p < ws.Sorter.OutputPaths.GetSize(); ++p) {
-                ws.Sorter.FeedPath(p, ws.StrokeAA, tol);
-                ws.StrokeAA.FinalizePath(0, 0, false, false);
-            }
-            EXPECT_GT(CheckMesh(ws.StrokeAA), 0u);
+            StrokeSoft(ws, tol);
 
             ws.Hairline.Clear();
             for (uint32_t p = 0; p < ws.Sorter.OutputPaths.GetSize(); ++p) {
@@ -114,13 +120,7 @@ TEST_F(WorkspaceTest, SoftEdgedStrokerAloneReusesTheArena)
     SortStyle(ws.Sorter, nullptr);
     uint64_t footprint[4] = {};
     for (uint64_t& f : footprint) {
-        ws.StrokeAA.Clear();
-        ws.StrokeAA.SolidWidthLeft = ws.StrokeAA.SolidWidthRight = 1;
-        for (uint32_t p = 0; p < ws.Sorter.OutputPaths.GetSize(); ++p) {
-            ws.Sorter.FeedPath(p, ws.StrokeAA, tol);
-            ws.StrokeAA.FinalizePath(0, 0, false, false);
-        }
-        EXPECT_GT(CheckMesh(ws.StrokeAA), 0u);
+        StrokeSoft(ws, tol);
         f = ws.StrokeHeap.GetFootprint();
     }
     EXPECT_GT(footprint[0], 0u);
