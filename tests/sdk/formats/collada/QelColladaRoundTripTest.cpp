@@ -289,16 +289,9 @@ public:
     static std::vector<std::string> RepeatedIds(xmlNode* element)
     {
         std::map<std::string, int> counts;
-        std::vector<xmlNode*> pending{element};
-        while (!pending.empty()) {
-            xmlNode* current = pending.back();
-            pending.pop_back();
-            for (xmlNode* child = current ? current->children : nullptr; child; child = child->next) {
-                if (child->type != XML_ELEMENT_NODE) continue;
-                if (xmlHasProp(child, reinterpret_cast<const xmlChar*>("id"))) ++counts[Attr(child, "id")];
-                pending.push_back(child);
-            }
-        }
+        ForEachElement(element, [&](xmlNode* current) {
+            if (xmlHasProp(current, reinterpret_cast<const xmlChar*>("id"))) ++counts[Attr(current, "id")];
+        });
         std::vector<std::string> repeated;
         for (const auto& [id, count] : counts)
             if (count > 1) repeated.push_back(id);
@@ -310,16 +303,11 @@ public:
     static std::vector<std::string> IdsNotNCNames(xmlNode* element)
     {
         std::vector<std::string> out;
-        std::vector<xmlNode*> pending{element};
-        while (!pending.empty()) {
-            xmlNode* current = pending.back();
-            pending.pop_back();
+        ForEachElement(element, [&](xmlNode* current) {
             const bool clip = std::string(reinterpret_cast<const char*>(current->name)) == "animation_clip";
             if (!clip && xmlHasProp(current, reinterpret_cast<const xmlChar*>("id")) && !IsNCName(Attr(current, "id")))
                 out.push_back(Attr(current, "id"));
-            for (xmlNode* child = current->children; child; child = child->next)
-                if (child->type == XML_ELEMENT_NODE) pending.push_back(child);
-        }
+        });
         return out;
     }
 
@@ -327,10 +315,7 @@ public:
     static std::vector<std::string> NodesOutOfOrder(xmlNode* element)
     {
         std::vector<std::string> out;
-        std::vector<xmlNode*> pending{element};
-        while (!pending.empty()) {
-            xmlNode* current = pending.back();
-            pending.pop_back();
+        ForEachElement(element, [&](xmlNode* current) {
             int last = 0;
             bool ordered = true;
             for (const std::string& name : ChildNames(current)) {
@@ -340,9 +325,7 @@ public:
             }
             if (!ordered && std::string(reinterpret_cast<const char*>(current->name)) == "node")
                 out.push_back(Attr(current, "name"));
-            for (xmlNode* child = current->children; child; child = child->next)
-                if (child->type == XML_ELEMENT_NODE) pending.push_back(child);
-        }
+        });
         return out;
     }
 

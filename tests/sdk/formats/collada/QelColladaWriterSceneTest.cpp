@@ -429,10 +429,7 @@ TEST_F(ColladaWriterSceneTest, IdsAreNCNamesWhileNamesComeBack)
     std::map<std::string, int> ids;
     std::vector<std::pair<std::string, std::string>> references; // (attribute, value)
     std::vector<std::string> joints, targets;
-    std::vector<xmlNode*> pending{xmlDocGetRootElement(document)};
-    while (!pending.empty()) {
-        xmlNode* element = pending.back();
-        pending.pop_back();
+    ForEachElement(xmlDocGetRootElement(document), [&](xmlNode* element) {
         const std::string name = reinterpret_cast<const char*>(element->name);
         for (const char* attribute : {"id", "sid", "symbol", "material", "url", "source", "target"}) {
             if (!xmlHasProp(element, reinterpret_cast<const xmlChar*>(attribute))) continue;
@@ -454,9 +451,7 @@ TEST_F(ColladaWriterSceneTest, IdsAreNCNamesWhileNamesComeBack)
                                                                                            : nullptr;
         std::istringstream text(words ? Text(element) : "");
         for (std::string word; words && text >> word;) words->push_back(word);
-        for (xmlNode* child = element->children; child; child = child->next)
-            if (child->type == XML_ELEMENT_NODE) pending.push_back(child);
-    }
+    });
     for (const auto& [id, count] : ids) {
         EXPECT_TRUE(IsNCName(id)) << "id=\"" << id << "\"";
         EXPECT_EQ(count, 1) << "id=\"" << id << "\"";

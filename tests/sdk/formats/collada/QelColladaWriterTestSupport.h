@@ -136,6 +136,19 @@ public:
             if (child->type == XML_ELEMENT_NODE) return child;
         return nullptr;
     }
+    // Visits the element and every element below it.
+    template <typename Visit> static void ForEachElement(xmlNode* element, Visit visit)
+    {
+        std::vector<xmlNode*> pending{element};
+        while (!pending.empty()) {
+            xmlNode* current = pending.back();
+            pending.pop_back();
+            if (!current) continue;
+            visit(current);
+            for (xmlNode* child = current->children; child; child = child->next)
+                if (child->type == XML_ELEMENT_NODE) pending.push_back(child);
+        }
+    }
     static std::string Text(xmlNode* element) { return QelColladaGetText(element).Buffer(); }
     static std::string Attr(xmlNode* element, const char* name) { return QelColladaGetAttribute(element, name).Buffer(); }
     // Whether the text is an NCName, as ids, sids and symbols must be (bytes beyond ASCII taken
