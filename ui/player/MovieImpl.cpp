@@ -953,7 +953,7 @@ InteractiveObject* TopMostIn(DisplayObjContainer* container, float x, float y, c
     }
     // The container's own drawing lies under its children: a point on it hits the container.
     const DrawingContext* drawing = container->PeekDrawingContext();
-    return drawing && drawing->HitTest(x, y) ? container : nullptr;
+    return drawing && drawing->HitTest(x, y, container->GetMovieImpl()->GetScriptRoot()) ? container : nullptr;
 }
 
 } // namespace
