@@ -279,8 +279,7 @@ Sprite* MovieImpl::CreateLevelMovie(MovieDefImpl* def, int level)
     if (!root) return nullptr;
     root->SetStateFlag(DOState_MovieClip | DOState_TimelinePlaced);
     root->SetInputFlag(IOFlag_RootTimeline);
-    if (pScriptRoot) pScriptRoot->OnObjectCreated(root.Get());
-    if (!SetLevelMovie(level, root.Get())) return nullptr;
+    if (!AdmitObject(root.Get(), sizeof(Sprite)) || !SetLevelMovie(level, root.Get())) return nullptr;
     return root.Get();
 }
 
