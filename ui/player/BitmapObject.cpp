@@ -44,7 +44,7 @@ void BitmapObject::Redraw()
 {
     if (!pDrawing) {
         // Without a render node yet the drawing still answers bounds and hits.
-        pDrawing = MakeDrawing(nullptr);
+        pDrawing = Ptr<DrawingContext>::Adopt(new DrawingContext(nullptr));
         if (!pDrawing) return;
     }
     pDrawing->Clear();
@@ -73,7 +73,7 @@ void BitmapObject::Redraw()
 Render::TreeNode* BitmapObject::CreateRenderNode(Render::ContextImpl* context)
 {
     // The drawing moves to one with a node of its own in this context.
-    Ptr<DrawingContext> drawing = MakeDrawing(context);
+    auto drawing = Ptr<DrawingContext>::Adopt(new DrawingContext(context));
     if (!drawing || !drawing->GetRenderNode()) return nullptr;
     pDrawing = drawing;
     Redraw();
@@ -84,7 +84,9 @@ Render::TreeNode* BitmapObject::CreateRenderNode(Render::ContextImpl* context)
 
 uint64_t BitmapObject::RenderNodeBytes() const
 {
-    return 0; // the node is its drawing's, which counts its own
+    // The node is its drawing's, counted when the object is admitted: the drawing is the one
+    // rectangle of the image and never grows.
+    return sizeof(DrawingContext) + ShapeNodeBytes();
 }
 
 Render::RectF BitmapObject::GetBounds(const Render::Matrix2x4& m) const

@@ -435,7 +435,7 @@ bool DisplayObjContainer::PointTestLocal(float x, float y, bool testShape) const
         const Render::RectF b = GetBounds(Render::Matrix2x4());
         return x >= b.x1 && x <= b.x2 && y >= b.y1 && y <= b.y2 && !b.IsEmpty();
     }
-    return GetTopMostChildAt(x, y) != nullptr || (pDrawing && pDrawing->HitTest(x, y));
+    return GetTopMostChildAt(x, y) != nullptr || (pDrawing && pDrawing->HitTest(x, y, pMovie->GetScriptRoot()));
 }
 
 void DisplayObjContainer::OnEventUnload()

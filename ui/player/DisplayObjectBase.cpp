@@ -97,10 +97,10 @@ bool DisplayObjectBase::ChargeNative(uint64_t bytes)
 
 Ptr<DrawingContext> DisplayObjectBase::MakeDrawing(Render::ContextImpl* context, MemoryHeap* heap)
 {
+    // Admitted before it is made, as its owner was.
+    if (!ChargeNative(sizeof(DrawingContext) + (context ? ShapeNodeBytes() : 0))) return nullptr;
     auto drawing = Ptr<DrawingContext>::Adopt(new DrawingContext(context, heap));
-    if (!drawing || !NativeCharge.GetAccount()) return drawing;
-    NativeCharge.Count(sizeof(DrawingContext) + (context ? ShapeNodeBytes() : 0));
-    drawing->SetAccount(NativeCharge.GetAccount());
+    if (drawing && NativeCharge.GetAccount()) drawing->SetAccount(NativeCharge.GetAccount());
     return drawing;
 }
 

@@ -256,7 +256,8 @@ public:
     static uint64_t ContainerNodeBytes();
     static uint64_t ShapeNodeBytes();
     // A drawing of this object in the context (null: none), its styles and commands in heap; it
-    // and what it builds for the render side count on the object's share of the budget.
+    // and what it builds for the render side count on the object's share of the budget. Null
+    // when the budget has no room for it.
     Ptr<DrawingContext> MakeDrawing(Render::ContextImpl* context, MemoryHeap* heap = nullptr);
 
     // Called once the object joined its parent's display list (a timeline shows its first frame).

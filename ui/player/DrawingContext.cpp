@@ -265,14 +265,8 @@ DrawingContext::Provider* DrawingContext::Build(ScriptRootHooks* budget) const
     p->Reinitialize(&s);
     if (!pAccount) return p;
     const uint64_t bytes = s.GetStorageBytes() + p->GetTableBytes();
-    if (!budget) {
-        // A hit test cannot fail: counted, and the script's next charge finds the budget spent.
-        p->Charge.Hold(pAccount.Get(), 0);
-        p->Charge.Count(bytes);
-        return p;
-    }
     HeldBytes* account = nullptr;
-    if (!budget->ChargeOutside(bytes, account)) {
+    if (!budget || !budget->ChargeOutside(bytes, account)) {
         p->Release();
         return nullptr;
     }
@@ -292,10 +286,10 @@ bool DrawingContext::UpdateRenderNode(ScriptRootHooks* budget)
     return true;
 }
 
-const Render::ShapeDataFloat* DrawingContext::GetShape() const
+const Render::ShapeDataFloat* DrawingContext::GetShape(ScriptRootHooks* budget) const
 {
     if (Changed || !pBuilt) {
-        Provider* built = Build();
+        Provider* built = Build(budget);
         if (!built) return pBuilt ? &pBuilt->Shape : nullptr;
         if (pBuilt) pBuilt->Release();
         pBuilt = built;
@@ -303,10 +297,10 @@ const Render::ShapeDataFloat* DrawingContext::GetShape() const
     return &pBuilt->Shape;
 }
 
-bool DrawingContext::HitTest(float x, float y) const
+bool DrawingContext::HitTest(float x, float y, ScriptRootHooks* budget) const
 {
     if (!AnyPoint || x < Bounds.x1 || x > Bounds.x2 || y < Bounds.y1 || y > Bounds.y2) return false;
-    const Render::ShapeDataFloat* shape = GetShape();
+    const Render::ShapeDataFloat* shape = GetShape(budget);
     if (!shape) return false;
     // A line hits where it is drawn, as a fill does: the strokes are tested as well.
     Render::PathKit kit(GlobalHeap);

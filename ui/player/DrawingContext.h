@@ -74,19 +74,20 @@ public:
     // width; all zero when nothing is. GetRectBounds leaves the strokes out.
     Render::RectF GetBounds() const { return Bounds; }
     Render::RectF GetRectBounds() const { return EdgeBounds; }
-    // Whether a fill or a line of the drawing covers the point.
-    bool HitTest(float x, float y) const;
+    // Whether a fill or a line of the drawing covers the point. A shape built for it counts
+    // against the budget as one built for the node does (no room: the last shape answers).
+    bool HitTest(float x, float y, ScriptRootHooks* budget = nullptr) const;
 
     // The node drawing this (null without a context). UpdateRenderNode hands pending changes to it.
     Render::TreeShape* GetRenderNode() const { return pNode; }
     // With a budget the shape built for the node counts against it first: false when it has no
     // room (the node keeps its last shape and the changes wait).
     bool UpdateRenderNode(ScriptRootHooks* budget = nullptr);
-    // The budget account of the drawing's owner: a shape built for a hit test is counted on it
-    // while it is kept.
+    // The budget account of the drawing's owner: a drawing with one builds a shape only when the
+    // budget given has room for it, and the shape is counted on it while it is kept.
     void SetAccount(HeldBytes* account) { pAccount = account; }
-    // The shape as last handed to the node (or built for a hit test).
-    const Render::ShapeDataFloat* GetShape() const;
+    // The shape as last handed to the node (or built for a hit test, under the budget).
+    const Render::ShapeDataFloat* GetShape(ScriptRootHooks* budget = nullptr) const;
 
 private:
     enum OpCode : uint8_t { Op_Path, Op_Move, Op_Line, Op_Quad, Op_EndPath };

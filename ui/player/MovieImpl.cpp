@@ -279,8 +279,7 @@ Sprite* MovieImpl::CreateLevelMovie(MovieDefImpl* def, int level)
     if (!root) return nullptr;
     root->SetStateFlag(DOState_MovieClip | DOState_TimelinePlaced);
     root->SetInputFlag(IOFlag_RootTimeline);
-    if (pScriptRoot) pScriptRoot->OnObjectCreated(root.Get());
-    if (!SetLevelMovie(level, root.Get())) return nullptr;
+    if (!AdmitObject(root.Get(), sizeof(Sprite)) || !SetLevelMovie(level, root.Get())) return nullptr;
     return root.Get();
 }
 
@@ -953,7 +952,7 @@ InteractiveObject* TopMostIn(DisplayObjContainer* container, float x, float y, c
     }
     // The container's own drawing lies under its children: a point on it hits the container.
     const DrawingContext* drawing = container->PeekDrawingContext();
-    return drawing && drawing->HitTest(x, y) ? container : nullptr;
+    return drawing && drawing->HitTest(x, y, container->GetMovieImpl()->GetScriptRoot()) ? container : nullptr;
 }
 
 } // namespace

@@ -87,7 +87,7 @@ bool ShapeObject::PointTestLocal(float x, float y, bool testShape) const
     // The drawing first, then the records.
     if (pDrawing && !pDrawing->IsEmpty()) {
         const Render::RectF b = pDrawing->GetBounds();
-        if (testShape ? pDrawing->HitTest(x, y) : (b.x1 <= x && x <= b.x2 && b.y1 <= y && y <= b.y2)) return true;
+        if (testShape ? pDrawing->HitTest(x, y, pMovie->GetScriptRoot()) : (b.x1 <= x && x <= b.x2 && b.y1 <= y && y <= b.y2)) return true;
     }
     return !DrawsByScript() && pDef->DefPointTestLocal(x, y, testShape, this);
 }

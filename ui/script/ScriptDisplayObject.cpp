@@ -332,7 +332,7 @@ bool ScriptDisplayObject::HitTestPoint(std::vector<DisplayObjectBase*>& found, f
             stack.pop_back();
             ScriptDisplayObject* peer = Of(done.Container);
             DrawingContext* drawing = done.Container->PeekDrawingContext();
-            if (found.size() == done.Before && peer && peer->AsSprite() && drawing && drawing->HitTest(done.X, done.Y))
+            if (found.size() == done.Before && peer && peer->AsSprite() && drawing && drawing->HitTest(done.X, done.Y, pRoot))
                 found.push_back(done.Container);
             continue;
         }

@@ -507,8 +507,7 @@ DisplayObjectBase* ScriptMovieRoot::CreateImageContent(MovieDefImpl* def, Displa
 {
     Ptr<BitmapObject> bitmap = Ptr<BitmapObject>::Adopt(
         new BitmapObject(pMovie, def, nullptr, BitmapObject::LoadedImageId, def->GetImageResource()));
-    if (!bitmap) return nullptr;
-    OnObjectCreated(bitmap.Get());
+    if (!bitmap || !pMovie->AdmitObject(bitmap.Get(), sizeof(BitmapObject))) return nullptr;
     ConstructLoadedContent(ScriptDisplayObject::Of(bitmap.Get()), info);
     AddLoaderChild(container, bitmap.Get());
     return bitmap.Get();
@@ -523,7 +522,7 @@ DisplayObjectBase* ScriptMovieRoot::CreateMovieContent(MovieDefImpl* def, Displa
     Ptr<Sprite> root = Ptr<Sprite>::Adopt(new Sprite(pMovie, def, nullptr, 0, def->GetTimeline()));
     if (!root) return nullptr;
     root->SetStateFlag(DOState_MovieClip | DOState_TimelinePlaced);
-    OnObjectCreated(root.Get());
+    if (!pMovie->AdmitObject(root.Get(), sizeof(Sprite))) return nullptr;
     ScriptDisplayObject* peer = ScriptDisplayObject::Of(root.Get());
     String className;
     if (peer && def->GetDataDef()->GetLoadData().GetSymbolClassName(0, &className) && className.GetSize())

@@ -257,3 +257,56 @@ TEST_F(DrawingTest, TheShapeBuiltForTheRenderSideCountsAgainstTheBudgetUntilItIs
     drawing = nullptr;
     EXPECT_EQ(budget.Account->Get(), 0u);
 }
+
+TEST_F(DrawingTest, AShapeBuiltForAHitTestIsAdmittedByTheBudgetBeforeItIsMade)
+{
+    // A square with 400 segments on one side hit tested at its middle, then moved away and tested where it
+    // was: a shape is built for a test only when the budget has room for it (without a budget
+    // a drawing on an account never builds one); else the shape last built answers, and not
+    // where the drawing has moved from.
+    struct Case {
+        const char* Name;
+        bool WithBudget;
+        uint64_t Room;
+        bool FirstHit;      // no shape built before
+        bool MovedHits;     // the square built at first, moved since
+    };
+    const Case cases[] = {
+        {"room", true, 1 << 20, true, true},
+        {"no room", true, 0, false, false},
+        {"no budget", false, 1 << 20, false, false},
+    };
+    for (const Case& c : cases) {
+        RoomBudget budget;
+        auto drawing = Ptr<DrawingContext>::Adopt(new DrawingContext(nullptr));
+        drawing->SetAccount(budget.Account.Get());
+        const auto square = [&](float at) {
+            drawing->Clear();
+            drawing->BeginSolidFill(0xFF00FF00);
+            drawing->MoveTo(at, 0);
+            for (int i = 1; i <= 400; ++i) drawing->LineTo(at + float(i) / 4, 0);
+            drawing->LineTo(at + 100, 100);
+            drawing->LineTo(at, 100);
+            drawing->EndFill();
+        };
+        square(0);
+        ScriptRootHooks* given = c.WithBudget ? &budget : nullptr;
+        budget.Room = c.Room;
+        EXPECT_EQ(drawing->HitTest(50, 50, given), c.FirstHit) << c.Name;
+        EXPECT_EQ(budget.Account->Get() > 0, c.FirstHit) << c.Name << ": charged only for a shape built";
+        const uint64_t charged = budget.Account->Get();
+
+        // The first shape built with room to spare, the square moves and the room goes.
+        budget.Room = 1 << 20;
+        ASSERT_TRUE(drawing->HitTest(50, 50, &budget)) << c.Name;
+        const uint64_t built = budget.Account->Get();
+        EXPECT_TRUE(charged == 0 || charged == built) << c.Name;
+        square(1000);
+        budget.Room = c.Room;
+        EXPECT_EQ(drawing->HitTest(1050, 50, given), c.MovedHits) << c.Name;
+        EXPECT_FALSE(drawing->HitTest(50, 50, given)) << c.Name;
+        EXPECT_EQ(budget.Account->Get(), built) << c.Name << ": the shape kept is the one counted";
+        drawing = nullptr;
+        EXPECT_EQ(budget.Account->Get(), 0u) << c.Name;
+    }
+}

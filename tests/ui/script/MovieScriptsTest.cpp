@@ -757,3 +757,30 @@ TEST_F(MovieScripts, DisplayObjectsCountAgainstTheMovieMemoryBudget)
     EXPECT_GT(held, Budget / 2) << "the objects' own memory is what filled the budget";
     Movie = nullptr; // before its render thread
 }
+
+TEST_F(MovieScripts, ADrawingAndAShapeBuiltForAHitTestAreAdmittedByTheBudgetBeforeTheyAreMade)
+{
+    // Under a budget of 8 MB a compiled program (data/DrawingsPastTheBudget.as) fills the budget
+    // with shapes, then with sprites, and asks each for its graphics: a drawing the budget has no
+    // room for is MemoryError 1000, not one counted past the budget. A drawn shape changed since
+    // is then hit tested (hitTestPoint, getObjectsUnderPoint): the shape built to test it has no
+    // room either, until the other objects are let go.
+    constexpr uint64_t Budget = 8 << 20;
+    std::ifstream in(std::string(ORV_TEST_DATA_DIR) + "/DrawingsPastTheBudget.swf", std::ios::binary);
+    const Bytes swf{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(swf.empty());
+    Render::CpuRenderQueue queue;
+    ASSERT_NO_FATAL_FAILURE(PlayUnderBudget(swf, Budget, &queue));
+    const std::vector<std::string> round = {
+        "objects stopped by 1000 MemoryError\n",  "graphics stopped by 1000 MemoryError\n",
+        "hit test stopped by 1000 MemoryError\n", "under the point stopped by 1000 MemoryError\n",
+        "hit test once let go hit\n",
+    };
+    std::vector<std::string> expected = round;
+    expected.insert(expected.end(), round.begin(), round.end());
+    EXPECT_EQ(Traces(), expected) << Log->All();
+    EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 0u) << Log->All();
+    MovieHeapContext* heap = Root()->GetMovieHeapContext();
+    EXPECT_LE(heap->GetHeap()->GetFootprint() + heap->GetLimitHandler().GetOutside()->Get(), Budget);
+    Movie = nullptr; // before its render thread
+}

@@ -386,6 +386,34 @@ TEST_F(ScriptLoads, LoadedBytesAreCopiedWhenQueued)
     EXPECT_EQ(gEvents, std::vector<std::string>{"ioError Error reading "});
 }
 
+TEST_F(ScriptLoads, TheRootsOfTheMovieAndOfWhatItLoadsCountAgainstItsMemoryBudget)
+{
+    // The main timeline, the root of a loaded movie and the bitmap of a loaded image are admitted
+    // as the objects a script makes are: each one's own bytes and its render node's count on the
+    // budget's outside account, beside its script peer.
+    struct Case {
+        const char* Url;
+        bool SecondTarget;
+        uint64_t AtLeast;
+    };
+    const Case cases[] = {
+        {"child.swf", false, sizeof(Sprite) + DisplayObjectBase::ContainerNodeBytes()},
+        {"simg://pic", true, sizeof(BitmapObject) + DisplayObjectBase::ShapeNodeBytes()},
+    };
+    Opener->Files["child.swf"] = ChildMovie();
+    Begin();
+    const HeldBytes* outside = Root()->GetMovieHeapContext()->GetLimitHandler().GetOutside();
+    ASSERT_NE(outside, nullptr);
+    EXPECT_GE(outside->Get(), sizeof(Sprite) + DisplayObjectBase::ContainerNodeBytes()) << "the main timeline";
+    for (const Case& c : cases) {
+        const uint64_t before = outside->Get();
+        Load(c.Url, c.SecondTarget ? Target2() : Target());
+        Frame();
+        ASSERT_EQ(Children(c.SecondTarget ? Holder2.Get() : Holder.Get()), 1u) << c.Url;
+        EXPECT_GE(outside->Get() - before, c.AtLeast) << c.Url;
+    }
+}
+
 TEST_F(ScriptLoads, EachLoadCountsItsDefinitionAndUnloadsReleaseIt)
 {
     Opener->Files["child.swf"] = ChildMovie();

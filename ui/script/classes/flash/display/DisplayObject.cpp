@@ -686,6 +686,15 @@ void HitTestObject(ORV_EVENT_THUNK_ARGS)
     result.SetBool(sa.y2 >= sb.y1 && sb.y2 >= sa.y1 && sb.x2 >= sa.x1 && sa.x2 >= sb.x1);
 }
 
+// Raises MemoryError 1000 as it goes when the budget refused something meanwhile.
+struct RaiseRefusal {
+    explicit RaiseRefusal(ScriptVM& vm) : Watch(vm) {}
+    ~RaiseRefusal() { Watch.ThrowIfRefused(); }
+    RaiseRefusal(const RaiseRefusal&) = delete;
+    RaiseRefusal& operator=(const RaiseRefusal&) = delete;
+    BudgetWatch Watch;
+};
+
 void HitTestPoint(ORV_EVENT_THUNK_ARGS)
 {
     double x = 0, y = 0;
@@ -693,6 +702,8 @@ void HitTestPoint(ORV_EVENT_THUNK_ARGS)
     const bool exact = argc > 2 && argv[2].ToBoolean();
     ORV_DO_THIS;
     result.SetBool(false);
+    // The shape of a drawing is built to be tested, under the memory budget.
+    const RaiseRefusal refusal(vm);
     const Render::RectF local = LocalShownBounds(vm, d, true);
     if (Degenerate(local)) return;
     const float px = float(x) * 20.0f, py = float(y) * 20.0f;

@@ -5,6 +5,7 @@
 #include "ui/player/DrawingContext.h"
 #include "ui/player/MovieImpl.h"
 #include "ui/player/Sprite.h"
+#include "ui/script/BudgetWatch.h"
 #include "ui/script/ScriptContainer.h"
 #include "ui/script/ScriptMovieRoot.h"
 #include "ui/script/classes/Array.h"
@@ -52,7 +53,7 @@ void CollectObjectsUnderPoint(const DisplayObjContainer& container, float x, flo
             stack.pop_back();
             // A sprite whose children gave nothing counts by its own drawing.
             if ((!stack.empty() || countOwnDrawing) && out.size() == done.HitsBefore)
-                if (DrawingContext* drawing = done.Container->PeekDrawingContext(); drawing && drawing->HitTest(done.X, done.Y))
+                if (DrawingContext* drawing = done.Container->PeekDrawingContext(); drawing && drawing->HitTest(done.X, done.Y, done.Container->GetMovieImpl()->GetScriptRoot()))
                     out.insert(out.begin(), const_cast<DisplayObjContainer*>(done.Container));
             continue;
         }
@@ -367,6 +368,8 @@ void GetObjectsUnderPoint(ORV_EVENT_THUNK_ARGS)
     inverse.SetInverse(world);
     float x = 0, y = 0;
     inverse.TransformPoint(float(point->X * 20.0), float(point->Y * 20.0), &x, &y);
+    // A drawing's shape built to test it may find no room in the memory budget.
+    const BudgetWatch watch(vm);
     std::vector<DisplayObjectBase*> hits;
     CollectObjectsUnderPoint(*c, x, y, hits);
     // The stage's bottom child, the main timeline, is kept outside its list.
@@ -377,6 +380,7 @@ void GetObjectsUnderPoint(ORV_EVENT_THUNK_ARGS)
         CollectObjectsUnderPoint(*timeline, tx, ty, below, true);
         hits.insert(hits.begin(), below.begin(), below.end());
     }
+    if (watch.ThrowIfRefused()) return;
     std::vector<Ptr<DisplayObjectBase>> held(hits.begin(), hits.end());
     ScriptObject* made = vm.MakeArray();
     if (!made) return;

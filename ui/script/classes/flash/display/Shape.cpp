@@ -2,6 +2,7 @@
 
 #include "ui/player/MovieDataDef.h"
 #include "ui/player/ShapeObject.h"
+#include "ui/script/BudgetWatch.h"
 #include "ui/script/classes/flash/display/Graphics.h"
 #include "ui/script/classes/flash/events/EventSupport.h"
 
@@ -28,15 +29,20 @@ DisplayObjectBase* Shape::CreateStageObject()
 namespace ShapeMembers {
 
 // One Graphics per shape, drawing into the shape's drawing context (over the records of a shape the
-// timeline placed); a failed construction is tried again on the next read.
+// timeline placed); a failed construction is tried again on the next read, and a drawing the
+// memory budget has no room for is a MemoryError.
 void GraphicsGet(ORV_EVENT_THUNK_ARGS)
 {
     instance::Shape* self = NativeThis<instance::Shape>(vm, thisValue);
     if (!self) return;
     DisplayObjectBase* d = self->CreateStageObject();
     auto* shape = d && d->GetObjectType() == DisplayObjectBase::Type_Shape ? static_cast<ShapeObject*>(d) : nullptr;
+    const BudgetWatch watch(vm);
     DrawingContext* drawing = shape ? shape->GetDrawingContext() : nullptr;
-    if (!drawing) return result.SetNull();
+    if (!drawing) {
+        watch.ThrowIfRefused();
+        return result.SetNull();
+    }
     if (!self->Graphics) {
         ScriptPtr<ScriptObject> made;
         auto* graphics = vm.ConstructBuiltinObject(made, GraphicsClass::QualifiedName, 0, nullptr)

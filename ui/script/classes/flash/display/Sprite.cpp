@@ -3,6 +3,7 @@
 #include "ui/player/MovieDataDef.h"
 #include "ui/player/MovieImpl.h"
 #include "ui/player/Sprite.h"
+#include "ui/script/BudgetWatch.h"
 #include "ui/script/ScriptSprite.h"
 #include "ui/script/classes/flash/display/Graphics.h"
 #include "ui/script/classes/flash/geom/Rectangle.h"
@@ -101,7 +102,7 @@ void DropTargetGet(ORV_EVENT_THUNK_ARGS)
 }
 
 // One Graphics per sprite, drawing into the sprite's drawing context; a failed construction is
-// tried again on the next read.
+// tried again on the next read, and a drawing the memory budget has no room for is a MemoryError.
 void GraphicsGet(ORV_EVENT_THUNK_ARGS)
 {
     Sprite* self = NativeThis<Sprite>(vm, thisValue);
@@ -110,11 +111,17 @@ void GraphicsGet(ORV_EVENT_THUNK_ARGS)
     Wqo::Sprite* sprite = self->GetSprite();
     if (!sprite) return result.SetNull();
     if (!self->Graphics) {
+        const BudgetWatch watch(vm);
+        DrawingContext* drawing = sprite->GetDrawingContext();
+        if (!drawing) {
+            watch.ThrowIfRefused();
+            return result.SetNull();
+        }
         ScriptPtr<ScriptObject> made;
         auto* graphics = vm.ConstructBuiltinObject(made, GraphicsClass::QualifiedName, 0, nullptr)
                              ? dynamic_cast<instance::Graphics*>(made.Get())
                              : nullptr;
-        if (!graphics || !graphics->Bind(sprite, sprite->GetDrawingContext())) return result.SetNull();
+        if (!graphics || !graphics->Bind(sprite, drawing)) return result.SetNull();
         self->Graphics.SetPtr(graphics);
     }
     result = ScriptValue(self->Graphics.Get());
