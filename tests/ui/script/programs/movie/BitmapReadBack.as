@@ -50,7 +50,7 @@ public class BitmapReadBack extends Sprite {
         attempt("disposed read", function ():String { return hex(gone.getPixel32(0, 0)); });
         attempt("disposed fill", function ():* { gone.fillRect(new Rectangle(0, 0, 1, 1), 0); });
 
-        // An opaque image keeps the alpha setPixel32 gives it; setPixel keeps the pixel's alpha.
+        // An opaque image has alpha FF whatever setPixel32 gives it; setPixel keeps the pixel's alpha.
         var opaque:BitmapData = new BitmapData(2, 1, false, 0x00FF0000);
         opaque.setPixel32(0, 0, 0x80FF8040);
         opaque.setPixel(1, 0, 0x123456);

@@ -285,14 +285,14 @@ void Unlock(ORV_EVENT_THUNK_ARGS)
     ORV_BD_THIS;
     ReportNotImplemented(vm, "BitmapData::unlock");
 }
-// A clone is a copy: besides the size and fill it takes this image's pixels (without an image,
-// as with no drawing context, there are none to take). A copy whose own image cannot be made
-// while this one's can (the movie's memory budget refuses it) raises 2015.
+// A clone is a copy: besides the size and fill it takes this image's pixels, so an image that
+// cannot be made (a disposed one) raises 2015, as does a copy whose own image cannot be made
+// while this one's can (the movie's memory budget refuses it).
 void Clone(ORV_EVENT_THUNK_ARGS)
 {
     ORV_BD_THIS;
-    BitmapData* copy = MakeLike(vm, bd, result);
-    DrawableImage* source = copy ? bd->GetDrawableImage() : nullptr;
+    DrawableImage* source = ImageOf(vm, bd);
+    BitmapData* copy = source ? MakeLike(vm, bd, result) : nullptr;
     DrawableImage* image = source ? ImageOf(vm, copy) : nullptr;
     if (!image) return;
     const DIPoint origin{};
