@@ -98,7 +98,7 @@ public class BitmapReadBack extends Sprite {
         overlap.copyPixels(overlap, new Rectangle(0, 0, 3, 1), new Point(1, 0));
         trace("copy onto itself", pixels(overlap));
 
-        // threshold with every operation, with and without copying the source; no count is returned.
+        // threshold with every operation, with and without copying the source; it returns how many passed.
         var levels:BitmapData = image(4, 1, [0x10203040, 0x80808080, 0xFF000000, 0x00FFFFFF]);
         var out:BitmapData = new BitmapData(4, 1, true, 0);
         for each (var op:String in ["<", "<=", ">", ">=", "==", "!="]) {

@@ -529,8 +529,8 @@ void Threshold(ORV_EVENT_THUNK_ARGS)
     const bool copySource = argc > 7 ? argv[7].ToBoolean() : true;
     DrawableImage *image = nullptr, *source = nullptr;
     if (!Images(vm, bd, a.Source, image, source)) return;
-    image->SubmitThreshold(source, PixelRect(*a.Rect), PixelPoint(*a.Point), operation, threshold, color, mask,
-                           copySource);
+    result.SetUInt32(image->SubmitThreshold(source, PixelRect(*a.Rect), PixelPoint(*a.Point), operation, threshold,
+                                            color, mask, copySource));
     Worked(vm, image);
 }
 
