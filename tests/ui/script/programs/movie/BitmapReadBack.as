@@ -62,7 +62,8 @@ public class BitmapReadBack extends Sprite {
         trace("transparent", pixels(clear), clear.getPixel(-1, 0), clear.getPixel32(3, 0));
 
         // getPixels writes each pixel as writeUnsignedInt does: the cursor ends after the last one, so
-        // the bytes are rewound before they are read back; setPixels reads from the cursor on.
+        // the bytes are rewound before they are read back; setPixels reads from the cursor on and fails
+        // (EOFError) when the bytes run out.
         var src:BitmapData = image(2, 2, [0xFFAABBCC, 0xFF010203, 0x80808080, 0x00000001]);
         var bytes:ByteArray = src.getPixels(src.rect);
         trace("getPixels", bytes.length, bytes.position, bytes.bytesAvailable);
@@ -71,7 +72,7 @@ public class BitmapReadBack extends Sprite {
         bytes.writeUnsignedInt(0xDEADBEEF);
         trace("appended", bytes.length);
         var into:BitmapData = new BitmapData(2, 2, true, 0xFF0000FF);
-        into.setPixels(into.rect, bytes);
+        attempt("setPixels at the end", function ():* { into.setPixels(into.rect, bytes); });
         trace("setPixels at the end", pixels(into), bytes.position);
         bytes.position = 4;
         into.setPixels(into.rect, bytes);

@@ -695,6 +695,12 @@ uint64_t PixelCount(const DIRect& r)
     if (r.x2 <= r.x1 || r.y2 <= r.y1) return 0;
     return uint64_t(int64_t(r.x2) - r.x1) * uint64_t(int64_t(r.y2) - r.y1);
 }
+// The pixel count of the part of a rectangle inside the image.
+uint64_t PixelCountInside(const DIRect& r, const DrawableImage* image)
+{
+    return PixelCount({std::max(r.x1, 0), std::max(r.y1, 0), int32_t(std::min<int64_t>(r.x2, image->Width)),
+                       int32_t(std::min<int64_t>(r.y2, image->Height))});
+}
 
 void GetPixels(ORV_EVENT_THUNK_ARGS)
 {
@@ -743,6 +749,9 @@ void GetVector(ORV_EVENT_THUNK_ARGS)
     result = ScriptValue(made.Get());
 }
 
+// The number setVector fails with when the vector runs out before the rectangle is full.
+constexpr int32_t VectorTooShort = 1506;
+
 void SetPixels(ORV_EVENT_THUNK_ARGS)
 {
     instance::Rectangle* rect = nullptr;
@@ -752,9 +761,13 @@ void SetPixels(ORV_EVENT_THUNK_ARGS)
     if (!rect || !bytes) return RaiseArgumentError(vm, 2007);
     DrawableImage* image = ImageOf(vm, bd);
     if (!image) return;
+    const DIRect r = PixelRect(*rect);
     BytesReader reader(*bytes);
-    image->SubmitSetPixels(PixelRect(*rect), &reader);
+    const bool tooShort = reader.GetTotal() < PixelCountInside(r, image);
+    image->SubmitSetPixels(r, &reader);
     Worked(vm, image);
+    // Short data sets the pixels it has, then fails as reading past the end of the bytes fails.
+    if (tooShort && !vm.IsExceptionPending()) bytes->ThrowEOF();
 }
 
 void SetVector(ORV_EVENT_THUNK_ARGS)
@@ -771,9 +784,12 @@ void SetVector(ORV_EVENT_THUNK_ARGS)
     if (!rect || !vector) return RaiseArgumentError(vm, 2007);
     DrawableImage* image = ImageOf(vm, bd);
     if (!image) return;
+    const DIRect r = PixelRect(*rect);
     VectorReader reader(vector->GetStorage());
-    image->SubmitSetPixels(PixelRect(*rect), &reader);
+    const bool tooShort = reader.GetTotal() < PixelCountInside(r, image);
+    image->SubmitSetPixels(r, &reader);
     Worked(vm, image);
+    if (tooShort && !vm.IsExceptionPending()) vm.ThrowRangeError(ScriptError(VectorTooShort, vm));
 }
 
 void Compare(ORV_EVENT_THUNK_ARGS)

@@ -222,13 +222,23 @@ TEST_F(BitmapDataTest, PixelsRoundTripThroughBytesAndVectors)
     Call(viaVector, "setVector", {Rect(0, 0, 3, 2), vector});
     EXPECT_EQ(Pixels(viaVector, 3, 2), expected);
 
-    // Data that ends early fills what it has.
+    // Data that ends early fills what it has, then fails; data that covers the part of the
+    // rectangle inside the image is enough.
     ScriptObject* partial = NewBitmapData(3, 2, true, 0);
     Bytes(bytes)->SetLength(8);
     Bytes(bytes)->SetPosition(0);
     Call(partial, "setPixels", {Rect(0, 0, 3, 2), bytes});
-    EXPECT_EQ(PendingError(), "");
+    EXPECT_EQ(PendingError(), "EOFError 2030");
     EXPECT_EQ(Pixels(partial, 3, 2), (std::vector<uint32_t>{expected[0], expected[1], 0, 0, 0, 0}));
+    Bytes(bytes)->SetPosition(0);
+    Call(partial, "setPixels", {Rect(1, 1, 5, 5), bytes});
+    EXPECT_EQ(PendingError(), "");
+    EXPECT_EQ(Pixels(partial, 3, 2), (std::vector<uint32_t>{expected[0], expected[1], 0, 0, expected[0], expected[1]}));
+
+    ScriptObject* fromShort = NewBitmapData(3, 2, true, 0);
+    Call(fromShort, "setVector", {Rect(0, 0, 3, 2), Call(from, "getVector", {Rect(0, 0, 2, 1)})});
+    EXPECT_EQ(PendingError(), "RangeError 1506");
+    EXPECT_EQ(Pixels(fromShort, 3, 2), (std::vector<uint32_t>{expected[0], expected[1], 0, 0, 0, 0}));
 }
 
 TEST_F(BitmapDataTest, FillsCopiesAndTransforms)
