@@ -526,7 +526,8 @@ void Threshold(ORV_EVENT_THUNK_ARGS)
     if (operation == 6) return RaiseArgumentError(vm, 1508);
     uint32_t threshold = 0, color = 0, mask = 0xFFFFFFFFu;
     if (!UInt(argc, argv, 4, threshold) || !UInt(argc, argv, 5, color) || !UInt(argc, argv, 6, mask)) return;
-    const bool copySource = argc > 7 ? argv[7].ToBoolean() : true;
+    // Without copySource the pixels that fail keep the target's.
+    const bool copySource = argc > 7 && argv[7].ToBoolean();
     DrawableImage *image = nullptr, *source = nullptr;
     if (!Images(vm, bd, a.Source, image, source)) return;
     result.SetUInt32(image->SubmitThreshold(source, PixelRect(*a.Rect), PixelPoint(*a.Point), operation, threshold,
@@ -807,6 +808,11 @@ void Compare(ORV_EVENT_THUNK_ARGS)
     if (!Images(vm, bd, other, image, otherImage) || !(target = ImageOf(vm, diff))) return;
     target->SubmitCompare(image, otherImage);
     Worked(vm, target);
+    // A difference pixel has colour 0 only where the pixels are equal (an alpha difference alone
+    // is white); images equal throughout give 0 instead of an image.
+    DIRect differing;
+    target->SubmitGetColorBoundsRect(&differing, 0x00FFFFFFu, 0, false);
+    if (PixelCount(differing) == 0) return result.SetInt32(0);
     result = made;
 }
 

@@ -273,9 +273,15 @@ TEST_F(BitmapDataTest, CompareCloneHitTestAndHistogram)
     } sizes[] = {{5, 4, "-3"}, {4, 5, "-4"}};
     ScriptObject* four = NewBitmapData(4, 4);
     for (const auto& s : sizes) EXPECT_EQ(Show(Call(four, "compare", {ScriptValue(NewBitmapData(s.W, s.H))})), s.Result);
-    const ScriptValue same = Call(four, "compare", {ScriptValue(NewBitmapData(4, 4))});
-    ASSERT_TRUE(same.IsObjectKind() && same.GetObject());
-    EXPECT_EQ(Show(Get(static_cast<ScriptObject*>(same.GetObject()), "width")), "4");
+    // Equal images, transparent or opaque, give 0; one pixel apart, an image of differences.
+    EXPECT_EQ(Show(Call(four, "compare", {ScriptValue(NewBitmapData(4, 4))})), "0");
+    ScriptObject* opaque = NewBitmapData(2, 1, false, double(0x80102030));
+    EXPECT_EQ(Show(Call(opaque, "compare", {ScriptValue(NewBitmapData(2, 1, false, double(0x102030)))})), "0");
+    ScriptObject* other = NewBitmapData(4, 4);
+    Call(other, "setPixel32", {Int(3), Int(3), UInt(0xFFFFFFFEu)});
+    const ScriptValue differs = Call(four, "compare", {ScriptValue(other)});
+    ASSERT_TRUE(differs.IsObjectKind() && differs.GetObject());
+    EXPECT_EQ(Show(Get(static_cast<ScriptObject*>(differs.GetObject()), "width")), "4");
 
     ScriptObject* drawn = NewBitmapData(2, 3, true, double(0x44332211));
     Call(drawn, "setPixel32", {Int(0), Int(0), UInt(0xFFFFFFFFu)});
