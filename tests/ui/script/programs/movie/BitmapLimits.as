@@ -4,7 +4,7 @@ import flash.display.Sprite;
 import flash.geom.Point;
 import flash.geom.Rectangle;
 
-// Sizes an image cannot have, and a disposed image, fail as they are used; an opaque image has alpha
+// Sizes an image cannot have fail as the image is made, a disposed image as it is used; an opaque image has alpha
 // FF whatever it is given; reads and writes outside the image; pixels read back as they were set.
 public class BitmapLimits extends Sprite {
     private static function hex(v:uint):String {
@@ -21,10 +21,15 @@ public class BitmapLimits extends Sprite {
     }
 
     public function BitmapLimits() {
-        // Sizes an image cannot have fail by the first use at the latest.
+        // Sizes an image cannot have are refused as it is made.
         var sizes:Array = [[0, 0], [0, 5], [5, 0], [-1, 5], [5, -1], [100000, 100000], [NaN, 2], [1, 1], ["3", "4"]];
         for each (var size:Array in sizes)
             attempt("make " + size.join("x"), function ():String {
+                new BitmapData(size[0], size[1]);
+                return "made";
+            });
+        for each (size in sizes.slice(-2))
+            attempt("use " + size.join("x"), function ():String {
                 var made:BitmapData = new BitmapData(size[0], size[1]);
                 return made.width + "x" + made.height + " " + hex(made.getPixel32(0, 0));
             });

@@ -37,13 +37,13 @@ public class BitmapReadBack extends Sprite {
     }
 
     public function BitmapReadBack() {
-        // The constructor takes any size; an image that cannot be made fails at its first use.
+        // A size no image can be made in is refused by the constructor.
         var sizes:Array = [[0, 0], [0, 5], [-1, 5], [5, -1], [8191, 1], [8192, 1], [100000, 100000], [NaN, 2], ["3", "4"]];
-        for each (var size:Array in sizes) {
-            var sized:BitmapData = new BitmapData(size[0], size[1]);
-            attempt("size " + size.join("x") + " " + sized.width + "x" + sized.height,
-                    function ():String { return hex(sized.getPixel32(0, 0)); });
-        }
+        for each (var size:Array in sizes)
+            attempt("size " + size.join("x"), function ():String {
+                var sized:BitmapData = new BitmapData(size[0], size[1]);
+                return sized.width + "x" + sized.height + " " + hex(sized.getPixel32(0, 0));
+            });
         var gone:BitmapData = new BitmapData(3, 2, true, 0xFF112233);
         gone.dispose();
         trace("disposed", gone.width, gone.height);

@@ -59,6 +59,8 @@ void BitmapData::InitInstance(unsigned argc, const ScriptValue* argv)
     Width = w;
     if (!argv[1].ToInt32(h)) return;
     Height = h;
+    // A library image brings its own size; a blank image is refused as it is asked for.
+    if (!pSource && !SizeAllowed(w, h)) return RaiseArgumentError(vm, 2015);
     Transparent = argc > 2 ? argv[2].ToBoolean() : true;
     uint32_t fill = 0xFFFFFFFFu;
     if (argc > 3 && !argv[3].ToUInt32(fill)) return;
@@ -80,9 +82,7 @@ Render::DrawableImage* BitmapData::GetDrawableImage()
     if (!context) return nullptr;
     Render::TextureManager* textures = context->GetInterfaces().pTextureManager;
     Render::Image* from = pSource ? pSource->GetImage() : nullptr;
-    if (!from && (!textures || Width <= 0 || Height <= 0 || Width > MaxSide || Height > MaxSide ||
-                  int64_t(Width) * Height > MaxPixels))
-        return nullptr;
+    if (!from && (!textures || !SizeAllowed(Width, Height))) return nullptr;
     const Render::ImageSize size = from ? from->GetDimensions() : Render::ImageSize{uint32_t(Width), uint32_t(Height)};
     // The pixels count against the movie's memory budget before they exist.
     ScriptVM* vm = GetCollector()->GetVM();

@@ -63,8 +63,8 @@ TEST_F(BitmapDataTest, SizesOutsideTheImageBoundsMakeNoImage)
     };
     for (const auto& c : cases) {
         ScriptObject* bd = NewBitmapData(c.W, c.H);
-        ASSERT_NE(bd, nullptr);
-        Call(bd, "getPixel32", {Int(0), Int(0)});
+        if (bd) Call(bd, "getPixel32", {Int(0), Int(0)});
+        EXPECT_EQ(bd != nullptr, c.Made) << c.W << " x " << c.H << ": refused as it is made";
         EXPECT_EQ(PendingError(), c.Made ? "" : "ArgumentError 2015") << c.W << " x " << c.H;
     }
 }
@@ -410,7 +410,9 @@ TEST_F(BitmapDataTest, GraphicsFillsWithTheBitmapsImage)
     }
     const size_t fills = drawing->GetFillStyleCount();
     Call(g, "beginBitmapFill", {Null()});
-    Call(g, "beginBitmapFill", {ScriptValue(NewBitmapData(0, 0))});
+    ScriptObject* disposed = NewBitmapData(2, 2);
+    Call(disposed, "dispose");
+    Call(g, "beginBitmapFill", {ScriptValue(disposed)});
     EXPECT_EQ(PendingError(), "");
     EXPECT_EQ(drawing->GetFillStyleCount(), fills) << "no bitmap or no image: nothing";
     Call(g, "beginBitmapFill", {ScriptValue(m)});
