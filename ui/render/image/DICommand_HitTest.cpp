@@ -40,13 +40,14 @@ void DICommand_HitTest::ExecuteCPU(const DICommandContext& context, ImageData& d
     DIPixelCursor first(context, dest);
     const int64_t w = first.Width, h = first.Height, fx = FirstPoint.x, fy = FirstPoint.y;
     bool hit = false;
+    // Only where the rectangle, or the second image, overlaps the tested image: either may be
+    // larger than it and start before it.
     if (!Other) {
-        const int64_t rw = std::min<int64_t>(w, int64_t(Rect.x2) - Rect.x1);
-        const int64_t rh = std::min<int64_t>(h, int64_t(Rect.y2) - Rect.y1);
         const int64_t ty = int64_t(Rect.y1) - fy, tx = int64_t(Rect.x1) - fx;
-        for (int64_t y = std::max<int64_t>(ty, 0); !hit && y < ty + rh && y < h; ++y) {
+        const int64_t by = int64_t(Rect.y2) - fy, bx = int64_t(Rect.x2) - fx;
+        for (int64_t y = std::max<int64_t>(ty, 0); !hit && y < by && y < h; ++y) {
             first.SetRow(uint32_t(y));
-            for (int64_t x = std::max<int64_t>(tx, 0); x < tx + rw && x < w; ++x)
+            for (int64_t x = std::max<int64_t>(tx, 0); x < bx && x < w; ++x)
                 if ((first.Get(uint32_t(x)) >> 24) >= FirstAlphaThreshold) {
                     hit = true;
                     break;
@@ -56,13 +57,10 @@ void DICommand_HitTest::ExecuteCPU(const DICommandContext& context, ImageData& d
         DIPixelCursor second(context, *sources[0]);
         const int64_t ow = second.Width, oh = second.Height;
         const int64_t dx = int64_t(SecondPoint.x) - fx, dy = int64_t(SecondPoint.y) - fy;
-        const int64_t cw = std::min(w, ow), ch = std::min(h, oh);
-        for (int64_t y = std::max<int64_t>(dy, 0); !hit && y < dy + ch && y < h; ++y) {
-            if (y - dy < 0 || y - dy >= oh) continue;
+        for (int64_t y = std::max<int64_t>(dy, 0); !hit && y < dy + oh && y < h; ++y) {
             first.SetRow(uint32_t(y));
             second.SetRow(uint32_t(y - dy));
-            for (int64_t x = std::max<int64_t>(dx, 0); x < dx + cw && x < w; ++x) {
-                if (x - dx < 0 || x - dx >= ow) continue;
+            for (int64_t x = std::max<int64_t>(dx, 0); x < dx + ow && x < w; ++x) {
                 if ((first.Get(uint32_t(x)) >> 24) >= FirstAlphaThreshold &&
                     (second.Get(uint32_t(x - dx)) >> 24) >= SecondAlphaThreshold) {
                     hit = true;

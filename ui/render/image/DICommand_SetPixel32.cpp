@@ -1,6 +1,7 @@
 #include "ui/render/image/DICommand_SetPixel32.h"
 
 #include "ui/render/image/DIPixelCursor.h"
+#include "ui/render/image/DrawableImage.h"
 
 namespace Vantorium::Render {
 
@@ -11,6 +12,8 @@ void DICommand_SetPixel32::ExecuteCPU(const DICommandContext& context, ImageData
     d.SetRow(uint32_t(Y));
     uint32_t color = Color;
     if (!UseColorAlpha) color = (color & 0x00FFFFFFu) | (d.Get(uint32_t(X)) & 0xFF000000u);
+    // An opaque image has no alpha to keep.
+    if (pImage && !pImage->IsTransparent()) color |= 0xFF000000u;
     d.Set(uint32_t(X), color);
 }
 

@@ -1,6 +1,7 @@
 // DICommand_Threshold: tests each pixel of a source rectangle, masked, against a masked threshold;
 // passing pixels become the colour, failing ones take the source pixel when CopySource is set and
-// keep the destination's otherwise. Always runs on the CPU.
+// keep the destination's otherwise; the count of passing pixels is handed back, so the command
+// runs at once. Always runs on the CPU.
 #pragma once
 
 #include "ui/render/image/DICommand_SourceRect.h"
@@ -10,12 +11,13 @@ namespace Vantorium::Render {
 class DICommand_Threshold : public DICommand_SourceRectImpl<DICommand_Threshold> {
 public:
     static constexpr uint32_t Kind = DIKind_Threshold;
-    static constexpr uint32_t StaticFlags = DIFlag_CPUCapable;
+    static constexpr uint32_t StaticFlags = DIFlag_CPUCapable | DIFlag_Immediate;
 
     DICommand_Threshold(DrawableImage* image, Image* source, const DIRect& rect, const DIPoint& point,
-                        uint32_t operation, uint32_t threshold, uint32_t color, uint32_t mask, bool copySource)
+                        uint32_t operation, uint32_t threshold, uint32_t color, uint32_t mask, bool copySource,
+                        uint32_t* passed = nullptr)
         : DICommand_SourceRectImpl(image, source, rect, point), Operation(operation), Threshold(threshold),
-          Color(color), Mask(mask), CopySource(copySource)
+          Color(color), Mask(mask), CopySource(copySource), Passed(passed)
     {
     }
     void ExecuteCPU(const DICommandContext& context, ImageData& dest, ImageData* const* sources) override;
@@ -26,6 +28,7 @@ public:
 
     uint32_t Operation, Threshold, Color, Mask;
     bool CopySource;
+    uint32_t* Passed; // the count of passing pixels, when asked for
 };
 
 } // namespace Vantorium::Render

@@ -572,12 +572,15 @@ void DrawableImage::SubmitScroll(int32_t dx, int32_t dy)
     DispatchCommand(command);
 }
 
-void DrawableImage::SubmitThreshold(Image* source, const DIRect& sourceRect, const DIPoint& destPoint,
-                                    uint32_t operation, uint32_t threshold, uint32_t color, uint32_t mask,
-                                    bool copySource)
+uint32_t DrawableImage::SubmitThreshold(Image* source, const DIRect& sourceRect, const DIPoint& destPoint,
+                                        uint32_t operation, uint32_t threshold, uint32_t color, uint32_t mask,
+                                        bool copySource)
 {
-    DICommand_Threshold command(this, source, sourceRect, destPoint, operation, threshold, color, mask, copySource);
+    uint32_t passed = 0;
+    DICommand_Threshold command(this, source, sourceRect, destPoint, operation, threshold, color, mask, copySource,
+                                &passed);
     DispatchCommand(command);
+    return passed;
 }
 
 void DrawableImage::SubmitFloodFill(const DIPoint& point, uint32_t color)

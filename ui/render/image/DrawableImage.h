@@ -107,8 +107,9 @@ public:
     void SubmitSetPixel32(int32_t x, int32_t y, uint32_t color);
     void SubmitSetPixel(int32_t x, int32_t y, uint32_t color);
     bool SubmitSetPixels(const DIRect& rect, DIPixelReader* reader);
-    void SubmitThreshold(Image* source, const DIRect& sourceRect, const DIPoint& destPoint, uint32_t operation,
-                         uint32_t threshold, uint32_t color, uint32_t mask, bool copySource);
+    // Returns how many pixels passed the test.
+    uint32_t SubmitThreshold(Image* source, const DIRect& sourceRect, const DIPoint& destPoint, uint32_t operation,
+                             uint32_t threshold, uint32_t color, uint32_t mask, bool copySource);
     // Draws a movie's render-tree node into the image: a clone of it goes into the context's own
     // render context under a root whose viewport is the image, its scissor the clip rectangle.
     void SubmitDrawTree(TreeNode* node, const Matrix2x4& matrix, const Cxform& cx, uint32_t blendMode,

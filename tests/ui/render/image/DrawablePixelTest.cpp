@@ -146,8 +146,12 @@ TEST_F(DrawableTest, HitTestsAgainstRectanglesAndOtherImages)
         {{10, 10}, {11, 10, 12, 12}, 1, false},  // over transparent pixels only
         {{10, 10}, {10, 11, 11, 12}, 10, true},  // pixel (0, 1) has alpha 10
         {{10, 10}, {10, 11, 11, 12}, 11, false},
-        // Only as many rows and columns from the rectangle's corner as the image has.
-        {{0, 0}, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 255, false},
+        // Rectangles larger than the image, starting before it, over pixel (0, 0) or (0, 1).
+        {{0, 0}, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 255, true},
+        {{10, 10}, {5, 5, 11, 11}, 255, true},
+        {{10, 10}, {5, 5, 10, 10}, 1, false},
+        {{10, 10}, {5, 11, 16, 12}, 10, true},
+        {{10, 10}, {5, 11, 16, 12}, 11, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(d->SubmitHitTestRect(c.First, c.Rect, c.Threshold), c.Expected) << c.Rect.x1 << "," << c.Rect.y1;
@@ -160,6 +164,12 @@ TEST_F(DrawableTest, HitTestsAgainstRectanglesAndOtherImages)
     EXPECT_TRUE(d->SubmitHitTestImage(a, {0, 0}, {0, 1}, 10, 1)); // a over d's pixel (0, 1)
     EXPECT_FALSE(d->SubmitHitTestImage(a, {0, 0}, {1, 1}, 1, 1));
     EXPECT_FALSE(d->SubmitHitTestImage(a, {0, 0}, {INT32_MAX, INT32_MIN}, 0, 0));
+    // A second image larger than the tested one, standing before it, overlaps all of it.
+    DrawableImage* big = MakeWith(4, 4, std::vector<uint32_t>(16, 0xFF000000));
+    EXPECT_TRUE(d->SubmitHitTestImage(big, {10, 10}, {8, 8}, 10, 1));
+    EXPECT_TRUE(d->SubmitHitTestImage(big, {10, 10}, {7, 9}, 255, 1));
+    EXPECT_FALSE(d->SubmitHitTestImage(big, {10, 10}, {6, 6}, 1, 1)); // ends just before it
+    big->Release();
     for (DrawableImage* i : {d, a, b}) i->Release();
 }
 

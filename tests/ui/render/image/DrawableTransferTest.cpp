@@ -245,29 +245,32 @@ TEST_F(DrawableTest, ThresholdReplacesPassingPixelsAndCopiesFailingOnesOnlyWhenA
         uint32_t Operation;
         bool CopySource;
         std::vector<uint32_t> Expected;
+        uint32_t Passed;
     };
     const uint32_t k = 0xDEADBEEF, d = 0x55555555;
     // Source pixels 0x00000001, 0x80000002, 0xFF000003, tested by alpha against 0x80.
     const Case cases[] = {
-        {0, true, {k, 0x80000002, 0xFF000003}},
-        {1, true, {k, k, 0xFF000003}},
-        {2, false, {d, d, k}},
-        {3, false, {d, k, k}},
-        {4, true, {0x00000001, k, 0xFF000003}},
-        {5, false, {k, d, k}},
-        {6, true, {0x00000001, 0x80000002, 0xFF000003}}, // no code: all fail
-        {6, false, {d, d, d}},
+        {0, true, {k, 0x80000002, 0xFF000003}, 1},
+        {1, true, {k, k, 0xFF000003}, 2},
+        {2, false, {d, d, k}, 1},
+        {3, false, {d, k, k}, 2},
+        {4, true, {0x00000001, k, 0xFF000003}, 1},
+        {5, false, {k, d, k}, 2},
+        {6, true, {0x00000001, 0x80000002, 0xFF000003}, 0}, // no code: all fail
+        {6, false, {d, d, d}, 0},
     };
     DrawableImage* source = MakeWith(3, 1, {0x00000001, 0x80000002, 0xFF000003});
     for (const Case& c : cases) {
         DrawableImage* dest = MakeWith(3, 1, {d, d, d});
-        dest->SubmitThreshold(source, {0, 0, 3, 1}, {0, 0}, c.Operation, 0x80000000, k, 0xFF000000, c.CopySource);
+        EXPECT_EQ(dest->SubmitThreshold(source, {0, 0, 3, 1}, {0, 0}, c.Operation, 0x80000000, k, 0xFF000000, c.CopySource),
+                  c.Passed)
+            << c.Operation << " " << c.CopySource;
         EXPECT_EQ(All(dest), c.Expected) << c.Operation << " " << c.CopySource;
         dest->Release();
     }
     // Every fully transparent pixel becomes the colour.
     DrawableImage* self = MakeWith(2, 1, {0x00123456, 0x01000000});
-    self->SubmitThreshold(self, {0, 0, 2, 1}, {0, 0}, 4, 0, 0xFF00FF00, 0xFF000000, false);
+    EXPECT_EQ(self->SubmitThreshold(self, {0, 0, 2, 1}, {0, 0}, 4, 0, 0xFF00FF00, 0xFF000000, false), 1u);
     EXPECT_EQ(All(self), (std::vector<uint32_t>{0xFF00FF00, 0x01000000}));
     source->Release();
     self->Release();

@@ -39,7 +39,7 @@ public class BitmapData implements IBitmapDrawable {
     public native function setPixel32(x:int, y:int, color:uint):void;
     public native function setPixels(rect:Rectangle, inputByteArray:ByteArray):void;
     public native function setVector(rect:Rectangle, inputVector:Vector.<uint>):void;
-    public native function threshold(sourceBitmapData:BitmapData, sourceRect:Rectangle, destPoint:Point, operation:String, threshold:uint, color:uint = 0, mask:uint = 0xFFFFFFFF, copySource:Boolean = true):uint;
+    public native function threshold(sourceBitmapData:BitmapData, sourceRect:Rectangle, destPoint:Point, operation:String, threshold:uint, color:uint = 0, mask:uint = 0xFFFFFFFF, copySource:Boolean = false):uint;
     public native function unlock(changeRect:Rectangle = null):void;
 }
 }

@@ -3,6 +3,7 @@ import flash.display.BitmapData;
 import flash.display.IBitmapDrawable;
 import flash.display.Shape;
 import flash.display.Sprite;
+import flash.errors.EOFError;
 import flash.filters.BlurFilter;
 import flash.geom.ColorTransform;
 import flash.geom.Point;
@@ -74,7 +75,11 @@ public class BitmapPixels extends Sprite {
         three.writeUnsignedInt(0x22222222);
         three.writeUnsignedInt(0x33333333);
         three.position = 0;
-        into.setPixels(into.rect, three);
+        try {
+            into.setPixels(into.rect, three);
+        } catch (e:EOFError) {
+            trace("set short fails", e.errorID, three.position);
+        }
         trace("set short", row(into, 0), "|", row(into, 1));
         var v:Vector.<uint> = src.getVector(new Rectangle(1, 0, 2, 2));
         trace("vector", v.length, hex(v[0]), hex(v[1]), hex(v[2]), hex(v[3]));

@@ -37,20 +37,20 @@ public class BitmapReadBack extends Sprite {
     }
 
     public function BitmapReadBack() {
-        // The constructor takes any size; an image that cannot be made fails at its first use.
+        // A size no image can be made in is refused by the constructor.
         var sizes:Array = [[0, 0], [0, 5], [-1, 5], [5, -1], [8191, 1], [8192, 1], [100000, 100000], [NaN, 2], ["3", "4"]];
-        for each (var size:Array in sizes) {
-            var sized:BitmapData = new BitmapData(size[0], size[1]);
-            attempt("size " + size.join("x") + " " + sized.width + "x" + sized.height,
-                    function ():String { return hex(sized.getPixel32(0, 0)); });
-        }
+        for each (var size:Array in sizes)
+            attempt("size " + size.join("x"), function ():String {
+                var sized:BitmapData = new BitmapData(size[0], size[1]);
+                return sized.width + "x" + sized.height + " " + hex(sized.getPixel32(0, 0));
+            });
         var gone:BitmapData = new BitmapData(3, 2, true, 0xFF112233);
         gone.dispose();
         trace("disposed", gone.width, gone.height);
         attempt("disposed read", function ():String { return hex(gone.getPixel32(0, 0)); });
         attempt("disposed fill", function ():* { gone.fillRect(new Rectangle(0, 0, 1, 1), 0); });
 
-        // An opaque image keeps the alpha setPixel32 gives it; setPixel keeps the pixel's alpha.
+        // An opaque image has alpha FF whatever setPixel32 gives it; setPixel keeps the pixel's alpha.
         var opaque:BitmapData = new BitmapData(2, 1, false, 0x00FF0000);
         opaque.setPixel32(0, 0, 0x80FF8040);
         opaque.setPixel(1, 0, 0x123456);
@@ -62,7 +62,8 @@ public class BitmapReadBack extends Sprite {
         trace("transparent", pixels(clear), clear.getPixel(-1, 0), clear.getPixel32(3, 0));
 
         // getPixels writes each pixel as writeUnsignedInt does: the cursor ends after the last one, so
-        // the bytes are rewound before they are read back; setPixels reads from the cursor on.
+        // the bytes are rewound before they are read back; setPixels reads from the cursor on and fails
+        // (EOFError) when the bytes run out.
         var src:BitmapData = image(2, 2, [0xFFAABBCC, 0xFF010203, 0x80808080, 0x00000001]);
         var bytes:ByteArray = src.getPixels(src.rect);
         trace("getPixels", bytes.length, bytes.position, bytes.bytesAvailable);
@@ -71,7 +72,7 @@ public class BitmapReadBack extends Sprite {
         bytes.writeUnsignedInt(0xDEADBEEF);
         trace("appended", bytes.length);
         var into:BitmapData = new BitmapData(2, 2, true, 0xFF0000FF);
-        into.setPixels(into.rect, bytes);
+        attempt("setPixels at the end", function ():* { into.setPixels(into.rect, bytes); });
         trace("setPixels at the end", pixels(into), bytes.position);
         bytes.position = 4;
         into.setPixels(into.rect, bytes);
@@ -98,7 +99,7 @@ public class BitmapReadBack extends Sprite {
         overlap.copyPixels(overlap, new Rectangle(0, 0, 3, 1), new Point(1, 0));
         trace("copy onto itself", pixels(overlap));
 
-        // threshold with every operation, with and without copying the source; no count is returned.
+        // threshold with every operation, with and without copying the source; it returns how many passed.
         var levels:BitmapData = image(4, 1, [0x10203040, 0x80808080, 0xFF000000, 0x00FFFFFF]);
         var out:BitmapData = new BitmapData(4, 1, true, 0);
         for each (var op:String in ["<", "<=", ">", ">=", "==", "!="]) {

@@ -4,7 +4,9 @@
 #include "ui/player/MovieImpl.h"
 #include "ui/player/Resource.h"
 #include "ui/player/ScriptRootHooks.h"
+#include "ui/script/ScriptClass.h"
 #include "ui/script/ScriptMovieRoot.h"
+#include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/classes/ObjectClass.h"
 #include "ui/script/classes/flash/display/BitmapData.h"
 #include "ui/script/classes/flash/display/DrawingSupport.h"
@@ -84,14 +86,17 @@ void Bitmap::LinkClassImage()
     if (!FindClassResource(vm, GetTraits(), true, bound) || !bound.pResource ||
         !Resource::IsImageType(bound.pResource->GetResourceTypeCode()))
         return;
-    // A BitmapData of the image, with the size arguments a linked BitmapData takes: its width and
-    // height read 0 until its pixels exist.
-    ScriptValue size[2];
-    size[0].SetInt32(0);
-    size[1].SetInt32(0);
-    ScriptPtr<ScriptObject> made;
-    if (!vm.ConstructBuiltinObject(made, BitmapDataClass::QualifiedName, 2, size)) return;
-    auto* data = dynamic_cast<BitmapData*>(made.Get());
+    // A BitmapData of the image, made without its constructor (which takes no size of 0): its
+    // width and height read 0 until its pixels exist.
+    ScriptClass* dataClass =
+        vm.GetClassByName(BitmapDataClass::QualifiedName, std::strlen(BitmapDataClass::QualifiedName), nullptr);
+    ScriptNamedTraits* traits = dataClass ? dataClass->GetInstanceTraits() : nullptr;
+    if (!traits) return;
+    ScriptValue made;
+    traits->MakeObject(made);
+    auto* data = made.IsObjectKind() && made.GetObject()
+                     ? dynamic_cast<BitmapData*>(static_cast<ScriptObject*>(made.GetObject()))
+                     : nullptr;
     if (data && data->AttachImage(bound.pResource.Get(), bound.pDef)) SetBitmapData(data);
 }
 

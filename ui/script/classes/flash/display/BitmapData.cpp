@@ -59,6 +59,8 @@ void BitmapData::InitInstance(unsigned argc, const ScriptValue* argv)
     Width = w;
     if (!argv[1].ToInt32(h)) return;
     Height = h;
+    // A library image brings its own size; a blank image is refused as it is asked for.
+    if (!pSource && !SizeAllowed(w, h)) return RaiseArgumentError(vm, 2015);
     Transparent = argc > 2 ? argv[2].ToBoolean() : true;
     uint32_t fill = 0xFFFFFFFFu;
     if (argc > 3 && !argv[3].ToUInt32(fill)) return;
@@ -80,9 +82,7 @@ Render::DrawableImage* BitmapData::GetDrawableImage()
     if (!context) return nullptr;
     Render::TextureManager* textures = context->GetInterfaces().pTextureManager;
     Render::Image* from = pSource ? pSource->GetImage() : nullptr;
-    if (!from && (!textures || Width <= 0 || Height <= 0 || Width > MaxSide || Height > MaxSide ||
-                  int64_t(Width) * Height > MaxPixels))
-        return nullptr;
+    if (!from && (!textures || !SizeAllowed(Width, Height))) return nullptr;
     const Render::ImageSize size = from ? from->GetDimensions() : Render::ImageSize{uint32_t(Width), uint32_t(Height)};
     // The pixels count against the movie's memory budget before they exist.
     ScriptVM* vm = GetCollector()->GetVM();
@@ -285,14 +285,14 @@ void Unlock(ORV_EVENT_THUNK_ARGS)
     ORV_BD_THIS;
     ReportNotImplemented(vm, "BitmapData::unlock");
 }
-// A clone is a copy: besides the size and fill it takes this image's pixels (without an image,
-// as with no drawing context, there are none to take). A copy whose own image cannot be made
-// while this one's can (the movie's memory budget refuses it) raises 2015.
+// A clone is a copy: besides the size and fill it takes this image's pixels, so an image that
+// cannot be made (a disposed one) raises 2015, as does a copy whose own image cannot be made
+// while this one's can (the movie's memory budget refuses it).
 void Clone(ORV_EVENT_THUNK_ARGS)
 {
     ORV_BD_THIS;
-    BitmapData* copy = MakeLike(vm, bd, result);
-    DrawableImage* source = copy ? bd->GetDrawableImage() : nullptr;
+    DrawableImage* source = ImageOf(vm, bd);
+    BitmapData* copy = source ? MakeLike(vm, bd, result) : nullptr;
     DrawableImage* image = source ? ImageOf(vm, copy) : nullptr;
     if (!image) return;
     const DIPoint origin{};
@@ -526,11 +526,12 @@ void Threshold(ORV_EVENT_THUNK_ARGS)
     if (operation == 6) return RaiseArgumentError(vm, 1508);
     uint32_t threshold = 0, color = 0, mask = 0xFFFFFFFFu;
     if (!UInt(argc, argv, 4, threshold) || !UInt(argc, argv, 5, color) || !UInt(argc, argv, 6, mask)) return;
-    const bool copySource = argc > 7 ? argv[7].ToBoolean() : true;
+    // Without copySource the pixels that fail keep the target's.
+    const bool copySource = argc > 7 && argv[7].ToBoolean();
     DrawableImage *image = nullptr, *source = nullptr;
     if (!Images(vm, bd, a.Source, image, source)) return;
-    image->SubmitThreshold(source, PixelRect(*a.Rect), PixelPoint(*a.Point), operation, threshold, color, mask,
-                           copySource);
+    result.SetUInt32(image->SubmitThreshold(source, PixelRect(*a.Rect), PixelPoint(*a.Point), operation, threshold,
+                                            color, mask, copySource));
     Worked(vm, image);
 }
 
@@ -695,6 +696,12 @@ uint64_t PixelCount(const DIRect& r)
     if (r.x2 <= r.x1 || r.y2 <= r.y1) return 0;
     return uint64_t(int64_t(r.x2) - r.x1) * uint64_t(int64_t(r.y2) - r.y1);
 }
+// The pixel count of the part of a rectangle inside the image.
+uint64_t PixelCountInside(const DIRect& r, const DrawableImage* image)
+{
+    return PixelCount({std::max(r.x1, 0), std::max(r.y1, 0), int32_t(std::min<int64_t>(r.x2, image->Width)),
+                       int32_t(std::min<int64_t>(r.y2, image->Height))});
+}
 
 void GetPixels(ORV_EVENT_THUNK_ARGS)
 {
@@ -743,6 +750,9 @@ void GetVector(ORV_EVENT_THUNK_ARGS)
     result = ScriptValue(made.Get());
 }
 
+// The number setVector fails with when the vector runs out before the rectangle is full.
+constexpr int32_t VectorTooShort = 1506;
+
 void SetPixels(ORV_EVENT_THUNK_ARGS)
 {
     instance::Rectangle* rect = nullptr;
@@ -752,9 +762,13 @@ void SetPixels(ORV_EVENT_THUNK_ARGS)
     if (!rect || !bytes) return RaiseArgumentError(vm, 2007);
     DrawableImage* image = ImageOf(vm, bd);
     if (!image) return;
+    const DIRect r = PixelRect(*rect);
     BytesReader reader(*bytes);
-    image->SubmitSetPixels(PixelRect(*rect), &reader);
+    const bool tooShort = reader.GetTotal() < PixelCountInside(r, image);
+    image->SubmitSetPixels(r, &reader);
     Worked(vm, image);
+    // Short data sets the pixels it has, then fails as reading past the end of the bytes fails.
+    if (tooShort && !vm.IsExceptionPending()) bytes->ThrowEOF();
 }
 
 void SetVector(ORV_EVENT_THUNK_ARGS)
@@ -771,9 +785,12 @@ void SetVector(ORV_EVENT_THUNK_ARGS)
     if (!rect || !vector) return RaiseArgumentError(vm, 2007);
     DrawableImage* image = ImageOf(vm, bd);
     if (!image) return;
+    const DIRect r = PixelRect(*rect);
     VectorReader reader(vector->GetStorage());
-    image->SubmitSetPixels(PixelRect(*rect), &reader);
+    const bool tooShort = reader.GetTotal() < PixelCountInside(r, image);
+    image->SubmitSetPixels(r, &reader);
     Worked(vm, image);
+    if (tooShort && !vm.IsExceptionPending()) vm.ThrowRangeError(ScriptError(VectorTooShort, vm));
 }
 
 void Compare(ORV_EVENT_THUNK_ARGS)
@@ -791,6 +808,11 @@ void Compare(ORV_EVENT_THUNK_ARGS)
     if (!Images(vm, bd, other, image, otherImage) || !(target = ImageOf(vm, diff))) return;
     target->SubmitCompare(image, otherImage);
     Worked(vm, target);
+    // A difference pixel has colour 0 only where the pixels are equal (an alpha difference alone
+    // is white); images equal throughout give 0 instead of an image.
+    DIRect differing;
+    target->SubmitGetColorBoundsRect(&differing, 0x00FFFFFFu, 0, false);
+    if (PixelCount(differing) == 0) return result.SetInt32(0);
     result = made;
 }
 

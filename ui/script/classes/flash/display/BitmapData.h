@@ -50,6 +50,11 @@ public:
     int32_t GetHeight() const;
     // Drops the drawable image; the width reads 0 afterwards.
     void Dispose();
+    // A size a blank image can be made in.
+    static bool SizeAllowed(int32_t width, int32_t height)
+    {
+        return width > 0 && height > 0 && width <= MaxSide && height <= MaxSide && int64_t(width) * height <= MaxPixels;
+    }
 
     int32_t Width = 0;
     int32_t Height = 0;

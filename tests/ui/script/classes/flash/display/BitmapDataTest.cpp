@@ -63,8 +63,8 @@ TEST_F(BitmapDataTest, SizesOutsideTheImageBoundsMakeNoImage)
     };
     for (const auto& c : cases) {
         ScriptObject* bd = NewBitmapData(c.W, c.H);
-        ASSERT_NE(bd, nullptr);
-        Call(bd, "getPixel32", {Int(0), Int(0)});
+        if (bd) Call(bd, "getPixel32", {Int(0), Int(0)});
+        EXPECT_EQ(bd != nullptr, c.Made) << c.W << " x " << c.H << ": refused as it is made";
         EXPECT_EQ(PendingError(), c.Made ? "" : "ArgumentError 2015") << c.W << " x " << c.H;
     }
 }
@@ -222,13 +222,23 @@ TEST_F(BitmapDataTest, PixelsRoundTripThroughBytesAndVectors)
     Call(viaVector, "setVector", {Rect(0, 0, 3, 2), vector});
     EXPECT_EQ(Pixels(viaVector, 3, 2), expected);
 
-    // Data that ends early fills what it has.
+    // Data that ends early fills what it has, then fails; data that covers the part of the
+    // rectangle inside the image is enough.
     ScriptObject* partial = NewBitmapData(3, 2, true, 0);
     Bytes(bytes)->SetLength(8);
     Bytes(bytes)->SetPosition(0);
     Call(partial, "setPixels", {Rect(0, 0, 3, 2), bytes});
-    EXPECT_EQ(PendingError(), "");
+    EXPECT_EQ(PendingError(), "EOFError 2030");
     EXPECT_EQ(Pixels(partial, 3, 2), (std::vector<uint32_t>{expected[0], expected[1], 0, 0, 0, 0}));
+    Bytes(bytes)->SetPosition(0);
+    Call(partial, "setPixels", {Rect(1, 1, 5, 5), bytes});
+    EXPECT_EQ(PendingError(), "");
+    EXPECT_EQ(Pixels(partial, 3, 2), (std::vector<uint32_t>{expected[0], expected[1], 0, 0, expected[0], expected[1]}));
+
+    ScriptObject* fromShort = NewBitmapData(3, 2, true, 0);
+    Call(fromShort, "setVector", {Rect(0, 0, 3, 2), Call(from, "getVector", {Rect(0, 0, 2, 1)})});
+    EXPECT_EQ(PendingError(), "RangeError 1506");
+    EXPECT_EQ(Pixels(fromShort, 3, 2), (std::vector<uint32_t>{expected[0], expected[1], 0, 0, 0, 0}));
 }
 
 TEST_F(BitmapDataTest, FillsCopiesAndTransforms)
@@ -263,9 +273,15 @@ TEST_F(BitmapDataTest, CompareCloneHitTestAndHistogram)
     } sizes[] = {{5, 4, "-3"}, {4, 5, "-4"}};
     ScriptObject* four = NewBitmapData(4, 4);
     for (const auto& s : sizes) EXPECT_EQ(Show(Call(four, "compare", {ScriptValue(NewBitmapData(s.W, s.H))})), s.Result);
-    const ScriptValue same = Call(four, "compare", {ScriptValue(NewBitmapData(4, 4))});
-    ASSERT_TRUE(same.IsObjectKind() && same.GetObject());
-    EXPECT_EQ(Show(Get(static_cast<ScriptObject*>(same.GetObject()), "width")), "4");
+    // Equal images, transparent or opaque, give 0; one pixel apart, an image of differences.
+    EXPECT_EQ(Show(Call(four, "compare", {ScriptValue(NewBitmapData(4, 4))})), "0");
+    ScriptObject* opaque = NewBitmapData(2, 1, false, double(0x80102030));
+    EXPECT_EQ(Show(Call(opaque, "compare", {ScriptValue(NewBitmapData(2, 1, false, double(0x102030)))})), "0");
+    ScriptObject* other = NewBitmapData(4, 4);
+    Call(other, "setPixel32", {Int(3), Int(3), UInt(0xFFFFFFFEu)});
+    const ScriptValue differs = Call(four, "compare", {ScriptValue(other)});
+    ASSERT_TRUE(differs.IsObjectKind() && differs.GetObject());
+    EXPECT_EQ(Show(Get(static_cast<ScriptObject*>(differs.GetObject()), "width")), "4");
 
     ScriptObject* drawn = NewBitmapData(2, 3, true, double(0x44332211));
     Call(drawn, "setPixel32", {Int(0), Int(0), UInt(0xFFFFFFFFu)});
@@ -394,7 +410,9 @@ TEST_F(BitmapDataTest, GraphicsFillsWithTheBitmapsImage)
     }
     const size_t fills = drawing->GetFillStyleCount();
     Call(g, "beginBitmapFill", {Null()});
-    Call(g, "beginBitmapFill", {ScriptValue(NewBitmapData(0, 0))});
+    ScriptObject* disposed = NewBitmapData(2, 2);
+    Call(disposed, "dispose");
+    Call(g, "beginBitmapFill", {ScriptValue(disposed)});
     EXPECT_EQ(PendingError(), "");
     EXPECT_EQ(drawing->GetFillStyleCount(), fills) << "no bitmap or no image: nothing";
     Call(g, "beginBitmapFill", {ScriptValue(m)});

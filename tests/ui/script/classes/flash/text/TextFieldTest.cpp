@@ -648,7 +648,10 @@ TEST_F(TextFieldImageTest, BitmapDataImagesBecomeSubstitutions)
     ScriptValue sized = Element(":-)", Bitmap(8, 8));
     Set("width", Num(16), Obj(sized));
     Set("baseLineY", Num(6), Obj(sized));
-    for (const ScriptValue& e : {Element(":)", smile), Element(":(", Bitmap(0, 3)), Element(":)", Bitmap(2, 2)), sized,
+    // A disposed image has width 0.
+    const ScriptValue disposed = Bitmap(3, 3);
+    Call("dispose", {}, Obj(disposed));
+    for (const ScriptValue& e : {Element(":)", smile), Element(":(", disposed), Element(":)", Bitmap(2, 2)), sized,
                                  Element(";)", Text("not a bitmap"))})
         array->Append(e);
     Log->Messages.clear();
