@@ -25,6 +25,7 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -97,6 +98,17 @@ void DaeAddPostTurn(QelNode* holder, int axis, double degrees)
     (axis == 0 ? post.x : axis == 1 ? post.y : post.z) += degrees;
     holder->SetPostRotation(0, post);
     holder->SetRotationActive(true);
+}
+
+// The node and instance_node elements anywhere in the document.
+int64_t DaeCountNodeElements(xmlNode* root)
+{
+    int64_t count = 0;
+    auto visit = [](xmlNode* node, void* context) {
+        if (QelColladaIsNamed(node, "node") || QelColladaIsNamed(node, "instance_node")) ++*static_cast<int64_t*>(context);
+    };
+    QelColladaVisitDescendants(root, visit, &count);
+    return count;
 }
 
 } // namespace
@@ -414,6 +426,11 @@ QelNode* QelColladaReader::ReadNode(xmlNode* element)
     const QelString layerName = QelColladaGetAttribute(element, "layer");
     if (!IsImportableNodeId(id)) return nullptr;
     const bool instanced = mInProgress.GetCount() > 0;
+    if (instanced && mInstancedNodes >= mInstanceBudget && !mInstanceBudgetCounted) {
+        // Few documents instance this many nodes: only they pay for a walk of the whole document.
+        mInstanceBudgetCounted = true;
+        mInstanceBudget = std::max<int64_t>(kMinInstancedNodes, DaeCountNodeElements(mRoot) * kInstanceFactor);
+    }
     if (mNodeDepth >= kMaxDepth || (instanced && mInstancedNodes >= mInstanceBudget)) {
         if (!mNodeBudgetNoted)
             ReportError("The document nests or instances more nodes than can be read; the rest are skipped.");
