@@ -76,7 +76,7 @@ void QelColladaAnimationElement::ReadSampler(xmlNode* animation, xmlNode* sample
         for (xmlNode* input = QelColladaFindChild(sampler, "input"); input;
              input = QelColladaFindChild(sampler, "input", input))
             if (QelColladaAttributeEquals(input, "semantic", semantic)) {
-                xmlNode* const* found = sources.Find(QelColladaGetSourceRef(input));
+                xmlNode* const* found = sources.Find(QelColladaAttributeView(input, "source", true));
                 return found ? *found : nullptr;
             }
         return nullptr;

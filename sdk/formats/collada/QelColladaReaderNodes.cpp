@@ -187,7 +187,7 @@ int QelColladaReader::ReadRotateAxisAngle(xmlNode* rotate, QelVector4& angles)
 bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
 {
     node->SetTransformationInheritType(1);
-    const QelString id = QelColladaGetAttribute(element, "id");
+    const QelColladaAttributeView id(element, "id");
     const bool compatible = QelColladaIsTransformStackCompatible(element);
     QelAffineMatrix accumulated;
     int axes[3];
@@ -199,7 +199,7 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
     const bool animated = mChannelOwners.Find(id) != nullptr;
     std::string target;
     auto targetOf = [&](const char* sid, const char* suffix) {
-        target.assign(id.Buffer(), id.Length());
+        target.assign(id);
         target += '/';
         target += sid;
         if (suffix) target += suffix;
@@ -369,7 +369,7 @@ bool QelColladaReader::ReadLookAt(xmlNode* element, QelVector4& eye, QelVector4&
 
 void QelColladaReader::AttachInstance(QelNode* holder, xmlNode* instance, const QelString& url)
 {
-    const QelString kind = QelColladaGetElementName(instance);
+    const char* kind = DaeNameOf(instance);
     if (QelColladaIs(kind, "instance_geometry") || QelColladaIs(kind, "instance_controller")) {
         std::vector<QelString> symbols;
         BindMaterials(holder, instance, symbols);
@@ -420,10 +420,10 @@ void QelColladaReader::AttachInstance(QelNode* holder, xmlNode* instance, const 
 
 QelNode* QelColladaReader::ReadNode(xmlNode* element)
 {
-    const QelString name = QelColladaGetAttribute(element, "name");
-    const QelString id = QelColladaGetAttribute(element, "id");
-    const QelString sid = QelColladaGetAttribute(element, "sid");
-    const QelString layerName = QelColladaGetAttribute(element, "layer");
+    const QelColladaAttributeView name(element, "name");
+    const QelColladaAttributeView id(element, "id");
+    const QelColladaAttributeView sid(element, "sid");
+    const QelColladaAttributeView layerName(element, "layer");
     if (!IsImportableNodeId(id)) return nullptr;
     const bool instanced = mInProgress.GetCount() > 0;
     if (instanced && mInstancedNodes >= mInstanceBudget && !mInstanceBudgetCounted) {
@@ -509,8 +509,8 @@ QelNode* QelColladaReader::ReadNode(xmlNode* element)
             if (QelNull* null = QelNull::CreateInContainer(mScene, "")) node->SetNodeAttribute(null);
         }
     }
-    if (!id.IsEmpty()) mNodeIds.Get(id) = node;
-    if (!sid.IsEmpty()) mNodeSids.Get(sid) = node;
+    if (!id.IsEmpty()) mNodeIds.Get(std::string_view(id)) = node;
+    if (!sid.IsEmpty()) mNodeSids.Get(std::string_view(sid)) = node;
     return node;
 }
 
