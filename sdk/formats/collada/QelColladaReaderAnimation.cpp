@@ -353,7 +353,7 @@ bool QelColladaReader::ReadPropertyAnimation(QelProperty& property, const char* 
 {
     const std::vector<QelColladaChannel>* found = mChannels.Find(target);
     if (!found || !property.IsValid()) return false;
-    const QelString name = property.GetName();
+    const char* name = property.GetNameAsCStr();
     for (const QelColladaChannel& entry : *found) {
         QelColladaAnimationElement animation;
         animation.ReadSampler(entry.channel->parent, entry.sampler, mSources, mManager);
