@@ -18,6 +18,7 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 
@@ -300,6 +301,18 @@ bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::v
             if (!symbolIndex.Find(symbols[i])) symbolIndex.Get(symbols[i]) = int(i);
     QelColladaChildrenById meshChildren;
     meshChildren.Reset(mesh);
+    // Room for the polygons of each <p> before they are added, grown by doubling: a mesh of many
+    // primitives adds a few at a time. Bounded by the integers read, not by any count attribute.
+    int64_t roomPolygons = 0;
+    int64_t roomCorners = 0;
+    auto makeRoom = [&](size_t polygons, size_t corners) {
+        const int64_t needPolygons = int64_t(target->GetPolygonCount()) + int64_t(polygons);
+        const int64_t needCorners = int64_t(target->GetPolygonVertexCount()) + int64_t(corners);
+        if (needPolygons <= roomPolygons && needCorners <= roomCorners) return;
+        roomPolygons = std::max(needPolygons, 2 * roomPolygons);
+        roomCorners = std::max(needCorners, 2 * roomCorners);
+        if (roomPolygons <= INT32_MAX && roomCorners <= INT32_MAX) target->ReservePolygons(int(roomPolygons), int(roomCorners));
+    };
 
     for (xmlNode* primitive : primitives) {
         int material = -1;
@@ -412,6 +425,7 @@ bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::v
         for (xmlNode* p = QelColladaFindChild(primitive, "p"); p && !refused; p = QelColladaFindChild(primitive, "p", p)) {
             const std::vector<int> ints = DaeReadInts(p);
             const size_t tuples = ints.size() / size_t(stride);
+            makeRoom(triangles ? tuples / 3 : polylist ? std::min(vcount.size(), tuples) : 1, tuples);
             size_t tuple = 0;
             if (triangles) {
                 for (; tuple + 3 <= tuples && !refused; tuple += 3) {
