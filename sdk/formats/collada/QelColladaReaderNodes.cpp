@@ -205,8 +205,12 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
         if (suffix) target += suffix;
         return target.c_str();
     };
+    // The transform properties that channels may have given curve nodes, as they are the ones
+    // whose curve nodes are brought in line with the stack's final values at the end.
+    bool bound[3] = {false, false, false}; // translation, rotation, scaling
     auto bindVector = [&](QelProperty& property, const char* sid) {
         if (!animated) return;
+        bound[&property == &node->LclTranslation ? 0 : 2] = true;
         ReadPropertyAnimation(property, targetOf(sid, nullptr), nullptr);
         for (int c = 0; c < 3; ++c) ReadPropertyAnimation(property, targetOf(sid, kChannelSuffixes[c]), kChannels[c]);
     };
@@ -224,6 +228,7 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
             QelColladaParseMatrix(m, QelColladaGetText(child));
             accumulated = m * accumulated;
             if (animated) {
+                bound[0] = bound[1] = bound[2] = true;
                 ReadMatrixAnimation(node, targetOf("matrix", nullptr));
                 ReadMatrixAnimation(node, targetOf("transform", nullptr));
             }
@@ -257,7 +262,10 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
                 if (axisCount < 3) axes[axisCount] = axis;
                 ++axisCount;
                 node->SetRotationActive(true);
-                if (animated) ReadPropertyAnimation(node->LclRotation, targetOf(sid, ".ANGLE"), kChannels[axis]);
+                if (animated) {
+                    bound[1] = true;
+                    ReadPropertyAnimation(node->LclRotation, targetOf(sid, ".ANGLE"), kChannels[axis]);
+                }
             }
         } else if (QelColladaIs(name, "scale") || QelColladaIs(name, "translate")) {
             const bool scale = QelColladaIs(name, "scale");
@@ -294,10 +302,12 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
             } else if (QelColladaIs(sid, "origin") || DaeInList(sid, {"translate", "translation", "location", ""})) {
                 const QelDouble3 t = node->LclTranslation.Get<QelDouble3>();
                 node->LclTranslation.Set(QelDouble3(t[0] + v[0], t[1] + v[1], t[2] + v[2]));
-                if (QelColladaIs(sid, "origin"))
+                if (QelColladaIs(sid, "origin")) {
                     QelColladaShiftTranslationCurves(node, value);
-                else
+                    bound[0] = true;
+                } else {
                     bindVector(node->LclTranslation, sid);
+                }
             }
         } else if (DaeInList(name, {"instance_geometry", "extra", "instance_camera", "instance_light", "instance_controller",
                                  "boundingbox", "node", "lookat", "instance_node"})) {
@@ -323,11 +333,17 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
         // element later in the stack may still change the property: a channel without a curve would
         // keep the value of the moment and the animated node would lose it.
         // The layers are those the reader makes: the default one and those of the clips used.
-        for (QelProperty* property : {&node->LclTranslation, &node->LclRotation, &node->LclScaling}) {
+        QelProperty* const properties[3] = {&node->LclTranslation, &node->LclRotation, &node->LclScaling};
+        for (int p = 0; p < 3; ++p) {
+            if (!bound[p]) continue;
+            QelProperty* property = properties[p];
             const QelDouble3 value = property->Get<QelDouble3>();
+            // A channel that holds its value already is not written again: each write tells the
+            // evaluators, and most stacks set nothing after their animated element.
             auto refresh = [&](QelAnimLayer* layer) {
                 if (QelAnimCurveNode* curveNode = layer ? property->GetCurveNode(layer, false) : nullptr)
-                    for (int c = 0; c < 3; ++c) curveNode->SetChannelValue(c, value[c]);
+                    for (int c = 0; c < 3; ++c)
+                        if (curveNode->GetChannel(c).Get<double>() != value[c]) curveNode->SetChannelValue(c, value[c]);
             };
             refresh(mDefaultLayer);
             for (const QelColladaClip* clip : mClips) refresh(clip->layer);
