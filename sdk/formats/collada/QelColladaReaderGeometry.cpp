@@ -41,6 +41,22 @@ std::vector<int> DaeReadInts(xmlNode* element)
     return values;
 }
 
+// The polygons and corners a mesh has room for, grown by doubling as more are asked for.
+struct DaeMeshRoom {
+    int64_t polygons = 0;
+    int64_t corners = 0;
+
+    void Make(QelMesh* mesh, size_t morePolygons, size_t moreCorners)
+    {
+        const int64_t needPolygons = int64_t(mesh->GetPolygonCount()) + int64_t(morePolygons);
+        const int64_t needCorners = int64_t(mesh->GetPolygonVertexCount()) + int64_t(moreCorners);
+        if (needPolygons <= polygons && needCorners <= corners) return;
+        polygons = std::max(needPolygons, 2 * polygons);
+        corners = std::max(needCorners, 2 * corners);
+        if (polygons <= INT32_MAX && corners <= INT32_MAX) mesh->ReservePolygons(int(polygons), int(corners));
+    }
+};
+
 template <typename T> bool DaeStoreArray(QelLayerElementArray* array, const std::vector<T>& values)
 {
     if (!array) return false;
@@ -303,16 +319,7 @@ bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::v
     meshChildren.Reset(mesh);
     // Room for the polygons of each <p> before they are added, grown by doubling: a mesh of many
     // primitives adds a few at a time. Bounded by the integers read, not by any count attribute.
-    int64_t roomPolygons = 0;
-    int64_t roomCorners = 0;
-    auto makeRoom = [&](size_t polygons, size_t corners) {
-        const int64_t needPolygons = int64_t(target->GetPolygonCount()) + int64_t(polygons);
-        const int64_t needCorners = int64_t(target->GetPolygonVertexCount()) + int64_t(corners);
-        if (needPolygons <= roomPolygons && needCorners <= roomCorners) return;
-        roomPolygons = std::max(needPolygons, 2 * roomPolygons);
-        roomCorners = std::max(needCorners, 2 * roomCorners);
-        if (roomPolygons <= INT32_MAX && roomCorners <= INT32_MAX) target->ReservePolygons(int(roomPolygons), int(roomCorners));
-    };
+    DaeMeshRoom room;
 
     for (xmlNode* primitive : primitives) {
         int material = -1;
@@ -425,7 +432,7 @@ bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::v
         for (xmlNode* p = QelColladaFindChild(primitive, "p"); p && !refused; p = QelColladaFindChild(primitive, "p", p)) {
             const std::vector<int> ints = DaeReadInts(p);
             const size_t tuples = ints.size() / size_t(stride);
-            makeRoom(triangles ? tuples / 3 : polylist ? std::min(vcount.size(), tuples) : 1, tuples);
+            room.Make(target, triangles ? tuples / 3 : polylist ? std::min(vcount.size(), tuples) : 1, tuples);
             size_t tuple = 0;
             if (triangles) {
                 for (; tuple + 3 <= tuples && !refused; tuple += 3) {
