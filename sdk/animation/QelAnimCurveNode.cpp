@@ -45,14 +45,14 @@ bool AnimCurveNodeIsType(const QelProperty& property, QelStandardDataType type)
 }
 
 // The transform a property's curve node animates, by data type or short name.
-int AnimCurveNodeKindOf(const QelProperty& property, const QelString& shortName)
+int AnimCurveNodeKindOf(const QelProperty& property, const char* shortName)
 {
-    if (AnimCurveNodeIsType(property, kQelDataTypeLclTranslation) || shortName == "T")
+    if (AnimCurveNodeIsType(property, kQelDataTypeLclTranslation) || std::strcmp(shortName, "T") == 0)
         return QelAnimCurveNode::kKindTranslation;
-    if (AnimCurveNodeIsType(property, kQelDataTypeLclRotation) || shortName == "R")
+    if (AnimCurveNodeIsType(property, kQelDataTypeLclRotation) || std::strcmp(shortName, "R") == 0)
         return QelAnimCurveNode::kKindRotation;
     if (AnimCurveNodeIsType(property, kQelDataTypeLclQuaternion)) return QelAnimCurveNode::kKindQuaternion;
-    if (AnimCurveNodeIsType(property, kQelDataTypeLclScaling) || shortName == "S")
+    if (AnimCurveNodeIsType(property, kQelDataTypeLclScaling) || std::strcmp(shortName, "S") == 0)
         return QelAnimCurveNode::kKindScaling;
     return QelAnimCurveNode::kKindOther;
 }
@@ -117,20 +117,28 @@ QelObject* QelAnimCurveNode::Allocate(QelManager* manager, const char* name, con
     return CompleteAllocation(new (block) QelAnimCurveNode(manager, name), source);
 }
 
-QelString QelAnimCurveNode::GetShortName(const char* name)
+namespace {
+
+// The short name of a property name, or the name itself when it has none; null reads as empty.
+const char* AnimCurveNodeShortNameOf(const char* name)
 {
-    if (!name) return QelString();
+    if (!name) return "";
     for (const AnimCurveNodeShortName& row : kAnimCurveNodeShortNames)
-        if (std::strcmp(name, row.name) == 0) return QelString(row.shortName);
-    return QelString(name);
+        if (std::strcmp(name, row.name) == 0) return row.shortName;
+    return name;
 }
+
+} // namespace
+
+QelString QelAnimCurveNode::GetShortName(const char* name) { return QelString(AnimCurveNodeShortNameOf(name)); }
 
 QelAnimCurveNode* QelAnimCurveNode::CreateTypedCurveNode(const QelProperty& property, QelScene* scene)
 {
     if (!scene || !property.IsValid()) return nullptr;
-    const QelString propertyName = property.GetName();
-    const QelString shortName = GetShortName(propertyName.Buffer());
-    QelAnimCurveNode* node = CreateInContainer(scene, shortName.Buffer());
+    // Both names are read in place: a curve node is made for every animated property of a file.
+    const char* propertyName = property.GetNameAsCStr();
+    const char* shortName = AnimCurveNodeShortNameOf(propertyName);
+    QelAnimCurveNode* node = CreateInContainer(scene, shortName);
     if (!node) return nullptr;
 
     node->mTransformKind = AnimCurveNodeKindOf(property, shortName);
@@ -141,7 +149,7 @@ QelAnimCurveNode* QelAnimCurveNode::CreateTypedCurveNode(const QelProperty& prop
         // One channel of the property's own type holding a copy of its value.
         node->mCreatedChannelCount = 1;
         QelProperty channel =
-            QelProperty::Create(node->mChannelRoot, property.GetDataType(), propertyName.Buffer(), "", true);
+            QelProperty::Create(node->mChannelRoot, property.GetDataType(), propertyName, "", true);
         channel.ModifyFlag(kQelPropertyFlagAnimatable, true);
         channel.CopyValue(property);
         return node;
@@ -161,10 +169,9 @@ QelAnimCurveNode* QelAnimCurveNode::CreateTypedCurveNode(const QelProperty& prop
 ZFCurveNode* QelAnimCurveNode::CreateValueTree(const QelProperty& property)
 {
     if (!property.IsValid()) return nullptr;
-    const QelString propertyName = property.GetName();
-    const QelString shortName = GetShortName(propertyName.Buffer());
+    const char* shortName = AnimCurveNodeShortNameOf(property.GetNameAsCStr());
     const int kind = AnimCurveNodeKindOf(property, shortName);
-    ZFCurveNode* tree = ZFCurveNode::Create(shortName.Buffer(), AnimCurveNodeCoreType(kind), kind, 0);
+    ZFCurveNode* tree = ZFCurveNode::Create(shortName, AnimCurveNodeCoreType(kind), kind, 0);
     if (!tree) return nullptr;
     if (kind == kKindRotation || kind == kKindQuaternion) tree->SetQuaternionInterpolation(0);
     // Each curve belongs to the tree and goes with it.

@@ -337,10 +337,8 @@ bool QelColladaReader::ReadDocument(QelScene* scene, xmlNode* root)
         scene->SetDocumentInfo(mDocumentInfo);
         mDocumentInfo = nullptr;
     }
-    size_t nodeElements = 0;
-    IndexAnimations(root, nodeElements);
+    IndexAnimations(root);
     IndexLibraries();
-    mInstanceBudget = std::max<int64_t>(kMinInstancedNodes, int64_t(nodeElements) * kInstanceFactor);
     // Without its visual scene the document gives nothing: that is a failed read, not an empty scene.
     const bool read = ReadScene(root);
     DropUnusedDefaultTake();

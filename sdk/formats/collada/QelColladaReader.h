@@ -156,8 +156,8 @@ public:
                           QelArray<QelObject*>& objects);
 
     // Animation.
-    // Indexes the sources and animation channels, and counts the node and instance_node elements.
-    void IndexAnimations(xmlNode* root, size_t& nodeElements);
+    // Indexes the sources and animation channels.
+    void IndexAnimations(xmlNode* root);
     // Keys are multiplied by scale (and the animation's unit factor), as the static value they animate.
     bool ReadPropertyAnimation(QelProperty& property, const char* target, const char* channel, double scale = 1.0);
     void ReadMatrixAnimation(QelNode* node, const char* target);
@@ -233,6 +233,8 @@ private:
     QelRedBlackTree<xmlNode*> mInProgress;
     int mInstancedNodes = 0;
     int64_t mInstanceBudget = kMinInstancedNodes;
+    // The budget past its least, from the document's node elements, is counted once when needed.
+    bool mInstanceBudgetCounted = false;
     int mNodeDepth = 0;
     bool mNodeBudgetNoted = false;
 };

@@ -76,7 +76,7 @@ void QelColladaAnimationElement::ReadSampler(xmlNode* animation, xmlNode* sample
         for (xmlNode* input = QelColladaFindChild(sampler, "input"); input;
              input = QelColladaFindChild(sampler, "input", input))
             if (QelColladaAttributeEquals(input, "semantic", semantic)) {
-                xmlNode* const* found = sources.Find(QelColladaGetSourceRef(input));
+                xmlNode* const* found = sources.Find(QelColladaAttributeView(input, "source", true));
                 return found ? *found : nullptr;
             }
         return nullptr;
@@ -256,53 +256,34 @@ void QelColladaAnimationElement::FillTransformCurves(QelNode* node, QelAnimLayer
 
 // ---- Reader side -----------------------------------------------------------------------------------
 
-void QelColladaReader::IndexAnimations(xmlNode* root, size_t& nodeElements)
+void QelColladaReader::IndexAnimations(xmlNode* root)
 {
-    // One walk of the whole document, as its elements are many and scattered: the animations
-    // and sources of every library of each kind in document order (animation libraries, then
-    // geometries, then controllers), and the count of node and instance_node elements anywhere.
+    // Only the libraries that hold them are walked, as their elements are many and nest: the
+    // animations and sources of every animation library, then the sources of the geometry and
+    // controller libraries, each kind in document order.
+    static constexpr const char* kLibraries[3] = {"library_animations", "library_geometries", "library_controllers"};
     struct Gathered {
-        int kind = -1; // 0, 1, 2: the library of animations, geometries or controllers being walked
+        bool inAnimations = false; // walking an animation library
         std::vector<xmlNode*> animations;
-        std::vector<xmlNode*> sources[3];
-        size_t nodeElements = 0;
+        std::vector<xmlNode*> sources;
     } gathered;
     auto visit = [](xmlNode* node, void* context) {
-        // Every element of the document passes here: the first letter picks the one name to compare.
         if (node->type != XML_ELEMENT_NODE || !node->name) return;
         Gathered& g = *static_cast<Gathered*>(context);
         const char* name = reinterpret_cast<const char*>(node->name);
-        switch (name[0]) {
-        case 'n':
-            if (std::strcmp(name, "node") == 0) ++g.nodeElements;
-            break;
-        case 'i':
-            if (std::strcmp(name, "instance_node") == 0) ++g.nodeElements;
-            break;
-        case 's':
-            if (g.kind >= 0 && std::strcmp(name, "source") == 0) g.sources[g.kind].push_back(node);
-            break;
-        case 'a':
-            if (g.kind == 0 && std::strcmp(name, "animation") == 0) g.animations.push_back(node);
-            break;
-        default:
-            break;
-        }
+        if (name[0] == 's' && std::strcmp(name, "source") == 0)
+            g.sources.push_back(node);
+        else if (g.inAnimations && name[0] == 'a' && std::strcmp(name, "animation") == 0)
+            g.animations.push_back(node);
     };
-    for (xmlNode* top = root ? root->children : nullptr; top; top = top->next) {
-        gathered.kind = QelColladaIsNamed(top, "library_animations")    ? 0
-                        : QelColladaIsNamed(top, "library_geometries")  ? 1
-                        : QelColladaIsNamed(top, "library_controllers") ? 2
-                                                                        : -1;
-        visit(top, &gathered);
-        QelColladaVisitDescendants(top, visit, &gathered);
+    for (int kind = 0; kind < 3; ++kind) {
+        gathered.inAnimations = kind == 0;
+        for (xmlNode* library = QelColladaFindChild(root, kLibraries[kind]); library;
+             library = QelColladaFindChild(root, kLibraries[kind], library))
+            QelColladaVisitDescendants(library, visit, &gathered);
     }
-    nodeElements = gathered.nodeElements;
     const std::vector<xmlNode*>& animations = gathered.animations;
-    std::vector<xmlNode*> sources = std::move(gathered.sources[0]);
-    for (int kind = 1; kind < 3; ++kind)
-        sources.insert(sources.end(), gathered.sources[kind].begin(), gathered.sources[kind].end());
-    for (xmlNode* source : sources) {
+    for (xmlNode* source : gathered.sources) {
         QelString joined;
         const char* id = QelColladaAttributeText(source, "id", joined);
         if (!id || !*id) continue;
@@ -372,7 +353,7 @@ bool QelColladaReader::ReadPropertyAnimation(QelProperty& property, const char* 
 {
     const std::vector<QelColladaChannel>* found = mChannels.Find(target);
     if (!found || !property.IsValid()) return false;
-    const QelString name = property.GetName();
+    const char* name = property.GetNameAsCStr();
     for (const QelColladaChannel& entry : *found) {
         QelColladaAnimationElement animation;
         animation.ReadSampler(entry.channel->parent, entry.sampler, mSources, mManager);

@@ -18,6 +18,7 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 
@@ -39,6 +40,22 @@ std::vector<int> DaeReadInts(xmlNode* element)
     QelColladaReadIntList(text.text, text.Length(), values);
     return values;
 }
+
+// The polygons and corners a mesh has room for, grown by doubling as more are asked for.
+struct DaeMeshRoom {
+    int64_t polygons = 0;
+    int64_t corners = 0;
+
+    void Make(QelMesh* mesh, size_t morePolygons, size_t moreCorners)
+    {
+        const int64_t needPolygons = int64_t(mesh->GetPolygonCount()) + int64_t(morePolygons);
+        const int64_t needCorners = int64_t(mesh->GetPolygonVertexCount()) + int64_t(moreCorners);
+        if (needPolygons <= polygons && needCorners <= corners) return;
+        polygons = std::max(needPolygons, 2 * polygons);
+        corners = std::max(needCorners, 2 * corners);
+        if (polygons <= INT32_MAX && corners <= INT32_MAX) mesh->ReservePolygons(int(polygons), int(corners));
+    }
+};
 
 template <typename T> bool DaeStoreArray(QelLayerElementArray* array, const std::vector<T>& values)
 {
@@ -74,9 +91,9 @@ xmlNode* QelColladaReader::FindSource(xmlNode* parent, const char* semantic)
     for (xmlNode* child = parent ? parent->children : nullptr; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE) continue;
         const bool has = QelColladaHasAttribute(child, "semantic");
-        const QelString value = QelColladaGetAttribute(child, "semantic");
-        if ((has && value == QelString(semantic)) || (!has && !*semantic)) {
-            xmlNode* const* found = mSources.Find(QelColladaGetSourceRef(child));
+        const QelColladaAttributeView value(child, "semantic");
+        if ((has && QelStringCompare(value, semantic) == 0) || (!has && !*semantic)) {
+            xmlNode* const* found = mSources.Find(QelColladaAttributeView(child, "source", true));
             return found ? *found : nullptr;
         }
     }
@@ -122,26 +139,26 @@ bool QelColladaReader::ReadVertices(xmlNode* vertices, QelGeometry* geometry, in
     controlPoints = geometry->GetControlPointsCount();
     for (xmlNode* input = QelColladaFindChild(vertices, "input"); input;
          input = QelColladaFindChild(vertices, "input", input)) {
-        const QelString semantic = QelColladaGetAttribute(input, "semantic");
+        const QelColladaAttributeView semantic(input, "semantic");
         xmlNode* sourceElement = FindSource(vertices, semantic);
         const QelColladaSource source(sourceElement, QelColladaSource::kFloat, mManager);
-        const bool uv = semantic == QelString("TEXCOORD");
+        const bool uv = QelStringCompare(semantic, "TEXCOORD") == 0;
         const std::vector<double> values = source.ReadDoubles(uv ? 2 : 3);
         const int count = source.count;
         auto item = [&](int i) {
             const double* v = values.data() + size_t(i) * (uv ? 2 : 3);
             return uv ? QelVector4(v[0], v[1], 0.0, 1.0) : QelVector4(v[0], v[1], v[2], 1.0);
         };
-        if (semantic == QelString("POSITION")) {
+        if (QelStringCompare(semantic, "POSITION") == 0) {
             if (!geometry->InitControlPoints(count)) continue;
             QelVector4* points = geometry->GetControlPoints();
             for (int i = 0; points && i < count; ++i) points[i] = item(i);
             controlPoints = geometry->GetControlPointsCount();
             continue;
         }
-        const bool known = semantic == QelString("NORMAL") || semantic == QelString("COLOR") || uv;
+        const bool known = QelStringCompare(semantic, "NORMAL") == 0 || QelStringCompare(semantic, "COLOR") == 0 || uv;
         if (!known) {
-            ReportError(semantic + " not supported in vertices element");
+            ReportError(QelString(semantic) + " not supported in vertices element");
             continue;
         }
         if (geometry->GetLayerCount() == 0) geometry->CreateLayer();
@@ -248,7 +265,7 @@ QelGeometry* QelColladaReader::ReadMesh(xmlNode* mesh, xmlNode* geometry, const 
     ReadLines(mesh, geometry, vertices, "linestrips", objects, controlPoints);
     QelMesh* target = QelMesh::CreateInContainer(mScene, "");
     if (!target) return nullptr;
-    QelColladaSetNameAndId(target, QelColladaGetAttribute(geometry, "name"), QelColladaGetAttribute(geometry, "id"));
+    QelColladaSetNameAndId(target, QelColladaAttributeView(geometry, "name"), QelColladaAttributeView(geometry, "id"));
     if (target->GetLayerCount() == 0) target->CreateLayer();
     ReadVertices(vertices, target, controlPoints);
     if (ReadPolygons(mesh, target, symbols, controlPoints)) {
@@ -300,6 +317,9 @@ bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::v
             if (!symbolIndex.Find(symbols[i])) symbolIndex.Get(symbols[i]) = int(i);
     QelColladaChildrenById meshChildren;
     meshChildren.Reset(mesh);
+    // Room for the polygons of each <p> before they are added, grown by doubling: a mesh of many
+    // primitives adds a few at a time. Bounded by the integers read, not by any count attribute.
+    DaeMeshRoom room;
 
     for (xmlNode* primitive : primitives) {
         int material = -1;
@@ -308,7 +328,7 @@ bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::v
             if (layer0 && !layer0->GetMaterials())
                 target->InitMaterialIndices(primitives.size() == 1 || symbols.size() == 1 ? 5 : 3);
             if (symbols.size() > 1) {
-                const QelString wanted = QelColladaGetAttribute(primitive, "material");
+                const QelColladaAttributeView wanted(primitive, "material");
                 if (const int* found = symbolIndex.Find(wanted)) material = *found;
             }
         }
@@ -317,20 +337,20 @@ bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::v
         int stride = 1;
         for (xmlNode* input = QelColladaFindChild(primitive, "input"); input;
              input = QelColladaFindChild(primitive, "input", input)) {
-            const QelString semantic = QelColladaGetAttribute(input, "semantic");
+            const QelColladaAttributeView semantic(input, "semantic");
             const int offset = QelColladaIntAttribute(input, "offset", 0);
             if (offset < 0 || offset >= kDaeMaxOffset) {
-                ReportError("The offset of input " + semantic + " is out of range.");
+                ReportError("The offset of input " + QelString(semantic) + " is out of range.");
                 return false;
             }
             stride = std::max(stride, offset + 1);
-            if (semantic == QelString("VERTEX")) {
+            if (QelStringCompare(semantic, "VERTEX") == 0) {
                 vertexOffset = offset;
                 continue;
             }
             MeshInput entry;
             entry.offset = offset;
-            const QelString fragment = QelColladaGetSourceRef(input);
+            const QelColladaAttributeView fragment(input, "source", true);
             const int set = QelColladaIntAttribute(input, "set", 0);
             xmlNode* source = meshChildren.Find(fragment);
             if (!source) {
@@ -341,7 +361,7 @@ bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::v
             int components = 0;
             QelColladaGetLayerElementType(semantic, type, components);
             if (type != 0 && (set < 0 || set >= kMaxInputSet)) {
-                ReportError("The set " + QelString(set) + " of input " + semantic + " is out of range; it is skipped.");
+                ReportError("The set " + QelString(set) + " of input " + QelString(semantic) + " is out of range; it is skipped.");
                 type = 0;
             }
             if (type != 0) {
@@ -412,6 +432,7 @@ bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::v
         for (xmlNode* p = QelColladaFindChild(primitive, "p"); p && !refused; p = QelColladaFindChild(primitive, "p", p)) {
             const std::vector<int> ints = DaeReadInts(p);
             const size_t tuples = ints.size() / size_t(stride);
+            room.Make(target, triangles ? tuples / 3 : polylist ? std::min(vcount.size(), tuples) : 1, tuples);
             size_t tuple = 0;
             if (triangles) {
                 for (; tuple + 3 <= tuples && !refused; tuple += 3) {

@@ -25,6 +25,7 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -97,6 +98,17 @@ void DaeAddPostTurn(QelNode* holder, int axis, double degrees)
     (axis == 0 ? post.x : axis == 1 ? post.y : post.z) += degrees;
     holder->SetPostRotation(0, post);
     holder->SetRotationActive(true);
+}
+
+// The node and instance_node elements anywhere in the document.
+int64_t DaeCountNodeElements(xmlNode* root)
+{
+    int64_t count = 0;
+    auto visit = [](xmlNode* node, void* context) {
+        if (QelColladaIsNamed(node, "node") || QelColladaIsNamed(node, "instance_node")) ++*static_cast<int64_t*>(context);
+    };
+    QelColladaVisitDescendants(root, visit, &count);
+    return count;
 }
 
 } // namespace
@@ -175,7 +187,7 @@ int QelColladaReader::ReadRotateAxisAngle(xmlNode* rotate, QelVector4& angles)
 bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
 {
     node->SetTransformationInheritType(1);
-    const QelString id = QelColladaGetAttribute(element, "id");
+    const QelColladaAttributeView id(element, "id");
     const bool compatible = QelColladaIsTransformStackCompatible(element);
     QelAffineMatrix accumulated;
     int axes[3];
@@ -187,14 +199,18 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
     const bool animated = mChannelOwners.Find(id) != nullptr;
     std::string target;
     auto targetOf = [&](const char* sid, const char* suffix) {
-        target.assign(id.Buffer(), id.Length());
+        target.assign(id);
         target += '/';
         target += sid;
         if (suffix) target += suffix;
         return target.c_str();
     };
+    // The transform properties that channels may have given curve nodes, as they are the ones
+    // whose curve nodes are brought in line with the stack's final values at the end.
+    bool bound[3] = {false, false, false}; // translation, rotation, scaling
     auto bindVector = [&](QelProperty& property, const char* sid) {
         if (!animated) return;
+        bound[&property == &node->LclTranslation ? 0 : 2] = true;
         ReadPropertyAnimation(property, targetOf(sid, nullptr), nullptr);
         for (int c = 0; c < 3; ++c) ReadPropertyAnimation(property, targetOf(sid, kChannelSuffixes[c]), kChannels[c]);
     };
@@ -212,6 +228,7 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
             QelColladaParseMatrix(m, QelColladaGetText(child));
             accumulated = m * accumulated;
             if (animated) {
+                bound[0] = bound[1] = bound[2] = true;
                 ReadMatrixAnimation(node, targetOf("matrix", nullptr));
                 ReadMatrixAnimation(node, targetOf("transform", nullptr));
             }
@@ -245,7 +262,10 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
                 if (axisCount < 3) axes[axisCount] = axis;
                 ++axisCount;
                 node->SetRotationActive(true);
-                if (animated) ReadPropertyAnimation(node->LclRotation, targetOf(sid, ".ANGLE"), kChannels[axis]);
+                if (animated) {
+                    bound[1] = true;
+                    ReadPropertyAnimation(node->LclRotation, targetOf(sid, ".ANGLE"), kChannels[axis]);
+                }
             }
         } else if (QelColladaIs(name, "scale") || QelColladaIs(name, "translate")) {
             const bool scale = QelColladaIs(name, "scale");
@@ -282,10 +302,12 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
             } else if (QelColladaIs(sid, "origin") || DaeInList(sid, {"translate", "translation", "location", ""})) {
                 const QelDouble3 t = node->LclTranslation.Get<QelDouble3>();
                 node->LclTranslation.Set(QelDouble3(t[0] + v[0], t[1] + v[1], t[2] + v[2]));
-                if (QelColladaIs(sid, "origin"))
+                if (QelColladaIs(sid, "origin")) {
                     QelColladaShiftTranslationCurves(node, value);
-                else
+                    bound[0] = true;
+                } else {
                     bindVector(node->LclTranslation, sid);
+                }
             }
         } else if (DaeInList(name, {"instance_geometry", "extra", "instance_camera", "instance_light", "instance_controller",
                                  "boundingbox", "node", "lookat", "instance_node"})) {
@@ -311,11 +333,17 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
         // element later in the stack may still change the property: a channel without a curve would
         // keep the value of the moment and the animated node would lose it.
         // The layers are those the reader makes: the default one and those of the clips used.
-        for (QelProperty* property : {&node->LclTranslation, &node->LclRotation, &node->LclScaling}) {
+        QelProperty* const properties[3] = {&node->LclTranslation, &node->LclRotation, &node->LclScaling};
+        for (int p = 0; p < 3; ++p) {
+            if (!bound[p]) continue;
+            QelProperty* property = properties[p];
             const QelDouble3 value = property->Get<QelDouble3>();
+            // A channel that holds its value already is not written again: each write tells the
+            // evaluators, and most stacks set nothing after their animated element.
             auto refresh = [&](QelAnimLayer* layer) {
                 if (QelAnimCurveNode* curveNode = layer ? property->GetCurveNode(layer, false) : nullptr)
-                    for (int c = 0; c < 3; ++c) curveNode->SetChannelValue(c, value[c]);
+                    for (int c = 0; c < 3; ++c)
+                        if (curveNode->GetChannel(c).Get<double>() != value[c]) curveNode->SetChannelValue(c, value[c]);
             };
             refresh(mDefaultLayer);
             for (const QelColladaClip* clip : mClips) refresh(clip->layer);
@@ -357,7 +385,7 @@ bool QelColladaReader::ReadLookAt(xmlNode* element, QelVector4& eye, QelVector4&
 
 void QelColladaReader::AttachInstance(QelNode* holder, xmlNode* instance, const QelString& url)
 {
-    const QelString kind = QelColladaGetElementName(instance);
+    const char* kind = DaeNameOf(instance);
     if (QelColladaIs(kind, "instance_geometry") || QelColladaIs(kind, "instance_controller")) {
         std::vector<QelString> symbols;
         BindMaterials(holder, instance, symbols);
@@ -408,12 +436,17 @@ void QelColladaReader::AttachInstance(QelNode* holder, xmlNode* instance, const 
 
 QelNode* QelColladaReader::ReadNode(xmlNode* element)
 {
-    const QelString name = QelColladaGetAttribute(element, "name");
-    const QelString id = QelColladaGetAttribute(element, "id");
-    const QelString sid = QelColladaGetAttribute(element, "sid");
-    const QelString layerName = QelColladaGetAttribute(element, "layer");
+    const QelColladaAttributeView name(element, "name");
+    const QelColladaAttributeView id(element, "id");
+    const QelColladaAttributeView sid(element, "sid");
+    const QelColladaAttributeView layerName(element, "layer");
     if (!IsImportableNodeId(id)) return nullptr;
     const bool instanced = mInProgress.GetCount() > 0;
+    if (instanced && mInstancedNodes >= mInstanceBudget && !mInstanceBudgetCounted) {
+        // Few documents instance this many nodes: only they pay for a walk of the whole document.
+        mInstanceBudgetCounted = true;
+        mInstanceBudget = std::max<int64_t>(kMinInstancedNodes, DaeCountNodeElements(mRoot) * kInstanceFactor);
+    }
     if (mNodeDepth >= kMaxDepth || (instanced && mInstancedNodes >= mInstanceBudget)) {
         if (!mNodeBudgetNoted)
             ReportError("The document nests or instances more nodes than can be read; the rest are skipped.");
@@ -492,8 +525,8 @@ QelNode* QelColladaReader::ReadNode(xmlNode* element)
             if (QelNull* null = QelNull::CreateInContainer(mScene, "")) node->SetNodeAttribute(null);
         }
     }
-    if (!id.IsEmpty()) mNodeIds.Get(id) = node;
-    if (!sid.IsEmpty()) mNodeSids.Get(sid) = node;
+    if (!id.IsEmpty()) mNodeIds.Get(std::string_view(id)) = node;
+    if (!sid.IsEmpty()) mNodeSids.Get(std::string_view(sid)) = node;
     return node;
 }
 

@@ -137,6 +137,17 @@ QelString QelColladaGetAttribute(xmlNode* element, const char* name)
     return QelString(text ? text : "");
 }
 
+QelColladaAttributeView::QelColladaAttributeView(xmlNode* element, const char* name, bool afterHash)
+{
+    const char* text = QelColladaAttributeText(element, name, mJoined);
+    if (!text) return;
+    if (afterHash) {
+        const char* hash = std::strchr(text, '#');
+        text = hash ? hash + 1 : "";
+    }
+    mText = text;
+}
+
 bool QelColladaHasAttribute(xmlNode* element, const char* name)
 {
     return element && name && element->type == XML_ELEMENT_NODE && xmlHasProp(element, QelXmlChars(name));

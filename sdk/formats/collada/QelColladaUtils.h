@@ -204,6 +204,20 @@ QelString QelColladaGetAttribute(xmlNode* element, const char* name);
 // every item of a document, and most need no copy.
 const char* QelColladaAttributeText(xmlNode* element, const char* name, QelString& joined);
 bool QelColladaHasAttribute(xmlNode* element, const char* name);
+// An attribute's value as QelColladaGetAttribute gives it, or with afterHash as QelColladaGetUrl
+// gives it, read in place when it can be: for values only looked at while the document lives.
+class QelColladaAttributeView {
+public:
+    QelColladaAttributeView(xmlNode* element, const char* name, bool afterHash = false);
+    QelColladaAttributeView(const QelColladaAttributeView&) = delete;
+    QelColladaAttributeView& operator=(const QelColladaAttributeView&) = delete;
+    operator const char*() const { return mText; }
+    bool IsEmpty() const { return !*mText; }
+
+private:
+    QelString mJoined; // the value when the parser split it
+    const char* mText = "";
+};
 bool QelColladaAttributeEquals(xmlNode* element, const char* name, const char* value);
 // The text after the first "#", empty without one.
 QelString QelColladaGetUrl(xmlNode* element);

@@ -181,8 +181,10 @@ TEST_F(ColladaHostileTest, EveryDocumentEndsWithAResultAndANote)
         {"not xml at all", "\x01\x02 COLLADA", false, "ERROR: Unable to parse xml/dae file", nullptr},
         {"doubling library nodes", DoublingLibraryNodes(24), true, "ERROR: The document nests or instances more nodes",
          [](ColladaTest& t) {
-             // The budget: 64 copies per node element of the document (75 here), not 2^24.
+             // The budget: 64 copies per node element of the document (75 here), not 2^24, and
+             // not only the least budget either.
              EXPECT_LE(CountNodes(t.Root()), 75 * QelColladaReader::kInstanceFactor + 8);
+             EXPECT_GT(CountNodes(t.Root()), 75 * QelColladaReader::kInstanceFactor - 8);
          }},
         {"long library chain", LongLibraryChain(3000), true, "ERROR: The document nests or instances more nodes", nullptr},
     };

@@ -419,7 +419,7 @@ TEST(ColladaIdMap, AnswersAsAPlainMapAndKeepsValuesInPlace)
     EXPECT_EQ(*map.Find("a"), 5);
 }
 
-// Values read in place are the values a copy gives, whether the parser keeps a short text inside
+// Values read in place, and attribute views, are the values a copy gives, whether the parser keeps a short text inside
 // its node (compact trees, as the reader parses) or apart, and whether references split it.
 TEST(ColladaAttributeTexts, InPlaceReadsGiveTheCopiedValue)
 {
@@ -460,6 +460,12 @@ TEST(ColladaAttributeTexts, InPlaceReadsGiveTheCopiedValue)
             }
             EXPECT_EQ(std::string(QelColladaGetAttribute(element, "id")), c.id ? c.id : "");
             EXPECT_EQ(std::string(QelColladaGetUrl(element)), c.url) << c.url;
+            // Views read the same values, split ones too, and keep them while they live.
+            const QelColladaAttributeView idView(element, "id");
+            const QelColladaAttributeView urlView(element, "url", true);
+            EXPECT_EQ(idView.IsEmpty(), !c.id || !*c.id);
+            EXPECT_STREQ(idView, c.id ? c.id : "") << options;
+            EXPECT_STREQ(urlView, c.url) << options;
             EXPECT_EQ(std::string(QelColladaGetTarget(element)), c.target) << c.target;
         }
         QelXmlFreeDocumentOf(root);
