@@ -26,6 +26,7 @@ Tessellator::Tessellator(LinearHeap* workHeap, LinearHeap* resultHeap)
       Fringe(workHeap), Seams(workHeap), Junctions(workHeap), OutlineEdges(workHeap), Insets(workHeap),
       SeamEdges(workHeap), RoomMade(workHeap), MoveSlot(workHeap), Mending(workHeap), Flipping(workHeap),
       Sides(workHeap), SideStart(workHeap), Across(workHeap), FlipStack(workHeap), Unsettled(workHeap), Features(workHeap), Corners(workHeap),
+      SplitInners(workHeap), SplitOf(workHeap), Touches(workHeap), Closures(workHeap),
       FeatureOf(workHeap)
 {
 }
@@ -1084,6 +1085,10 @@ void Tessellator::ResetWork()
     Unsettled.Reset();
     Features.Reset();
     Corners.Reset();
+    SplitInners.Reset();
+    SplitOf.Reset();
+    Touches.Reset();
+    Closures.Reset();
     FeatureOf.Reset();
 }
 

@@ -1074,7 +1074,7 @@ TEST_F(ShapeMeshProviderTest, ThinBarsBetweenStemsCoverTheirShare)
     struct Case {
         double Turn, MostOff, MostSum;
     };
-    const Case cases[] = {{10, 0.45, 3.5}, {30, 0.45, 3.5}, {90, 0.45, 5.5}};
+    const Case cases[] = {{0, 0.4, 1.6}, {10, 0.4, 3.3}, {30, 0.4, 3.3}, {90, 0.45, 5.5}};
     for (const Case& c : cases)
         for (const double bar : {0.2, 0.35, 0.5, 0.75, 1.0, 1.5}) {
             SCOPED_TRACE(testing::Message() << "bar " << bar << " turned " << c.Turn);
