@@ -185,6 +185,21 @@ bool Tessellator::SplitSpikeSides()
         if (turn * float(side) < 0) return 0;
         return SpikeReach(p.x - v.x, p.y - v.y, q.x - v.x, q.y - v.y);
     };
+    // A spike anywhere, or turns both ways (an outline that turns one way only has no inner
+    // corner: most of them, which the rest need not look at).
+    bool any = false, left = false, right = false;
+    for (uint64_t i = 0; i < n && !any; ++i) {
+        any = reach(i) > step;
+        if (!closed) continue;
+        const uint64_t k = PathStart + i;
+        const TessPoint& v = Vertices[k];
+        const TessPoint& p = Vertices[i == 0 ? end - 2 : k - 1];
+        const TessPoint& q = Vertices[i == n - 1 ? PathStart + 1 : k + 1];
+        const float turn = (v.x - p.x) * (q.y - v.y) - (v.y - p.y) * (q.x - v.x);
+        left |= turn < 0;
+        right |= turn > 0;
+    }
+    if (!any && !(left && right)) return true;
     // A closed outline is filled inside, whichever side its style is on: its corners are spikes
     // where it turns the way it runs round, and inner corners where it turns the other way.
     int winding = 0;
@@ -206,8 +221,7 @@ bool Tessellator::SplitSpikeSides()
         const float dot = ux * tx + uy * ty;
         return dot <= 0 || 4 * dot * dot <= (ux * ux + uy * uy) * (tx * tx + ty * ty);
     };
-    bool any = false;
-    for (uint64_t i = 0; i < n && !any; ++i) any = reach(i) > step || inner(i);
+    for (uint64_t i = 0; i < n && !any; ++i) any = inner(i);
     if (!any) return true;
     side = winding;
     // Points a step apart from the tip, out to where the spike grows as wide as the smoothing,

@@ -823,7 +823,8 @@ bool Tessellator::PlaceFan(uint32_t v)
         // the cut and the side gets an inset across the side, for the thin pass to find the
         // bar's far side from.
         uint32_t level = kNone, levelSide = kNone;
-        if (sectors == 1 && n >= 4 && far(s) != v && far(e) != v && far(s) != far(e) &&
+        if (sectors == 1 && n >= 4 && (at(s).y == vp.y || at(e).y == vp.y) && far(s) != v && far(e) != v &&
+            far(s) != far(e) &&
             TurnValue(at(s).x, at(s).y, vp.x, vp.y, at(e).x, at(e).y, Length(vp.x - at(s).x, vp.y - at(s).y),
                       Length(at(e).x - vp.x, at(e).y - vp.y)) < 0)
             for (const uint32_t side : {s, e}) {
@@ -831,7 +832,7 @@ bool Tessellator::PlaceFan(uint32_t v)
                 uint32_t cut = kNone;
                 for (uint32_t k = 0; k < n; ++k)
                     if (k != side && EdgeSlots[start + k].Self == node) cut = k;
-                if (cut == kNone || cut == s || cut == e) continue;
+                if (at(side).y != vp.y || cut == kNone || cut == s || cut == e) continue;
                 const Vec u{at(side).x - vp.x, at(side).y - vp.y}, c{at(cut).x - vp.x, at(cut).y - vp.y};
                 const float cross = u.x * c.y - u.y * c.x, dot = u.x * c.x + u.y * c.y;
                 const float len = Length(u.x, u.y), sign = side == s ? 1.0f : -1.0f;
