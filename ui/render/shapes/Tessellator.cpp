@@ -26,6 +26,7 @@ Tessellator::Tessellator(LinearHeap* workHeap, LinearHeap* resultHeap)
       Fringe(workHeap), Seams(workHeap), Junctions(workHeap), OutlineEdges(workHeap), Insets(workHeap),
       SeamEdges(workHeap), RoomMade(workHeap), MoveSlot(workHeap), Mending(workHeap), Flipping(workHeap),
       Sides(workHeap), SideStart(workHeap), Across(workHeap), FlipStack(workHeap), Unsettled(workHeap), Features(workHeap), Corners(workHeap),
+      SplitInners(workHeap), SplitOf(workHeap), Touches(workHeap), Closures(workHeap),
       FeatureOf(workHeap)
 {
 }
@@ -163,9 +164,9 @@ float Tessellator::SpikeReach(float ux, float uy, float tx, float ty) const
 // base and its tip: the insets that carry the opacity sat there alone, so the whole spike drew
 // opaque down its middle with a full fringe each side, up to several times its area. Points on
 // both sides of a sharp convex corner, paired across it, give the thin pass places where it
-// sets the opacity to the spike's width there. (A notch's corner keeps its sides: its inset lies
-// deep in the fill, and fringes from there to points close by would cross the fill's own
-// triangles.)
+// sets the opacity to the spike's width there. (A notch's corner gets no such row: its inset
+// lies deep in the fill, and fringes from there to points close by would cross the fill's own
+// triangles.) An inner corner that the author drew gets one point on each side, a step away.
 bool Tessellator::SplitSpikeSides()
 {
     const uint64_t end = Vertices.GetSize(), n = end - PathStart;
@@ -184,29 +185,74 @@ bool Tessellator::SplitSpikeSides()
         if (turn * float(side) < 0) return 0;
         return SpikeReach(p.x - v.x, p.y - v.y, q.x - v.x, q.y - v.y);
     };
-    bool any = false;
-    for (uint64_t i = 0; i < n && !any; ++i) any = reach(i) > step;
-    if (!any) return true;
+    // A spike anywhere, or turns both ways (an outline that turns one way only has no inner
+    // corner: most of them, which the rest need not look at).
+    bool any = false, left = false, right = false;
+    for (uint64_t i = 0; i < n && !any; ++i) {
+        any = reach(i) > step;
+        if (!closed) continue;
+        const uint64_t k = PathStart + i;
+        const TessPoint& v = Vertices[k];
+        const TessPoint& p = Vertices[i == 0 ? end - 2 : k - 1];
+        const TessPoint& q = Vertices[i == n - 1 ? PathStart + 1 : k + 1];
+        const float turn = (v.x - p.x) * (q.y - v.y) - (v.y - p.y) * (q.x - v.x);
+        left |= turn < 0;
+        right |= turn > 0;
+    }
+    if (!any && !(left && right)) return true;
     // A closed outline is filled inside, whichever side its style is on: its corners are spikes
-    // where it turns the way it runs round.
+    // where it turns the way it runs round, and inner corners where it turns the other way.
+    int winding = 0;
     if (closed) {
         double area = 0;
         for (uint64_t i = PathStart; i + 1 < end; ++i)
             area += double(Vertices[i].x) * Vertices[i + 1].y - double(Vertices[i + 1].x) * Vertices[i].y;
-        side = area > 0 ? 1 : area < 0 ? -1 : 0;
+        winding = area > 0 ? 1 : area < 0 ? -1 : 0;
     }
+    // An inner corner turning by 60 degrees or more (one the author drew).
+    auto inner = [&](uint64_t i) {
+        if (winding == 0) return false;
+        const uint64_t k = PathStart + i;
+        const TessPoint& v = Vertices[k];
+        const TessPoint& p = Vertices[i == 0 ? end - 2 : k - 1];
+        const TessPoint& q = Vertices[i == n - 1 ? PathStart + 1 : k + 1];
+        const float ux = v.x - p.x, uy = v.y - p.y, tx = q.x - v.x, ty = q.y - v.y;
+        if (!((ux * ty - uy * tx) * float(winding) < 0)) return false;
+        const float dot = ux * tx + uy * ty;
+        return dot <= 0 || 4 * dot * dot <= (ux * ux + uy * uy) * (tx * tx + ty * ty);
+    };
+    for (uint64_t i = 0; i < n && !any; ++i) any = inner(i);
+    if (!any) return true;
+    side = winding;
     // Points a step apart from the tip, out to where the spike grows as wide as the smoothing,
     // or to a step before the side's other end when it is thinner all along, or half way when
     // that end is a spike's tip too. A side thin for longer than kMaxPerSide steps keeps its
     // outline (only its tip is drawn thin): the points would cost more than the whole shape.
     constexpr int kMaxPerSide = 24;
     float from = reach(0);
+    bool innerFrom = inner(0);
     for (uint64_t i = 0; i + 1 < n; ++i) {
         const TessPoint a = Vertices[PathStart + i], b = Vertices[PathStart + i + 1];
         const float to = reach(i + 1);
+        const bool innerTo = inner(i + 1);
         if (!Vertices.Push(a)) return false;
         const float len = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
-        if (len > 0 && (from > step || to > step)) {
+        if (len > 0 && !(from > step || to > step) && (innerFrom || innerTo)) {
+            // A side leaving an inner corner gets a point a smoothing's width along it. The
+            // corner's inset is mitred into the fill round the corner, off the side: a bar
+            // thinner than the smoothing between two such corners (an H's) drew opaque down its
+            // middle, its triangles spanning from one stem's inset to the other's, and the
+            // crossed insets dragged the stems' fringes out. The point's inset lies straight
+            // across the side, where the thin pass finds the bar's far side. (The sweep keeps
+            // no point inside a level side.)
+            const int count = int(innerFrom) + int(innerTo);
+            const bool level = std::fabs(b.y - a.y) * step < SmoothingSlack() * len;
+            for (int k = 0; k < 2 && !level && len >= float(count + 1) * step; ++k) {
+                if (!(k ? innerTo : innerFrom)) continue;
+                const float t = k ? 1 - step / len : step / len;
+                if (!Vertices.Push({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t})) return false;
+            }
+        } else if (len > 0 && (from > step || to > step)) {
             const float fromEnd = std::min(from, to > step ? len / 2 : len - step / 2);
             const float toEnd = std::min(to, from > step ? len / 2 : len - step / 2);
             float ts[2 * kMaxPerSide];
@@ -224,6 +270,7 @@ bool Tessellator::SplitSpikeSides()
                     return false;
         }
         from = to;
+        innerFrom = innerTo;
     }
     const TessPoint last = Vertices[end - 1];
     if (!Vertices.Push(last)) return false;
@@ -1052,6 +1099,10 @@ void Tessellator::ResetWork()
     Unsettled.Reset();
     Features.Reset();
     Corners.Reset();
+    SplitInners.Reset();
+    SplitOf.Reset();
+    Touches.Reset();
+    Closures.Reset();
     FeatureOf.Reset();
 }
 

@@ -380,6 +380,25 @@ private:
         float Ink;
     };
     HeapArray<CornerInk> Corners;
+    // An inner corner whose covered side a level cut of the sweep carries on: the node between
+    // the cut and the corner's side (Level) gets its own inset across that side, the others the
+    // mitred one. Its triangles on the far side of the corner's other side take Other instead,
+    // and a quad (Closure) joins the two insets across the side that divides them.
+    struct SplitInner {
+        TessNode *Level, *Other;
+        const TessNode* Far; // Level's neighbour along the side
+        float x, y, dx, dy; // the corner and the way along its other side
+        float Side;         // the sign of Level's side of that line
+    };
+    HeapArray<SplitInner> SplitInners;
+    HeapArray<uint32_t> SplitOf; // of every inset, its SplitInner, or none
+    HeapArray<uint32_t> Touches;
+    struct Closure {
+        const TessNode *Other, *FarOther, *FarLevel, *Level;
+        uint32_t Piece;
+    };
+    HeapArray<Closure> Closures;
+    bool SplitLevelCorners();
     HeapArray<uint32_t> FeatureOf; // of every vertex from FirstAdded on
     uint32_t FirstAdded = 0;
     uint16_t* StyleCells = nullptr;

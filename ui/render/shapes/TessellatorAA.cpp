@@ -139,6 +139,8 @@ bool Tessellator::FillAntiAlias()
     const uint64_t vertexCount = OutVertices.GetSize();
     FirstAdded = uint32_t(vertexCount);
     Insets.Truncate(0);
+    SplitInners.Truncate(0);
+    Closures.Truncate(0);
     SpikeTips = false;
     if (!SlotStart.Resize(vertexCount + 1) || !SlotFill.Resize(vertexCount + 1)) return false;
     std::fill(SlotStart.GetData(), SlotStart.GetData() + vertexCount + 1, 0u);
@@ -167,7 +169,7 @@ bool Tessellator::FillAntiAlias()
         if (!TriangulatePiece(Pieces[i])) return false;
     // Pulling an inset back towards its vertex keeps it inside every triangle it was inside:
     // only the pieces with an inset outside have anything to settle.
-    if (!FlipSlivers()) return false;
+    if (!FlipSlivers() || !SplitLevelCorners()) return false;
     for (uint64_t i = 0; i < Unsettled.GetSize(); ++i) {
         const TessPiece& piece = Pieces[Unsettled[i]];
         if (!SettleInsets(piece.FirstTriangle, uint64_t(piece.FirstTriangle) + piece.TriangleCount)) return false;
@@ -815,6 +817,41 @@ bool Tessellator::PlaceFan(uint32_t v)
         if (far(s) != v && far(e) != v) InsetCorner(at(s), {vp.x, vp.y}, at(e), w, Epsilon, false, p);
         const uint32_t inner = NewAAVertex(p[0].x, p[0].y, style(s), 2);
         if (inner == kNone || !Junctions.Push({v, inner})) return false;
+        // An inner corner whose side the sweep's level cut carries on (the cross bar of an H
+        // leaving its stem): the mitred inset lies in the stem, and the bar's triangles spanned
+        // from one stem's inset to the other's, opaque however thin the bar. The node between
+        // the cut and the side gets an inset across the side, for the thin pass to find the
+        // bar's far side from.
+        uint32_t level = kNone, levelSide = kNone;
+        if (sectors == 1 && n >= 4 && (at(s).y == vp.y || at(e).y == vp.y) && far(s) != v && far(e) != v &&
+            far(s) != far(e) &&
+            TurnValue(at(s).x, at(s).y, vp.x, vp.y, at(e).x, at(e).y, Length(vp.x - at(s).x, vp.y - at(s).y),
+                      Length(at(e).x - vp.x, at(e).y - vp.y)) < 0)
+            for (const uint32_t side : {s, e}) {
+                const TessNode* node = EdgeSlots[start + side].Self;
+                uint32_t cut = kNone;
+                for (uint32_t k = 0; k < n; ++k)
+                    if (k != side && EdgeSlots[start + k].Self == node) cut = k;
+                if (at(side).y != vp.y || cut == kNone || cut == s || cut == e) continue;
+                const Vec u{at(side).x - vp.x, at(side).y - vp.y}, c{at(cut).x - vp.x, at(cut).y - vp.y};
+                const float cross = u.x * c.y - u.y * c.x, dot = u.x * c.x + u.y * c.y;
+                const float len = Length(u.x, u.y), sign = side == s ? 1.0f : -1.0f;
+                if (!(dot < 0) || !(std::fabs(cross) <= 1e-4f * -dot) || !(len >= 4 * w)) continue;
+                const Vec o{vp.x - sign * w * u.y / len, vp.y + sign * w * u.x / len};
+                level = NewAAVertex(o.x, o.y, style(s), 2);
+                if (level == kNone) return false;
+                const uint32_t other = side == s ? e : s;
+                const Vec d{at(other).x - vp.x, at(other).y - vp.y};
+                const float towards = d.x * u.y - d.y * u.x;
+                if (!SplitInners.Push({EdgeSlots[start + side].Self, EdgeSlots[start + other].Self,
+                                       EdgeSlots[start + side].Other, vp.x, vp.y, d.x, d.y, towards > 0 ? 1.0f : -1.0f}))
+                    return false;
+                levelSide = side;
+                break;
+            }
+        // The ring round the vertex runs from the sector's inset to its last side, through the
+        // gap and back from its first side.
+        if (level != kNone && levelSide == e && !Junctions.Push({v, level})) return false;
         // The tip of a spike is as thin as can be: its middle is the tip itself (see
         // SplitSpikeSides).
         if (far(s) != v && far(e) != v && far(s) != far(e)) {
@@ -832,6 +869,7 @@ bool Tessellator::PlaceFan(uint32_t v)
             EdgeSlots[start + k].Self->Aux = int32_t(inner);
             if (k == e) break;
         }
+        if (level != kNone) EdgeSlots[start + levelSide].Self->Aux = int32_t(level);
         if (far(a) != far(s)) {
             // A gap before the sector: outer vertices and the fringe entries of its two edges.
             int count = 1;
@@ -863,12 +901,109 @@ bool Tessellator::PlaceFan(uint32_t v)
             // A split corner draws its own share: only mitred ones add or take ink.
             const float corner = count != 3 && far(a) != v && far(s) != v ? MitreInk(at(a), {vp.x, vp.y}, at(s), w) : 0;
             if (corner != 0 && !Corners.Push({inner, corner})) return false;
+            if (level != kNone && levelSide == s && !Junctions.Push({v, level})) return false;
         } else if (v < far(s) && !Seams.Push({start + s, start + a})) {
             // A seam is taken from its end with the lower vertex index only.
             return false;
         }
     }
     if (Junctions.GetSize() - junctionStart < 3) Junctions.Truncate(junctionStart);
+    return true;
+}
+
+// The triangles at a split inner corner (see PlaceFan) that lie on the far side of the corner's
+// other side, in the stem, take the mitred inset's node; a quad across the side between them and
+// the triangles that keep the level node's inset closes the gap between the two insets.
+bool Tessellator::SplitLevelCorners()
+{
+    if (!SplitInners.GetSize()) return true;
+    const uint64_t count = Insets.GetSize();
+    if (!SplitOf.Resize(count) || !CountWork(count + AATriangles.GetSize())) return false;
+    std::fill(SplitOf.GetData(), SplitOf.GetData() + count, kNone);
+    auto slot = [this](const TessNode* n) { return (uint32_t(n->Aux) & kRefMask) - FirstAdded; };
+    for (uint64_t i = 0; i < SplitInners.GetSize(); ++i)
+        if (slot(SplitInners[i].Level) < count) SplitOf[slot(SplitInners[i].Level)] = uint32_t(i);
+    // Only a bar between two such corners: a side from one to a plain corner (a serif's foot)
+    // keeps the mitred inset, and the split one goes where that lies.
+    for (uint64_t i = 0; i < SplitInners.GetSize(); ++i) {
+        const SplitInner& c = SplitInners[i];
+        const uint32_t far = slot(c.Far), at = slot(c.Level);
+        if (far < count && SplitOf[far] != kNone) continue;
+        if (at < count) SplitOf[at] = kNone;
+    }
+    for (uint64_t i = 0; i < SplitInners.GetSize(); ++i) {
+        SplitInner& c = SplitInners[i];
+        const uint32_t at = slot(c.Level);
+        if (at >= count || SplitOf[at] != kNone) continue;
+        const TessVertex mitred = OutVertices[uint32_t(c.Other->Aux) & kRefMask];
+        OutVertices[FirstAdded + at].x = Insets[at].x = mitred.x;
+        OutVertices[FirstAdded + at].y = Insets[at].y = mitred.y;
+        c.Level->Aux = c.Other->Aux;
+    }
+    auto vertex = [](const TessNode* n) { return uint32_t(n->Ref) & kRefMask; };
+    for (uint64_t pi = 0; pi < Pieces.GetSize(); ++pi) {
+        const TessPiece& piece = Pieces[pi];
+        if (piece.FirstTriangle == kNone) continue;
+        Touches.Truncate(0);
+        const uint64_t first = piece.FirstTriangle, end = first + piece.TriangleCount;
+        for (uint64_t k = first; k < end; ++k)
+            for (int j = 0; j < 3; ++j) {
+                NodeTriangle& t = AATriangles[k];
+                const uint32_t at = slot(t.N[j]);
+                if (at >= count || SplitOf[at] == kNone) continue;
+                const SplitInner& c = SplitInners[SplitOf[at]];
+                auto side = [&](const TessNode* n) {
+                    const TessVertex& q = NodeVertex(n);
+                    return c.Side * (c.dx * (q.y - c.y) - c.dy * (q.x - c.x));
+                };
+                const float p = side(t.N[(j + 1) % 3]), q = side(t.N[(j + 2) % 3]);
+                const bool level = p >= 0 && q >= 0 && (p > 0 || q > 0);
+                if (!level) t.N[j] = c.Other;
+                if (!Touches.Push(uint32_t(3 * (k - first) + uint32_t(j)) | (level ? 0x80000000u : 0))) return false;
+            }
+        // Pairs across one side: a triangle that kept the level node and one that took the other.
+        const uint64_t touched = Touches.GetSize();
+        if (!CountWork(touched * touched)) return false;
+        for (uint64_t a = 0; a < touched; ++a) {
+            if (!(Touches[a] & 0x80000000u)) continue;
+            const uint32_t ka = Touches[a] & 0x7FFFFFFFu;
+            const NodeTriangle& ta = AATriangles[first + ka / 3];
+            const TessNode* levelNode = ta.N[ka % 3];
+            for (uint64_t b = 0; b < touched; ++b) {
+                if (Touches[b] & 0x80000000u) continue;
+                const uint32_t kb = Touches[b];
+                const NodeTriangle& tb = AATriangles[first + kb / 3];
+                const TessNode* otherNode = tb.N[kb % 3];
+                if (vertex(otherNode) != vertex(levelNode) || SplitInners[SplitOf[slot(levelNode)]].Other != otherNode)
+                    continue;
+                for (int i = 1; i < 3; ++i)
+                    for (int j = 1; j < 3; ++j) {
+                        const TessNode *za = ta.N[(ka % 3 + i) % 3], *zb = tb.N[(kb % 3 + j) % 3];
+                        if (vertex(za) != vertex(zb)) continue;
+                        // Split at both ends (the bar's two corners on one stem): the quad is
+                        // taken once, and the two mitred insets, which cross where the bar is
+                        // thinner than the smoothing, stop short of its middle.
+                        if (za != zb) {
+                            if (vertex(za) < vertex(levelNode)) continue;
+                            const TessVertex &p = NodeVertex(levelNode), &q = NodeVertex(za);
+                            const float dx = q.x - p.x, dy = q.y - p.y, far = Length(dx, dy);
+                            for (const TessNode* n : {otherNode, zb}) {
+                                const TessVertex& from = NodeVertex(n);
+                                const uint32_t m = uint32_t(n->Aux) & kRefMask;
+                                const float sign = n == otherNode ? 1.0f : -1.0f;
+                                const float along = sign * ((OutVertices[m].x - from.x) * dx + (OutVertices[m].y - from.y) * dy) / far;
+                                const float most = far * (31.0f / 64);
+                                if (!(far > 0) || !(along > most) || m < FirstAdded || m - FirstAdded >= count) continue;
+                                const float back = sign * (along - most) / far;
+                                OutVertices[m].x = Insets[m - FirstAdded].x = OutVertices[m].x - back * dx;
+                                OutVertices[m].y = Insets[m - FirstAdded].y = OutVertices[m].y - back * dy;
+                            }
+                        }
+                        if (!Closures.Push({otherNode, zb, za, levelNode, uint32_t(pi)})) return false;
+                    }
+            }
+        }
+    }
     return true;
 }
 
@@ -1192,6 +1327,19 @@ bool Tessellator::AssembleMeshes()
             for (int j = 0; j < 3; ++j) v[j] = VertexForMesh(piece.Mesh, innerOf(t.N[j]), piece.Style, flags);
             if (!AppendTriangle(piece.Mesh, v[0], v[1], v[2], false)) return false;
         }
+    }
+    // The quads that join a split inner corner's two insets.
+    for (uint64_t i = 0; i < Closures.GetSize(); ++i) {
+        const Closure& c = Closures[i];
+        const TessPiece& piece = Pieces[c.Piece];
+        const uint32_t flags = Meshes[piece.Mesh].Style1 == piece.Style ? 10 : 2;
+        const uint32_t farOther = innerOf(c.FarOther), farLevel = innerOf(c.FarLevel);
+        const uint32_t a = VertexForMesh(piece.Mesh, innerOf(c.Other), piece.Style, flags);
+        const uint32_t b = VertexForMesh(piece.Mesh, farOther, piece.Style, flags);
+        const uint32_t d = VertexForMesh(piece.Mesh, innerOf(c.Level), piece.Style, flags);
+        if (farOther != farLevel && !AppendTriangle(piece.Mesh, a, b, VertexForMesh(piece.Mesh, farLevel, piece.Style, flags)))
+            return false;
+        if (!AppendTriangle(piece.Mesh, a, VertexForMesh(piece.Mesh, farLevel, piece.Style, flags), d)) return false;
     }
     // Seams: a quad across an edge between two styles, the colour running from one to the other.
     for (uint64_t i = 0; i < Seams.GetSize(); ++i) {

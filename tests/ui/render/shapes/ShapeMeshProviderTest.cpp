@@ -1063,3 +1063,31 @@ TEST_F(ShapeMeshProviderTest, SmoothedEdgesCoverTheirShareOfEachPixel)
         EXPECT_LE(e.Sum, bound.Sum);
     }
 }
+
+TEST_F(ShapeMeshProviderTest, ThinBarsBetweenStemsCoverTheirShare)
+{
+    // The cross bar of a small H: a bar thinner than the smoothing between two inner corners.
+    // Its pixels hold its thickness, not a solid line, and the stems' inner edges beside it
+    // keep their share, the whole letter turned to several angles.
+    using namespace CoverageReference;
+    constexpr int N = 24;
+    struct Case {
+        double Turn, MostOff, MostSum;
+    };
+    const Case cases[] = {{0, 0.4, 1.6}, {10, 0.4, 3.3}, {30, 0.4, 3.3}, {90, 0.45, 5.5}};
+    for (const Case& c : cases)
+        for (const double bar : {0.2, 0.35, 0.5, 0.75, 1.0, 1.5}) {
+            SCOPED_TRACE(testing::Message() << "bar " << bar << " turned " << c.Turn);
+            const float y = 11.3f, b = float(y + bar), left = 4.2f, right = 19.6f, stem = 3.1f, top = 3.4f, foot = 20.6f;
+            const std::vector<ShapePt> h = {{left, top},         {left + stem, top},  {left + stem, y},
+                                            {right - stem, y},   {right - stem, top}, {right, top},
+                                            {right, foot},       {right - stem, foot}, {right - stem, b},
+                                            {left + stem, b},    {left + stem, foot}, {left, foot}};
+            const Scene scene{"bar", {{Turned(h, 12, 12, 1, 1, c.Turn), 0xFFFFFF}}};
+            Colours got, want;
+            ASSERT_NO_FATAL_FAILURE(DrawScene(scene, N, &got, &want));
+            const CoverageError e = Compare(got, want);
+            EXPECT_LE(e.Max, c.MostOff);
+            EXPECT_LE(e.Sum, c.MostSum);
+        }
+}
