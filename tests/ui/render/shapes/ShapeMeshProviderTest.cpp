@@ -1109,13 +1109,14 @@ TEST_F(ShapeMeshProviderTest, StrokesCoverBothSidesOfTheirCorners)
                     // the stroke, draws the stroke's alpha once.
                     const size_t joint = size_t(y + 0.25f) * N + size_t(x + 0.25f);
                     if (want[joint][0] > alpha - 1e-3) EXPECT_NEAR(got[joint][0], alpha, 0.01);
-                    // Opaque strokes draw both sides' shares at their corners (bevels keep one
-                    // mitred ramp on each of their two corners); the strokes outlined and filled
-                    // with a fringe, or drawn as hairlines, keep one mitred ramp round each side
-                    // of the join: a quarter light inside a right angle, a quarter heavy outside.
+                    // Opaque strokes draw both sides' shares at their corners, a bevel's two
+                    // corners too, with its ramp centred on the stroke's bevel; the strokes
+                    // outlined and filled with a fringe, or drawn as hairlines, keep one mitred
+                    // ramp round each side of the join: a quarter light inside a right angle, a
+                    // quarter heavy outside.
                     const bool opaque = paint == Opaque;
                     EXPECT_LT(light, opaque ? 0.1 : 0.3);
-                    EXPECT_LT(heavy, opaque ? (join == Bevel ? 0.13 : 0.16) : join == Mitre ? 0.26 : 0.37);
+                    EXPECT_LT(heavy, opaque ? (join == Bevel ? 0.02 : 0.16) : join == Mitre ? 0.26 : 0.37);
                 }
 }
 
