@@ -1111,12 +1111,17 @@ TEST_F(ShapeMeshProviderTest, StrokesCoverBothSidesOfTheirCorners)
                     if (want[joint][0] > alpha - 1e-3) EXPECT_NEAR(got[joint][0], alpha, 0.01);
                     // Opaque strokes draw both sides' shares at their corners, a bevel's two
                     // corners too, with its ramp centred on the stroke's bevel; the strokes
-                    // outlined and filled with a fringe, or drawn as hairlines, keep one mitred
-                    // ramp round each side of the join: a quarter light inside a right angle, a
-                    // quarter heavy outside.
-                    const bool opaque = paint == Opaque;
+                    // outlined and filled with a fringe keep one mitred ramp round each side of
+                    // the join: a quarter light inside a right angle, a quarter heavy outside.
+                    // Hairlines are a quarter light inside too, and outside split their corner
+                    // as opaque strokes do, but mitre it whatever the join: heavy by what a
+                    // mitre covers beyond a round join or a bevel (an eighth).
+                    const bool opaque = paint == Opaque, hairline = !opaque && width < 1.25f;
                     EXPECT_LT(light, opaque ? 0.1 : 0.3);
-                    EXPECT_LT(heavy, opaque ? (join == Bevel ? 0.02 : 0.16) : join == Mitre ? 0.26 : 0.37);
+                    const double heavyBound = opaque     ? (join == Bevel ? 0.02 : 0.16)
+                                              : hairline ? (join == Mitre ? 0.02 : join == Round ? 0.06 : 0.13)
+                                                         : (join == Mitre ? 0.26 : 0.37);
+                    EXPECT_LT(heavy, heavyBound);
                 }
 }
 
