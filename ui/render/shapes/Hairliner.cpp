@@ -462,14 +462,41 @@ bool Hairliner::TraceFace(uint32_t h)
     return true;
 }
 
-int32_t Hairliner::FringeVertex(float x, float y)
+int32_t Hairliner::FringeVertex(float x, float y, uint32_t opaque)
 {
     const uint64_t index = OutVertices.GetSize();
-    if (index >= 0x7FFFFFFF || !OutVertices.Push({x, y, 0})) {
+    if (index >= 0x7FFFFFFF || !OutVertices.Push({x, y, opaque})) {
         Failed = true;
         return 0;
     }
     return int32_t(index);
+}
+
+// Round the outside of a turn one mitred fringe gives the corner pixel one side's share; it is
+// split as a soft-edged stroke's corner is, the line itself being the solid part. f1 ends the
+// incoming side's fringe and f2 starts the outgoing one's.
+bool Hairliner::SplitCorner(int32_t graph, HairlineVertex p0, HairlineVertex p1, HairlineVertex p2, float len0,
+                            float len1, StrokerAA::Pt mitre, int32_t* f1, int32_t* f2)
+{
+    StrokerAA::Corner c;
+    c.solid = {p1.x, p1.y};
+    c.edge = mitre;
+    c.in = {(p1.x - p0.x) / len0, (p1.y - p0.y) / len0};
+    c.out = {(p2.x - p1.x) / len1, (p2.y - p1.y) / len1};
+    c.rampIn = c.rampOut = c.total = Width;
+    c.side = std::fmin(len0, len1);
+    StrokerAA::CornerSplit s;
+    if (!StrokerAA::SplitCorner(c, &s)) return false;
+    *f1 = FringeVertex(s.first.x, s.first.y);
+    const int32_t m = FringeVertex(mitre.x, mitre.y), l = FringeVertex(s.last.x, s.last.y);
+    const int32_t apex = FringeVertex(s.apex.x, s.apex.y, s.alpha);
+    for (const AATriangle t : {AATriangle{{uint32_t(graph), uint32_t(*f1), uint32_t(apex)}},
+                               AATriangle{{uint32_t(*f1), uint32_t(m), uint32_t(apex)}},
+                               AATriangle{{uint32_t(m), uint32_t(l), uint32_t(apex)}},
+                               AATriangle{{uint32_t(l), uint32_t(graph), uint32_t(apex)}}})
+        if (!Triangles.Push(t)) Failed = true;
+    *f2 = l;
+    return true;
 }
 
 bool Hairliner::BuildFringe()
@@ -516,7 +543,7 @@ bool Hairliner::BuildFringe()
                     f1 = FringeVertex(ax - 2 * o0y, ay + 2 * o0x);
                     f2 = FringeVertex(bx + 2 * o1y, by - 2 * o1x);
                     tri(graph, f1, f2);
-                } else {
+                } else if (e > 0 || !SplitCorner(graph, p0, p1, p2, len0, len1, {x, y}, &f1, &f2)) {
                     f1 = f2 = FringeVertex(x, y);
                 }
             }
@@ -560,7 +587,7 @@ uint32_t Hairliner::GetVertices(TessMesh* cursor, TessVertex* out, uint32_t limi
         out[n].Idx = 0;
         out[n].Styles[0] = 1;
         out[n].Styles[1] = 0;
-        out[n].Flags = v.opaque ? 2 : 0;
+        out[n].Flags = v.opaque ? uint16_t(2 | (v.opaque & kThinAlphaMask)) : 0;
     }
     return n;
 }

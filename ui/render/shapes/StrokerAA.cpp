@@ -424,64 +424,73 @@ void StrokerAA::EmitJoin(const Geom& g, bool untwisted)
 void StrokerAA::MiterJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin type)
 {
     const Widths& w = *W;
-    Pt first, apex, last;
-    uint16_t alpha = 0;
+    CornerSplit corner;
     if (g.leftOuter) {
         if (g.lenL > w.miterTL) return BevelJoin(g, untwisted, type);
         const Pt i = untwisted ? g.R : Add(g.P, Mul(g.ni, w.totalR));
-        const bool split = untwisted && SplitMitre(g, true, &first, &apex, &last, &alpha);
-        Section(Lerp(g.P, g.L, w.ratioL), split ? first : g.L, Lerp(g.P, i, w.ratioR),
+        const bool split = untwisted && SplitMitre(g, true, &corner);
+        Section(Lerp(g.P, g.L, w.ratioL), split ? corner.first : g.L, Lerp(g.P, i, w.ratioR),
                 (untwisted && g.sharp ? InnerEdge(g, i) : i));
-        if (split) SplitFan(true, g.L, apex, last, alpha);
+        if (split) SplitFan(true, g.L, corner);
     } else {
         if (g.lenR > w.miterTR) return BevelJoin(g, untwisted, type);
         const Pt i = untwisted ? g.L : Sub(g.P, Mul(g.ni, w.totalL));
-        const bool split = untwisted && SplitMitre(g, false, &first, &apex, &last, &alpha);
+        const bool split = untwisted && SplitMitre(g, false, &corner);
         Section(Lerp(g.P, i, w.ratioL), (untwisted && g.sharp ? InnerEdge(g, i) : i), Lerp(g.P, g.R, w.ratioR),
-                split ? first : g.R);
-        if (split) SplitFan(false, g.R, apex, last, alpha);
+                split ? corner.first : g.R);
+        if (split) SplitFan(false, g.R, corner);
     }
     if (!untwisted) ReplaceInnerRails(g);
 }
 
-// One mitred ramp round the outside of a join gives its corner pixel one side's share, not the
+// One mitred ramp round the outside of a corner gives its corner pixel one side's share, not the
 // two sides' shares multiplied (0.5 where a right angle's corner sits on a pixel's centre, which
-// is a quarter covered). Between the outer side's solid mitre and its edge mitre the join gets
-// instead the corner of each side's ramp: the incoming side's ramp ends across from the solid
-// mitre on the outgoing side's solid line (first), the outgoing one starts on the incoming
-// side's (last), and a fan round the corner of the stroke's edge (apex, the middle of the two
-// mitres) closes the square between them, the apex with alpha angle / 2 pi as a pixel centred
-// there is covered. Only for corners of 30 to 150 degrees whose sides hold the square.
-bool StrokerAA::SplitMitre(const Geom& g, bool left, Pt* first, Pt* apex, Pt* last, uint16_t* alpha) const
+// is a quarter covered). Between the solid corner and the edge corner the corner gets instead
+// the corner of each side's ramp: the incoming side's ramp ends across from the solid corner on
+// the outgoing side's solid line (first), the outgoing one starts on the incoming side's (last),
+// and a fan round the corner of the outline (apex, halfway between the two corners) closes the
+// square between them, the apex with alpha angle / 2 pi as a pixel centred there is covered.
+// Only for corners of 30 to 150 degrees whose sides hold the square.
+bool StrokerAA::SplitCorner(const Corner& c, CornerSplit* s)
 {
-    const Widths& w = *W;
-    const float ramp = left ? w.totalL - w.solidL : w.totalR - w.solidR;
-    if (!(ramp > 0) || !(left ? w.hasEdgeL : w.hasEdgeR)) return false;
-    const Pt in{-g.ni.y, g.ni.x}, out{-g.no.y, g.no.x};
-    const float cosine = -(in.x * out.x + in.y * out.y), sine = std::fabs(Cross(in, out));
-    if (!(sine > 0.5f)) return false;
-    if (!(std::min(g.lenIn, g.lenOut) * sine >= 2 * (left ? w.totalL : w.totalR))) return false;
-    // From the solid mitre, along one side's direction only the distance from the other side's
-    // line changes: the ramp's width further out gives that side's outer point.
-    const float side = left ? -1.0f : 1.0f;
-    const Pt solid = left ? g.SL : g.SR, edge = left ? g.L : g.R;
-    *first = Add(solid, Mul(out, ramp / (side * (out.x * g.ni.x + out.y * g.ni.y))));
-    *last = Add(solid, Mul(in, ramp / (side * (in.x * g.no.x + in.y * g.no.y))));
-    *apex = Lerp(solid, edge, 0.5f);
+    if (!(c.rampIn > 0) || !(c.rampOut > 0)) return false;
+    const float cosine = -(c.in.x * c.out.x + c.in.y * c.out.y), sine = std::fabs(Cross(c.in, c.out));
+    if (!(sine > 0.5f) || !(c.side * sine >= 2 * c.total)) return false;
+    // Along one side only the distance from the other side's line changes, by sine a unit.
+    s->first = Sub(c.edge, Mul(c.in, std::min(c.rampOut / sine, c.reachIn)));
+    s->last = Add(c.edge, Mul(c.out, std::min(c.rampIn / sine, c.reachOut)));
+    s->apex = Lerp(c.solid, c.edge, 0.5f);
     const float angle = std::acos(std::clamp(cosine, -1.0f, 1.0f));
-    *alpha = uint16_t(std::clamp(int(angle * (255 / (2 * 3.14159265f)) + 0.5f), 1, 255) << 8);
+    s->alpha = uint16_t(std::clamp(int(angle * (255 / (2 * 3.14159265f)) + 0.5f), 1, 255) << 8);
     return true;
 }
 
-// The fan round the apex of a split corner; the outer side's edge rail goes on from last.
-void StrokerAA::SplitFan(bool left, Pt mitre, Pt apex, Pt last, uint16_t alpha)
+// The outer side's corner of a mitre, between its solid and edge mitres.
+bool StrokerAA::SplitMitre(const Geom& g, bool left, CornerSplit* s) const
+{
+    const Widths& w = *W;
+    if (!(left ? w.hasEdgeL : w.hasEdgeR)) return false;
+    Corner c;
+    c.solid = left ? g.SL : g.SR;
+    c.edge = left ? g.L : g.R;
+    c.in = {-g.ni.y, g.ni.x};
+    c.out = {-g.no.y, g.no.x};
+    c.rampIn = c.rampOut = left ? w.totalL - w.solidL : w.totalR - w.solidR;
+    c.total = left ? w.totalL : w.totalR;
+    c.side = std::min(g.lenIn, g.lenOut);
+    return SplitCorner(c, s);
+}
+
+// The fan round the apex of a split corner, from the outer side's rails; its edge rail goes on
+// from last.
+void StrokerAA::SplitFan(bool left, Pt mitre, const CornerSplit& s)
 {
     const int32_t style = left ? LeftStyle : RightStyle;
     const int32_t solid = left ? LeftSolidIndex : RightSolidIndex, first = left ? LeftEdgeIndex : RightEdgeIndex;
-    const int32_t m = V(mitre, style, false), l = V(last, style, false);
+    const int32_t m = V(mitre, style, false), l = V(s.last, style, false);
     const uint64_t at = Vertices.GetSize();
-    const int32_t c = V(apex, style, true);
-    if (Vertices.GetSize() > at) Vertices[at].opaque = alpha;
+    const int32_t c = V(s.apex, style, true);
+    if (Vertices.GetSize() > at) Vertices[at].opaque = s.alpha;
     T(solid, first, c);
     T(first, m, c);
     T(m, l, c);
@@ -489,46 +498,108 @@ void StrokerAA::SplitFan(bool left, Pt mitre, Pt apex, Pt last, uint16_t alpha)
     (left ? LeftEdgeIndex : RightEdgeIndex) = l;
 }
 
+// A bevel's two corners are each a convex corner turning by about half the join's angle: each
+// is split as a mitre is, the first between the incoming side and the bevel, the second between
+// the bevel and the outgoing side. A bevel too short to hold both squares gives each the half of
+// it on its side, and the two meet at its middle.
+bool StrokerAA::SplitBevel(const Geom& g, bool left, Pt solidA, Pt edgeA, Pt solidB, Pt edgeB, CornerSplit* a,
+                           CornerSplit* b) const
+{
+    const Widths& w = *W;
+    if (!(left ? w.hasEdgeL : w.hasEdgeR)) return false;
+    const Pt chord = Sub(edgeB, edgeA);
+    const float length = Len(chord);
+    if (!(length > 0)) return false;
+    Corner c;
+    const float ramp = left ? w.totalL - w.solidL : w.totalR - w.solidR;
+    // Across the bevel, from its solid chord to its edge chord.
+    const float across = std::fabs(Cross(chord, Sub(solidA, edgeA))) / length;
+    c.total = left ? w.totalL : w.totalR;
+    c.solid = solidA;
+    c.edge = edgeA;
+    c.in = {-g.ni.y, g.ni.x};
+    c.out = Mul(chord, 1 / length);
+    c.rampIn = ramp;
+    c.rampOut = across;
+    c.side = g.lenIn;
+    c.reachOut = length / 2;
+    if (!SplitCorner(c, a)) return false;
+    c.solid = solidB;
+    c.edge = edgeB;
+    c.in = c.out;
+    c.out = {-g.no.y, g.no.x};
+    c.rampIn = across;
+    c.rampOut = ramp;
+    c.side = g.lenOut;
+    c.reachIn = c.reachOut;
+    c.reachOut = 1e30f;
+    if (!SplitCorner(c, b)) return false;
+    // Both the same point when both reach the middle: one vertex, and no ramp between them.
+    if (Len(Sub(b->first, a->last)) < length * 1e-4f) b->first = a->last;
+    return true;
+}
+
 void StrokerAA::BevelJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin type)
 {
     const Widths& w = *W;
     const bool clipped = type == Join_Miter;
     const float tol16 = CurveTolerance / 16;
+    CornerSplit a, b;
     if (g.leftOuter) {
         const float gs = SafeDiv(w.miterL - g.meanSL + std::min(g.lenSL - g.meanSL, w.miterTL - g.meanSL - w.totalL + w.solidL),
                                  2 * (g.lenSL - g.meanSL));
+        // A bevel cuts across halfway between the solid and edge mean offsets, as the stroke's
+        // outline does; its ramp lies half on each side of that, but not behind the joint.
+        const float bevel = (g.meanSL + g.meanTL) / 2, edgeAt = bevel + (w.totalL - w.solidL) / 2;
         const float h = clipped ? SafeDiv(w.miterL - g.meanTL + w.totalL - w.solidL + (w.miterTL - g.meanTL),
                                           2 * (g.lenL - g.meanTL))
-                                : SafeDiv(g.meanSL + w.totalL - w.solidL - g.meanTL, g.lenL - g.meanTL);
-        auto solidPoint = [&](Pt from) { return clipped ? Lerp(from, g.SL, gs) : from; };
-        const Pt qin = Sub(g.P, Mul(g.ni, w.totalL));
+                                : SafeDiv(edgeAt - g.meanTL, g.lenL - g.meanTL);
+        const float solidAt = std::max(bevel - (w.totalL - w.solidL) / 2, 0.0f);
+        const float gb = clipped ? gs : SafeDiv(solidAt - g.meanSL, g.lenSL - g.meanSL);
+        auto solidPoint = [&](Pt from) { return Lerp(from, g.SL, gb); };
+        const Pt qin = Sub(g.P, Mul(g.ni, w.totalL)), qout = Sub(g.P, Mul(g.no, w.totalL));
+        const Pt edgeA = Lerp(qin, g.L, h), edgeB = Lerp(qout, g.L, h);
+        const Pt solidA = solidPoint(Sub(g.P, Mul(g.ni, w.solidL))), solidB = solidPoint(Sub(g.P, Mul(g.no, w.solidL)));
+        const bool bevelled = w.totalL - g.meanTL > tol16;
+        const bool split = untwisted && bevelled && !clipped && SplitBevel(g, true, solidA, edgeA, solidB, edgeB, &a, &b);
         const Pt i = untwisted ? g.R : Add(g.P, Mul(g.ni, w.totalR));
-        Section(solidPoint(Sub(g.P, Mul(g.ni, w.solidL))), Lerp(qin, g.L, h), Lerp(g.P, i, w.ratioR),
+        Section(solidA, split ? a.first : edgeA, Lerp(g.P, i, w.ratioR),
                 (untwisted && g.sharp ? InnerEdge(g, i) : i));
-        if (w.totalL - g.meanTL > tol16) {
-            const Pt qout = Sub(g.P, Mul(g.no, w.totalL));
-            const int32_t f2 = w.hasSolid ? V(solidPoint(Sub(g.P, Mul(g.no, w.solidL))), LeftStyle, true) : LeftSolidIndex;
-            const int32_t r2 = w.hasEdgeL ? V(Lerp(qout, g.L, h), LeftStyle, false) : f2;
+        if (split) SplitFan(true, edgeA, a);
+        if (bevelled) {
+            const int32_t f2 = w.hasSolid ? V(solidB, LeftStyle, true) : LeftSolidIndex;
+            const bool shared = split && a.last.x == b.first.x && a.last.y == b.first.y;
+            const int32_t r2 = !w.hasEdgeL ? f2 : shared ? LeftEdgeIndex : V(split ? b.first : edgeB, LeftStyle, false);
             if (w.hasSolidL) T(RightSolidIndex, f2, LeftSolidIndex);
             if (w.hasEdgeL) {
                 T(LeftSolidIndex, f2, LeftEdgeIndex);
-                T(LeftEdgeIndex, f2, r2);
+                if (!shared) T(LeftEdgeIndex, f2, r2);
             }
             LeftSolidIndex = f2;
             LeftEdgeIndex = r2;
+            if (split) SplitFan(true, edgeB, b);
         }
     } else {
         const float gs = SafeDiv(w.miterR - g.meanSR + std::min(g.lenSR - g.meanSR, w.miterTR - g.meanSR - w.totalR + w.solidR),
                                  2 * (g.lenSR - g.meanSR));
+        // A bevel cuts across halfway between the solid and edge mean offsets, as the stroke's
+        // outline does; its ramp lies half on each side of that, but not behind the joint.
+        const float bevel = (g.meanSR + g.meanTR) / 2, edgeAt = bevel + (w.totalR - w.solidR) / 2;
         const float h = clipped ? SafeDiv(w.miterR - g.meanTR + w.totalR - w.solidR + (w.miterTR - g.meanTR),
                                           2 * (g.lenR - g.meanTR))
-                                : SafeDiv(g.meanSR + w.totalR - w.solidR - g.meanTR, g.lenR - g.meanTR);
-        auto solidPoint = [&](Pt from) { return clipped ? Lerp(from, g.SR, gs) : from; };
-        const Pt qin = Add(g.P, Mul(g.ni, w.totalR));
+                                : SafeDiv(edgeAt - g.meanTR, g.lenR - g.meanTR);
+        const float solidAt = std::max(bevel - (w.totalR - w.solidR) / 2, 0.0f);
+        const float gb = clipped ? gs : SafeDiv(solidAt - g.meanSR, g.lenSR - g.meanSR);
+        auto solidPoint = [&](Pt from) { return Lerp(from, g.SR, gb); };
+        const Pt qin = Add(g.P, Mul(g.ni, w.totalR)), qout = Add(g.P, Mul(g.no, w.totalR));
+        const Pt edgeA = Lerp(qin, g.R, h), edgeB = Lerp(qout, g.R, h);
+        const Pt solidA = solidPoint(Add(g.P, Mul(g.ni, w.solidR))), solidB = solidPoint(Add(g.P, Mul(g.no, w.solidR)));
+        const bool bevelled = w.totalR - g.meanTR > tol16;
+        const bool split = untwisted && bevelled && !clipped && SplitBevel(g, false, solidA, edgeA, solidB, edgeB, &a, &b);
         const Pt i = untwisted ? g.L : Sub(g.P, Mul(g.ni, w.totalL));
         // The mirrored cross-section: right side first.
-        const int32_t fi = V(solidPoint(Add(g.P, Mul(g.ni, w.solidR))), RightStyle, true);
-        const int32_t li = w.hasEdgeR ? V(Lerp(qin, g.R, h), RightStyle, false) : fi;
+        const int32_t fi = V(solidA, RightStyle, true);
+        const int32_t li = w.hasEdgeR ? V(split ? a.first : edgeA, RightStyle, false) : fi;
         const int32_t mi = w.hasSolid ? V(Lerp(g.P, i, w.ratioL), LeftStyle, true) : fi;
         const int32_t oi = w.hasEdgeL ? V((untwisted && g.sharp ? InnerEdge(g, i) : i), LeftStyle, false) : mi;
         if (w.hasSolidL || w.hasSolidR) {
@@ -547,17 +618,19 @@ void StrokerAA::BevelJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin 
         RightEdgeIndex = li;
         LeftSolidIndex = mi;
         LeftEdgeIndex = oi;
-        if (w.totalR - g.meanTR > tol16) {
-            const Pt qout = Add(g.P, Mul(g.no, w.totalR));
-            const int32_t f2 = w.hasSolid ? V(solidPoint(Add(g.P, Mul(g.no, w.solidR))), RightStyle, true) : RightSolidIndex;
-            const int32_t r2 = w.hasEdgeR ? V(Lerp(qout, g.R, h), RightStyle, false) : f2;
+        if (split) SplitFan(false, edgeA, a);
+        if (bevelled) {
+            const int32_t f2 = w.hasSolid ? V(solidB, RightStyle, true) : RightSolidIndex;
+            const bool shared = split && a.last.x == b.first.x && a.last.y == b.first.y;
+            const int32_t r2 = !w.hasEdgeR ? f2 : shared ? RightEdgeIndex : V(split ? b.first : edgeB, RightStyle, false);
             if (w.hasSolidR) T(LeftSolidIndex, RightSolidIndex, f2);
             if (w.hasEdgeR) {
                 T(RightSolidIndex, RightEdgeIndex, f2);
-                T(RightEdgeIndex, r2, f2);
+                if (!shared) T(RightEdgeIndex, r2, f2);
             }
             RightSolidIndex = f2;
             RightEdgeIndex = r2;
+            if (split) SplitFan(false, edgeB, b);
         }
     }
     if (!untwisted) ReplaceInnerRails(g);

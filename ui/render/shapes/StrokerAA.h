@@ -72,6 +72,20 @@ public:
     };
     struct Widths;
     struct Geom;
+    // A convex corner of a soft edge: the corner of its solid part and of its fringe's outer edge
+    // (each side's ramp further out), the unit directions along its incoming and outgoing sides,
+    // the shorter side's length, and how far from the edge corner the split may run along each
+    // side (a bevel's two corners share its short side).
+    struct Corner {
+        Pt solid, edge, in, out;
+        float rampIn, rampOut, total, side;
+        float reachIn = 1e30f, reachOut = 1e30f;
+    };
+    struct CornerSplit {
+        Pt first, apex, last;
+        uint16_t alpha; // the apex's, (1-255) << 8
+    };
+    static bool SplitCorner(const Corner& c, CornerSplit* s);
 
 private:
     bool ClosingTest();
@@ -81,8 +95,9 @@ private:
     bool Twisted(const Geom& g, const Geom& next) const;
     void EmitJoin(const Geom& g, bool untwisted);
     void MiterJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin type);
-    bool SplitMitre(const Geom& g, bool left, Pt* first, Pt* apex, Pt* last, uint16_t* alpha) const;
-    void SplitFan(bool left, Pt mitre, Pt apex, Pt last, uint16_t alpha);
+    bool SplitMitre(const Geom& g, bool left, CornerSplit* s) const;
+    void SplitFan(bool left, Pt mitre, const CornerSplit& s);
+    bool SplitBevel(const Geom& g, bool left, Pt solidA, Pt edgeA, Pt solidB, Pt edgeB, CornerSplit* a, CornerSplit* b) const;
     void BevelJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin type);
     void RoundJoin(const Geom& g, bool untwisted);
     void ReplaceInnerRails(const Geom& g);

@@ -86,13 +86,17 @@ struct Fill {
     std::vector<std::vector<ShapePt>> Holes = {};
 };
 
-// An opaque stroke along a polyline (closed when its last point is its first): round joins and
-// caps, or mitred joins and no caps. Strokes thinner than a pixel draw a pixel wide.
+// A stroke along a polyline (closed when its last point is its first): round joins and caps, or
+// mitred or bevelled joins and no caps. Strokes thinner than a pixel draw a pixel wide. Opaque
+// unless given an alpha below 255; a gradient stroke draws its colour through a gradient fill.
 struct Stroke {
     std::vector<ShapePt> Points;
     float Width; // 0: a hairline
     bool Miter;
     uint32_t Color;
+    bool Bevel = false; // bevelled joins instead of mitred ones
+    uint32_t Alpha = 0xFF;
+    bool Gradient = false;
 };
 
 struct Scene {
@@ -374,7 +378,8 @@ inline std::vector<Scene> Scenes()
 
 // Per pixel of an n x n grid, the share a stroke covers, sampled 16 x 16 times a pixel off the
 // lattice: within half its width (a pixel at least) of a segment, and with mitres inside the
-// mitred joins. Unhinted strokes are drawn a quarter pixel down and right.
+// mitred joins (bevels, the mitre cut across between the two sides' corners, inside bevelled
+// ones). Unhinted strokes are drawn a quarter pixel down and right.
 inline std::vector<double> StrokeCoverage(const Stroke& st, int n)
 {
     constexpr int kSub = 16;
@@ -392,12 +397,13 @@ inline std::vector<double> StrokeCoverage(const Stroke& st, int n)
     const bool closed = st.Points.front().x == st.Points.back().x && st.Points.front().y == st.Points.back().y;
     // Mitres: at each join, the quadrilaterals from the joint out to both miter points.
     std::vector<std::array<double, 8>> mitres;
-    if (st.Miter)
+    const bool joined = st.Miter || st.Bevel;
+    if (joined)
         for (size_t i = 0; i < segs.size(); ++i) {
             if (i + 1 == segs.size() && !closed) break;
             const Seg &a = segs[i], &b = segs[(i + 1) % segs.size()];
             const double px = b.x, py = b.y, n1x = -a.dy, n1y = a.dx, n2x = -b.dy, n2y = b.dx;
-            const double k = h / (1 + n1x * n2x + n1y * n2y);
+            const double k = st.Bevel ? h / 2 : h / (1 + n1x * n2x + n1y * n2y);
             for (double side : {1.0, -1.0})
                 mitres.push_back({px, py, px + side * h * n1x, py + side * h * n1y, px + side * k * (n1x + n2x),
                                   py + side * k * (n1y + n2y), px + side * h * n2x, py + side * h * n2y});
@@ -406,7 +412,7 @@ inline std::vector<double> StrokeCoverage(const Stroke& st, int n)
         for (const Seg& g : segs) {
             const double t = (x - g.x) * g.dx + (y - g.y) * g.dy, d = (x - g.x) * g.dy - (y - g.y) * g.dx;
             if (std::fabs(d) <= h && t >= 0 && t <= g.len) return true;
-            if (!st.Miter && (std::hypot(x - g.x, y - g.y) <= h || std::hypot(t - g.len, d) <= h)) return true;
+            if (!joined && (std::hypot(x - g.x, y - g.y) <= h || std::hypot(t - g.len, d) <= h)) return true;
         }
         for (const auto& m : mitres) {
             int sign = 0;
@@ -473,17 +479,20 @@ inline Colours AddScene(Vantorium::Render::ShapeDataFloat& s, const Scene& scene
     for (const Stroke& st : scene.Strokes) {
         Vantorium::Render::StrokeStyle ss;
         ss.Width = st.Width * scale;
-        ss.Color = 0xFF000000 | st.Color;
-        ss.Flags = st.Miter ? 0x20 | 0x40 | 0x100 : 0;
+        ss.Color = st.Alpha << 24 | st.Color;
+        if (st.Gradient) ss.pFill = Vantorium::Ptr<Vantorium::Render::ComplexFill>::Adopt(new Vantorium::Render::ComplexFill);
+        ss.Flags = st.Bevel ? 0x10 | 0x40 | 0x100 : st.Miter ? 0x20 | 0x40 | 0x100 : 0;
         s.AddStrokeStyle(ss);
         s.StartPath(0, 0, uint32_t(s.StrokeStyleCount()));
         s.MoveTo(st.Points[0].x * scale, st.Points[0].y * scale);
         for (size_t i = 1; i < st.Points.size(); ++i) s.LineTo(st.Points[i].x * scale, st.Points[i].y * scale);
         s.EndPath();
         const std::vector<double> cover = StrokeCoverage(st, n);
+        const double alpha = st.Alpha / 255.0;
         for (size_t i = 0; i < cover.size(); ++i)
             for (int c = 0; c < 3; ++c)
-                want[i][c] = want[i][c] * (1 - cover[i]) + cover[i] * ((st.Color >> (16 - 8 * c)) & 255) / 255.0;
+                want[i][c] = want[i][c] * (1 - alpha * cover[i]) +
+                             alpha * cover[i] * ((st.Color >> (16 - 8 * c)) & 255) / 255.0;
     }
     return want;
 }

@@ -33,11 +33,12 @@ protected:
         H->FinalizePath(0, 0, false, false);
     }
 
+    // The graph's vertices (not the apexes of split corners, which carry an alpha).
     std::vector<uint32_t> Opaque() const
     {
         std::vector<uint32_t> out;
         for (uint32_t i = 0; i < H->GetVertexCount(); ++i)
-            if (H->GetOutVertex(i).opaque) out.push_back(i);
+            if (H->GetOutVertex(i).opaque == 1) out.push_back(i);
         return out;
     }
 
@@ -112,17 +113,30 @@ TEST_F(HairlinerTest, ClosedSquareFadesToBothSides)
     ExpectIndicesInRange();
     EXPECT_EQ(Opaque().size(), 4u);
     EXPECT_EQ(H->GetGraphEdgeCount(), 4u);
-    int inside = 0, outside = 0;
+    // Inside, one mitred fringe vertex a corner; outside, each corner split: the mitre and the
+    // ends of both sides' fringes, and an apex half the fringe out on the diagonal, as opaque as
+    // a right angle's corner pixel is covered (a quarter).
+    int inside = 0, outside = 0, apexes = 0;
     for (uint32_t i = 0; i < H->GetVertexCount(); ++i) {
         const HairlineVertex& v = H->GetOutVertex(i);
-        if (v.opaque) continue;
+        if (v.opaque == 1) continue;
         const float d = std::max(std::fabs(v.x - 5), std::fabs(v.y - 5));
-        if (std::fabs(d - 4.5f) < 1e-4f) ++inside;
-        else if (std::fabs(d - 5.5f) < 1e-4f) ++outside;
-        else ADD_FAILURE() << v.x << "," << v.y;
+        if (v.opaque) {
+            ++apexes;
+            EXPECT_EQ(v.opaque >> 8, 64u);
+            EXPECT_NEAR(std::fabs(v.x - 5), 5.25f, 1e-4f);
+            EXPECT_NEAR(std::fabs(v.y - 5), 5.25f, 1e-4f);
+        } else if (std::fabs(d - 4.5f) < 1e-4f) {
+            ++inside;
+        } else if (std::fabs(d - 5.5f) < 1e-4f) {
+            ++outside;
+        } else {
+            ADD_FAILURE() << v.x << "," << v.y;
+        }
     }
     EXPECT_EQ(inside, 4);
-    EXPECT_EQ(outside, 4);
+    EXPECT_EQ(outside, 12);
+    EXPECT_EQ(apexes, 4);
 }
 
 TEST_F(HairlinerTest, ScanlineSnappingAndEmptyInput)
@@ -165,7 +179,11 @@ TEST_F(HairlinerTest, ScanlineSnappingAndEmptyInput)
     H->GetMesh(0, &mesh);
     std::vector<TessVertex> out(vertices);
     ASSERT_EQ(H->GetVertices(&mesh, out.data(), vertices), vertices);
-    for (uint32_t i = 0; i < vertices; ++i) EXPECT_EQ(out[i].Flags, H->GetOutVertex(i).opaque ? 2 : 0);
+    // Graph vertices opaque, fringe ones transparent, a split corner's apex with its own alpha.
+    for (uint32_t i = 0; i < vertices; ++i) {
+        const uint32_t opaque = H->GetOutVertex(i).opaque;
+        EXPECT_EQ(VertexAlpha(out[i].Flags), opaque == 1 ? 255u : opaque >> 8);
+    }
 }
 
 TEST_F(HairlinerTest, TangledLinesStayInRange)

@@ -995,6 +995,57 @@ TEST_F(ShapeMeshProviderTest, StrokesAtAnyAngleDrawTheirOwnArea)
         }
 }
 
+TEST_F(ShapeMeshProviderTest, RoundCapsAndJoinsHoldTheirArcs)
+{
+    // A round cap or join drawn as chords between points on its circle cuts a segment off every
+    // chord, which shows as a light pixel where a wide stroke's chord crosses it. Whatever paints
+    // the stroke, the pixels round a cap and round the outside of a right-angled join hold their
+    // share of the circle, as far as each way of drawing them gets. A segment from (8, 24) right
+    // to (24, 24) then up to (24, 8).
+    enum Paint { Opaque, HalfTransparent, Gradient };
+    constexpr int kGrid = 48;
+    for (const Paint paint : {Opaque, HalfTransparent, Gradient})
+        for (const float width : {3.0f, 6.0f, 10.0f, 16.0f}) {
+            SCOPED_TRACE(testing::Message() << (paint == Opaque ? "opaque" : paint == Gradient ? "gradient" : "half-transparent")
+                                            << ", width " << width);
+            auto s = NewShape(0);
+            StrokeStyle st;
+            st.Width = width;
+            st.Color = paint == HalfTransparent ? 0x80000000 : 0xFF000000;
+            if (paint == Gradient) st.pFill = Ptr<ComplexFill>::Adopt(new ComplexFill);
+            s->AddStrokeStyle(st);
+            s->StartPath(0, 0, 1);
+            s->MoveTo(8.3f, 24.6f);
+            s->LineTo(24.3f, 24.6f);
+            s->LineTo(24.3f, 8.6f);
+            s->EndPath();
+            auto p = Provider(s.Get());
+            RecordingOutput out;
+            ASSERT_TRUE(p->BuildLayer(*Ws, Tol, 0, Matrix2x4(), &out, ShapeMeshProvider::MeshGen_EdgeAA));
+            // Unhinted strokes are drawn a quarter pixel down and right.
+            const double h = width / 2, ax = 8.55, ay = 24.85, bx = 24.55, by = 8.85;
+            const auto inside = [&](double x, double y) {
+                if (std::fabs(y - ay) <= h && x >= ax && x <= bx) return true;
+                if (std::fabs(x - bx) <= h && y >= by && y <= ay) return true;
+                return std::hypot(x - ax, y - ay) <= h || std::hypot(x - bx, y - ay) <= h || std::hypot(x - bx, y - by) <= h;
+            };
+            const auto exact = ExactCover(inside, 0, 0, kGrid, kGrid, 8);
+            const auto drawn = RecordedInk(out, 0, 0, kGrid, kGrid, 1);
+            const double alpha = (st.Color >> 24) / 255.0;
+            double light = 0;
+            for (int j = 0; j < kGrid; ++j)
+                for (int i = 0; i < kGrid; ++i) {
+                    // The arcs: left of the start, above the end, and outside the join.
+                    const double x = i + 0.5, y = j + 0.5;
+                    const bool arc = x < ax || y < by || (x > bx && y > ay);
+                    if (arc) light = std::max(light, exact[size_t(j) * kGrid + i] - drawn[size_t(j) * kGrid + i] / alpha);
+                }
+            // Opaque strokes move their arc points out so that the chords hold the circle's area;
+            // the outlined strokes keep theirs on the circle, and their chords draw lighter.
+            EXPECT_LT(light, paint == Opaque ? 0.18 : 0.43);
+        }
+}
+
 // Draws a coverage scene on an n x n grid on the CPU at the pixel centres on black, each triangle
 // blended over what lies below, the strokes' layers over the fills', and gives the exact colours.
 void ShapeMeshProviderTest::DrawScene(const CoverageReference::Scene& scene, int n, CoverageReference::Colours* got,
@@ -1017,34 +1068,61 @@ TEST_F(ShapeMeshProviderTest, StrokesCoverBothSidesOfTheirCorners)
 {
     // Inside a right-angled turn both sides' edges cut the corner pixel: with the corner on the
     // pixel's centre it is three quarters covered, not the half either side alone gives; outside
-    // it a quarter. Turning either way, so that either side of the stroke is the inside.
+    // it a quarter. Turning either way, so that either side of the stroke is the inside; opaque
+    // strokes, half-transparent ones (whose own overlaps must not blend twice) and gradients.
     using namespace CoverageReference;
     constexpr int N = 32;
-    for (const float width : {0.0f, 1.0f, 2.0f, 3.0f})
-        for (const bool miter : {false, true})
-            for (const bool right : {false, true}) {
-                SCOPED_TRACE(testing::Message() << "width " << width << (miter ? " mitred" : " round") << ", turning "
-                                                << (right ? "right" : "left"));
-                // Unhinted strokes are drawn a quarter pixel down and right: the inner corner lands
-                // on the centre of pixel (16, 9) or (16, 22).
-                const float h = std::max(1.0f, width) / 2, x = 16.25f + h, y = right ? 9.25f - h : 22.25f + h;
-                const float end = right ? y + 12 : y - 12;
-                const Scene scene{"corner", {}, {{{{4, y}, {x, y}, {x, end}}, width, miter, 0xFFFFFF}}};
-                Colours got, want;
-                ASSERT_NO_FATAL_FAILURE(DrawScene(scene, N, &got, &want));
-                double light = 0; // the most a pixel falls short of its share
-                for (size_t i = 0; i < got.size(); ++i) light = std::max(light, want[i][0] - got[i][0]);
-                EXPECT_LT(light, 0.1);
-                // Outside the turn (a mitre, or a round join too small to round) the corner pixel
-                // holds the product of the two sides' shares, not one side's: the most a pixel
-                // near it draws over its share.
-                const float cx = x + h + 0.25f, cy = (right ? y - h : y + h) + 0.25f;
-                double heavy = 0;
-                for (int py = int(cy) - 2; py <= int(cy) + 2; ++py)
-                    for (int px = int(cx) - 2; px <= int(cx) + 2; ++px)
-                        heavy = std::max(heavy, got[size_t(py) * N + px][0] - want[size_t(py) * N + px][0]);
-                EXPECT_LT(heavy, 0.16);
-            }
+    enum Join { Round, Mitre, Bevel };
+    enum Paint { Opaque, HalfTransparent, Gradient };
+    for (const Paint paint : {Opaque, HalfTransparent, Gradient})
+        for (const float width : {0.0f, 1.0f, 2.0f, 3.0f})
+            for (const Join join : {Round, Mitre, Bevel})
+                for (const bool right : {false, true}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << (paint == Opaque ? "opaque" : paint == Gradient ? "gradient" : "half-transparent")
+                                 << ", width " << width << (join == Round ? " round" : join == Mitre ? " mitred" : " bevelled")
+                                 << ", turning " << (right ? "right" : "left"));
+                    // Unhinted strokes are drawn a quarter pixel down and right: the inner corner
+                    // lands on the centre of pixel (16, 9) or (16, 22).
+                    const float h = std::max(1.0f, width) / 2, x = 16.25f + h, y = right ? 9.25f - h : 22.25f + h;
+                    const float end = right ? y + 12 : y - 12;
+                    Stroke stroke{{{4, y}, {x, y}, {x, end}}, width, join == Mitre, 0xFFFFFF};
+                    stroke.Bevel = join == Bevel;
+                    stroke.Alpha = paint == HalfTransparent ? 0x80 : 0xFF;
+                    stroke.Gradient = paint == Gradient;
+                    const Scene scene{"corner", {}, {stroke}};
+                    Colours got, want;
+                    ASSERT_NO_FATAL_FAILURE(DrawScene(scene, N, &got, &want));
+                    // In shares of a pixel: a half-transparent stroke draws half its cover.
+                    const double alpha = stroke.Alpha / 255.0;
+                    double light = 0; // the most a pixel falls short of its share
+                    for (size_t i = 0; i < got.size(); ++i) light = std::max(light, (want[i][0] - got[i][0]) / alpha);
+                    // Outside the turn (a mitre, or a round join too small to round) the corner
+                    // pixel holds the product of the two sides' shares, not one side's: the most
+                    // a pixel near it draws over its share.
+                    const float cx = x + h + 0.25f, cy = (right ? y - h : y + h) + 0.25f;
+                    double heavy = 0;
+                    for (int py = int(cy) - 2; py <= int(cy) + 2; ++py)
+                        for (int px = int(cx) - 2; px <= int(cx) + 2; ++px)
+                            heavy = std::max(heavy, (got[size_t(py) * N + px][0] - want[size_t(py) * N + px][0]) / alpha);
+                    // A stroke's own triangles do not overlap: the pixel round the joint, inside
+                    // the stroke, draws the stroke's alpha once.
+                    const size_t joint = size_t(y + 0.25f) * N + size_t(x + 0.25f);
+                    if (want[joint][0] > alpha - 1e-3) EXPECT_NEAR(got[joint][0], alpha, 0.01);
+                    // Opaque strokes draw both sides' shares at their corners, a bevel's two
+                    // corners too, with its ramp centred on the stroke's bevel; the strokes
+                    // outlined and filled with a fringe keep one mitred ramp round each side of
+                    // the join: a quarter light inside a right angle, a quarter heavy outside.
+                    // Hairlines are a quarter light inside too, and outside split their corner
+                    // as opaque strokes do, but mitre it whatever the join: heavy by what a
+                    // mitre covers beyond a round join or a bevel (an eighth).
+                    const bool opaque = paint == Opaque, hairline = !opaque && width < 1.25f;
+                    EXPECT_LT(light, opaque ? 0.1 : 0.3);
+                    const double heavyBound = opaque     ? (join == Bevel ? 0.02 : 0.16)
+                                              : hairline ? (join == Mitre ? 0.02 : join == Round ? 0.06 : 0.13)
+                                                         : (join == Mitre ? 0.26 : 0.37);
+                    EXPECT_LT(heavy, heavyBound);
+                }
 }
 
 TEST_F(ShapeMeshProviderTest, SmoothedEdgesCoverTheirShareOfEachPixel)

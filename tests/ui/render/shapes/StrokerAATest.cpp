@@ -183,8 +183,9 @@ TEST_F(StrokerAATest, RightAngleJoins)
 {
     // (0,0) -> (10,0) -> (10,10): the right side is outside the corner. Measured along the
     // bisector (1, -1)/sqrt2 from the corner: the miter reaches sqrt2 times the total width; a
-    // bevel cuts the solid part at 1/sqrt2 of the solid width and keeps the fringe's width
-    // beyond the cut; the round join keeps every point at the total width from the corner, its
+    // bevel's fringe is centred on the stroke's own bevel, which cuts at 1/sqrt2 of the half
+    // width (the solid width and half the fringe's), and reaches half the fringe's width beyond
+    // it; the round join keeps every point at the total width from the corner, its
     // arc's inner points a little further out (under a tenth), where its chords hold its area.
     struct Case {
         const char* name;
@@ -193,7 +194,7 @@ TEST_F(StrokerAATest, RightAngleJoins)
         double reach;
     };
     const double total = 1.95, solid = 1;
-    const double bevel = solid / std::sqrt(2.0) + (total - solid);
+    const double bevel = (solid + total) / 2 / std::sqrt(2.0) + (total - solid) / 2;
     const Case cases[] = {
         {"miter", StrokerTypes::Join_Miter, 3, std::sqrt(2.0) * total},
         {"miter bevel", StrokerTypes::Join_MiterBevel, 1, bevel},
