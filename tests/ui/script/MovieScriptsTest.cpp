@@ -109,6 +109,14 @@ protected:
         Movie = Ptr<MovieImpl>::Adopt(Def->CreateInstance(params, true, 0, queue));
         ASSERT_TRUE(Movie);
     }
+    // A compiled program of the test data folder, played as above.
+    void PlayDataMovieUnderBudget(const char* file, uint64_t budget, Render::ThreadCommandQueue* queue)
+    {
+        std::ifstream in(std::string(ORV_TEST_DATA_DIR) + "/" + file, std::ios::binary);
+        const Bytes swf{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ASSERT_FALSE(swf.empty()) << file;
+        PlayUnderBudget(swf, budget, queue);
+    }
 };
 
 TEST_F(MovieScripts, ABlockRunsItsScriptAndATimeoutFiresItsClosureAtMovieTime)
@@ -737,11 +745,8 @@ TEST_F(MovieScripts, DisplayObjectsCountAgainstTheMovieMemoryBudget)
     // against the budget, so MemoryError 1000 stops the loop; the program catches it, lets every
     // object go, makes as many again (their bytes came back) and goes on to its next frame.
     constexpr uint64_t Budget = 8 << 20;
-    std::ifstream in(std::string(ORV_TEST_DATA_DIR) + "/DisplayObjectsPastTheBudget.swf", std::ios::binary);
-    const Bytes swf{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    ASSERT_FALSE(swf.empty());
     Render::CpuRenderQueue queue;
-    ASSERT_NO_FATAL_FAILURE(PlayUnderBudget(swf, Budget, &queue));
+    ASSERT_NO_FATAL_FAILURE(PlayDataMovieUnderBudget("DisplayObjectsPastTheBudget.swf", Budget, &queue));
     for (int i = 0; i < 2; ++i) Movie->Advance(1.0f / 30, 0, false);
     const std::vector<std::string> round = {"stopped by 1000 MemoryError\n", "every object made is shown\n"};
     std::vector<std::string> expected = round;
@@ -766,11 +771,8 @@ TEST_F(MovieScripts, ADrawingAndAShapeBuiltForAHitTestAreAdmittedByTheBudgetBefo
     // is then hit tested (hitTestPoint, getObjectsUnderPoint): the shape built to test it has no
     // room either, until the other objects are let go.
     constexpr uint64_t Budget = 8 << 20;
-    std::ifstream in(std::string(ORV_TEST_DATA_DIR) + "/DrawingsPastTheBudget.swf", std::ios::binary);
-    const Bytes swf{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    ASSERT_FALSE(swf.empty());
     Render::CpuRenderQueue queue;
-    ASSERT_NO_FATAL_FAILURE(PlayUnderBudget(swf, Budget, &queue));
+    ASSERT_NO_FATAL_FAILURE(PlayDataMovieUnderBudget("DrawingsPastTheBudget.swf", Budget, &queue));
     const std::vector<std::string> round = {
         "objects stopped by 1000 MemoryError\n",  "graphics stopped by 1000 MemoryError\n",
         "hit test stopped by 1000 MemoryError\n", "under the point stopped by 1000 MemoryError\n",

@@ -539,29 +539,44 @@ bool StrokerAA::SplitBevel(const Geom& g, bool left, Pt solidA, Pt edgeA, Pt sol
     return true;
 }
 
-void StrokerAA::BevelJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin type)
+// The points of one side's bevel: its solid and edge corners on the incoming and outgoing
+// sides, and their splits when the bevel is split.
+StrokerAA::BevelPoints StrokerAA::BevelSide(const Geom& g, bool left, bool untwisted, StrokerTypes::LineJoin type) const
 {
     const Widths& w = *W;
     const bool clipped = type == Join_Miter;
-    const float tol16 = CurveTolerance / 16;
-    CornerSplit a, b;
+    const float miter = left ? w.miterL : w.miterR, miterT = left ? w.miterTL : w.miterTR;
+    const float total = left ? w.totalL : w.totalR, solid = left ? w.solidL : w.solidR;
+    const float meanS = left ? g.meanSL : g.meanSR, meanT = left ? g.meanTL : g.meanTR;
+    const float lenS = left ? g.lenSL : g.lenSR, lenT = left ? g.lenL : g.lenR;
+    const Pt edge = left ? g.L : g.R, solidEnd = left ? g.SL : g.SR;
+    const float sign = left ? -1.0f : 1.0f; // the left side lies against the normal
+    const float gs = SafeDiv(miter - meanS + std::min(lenS - meanS, miterT - meanS - total + solid), 2 * (lenS - meanS));
+    // A bevel cuts across halfway between the solid and edge mean offsets, as the stroke's
+    // outline does; its ramp lies half on each side of that, but not behind the joint.
+    const float bevel = (meanS + meanT) / 2, edgeAt = bevel + (total - solid) / 2;
+    const float h = clipped ? SafeDiv(miter - meanT + total - solid + (miterT - meanT), 2 * (lenT - meanT))
+                            : SafeDiv(edgeAt - meanT, lenT - meanT);
+    const float solidAt = std::max(bevel - (total - solid) / 2, 0.0f);
+    const float gb = clipped ? gs : SafeDiv(solidAt - meanS, lenS - meanS);
+    BevelPoints p;
+    p.edgeA = Lerp(Add(g.P, Mul(g.ni, sign * total)), edge, h);
+    p.edgeB = Lerp(Add(g.P, Mul(g.no, sign * total)), edge, h);
+    p.solidA = Lerp(Add(g.P, Mul(g.ni, sign * solid)), solidEnd, gb);
+    p.solidB = Lerp(Add(g.P, Mul(g.no, sign * solid)), solidEnd, gb);
+    p.bevelled = total - meanT > CurveTolerance / 16;
+    p.split = untwisted && p.bevelled && !clipped && SplitBevel(g, left, p.solidA, p.edgeA, p.solidB, p.edgeB, &p.a, &p.b);
+    return p;
+}
+
+void StrokerAA::BevelJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin type)
+{
+    const Widths& w = *W;
     if (g.leftOuter) {
-        const float gs = SafeDiv(w.miterL - g.meanSL + std::min(g.lenSL - g.meanSL, w.miterTL - g.meanSL - w.totalL + w.solidL),
-                                 2 * (g.lenSL - g.meanSL));
-        // A bevel cuts across halfway between the solid and edge mean offsets, as the stroke's
-        // outline does; its ramp lies half on each side of that, but not behind the joint.
-        const float bevel = (g.meanSL + g.meanTL) / 2, edgeAt = bevel + (w.totalL - w.solidL) / 2;
-        const float h = clipped ? SafeDiv(w.miterL - g.meanTL + w.totalL - w.solidL + (w.miterTL - g.meanTL),
-                                          2 * (g.lenL - g.meanTL))
-                                : SafeDiv(edgeAt - g.meanTL, g.lenL - g.meanTL);
-        const float solidAt = std::max(bevel - (w.totalL - w.solidL) / 2, 0.0f);
-        const float gb = clipped ? gs : SafeDiv(solidAt - g.meanSL, g.lenSL - g.meanSL);
-        auto solidPoint = [&](Pt from) { return Lerp(from, g.SL, gb); };
-        const Pt qin = Sub(g.P, Mul(g.ni, w.totalL)), qout = Sub(g.P, Mul(g.no, w.totalL));
-        const Pt edgeA = Lerp(qin, g.L, h), edgeB = Lerp(qout, g.L, h);
-        const Pt solidA = solidPoint(Sub(g.P, Mul(g.ni, w.solidL))), solidB = solidPoint(Sub(g.P, Mul(g.no, w.solidL)));
-        const bool bevelled = w.totalL - g.meanTL > tol16;
-        const bool split = untwisted && bevelled && !clipped && SplitBevel(g, true, solidA, edgeA, solidB, edgeB, &a, &b);
+        const BevelPoints bp = BevelSide(g, true, untwisted, type);
+        const Pt &solidA = bp.solidA, &solidB = bp.solidB, &edgeA = bp.edgeA, &edgeB = bp.edgeB;
+        const CornerSplit &a = bp.a, &b = bp.b;
+        const bool bevelled = bp.bevelled, split = bp.split;
         const Pt i = untwisted ? g.R : Add(g.P, Mul(g.ni, w.totalR));
         Section(solidA, split ? a.first : edgeA, Lerp(g.P, i, w.ratioR),
                 (untwisted && g.sharp ? InnerEdge(g, i) : i));
@@ -580,22 +595,10 @@ void StrokerAA::BevelJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin 
             if (split) SplitFan(true, edgeB, b);
         }
     } else {
-        const float gs = SafeDiv(w.miterR - g.meanSR + std::min(g.lenSR - g.meanSR, w.miterTR - g.meanSR - w.totalR + w.solidR),
-                                 2 * (g.lenSR - g.meanSR));
-        // A bevel cuts across halfway between the solid and edge mean offsets, as the stroke's
-        // outline does; its ramp lies half on each side of that, but not behind the joint.
-        const float bevel = (g.meanSR + g.meanTR) / 2, edgeAt = bevel + (w.totalR - w.solidR) / 2;
-        const float h = clipped ? SafeDiv(w.miterR - g.meanTR + w.totalR - w.solidR + (w.miterTR - g.meanTR),
-                                          2 * (g.lenR - g.meanTR))
-                                : SafeDiv(edgeAt - g.meanTR, g.lenR - g.meanTR);
-        const float solidAt = std::max(bevel - (w.totalR - w.solidR) / 2, 0.0f);
-        const float gb = clipped ? gs : SafeDiv(solidAt - g.meanSR, g.lenSR - g.meanSR);
-        auto solidPoint = [&](Pt from) { return Lerp(from, g.SR, gb); };
-        const Pt qin = Add(g.P, Mul(g.ni, w.totalR)), qout = Add(g.P, Mul(g.no, w.totalR));
-        const Pt edgeA = Lerp(qin, g.R, h), edgeB = Lerp(qout, g.R, h);
-        const Pt solidA = solidPoint(Add(g.P, Mul(g.ni, w.solidR))), solidB = solidPoint(Add(g.P, Mul(g.no, w.solidR)));
-        const bool bevelled = w.totalR - g.meanTR > tol16;
-        const bool split = untwisted && bevelled && !clipped && SplitBevel(g, false, solidA, edgeA, solidB, edgeB, &a, &b);
+        const BevelPoints bp = BevelSide(g, false, untwisted, type);
+        const Pt &solidA = bp.solidA, &solidB = bp.solidB, &edgeA = bp.edgeA, &edgeB = bp.edgeB;
+        const CornerSplit &a = bp.a, &b = bp.b;
+        const bool bevelled = bp.bevelled, split = bp.split;
         const Pt i = untwisted ? g.L : Sub(g.P, Mul(g.ni, w.totalL));
         // The mirrored cross-section: right side first.
         const int32_t fi = V(solidA, RightStyle, true);

@@ -98,6 +98,12 @@ private:
     bool SplitMitre(const Geom& g, bool left, CornerSplit* s) const;
     void SplitFan(bool left, Pt mitre, const CornerSplit& s);
     bool SplitBevel(const Geom& g, bool left, Pt solidA, Pt edgeA, Pt solidB, Pt edgeB, CornerSplit* a, CornerSplit* b) const;
+    struct BevelPoints {
+        Pt solidA, solidB, edgeA, edgeB;
+        bool bevelled = false, split = false;
+        CornerSplit a, b;
+    };
+    BevelPoints BevelSide(const Geom& g, bool left, bool untwisted, StrokerTypes::LineJoin type) const;
     void BevelJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin type);
     void RoundJoin(const Geom& g, bool untwisted);
     void ReplaceInnerRails(const Geom& g);
