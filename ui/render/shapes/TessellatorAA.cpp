@@ -265,6 +265,12 @@ bool Tessellator::ThinInsets()
         return way.Seamed;
     };
     constexpr uint64_t kReach = 8; // neighbours are clipped from one stack, close together
+    // The triangle beyond a diagonal may lie in the next piece, across the sweep's cut, with nodes
+    // of its own on the same vertices: a bar a little off level is cut at its inner corners'
+    // levels, and the ways from its ends found no far side and drew opaque.
+    auto same = [](const TessNode* p, const TessNode* q) {
+        return (uint32_t(p->Ref) & kRefMask) == (uint32_t(q->Ref) & kRefMask);
+    };
     bool any = false;
     for (uint64_t pi = 0; pi < Pieces.GetSize(); ++pi) {
         const TessPiece& piece = Pieces[pi];
@@ -288,10 +294,10 @@ bool Tessellator::ThinInsets()
                     bool found = false;
                     for (uint64_t step = 1; step <= kReach && !found; ++step)
                         for (const uint64_t at : {k + step, k - step}) {
-                            if (found || at < first || at >= end) continue;
+                            if (found || at >= AATriangles.GetSize()) continue;
                             const NodeTriangle& u = AATriangles[at];
                             for (int q = 0; q < 3 && !found; ++q)
-                                if (u.N[q] == b && u.N[(q + 1) % 3] == a) {
+                                if (same(u.N[q], b) && same(u.N[(q + 1) % 3], a)) {
                                     const TessNode* c = u.N[(q + 2) % 3];
                                     PlacedInset side = best;
                                     if (cross(n, a, c, side) && outline(a, c, side)) best = side;
@@ -418,6 +424,41 @@ bool Tessellator::ThinInsets()
                Insets[s - FirstAdded].Width == kInsetPlaced;
     };
     const uint64_t count = AATriangles.GetSize();
+    // A triangle turned over whose neighbour makes a quad that fits with the other diagonal takes
+    // that diagonal, its middles kept. At the end of a bar thinner than the smoothing, the
+    // triangle from a middle to the two inner corners' insets in the stem turned over, and its
+    // middle went back: the bar drew opaque a smoothing's width from the stem. Each flip leaves
+    // two triangles that fit (the other one is looked at again); a bound keeps later take-backs
+    // from flipping them for ever.
+    uint64_t flips = 0;
+    auto flip = [&](uint64_t k) -> uint64_t {
+        auto turned = [&](const TessVertex& s0, const TessVertex& s1, const TessVertex& s2) {
+            const float size = (s1.x - s0.x) * (s1.x - s0.x) + (s1.y - s0.y) * (s1.y - s0.y) +
+                               (s2.x - s1.x) * (s2.x - s1.x) + (s2.y - s1.y) * (s2.y - s1.y);
+            return turnOf(s0, s1, s2) > Epsilon * 1e-5f * size;
+        };
+        auto fits = [&](const TessNode* a, const TessNode* b, const TessNode* c) {
+            return turnOf(NodeVertex(a), NodeVertex(b), NodeVertex(c)) < 0 &&
+                   !turned(OutVertices[inset(a)], OutVertices[inset(b)], OutVertices[inset(c)]);
+        };
+        NodeTriangle& t = AATriangles[k];
+        for (uint64_t step = 1; step <= kReach; ++step)
+            for (const uint64_t at : {k + step, k - step}) {
+                if (at >= count) continue;
+                NodeTriangle& u = AATriangles[at];
+                for (int j = 0; j < 3; ++j)
+                    for (int q = 0; q < 3; ++q) {
+                        TessNode *a = t.N[j], *b = t.N[(j + 1) % 3], *c = t.N[(j + 2) % 3];
+                        if (u.N[q] != c || u.N[(q + 1) % 3] != b) continue;
+                        TessNode* d = u.N[(q + 2) % 3];
+                        if (!fits(a, b, d) || !fits(a, d, c)) continue;
+                        t = {{a, b, d}};
+                        u = {{a, d, c}};
+                        return at;
+                    }
+            }
+        return count;
+    };
     for (bool changed = true, listing = true; changed;) {
         changed = false;
         const bool relist = listing;
@@ -441,6 +482,12 @@ bool Tessellator::ThinInsets()
             if (const int moved = join(t); moved != kUnmoved) {
                 changed = true;
                 listing |= moved == kJoined;
+                continue;
+            }
+            if (const uint64_t other = flips < count ? flip(k) : count; other < count) {
+                ++flips;
+                changed = true;
+                if (!Mending.Push(uint32_t(other))) return false;
                 continue;
             }
             for (const TessNode* n : t.N) {

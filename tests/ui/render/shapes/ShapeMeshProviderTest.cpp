@@ -1146,26 +1146,35 @@ TEST_F(ShapeMeshProviderTest, ThinBarsBetweenStemsCoverTheirShare)
 {
     // The cross bar of a small H: a bar thinner than the smoothing between two inner corners.
     // Its pixels hold its thickness, not a solid line, and the stems' inner edges beside it
-    // keep their share, the whole letter turned to several angles.
+    // keep their share, the whole letter turned to several angles. Turned a little from level,
+    // the sweep cuts the bar's ends off at the corners' levels, into pieces of their own.
     using namespace CoverageReference;
     constexpr int N = 24;
+    auto check = [&](double turn, double bar, double mostOff, double mostSum) {
+        SCOPED_TRACE(testing::Message() << "bar " << bar << " turned " << turn);
+        const float y = 11.3f, b = float(y + bar), left = 4.2f, right = 19.6f, stem = 3.1f, top = 3.4f, foot = 20.6f;
+        const std::vector<ShapePt> h = {{left, top},         {left + stem, top},  {left + stem, y},
+                                        {right - stem, y},   {right - stem, top}, {right, top},
+                                        {right, foot},       {right - stem, foot}, {right - stem, b},
+                                        {left + stem, b},    {left + stem, foot}, {left, foot}};
+        const Scene scene{"bar", {{Turned(h, 12, 12, 1, 1, turn), 0xFFFFFF}}};
+        Colours got, want;
+        ASSERT_NO_FATAL_FAILURE(DrawScene(scene, N, &got, &want));
+        const CoverageError e = Compare(got, want);
+        EXPECT_LE(e.Max, mostOff);
+        EXPECT_LE(e.Sum, mostSum);
+    };
     struct Case {
         double Turn, MostOff, MostSum;
     };
-    const Case cases[] = {{0, 0.4, 1.6}, {10, 0.4, 3.3}, {30, 0.4, 3.3}, {90, 0.45, 5.5}};
+    const Case cases[] = {{0, 0.4, 1.6}, {10, 0.4, 2.1}, {30, 0.4, 3.3}, {90, 0.45, 5.5}};
     for (const Case& c : cases)
-        for (const double bar : {0.2, 0.35, 0.5, 0.75, 1.0, 1.5}) {
-            SCOPED_TRACE(testing::Message() << "bar " << bar << " turned " << c.Turn);
-            const float y = 11.3f, b = float(y + bar), left = 4.2f, right = 19.6f, stem = 3.1f, top = 3.4f, foot = 20.6f;
-            const std::vector<ShapePt> h = {{left, top},         {left + stem, top},  {left + stem, y},
-                                            {right - stem, y},   {right - stem, top}, {right, top},
-                                            {right, foot},       {right - stem, foot}, {right - stem, b},
-                                            {left + stem, b},    {left + stem, foot}, {left, foot}};
-            const Scene scene{"bar", {{Turned(h, 12, 12, 1, 1, c.Turn), 0xFFFFFF}}};
-            Colours got, want;
-            ASSERT_NO_FATAL_FAILURE(DrawScene(scene, N, &got, &want));
-            const CoverageError e = Compare(got, want);
-            EXPECT_LE(e.Max, c.MostOff);
-            EXPECT_LE(e.Sum, c.MostSum);
-        }
+        for (const double bar : {0.2, 0.35, 0.5, 0.75, 1.0, 1.5}) check(c.Turn, bar, c.MostOff, c.MostSum);
+    struct NearLevel {
+        double Turn, Bar, MostOff, MostSum;
+    };
+    const NearLevel nearLevel[] = {{1, 0.2, 0.81, 7.5},  {1, 0.35, 0.65, 5.9},  {1, 0.5, 0.48, 4.7},
+                                   {3, 0.2, 0.39, 2.8},  {3, 0.35, 0.66, 5.5},  {3, 0.5, 0.31, 2.5},
+                                   {5, 0.2, 0.25, 1.9},  {5, 0.35, 0.25, 2.2},  {5, 0.5, 0.5, 4.0}};
+    for (const NearLevel& c : nearLevel) check(c.Turn, c.Bar, c.MostOff, c.MostSum);
 }
