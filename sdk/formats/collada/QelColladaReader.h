@@ -134,7 +134,7 @@ public:
     void IndexLibraries();
     bool ReadScene(xmlNode* root);
     bool ReadVisualScene(xmlNode* visualScene, QelScene* scene);
-    QelObject* GetLibraryObject(Library entry, const QelString& id);
+    QelObject* GetLibraryObject(Library entry, const char* id);
     bool IsImportableNodeId(const char* id);
     // The factor from the element's own <asset><unit> to the scene's unit (1 without one).
     double GetUnitFactor(xmlNode* element);

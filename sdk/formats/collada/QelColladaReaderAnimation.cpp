@@ -302,7 +302,7 @@ void QelColladaReader::IndexAnimations(xmlNode* root)
                 list.push_back(list.back());
                 continue;
             }
-            list.push_back({channel, children.Find(QelColladaGetSourceRef(channel)), unit});
+            list.push_back({channel, children.Find(QelColladaAttributeView(channel, "source", true)), unit});
             const char* text = target;
             for (const char* slash = std::strchr(text, '/'); slash; slash = std::strchr(slash + 1, '/'))
                 mChannelOwners.Get(std::string_view(text, size_t(slash - text))) = true;
