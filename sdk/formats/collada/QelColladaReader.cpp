@@ -396,8 +396,9 @@ void QelColladaReader::IndexLibraries()
     }
 }
 
-QelObject* QelColladaReader::GetLibraryObject(Library entry, const QelString& id)
+QelObject* QelColladaReader::GetLibraryObject(Library entry, const char* id)
 {
+    if (!id) id = "";
     QelColladaLibraryEntry* item = mElements.Find(id);
     if (!item) {
         // A reference that finds nothing is skipped; the rest of the document still reads.

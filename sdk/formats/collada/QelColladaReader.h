@@ -17,6 +17,8 @@
 #include "sdk/scene/QelSystemUnit.h"
 
 #include <cstddef>
+#include <map>
+#include <utility>
 #include <vector>
 
 struct _xmlNode;
@@ -33,6 +35,7 @@ class QelFileTexture;
 class QelGeometry;
 class QelGlobalSettings;
 class QelImporter;
+class QelLayerElement;
 class QelLight;
 class QelNode;
 class QelObject;
@@ -131,7 +134,7 @@ public:
     void IndexLibraries();
     bool ReadScene(xmlNode* root);
     bool ReadVisualScene(xmlNode* visualScene, QelScene* scene);
-    QelObject* GetLibraryObject(Library entry, const QelString& id);
+    QelObject* GetLibraryObject(Library entry, const char* id);
     bool IsImportableNodeId(const char* id);
     // The factor from the element's own <asset><unit> to the scene's unit (1 without one).
     double GetUnitFactor(xmlNode* element);
@@ -186,7 +189,34 @@ public:
     QelLight* ReadLight(xmlNode* element);
 
 private:
-    struct MeshInput;
+    // One primitive input other than VERTEX: where its indices go.
+    struct MeshInput {
+        int offset = 0;
+        QelLayerElement* element = nullptr; // null: the indices are read and dropped
+        int base = 0;                       // the first direct item of its source
+        int count = 0;                      // the items of its source
+    };
+    // The indices one layer element collects over a mesh's primitives; a source met again is not
+    // stored twice.
+    struct MeshCollected {
+        QelLayerElement* element = nullptr;
+        std::vector<int> indices;
+        std::map<xmlNode*, std::pair<int, int>> sources; // source -> (base, count)
+    };
+    // Buffers the polygon read keeps from one mesh to the next: a document of many small meshes
+    // would otherwise allocate each of them again for every mesh.
+    struct MeshScratch {
+        std::vector<xmlNode*> primitives;
+        std::vector<MeshInput> inputs;
+        std::vector<int> ints;
+        std::vector<int> vcount;
+        std::vector<int> corners;
+        std::vector<std::vector<int>> layerIndices;
+        std::vector<std::vector<int>*> targets;
+        // The first collectedCount entries belong to the mesh being read.
+        std::vector<MeshCollected> collected;
+        size_t collectedCount = 0;
+    };
     // Takes the parsed document (null when the parse failed) and reads its asset and clips.
     bool AdoptDocument(xmlNode* root);
     void ReleaseDocument();
@@ -229,6 +259,7 @@ private:
     QelColladaIdMap<QelNode*> mNodeSids;
     QelRedBlackTree<QelNode*, QelString> mNodeTargets;
     QelColladaParamScope mParams;
+    MeshScratch mMeshScratch;
     // Library nodes and controllers being read, so one that leads back to itself is refused.
     QelRedBlackTree<xmlNode*> mInProgress;
     int mInstancedNodes = 0;

@@ -72,11 +72,19 @@ void QelColladaAnimationElement::ReadSampler(xmlNode* animation, xmlNode* sample
     if (animation) element = animation;
     if (!element) return;
     count = 0;
+    // The first input of each semantic read, found in one walk of the sampler's inputs.
+    static constexpr const char* kSemantics[] = {"INPUT", "OUTPUT", "INTERPOLATION", "IN_TANGENT", "OUT_TANGENT"};
+    constexpr int kSemanticCount = int(sizeof(kSemantics) / sizeof(kSemantics[0]));
+    xmlNode* inputs[kSemanticCount] = {};
+    for (xmlNode* input = QelColladaFindChild(sampler, "input"); input; input = QelColladaFindChild(sampler, "input", input)) {
+        const QelColladaAttributeView semantic(input, "semantic");
+        for (int i = 0; i < kSemanticCount; ++i)
+            if (!inputs[i] && QelColladaIs(semantic, kSemantics[i])) inputs[i] = input;
+    }
     auto find = [&](const char* semantic) -> xmlNode* {
-        for (xmlNode* input = QelColladaFindChild(sampler, "input"); input;
-             input = QelColladaFindChild(sampler, "input", input))
-            if (QelColladaAttributeEquals(input, "semantic", semantic)) {
-                xmlNode* const* found = sources.Find(QelColladaAttributeView(input, "source", true));
+        for (int i = 0; i < kSemanticCount; ++i)
+            if (QelColladaIs(semantic, kSemantics[i]) && inputs[i]) {
+                xmlNode* const* found = sources.Find(QelColladaAttributeView(inputs[i], "source", true));
                 return found ? *found : nullptr;
             }
         return nullptr;
@@ -302,7 +310,7 @@ void QelColladaReader::IndexAnimations(xmlNode* root)
                 list.push_back(list.back());
                 continue;
             }
-            list.push_back({channel, children.Find(QelColladaGetSourceRef(channel)), unit});
+            list.push_back({channel, children.Find(QelColladaAttributeView(channel, "source", true)), unit});
             const char* text = target;
             for (const char* slash = std::strchr(text, '/'); slash; slash = std::strchr(slash + 1, '/'))
                 mChannelOwners.Get(std::string_view(text, size_t(slash - text))) = true;

@@ -29,16 +29,25 @@ constexpr int kDaeDiffuseChannel = 14;
 constexpr int kDaeMaxOffset = 1 << 16;
 
 
-// The integers of an element's text; reading stops at the first item that is not one.
-std::vector<int> DaeReadInts(xmlNode* element)
+// The integers of an element's text in values (emptied first); reading stops at the first item
+// that is not one.
+void DaeReadInts(xmlNode* element, std::vector<int>& values)
 {
-    std::vector<int> values;
-    if (!element) return values;
+    values.clear();
+    if (!element) return;
     const QelColladaText text(element);
     // Each integer takes a digit and a separator at least: the text bounds the count.
     values.reserve(text.Length() / 2 + 1);
     QelColladaReadIntList(text.text, text.Length(), values);
-    return values;
+}
+
+// Kept buffers larger than this many items are let go after a mesh: the next meshes of a document
+// are mostly small, and a large mesh's buffers would only raise the peak of the rest of the read.
+constexpr size_t kDaeKeptBufferItems = size_t(1) << 16;
+
+template <typename T> void DaeTrim(std::vector<T>& buffer)
+{
+    if (buffer.capacity() > kDaeKeptBufferItems) std::vector<T>().swap(buffer);
 }
 
 // The polygons and corners a mesh has room for, grown by doubling as more are asked for.
@@ -225,7 +234,8 @@ void QelColladaReader::ReadLines(xmlNode* mesh, xmlNode* geometry, xmlNode* vert
             continue;
         }
         for (xmlNode* p = QelColladaFindChild(primitive, "p"); p; p = QelColladaFindChild(primitive, "p", p)) {
-            const std::vector<int> ints = DaeReadInts(p);
+            std::vector<int> ints;
+            DaeReadInts(p, ints);
             std::vector<int> points;
             for (size_t i = size_t(vertexOffset); i < ints.size(); i += size_t(stride)) {
                 if (ints[i] < 0 || ints[i] >= controlPoints) {
@@ -277,18 +287,26 @@ QelGeometry* QelColladaReader::ReadMesh(xmlNode* mesh, xmlNode* geometry, const 
     return objects.GetCount() > 0 ? QelCast<QelGeometry>(objects[objects.GetCount() - 1]) : nullptr;
 }
 
-// One primitive input other than VERTEX: where its indices go.
-struct QelColladaReader::MeshInput {
-    int offset = 0;
-    QelLayerElement* element = nullptr; // null: the indices are read and dropped
-    int base = 0;                       // the first direct item of its source
-    int count = 0;                      // the items of its source
-};
-
 bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::vector<QelString>& symbols,
                                     int controlPoints)
 {
-    std::vector<xmlNode*> primitives;
+    MeshScratch& scratch = mMeshScratch;
+    // Trimmed on every way out, so a large mesh's buffers do not stay with the reader.
+    struct Trim {
+        MeshScratch& scratch;
+        ~Trim()
+        {
+            DaeTrim(scratch.primitives);
+            DaeTrim(scratch.inputs);
+            DaeTrim(scratch.ints);
+            DaeTrim(scratch.vcount);
+            DaeTrim(scratch.corners);
+            for (std::vector<int>& list : scratch.layerIndices) DaeTrim(list);
+            for (MeshCollected& c : scratch.collected) DaeTrim(c.indices);
+        }
+    } trim{scratch};
+    std::vector<xmlNode*>& primitives = scratch.primitives;
+    primitives.clear();
     for (xmlNode* child = mesh->children; child; child = child->next) {
         if (QelColladaIsNamed(child, "polygons") || QelColladaIsNamed(child, "polylist") ||
             QelColladaIsNamed(child, "triangles"))
@@ -301,12 +319,20 @@ bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::v
     for (xmlNode* primitive : primitives) total += std::max(0, QelColladaIntAttribute(primitive, "count", 0));
     if (total == 0) return false;
 
-    // Indices per layer element over all primitives; a source met again is not stored twice.
-    struct Collected {
-        std::vector<int> indices;
-        std::map<xmlNode*, std::pair<int, int>> sources; // source -> (base, count)
+    // Indices per layer element over all primitives. A mesh has few layer elements: they are
+    // found by a walk of those collected so far.
+    std::vector<MeshCollected>& collected = scratch.collected;
+    scratch.collectedCount = 0;
+    auto collectedOf = [&](QelLayerElement* element) -> MeshCollected& {
+        for (size_t i = 0; i < scratch.collectedCount; ++i)
+            if (collected[i].element == element) return collected[i];
+        if (scratch.collectedCount == collected.size()) collected.emplace_back();
+        MeshCollected& c = collected[scratch.collectedCount++];
+        c.element = element;
+        c.indices.clear();
+        c.sources.clear();
+        return c;
     };
-    std::map<QelLayerElement*, Collected> collected;
     bool refused = false;
     int dropped = 0;
     // A mesh may hold thousands of primitives, each naming its material and its sources: both are
@@ -332,7 +358,8 @@ bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::v
                 if (const int* found = symbolIndex.Find(wanted)) material = *found;
             }
         }
-        std::vector<MeshInput> inputs;
+        std::vector<MeshInput>& inputs = scratch.inputs;
+        inputs.clear();
         int vertexOffset = -1;
         int stride = 1;
         for (xmlNode* input = QelColladaFindChild(primitive, "input"); input;
@@ -371,7 +398,7 @@ bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::v
                 QelLayerElement* element = layer ? layer->GetLayerElementOfType(type) : nullptr;
                 if (layer && !element) element = layer->CreateLayerElementOfType(type);
                 if (element) {
-                    Collected& c = collected[element];
+                    MeshCollected& c = collectedOf(element);
                     auto known = c.sources.find(source);
                     if (known == c.sources.end()) {
                         const int base = QelColladaAppendToElement(element, source, type, components, mManager);
@@ -385,21 +412,26 @@ bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::v
             }
             inputs.push_back(entry);
         }
-        std::stable_sort(inputs.begin(), inputs.end(), [](const MeshInput& a, const MeshInput& b) { return a.offset < b.offset; });
+        auto byOffset = [](const MeshInput& a, const MeshInput& b) { return a.offset < b.offset; };
+        // Inputs mostly come in offset order already; the sort would still take a buffer.
+        if (!std::is_sorted(inputs.begin(), inputs.end(), byOffset)) std::stable_sort(inputs.begin(), inputs.end(), byOffset);
         if (vertexOffset < 0) {
             ReportError("No vertices defined in mesh ");
             return false;
         }
 
         // One polygon's tuples wait here until it is complete: a polygon refused leaves no trace.
-        std::vector<int> corners;
-        std::vector<std::vector<int>> layerIndices(inputs.size());
-        std::vector<std::vector<int>*> targets(inputs.size(), nullptr);
+        std::vector<int>& corners = scratch.corners;
+        // Grown only: the lists beyond this primitive's inputs keep their room for later meshes.
+        std::vector<std::vector<int>>& layerIndices = scratch.layerIndices;
+        if (layerIndices.size() < inputs.size()) layerIndices.resize(inputs.size());
+        std::vector<std::vector<int>*>& targets = scratch.targets;
+        targets.assign(inputs.size(), nullptr);
         for (size_t i = 0; i < inputs.size(); ++i)
-            if (inputs[i].element) targets[i] = &collected[inputs[i].element].indices;
+            if (inputs[i].element) targets[i] = &collectedOf(inputs[i].element).indices;
         auto beginPolygon = [&] {
             corners.clear();
-            for (auto& list : layerIndices) list.clear();
+            for (size_t i = 0; i < inputs.size(); ++i) layerIndices[i].clear();
         };
         auto endPolygon = [&] {
             if (corners.size() < 3) {
@@ -428,9 +460,11 @@ bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::v
 
         const bool triangles = QelColladaIsNamed(primitive, "triangles");
         const bool polylist = QelColladaIsNamed(primitive, "polylist");
-        const std::vector<int> vcount = polylist ? DaeReadInts(QelColladaFindChild(primitive, "vcount")) : std::vector<int>();
+        std::vector<int>& vcount = scratch.vcount;
+        DaeReadInts(polylist ? QelColladaFindChild(primitive, "vcount") : nullptr, vcount);
+        std::vector<int>& ints = scratch.ints;
         for (xmlNode* p = QelColladaFindChild(primitive, "p"); p && !refused; p = QelColladaFindChild(primitive, "p", p)) {
-            const std::vector<int> ints = DaeReadInts(p);
+            DaeReadInts(p, ints);
             const size_t tuples = ints.size() / size_t(stride);
             room.Make(target, triangles ? tuples / 3 : polylist ? std::min(vcount.size(), tuples) : 1, tuples);
             size_t tuple = 0;
@@ -461,6 +495,7 @@ bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::v
         }
     }
     if (dropped > 0) ReportWarning("Polygons with fewer than three vertices were skipped: " + QelString(dropped));
-    for (auto& [element, c] : collected) DaeStoreArray(element->GetIndexArray(), c.indices);
+    for (size_t i = 0; i < scratch.collectedCount; ++i)
+        DaeStoreArray(collected[i].element->GetIndexArray(), collected[i].indices);
     return true;
 }

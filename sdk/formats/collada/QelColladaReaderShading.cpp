@@ -47,11 +47,11 @@ bool QelColladaReader::BindMaterials(QelNode* node, xmlNode* instance, std::vect
     QelColladaCollectChildren(technique, "instance_material", instances);
     node->RemoveAllMaterials();
     for (xmlNode* item : instances) {
-        const QelString symbol = QelColladaGetAttribute(item, "symbol");
+        const QelColladaAttributeView symbol(item, "symbol");
         QelSurfaceMaterial* material = QelCast<QelSurfaceMaterial>(GetLibraryObject(kMaterials, QelColladaGetTarget(item)));
         if (!material) continue;
         node->AddMaterial(material);
-        symbols.push_back(symbol);
+        symbols.emplace_back(symbol);
     }
     return true;
 }
@@ -170,16 +170,17 @@ void QelColladaReader::ReadShaderParameter(QelObject* object, const char* name, 
 
 QelSurfaceMaterial* QelColladaReader::ReadMaterial(xmlNode* element)
 {
-    const QelString id = QelColladaGetAttribute(element, "id");
+    const QelColladaAttributeView id(element, "id");
     xmlNode* instance = QelColladaFindChild(element, "instance_effect");
     if (!instance) {
-        ReportError("No <instance_effect> element found for the <material> element with ID \"" + id + "\"");
+        ReportError("No <instance_effect> element found for the <material> element with ID \"" + QelString(id) + "\"");
         return nullptr;
     }
     mParams.Push(instance);
-    QelSurfaceMaterial* material = QelCast<QelSurfaceMaterial>(GetLibraryObject(kEffects, QelColladaGetUrl(instance)));
+    QelSurfaceMaterial* material =
+        QelCast<QelSurfaceMaterial>(GetLibraryObject(kEffects, QelColladaAttributeView(instance, "url", true)));
     if (material) {
-        QelColladaSetNameAndId(material, QelColladaGetAttribute(element, "name"), id);
+        QelColladaSetNameAndId(material, QelColladaAttributeView(element, "name"), id);
         if (QelObject* implementation = material->GetDefaultImplementation())
             implementation->SetName(QelString(material->GetName()) + "_Implementation");
     }
@@ -203,7 +204,7 @@ QelSurfaceMaterial* QelColladaReader::ReadEffect(xmlNode* element)
         return nullptr;
     }
     const QelString modelName = QelColladaGetElementName(model);
-    const QelString name = QelColladaGetAttribute(element, "name");
+    const QelColladaAttributeView name(element, "name");
     QelSurfaceLambert* material = nullptr;
     QelSurfacePhong* phong = nullptr;
     if (modelName.CompareNoCase("lambert") == 0) {
@@ -221,7 +222,7 @@ QelSurfaceMaterial* QelColladaReader::ReadEffect(xmlNode* element)
     ReadTransparency(model, material);
     for (xmlNode* child = model->children; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE) continue;
-        const QelString parameter = QelColladaGetElementName(child);
+        const char* parameter = reinterpret_cast<const char*>(child->name);
         auto colourAndFactor = [&](QelProperty& colour, QelProperty& factor) {
             ReadEffectParameter(child, colour);
             factor.Set(1.0);
@@ -234,7 +235,7 @@ QelSurfaceMaterial* QelColladaReader::ReadEffect(xmlNode* element)
             colourAndFactor(material->DiffuseColor, material->DiffuseFactor);
         else if (QelColladaIs(parameter, "specular") || QelColladaIs(parameter, "shininess")) {
             if (!phong)
-                ReportWarning("Material parameter not supported: " + parameter);
+                ReportWarning(QelString("Material parameter not supported: ") + parameter);
             else if (QelColladaIs(parameter, "specular"))
                 colourAndFactor(phong->SpecularColor, phong->SpecularFactor);
             else
@@ -247,7 +248,7 @@ QelSurfaceMaterial* QelColladaReader::ReadEffect(xmlNode* element)
             if (xmlNode* texture = QelColladaFindChild(child, "texture"))
                 if (QelTexture* made = ReadTexture(texture)) material->TransparentColor.ConnectSourceObject(made);
         } else if (!QelColladaIs(parameter, "index_of_refraction") && !QelColladaIs(parameter, "transparency")) {
-            ReportWarning("Material parameter not supported: " + parameter);
+            ReportWarning(QelString("Material parameter not supported: ") + parameter);
         }
     }
     mParams.Pop();

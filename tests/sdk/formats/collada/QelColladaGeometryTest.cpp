@@ -293,3 +293,62 @@ TEST_F(ColladaGeometryTest, PrimitivesWithDifferentSourcesKeepTheirOwnValues)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ColladaGeometryTest, MeshesOfOneDocumentKeepNothingOfEachOther)
+{
+    // One read, four meshes: the first has a second UV set and its inputs out of offset order, the
+    // second is refused in the middle of its list, the third (a polylist) and fourth have only
+    // normals. Each mesh holds its own polygons and indices, and none of another's elements.
+    const std::string uvs = "<triangles count=\"2\"><input semantic=\"NORMAL\" source=\"#a-nrm\" offset=\"2\"/>"
+                            "<input semantic=\"TEXCOORD\" source=\"#a-uv1\" offset=\"1\" set=\"1\"/>" +
+                            std::string("<input semantic=\"VERTEX\" source=\"#a-vtx\" offset=\"0\"/>") +
+                            "<p>0 3 5 1 2 4 2 1 3 2 1 3 1 2 4 3 0 2</p></triangles>";
+    const std::string refused = "<triangles count=\"2\"><input semantic=\"VERTEX\" source=\"#b-vtx\" offset=\"0\"/>"
+                                "<input semantic=\"NORMAL\" source=\"#b-nrm\" offset=\"1\"/><p>0 0 1 1 2 2 3 3 2 9 1 1</p>"
+                                "</triangles>";
+    const std::string polylist = "<polylist count=\"2\"><input semantic=\"VERTEX\" source=\"#c-vtx\" offset=\"0\"/>"
+                                 "<input semantic=\"NORMAL\" source=\"#c-nrm\" offset=\"1\"/><vcount>4 3</vcount>"
+                                 "<p>3 5 2 4 1 3 0 2 0 1 1 0 2 1</p></polylist>";
+    const std::string triangle = "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#d-vtx\" offset=\"0\"/>"
+                                 "<input semantic=\"NORMAL\" source=\"#d-nrm\" offset=\"1\"/><p>2 0 3 1 0 2</p></triangles>";
+    const std::string libraries = "<library_geometries>" + Square("a", uvs) + Square("b", refused) +
+                                  Square("c", polylist) + Square("d", triangle) + "</library_geometries>";
+    std::string nodes;
+    for (const char* id : {"a", "b", "c", "d"})
+        nodes += std::string("<node id=\"n") + id + "\" name=\"n" + id + "\"><instance_geometry url=\"#" + id +
+                 "\"/></node>";
+    ASSERT_TRUE(Read(Doc(libraries, nodes)));
+    EXPECT_TRUE(HasNoteStarting("ERROR: The mesh \"b\" has indices outside its sources"));
+    EXPECT_EQ(MeshOf("nb"), nullptr);
+
+    struct Expected {
+        const char* node;
+        Polys polygons;
+        Ints normalIndices;
+        int layers;
+    };
+    const Expected expected[] = {
+        {"na", {{0, 1, 2}, {2, 1, 3}}, {5, 4, 3, 3, 4, 2}, 2},
+        {"nc", {{3, 2, 1, 0}, {0, 1, 2}}, {5, 4, 3, 2, 1, 0, 1}, 1},
+        {"nd", {{2, 3, 0}}, {0, 1, 2}, 1},
+    };
+    for (const Expected& e : expected) {
+        QelMesh* mesh = MeshOf(e.node);
+        ASSERT_NE(mesh, nullptr) << e.node;
+        EXPECT_EQ(Polygons(mesh), e.polygons) << e.node;
+        EXPECT_EQ(mesh->GetLayerCount(), e.layers) << e.node;
+        QelLayerElementNormal* normals = mesh->GetLayer(0)->GetNormals();
+        ASSERT_NE(normals, nullptr) << e.node;
+        EXPECT_EQ(Items<int>(normals->GetIndexArray()), e.normalIndices) << e.node;
+        EXPECT_EQ(normals->GetDirectArray()->GetCount(), 6) << e.node;
+        EXPECT_EQ(mesh->GetLayer(0)->GetUVs(), nullptr) << e.node;
+    }
+    // Only the first mesh has the second UV set: (u, v) of the three-component source, by its indices.
+    QelLayerElementUV* uv1 = MeshOf("na")->GetLayer(1)->GetUVs();
+    ASSERT_NE(uv1, nullptr);
+    EXPECT_EQ(Items<int>(uv1->GetIndexArray()), (Ints{3, 2, 1, 1, 2, 0}));
+}
+
+} // namespace
