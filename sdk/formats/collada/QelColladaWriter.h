@@ -8,6 +8,7 @@
 // locale: "%f" text (six decimals) and decimal integers. One writer writes one document.
 #pragma once
 
+#include "sdk/core/QelAffineMatrix.h"
 #include "sdk/core/QelString.h"
 #include "sdk/core/QelTime.h"
 #include "sdk/formats/native/QelWriter.h"
@@ -80,6 +81,8 @@ public:
     xmlNode* ExportNodeRecursive(xmlNode* parent, QelNode* node);
     xmlNode* ExportNode(xmlNode* parent, QelNode* node);
     bool ExportTransforms(xmlNode* element, QelNode* node);
+    // The node's matrix in its parent's frame at the time, as SingleMatrix writes it.
+    static QelAffineMatrix LocalMatrix(QelNode* node, const QelTime& time);
     bool ExportNodeAttribute(xmlNode* target, QelNode* node);
     xmlNode* AddCamera(QelNode* node);
     xmlNode* AddLight(QelNode* node);

@@ -1196,3 +1196,187 @@ TEST_F(ColladaRoundTripTest, PivotsJointOrientsAndRotateAxes)
     DaeTally expected{.nodes = 3, .curves = 1, .keys = 2};
     RoundTripEachWay(kPivotsDocument, expected);
 }
+
+namespace {
+
+// Corners as exporters index them: a pentagon and a triangle in one polylist whose normals, two UV
+// sets and RGBA colours each have an offset of their own; a geometry of shared normals inside
+// <vertices> with no material; the first geometry instanced twice with other materials, one of
+// them textured through the second UV set.
+const std::string kCornersDocument = std::string(kHead) + R"dae(
+<asset><unit meter="0.01"/><up_axis>Z_UP</up_axis></asset>
+<library_images><image id="img" name="img"><init_from>maps/lightmap.png</init_from></image></library_images>
+<library_effects>
+ <effect id="red-fx"><profile_COMMON><newparam sid="img-surface"><surface type="2D"><init_from>img</init_from></surface></newparam>
+  <newparam sid="img-sampler"><sampler2D><source>img-surface</source></sampler2D></newparam>
+  <technique sid="t"><phong><diffuse><texture texture="img-sampler" texcoord="LIGHTMAP"/></diffuse></phong></technique></profile_COMMON></effect>
+ <effect id="blue-fx"><profile_COMMON><technique sid="t"><lambert><diffuse><color>0 0 1 1</color></diffuse></lambert></technique></profile_COMMON></effect>
+</library_effects>
+<library_materials><material id="red" name="red"><instance_effect url="#red-fx"/></material>
+ <material id="blue" name="blue"><instance_effect url="#blue-fx"/></material></library_materials>
+<library_geometries>
+ <geometry id="tile" name="tile"><mesh>
+  <source id="tile-p"><float_array id="tile-pa" count="18">0 0 0 2 0 0 3 1 0 1 2 0 -1 1 0 1 -1 0</float_array><technique_common><accessor source="#tile-pa" count="6" stride="3"/></technique_common></source>
+  <source id="tile-n"><float_array id="tile-na" count="9">0 0 1 0 0.6 0.8 0.6 0 0.8</float_array><technique_common><accessor source="#tile-na" count="3" stride="3"/></technique_common></source>
+  <source id="tile-t0"><float_array id="tile-t0a" count="8">0 0 1 0 1 1 0 1</float_array><technique_common><accessor source="#tile-t0a" count="4" stride="2"/></technique_common></source>
+  <source id="tile-t1"><float_array id="tile-t1a" count="6">0.5 0.5 0.25 0.75 0.75 0.25</float_array><technique_common><accessor source="#tile-t1a" count="3" stride="2"/></technique_common></source>
+  <source id="tile-c"><float_array id="tile-ca" count="12">1 0 0 1 0 1 0 0.5 0 0 1 0.25</float_array><technique_common><accessor source="#tile-ca" count="3" stride="4"/></technique_common></source>
+  <vertices id="tile-v"><input semantic="POSITION" source="#tile-p"/></vertices>
+  <polylist count="2" material="mA"><input semantic="VERTEX" source="#tile-v" offset="0"/><input semantic="NORMAL" source="#tile-n" offset="1"/>
+   <input semantic="TEXCOORD" source="#tile-t0" offset="2" set="0"/><input semantic="TEXCOORD" source="#tile-t1" offset="3" set="1"/><input semantic="COLOR" source="#tile-c" offset="4"/>
+   <vcount>5 3</vcount><p>0 0 0 0 0 1 0 1 1 1 2 1 2 2 2 3 1 3 0 0 4 2 0 1 1  0 2 2 2 2 5 2 2 0 0 1 0 3 1 1</p></polylist>
+ </mesh></geometry>
+ <geometry id="smooth" name="smooth"><mesh>
+  <source id="smooth-p"><float_array id="smooth-pa" count="9">0 0 1 1 0 1 0 1 2</float_array><technique_common><accessor source="#smooth-pa" count="3" stride="3"/></technique_common></source>
+  <source id="smooth-n"><float_array id="smooth-na" count="9">0 0 1 0 0.8 0.6 0.8 0 0.6</float_array><technique_common><accessor source="#smooth-na" count="3" stride="3"/></technique_common></source>
+  <vertices id="smooth-v"><input semantic="POSITION" source="#smooth-p"/><input semantic="NORMAL" source="#smooth-n"/></vertices>
+  <triangles count="1"><input semantic="VERTEX" source="#smooth-v" offset="0"/><p>0 1 2</p></triangles>
+ </mesh></geometry>
+</library_geometries>
+<library_visual_scenes><visual_scene id="s">
+ <node id="tileA" name="tileA"><instance_geometry url="#tile"><bind_material><technique_common>
+  <instance_material symbol="mA" target="#red"><bind_vertex_input semantic="LIGHTMAP" input_semantic="TEXCOORD" input_set="1"/></instance_material>
+ </technique_common></bind_material></instance_geometry></node>
+ <node id="tileB" name="tileB"><translate>0 0 5</translate><instance_geometry url="#tile"><bind_material><technique_common>
+  <instance_material symbol="mA" target="#blue"/></technique_common></bind_material></instance_geometry></node>
+ <node id="bump" name="bump"><instance_geometry url="#smooth"/></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
+// Transform stacks as exporters leave them: rotations and translations interleaved, a scale with
+// zeros above an animated child, a matrix that flattens an axis, a skew and a look-at on plain nodes; a
+// library node of nested empty nodes instanced twice; a layer and sids on nodes.
+const std::string kStacksDocument = std::string(kHead) + R"dae(
+<asset><unit meter="0.01"/><up_axis>Z_UP</up_axis></asset>
+<library_animations><animation id="slide"><source id="slide-in"><float_array id="slide-in-a" count="2">0 1</float_array><technique_common><accessor source="#slide-in-a" count="2"/></technique_common></source>
+ <source id="slide-out"><float_array id="slide-out-a" count="2">1 3</float_array><technique_common><accessor source="#slide-out-a" count="2"/></technique_common></source>
+ <sampler id="slide-s"><input semantic="INPUT" source="#slide-in"/><input semantic="OUTPUT" source="#slide-out"/></sampler>
+ <channel source="#slide-s" target="flat-child/translate.X"/></animation></library_animations>
+<library_nodes><node id="rig" name="rig"><translate>0 0 1</translate><node id="rig-arm" name="arm" sid="arm"><rotate>0 0 1 90</rotate>
+ <node id="rig-hand" name="hand" sid="hand"><translate>2 0 0</translate><node id="rig-tip" name="tip"/></node></node></node></library_nodes>
+<library_visual_scenes><visual_scene id="s">
+ <node id="shuffled" name="shuffled" sid="shuffled" layer="props"><rotate sid="rotateX">1 0 0 90</rotate><translate>1 2 3</translate>
+  <rotate sid="rotateZ">0 0 1 45</rotate><translate sid="translate">1 0 0</translate><scale>2 2 2</scale>
+  <node id="flat" name="flat"><scale sid="scale">1 0 1</scale><node id="flat-child" name="flatChild"><translate sid="translate">1 1 1</translate></node></node></node>
+ <node id="squashed" name="squashed"><matrix>1 0 0 5 0 0 0 0 0 0 1 0 0 0 0 1</matrix><node id="squashed-child" name="squashedChild"><translate>0 3 0</translate></node></node>
+ <node id="sheared" name="sheared"><translate>4 0 0</translate><skew>30 1 0 0 0 1 0</skew></node>
+ <node id="aimed" name="aimed"><lookat>0 -10 0 0 0 0 0 0 1</lookat></node>
+ <node id="leftRig" name="leftRig"><translate>-5 0 0</translate><instance_node url="#rig"/></node>
+ <node id="rightRig" name="rightRig"><translate>5 0 0</translate><rotate>0 0 1 180</rotate><instance_node url="#rig"/></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
+} // namespace
+
+TEST_F(ColladaRoundTripTest, CornersOfSeveralInputsAndTwoBindings)
+{
+    DaeTally expected{.nodes = 3, .meshes = 2, .polygons = 3, .triangles = 5, .vertices = 9, .materials = 2,
+                      .textures = 1, .positions = 15.0};
+    RoundTripEachWay(kCornersDocument, expected);
+}
+
+TEST_F(ColladaRoundTripTest, TransformStacksOfExporters)
+{
+    // Each instance of the library node is a copy of its four nodes.
+    DaeTally expected{.nodes = 17, .curves = 1, .keys = 2};
+    RoundTripEachWay(kStacksDocument, expected);
+}
+
+namespace {
+
+// A rig as character exporters write it: a skin whose joints are named by id, three influences on
+// a corner, a <skeleton> root; a relative morph of two targets below it; bezier keys with
+// one-value tangents on a rotation and whole-matrix keys on a joint, in nested animations of a clip.
+const std::string kRigDocument = std::string(kHead) + R"dae(
+<asset><unit meter="1"/><up_axis>Y_UP</up_axis></asset>
+<library_geometries>
+ <geometry id="blade" name="blade"><mesh>
+  <source id="blade-p"><float_array id="blade-pa" count="12">0 0 0 1 0 0 1 2 0 0 2 0</float_array><technique_common><accessor source="#blade-pa" count="4" stride="3"/></technique_common></source>
+  <vertices id="blade-v"><input semantic="POSITION" source="#blade-p"/></vertices>
+  <polylist count="1"><input semantic="VERTEX" source="#blade-v" offset="0"/><vcount>4</vcount><p>0 1 2 3</p></polylist></mesh></geometry>
+ <geometry id="blade-bent" name="blade-bent"><mesh>
+  <source id="bent-p"><float_array id="bent-pa" count="12">0 0 0 1 0 0 1 2 1 0 2 1</float_array><technique_common><accessor source="#bent-pa" count="4" stride="3"/></technique_common></source>
+  <vertices id="bent-v"><input semantic="POSITION" source="#bent-p"/></vertices>
+  <polylist count="1"><input semantic="VERTEX" source="#bent-v" offset="0"/><vcount>4</vcount><p>0 1 2 3</p></polylist></mesh></geometry>
+ <geometry id="blade-wide" name="blade-wide"><mesh>
+  <source id="wide-p"><float_array id="wide-pa" count="12">0 0 0 2 0 0 2 2 0 0 2 0</float_array><technique_common><accessor source="#wide-pa" count="4" stride="3"/></technique_common></source>
+  <vertices id="wide-v"><input semantic="POSITION" source="#wide-p"/></vertices>
+  <polylist count="1"><input semantic="VERTEX" source="#wide-v" offset="0"/><vcount>4</vcount><p>0 1 2 3</p></polylist></mesh></geometry>
+</library_geometries>
+<library_controllers>
+ <controller id="blade-morph" name="blade-morph"><morph source="#blade" method="RELATIVE">
+  <source id="bm-targets"><IDREF_array id="bm-targets-a" count="2">blade-bent blade-wide</IDREF_array><technique_common><accessor source="#bm-targets-a" count="2"><param name="IDREF" type="IDREF"/></accessor></technique_common></source>
+  <source id="bm-weights"><float_array id="bm-weights-a" count="2">0.25 0.5</float_array><technique_common><accessor source="#bm-weights-a" count="2"><param name="MORPH_WEIGHT" type="float"/></accessor></technique_common></source>
+  <targets><input semantic="MORPH_TARGET" source="#bm-targets"/><input semantic="MORPH_WEIGHT" source="#bm-weights"/></targets></morph></controller>
+ <controller id="blade-skin" name="blade-skin"><skin source="#blade-morph"><bind_shape_matrix>1 0 0 0 0 1 0 0 0 0 1 0.5 0 0 0 1</bind_shape_matrix>
+  <source id="bs-joints"><IDREF_array id="bs-joints-a" count="3">j-root j-mid j-end</IDREF_array><technique_common><accessor source="#bs-joints-a" count="3"><param name="JOINT" type="IDREF"/></accessor></technique_common></source>
+  <source id="bs-binds"><float_array id="bs-binds-a" count="48">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1  1 0 0 0 0 1 0 -1 0 0 1 0 0 0 0 1  1 0 0 0 0 1 0 -2 0 0 1 0 0 0 0 1</float_array><technique_common><accessor source="#bs-binds-a" count="3" stride="16"><param name="TRANSFORM" type="float4x4"/></accessor></technique_common></source>
+  <source id="bs-weights"><float_array id="bs-weights-a" count="5">1 0.5 0.3 0.2 0.75</float_array><technique_common><accessor source="#bs-weights-a" count="5"><param name="WEIGHT" type="float"/></accessor></technique_common></source>
+  <joints><input semantic="JOINT" source="#bs-joints"/><input semantic="INV_BIND_MATRIX" source="#bs-binds"/></joints>
+  <vertex_weights count="4"><input semantic="JOINT" source="#bs-joints" offset="0"/><input semantic="WEIGHT" source="#bs-weights" offset="1"/>
+   <vcount>1 1 3 2</vcount><v>0 0 0 0 0 1 1 2 2 3 1 4 2 3</v></vertex_weights></skin></controller>
+</library_controllers>
+<library_animations><animation id="rig-anim">
+ <animation id="mid-rot"><source id="mr-in"><float_array id="mr-in-a" count="3">0 0.75 1.5</float_array><technique_common><accessor source="#mr-in-a" count="3"><param name="TIME" type="float"/></accessor></technique_common></source>
+  <source id="mr-out"><float_array id="mr-out-a" count="3">0 45 10</float_array><technique_common><accessor source="#mr-out-a" count="3"><param name="ANGLE" type="float"/></accessor></technique_common></source>
+  <source id="mr-it"><float_array id="mr-it-a" count="3">0 30 -20</float_array><technique_common><accessor source="#mr-it-a" count="3"><param name="ANGLE" type="float"/></accessor></technique_common></source>
+  <source id="mr-ot"><float_array id="mr-ot-a" count="3">60 -15 0</float_array><technique_common><accessor source="#mr-ot-a" count="3"><param name="ANGLE" type="float"/></accessor></technique_common></source>
+  <source id="mr-ip"><Name_array id="mr-ip-a" count="3">BEZIER BEZIER LINEAR</Name_array><technique_common><accessor source="#mr-ip-a" count="3"><param name="INTERPOLATION" type="name"/></accessor></technique_common></source>
+  <sampler id="mr-s"><input semantic="INPUT" source="#mr-in"/><input semantic="OUTPUT" source="#mr-out"/><input semantic="IN_TANGENT" source="#mr-it"/><input semantic="OUT_TANGENT" source="#mr-ot"/><input semantic="INTERPOLATION" source="#mr-ip"/></sampler>
+  <channel source="#mr-s" target="j-mid/rotateZ.ANGLE"/></animation>
+ <animation id="end-matrix"><source id="em-in"><float_array id="em-in-a" count="2">0 1</float_array><technique_common><accessor source="#em-in-a" count="2"><param name="TIME" type="float"/></accessor></technique_common></source>
+  <source id="em-out"><float_array id="em-out-a" count="32">1 0 0 0 0 1 0 1 0 0 1 0 0 0 0 1  0 -1 0 0 1 0 0 1 0 0 1 0.5 0 0 0 1</float_array><technique_common><accessor source="#em-out-a" count="2" stride="16"><param name="TRANSFORM" type="float4x4"/></accessor></technique_common></source>
+  <sampler id="em-s"><input semantic="INPUT" source="#em-in"/><input semantic="OUTPUT" source="#em-out"/></sampler>
+  <channel source="#em-s" target="j-end/transform"/></animation>
+</animation></library_animations>
+<library_animation_clips><animation_clip id="swing" start="0" end="1.5"><instance_animation url="#rig-anim"/></animation_clip></library_animation_clips>
+<library_visual_scenes><visual_scene id="s">
+ <node id="j-root" name="root" sid="root" type="JOINT"><translate sid="translate">0 0 0</translate>
+  <node id="j-mid" name="mid" sid="mid" type="JOINT"><translate sid="translate">0 1 0</translate><rotate sid="rotateZ">0 0 1 0</rotate>
+   <node id="j-end" name="end" sid="end" type="JOINT"><matrix sid="transform">1 0 0 0 0 1 0 1 0 0 1 0 0 0 0 1</matrix></node></node></node>
+ <node id="blade-node" name="bladeNode"><instance_controller url="#blade-skin"><skeleton>#j-root</skeleton></instance_controller></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
+// Cameras and lights given as little as the schema allows: a horizontal angle alone, a vertical
+// angle with an aspect ratio, an orthographic width alone; a spot with a falloff exponent and a
+// point light fading linearly.
+const std::string kOpticsDocument = std::string(kHead) + R"dae(
+<asset><unit meter="1"/><up_axis>Y_UP</up_axis></asset>
+<library_cameras>
+ <camera id="wide" name="wide"><optics><technique_common><perspective><xfov>90</xfov><znear>0.5</znear><zfar>500</zfar></perspective></technique_common></optics></camera>
+ <camera id="tall" name="tall"><optics><technique_common><perspective><yfov>30</yfov><aspect_ratio>0.5</aspect_ratio><znear>1</znear><zfar>50</zfar></perspective></technique_common></optics></camera>
+ <camera id="plan" name="plan"><optics><technique_common><orthographic><xmag>8</xmag><znear>0.1</znear><zfar>40</zfar></orthographic></technique_common></optics></camera>
+</library_cameras>
+<library_lights>
+ <light id="stage" name="stage"><technique_common><spot><color>0.9 0.8 0.7</color><constant_attenuation>1</constant_attenuation><linear_attenuation>0</linear_attenuation>
+  <quadratic_attenuation>0</quadratic_attenuation><falloff_angle>25</falloff_angle><falloff_exponent>2</falloff_exponent></spot></technique_common></light>
+ <light id="lamp" name="lamp"><technique_common><point><color>0.5 0.5 1</color><constant_attenuation>0</constant_attenuation><linear_attenuation>1</linear_attenuation>
+  <quadratic_attenuation>0</quadratic_attenuation></point></technique_common></light>
+ <light id="fill" name="fill"><technique_common><ambient><color>0.2 0.2 0.3</color></ambient></technique_common></light>
+</library_lights>
+<library_visual_scenes><visual_scene id="s">
+ <node id="wide-node" name="wideNode"><translate>0 1 10</translate><instance_camera url="#wide"/></node>
+ <node id="tall-node" name="tallNode"><rotate>0 1 0 90</rotate><instance_camera url="#tall"/></node>
+ <node id="plan-node" name="planNode"><translate>0 20 0</translate><rotate>1 0 0 -90</rotate><instance_camera url="#plan"/></node>
+ <node id="stage-node" name="stageNode"><translate>0 5 0</translate><rotate>1 0 0 -90</rotate><instance_light url="#stage"/></node>
+ <node id="lamp-node" name="lampNode"><translate>2 2 2</translate><instance_light url="#lamp"/></node>
+ <node id="fill-node" name="fillNode"><instance_light url="#fill"/></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
+} // namespace
+
+TEST_F(ColladaRoundTripTest, SkinOverRelativeMorphWithBezierAndMatrixKeys)
+{
+    DaeTally expected{.nodes = 4, .meshes = 1, .polygons = 1, .triangles = 2, .vertices = 4, .skins = 1, .clusters = 3,
+                      .blendShapes = 1, .curves = 10, .keys = 21, .positions = 6.0};
+    RoundTripEachWay(kRigDocument, expected);
+}
+
+TEST_F(ColladaRoundTripTest, CamerasAndLightsOfFewParameters)
+{
+    // The ambient light goes into the scene's ambient colour.
+    DaeTally expected{.nodes = 6, .lights = 2, .cameras = 3};
+    RoundTripEachWay(kOpticsDocument, expected);
+}
