@@ -180,6 +180,8 @@ public:
     QelGeometry* GetController(const QelString& id, const std::vector<QelString>& symbols);
     QelGeometry* ReadMorph(xmlNode* morph, const std::vector<QelString>& symbols);
     bool BuildSkin(xmlNode* skin);
+    // The node of the sid below the first of the roots (node ids) holding one, else the last read.
+    QelNode* FindJointBySid(const char* sid, const std::vector<QelString>* roots);
 
     // Cameras and lights.
     QelCamera* ReadCamera(xmlNode* element);
@@ -226,7 +228,10 @@ private:
     QelRedBlackTree<QelString, QelColladaClip*> mClipOfAnimation;
     QelRedBlackTree<QelString, xmlNode*> mPendingSkins;
     QelColladaIdMap<QelNode*> mNodeIds;
-    QelColladaIdMap<QelNode*> mNodeSids;
+    // Sid -> every node of that sid, in document order: characters of one rig repeat their sids.
+    QelColladaIdMap<std::vector<QelNode*>> mNodeSids;
+    // Controller id -> the <skeleton> roots of its first instance, where its joint sids are looked up.
+    QelColladaIdMap<std::vector<QelString>> mSkeletonRoots;
     QelRedBlackTree<QelNode*, QelString> mNodeTargets;
     QelColladaParamScope mParams;
     // Library nodes and controllers being read, so one that leads back to itself is refused.

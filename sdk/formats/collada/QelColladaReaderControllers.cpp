@@ -85,6 +85,21 @@ QelGeometry* QelColladaReader::ReadMorph(xmlNode* morph, const std::vector<QelSt
     return base;
 }
 
+QelNode* QelColladaReader::FindJointBySid(const char* sid, const std::vector<QelString>* roots)
+{
+    const std::vector<QelNode*>* nodes = mNodeSids.Find(sid);
+    if (!nodes || nodes->empty()) return nullptr;
+    // A sid is unique only below a skeleton root; without a root holding it, the last node wins.
+    for (size_t r = 0; roots && r < roots->size(); ++r) {
+        QelNode* const* root = mNodeIds.Find((*roots)[r]);
+        if (!root) continue;
+        for (QelNode* node : *nodes)
+            for (QelNode* up = node; up; up = up->GetParent())
+                if (up == *root) return node;
+    }
+    return nodes->back();
+}
+
 bool QelColladaReader::BuildSkin(xmlNode* skinElement)
 {
     xmlNode* controller = skinElement->parent;
@@ -100,6 +115,7 @@ bool QelColladaReader::BuildSkin(xmlNode* skinElement)
     xmlNode* joints = QelColladaFindChild(skinElement, "joints");
     if (xmlNode* jointSource = FindSource(joints, "JOINT")) {
         const bool bySid = QelColladaFindChild(jointSource, "Name_array") != nullptr;
+        const std::vector<QelString>* roots = mSkeletonRoots.Find(QelColladaGetAttribute(controller, "id"));
         const bool byId = QelColladaFindChild(jointSource, "IDREF_array") != nullptr;
         const QelColladaSource names(jointSource, QelColladaSource::kName, mManager);
         const char* cursor = names.text;
@@ -107,9 +123,8 @@ bool QelColladaReader::BuildSkin(xmlNode* skinElement)
         while ((bySid || byId) && QelColladaParseToken(word, cursor, &cursor)) {
             QelNode* link = nullptr;
             if (bySid) {
-                QelNode* const* node = mNodeSids.Find(word);
-                if (node) link = *node;
-                else ReportError("There is no joint element with SID \"" + word + "\"");
+                link = FindJointBySid(word, roots);
+                if (!link) ReportError("There is no joint element with SID \"" + word + "\"");
             } else {
                 QelNode* const* node = mNodeIds.Find(word);
                 if (node) link = *node;

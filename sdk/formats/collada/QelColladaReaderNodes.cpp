@@ -400,6 +400,15 @@ void QelColladaReader::AttachInstance(QelNode* holder, xmlNode* instance, const 
         if (!result) return;
         holder->SetName(result->GetName());
         if (!geometry) {
+            std::vector<QelString>& roots = mSkeletonRoots.Get(std::string_view(url));
+            if (roots.empty())
+                for (xmlNode* root = QelColladaFindChild(instance, "skeleton"); root;
+                     root = QelColladaFindChild(instance, "skeleton", root)) {
+                    QelString reference;
+                    const QelString text = QelColladaGetText(root);
+                    if (QelColladaParseToken(reference, text))
+                        roots.emplace_back(reference.Buffer() + (reference.Buffer()[0] == '#' ? 1 : 0));
+                }
             holder->SetNodeAttribute(result);
             return;
         }
@@ -526,7 +535,7 @@ QelNode* QelColladaReader::ReadNode(xmlNode* element)
         }
     }
     if (!id.IsEmpty()) mNodeIds.Get(std::string_view(id)) = node;
-    if (!sid.IsEmpty()) mNodeSids.Get(std::string_view(sid)) = node;
+    if (!sid.IsEmpty()) mNodeSids.Get(std::string_view(sid)).push_back(node);
     return node;
 }
 

@@ -1380,3 +1380,38 @@ TEST_F(ColladaRoundTripTest, CamerasAndLightsOfFewParameters)
     DaeTally expected{.nodes = 6, .lights = 2, .cameras = 3};
     RoundTripEachWay(kOpticsDocument, expected);
 }
+
+TEST_F(ColladaRoundTripTest, TwoCharactersWhoseJointsShareSids)
+{
+    // A second character: its own mesh and skeleton, the joints with the same sids under another
+    // root, and a skin of its own naming them by those sids.
+    std::string document = kBipedDocument;
+    const std::string geometries = "</library_geometries>";
+    const size_t meshStart = document.find("<geometry id=\"geom-Body\"");
+    std::string mesh = document.substr(meshStart, document.find(geometries) - meshStart);
+    for (size_t at = mesh.find("geom-Body"); at != std::string::npos; at = mesh.find("geom-Body", at))
+        mesh.replace(at, 9, "geom-Body2"), at += 10;
+    document.insert(document.find(geometries), mesh);
+    const std::string controllers = "</library_controllers>";
+    const size_t skinStart = document.find("<controller id=\"geom-Body-skin1\">");
+    std::string skin = document.substr(skinStart, document.find(controllers) - skinStart);
+    for (size_t at = skin.find("skin1"); at != std::string::npos; at = skin.find("skin1", at)) skin.replace(at, 5, "skin2");
+    skin.replace(skin.find("source=\"#geom-Body\""), 19, "source=\"#geom-Body2\"");
+    document.insert(document.find(controllers), skin);
+    const std::string body = "<node id=\"node-Body\" name=\"Body\">";
+    document.insert(document.find(body),
+                    "<node id=\"other-Bip01\" name=\"Other\" sid=\"Bip01\" type=\"JOINT\"><translate>50 0 0</translate>"
+                    "<node id=\"other-Pelvis\" name=\"Other Pelvis\" sid=\"Bip01_Pelvis\" type=\"JOINT\"><translate>0 0 10</translate>"
+                    "<node id=\"other-Spine\" name=\"Other Spine\" sid=\"Bip01_Spine\" type=\"JOINT\"><translate>0 0 10</translate>"
+                    "</node></node></node>"
+                    "<node id=\"node-Body2\" name=\"Body2\"><instance_controller url=\"#geom-Body-skin2\">"
+                    "<skeleton>#other-Bip01</skeleton></instance_controller></node>");
+    DaeTally expected{.nodes = 8, .meshes = 2, .polygons = 4, .triangles = 4, .vertices = 8, .skins = 2, .clusters = 4,
+                      .curves = 1, .keys = 2, .positions = 160.0};
+    RoundTripEachWay(document, expected, [&] {
+        std::vector<std::string> links;
+        for (QelCluster* cluster : AllIn<QelCluster>(back)) links.push_back(cluster->GetLink() ? cluster->GetLink()->GetName() : "-");
+        std::sort(links.begin(), links.end());
+        EXPECT_EQ(links, (std::vector<std::string>{"Bip01 Pelvis", "Bip01 Spine", "Other Pelvis", "Other Spine"}));
+    });
+}
