@@ -167,6 +167,7 @@ public:
 
     // Shading.
     bool BindMaterials(QelNode* node, xmlNode* instance, std::vector<QelString>& symbols);
+    void OrderMaterialsAsFirstInstance(QelNode* holder, QelGeometry* geometry, const std::vector<QelString>& symbols);
     bool ReadTransparency(xmlNode* technique, QelSurfaceMaterial* material);
     void ReadEffectParameter(xmlNode* parameter, QelProperty& property);
     void ReadShaderParameter(QelObject* object, const char* name, xmlNode* value);
@@ -230,6 +231,8 @@ private:
     QelColladaIdMap<QelNode*> mNodeIds;
     // Sid -> every node of that sid, in document order: characters of one rig repeat their sids.
     QelColladaIdMap<std::vector<QelNode*>> mNodeSids;
+    // Geometry -> the material symbols of its first instance, in the order its polygons index them.
+    QelRedBlackTree<QelGeometry*, std::vector<QelString>> mGeometrySymbols;
     // Controller id -> the <skeleton> roots of its first instance, where its joint sids are looked up.
     QelColladaIdMap<std::vector<QelString>> mSkeletonRoots;
     QelRedBlackTree<QelNode*, QelString> mNodeTargets;

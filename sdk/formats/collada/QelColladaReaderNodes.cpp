@@ -383,6 +383,34 @@ bool QelColladaReader::ReadLookAt(xmlNode* element, QelVector4& eye, QelVector4&
 
 // ---- Nodes -----------------------------------------------------------------------------------------
 
+void QelColladaReader::OrderMaterialsAsFirstInstance(QelNode* holder, QelGeometry* geometry,
+                                                     const std::vector<QelString>& symbols)
+{
+    auto* first = mGeometrySymbols.Find(geometry);
+    if (!first) {
+        mGeometrySymbols.Insert(geometry, symbols);
+        return;
+    }
+    const std::vector<QelString>& order = first->value;
+    if (order == symbols || holder->GetMaterialCount() != int(symbols.size())) return;
+    // The polygons index the materials by the first instance's symbols: a later instance binding
+    // them in another order has its materials put in that order. A symbol it leaves unbound ends
+    // the ordered part, since a node's materials cannot hold a gap.
+    std::vector<QelObject*> materials;
+    std::vector<bool> taken(symbols.size(), false);
+    for (const QelString& symbol : order) {
+        size_t j = 0;
+        while (j < symbols.size() && (taken[j] || symbols[j] != symbol)) ++j;
+        if (j == symbols.size()) break;
+        taken[j] = true;
+        materials.push_back(holder->GetMaterial(int(j)));
+    }
+    for (size_t j = 0; j < symbols.size(); ++j)
+        if (!taken[j]) materials.push_back(holder->GetMaterial(int(j)));
+    holder->RemoveAllMaterials();
+    for (QelObject* material : materials) holder->AddMaterial(material);
+}
+
 void QelColladaReader::AttachInstance(QelNode* holder, xmlNode* instance, const QelString& url)
 {
     const char* kind = DaeNameOf(instance);
@@ -399,6 +427,7 @@ void QelColladaReader::AttachInstance(QelNode* holder, xmlNode* instance, const 
         QelGeometry* result = geometry ? GetGeometry(url, symbols) : GetController(url, symbols);
         if (!result) return;
         holder->SetName(result->GetName());
+        OrderMaterialsAsFirstInstance(holder, result, symbols);
         if (!geometry) {
             std::vector<QelString>& roots = mSkeletonRoots.Get(std::string_view(url));
             if (roots.empty())

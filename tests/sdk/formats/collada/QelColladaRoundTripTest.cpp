@@ -1415,3 +1415,49 @@ TEST_F(ColladaRoundTripTest, TwoCharactersWhoseJointsShareSids)
         EXPECT_EQ(links, (std::vector<std::string>{"Bip01 Pelvis", "Bip01 Spine", "Other Pelvis", "Other Spine"}));
     });
 }
+
+namespace {
+
+// One geometry of two primitives instanced by two nodes whose bindings swap the two materials,
+// as a modeller writes two variants of one part.
+const std::string kSwappedBindingsDocument = std::string(kHead) + R"dae(
+<asset><unit meter="1"/><up_axis>Y_UP</up_axis></asset>
+<library_effects>
+ <effect id="red-fx"><profile_COMMON><technique sid="t"><lambert><diffuse><color>1 0 0 1</color></diffuse></lambert></technique></profile_COMMON></effect>
+ <effect id="blue-fx"><profile_COMMON><technique sid="t"><lambert><diffuse><color>0 0 1 1</color></diffuse></lambert></technique></profile_COMMON></effect>
+</library_effects>
+<library_materials><material id="red" name="red"><instance_effect url="#red-fx"/></material>
+ <material id="blue" name="blue"><instance_effect url="#blue-fx"/></material></library_materials>
+<library_geometries><geometry id="part" name="part"><mesh>
+ <source id="part-p"><float_array id="part-pa" count="15">0 0 0 1 0 0 1 1 0 0 1 0 2 0 0</float_array><technique_common><accessor source="#part-pa" count="5" stride="3"/></technique_common></source>
+ <vertices id="part-v"><input semantic="POSITION" source="#part-p"/></vertices>
+ <triangles count="1" material="body"><input semantic="VERTEX" source="#part-v" offset="0"/><p>0 1 2</p></triangles>
+ <triangles count="2" material="trim"><input semantic="VERTEX" source="#part-v" offset="0"/><p>0 2 3 1 4 2</p></triangles>
+</mesh></geometry></library_geometries>
+<library_visual_scenes><visual_scene id="s">
+ <node id="variantA" name="variantA"><instance_geometry url="#part"><bind_material><technique_common>
+  <instance_material symbol="body" target="#red"/><instance_material symbol="trim" target="#blue"/></technique_common></bind_material></instance_geometry></node>
+ <node id="variantB" name="variantB"><translate>0 0 3</translate><instance_geometry url="#part"><bind_material><technique_common>
+  <instance_material symbol="trim" target="#red"/><instance_material symbol="body" target="#blue"/></technique_common></bind_material></instance_geometry></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
+} // namespace
+
+TEST_F(ColladaRoundTripTest, OneGeometryWhoseTwoInstancesSwapMaterials)
+{
+    DaeTally expected{.nodes = 2, .meshes = 1, .polygons = 3, .triangles = 3, .vertices = 5, .materials = 2,
+                      .positions = 6.0};
+    RoundTripEachWay(kSwappedBindingsDocument, expected, [&] {
+        // Each node's first polygon keeps its material.
+        for (const char* name : {"variantA", "variantB"}) {
+            QelNode* node = BackNode(name);
+            ASSERT_NE(node, nullptr);
+            QelLayerElementMaterial* materials = node->GetMesh()->GetLayer(0)->GetMaterials();
+            ASSERT_NE(materials, nullptr);
+            const int index = materials->GetIndexArray()->GetAt<int>(0);
+            ASSERT_LT(index, node->GetMaterialCount());
+            EXPECT_STREQ(node->GetMaterial(index)->GetName(), std::string(name) == "variantA" ? "red" : "blue");
+        }
+    });
+}
