@@ -189,6 +189,7 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
     node->SetTransformationInheritType(1);
     const QelColladaAttributeView id(element, "id");
     const bool compatible = QelColladaIsTransformStackCompatible(element);
+    // Each element acts inside the ones before it: the last one written is applied first.
     QelAffineMatrix accumulated;
     int axes[3];
     int axisCount = 0;
@@ -226,7 +227,7 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
         } else if (QelColladaIs(name, "matrix")) {
             QelAffineMatrix m;
             QelColladaParseMatrix(m, QelColladaGetText(child));
-            accumulated = m * accumulated;
+            accumulated = accumulated * m;
             if (animated) {
                 bound[0] = bound[1] = bound[2] = true;
                 ReadMatrixAnimation(node, targetOf("matrix", nullptr));
@@ -236,7 +237,7 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
             if (!compatible) {
                 double v[4] = {0.0, 0.0, 0.0, 0.0};
                 QelColladaParseDoubles(v, 4, QelColladaGetText(child));
-                if (v[3] != 0.0) accumulated = DaeAxisAngleMatrix(v[0], v[1], v[2], v[3]) * accumulated;
+                if (v[3] != 0.0) accumulated = accumulated * DaeAxisAngleMatrix(v[0], v[1], v[2], v[3]);
                 continue;
             }
             const int kind = DaeTransformKind(name, sid);
@@ -280,7 +281,7 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
                         m.SetScaling(value);
                     else
                         m.SetTranslation(value);
-                    accumulated = m * accumulated;
+                    accumulated = accumulated * m;
                 }
                 continue;
             }
