@@ -1461,3 +1461,65 @@ TEST_F(ColladaRoundTripTest, OneGeometryWhoseTwoInstancesSwapMaterials)
         }
     });
 }
+
+namespace {
+
+// Odds and ends of exporters: rotations in Y, X, Z order with the first animated by bezier keys of
+// two-value tangents; a node of two scales, one flattening an axis under a turn; an orthographic
+// camera of its height alone and a perspective one of no angle; a light fading by the square; an
+// effect textured on its specular, transparent and bump channels with both inverted opaque modes.
+const std::string kOddsDocument = std::string(kHead) + R"dae(
+<asset><unit meter="0.01"/><up_axis>Y_UP</up_axis></asset>
+<library_images><image id="spec"><init_from>spec.png</init_from></image><image id="alpha"><init_from>alpha.png</init_from></image><image id="bumps"><init_from>bumps.png</init_from></image></library_images>
+<library_effects>
+ <effect id="glass-fx"><profile_COMMON><technique sid="t"><blinn>
+  <diffuse><color>0.5 0.5 0.5 1</color></diffuse><specular><texture texture="spec" texcoord="UV0"/></specular><shininess><float>8</float></shininess>
+  <transparent opaque="RGB_ZERO"><texture texture="alpha" texcoord="UV0"/></transparent><transparency><float>1</float></transparency>
+ </blinn><extra><technique profile="MAYA"><bump><texture texture="bumps" texcoord="UV0"/></bump></technique></extra></technique></profile_COMMON></effect>
+ <effect id="tint-fx"><profile_COMMON><technique sid="t"><phong><diffuse><color>1 1 0 1</color></diffuse>
+  <transparent opaque="RGB_ONE"><color>0.25 0.5 0.75 1</color></transparent><transparency><float>0.2</float></transparency></phong></technique></profile_COMMON></effect>
+ <effect id="veil-fx"><profile_COMMON><technique sid="t"><lambert><diffuse><color>0 1 0 1</color></diffuse>
+  <transparent opaque="A_ZERO"><color>0 0 0 0.4</color></transparent></lambert></technique></profile_COMMON></effect>
+</library_effects>
+<library_materials><material id="glass" name="glass"><instance_effect url="#glass-fx"/></material>
+ <material id="tint" name="tint"><instance_effect url="#tint-fx"/></material><material id="veil" name="veil"><instance_effect url="#veil-fx"/></material></library_materials>
+<library_geometries><geometry id="pane" name="pane"><mesh>
+ <source id="pane-p"><float_array id="pane-pa" count="15">0 0 0 1 0 0 1 1 0 0 1 0 2 1 0</float_array><technique_common><accessor source="#pane-pa" count="5" stride="3"/></technique_common></source>
+ <source id="pane-t"><float_array id="pane-ta" count="10">0 0 1 0 1 1 0 1 2 1</float_array><technique_common><accessor source="#pane-ta" count="5" stride="2"/></technique_common></source>
+ <vertices id="pane-v"><input semantic="POSITION" source="#pane-p"/></vertices>
+ <triangles count="1" material="g"><input semantic="VERTEX" source="#pane-v" offset="0"/><input semantic="TEXCOORD" source="#pane-t" offset="0" set="0"/><p>0 1 2</p></triangles>
+ <triangles count="1" material="t"><input semantic="VERTEX" source="#pane-v" offset="0"/><input semantic="TEXCOORD" source="#pane-t" offset="0" set="0"/><p>0 2 3</p></triangles>
+ <triangles count="1" material="v"><input semantic="VERTEX" source="#pane-v" offset="0"/><input semantic="TEXCOORD" source="#pane-t" offset="0" set="0"/><p>1 4 2</p></triangles>
+</mesh></geometry></library_geometries>
+<library_cameras>
+ <camera id="side" name="side"><optics><technique_common><orthographic><ymag>3</ymag><aspect_ratio>2</aspect_ratio><znear>0.1</znear><zfar>10</zfar></orthographic></technique_common></optics></camera>
+ <camera id="plain" name="plain"><optics><technique_common><perspective><znear>0.1</znear><zfar>10</zfar></perspective></technique_common></optics></camera>
+</library_cameras>
+<library_lights><light id="bulb" name="bulb"><technique_common><point><color>1 1 1</color><constant_attenuation>0</constant_attenuation>
+ <linear_attenuation>0</linear_attenuation><quadratic_attenuation>1</quadratic_attenuation></point></technique_common></light></library_lights>
+<library_animations><animation id="yaw"><source id="yaw-in"><float_array id="yaw-in-a" count="2">0 1.5</float_array><technique_common><accessor source="#yaw-in-a" count="2"/></technique_common></source>
+ <source id="yaw-out"><float_array id="yaw-out-a" count="2">0 90</float_array><technique_common><accessor source="#yaw-out-a" count="2"/></technique_common></source>
+ <source id="yaw-it"><float_array id="yaw-it-a" count="4">-0.5 0 1 60</float_array><technique_common><accessor source="#yaw-it-a" count="2" stride="2"/></technique_common></source>
+ <source id="yaw-ot"><float_array id="yaw-ot-a" count="4">0.5 30 2 90</float_array><technique_common><accessor source="#yaw-ot-a" count="2" stride="2"/></technique_common></source>
+ <source id="yaw-ip"><Name_array id="yaw-ip-a" count="2">BEZIER BEZIER</Name_array><technique_common><accessor source="#yaw-ip-a" count="2"/></technique_common></source>
+ <sampler id="yaw-s"><input semantic="INPUT" source="#yaw-in"/><input semantic="OUTPUT" source="#yaw-out"/><input semantic="IN_TANGENT" source="#yaw-it"/><input semantic="OUT_TANGENT" source="#yaw-ot"/><input semantic="INTERPOLATION" source="#yaw-ip"/></sampler>
+ <channel source="#yaw-s" target="turner/rotateY.ANGLE"/></animation></library_animations>
+<library_visual_scenes><visual_scene id="s">
+ <node id="turner" name="turner"><translate sid="translate">1 2 3</translate><rotate sid="rotateY">0 1 0 10</rotate><rotate sid="rotateX">1 0 0 20</rotate>
+  <rotate sid="rotateZ">0 0 1 30</rotate><instance_geometry url="#pane"><bind_material><technique_common><instance_material symbol="g" target="#glass"/>
+  <instance_material symbol="t" target="#tint"/><instance_material symbol="v" target="#veil"/></technique_common></bind_material></instance_geometry></node>
+ <node id="folded" name="folded"><rotate>0 0 1 90</rotate><scale>0 1 1</scale><scale>1 2 1</scale><node id="folded-child" name="foldedChild"><translate>1 1 0</translate></node></node>
+ <node id="side-cam" name="sideCam"><translate>10 0 0</translate><instance_camera url="#side"/></node>
+ <node id="plain-cam" name="plainCam"><instance_camera url="#plain"/></node>
+ <node id="bulb-node" name="bulbNode"><translate>0 4 0</translate><instance_light url="#bulb"/></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
+} // namespace
+
+TEST_F(ColladaRoundTripTest, RotationOrdersFlattenedAxesCamerasAndInvertedOpacity)
+{
+    DaeTally expected{.nodes = 6, .meshes = 1, .polygons = 3, .triangles = 3, .vertices = 5, .materials = 3,
+                      .textures = 2, .lights = 1, .cameras = 2, .curves = 1, .keys = 2, .positions = 7.0};
+    RoundTripEachWay(kOddsDocument, expected);
+}
