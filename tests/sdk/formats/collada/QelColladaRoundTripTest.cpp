@@ -1523,3 +1523,47 @@ TEST_F(ColladaRoundTripTest, RotationOrdersFlattenedAxesCamerasAndInvertedOpacit
                       .textures = 2, .lights = 1, .cameras = 2, .curves = 1, .keys = 2, .positions = 7.0};
     RoundTripEachWay(kOddsDocument, expected);
 }
+
+TEST_F(ColladaRoundTripTest, SkeletonInstancedFromTheNodeLibrary)
+{
+    // Some converters keep the skeleton in the node library and instance it in the scene.
+    std::string document = kBipedDocument;
+    const size_t start = document.find("<node id=\"node-Bip01\"");
+    const size_t end = document.find("<node id=\"node-Body\"");
+    const std::string skeleton = document.substr(start, end - start);
+    document.replace(start, end - start, "<node id=\"rig\" name=\"rig\"><instance_node url=\"#node-Bip01\"/></node>");
+    document.insert(document.find("<library_visual_scenes>"), "<library_nodes>" + skeleton + "</library_nodes>");
+    DaeTally expected{.nodes = 5, .meshes = 1, .polygons = 2, .triangles = 2, .vertices = 4, .skins = 1, .clusters = 2,
+                      .curves = 1, .keys = 2, .positions = 80.0};
+    RoundTripEachWay(document, expected, [&] {
+        for (QelCluster* cluster : AllIn<QelCluster>(back)) EXPECT_NE(cluster->GetLink(), nullptr) << cluster->GetName();
+    });
+}
+
+namespace {
+
+// Primitives whose VERTEX input is not first: normals at offset 0 and positions at offset 1 in a
+// polylist, texture coordinates listed before the vertices in triangles; RGB colours of set 1.
+const std::string kInputOrderDocument = std::string(kHead) + R"dae(
+<asset><unit meter="1"/><up_axis>Y_UP</up_axis></asset>
+<library_geometries><geometry id="wedge" name="wedge"><mesh>
+ <source id="wedge-p"><float_array id="wedge-pa" count="15">0 0 0 1 0 0 1 1 0 0 1 0 0 0 1</float_array><technique_common><accessor source="#wedge-pa" count="5" stride="3"/></technique_common></source>
+ <source id="wedge-n"><float_array id="wedge-na" count="6">0 0 -1 -1 0 0</float_array><technique_common><accessor source="#wedge-na" count="2" stride="3"/></technique_common></source>
+ <source id="wedge-t"><float_array id="wedge-ta" count="6">0 0 1 0 0 1</float_array><technique_common><accessor source="#wedge-ta" count="3" stride="2"/></technique_common></source>
+ <source id="wedge-c"><float_array id="wedge-ca" count="6">1 0.5 0 0 0.5 1</float_array><technique_common><accessor source="#wedge-ca" count="2" stride="3"/></technique_common></source>
+ <vertices id="wedge-v"><input semantic="POSITION" source="#wedge-p"/></vertices>
+ <polylist count="1"><input semantic="NORMAL" source="#wedge-n" offset="0"/><input semantic="VERTEX" source="#wedge-v" offset="1"/>
+  <input semantic="COLOR" source="#wedge-c" offset="2" set="1"/><vcount>4</vcount><p>0 0 0 0 1 1 0 2 0 0 3 1</p></polylist>
+ <triangles count="1"><input semantic="TEXCOORD" source="#wedge-t" offset="0" set="0"/><input semantic="NORMAL" source="#wedge-n" offset="1"/>
+  <input semantic="VERTEX" source="#wedge-v" offset="2"/><input semantic="COLOR" source="#wedge-c" offset="1" set="1"/><p>0 1 0 1 1 3 2 1 4</p></triangles>
+</mesh></geometry></library_geometries>
+<library_visual_scenes><visual_scene id="s"><node id="w" name="w"><instance_geometry url="#wedge"/></node></visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
+} // namespace
+
+TEST_F(ColladaRoundTripTest, PrimitivesWhoseVertexInputIsNotFirst)
+{
+    DaeTally expected{.nodes = 1, .meshes = 1, .polygons = 2, .triangles = 3, .vertices = 5, .positions = 5.0};
+    RoundTripEachWay(kInputOrderDocument, expected);
+}
