@@ -90,6 +90,9 @@ public:
     // Geometry.
     xmlNode* ExportGeometry(QelNode* node);
     xmlNode* ExportMesh(QelNode* node);
+    // The node's materials the geometry's primitives are written with: those its polygons index,
+    // or for a geometry of lines only, those bound to its lines.
+    static int WrittenMaterialCount(QelNode* node, QelGeometry* geometry);
     xmlNode* ExportTargetGeometry(QelMesh* mesh, const QelString& id);
     xmlNode* ExportPositions(xmlNode* meshElement, QelMesh* mesh, const QelString& base);
     xmlNode* ExportLayerSources(xmlNode* meshElement, QelMesh* mesh, const QelString& base);

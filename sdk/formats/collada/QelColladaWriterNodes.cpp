@@ -292,8 +292,7 @@ bool QelColladaWriter::ExportNodeAttribute(xmlNode* target, QelNode* node)
     const int clusters = DwNodeSkinClusterCount(object);
     const int shapes = object ? object->GetShapeCount() : 0;
     QelLayer* layer = object ? object->GetLayer(0) : nullptr;
-    QelLayerElementMaterial* materials = layer ? layer->GetMaterials() : nullptr;
-    const int materialCount = materials ? node->GetMaterialCount() : 0;
+    const int materialCount = WrittenMaterialCount(node, object);
     // A mesh several nodes hold is one geometry (with its skin or morph controller), instanced by
     // each of them: written once per node it would come back as as many meshes, and the controller
     // ids, made from the mesh's first node, would name no controller for the others.

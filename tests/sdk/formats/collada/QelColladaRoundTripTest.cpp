@@ -1567,3 +1567,60 @@ TEST_F(ColladaRoundTripTest, PrimitivesWhoseVertexInputIsNotFirst)
     DaeTally expected{.nodes = 1, .meshes = 1, .polygons = 2, .triangles = 3, .vertices = 5, .positions = 5.0};
     RoundTripEachWay(kInputOrderDocument, expected);
 }
+
+TEST_F(ColladaRoundTripTest, NormalizedMorphInstancedWithMaterials)
+{
+    // The rig's morph alone, normalized, instanced with a material on its base's primitive.
+    std::string document = kRigDocument;
+    document.replace(document.find("method=\"RELATIVE\""), 17, "method=\"NORMALIZED\"");
+    document.replace(document.find("<polylist count=\"1\">"), 20, "<polylist count=\"1\" material=\"skinMat\">");
+    document.insert(document.find("<library_geometries>"),
+                    "<library_effects><effect id=\"skin-fx\"><profile_COMMON><technique sid=\"t\"><lambert><diffuse><color>0.9 0.7 0.6 1</color>"
+                    "</diffuse></lambert></technique></profile_COMMON></effect></library_effects><library_materials><material id=\"skin-mat\" "
+                    "name=\"skin\"><instance_effect url=\"#skin-fx\"/></material></library_materials>");
+    const std::string instance = "<instance_controller url=\"#blade-skin\"><skeleton>#j-root</skeleton></instance_controller>";
+    document.replace(document.find(instance), instance.size(),
+                     "<instance_controller url=\"#blade-morph\"><bind_material><technique_common><instance_material symbol=\"skinMat\" "
+                     "target=\"#skin-mat\"/></technique_common></bind_material></instance_controller>");
+    DaeTally expected{.nodes = 4, .meshes = 1, .polygons = 1, .triangles = 2, .vertices = 4, .materials = 1,
+                      .blendShapes = 1, .curves = 10, .keys = 21, .positions = 6.0};
+    RoundTripEachWay(document, expected);
+}
+
+
+namespace {
+
+// A Z-up document sharing its objects: one spot light and one camera each instanced by two nodes,
+// one aimed by a look-at; strips of lines of two strips and lines naming a material.
+const std::string kSharedObjectsDocument = std::string(kHead) + R"dae(
+<asset><unit meter="0.0254"/><up_axis>Z_UP</up_axis></asset>
+<library_cameras><camera id="eye" name="eye"><optics><technique_common><perspective><yfov>40</yfov><aspect_ratio>1.25</aspect_ratio>
+ <znear>1</znear><zfar>900</zfar></perspective></technique_common></optics></camera></library_cameras>
+<library_lights><light id="cone" name="cone"><technique_common><spot><color>1 0.9 0.8</color><falloff_angle>30</falloff_angle>
+ <falloff_exponent>1</falloff_exponent></spot></technique_common></light></library_lights>
+<library_effects><effect id="ink-fx"><profile_COMMON><technique sid="t"><constant><emission><color>0 0 0 1</color></emission></constant></technique></profile_COMMON></effect></library_effects>
+<library_materials><material id="ink" name="ink"><instance_effect url="#ink-fx"/></material></library_materials>
+<library_geometries><geometry id="wire" name="wire"><mesh>
+ <source id="wire-p"><float_array id="wire-pa" count="18">0 0 0 1 0 0 1 1 0 0 1 0 0 0 2 1 0 2</float_array><technique_common><accessor source="#wire-pa" count="6" stride="3"/></technique_common></source>
+ <vertices id="wire-v"><input semantic="POSITION" source="#wire-p"/></vertices>
+ <linestrips count="2"><input semantic="VERTEX" source="#wire-v" offset="0"/><p>0 1 2</p><p>2 3 0</p></linestrips>
+ <lines count="1" material="ink"><input semantic="VERTEX" source="#wire-v" offset="0"/><p>4 5</p></lines>
+</mesh></geometry></library_geometries>
+<library_visual_scenes><visual_scene id="s">
+ <node id="cam-a" name="camA"><lookat>10 -10 5 0 0 0 0 0 1</lookat><instance_camera url="#eye"/></node>
+ <node id="cam-b" name="camB"><translate>0 -20 3</translate><rotate>1 0 0 90</rotate><instance_camera url="#eye"/></node>
+ <node id="spot-a" name="spotA"><translate>0 0 10</translate><instance_light url="#cone"/></node>
+ <node id="spot-b" name="spotB"><translate>5 0 10</translate><rotate>0 1 0 30</rotate><instance_light url="#cone"/></node>
+ <node id="wire-node" name="wireNode"><instance_geometry url="#wire"><bind_material><technique_common><instance_material symbol="ink" target="#ink"/></technique_common></bind_material></instance_geometry></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
+} // namespace
+
+TEST_F(ColladaRoundTripTest, LightsAndCamerasOfTwoNodesAndStripsOfLines)
+{
+    // The lines' material is the node's; the strips and the lines are two line objects.
+    DaeTally expected{.nodes = 5, .meshes = 1, .vertices = 6, .lines = 3, .materials = 1, .lights = 1, .cameras = 1,
+                      .positions = 9.0};
+    RoundTripEachWay(kSharedObjectsDocument, expected);
+}
