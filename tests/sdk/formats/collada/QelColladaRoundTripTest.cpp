@@ -1624,3 +1624,43 @@ TEST_F(ColladaRoundTripTest, LightsAndCamerasOfTwoNodesAndStripsOfLines)
                       .positions = 9.0};
     RoundTripEachWay(kSharedObjectsDocument, expected);
 }
+
+namespace {
+
+// Keys as animation packages bake them: a whole translation of three values per key with bezier
+// tangents of a time and a value per axis; step keys on a rotation; two clips sharing one animation.
+const std::string kClipsDocument = std::string(kHead) + R"dae(
+<asset><unit meter="1"/><up_axis>Y_UP</up_axis></asset>
+<library_animations>
+ <animation id="mover-t"><source id="mt-in"><float_array id="mt-in-a" count="2">0 1.5</float_array><technique_common><accessor source="#mt-in-a" count="2"/></technique_common></source>
+  <source id="mt-out"><float_array id="mt-out-a" count="6">0 0 0 3 6 -3</float_array><technique_common><accessor source="#mt-out-a" count="2" stride="3"/></technique_common></source>
+  <source id="mt-it"><float_array id="mt-it-a" count="12">-0.5 0 -0.5 0 -0.5 0 1 2 1 5 1 -2</float_array><technique_common><accessor source="#mt-it-a" count="2" stride="6"/></technique_common></source>
+  <source id="mt-ot"><float_array id="mt-ot-a" count="12">0.5 1 0.5 2 0.5 -1 2 3 2 6 2 -3</float_array><technique_common><accessor source="#mt-ot-a" count="2" stride="6"/></technique_common></source>
+  <source id="mt-ip"><Name_array id="mt-ip-a" count="2">BEZIER BEZIER</Name_array><technique_common><accessor source="#mt-ip-a" count="2"/></technique_common></source>
+  <sampler id="mt-s"><input semantic="INPUT" source="#mt-in"/><input semantic="OUTPUT" source="#mt-out"/><input semantic="IN_TANGENT" source="#mt-it"/>
+   <input semantic="OUT_TANGENT" source="#mt-ot"/><input semantic="INTERPOLATION" source="#mt-ip"/></sampler>
+  <channel source="#mt-s" target="mover/translate"/></animation>
+ <animation id="spinner-r"><source id="sr-in"><float_array id="sr-in-a" count="3">0 0.75 1.5</float_array><technique_common><accessor source="#sr-in-a" count="3"/></technique_common></source>
+  <source id="sr-out"><float_array id="sr-out-a" count="3">0 120 240</float_array><technique_common><accessor source="#sr-out-a" count="3"/></technique_common></source>
+  <source id="sr-ip"><Name_array id="sr-ip-a" count="3">STEP STEP STEP</Name_array><technique_common><accessor source="#sr-ip-a" count="3"/></technique_common></source>
+  <sampler id="sr-s"><input semantic="INPUT" source="#sr-in"/><input semantic="OUTPUT" source="#sr-out"/><input semantic="INTERPOLATION" source="#sr-ip"/></sampler>
+  <channel source="#sr-s" target="spinner/rotateX.ANGLE"/></animation>
+</library_animations>
+<library_animation_clips>
+ <animation_clip id="all" start="0" end="1.5"><instance_animation url="#mover-t"/><instance_animation url="#spinner-r"/></animation_clip>
+ <animation_clip id="spin" start="0" end="1.5"><instance_animation url="#spinner-r"/></animation_clip>
+</library_animation_clips>
+<library_visual_scenes><visual_scene id="s">
+ <node id="mover" name="mover"><translate sid="translate">0 0 0</translate></node>
+ <node id="spinner" name="spinner"><translate sid="translate">0 2 0</translate><rotate sid="rotateX">1 0 0 0</rotate></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
+} // namespace
+
+TEST_F(ColladaRoundTripTest, WholeTranslationKeysStepKeysAndSharedClips)
+{
+    // An animation two clips name plays in the first.
+    DaeTally expected{.nodes = 2, .curves = 4, .keys = 9};
+    RoundTripEachWay(kClipsDocument, expected);
+}
