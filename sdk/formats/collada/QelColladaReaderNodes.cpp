@@ -133,6 +133,27 @@ bool QelColladaIsTransformStackCompatible(xmlNode* element)
     return true;
 }
 
+namespace {
+
+// Whether the transform kinds come in the order they compose in. A stack listing them otherwise
+// (a translation after a rotation moves along the turned axes) is held only by the baked matrix.
+bool DaeTransformsInStackOrder(xmlNode* element)
+{
+    int last = 0;
+    for (xmlNode* child = element ? element->children : nullptr; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        QelString joined;
+        const char* sid = QelColladaAttributeText(child, "sid", joined);
+        const int kind = DaeTransformKind(DaeNameOf(child), sid ? sid : "");
+        if (kind < 0) continue;
+        if (kind < last) return false;
+        last = kind;
+    }
+    return true;
+}
+
+} // namespace
+
 void QelColladaSetRotationOrderFromAxes(QelNode* node, const int* axes, int count)
 {
     // The element listed last turns a point first, and an Euler order names the axis applied first:
@@ -188,9 +209,6 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
 {
     node->SetTransformationInheritType(1);
     const QelColladaAttributeView id(element, "id");
-    const bool compatible = QelColladaIsTransformStackCompatible(element);
-    // Each element acts inside the ones before it: the last one written is applied first.
-    QelAffineMatrix accumulated;
     int axes[3];
     int axisCount = 0;
     static constexpr const char* kChannels[3] = {"X", "Y", "Z"};
@@ -198,6 +216,12 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
     // Most nodes are not animated: their target texts are not even made. An animated one makes
     // them in one buffer, "id/sid" and a suffix, as each of its properties asks for several.
     const bool animated = mChannelOwners.Find(id) != nullptr;
+    // A stack out of order is baked, unless it is animated: a baked stack keeps no animation of
+    // its elements.
+    const bool compatible =
+        QelColladaIsTransformStackCompatible(element) && (animated || DaeTransformsInStackOrder(element));
+    // Each element acts inside the ones before it: the last one written is applied first.
+    QelAffineMatrix accumulated;
     std::string target;
     auto targetOf = [&](const char* sid, const char* suffix) {
         target.assign(id);
