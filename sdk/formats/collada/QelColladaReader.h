@@ -101,6 +101,9 @@ public:
     static constexpr int kInstanceFactor = 64;
     // Nodes nested in nodes, and library nodes or controllers leading to one another.
     static constexpr int kMaxDepth = 256;
+    // Steps up the tree the joint lookups of a document may take: many joints of one sid named by
+    // many skins would otherwise walk the same nodes over and over.
+    static constexpr int64_t kJointSearchSteps = int64_t(1) << 24;
 
     // The registry's create callback: a reader with the importer's status and IO settings.
     static QelReader* Create(QelManager* manager, QelImporter* importer, int subIndex, int id);
@@ -181,8 +184,8 @@ public:
     QelGeometry* GetController(const QelString& id, const std::vector<QelString>& symbols);
     QelGeometry* ReadMorph(xmlNode* morph, const std::vector<QelString>& symbols);
     bool BuildSkin(xmlNode* skin);
-    // The node of the sid below the first of the roots (node ids) holding one, else the last read.
-    QelNode* FindJointBySid(const char* sid, const std::vector<QelString>* roots);
+    // The first node of the sid below one of the roots (sorted), else the last one read.
+    QelNode* FindJointBySid(const char* sid, const std::vector<QelNode*>& roots);
 
     // Cameras and lights.
     QelCamera* ReadCamera(xmlNode* element);
@@ -244,5 +247,6 @@ private:
     // The budget past its least, from the document's node elements, is counted once when needed.
     bool mInstanceBudgetCounted = false;
     int mNodeDepth = 0;
+    int64_t mJointSearchSteps = 0;
     bool mNodeBudgetNoted = false;
 };

@@ -1664,3 +1664,18 @@ TEST_F(ColladaRoundTripTest, WholeTranslationKeysStepKeysAndSharedClips)
     DaeTally expected{.nodes = 2, .curves = 4, .keys = 9};
     RoundTripEachWay(kClipsDocument, expected);
 }
+
+TEST_F(ColladaRoundTripTest, TwoColourSetsBesideTwoUvSets)
+{
+    // The corners' polylist with a second colour set, RGB, sharing the first UV set's offset.
+    std::string document = kCornersDocument;
+    const std::string colour = "<input semantic=\"COLOR\" source=\"#tile-c\" offset=\"4\"/>";
+    document.replace(document.find(colour), colour.size(),
+                     colour + "<input semantic=\"COLOR\" source=\"#tile-rgb\" offset=\"2\" set=\"1\"/>");
+    document.insert(document.find("<vertices id=\"tile-v\">"),
+                    "<source id=\"tile-rgb\"><float_array id=\"tile-rgb-a\" count=\"12\">1 1 0 0 1 1 1 0 1 0.5 0.5 0.5</float_array>"
+                    "<technique_common><accessor source=\"#tile-rgb-a\" count=\"4\" stride=\"3\"/></technique_common></source>");
+    DaeTally expected{.nodes = 3, .meshes = 2, .polygons = 3, .triangles = 5, .vertices = 9, .materials = 2,
+                      .textures = 1, .positions = 15.0};
+    RoundTripEachWay(document, expected);
+}
