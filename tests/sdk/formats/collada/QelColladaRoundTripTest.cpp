@@ -1679,3 +1679,26 @@ TEST_F(ColladaRoundTripTest, TwoColourSetsBesideTwoUvSets)
                       .textures = 1, .positions = 15.0};
     RoundTripEachWay(document, expected);
 }
+
+TEST_F(ColladaRoundTripTest, TransparencyAsExportersWriteIt)
+{
+    // The effect of the corners' second material, each way exporters give how much light passes.
+    const char* const techniques[] = {
+        "<lambert><diffuse><color>0 0 1 1</color></diffuse><transparent opaque=\"RGB_ZERO\"><color>0.3 0.3 0.3 1</color></transparent></lambert>",
+        "<lambert><diffuse><color>0 0 1 1</color></diffuse><transparency><float>0.35</float></transparency></lambert>",
+        "<phong><diffuse><color>0 0 1 1</color></diffuse><transparent><color>0.1 0.2 0.3 0.6</color></transparent>"
+        "<transparency><float>0.5</float></transparency></phong>",
+        "<blinn><diffuse><color>0 0 1 1</color></diffuse><transparent opaque=\"A_ZERO\"><color>0 0 0 0.8</color></transparent>"
+        "<transparency><float>0.5</float></transparency></blinn>",
+        "<constant><emission><color>1 1 1 1</color></emission><transparent opaque=\"RGB_ONE\"><color>0 0.5 1 1</color></transparent></constant>",
+    };
+    const std::string plain = "<lambert><diffuse><color>0 0 1 1</color></diffuse></lambert>";
+    for (const char* technique : techniques) {
+        SCOPED_TRACE(technique);
+        std::string document = kCornersDocument;
+        document.replace(document.find(plain), plain.size(), technique);
+        DaeTally expected{.nodes = 3, .meshes = 2, .polygons = 3, .triangles = 5, .vertices = 9, .materials = 2,
+                          .textures = 1, .positions = 15.0};
+        RoundTripEachWay(document, expected);
+    }
+}
