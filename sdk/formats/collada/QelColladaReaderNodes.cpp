@@ -29,6 +29,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -421,12 +423,16 @@ void QelColladaReader::OrderMaterialsAsFirstInstance(QelNode* holder, QelGeometr
     // The polygons index the materials by the first instance's symbols: a later instance binding
     // them in another order has its materials put in that order. A symbol it leaves unbound ends
     // the ordered part, since a node's materials cannot hold a gap.
+    // Each symbol's bindings, the first last, so that a symbol bound twice is taken in turn.
+    std::unordered_map<std::string, std::vector<size_t>> bindings;
+    for (size_t j = symbols.size(); j-- > 0;) bindings[symbols[j].Buffer()].push_back(j);
     std::vector<QelObject*> materials;
     std::vector<bool> taken(symbols.size(), false);
     for (const QelString& symbol : order) {
-        size_t j = 0;
-        while (j < symbols.size() && (taken[j] || symbols[j] != symbol)) ++j;
-        if (j == symbols.size()) break;
+        const auto found = bindings.find(symbol.Buffer());
+        if (found == bindings.end() || found->second.empty()) break;
+        const size_t j = found->second.back();
+        found->second.pop_back();
         taken[j] = true;
         materials.push_back(holder->GetMaterial(int(j)));
     }
