@@ -104,6 +104,9 @@ public:
     static constexpr int kInstanceFactor = 64;
     // Nodes nested in nodes, and library nodes or controllers leading to one another.
     static constexpr int kMaxDepth = 256;
+    // Steps up the tree the joint lookups of a document may take: many joints of one sid named by
+    // many skins would otherwise walk the same nodes over and over.
+    static constexpr int64_t kJointSearchSteps = int64_t(1) << 24;
 
     // The registry's create callback: a reader with the importer's status and IO settings.
     static QelReader* Create(QelManager* manager, QelImporter* importer, int subIndex, int id);
@@ -170,6 +173,7 @@ public:
 
     // Shading.
     bool BindMaterials(QelNode* node, xmlNode* instance, std::vector<QelString>& symbols);
+    void OrderMaterialsAsFirstInstance(QelNode* holder, QelGeometry* geometry, const std::vector<QelString>& symbols);
     bool ReadTransparency(xmlNode* technique, QelSurfaceMaterial* material);
     void ReadEffectParameter(xmlNode* parameter, QelProperty& property);
     void ReadShaderParameter(QelObject* object, const char* name, xmlNode* value);
@@ -183,6 +187,8 @@ public:
     QelGeometry* GetController(const QelString& id, const std::vector<QelString>& symbols);
     QelGeometry* ReadMorph(xmlNode* morph, const std::vector<QelString>& symbols);
     bool BuildSkin(xmlNode* skin);
+    // The first node of the sid below one of the roots (sorted), else the last one read.
+    QelNode* FindJointBySid(const char* sid, const std::vector<QelNode*>& roots);
 
     // Cameras and lights.
     QelCamera* ReadCamera(xmlNode* element);
@@ -256,7 +262,12 @@ private:
     QelRedBlackTree<QelString, QelColladaClip*> mClipOfAnimation;
     QelRedBlackTree<QelString, xmlNode*> mPendingSkins;
     QelColladaIdMap<QelNode*> mNodeIds;
-    QelColladaIdMap<QelNode*> mNodeSids;
+    // Sid -> every node of that sid, in document order: characters of one rig repeat their sids.
+    QelColladaIdMap<std::vector<QelNode*>> mNodeSids;
+    // Geometry -> the material symbols of its first instance, in the order its polygons index them.
+    QelRedBlackTree<QelGeometry*, std::vector<QelString>> mGeometrySymbols;
+    // Controller id -> the <skeleton> roots of its first instance, where its joint sids are looked up.
+    QelColladaIdMap<std::vector<QelString>> mSkeletonRoots;
     QelRedBlackTree<QelNode*, QelString> mNodeTargets;
     QelColladaParamScope mParams;
     MeshScratch mMeshScratch;
@@ -267,5 +278,6 @@ private:
     // The budget past its least, from the document's node elements, is counted once when needed.
     bool mInstanceBudgetCounted = false;
     int mNodeDepth = 0;
+    int64_t mJointSearchSteps = 0;
     bool mNodeBudgetNoted = false;
 };

@@ -18,6 +18,9 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
+#include <vector>
+
 QelGeometry* QelColladaReader::GetController(const QelString& id, const std::vector<QelString>& symbols)
 {
     QelColladaLibraryEntry* entry = mElements.Find(id);
@@ -85,6 +88,19 @@ QelGeometry* QelColladaReader::ReadMorph(xmlNode* morph, const std::vector<QelSt
     return base;
 }
 
+QelNode* QelColladaReader::FindJointBySid(const char* sid, const std::vector<QelNode*>& roots)
+{
+    const std::vector<QelNode*>* nodes = mNodeSids.Find(sid);
+    if (!nodes || nodes->empty()) return nullptr;
+    // A sid is unique only below a skeleton root; without a root holding it, the last node wins.
+    for (QelNode* node : *nodes)
+        for (QelNode* up = node; up && !roots.empty(); up = up->GetParent()) {
+            if (++mJointSearchSteps > kJointSearchSteps) return nodes->back();
+            if (std::binary_search(roots.begin(), roots.end(), up)) return node;
+        }
+    return nodes->back();
+}
+
 bool QelColladaReader::BuildSkin(xmlNode* skinElement)
 {
     xmlNode* controller = skinElement->parent;
@@ -100,6 +116,11 @@ bool QelColladaReader::BuildSkin(xmlNode* skinElement)
     xmlNode* joints = QelColladaFindChild(skinElement, "joints");
     if (xmlNode* jointSource = FindSource(joints, "JOINT")) {
         const bool bySid = QelColladaFindChild(jointSource, "Name_array") != nullptr;
+        std::vector<QelNode*> roots;
+        if (const std::vector<QelString>* ids = mSkeletonRoots.Find(QelColladaGetAttribute(controller, "id")))
+            for (const QelString& id : *ids)
+                if (QelNode* const* root = mNodeIds.Find(id)) roots.push_back(*root);
+        std::sort(roots.begin(), roots.end());
         const bool byId = QelColladaFindChild(jointSource, "IDREF_array") != nullptr;
         const QelColladaSource names(jointSource, QelColladaSource::kName, mManager);
         const char* cursor = names.text;
@@ -107,9 +128,8 @@ bool QelColladaReader::BuildSkin(xmlNode* skinElement)
         while ((bySid || byId) && QelColladaParseToken(word, cursor, &cursor)) {
             QelNode* link = nullptr;
             if (bySid) {
-                QelNode* const* node = mNodeSids.Find(word);
-                if (node) link = *node;
-                else ReportError("There is no joint element with SID \"" + word + "\"");
+                link = FindJointBySid(word, roots);
+                if (!link) ReportError("There is no joint element with SID \"" + word + "\"");
             } else {
                 QelNode* const* node = mNodeIds.Find(word);
                 if (node) link = *node;

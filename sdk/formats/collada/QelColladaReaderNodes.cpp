@@ -29,6 +29,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -133,6 +135,27 @@ bool QelColladaIsTransformStackCompatible(xmlNode* element)
     return true;
 }
 
+namespace {
+
+// Whether the transform kinds come in the order they compose in. A stack listing them otherwise
+// (a translation after a rotation moves along the turned axes) is held only by the baked matrix.
+bool DaeTransformsInStackOrder(xmlNode* element)
+{
+    int last = 0;
+    for (xmlNode* child = element ? element->children : nullptr; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        QelString joined;
+        const char* sid = QelColladaAttributeText(child, "sid", joined);
+        const int kind = DaeTransformKind(DaeNameOf(child), sid ? sid : "");
+        if (kind < 0) continue;
+        if (kind < last) return false;
+        last = kind;
+    }
+    return true;
+}
+
+} // namespace
+
 void QelColladaSetRotationOrderFromAxes(QelNode* node, const int* axes, int count)
 {
     // The element listed last turns a point first, and an Euler order names the axis applied first:
@@ -188,8 +211,6 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
 {
     node->SetTransformationInheritType(1);
     const QelColladaAttributeView id(element, "id");
-    const bool compatible = QelColladaIsTransformStackCompatible(element);
-    QelAffineMatrix accumulated;
     int axes[3];
     int axisCount = 0;
     static constexpr const char* kChannels[3] = {"X", "Y", "Z"};
@@ -197,6 +218,12 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
     // Most nodes are not animated: their target texts are not even made. An animated one makes
     // them in one buffer, "id/sid" and a suffix, as each of its properties asks for several.
     const bool animated = mChannelOwners.Find(id) != nullptr;
+    // A stack out of order is baked, unless it is animated: a baked stack keeps no animation of
+    // its elements.
+    const bool compatible =
+        QelColladaIsTransformStackCompatible(element) && (animated || DaeTransformsInStackOrder(element));
+    // Each element acts inside the ones before it: the last one written is applied first.
+    QelAffineMatrix accumulated;
     std::string target;
     auto targetOf = [&](const char* sid, const char* suffix) {
         target.assign(id);
@@ -226,7 +253,7 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
         } else if (QelColladaIs(name, "matrix")) {
             QelAffineMatrix m;
             QelColladaParseMatrix(m, QelColladaGetText(child));
-            accumulated = m * accumulated;
+            accumulated = accumulated * m;
             if (animated) {
                 bound[0] = bound[1] = bound[2] = true;
                 ReadMatrixAnimation(node, targetOf("matrix", nullptr));
@@ -236,7 +263,7 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
             if (!compatible) {
                 double v[4] = {0.0, 0.0, 0.0, 0.0};
                 QelColladaParseDoubles(v, 4, QelColladaGetText(child));
-                if (v[3] != 0.0) accumulated = DaeAxisAngleMatrix(v[0], v[1], v[2], v[3]) * accumulated;
+                if (v[3] != 0.0) accumulated = accumulated * DaeAxisAngleMatrix(v[0], v[1], v[2], v[3]);
                 continue;
             }
             const int kind = DaeTransformKind(name, sid);
@@ -280,7 +307,7 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
                         m.SetScaling(value);
                     else
                         m.SetTranslation(value);
-                    accumulated = m * accumulated;
+                    accumulated = accumulated * m;
                 }
                 continue;
             }
@@ -383,6 +410,38 @@ bool QelColladaReader::ReadLookAt(xmlNode* element, QelVector4& eye, QelVector4&
 
 // ---- Nodes -----------------------------------------------------------------------------------------
 
+void QelColladaReader::OrderMaterialsAsFirstInstance(QelNode* holder, QelGeometry* geometry,
+                                                     const std::vector<QelString>& symbols)
+{
+    auto* first = mGeometrySymbols.Find(geometry);
+    if (!first) {
+        mGeometrySymbols.Insert(geometry, symbols);
+        return;
+    }
+    const std::vector<QelString>& order = first->value;
+    if (order == symbols || holder->GetMaterialCount() != int(symbols.size())) return;
+    // The polygons index the materials by the first instance's symbols: a later instance binding
+    // them in another order has its materials put in that order. A symbol it leaves unbound ends
+    // the ordered part, since a node's materials cannot hold a gap.
+    // Each symbol's bindings, the first last, so that a symbol bound twice is taken in turn.
+    std::unordered_map<std::string, std::vector<size_t>> bindings;
+    for (size_t j = symbols.size(); j-- > 0;) bindings[symbols[j].Buffer()].push_back(j);
+    std::vector<QelObject*> materials;
+    std::vector<bool> taken(symbols.size(), false);
+    for (const QelString& symbol : order) {
+        const auto found = bindings.find(symbol.Buffer());
+        if (found == bindings.end() || found->second.empty()) break;
+        const size_t j = found->second.back();
+        found->second.pop_back();
+        taken[j] = true;
+        materials.push_back(holder->GetMaterial(int(j)));
+    }
+    for (size_t j = 0; j < symbols.size(); ++j)
+        if (!taken[j]) materials.push_back(holder->GetMaterial(int(j)));
+    holder->RemoveAllMaterials();
+    for (QelObject* material : materials) holder->AddMaterial(material);
+}
+
 void QelColladaReader::AttachInstance(QelNode* holder, xmlNode* instance, const QelString& url)
 {
     const char* kind = DaeNameOf(instance);
@@ -399,7 +458,17 @@ void QelColladaReader::AttachInstance(QelNode* holder, xmlNode* instance, const 
         QelGeometry* result = geometry ? GetGeometry(url, symbols) : GetController(url, symbols);
         if (!result) return;
         holder->SetName(result->GetName());
+        OrderMaterialsAsFirstInstance(holder, result, symbols);
         if (!geometry) {
+            std::vector<QelString>& roots = mSkeletonRoots.Get(std::string_view(url));
+            if (roots.empty())
+                for (xmlNode* root = QelColladaFindChild(instance, "skeleton"); root;
+                     root = QelColladaFindChild(instance, "skeleton", root)) {
+                    QelString reference;
+                    const QelString text = QelColladaGetText(root);
+                    if (QelColladaParseToken(reference, text))
+                        roots.emplace_back(reference.Buffer() + (reference.Buffer()[0] == '#' ? 1 : 0));
+                }
             holder->SetNodeAttribute(result);
             return;
         }
@@ -526,7 +595,7 @@ QelNode* QelColladaReader::ReadNode(xmlNode* element)
         }
     }
     if (!id.IsEmpty()) mNodeIds.Get(std::string_view(id)) = node;
-    if (!sid.IsEmpty()) mNodeSids.Get(std::string_view(sid)) = node;
+    if (!sid.IsEmpty()) mNodeSids.Get(std::string_view(sid)).push_back(node);
     return node;
 }
 

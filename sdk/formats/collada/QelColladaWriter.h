@@ -8,6 +8,7 @@
 // locale: "%f" text (six decimals) and decimal integers. One writer writes one document.
 #pragma once
 
+#include "sdk/core/QelAffineMatrix.h"
 #include "sdk/core/QelString.h"
 #include "sdk/core/QelTime.h"
 #include "sdk/formats/native/QelWriter.h"
@@ -80,6 +81,8 @@ public:
     xmlNode* ExportNodeRecursive(xmlNode* parent, QelNode* node);
     xmlNode* ExportNode(xmlNode* parent, QelNode* node);
     bool ExportTransforms(xmlNode* element, QelNode* node);
+    // The node's matrix in its parent's frame at the time, as SingleMatrix writes it.
+    static QelAffineMatrix LocalMatrix(QelNode* node, const QelTime& time);
     bool ExportNodeAttribute(xmlNode* target, QelNode* node);
     xmlNode* AddCamera(QelNode* node);
     xmlNode* AddLight(QelNode* node);
@@ -87,6 +90,9 @@ public:
     // Geometry.
     xmlNode* ExportGeometry(QelNode* node);
     xmlNode* ExportMesh(QelNode* node);
+    // The node's materials the geometry's primitives are written with: those its polygons index,
+    // or for a geometry of lines only, those bound to its lines.
+    static int WrittenMaterialCount(QelNode* node, QelGeometry* geometry);
     xmlNode* ExportTargetGeometry(QelMesh* mesh, const QelString& id);
     xmlNode* ExportPositions(xmlNode* meshElement, QelMesh* mesh, const QelString& base);
     xmlNode* ExportLayerSources(xmlNode* meshElement, QelMesh* mesh, const QelString& base);

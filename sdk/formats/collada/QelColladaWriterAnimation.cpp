@@ -306,15 +306,11 @@ bool QelColladaWriter::ExportNodeAnimation(QelNode* node, xmlNode* animation)
                           QelColladaIntText(kDwAnimMaxSamples) + " frames; its matrix is sampled every " +
                           QelColladaDoubleText(QelTime(period).GetSeconds()) + " seconds.");
         }
-        QelNode* parent = node->GetParent();
         auto sample = [&](int64_t t) {
             const QelTime time(t);
-            const QelAffineMatrix global = node->EvaluateGlobalTransform(time, 1);
-            QelAffineMatrix local = global;
-            if (parent) local = parent->EvaluateGlobalTransform(time, 1).Inverse() * global;
             times.push_back(time.GetSeconds());
             names.emplace_back("LINEAR");
-            matrices.push_back(local);
+            matrices.push_back(LocalMatrix(node, time));
         };
         int64_t last = start;
         for (int64_t t = start; t <= stop; t += period) {

@@ -159,7 +159,7 @@ xmlNode* QelColladaWriter::ExportMesh(QelNode* node)
     QelLayer* layer = mesh->GetLayer(0);
     QelLayerElementMaterial* materials = layer ? layer->GetMaterials() : nullptr;
     QelLayerElementTexture* textures = layer ? layer->GetTextures(kDwGeoDiffuse) : nullptr;
-    const int materialCount = materials ? node->GetMaterialCount() : 0;
+    const int materialCount = WrittenMaterialCount(node, mesh);
     // Textures that bring a material of their own. Without node materials they share the polygons
     // out, so every polygon is written once: by the texture the element gives it when the textures
     // are mapped by polygon, else all by the first texture.
@@ -223,6 +223,14 @@ xmlNode* QelColladaWriter::ExportMesh(QelNode* node)
     return element;
 }
 
+int QelColladaWriter::WrittenMaterialCount(QelNode* node, QelGeometry* geometry)
+{
+    QelLayer* layer = geometry ? geometry->GetLayer(0) : nullptr;
+    if (layer && layer->GetMaterials()) return node->GetMaterialCount();
+    QelMesh* mesh = QelCast<QelMesh>(geometry);
+    return mesh && mesh->GetPolygonCount() == 0 ? node->GetMaterialCount() : 0;
+}
+
 void QelColladaWriter::ExportLines(xmlNode* meshElement, QelNode* node, QelMesh* mesh, const QelString& base)
 {
     const int points = mesh->GetControlPointsCount();
@@ -240,6 +248,10 @@ void QelColladaWriter::ExportLines(xmlNode* meshElement, QelNode* node, QelMesh*
         // The reader makes one line of all "lines" of a mesh and one of all "linestrips".
         const bool strips = written++ > 0;
         xmlNode* primitive = QelColladaAddChild(meshElement, strips ? "linestrips" : "lines");
+        // Lines keep no material of their own: a geometry of lines only has them drawn with the
+        // node's first.
+        if (mesh->GetPolygonCount() == 0 && node->GetMaterialCount() > 0 && node->GetMaterial(0))
+            QelColladaSetAttribute(primitive, "material", node->GetMaterial(0)->GetName());
         QelColladaAddInput(primitive, "VERTEX", base + "-VERTEX", 0);
         int count = 0;
         std::string segments;

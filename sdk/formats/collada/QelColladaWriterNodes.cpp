@@ -2,8 +2,10 @@
 // matrix), the "-Pivot" child carrying the geometric transform, the instance of the node's
 // attribute with its material binding and the FCOLLADA and QEL extras; and the camera and light
 // elements, the scene's ambient light and the orientation fix-up done before writing.
+#include "sdk/animation/QelAnimEvalTransform.h"
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/core/QelDouble4.h"
+#include "sdk/core/QelMath.h"
 #include "sdk/core/QelQuaternion.h"
 #include "sdk/core/QelTime.h"
 #include "sdk/formats/collada/QelColladaUtils.h"
@@ -30,6 +32,7 @@
 #include <libxml/tree.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -176,6 +179,29 @@ xmlNode* QelColladaWriter::ExportNode(xmlNode* parent, QelNode* node)
     return element;
 }
 
+QelAffineMatrix QelColladaWriter::LocalMatrix(QelNode* node, const QelTime& time)
+{
+    const QelAffineMatrix global = node->EvaluateGlobalTransform(time, 1);
+    QelNode* parent = node->GetParent();
+    if (!parent) return global;
+    const QelAffineMatrix parentGlobal = parent->EvaluateGlobalTransform(time, 1);
+    if (std::abs(parentGlobal.Determinant()) > kQelEpsilon) return parentGlobal.Inverse() * global;
+    // A parent scaled to nothing on an axis has no inverse: the node's own values make the
+    // matrix, as they would for a node without a parent.
+    const QelTransformState& state = std::as_const(*node).GetTransformState();
+    const QelVector4 translation = node->EvaluateLocalTranslation(time, 1);
+    const QelVector4 angles = node->EvaluateLocalRotation(time, 1);
+    QelAffineMatrix scaling;
+    scaling.SetScaling(node->EvaluateLocalScaling(time, 1));
+    QelAffineMatrix rotation;
+    QelAnimRotationToMatrix(state, rotation, angles, false);
+    QelVector4 position;
+    QelAnimAddPivotTerms(state, position, translation, rotation, scaling);
+    QelAffineMatrix local;
+    QelAnimComposeGlobal(state, local, position, rotation, scaling);
+    return local;
+}
+
 bool QelColladaWriter::ExportTransforms(xmlNode* element, QelNode* node)
 {
     // A skinned mesh is placed by its skin controller; its node keeps the identity.
@@ -184,11 +210,7 @@ bool QelColladaWriter::ExportTransforms(xmlNode* element, QelNode* node)
         DwNodeSkinClusterCount(static_cast<QelGeometry*>(attribute)) > 0)
         return true;
     if (mSingleMatrix) {
-        const QelTime zero(0);
-        const QelAffineMatrix global = node->EvaluateGlobalTransform(zero, 1);
-        QelAffineMatrix local = global;
-        if (QelNode* parent = node->GetParent()) local = parent->EvaluateGlobalTransform(zero, 1).Inverse() * global;
-        DwNodeAddTransform(element, "matrix", "matrix", DwNodeMatrixText(local));
+        DwNodeAddTransform(element, "matrix", "matrix", DwNodeMatrixText(LocalMatrix(node, QelTime(0))));
         return true;
     }
     const QelVector4 translation = DwNodeToVector(node->LclTranslation.Get<QelDouble3>());
@@ -270,8 +292,7 @@ bool QelColladaWriter::ExportNodeAttribute(xmlNode* target, QelNode* node)
     const int clusters = DwNodeSkinClusterCount(object);
     const int shapes = object ? object->GetShapeCount() : 0;
     QelLayer* layer = object ? object->GetLayer(0) : nullptr;
-    QelLayerElementMaterial* materials = layer ? layer->GetMaterials() : nullptr;
-    const int materialCount = materials ? node->GetMaterialCount() : 0;
+    const int materialCount = WrittenMaterialCount(node, object);
     // A mesh several nodes hold is one geometry (with its skin or morph controller), instanced by
     // each of them: written once per node it would come back as as many meshes, and the controller
     // ids, made from the mesh's first node, would name no controller for the others.

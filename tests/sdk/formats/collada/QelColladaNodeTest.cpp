@@ -113,6 +113,11 @@ TEST_F(ColladaTest, OtherStacksAreBakedIntoTranslationRotationAndScaling)
         {"<matrix>1 0 0 5 0 1 0 6 0 0 1 7 0 0 0 1</matrix>", {5, 6, 7}, {0, 0, 0}},
         {"<translate>1 0 0</translate><translate>0 1 0</translate><translate>0 0 1</translate>", {1, 1, 1}, {0, 0, 0}},
         {"<translate sid=\"odd\">0 0 2</translate><rotate>0 0 1 90</rotate>", {0, 0, 2}, {0, 0, 90}},
+        // A translation listed after a rotation moves along the turned axis.
+        {"<rotate sid=\"rotateZ\">0 0 1 90</rotate><translate sid=\"translate\">5 0 0</translate>", {0, 5, 0}, {0, 0, 90}},
+        // The later translation moves along the turned axis.
+        {"<translate sid=\"odd\">5 0 0</translate><rotate>0 0 1 90</rotate><translate sid=\"odd\">1 0 0</translate>",
+         {5, 1, 0}, {0, 0, 90}},
     };
     for (const Case& c : cases) {
         Reset();

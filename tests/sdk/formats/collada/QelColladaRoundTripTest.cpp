@@ -1196,3 +1196,509 @@ TEST_F(ColladaRoundTripTest, PivotsJointOrientsAndRotateAxes)
     DaeTally expected{.nodes = 3, .curves = 1, .keys = 2};
     RoundTripEachWay(kPivotsDocument, expected);
 }
+
+namespace {
+
+// Corners as exporters index them: a pentagon and a triangle in one polylist whose normals, two UV
+// sets and RGBA colours each have an offset of their own; a geometry of shared normals inside
+// <vertices> with no material; the first geometry instanced twice with other materials, one of
+// them textured through the second UV set.
+const std::string kCornersDocument = std::string(kHead) + R"dae(
+<asset><unit meter="0.01"/><up_axis>Z_UP</up_axis></asset>
+<library_images><image id="img" name="img"><init_from>maps/lightmap.png</init_from></image></library_images>
+<library_effects>
+ <effect id="red-fx"><profile_COMMON><newparam sid="img-surface"><surface type="2D"><init_from>img</init_from></surface></newparam>
+  <newparam sid="img-sampler"><sampler2D><source>img-surface</source></sampler2D></newparam>
+  <technique sid="t"><phong><diffuse><texture texture="img-sampler" texcoord="LIGHTMAP"/></diffuse></phong></technique></profile_COMMON></effect>
+ <effect id="blue-fx"><profile_COMMON><technique sid="t"><lambert><diffuse><color>0 0 1 1</color></diffuse></lambert></technique></profile_COMMON></effect>
+</library_effects>
+<library_materials><material id="red" name="red"><instance_effect url="#red-fx"/></material>
+ <material id="blue" name="blue"><instance_effect url="#blue-fx"/></material></library_materials>
+<library_geometries>
+ <geometry id="tile" name="tile"><mesh>
+  <source id="tile-p"><float_array id="tile-pa" count="18">0 0 0 2 0 0 3 1 0 1 2 0 -1 1 0 1 -1 0</float_array><technique_common><accessor source="#tile-pa" count="6" stride="3"/></technique_common></source>
+  <source id="tile-n"><float_array id="tile-na" count="9">0 0 1 0 0.6 0.8 0.6 0 0.8</float_array><technique_common><accessor source="#tile-na" count="3" stride="3"/></technique_common></source>
+  <source id="tile-t0"><float_array id="tile-t0a" count="8">0 0 1 0 1 1 0 1</float_array><technique_common><accessor source="#tile-t0a" count="4" stride="2"/></technique_common></source>
+  <source id="tile-t1"><float_array id="tile-t1a" count="6">0.5 0.5 0.25 0.75 0.75 0.25</float_array><technique_common><accessor source="#tile-t1a" count="3" stride="2"/></technique_common></source>
+  <source id="tile-c"><float_array id="tile-ca" count="12">1 0 0 1 0 1 0 0.5 0 0 1 0.25</float_array><technique_common><accessor source="#tile-ca" count="3" stride="4"/></technique_common></source>
+  <vertices id="tile-v"><input semantic="POSITION" source="#tile-p"/></vertices>
+  <polylist count="2" material="mA"><input semantic="VERTEX" source="#tile-v" offset="0"/><input semantic="NORMAL" source="#tile-n" offset="1"/>
+   <input semantic="TEXCOORD" source="#tile-t0" offset="2" set="0"/><input semantic="TEXCOORD" source="#tile-t1" offset="3" set="1"/><input semantic="COLOR" source="#tile-c" offset="4"/>
+   <vcount>5 3</vcount><p>0 0 0 0 0 1 0 1 1 1 2 1 2 2 2 3 1 3 0 0 4 2 0 1 1  0 2 2 2 2 5 2 2 0 0 1 0 3 1 1</p></polylist>
+ </mesh></geometry>
+ <geometry id="smooth" name="smooth"><mesh>
+  <source id="smooth-p"><float_array id="smooth-pa" count="9">0 0 1 1 0 1 0 1 2</float_array><technique_common><accessor source="#smooth-pa" count="3" stride="3"/></technique_common></source>
+  <source id="smooth-n"><float_array id="smooth-na" count="9">0 0 1 0 0.8 0.6 0.8 0 0.6</float_array><technique_common><accessor source="#smooth-na" count="3" stride="3"/></technique_common></source>
+  <vertices id="smooth-v"><input semantic="POSITION" source="#smooth-p"/><input semantic="NORMAL" source="#smooth-n"/></vertices>
+  <triangles count="1"><input semantic="VERTEX" source="#smooth-v" offset="0"/><p>0 1 2</p></triangles>
+ </mesh></geometry>
+</library_geometries>
+<library_visual_scenes><visual_scene id="s">
+ <node id="tileA" name="tileA"><instance_geometry url="#tile"><bind_material><technique_common>
+  <instance_material symbol="mA" target="#red"><bind_vertex_input semantic="LIGHTMAP" input_semantic="TEXCOORD" input_set="1"/></instance_material>
+ </technique_common></bind_material></instance_geometry></node>
+ <node id="tileB" name="tileB"><translate>0 0 5</translate><instance_geometry url="#tile"><bind_material><technique_common>
+  <instance_material symbol="mA" target="#blue"/></technique_common></bind_material></instance_geometry></node>
+ <node id="bump" name="bump"><instance_geometry url="#smooth"/></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
+// Transform stacks as exporters leave them: rotations and translations interleaved, a scale with
+// zeros above an animated child, a matrix that flattens an axis, a skew and a look-at on plain nodes; a
+// library node of nested empty nodes instanced twice; a layer and sids on nodes.
+const std::string kStacksDocument = std::string(kHead) + R"dae(
+<asset><unit meter="0.01"/><up_axis>Z_UP</up_axis></asset>
+<library_animations><animation id="slide"><source id="slide-in"><float_array id="slide-in-a" count="2">0 1</float_array><technique_common><accessor source="#slide-in-a" count="2"/></technique_common></source>
+ <source id="slide-out"><float_array id="slide-out-a" count="2">1 3</float_array><technique_common><accessor source="#slide-out-a" count="2"/></technique_common></source>
+ <sampler id="slide-s"><input semantic="INPUT" source="#slide-in"/><input semantic="OUTPUT" source="#slide-out"/></sampler>
+ <channel source="#slide-s" target="flat-child/translate.X"/></animation></library_animations>
+<library_nodes><node id="rig" name="rig"><translate>0 0 1</translate><node id="rig-arm" name="arm" sid="arm"><rotate>0 0 1 90</rotate>
+ <node id="rig-hand" name="hand" sid="hand"><translate>2 0 0</translate><node id="rig-tip" name="tip"/></node></node></node></library_nodes>
+<library_visual_scenes><visual_scene id="s">
+ <node id="shuffled" name="shuffled" sid="shuffled" layer="props"><rotate sid="rotateX">1 0 0 90</rotate><translate>1 2 3</translate>
+  <rotate sid="rotateZ">0 0 1 45</rotate><translate sid="translate">1 0 0</translate><scale>2 2 2</scale>
+  <node id="flat" name="flat"><scale sid="scale">1 0 1</scale><node id="flat-child" name="flatChild"><translate sid="translate">1 1 1</translate></node></node></node>
+ <node id="squashed" name="squashed"><matrix>1 0 0 5 0 0 0 0 0 0 1 0 0 0 0 1</matrix><node id="squashed-child" name="squashedChild"><translate>0 3 0</translate></node></node>
+ <node id="sheared" name="sheared"><translate>4 0 0</translate><skew>30 1 0 0 0 1 0</skew></node>
+ <node id="aimed" name="aimed"><lookat>0 -10 0 0 0 0 0 0 1</lookat></node>
+ <node id="leftRig" name="leftRig"><translate>-5 0 0</translate><instance_node url="#rig"/></node>
+ <node id="rightRig" name="rightRig"><translate>5 0 0</translate><rotate>0 0 1 180</rotate><instance_node url="#rig"/></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
+} // namespace
+
+TEST_F(ColladaRoundTripTest, CornersOfSeveralInputsAndTwoBindings)
+{
+    DaeTally expected{.nodes = 3, .meshes = 2, .polygons = 3, .triangles = 5, .vertices = 9, .materials = 2,
+                      .textures = 1, .positions = 15.0};
+    RoundTripEachWay(kCornersDocument, expected);
+}
+
+TEST_F(ColladaRoundTripTest, TransformStacksOfExporters)
+{
+    // Each instance of the library node is a copy of its four nodes.
+    DaeTally expected{.nodes = 17, .curves = 1, .keys = 2};
+    RoundTripEachWay(kStacksDocument, expected);
+}
+
+namespace {
+
+// A rig as character exporters write it: a skin whose joints are named by id, three influences on
+// a corner, a <skeleton> root; a relative morph of two targets below it; bezier keys with
+// one-value tangents on a rotation and whole-matrix keys on a joint, in nested animations of a clip.
+const std::string kRigDocument = std::string(kHead) + R"dae(
+<asset><unit meter="1"/><up_axis>Y_UP</up_axis></asset>
+<library_geometries>
+ <geometry id="blade" name="blade"><mesh>
+  <source id="blade-p"><float_array id="blade-pa" count="12">0 0 0 1 0 0 1 2 0 0 2 0</float_array><technique_common><accessor source="#blade-pa" count="4" stride="3"/></technique_common></source>
+  <vertices id="blade-v"><input semantic="POSITION" source="#blade-p"/></vertices>
+  <polylist count="1"><input semantic="VERTEX" source="#blade-v" offset="0"/><vcount>4</vcount><p>0 1 2 3</p></polylist></mesh></geometry>
+ <geometry id="blade-bent" name="blade-bent"><mesh>
+  <source id="bent-p"><float_array id="bent-pa" count="12">0 0 0 1 0 0 1 2 1 0 2 1</float_array><technique_common><accessor source="#bent-pa" count="4" stride="3"/></technique_common></source>
+  <vertices id="bent-v"><input semantic="POSITION" source="#bent-p"/></vertices>
+  <polylist count="1"><input semantic="VERTEX" source="#bent-v" offset="0"/><vcount>4</vcount><p>0 1 2 3</p></polylist></mesh></geometry>
+ <geometry id="blade-wide" name="blade-wide"><mesh>
+  <source id="wide-p"><float_array id="wide-pa" count="12">0 0 0 2 0 0 2 2 0 0 2 0</float_array><technique_common><accessor source="#wide-pa" count="4" stride="3"/></technique_common></source>
+  <vertices id="wide-v"><input semantic="POSITION" source="#wide-p"/></vertices>
+  <polylist count="1"><input semantic="VERTEX" source="#wide-v" offset="0"/><vcount>4</vcount><p>0 1 2 3</p></polylist></mesh></geometry>
+</library_geometries>
+<library_controllers>
+ <controller id="blade-morph" name="blade-morph"><morph source="#blade" method="RELATIVE">
+  <source id="bm-targets"><IDREF_array id="bm-targets-a" count="2">blade-bent blade-wide</IDREF_array><technique_common><accessor source="#bm-targets-a" count="2"><param name="IDREF" type="IDREF"/></accessor></technique_common></source>
+  <source id="bm-weights"><float_array id="bm-weights-a" count="2">0.25 0.5</float_array><technique_common><accessor source="#bm-weights-a" count="2"><param name="MORPH_WEIGHT" type="float"/></accessor></technique_common></source>
+  <targets><input semantic="MORPH_TARGET" source="#bm-targets"/><input semantic="MORPH_WEIGHT" source="#bm-weights"/></targets></morph></controller>
+ <controller id="blade-skin" name="blade-skin"><skin source="#blade-morph"><bind_shape_matrix>1 0 0 0 0 1 0 0 0 0 1 0.5 0 0 0 1</bind_shape_matrix>
+  <source id="bs-joints"><IDREF_array id="bs-joints-a" count="3">j-root j-mid j-end</IDREF_array><technique_common><accessor source="#bs-joints-a" count="3"><param name="JOINT" type="IDREF"/></accessor></technique_common></source>
+  <source id="bs-binds"><float_array id="bs-binds-a" count="48">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1  1 0 0 0 0 1 0 -1 0 0 1 0 0 0 0 1  1 0 0 0 0 1 0 -2 0 0 1 0 0 0 0 1</float_array><technique_common><accessor source="#bs-binds-a" count="3" stride="16"><param name="TRANSFORM" type="float4x4"/></accessor></technique_common></source>
+  <source id="bs-weights"><float_array id="bs-weights-a" count="5">1 0.5 0.3 0.2 0.75</float_array><technique_common><accessor source="#bs-weights-a" count="5"><param name="WEIGHT" type="float"/></accessor></technique_common></source>
+  <joints><input semantic="JOINT" source="#bs-joints"/><input semantic="INV_BIND_MATRIX" source="#bs-binds"/></joints>
+  <vertex_weights count="4"><input semantic="JOINT" source="#bs-joints" offset="0"/><input semantic="WEIGHT" source="#bs-weights" offset="1"/>
+   <vcount>1 1 3 2</vcount><v>0 0 0 0 0 1 1 2 2 3 1 4 2 3</v></vertex_weights></skin></controller>
+</library_controllers>
+<library_animations><animation id="rig-anim">
+ <animation id="mid-rot"><source id="mr-in"><float_array id="mr-in-a" count="3">0 0.75 1.5</float_array><technique_common><accessor source="#mr-in-a" count="3"><param name="TIME" type="float"/></accessor></technique_common></source>
+  <source id="mr-out"><float_array id="mr-out-a" count="3">0 45 10</float_array><technique_common><accessor source="#mr-out-a" count="3"><param name="ANGLE" type="float"/></accessor></technique_common></source>
+  <source id="mr-it"><float_array id="mr-it-a" count="3">0 30 -20</float_array><technique_common><accessor source="#mr-it-a" count="3"><param name="ANGLE" type="float"/></accessor></technique_common></source>
+  <source id="mr-ot"><float_array id="mr-ot-a" count="3">60 -15 0</float_array><technique_common><accessor source="#mr-ot-a" count="3"><param name="ANGLE" type="float"/></accessor></technique_common></source>
+  <source id="mr-ip"><Name_array id="mr-ip-a" count="3">BEZIER BEZIER LINEAR</Name_array><technique_common><accessor source="#mr-ip-a" count="3"><param name="INTERPOLATION" type="name"/></accessor></technique_common></source>
+  <sampler id="mr-s"><input semantic="INPUT" source="#mr-in"/><input semantic="OUTPUT" source="#mr-out"/><input semantic="IN_TANGENT" source="#mr-it"/><input semantic="OUT_TANGENT" source="#mr-ot"/><input semantic="INTERPOLATION" source="#mr-ip"/></sampler>
+  <channel source="#mr-s" target="j-mid/rotateZ.ANGLE"/></animation>
+ <animation id="end-matrix"><source id="em-in"><float_array id="em-in-a" count="2">0 1</float_array><technique_common><accessor source="#em-in-a" count="2"><param name="TIME" type="float"/></accessor></technique_common></source>
+  <source id="em-out"><float_array id="em-out-a" count="32">1 0 0 0 0 1 0 1 0 0 1 0 0 0 0 1  0 -1 0 0 1 0 0 1 0 0 1 0.5 0 0 0 1</float_array><technique_common><accessor source="#em-out-a" count="2" stride="16"><param name="TRANSFORM" type="float4x4"/></accessor></technique_common></source>
+  <sampler id="em-s"><input semantic="INPUT" source="#em-in"/><input semantic="OUTPUT" source="#em-out"/></sampler>
+  <channel source="#em-s" target="j-end/transform"/></animation>
+</animation></library_animations>
+<library_animation_clips><animation_clip id="swing" start="0" end="1.5"><instance_animation url="#rig-anim"/></animation_clip></library_animation_clips>
+<library_visual_scenes><visual_scene id="s">
+ <node id="j-root" name="root" sid="root" type="JOINT"><translate sid="translate">0 0 0</translate>
+  <node id="j-mid" name="mid" sid="mid" type="JOINT"><translate sid="translate">0 1 0</translate><rotate sid="rotateZ">0 0 1 0</rotate>
+   <node id="j-end" name="end" sid="end" type="JOINT"><matrix sid="transform">1 0 0 0 0 1 0 1 0 0 1 0 0 0 0 1</matrix></node></node></node>
+ <node id="blade-node" name="bladeNode"><instance_controller url="#blade-skin"><skeleton>#j-root</skeleton></instance_controller></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
+// Cameras and lights given as little as the schema allows: a horizontal angle alone, a vertical
+// angle with an aspect ratio, an orthographic width alone; a spot with a falloff exponent and a
+// point light fading linearly.
+const std::string kOpticsDocument = std::string(kHead) + R"dae(
+<asset><unit meter="1"/><up_axis>Y_UP</up_axis></asset>
+<library_cameras>
+ <camera id="wide" name="wide"><optics><technique_common><perspective><xfov>90</xfov><znear>0.5</znear><zfar>500</zfar></perspective></technique_common></optics></camera>
+ <camera id="tall" name="tall"><optics><technique_common><perspective><yfov>30</yfov><aspect_ratio>0.5</aspect_ratio><znear>1</znear><zfar>50</zfar></perspective></technique_common></optics></camera>
+ <camera id="plan" name="plan"><optics><technique_common><orthographic><xmag>8</xmag><znear>0.1</znear><zfar>40</zfar></orthographic></technique_common></optics></camera>
+</library_cameras>
+<library_lights>
+ <light id="stage" name="stage"><technique_common><spot><color>0.9 0.8 0.7</color><constant_attenuation>1</constant_attenuation><linear_attenuation>0</linear_attenuation>
+  <quadratic_attenuation>0</quadratic_attenuation><falloff_angle>25</falloff_angle><falloff_exponent>2</falloff_exponent></spot></technique_common></light>
+ <light id="lamp" name="lamp"><technique_common><point><color>0.5 0.5 1</color><constant_attenuation>0</constant_attenuation><linear_attenuation>1</linear_attenuation>
+  <quadratic_attenuation>0</quadratic_attenuation></point></technique_common></light>
+ <light id="fill" name="fill"><technique_common><ambient><color>0.2 0.2 0.3</color></ambient></technique_common></light>
+</library_lights>
+<library_visual_scenes><visual_scene id="s">
+ <node id="wide-node" name="wideNode"><translate>0 1 10</translate><instance_camera url="#wide"/></node>
+ <node id="tall-node" name="tallNode"><rotate>0 1 0 90</rotate><instance_camera url="#tall"/></node>
+ <node id="plan-node" name="planNode"><translate>0 20 0</translate><rotate>1 0 0 -90</rotate><instance_camera url="#plan"/></node>
+ <node id="stage-node" name="stageNode"><translate>0 5 0</translate><rotate>1 0 0 -90</rotate><instance_light url="#stage"/></node>
+ <node id="lamp-node" name="lampNode"><translate>2 2 2</translate><instance_light url="#lamp"/></node>
+ <node id="fill-node" name="fillNode"><instance_light url="#fill"/></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
+} // namespace
+
+TEST_F(ColladaRoundTripTest, SkinOverRelativeMorphWithBezierAndMatrixKeys)
+{
+    DaeTally expected{.nodes = 4, .meshes = 1, .polygons = 1, .triangles = 2, .vertices = 4, .skins = 1, .clusters = 3,
+                      .blendShapes = 1, .curves = 10, .keys = 21, .positions = 6.0};
+    RoundTripEachWay(kRigDocument, expected);
+}
+
+TEST_F(ColladaRoundTripTest, CamerasAndLightsOfFewParameters)
+{
+    // The ambient light goes into the scene's ambient colour.
+    DaeTally expected{.nodes = 6, .lights = 2, .cameras = 3};
+    RoundTripEachWay(kOpticsDocument, expected);
+}
+
+TEST_F(ColladaRoundTripTest, TwoCharactersWhoseJointsShareSids)
+{
+    // A second character: its own mesh and skeleton, the joints with the same sids under another
+    // root, and a skin of its own naming them by those sids.
+    std::string document = kBipedDocument;
+    const std::string geometries = "</library_geometries>";
+    const size_t meshStart = document.find("<geometry id=\"geom-Body\"");
+    std::string mesh = document.substr(meshStart, document.find(geometries) - meshStart);
+    for (size_t at = mesh.find("geom-Body"); at != std::string::npos; at = mesh.find("geom-Body", at))
+        mesh.replace(at, 9, "geom-Body2"), at += 10;
+    document.insert(document.find(geometries), mesh);
+    const std::string controllers = "</library_controllers>";
+    const size_t skinStart = document.find("<controller id=\"geom-Body-skin1\">");
+    std::string skin = document.substr(skinStart, document.find(controllers) - skinStart);
+    for (size_t at = skin.find("skin1"); at != std::string::npos; at = skin.find("skin1", at)) skin.replace(at, 5, "skin2");
+    skin.replace(skin.find("source=\"#geom-Body\""), 19, "source=\"#geom-Body2\"");
+    document.insert(document.find(controllers), skin);
+    const std::string body = "<node id=\"node-Body\" name=\"Body\">";
+    document.insert(document.find(body),
+                    "<node id=\"other-Bip01\" name=\"Other\" sid=\"Bip01\" type=\"JOINT\"><translate>50 0 0</translate>"
+                    "<node id=\"other-Pelvis\" name=\"Other Pelvis\" sid=\"Bip01_Pelvis\" type=\"JOINT\"><translate>0 0 10</translate>"
+                    "<node id=\"other-Spine\" name=\"Other Spine\" sid=\"Bip01_Spine\" type=\"JOINT\"><translate>0 0 10</translate>"
+                    "</node></node></node>"
+                    "<node id=\"node-Body2\" name=\"Body2\"><instance_controller url=\"#geom-Body-skin2\">"
+                    "<skeleton>#other-Bip01</skeleton></instance_controller></node>");
+    DaeTally expected{.nodes = 8, .meshes = 2, .polygons = 4, .triangles = 4, .vertices = 8, .skins = 2, .clusters = 4,
+                      .curves = 1, .keys = 2, .positions = 160.0};
+    RoundTripEachWay(document, expected, [&] {
+        std::vector<std::string> links;
+        for (QelCluster* cluster : AllIn<QelCluster>(back)) links.push_back(cluster->GetLink() ? cluster->GetLink()->GetName() : "-");
+        std::sort(links.begin(), links.end());
+        EXPECT_EQ(links, (std::vector<std::string>{"Bip01 Pelvis", "Bip01 Spine", "Other Pelvis", "Other Spine"}));
+    });
+}
+
+namespace {
+
+// One geometry of two primitives instanced by two nodes whose bindings swap the two materials,
+// as a modeller writes two variants of one part.
+const std::string kSwappedBindingsDocument = std::string(kHead) + R"dae(
+<asset><unit meter="1"/><up_axis>Y_UP</up_axis></asset>
+<library_effects>
+ <effect id="red-fx"><profile_COMMON><technique sid="t"><lambert><diffuse><color>1 0 0 1</color></diffuse></lambert></technique></profile_COMMON></effect>
+ <effect id="blue-fx"><profile_COMMON><technique sid="t"><lambert><diffuse><color>0 0 1 1</color></diffuse></lambert></technique></profile_COMMON></effect>
+</library_effects>
+<library_materials><material id="red" name="red"><instance_effect url="#red-fx"/></material>
+ <material id="blue" name="blue"><instance_effect url="#blue-fx"/></material></library_materials>
+<library_geometries><geometry id="part" name="part"><mesh>
+ <source id="part-p"><float_array id="part-pa" count="15">0 0 0 1 0 0 1 1 0 0 1 0 2 0 0</float_array><technique_common><accessor source="#part-pa" count="5" stride="3"/></technique_common></source>
+ <vertices id="part-v"><input semantic="POSITION" source="#part-p"/></vertices>
+ <triangles count="1" material="body"><input semantic="VERTEX" source="#part-v" offset="0"/><p>0 1 2</p></triangles>
+ <triangles count="2" material="trim"><input semantic="VERTEX" source="#part-v" offset="0"/><p>0 2 3 1 4 2</p></triangles>
+</mesh></geometry></library_geometries>
+<library_visual_scenes><visual_scene id="s">
+ <node id="variantA" name="variantA"><instance_geometry url="#part"><bind_material><technique_common>
+  <instance_material symbol="body" target="#red"/><instance_material symbol="trim" target="#blue"/></technique_common></bind_material></instance_geometry></node>
+ <node id="variantB" name="variantB"><translate>0 0 3</translate><instance_geometry url="#part"><bind_material><technique_common>
+  <instance_material symbol="trim" target="#red"/><instance_material symbol="body" target="#blue"/></technique_common></bind_material></instance_geometry></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
+} // namespace
+
+TEST_F(ColladaRoundTripTest, OneGeometryWhoseTwoInstancesSwapMaterials)
+{
+    DaeTally expected{.nodes = 2, .meshes = 1, .polygons = 3, .triangles = 3, .vertices = 5, .materials = 2,
+                      .positions = 6.0};
+    RoundTripEachWay(kSwappedBindingsDocument, expected, [&] {
+        // Each node's first polygon keeps its material.
+        for (const char* name : {"variantA", "variantB"}) {
+            QelNode* node = BackNode(name);
+            ASSERT_NE(node, nullptr);
+            QelLayerElementMaterial* materials = node->GetMesh()->GetLayer(0)->GetMaterials();
+            ASSERT_NE(materials, nullptr);
+            const int index = materials->GetIndexArray()->GetAt<int>(0);
+            ASSERT_LT(index, node->GetMaterialCount());
+            EXPECT_STREQ(node->GetMaterial(index)->GetName(), std::string(name) == "variantA" ? "red" : "blue");
+        }
+    });
+}
+
+namespace {
+
+// Odds and ends of exporters: rotations in Y, X, Z order with the first animated by bezier keys of
+// two-value tangents; a node of two scales, one flattening an axis under a turn; an orthographic
+// camera of its height alone and a perspective one of no angle; a light fading by the square; an
+// effect textured on its specular, transparent and bump channels with both inverted opaque modes.
+const std::string kOddsDocument = std::string(kHead) + R"dae(
+<asset><unit meter="0.01"/><up_axis>Y_UP</up_axis></asset>
+<library_images><image id="spec"><init_from>spec.png</init_from></image><image id="alpha"><init_from>alpha.png</init_from></image><image id="bumps"><init_from>bumps.png</init_from></image></library_images>
+<library_effects>
+ <effect id="glass-fx"><profile_COMMON><technique sid="t"><blinn>
+  <diffuse><color>0.5 0.5 0.5 1</color></diffuse><specular><texture texture="spec" texcoord="UV0"/></specular><shininess><float>8</float></shininess>
+  <transparent opaque="RGB_ZERO"><texture texture="alpha" texcoord="UV0"/></transparent><transparency><float>1</float></transparency>
+ </blinn><extra><technique profile="MAYA"><bump><texture texture="bumps" texcoord="UV0"/></bump></technique></extra></technique></profile_COMMON></effect>
+ <effect id="tint-fx"><profile_COMMON><technique sid="t"><phong><diffuse><color>1 1 0 1</color></diffuse>
+  <transparent opaque="RGB_ONE"><color>0.25 0.5 0.75 1</color></transparent><transparency><float>0.2</float></transparency></phong></technique></profile_COMMON></effect>
+ <effect id="veil-fx"><profile_COMMON><technique sid="t"><lambert><diffuse><color>0 1 0 1</color></diffuse>
+  <transparent opaque="A_ZERO"><color>0 0 0 0.4</color></transparent></lambert></technique></profile_COMMON></effect>
+</library_effects>
+<library_materials><material id="glass" name="glass"><instance_effect url="#glass-fx"/></material>
+ <material id="tint" name="tint"><instance_effect url="#tint-fx"/></material><material id="veil" name="veil"><instance_effect url="#veil-fx"/></material></library_materials>
+<library_geometries><geometry id="pane" name="pane"><mesh>
+ <source id="pane-p"><float_array id="pane-pa" count="15">0 0 0 1 0 0 1 1 0 0 1 0 2 1 0</float_array><technique_common><accessor source="#pane-pa" count="5" stride="3"/></technique_common></source>
+ <source id="pane-t"><float_array id="pane-ta" count="10">0 0 1 0 1 1 0 1 2 1</float_array><technique_common><accessor source="#pane-ta" count="5" stride="2"/></technique_common></source>
+ <vertices id="pane-v"><input semantic="POSITION" source="#pane-p"/></vertices>
+ <triangles count="1" material="g"><input semantic="VERTEX" source="#pane-v" offset="0"/><input semantic="TEXCOORD" source="#pane-t" offset="0" set="0"/><p>0 1 2</p></triangles>
+ <triangles count="1" material="t"><input semantic="VERTEX" source="#pane-v" offset="0"/><input semantic="TEXCOORD" source="#pane-t" offset="0" set="0"/><p>0 2 3</p></triangles>
+ <triangles count="1" material="v"><input semantic="VERTEX" source="#pane-v" offset="0"/><input semantic="TEXCOORD" source="#pane-t" offset="0" set="0"/><p>1 4 2</p></triangles>
+</mesh></geometry></library_geometries>
+<library_cameras>
+ <camera id="side" name="side"><optics><technique_common><orthographic><ymag>3</ymag><aspect_ratio>2</aspect_ratio><znear>0.1</znear><zfar>10</zfar></orthographic></technique_common></optics></camera>
+ <camera id="plain" name="plain"><optics><technique_common><perspective><znear>0.1</znear><zfar>10</zfar></perspective></technique_common></optics></camera>
+</library_cameras>
+<library_lights><light id="bulb" name="bulb"><technique_common><point><color>1 1 1</color><constant_attenuation>0</constant_attenuation>
+ <linear_attenuation>0</linear_attenuation><quadratic_attenuation>1</quadratic_attenuation></point></technique_common></light></library_lights>
+<library_animations><animation id="yaw"><source id="yaw-in"><float_array id="yaw-in-a" count="2">0 1.5</float_array><technique_common><accessor source="#yaw-in-a" count="2"/></technique_common></source>
+ <source id="yaw-out"><float_array id="yaw-out-a" count="2">0 90</float_array><technique_common><accessor source="#yaw-out-a" count="2"/></technique_common></source>
+ <source id="yaw-it"><float_array id="yaw-it-a" count="4">-0.5 0 1 60</float_array><technique_common><accessor source="#yaw-it-a" count="2" stride="2"/></technique_common></source>
+ <source id="yaw-ot"><float_array id="yaw-ot-a" count="4">0.5 30 2 90</float_array><technique_common><accessor source="#yaw-ot-a" count="2" stride="2"/></technique_common></source>
+ <source id="yaw-ip"><Name_array id="yaw-ip-a" count="2">BEZIER BEZIER</Name_array><technique_common><accessor source="#yaw-ip-a" count="2"/></technique_common></source>
+ <sampler id="yaw-s"><input semantic="INPUT" source="#yaw-in"/><input semantic="OUTPUT" source="#yaw-out"/><input semantic="IN_TANGENT" source="#yaw-it"/><input semantic="OUT_TANGENT" source="#yaw-ot"/><input semantic="INTERPOLATION" source="#yaw-ip"/></sampler>
+ <channel source="#yaw-s" target="turner/rotateY.ANGLE"/></animation></library_animations>
+<library_visual_scenes><visual_scene id="s">
+ <node id="turner" name="turner"><translate sid="translate">1 2 3</translate><rotate sid="rotateY">0 1 0 10</rotate><rotate sid="rotateX">1 0 0 20</rotate>
+  <rotate sid="rotateZ">0 0 1 30</rotate><instance_geometry url="#pane"><bind_material><technique_common><instance_material symbol="g" target="#glass"/>
+  <instance_material symbol="t" target="#tint"/><instance_material symbol="v" target="#veil"/></technique_common></bind_material></instance_geometry></node>
+ <node id="folded" name="folded"><rotate>0 0 1 90</rotate><scale>0 1 1</scale><scale>1 2 1</scale><node id="folded-child" name="foldedChild"><translate>1 1 0</translate></node></node>
+ <node id="side-cam" name="sideCam"><translate>10 0 0</translate><instance_camera url="#side"/></node>
+ <node id="plain-cam" name="plainCam"><instance_camera url="#plain"/></node>
+ <node id="bulb-node" name="bulbNode"><translate>0 4 0</translate><instance_light url="#bulb"/></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
+} // namespace
+
+TEST_F(ColladaRoundTripTest, RotationOrdersFlattenedAxesCamerasAndInvertedOpacity)
+{
+    DaeTally expected{.nodes = 6, .meshes = 1, .polygons = 3, .triangles = 3, .vertices = 5, .materials = 3,
+                      .textures = 2, .lights = 1, .cameras = 2, .curves = 1, .keys = 2, .positions = 7.0};
+    RoundTripEachWay(kOddsDocument, expected);
+}
+
+TEST_F(ColladaRoundTripTest, SkeletonInstancedFromTheNodeLibrary)
+{
+    // Some converters keep the skeleton in the node library and instance it in the scene.
+    std::string document = kBipedDocument;
+    const size_t start = document.find("<node id=\"node-Bip01\"");
+    const size_t end = document.find("<node id=\"node-Body\"");
+    const std::string skeleton = document.substr(start, end - start);
+    document.replace(start, end - start, "<node id=\"rig\" name=\"rig\"><instance_node url=\"#node-Bip01\"/></node>");
+    document.insert(document.find("<library_visual_scenes>"), "<library_nodes>" + skeleton + "</library_nodes>");
+    DaeTally expected{.nodes = 5, .meshes = 1, .polygons = 2, .triangles = 2, .vertices = 4, .skins = 1, .clusters = 2,
+                      .curves = 1, .keys = 2, .positions = 80.0};
+    RoundTripEachWay(document, expected, [&] {
+        for (QelCluster* cluster : AllIn<QelCluster>(back)) EXPECT_NE(cluster->GetLink(), nullptr) << cluster->GetName();
+    });
+}
+
+namespace {
+
+// Primitives whose VERTEX input is not first: normals at offset 0 and positions at offset 1 in a
+// polylist, texture coordinates listed before the vertices in triangles; RGB colours of set 1.
+const std::string kInputOrderDocument = std::string(kHead) + R"dae(
+<asset><unit meter="1"/><up_axis>Y_UP</up_axis></asset>
+<library_geometries><geometry id="wedge" name="wedge"><mesh>
+ <source id="wedge-p"><float_array id="wedge-pa" count="15">0 0 0 1 0 0 1 1 0 0 1 0 0 0 1</float_array><technique_common><accessor source="#wedge-pa" count="5" stride="3"/></technique_common></source>
+ <source id="wedge-n"><float_array id="wedge-na" count="6">0 0 -1 -1 0 0</float_array><technique_common><accessor source="#wedge-na" count="2" stride="3"/></technique_common></source>
+ <source id="wedge-t"><float_array id="wedge-ta" count="6">0 0 1 0 0 1</float_array><technique_common><accessor source="#wedge-ta" count="3" stride="2"/></technique_common></source>
+ <source id="wedge-c"><float_array id="wedge-ca" count="6">1 0.5 0 0 0.5 1</float_array><technique_common><accessor source="#wedge-ca" count="2" stride="3"/></technique_common></source>
+ <vertices id="wedge-v"><input semantic="POSITION" source="#wedge-p"/></vertices>
+ <polylist count="1"><input semantic="NORMAL" source="#wedge-n" offset="0"/><input semantic="VERTEX" source="#wedge-v" offset="1"/>
+  <input semantic="COLOR" source="#wedge-c" offset="2" set="1"/><vcount>4</vcount><p>0 0 0 0 1 1 0 2 0 0 3 1</p></polylist>
+ <triangles count="1"><input semantic="TEXCOORD" source="#wedge-t" offset="0" set="0"/><input semantic="NORMAL" source="#wedge-n" offset="1"/>
+  <input semantic="VERTEX" source="#wedge-v" offset="2"/><input semantic="COLOR" source="#wedge-c" offset="1" set="1"/><p>0 1 0 1 1 3 2 1 4</p></triangles>
+</mesh></geometry></library_geometries>
+<library_visual_scenes><visual_scene id="s"><node id="w" name="w"><instance_geometry url="#wedge"/></node></visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
+} // namespace
+
+TEST_F(ColladaRoundTripTest, PrimitivesWhoseVertexInputIsNotFirst)
+{
+    DaeTally expected{.nodes = 1, .meshes = 1, .polygons = 2, .triangles = 3, .vertices = 5, .positions = 5.0};
+    RoundTripEachWay(kInputOrderDocument, expected);
+}
+
+TEST_F(ColladaRoundTripTest, NormalizedMorphInstancedWithMaterials)
+{
+    // The rig's morph alone, normalized, instanced with a material on its base's primitive.
+    std::string document = kRigDocument;
+    document.replace(document.find("method=\"RELATIVE\""), 17, "method=\"NORMALIZED\"");
+    document.replace(document.find("<polylist count=\"1\">"), 20, "<polylist count=\"1\" material=\"skinMat\">");
+    document.insert(document.find("<library_geometries>"),
+                    "<library_effects><effect id=\"skin-fx\"><profile_COMMON><technique sid=\"t\"><lambert><diffuse><color>0.9 0.7 0.6 1</color>"
+                    "</diffuse></lambert></technique></profile_COMMON></effect></library_effects><library_materials><material id=\"skin-mat\" "
+                    "name=\"skin\"><instance_effect url=\"#skin-fx\"/></material></library_materials>");
+    const std::string instance = "<instance_controller url=\"#blade-skin\"><skeleton>#j-root</skeleton></instance_controller>";
+    document.replace(document.find(instance), instance.size(),
+                     "<instance_controller url=\"#blade-morph\"><bind_material><technique_common><instance_material symbol=\"skinMat\" "
+                     "target=\"#skin-mat\"/></technique_common></bind_material></instance_controller>");
+    DaeTally expected{.nodes = 4, .meshes = 1, .polygons = 1, .triangles = 2, .vertices = 4, .materials = 1,
+                      .blendShapes = 1, .curves = 10, .keys = 21, .positions = 6.0};
+    RoundTripEachWay(document, expected);
+}
+
+
+namespace {
+
+// A Z-up document sharing its objects: one spot light and one camera each instanced by two nodes,
+// one aimed by a look-at; strips of lines of two strips and lines naming a material.
+const std::string kSharedObjectsDocument = std::string(kHead) + R"dae(
+<asset><unit meter="0.0254"/><up_axis>Z_UP</up_axis></asset>
+<library_cameras><camera id="eye" name="eye"><optics><technique_common><perspective><yfov>40</yfov><aspect_ratio>1.25</aspect_ratio>
+ <znear>1</znear><zfar>900</zfar></perspective></technique_common></optics></camera></library_cameras>
+<library_lights><light id="cone" name="cone"><technique_common><spot><color>1 0.9 0.8</color><falloff_angle>30</falloff_angle>
+ <falloff_exponent>1</falloff_exponent></spot></technique_common></light></library_lights>
+<library_effects><effect id="ink-fx"><profile_COMMON><technique sid="t"><constant><emission><color>0 0 0 1</color></emission></constant></technique></profile_COMMON></effect></library_effects>
+<library_materials><material id="ink" name="ink"><instance_effect url="#ink-fx"/></material></library_materials>
+<library_geometries><geometry id="wire" name="wire"><mesh>
+ <source id="wire-p"><float_array id="wire-pa" count="18">0 0 0 1 0 0 1 1 0 0 1 0 0 0 2 1 0 2</float_array><technique_common><accessor source="#wire-pa" count="6" stride="3"/></technique_common></source>
+ <vertices id="wire-v"><input semantic="POSITION" source="#wire-p"/></vertices>
+ <linestrips count="2"><input semantic="VERTEX" source="#wire-v" offset="0"/><p>0 1 2</p><p>2 3 0</p></linestrips>
+ <lines count="1" material="ink"><input semantic="VERTEX" source="#wire-v" offset="0"/><p>4 5</p></lines>
+</mesh></geometry></library_geometries>
+<library_visual_scenes><visual_scene id="s">
+ <node id="cam-a" name="camA"><lookat>10 -10 5 0 0 0 0 0 1</lookat><instance_camera url="#eye"/></node>
+ <node id="cam-b" name="camB"><translate>0 -20 3</translate><rotate>1 0 0 90</rotate><instance_camera url="#eye"/></node>
+ <node id="spot-a" name="spotA"><translate>0 0 10</translate><instance_light url="#cone"/></node>
+ <node id="spot-b" name="spotB"><translate>5 0 10</translate><rotate>0 1 0 30</rotate><instance_light url="#cone"/></node>
+ <node id="wire-node" name="wireNode"><instance_geometry url="#wire"><bind_material><technique_common><instance_material symbol="ink" target="#ink"/></technique_common></bind_material></instance_geometry></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
+} // namespace
+
+TEST_F(ColladaRoundTripTest, LightsAndCamerasOfTwoNodesAndStripsOfLines)
+{
+    // The lines' material is the node's; the strips and the lines are two line objects.
+    DaeTally expected{.nodes = 5, .meshes = 1, .vertices = 6, .lines = 3, .materials = 1, .lights = 1, .cameras = 1,
+                      .positions = 9.0};
+    RoundTripEachWay(kSharedObjectsDocument, expected);
+}
+
+namespace {
+
+// Keys as animation packages bake them: a whole translation of three values per key with bezier
+// tangents of a time and a value per axis; step keys on a rotation; two clips sharing one animation.
+const std::string kClipsDocument = std::string(kHead) + R"dae(
+<asset><unit meter="1"/><up_axis>Y_UP</up_axis></asset>
+<library_animations>
+ <animation id="mover-t"><source id="mt-in"><float_array id="mt-in-a" count="2">0 1.5</float_array><technique_common><accessor source="#mt-in-a" count="2"/></technique_common></source>
+  <source id="mt-out"><float_array id="mt-out-a" count="6">0 0 0 3 6 -3</float_array><technique_common><accessor source="#mt-out-a" count="2" stride="3"/></technique_common></source>
+  <source id="mt-it"><float_array id="mt-it-a" count="12">-0.5 0 -0.5 0 -0.5 0 1 2 1 5 1 -2</float_array><technique_common><accessor source="#mt-it-a" count="2" stride="6"/></technique_common></source>
+  <source id="mt-ot"><float_array id="mt-ot-a" count="12">0.5 1 0.5 2 0.5 -1 2 3 2 6 2 -3</float_array><technique_common><accessor source="#mt-ot-a" count="2" stride="6"/></technique_common></source>
+  <source id="mt-ip"><Name_array id="mt-ip-a" count="2">BEZIER BEZIER</Name_array><technique_common><accessor source="#mt-ip-a" count="2"/></technique_common></source>
+  <sampler id="mt-s"><input semantic="INPUT" source="#mt-in"/><input semantic="OUTPUT" source="#mt-out"/><input semantic="IN_TANGENT" source="#mt-it"/>
+   <input semantic="OUT_TANGENT" source="#mt-ot"/><input semantic="INTERPOLATION" source="#mt-ip"/></sampler>
+  <channel source="#mt-s" target="mover/translate"/></animation>
+ <animation id="spinner-r"><source id="sr-in"><float_array id="sr-in-a" count="3">0 0.75 1.5</float_array><technique_common><accessor source="#sr-in-a" count="3"/></technique_common></source>
+  <source id="sr-out"><float_array id="sr-out-a" count="3">0 120 240</float_array><technique_common><accessor source="#sr-out-a" count="3"/></technique_common></source>
+  <source id="sr-ip"><Name_array id="sr-ip-a" count="3">STEP STEP STEP</Name_array><technique_common><accessor source="#sr-ip-a" count="3"/></technique_common></source>
+  <sampler id="sr-s"><input semantic="INPUT" source="#sr-in"/><input semantic="OUTPUT" source="#sr-out"/><input semantic="INTERPOLATION" source="#sr-ip"/></sampler>
+  <channel source="#sr-s" target="spinner/rotateX.ANGLE"/></animation>
+</library_animations>
+<library_animation_clips>
+ <animation_clip id="all" start="0" end="1.5"><instance_animation url="#mover-t"/><instance_animation url="#spinner-r"/></animation_clip>
+ <animation_clip id="spin" start="0" end="1.5"><instance_animation url="#spinner-r"/></animation_clip>
+</library_animation_clips>
+<library_visual_scenes><visual_scene id="s">
+ <node id="mover" name="mover"><translate sid="translate">0 0 0</translate></node>
+ <node id="spinner" name="spinner"><translate sid="translate">0 2 0</translate><rotate sid="rotateX">1 0 0 0</rotate></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
+} // namespace
+
+TEST_F(ColladaRoundTripTest, WholeTranslationKeysStepKeysAndSharedClips)
+{
+    // An animation two clips name plays in the first.
+    DaeTally expected{.nodes = 2, .curves = 4, .keys = 9};
+    RoundTripEachWay(kClipsDocument, expected);
+}
+
+TEST_F(ColladaRoundTripTest, TwoColourSetsBesideTwoUvSets)
+{
+    // The corners' polylist with a second colour set, RGB, sharing the first UV set's offset.
+    std::string document = kCornersDocument;
+    const std::string colour = "<input semantic=\"COLOR\" source=\"#tile-c\" offset=\"4\"/>";
+    document.replace(document.find(colour), colour.size(),
+                     colour + "<input semantic=\"COLOR\" source=\"#tile-rgb\" offset=\"2\" set=\"1\"/>");
+    document.insert(document.find("<vertices id=\"tile-v\">"),
+                    "<source id=\"tile-rgb\"><float_array id=\"tile-rgb-a\" count=\"12\">1 1 0 0 1 1 1 0 1 0.5 0.5 0.5</float_array>"
+                    "<technique_common><accessor source=\"#tile-rgb-a\" count=\"4\" stride=\"3\"/></technique_common></source>");
+    DaeTally expected{.nodes = 3, .meshes = 2, .polygons = 3, .triangles = 5, .vertices = 9, .materials = 2,
+                      .textures = 1, .positions = 15.0};
+    RoundTripEachWay(document, expected);
+}
+
+TEST_F(ColladaRoundTripTest, TransparencyAsExportersWriteIt)
+{
+    // The effect of the corners' second material, each way exporters give how much light passes.
+    const char* const techniques[] = {
+        "<lambert><diffuse><color>0 0 1 1</color></diffuse><transparent opaque=\"RGB_ZERO\"><color>0.3 0.3 0.3 1</color></transparent></lambert>",
+        "<lambert><diffuse><color>0 0 1 1</color></diffuse><transparency><float>0.35</float></transparency></lambert>",
+        "<phong><diffuse><color>0 0 1 1</color></diffuse><transparent><color>0.1 0.2 0.3 0.6</color></transparent>"
+        "<transparency><float>0.5</float></transparency></phong>",
+        "<blinn><diffuse><color>0 0 1 1</color></diffuse><transparent opaque=\"A_ZERO\"><color>0 0 0 0.8</color></transparent>"
+        "<transparency><float>0.5</float></transparency></blinn>",
+        "<constant><emission><color>1 1 1 1</color></emission><transparent opaque=\"RGB_ONE\"><color>0 0.5 1 1</color></transparent></constant>",
+    };
+    const std::string plain = "<lambert><diffuse><color>0 0 1 1</color></diffuse></lambert>";
+    for (const char* technique : techniques) {
+        SCOPED_TRACE(technique);
+        std::string document = kCornersDocument;
+        document.replace(document.find(plain), plain.size(), technique);
+        DaeTally expected{.nodes = 3, .meshes = 2, .polygons = 3, .triangles = 5, .vertices = 9, .materials = 2,
+                          .textures = 1, .positions = 15.0};
+        RoundTripEachWay(document, expected);
+    }
+}
