@@ -644,12 +644,13 @@ private:
                 folded.erase(span->first, span->second - span->first);
             // A negated class is any character its positive form refuses: taking the exact
             // form's matches as well would let "A" through [^a].
-            for (std::string* text : {&set, &folded}) {
-                if (!negated) break;
-                text->erase(1, 1);
-                if (text->size() > 1 && (*text)[1] == '^') text->insert(1, 1, '\\');
+            if (negated) {
+                for (std::string* text : {&set, &folded}) {
+                    text->erase(1, 1);
+                    if (text->size() > 1 && (*text)[1] == '^') text->insert(1, 1, '\\');
+                }
             }
-            if (folded == "[]" || folded == "[^]") folded = "(?!)";
+            if (folded == "[]") folded = "(?!)";
             if (negated) Emit("(?:(?!");
             Emit("(?:(?!(?-i:");
             Emit(Unjoined);
