@@ -598,16 +598,36 @@ private:
         }
         const size_t mark = Out ? Out->size() : 0;
         Emit(Source.substr(i, j - i));
+        // Where the class's single unjoined characters stand in the output.
+        std::vector<std::pair<size_t, size_t>> unjoined;
+        bool rangeEnd = false;
         while (j < n && Source[j] != ']') {
+            const size_t from = j;
+            const size_t at = Out ? Out->size() : 0;
+            uint32_t cp = 0;
             if (Source[j] == '\\') {
                 j = Escape(j, true);
+                if (j != from + 6 || Source[from + 1] != 'u' || !Hex4(from + 2, cp)) cp = 0;
             } else if (Source[j] == '[') {
                 // Not the start of a POSIX class name.
                 Emit("\\[");
                 ++j;
             } else {
-                Emit(Source[j++]);
+                const unsigned char lead = static_cast<unsigned char>(Source[j]);
+                const size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+                if (length > 1 && j + length <= n) {
+                    cp = lead & (0x3F >> (length - 1));
+                    for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(Source[j + k]) & 0x3F);
+                    Emit(Source.substr(j, length));
+                    j += length;
+                } else {
+                    Emit(Source[j++]);
+                }
             }
+            const bool rangeStart = j + 1 < n && Source[j] == '-' && Source[j + 1] != ']';
+            if (Out && IsUnjoined(cp) && !rangeStart && !rangeEnd) unjoined.emplace_back(at - mark, Out->size() - mark);
+            rangeEnd = rangeStart;
+            if (rangeStart) Emit(Source[j++]);
         }
         if (j < n) {
             Emit(']');
@@ -615,18 +635,38 @@ private:
         }
         if (Out && (Options & PCRE_CASELESS)) {
             // Caseless apart from the characters PCRE joins too widely, which match only as
-            // written.
-            const std::string set = Out->substr(mark);
+            // written: the caseless form leaves them out, so that "k" does not find the Kelvin
+            // sign through it.
+            std::string set = Out->substr(mark);
             Out->resize(mark);
+            std::string folded = set;
+            for (auto span = unjoined.rbegin(); span != unjoined.rend(); ++span)
+                folded.erase(span->first, span->second - span->first);
+            // A negated class is any character its positive form refuses: taking the exact
+            // form's matches as well would let "A" through [^a].
+            if (negated) {
+                for (std::string* text : {&set, &folded}) {
+                    text->erase(1, 1);
+                    if (text->size() > 1 && (*text)[1] == '^') text->insert(1, 1, '\\');
+                }
+            }
+            if (folded == "[]") folded = "(?!)";
+            if (negated) Emit("(?:(?!");
             Emit("(?:(?!(?-i:");
             Emit(Unjoined);
             Emit("))");
-            Emit(set);
+            Emit(folded);
             Emit("|(?-i:");
             Emit(set);
             Emit("))");
+            if (negated) Emit(")[\\d\\D])");
         }
         return j;
+    }
+
+    static bool IsUnjoined(uint32_t cp)
+    {
+        return cp == 0x17F || cp == 0x212A || cp == 0x212B || cp == 0x2126 || cp == 0x1E9E;
     }
 
     std::string_view Source;
