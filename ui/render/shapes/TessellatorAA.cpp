@@ -241,6 +241,9 @@ bool Tessellator::ThinInsets()
         if (!(width < best.Width)) return false;
         best.Along = t / 2;
         best.Width = width;
+        const float len = Length(ex, ey), sign = ax * ey - ay * ex > 0 ? 1.0f : -1.0f;
+        best.Nx = sign * ey / len;
+        best.Ny = -sign * ex / len;
         return true;
     };
     // Whether a-b is an outline edge with a fringe or a seam; a seam marks the way.
@@ -265,6 +268,7 @@ bool Tessellator::ThinInsets()
         return way.Seamed;
     };
     constexpr uint64_t kReach = 8; // neighbours are clipped from one stack, close together
+    constexpr int kHops = 4;
     // The triangle beyond a diagonal may lie in the next piece, across the sweep's cut, with nodes
     // of its own on the same vertices: a bar a little off level is cut at its inner corners'
     // levels, and the ways from its ends found no far side and drew opaque.
@@ -291,26 +295,47 @@ bool Tessellator::ThinInsets()
                 if (outline(a, b, near)) {
                     best = near;
                 } else {
-                    bool found = false;
-                    for (uint64_t step = 1; step <= kReach && !found; ++step)
-                        for (const uint64_t at : {k + step, k - step}) {
-                            if (found || at >= AATriangles.GetSize()) continue;
-                            const NodeTriangle& u = AATriangles[at];
-                            for (int q = 0; q < 3 && !found; ++q)
-                                if (same(u.N[q], b) && same(u.N[(q + 1) % 3], a)) {
-                                    const TessNode* c = u.N[(q + 2) % 3];
-                                    PlacedInset side = best;
-                                    if (cross(n, a, c, side) && outline(a, c, side)) best = side;
-                                    side = best;
-                                    if (cross(n, c, b, side) && outline(c, b, side)) best = side;
-                                    found = true;
-                                }
-                        }
+                    // A fan from one end of a thin bar puts more diagonals across the way
+                    // (the foot under a serif's stem): it walks on across the one it crosses.
+                    const TessNode *da = a, *db = b;
+                    uint64_t from = k;
+                    for (int hop = 0; hop < kHops && da; ++hop) {
+                        const TessNode *na = nullptr, *nb = nullptr;
+                        uint64_t next = 0;
+                        bool found = false;
+                        for (uint64_t step = 1; step <= kReach && !found; ++step)
+                            for (const uint64_t at : {from + step, from - step}) {
+                                if (found || at >= AATriangles.GetSize()) continue;
+                                const NodeTriangle& u = AATriangles[at];
+                                for (int q = 0; q < 3 && !found; ++q)
+                                    if (same(u.N[q], db) && same(u.N[(q + 1) % 3], da)) {
+                                        found = true;
+                                        const TessNode* c = u.N[(q + 2) % 3];
+                                        PlacedInset side = best;
+                                        const bool first = cross(n, da, c, side);
+                                        if (first && outline(da, c, side)) best = side;
+                                        side = best;
+                                        const bool second = cross(n, c, db, side);
+                                        if (second && outline(c, db, side)) best = side;
+                                        // No outline yet: on across the diagonal the way crossed.
+                                        if (!(best.Width < span) && first != second) {
+                                            na = first ? da : c;
+                                            nb = first ? c : db;
+                                            next = at;
+                                        }
+                                    }
+                            }
+                        da = na;
+                        db = nb;
+                        from = next;
+                    }
                 }
                 PlacedInset& placed = Insets[s - FirstAdded];
                 if (best.Width < span && best.Width < placed.Width) {
                     placed.Along = best.Along;
                     placed.Width = best.Width;
+                    placed.Nx = best.Nx;
+                    placed.Ny = best.Ny;
                     placed.Seamed |= best.Seamed;
                     any = true;
                 }
@@ -346,10 +371,25 @@ bool Tessellator::ThinInsets()
             const PlacedInset& p = Insets[s - FirstAdded];
             if (!(p.Width >= 0 && p.Width < span) || (p.Tip && p.Seamed)) continue;
             const TessVertex& i = NodeVertex(n);
+            const float reach = (p.x - i.x) * p.Nx + (p.y - i.y) * p.Ny;
+            if (p.Seamed || !(p.Width > 0) || !(reach > 0)) {
+                place(s, i.x + (p.x - i.x) * p.Along, i.y + (p.y - i.y) * p.Along);
+                continue;
+            }
             // Unseamed, the inset goes where the smoothing's box across the feature stops
             // covering all of it: Width - aaWidth in from its outline (out of it below aaWidth).
-            const float along = p.Seamed || !(p.Width > 0) ? p.Along : p.Along * 2 * (p.Width - AAWidth) / p.Width;
-            place(s, i.x + (p.x - i.x) * along, i.y + (p.y - i.y) * along);
+            // Along the far side it keeps the mitre's place, aaWidth in from the outline: the
+            // way from the corner of a square end runs aslant, and the inset moved along it
+            // went out past the end, so the end drew the bar's whole thickness out beyond it.
+            // Ways nearly across the far side (a spike's sides) keep to the way.
+            const float dx = p.x - i.x, dy = p.y - i.y;
+            if (reach > 0.9f * Length(dx, dy)) {
+                const float along = p.Along * 2 * (p.Width - AAWidth) / p.Width;
+                place(s, i.x + dx * along, i.y + dy * along);
+                continue;
+            }
+            const float mitre = AAWidth / reach, back = span - p.Width;
+            place(s, i.x + dx * mitre - back * p.Nx, i.y + dy * mitre - back * p.Ny);
         }
     auto turnOf = [](const TessVertex& s0, const TessVertex& s1, const TessVertex& s2) {
         return (s2.x - s1.x) * (s1.y - s0.y) - (s1.x - s0.x) * (s2.y - s1.y);
@@ -1239,6 +1279,7 @@ bool Tessellator::SettleInsets(uint64_t first, uint64_t end)
                  NodeVertex(t.N[(j + 2) % 3]));
     };
     constexpr uint64_t kReach = 8; // neighbours are clipped from one stack, close together
+    constexpr int kHops = 4;
     for (uint64_t k = first; k < end; ++k) {
         int flips = 0; // each strictly lessens the insets outside; a few bound it all the same
         for (int j = 0; j < 3; ++j) {
