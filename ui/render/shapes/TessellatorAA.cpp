@@ -267,7 +267,11 @@ bool Tessellator::ThinInsets()
         way.Seamed = FindEdge(SeamEdges, a, b) || FindEdge(SeamEdges, b, a);
         return way.Seamed;
     };
-    constexpr uint64_t kReach = 8; // neighbours are clipped from one stack, close together
+    constexpr uint64_t kReach = 16; // neighbours are clipped from one stack, close together
+    // The flips look further: at the end of a thin bar cut into pieces by the sweep the triangle
+    // across a side lay nine places away, and the middle that turned the one at the stem over
+    // went back instead of taking the other diagonal.
+    constexpr uint64_t kFlipReach = 16;
     constexpr int kHops = 4;
     // The triangle beyond a diagonal may lie in the next piece, across the sweep's cut, with nodes
     // of its own on the same vertices: a bar a little off level is cut at its inner corners'
@@ -482,7 +486,7 @@ bool Tessellator::ThinInsets()
                    !turned(OutVertices[inset(a)], OutVertices[inset(b)], OutVertices[inset(c)]);
         };
         NodeTriangle& t = AATriangles[k];
-        for (uint64_t step = 1; step <= kReach; ++step)
+        for (uint64_t step = 1; step <= kFlipReach; ++step)
             for (const uint64_t at : {k + step, k - step}) {
                 if (at >= count) continue;
                 NodeTriangle& u = AATriangles[at];
@@ -720,7 +724,8 @@ bool Tessellator::InsetMoved(uint64_t k) const
 }
 
 // A thin feature that meets no other style and draws plainly more than its area (and what its
-// drawn corners add) has the alpha of its insets scaled down so that it draws just that.
+// drawn corners add; by more than 1/64: a hairline ring 20 units round drew 3% over) has the
+// alpha of its insets scaled down so that it draws just that.
 bool Tessellator::MatchFeatureInk()
 {
     const uint64_t count = Features.GetSize();
@@ -774,7 +779,7 @@ bool Tessellator::MatchFeatureInk()
         if (!(OutVertices[FirstAdded + k].Flags & 3)) continue;
         const Feature& f = Features[Features[k].Parent];
         const double want = std::fabs(f.Area) + f.Corners;
-        if (!thin(f) || !(f.Scaled > 0) || !(f.Fixed + f.Scaled > want * (1 + 1.0 / 32))) continue;
+        if (!thin(f) || !(f.Scaled > 0) || !(f.Fixed + f.Scaled > want * (1 + 1.0 / 64))) continue;
         const double scale = std::max(want - f.Fixed, 0.0) / f.Scaled;
         for (uint32_t v = FirstAdded + uint32_t(k);;) {
             TessVertex& c = OutVertices[v];
@@ -1278,8 +1283,9 @@ bool Tessellator::SettleInsets(uint64_t first, uint64_t end)
         PullBack(NodeVertex(t.N[j]), OutVertices[uint32_t(t.N[j]->Aux) & kRefMask], NodeVertex(t.N[(j + 1) % 3]),
                  NodeVertex(t.N[(j + 2) % 3]));
     };
-    constexpr uint64_t kReach = 8; // neighbours are clipped from one stack, close together
-    constexpr int kHops = 4;
+    // Neighbours are clipped from one stack, close together, but along a long fan (a star's
+    // core, a curve's band) the triangle across a side may lie more than eight places away.
+    constexpr uint64_t kReach = 16;
     for (uint64_t k = first; k < end; ++k) {
         int flips = 0; // each strictly lessens the insets outside; a few bound it all the same
         for (int j = 0; j < 3; ++j) {

@@ -1167,15 +1167,19 @@ TEST_F(ShapeMeshProviderTest, ThinBarsBetweenStemsCoverTheirShare)
     struct Case {
         double Turn, MostOff, MostSum;
     };
-    const Case cases[] = {{0, 0.4, 1.6}, {10, 0.4, 2.1}, {30, 0.4, 3.3}, {90, 0.45, 5.5}};
+    const Case cases[] = {{0, 0.4, 1.6}, {10, 0.4, 1.8}, {30, 0.4, 3.3}, {90, 0.45, 5.5}};
     for (const Case& c : cases)
         for (const double bar : {0.2, 0.35, 0.5, 0.75, 1.0, 1.5}) check(c.Turn, bar, c.MostOff, c.MostSum);
     struct NearLevel {
         double Turn, Bar, MostOff, MostSum;
     };
-    const NearLevel nearLevel[] = {{1, 0.2, 0.81, 7.5},  {1, 0.35, 0.65, 5.9},  {1, 0.5, 0.48, 4.7},
-                                   {3, 0.2, 0.39, 2.8},  {3, 0.35, 0.66, 5.5},  {3, 0.5, 0.31, 2.5},
-                                   {5, 0.2, 0.25, 1.9},  {5, 0.35, 0.25, 2.2},  {5, 0.5, 0.5, 4.0}};
+    // Within the sweep's slack of level (half a degree, one), the sides keep their points a step
+    // from the stems; the triangle across a side at a bar's end may lie a dozen places away.
+    const NearLevel nearLevel[] = {{0.5, 0.2, 0.38, 1.65}, {0.5, 0.35, 0.24, 1.55}, {0.5, 0.5, 0.16, 1.5},
+                                   {1, 0.2, 0.35, 1.6},    {1, 0.35, 0.24, 1.5},    {1, 0.5, 0.17, 1.45},
+                                   {2, 0.2, 0.7, 5.05},    {2, 0.35, 0.25, 1.55},   {2, 0.5, 0.27, 2.15},
+                                   {3, 0.2, 0.3, 1.75},    {3, 0.35, 0.66, 5.35},   {3, 0.5, 0.26, 1.75},
+                                   {5, 0.2, 0.25, 1.9},    {5, 0.35, 0.25, 2.2},    {5, 0.5, 0.5, 4.0}};
     for (const NearLevel& c : nearLevel) check(c.Turn, c.Bar, c.MostOff, c.MostSum);
 }
 
