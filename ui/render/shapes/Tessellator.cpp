@@ -244,9 +244,10 @@ bool Tessellator::SplitSpikeSides()
             // middle, its triangles spanning from one stem's inset to the other's, and the
             // crossed insets dragged the stems' fringes out. The point's inset lies straight
             // across the side, where the thin pass finds the bar's far side. (The sweep keeps
-            // no point inside a level side.)
+            // no point inside a level side. One within its slack of level keeps them: without
+            // them a bar turned a degree drew opaque from stem to stem.)
             const int count = int(innerFrom) + int(innerTo);
-            const bool level = std::fabs(b.y - a.y) * step < SmoothingSlack() * len;
+            const bool level = b.y == a.y;
             for (int k = 0; k < 2 && !level && len >= float(count + 1) * step; ++k) {
                 if (!(k ? innerTo : innerFrom)) continue;
                 const float t = k ? 1 - step / len : step / len;

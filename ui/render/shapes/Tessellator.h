@@ -329,6 +329,7 @@ private:
     struct PlacedInset {
         float x, y, Along, Width;
         bool Seamed, Joined, Tip; // Tip: of a spike, placed on the tip itself
+        float Nx = 0, Ny = 0;     // towards the far side, across it
     };
     // Width of an inset that the thin pass placed in its feature's middle, or took back.
     static constexpr float kInsetPlaced = -1, kInsetTakenBack = -2;

@@ -241,6 +241,9 @@ bool Tessellator::ThinInsets()
         if (!(width < best.Width)) return false;
         best.Along = t / 2;
         best.Width = width;
+        const float len = Length(ex, ey), sign = ax * ey - ay * ex > 0 ? 1.0f : -1.0f;
+        best.Nx = sign * ey / len;
+        best.Ny = -sign * ex / len;
         return true;
     };
     // Whether a-b is an outline edge with a fringe or a seam; a seam marks the way.
@@ -264,7 +267,12 @@ bool Tessellator::ThinInsets()
         way.Seamed = FindEdge(SeamEdges, a, b) || FindEdge(SeamEdges, b, a);
         return way.Seamed;
     };
-    constexpr uint64_t kReach = 8; // neighbours are clipped from one stack, close together
+    constexpr uint64_t kReach = 16; // neighbours are clipped from one stack, close together
+    // The flips look further: at the end of a thin bar cut into pieces by the sweep the triangle
+    // across a side lay nine places away, and the middle that turned the one at the stem over
+    // went back instead of taking the other diagonal.
+    constexpr uint64_t kFlipReach = 16;
+    constexpr int kHops = 4;
     // The triangle beyond a diagonal may lie in the next piece, across the sweep's cut, with nodes
     // of its own on the same vertices: a bar a little off level is cut at its inner corners'
     // levels, and the ways from its ends found no far side and drew opaque.
@@ -291,26 +299,47 @@ bool Tessellator::ThinInsets()
                 if (outline(a, b, near)) {
                     best = near;
                 } else {
-                    bool found = false;
-                    for (uint64_t step = 1; step <= kReach && !found; ++step)
-                        for (const uint64_t at : {k + step, k - step}) {
-                            if (found || at >= AATriangles.GetSize()) continue;
-                            const NodeTriangle& u = AATriangles[at];
-                            for (int q = 0; q < 3 && !found; ++q)
-                                if (same(u.N[q], b) && same(u.N[(q + 1) % 3], a)) {
-                                    const TessNode* c = u.N[(q + 2) % 3];
-                                    PlacedInset side = best;
-                                    if (cross(n, a, c, side) && outline(a, c, side)) best = side;
-                                    side = best;
-                                    if (cross(n, c, b, side) && outline(c, b, side)) best = side;
-                                    found = true;
-                                }
-                        }
+                    // A fan from one end of a thin bar puts more diagonals across the way
+                    // (the foot under a serif's stem): it walks on across the one it crosses.
+                    const TessNode *da = a, *db = b;
+                    uint64_t from = k;
+                    for (int hop = 0; hop < kHops && da; ++hop) {
+                        const TessNode *na = nullptr, *nb = nullptr;
+                        uint64_t next = 0;
+                        bool found = false;
+                        for (uint64_t step = 1; step <= kReach && !found; ++step)
+                            for (const uint64_t at : {from + step, from - step}) {
+                                if (found || at >= AATriangles.GetSize()) continue;
+                                const NodeTriangle& u = AATriangles[at];
+                                for (int q = 0; q < 3 && !found; ++q)
+                                    if (same(u.N[q], db) && same(u.N[(q + 1) % 3], da)) {
+                                        found = true;
+                                        const TessNode* c = u.N[(q + 2) % 3];
+                                        PlacedInset side = best;
+                                        const bool first = cross(n, da, c, side);
+                                        if (first && outline(da, c, side)) best = side;
+                                        side = best;
+                                        const bool second = cross(n, c, db, side);
+                                        if (second && outline(c, db, side)) best = side;
+                                        // No outline yet: on across the diagonal the way crossed.
+                                        if (!(best.Width < span) && first != second) {
+                                            na = first ? da : c;
+                                            nb = first ? c : db;
+                                            next = at;
+                                        }
+                                    }
+                            }
+                        da = na;
+                        db = nb;
+                        from = next;
+                    }
                 }
                 PlacedInset& placed = Insets[s - FirstAdded];
                 if (best.Width < span && best.Width < placed.Width) {
                     placed.Along = best.Along;
                     placed.Width = best.Width;
+                    placed.Nx = best.Nx;
+                    placed.Ny = best.Ny;
                     placed.Seamed |= best.Seamed;
                     any = true;
                 }
@@ -346,10 +375,25 @@ bool Tessellator::ThinInsets()
             const PlacedInset& p = Insets[s - FirstAdded];
             if (!(p.Width >= 0 && p.Width < span) || (p.Tip && p.Seamed)) continue;
             const TessVertex& i = NodeVertex(n);
+            const float reach = (p.x - i.x) * p.Nx + (p.y - i.y) * p.Ny;
+            if (p.Seamed || !(p.Width > 0) || !(reach > 0)) {
+                place(s, i.x + (p.x - i.x) * p.Along, i.y + (p.y - i.y) * p.Along);
+                continue;
+            }
             // Unseamed, the inset goes where the smoothing's box across the feature stops
             // covering all of it: Width - aaWidth in from its outline (out of it below aaWidth).
-            const float along = p.Seamed || !(p.Width > 0) ? p.Along : p.Along * 2 * (p.Width - AAWidth) / p.Width;
-            place(s, i.x + (p.x - i.x) * along, i.y + (p.y - i.y) * along);
+            // Along the far side it keeps the mitre's place, aaWidth in from the outline: the
+            // way from the corner of a square end runs aslant, and the inset moved along it
+            // went out past the end, so the end drew the bar's whole thickness out beyond it.
+            // Ways nearly across the far side (a spike's sides) keep to the way.
+            const float dx = p.x - i.x, dy = p.y - i.y;
+            if (reach > 0.9f * Length(dx, dy)) {
+                const float along = p.Along * 2 * (p.Width - AAWidth) / p.Width;
+                place(s, i.x + dx * along, i.y + dy * along);
+                continue;
+            }
+            const float mitre = AAWidth / reach, back = span - p.Width;
+            place(s, i.x + dx * mitre - back * p.Nx, i.y + dy * mitre - back * p.Ny);
         }
     auto turnOf = [](const TessVertex& s0, const TessVertex& s1, const TessVertex& s2) {
         return (s2.x - s1.x) * (s1.y - s0.y) - (s1.x - s0.x) * (s2.y - s1.y);
@@ -442,7 +486,7 @@ bool Tessellator::ThinInsets()
                    !turned(OutVertices[inset(a)], OutVertices[inset(b)], OutVertices[inset(c)]);
         };
         NodeTriangle& t = AATriangles[k];
-        for (uint64_t step = 1; step <= kReach; ++step)
+        for (uint64_t step = 1; step <= kFlipReach; ++step)
             for (const uint64_t at : {k + step, k - step}) {
                 if (at >= count) continue;
                 NodeTriangle& u = AATriangles[at];
@@ -680,7 +724,8 @@ bool Tessellator::InsetMoved(uint64_t k) const
 }
 
 // A thin feature that meets no other style and draws plainly more than its area (and what its
-// drawn corners add) has the alpha of its insets scaled down so that it draws just that.
+// drawn corners add; by more than 1/64: a hairline ring 20 units round drew 3% over) has the
+// alpha of its insets scaled down so that it draws just that.
 bool Tessellator::MatchFeatureInk()
 {
     const uint64_t count = Features.GetSize();
@@ -734,7 +779,7 @@ bool Tessellator::MatchFeatureInk()
         if (!(OutVertices[FirstAdded + k].Flags & 3)) continue;
         const Feature& f = Features[Features[k].Parent];
         const double want = std::fabs(f.Area) + f.Corners;
-        if (!thin(f) || !(f.Scaled > 0) || !(f.Fixed + f.Scaled > want * (1 + 1.0 / 32))) continue;
+        if (!thin(f) || !(f.Scaled > 0) || !(f.Fixed + f.Scaled > want * (1 + 1.0 / 64))) continue;
         const double scale = std::max(want - f.Fixed, 0.0) / f.Scaled;
         for (uint32_t v = FirstAdded + uint32_t(k);;) {
             TessVertex& c = OutVertices[v];
@@ -1238,7 +1283,9 @@ bool Tessellator::SettleInsets(uint64_t first, uint64_t end)
         PullBack(NodeVertex(t.N[j]), OutVertices[uint32_t(t.N[j]->Aux) & kRefMask], NodeVertex(t.N[(j + 1) % 3]),
                  NodeVertex(t.N[(j + 2) % 3]));
     };
-    constexpr uint64_t kReach = 8; // neighbours are clipped from one stack, close together
+    // Neighbours are clipped from one stack, close together, but along a long fan (a star's
+    // core, a curve's band) the triangle across a side may lie more than eight places away.
+    constexpr uint64_t kReach = 16;
     for (uint64_t k = first; k < end; ++k) {
         int flips = 0; // each strictly lessens the insets outside; a few bound it all the same
         for (int j = 0; j < 3; ++j) {

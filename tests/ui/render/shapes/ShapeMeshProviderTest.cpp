@@ -1167,14 +1167,47 @@ TEST_F(ShapeMeshProviderTest, ThinBarsBetweenStemsCoverTheirShare)
     struct Case {
         double Turn, MostOff, MostSum;
     };
-    const Case cases[] = {{0, 0.4, 1.6}, {10, 0.4, 2.1}, {30, 0.4, 3.3}, {90, 0.45, 5.5}};
+    const Case cases[] = {{0, 0.4, 1.6}, {10, 0.4, 1.8}, {30, 0.4, 3.3}, {90, 0.45, 5.5}};
     for (const Case& c : cases)
         for (const double bar : {0.2, 0.35, 0.5, 0.75, 1.0, 1.5}) check(c.Turn, bar, c.MostOff, c.MostSum);
     struct NearLevel {
         double Turn, Bar, MostOff, MostSum;
     };
-    const NearLevel nearLevel[] = {{1, 0.2, 0.81, 7.5},  {1, 0.35, 0.65, 5.9},  {1, 0.5, 0.48, 4.7},
-                                   {3, 0.2, 0.39, 2.8},  {3, 0.35, 0.66, 5.5},  {3, 0.5, 0.31, 2.5},
-                                   {5, 0.2, 0.25, 1.9},  {5, 0.35, 0.25, 2.2},  {5, 0.5, 0.5, 4.0}};
+    // Within the sweep's slack of level (half a degree, one), the sides keep their points a step
+    // from the stems; the triangle across a side at a bar's end may lie a dozen places away.
+    const NearLevel nearLevel[] = {{0.5, 0.2, 0.38, 1.65}, {0.5, 0.35, 0.24, 1.55}, {0.5, 0.5, 0.16, 1.5},
+                                   {1, 0.2, 0.35, 1.6},    {1, 0.35, 0.24, 1.5},    {1, 0.5, 0.17, 1.45},
+                                   {2, 0.2, 0.7, 5.05},    {2, 0.35, 0.25, 1.55},   {2, 0.5, 0.27, 2.15},
+                                   {3, 0.2, 0.3, 1.75},    {3, 0.35, 0.66, 5.35},   {3, 0.5, 0.26, 1.75},
+                                   {5, 0.2, 0.25, 1.9},    {5, 0.35, 0.25, 2.2},    {5, 0.5, 0.5, 4.0}};
     for (const NearLevel& c : nearLevel) check(c.Turn, c.Bar, c.MostOff, c.MostSum);
+}
+
+TEST_F(ShapeMeshProviderTest, SquareEndsOfThinBarsCoverTheirShare)
+{
+    // A serif's foot: a bar thinner than the smoothing that ends square, alone and under a stem
+    // that rises from its middle (where ear clipping fans the foot's end from one corner). The
+    // pixels round its ends hold the bar's share, not its whole thickness out past the end.
+    using namespace CoverageReference;
+    constexpr int N = 24;
+    const float x0 = 4.4f, x1 = 17.3f, y = 15.1f, top = 3.2f;
+    for (const bool foot : {false, true})
+        for (const double bar : {0.2, 0.35, 0.56, 0.8}) {
+            SCOPED_TRACE(testing::Message() << (foot ? "foot" : "free") << ", bar " << bar);
+            const float b = float(y + bar);
+            std::vector<ShapePt> pts = {{x0, y}, {x1, y}, {x1, b}, {x0, b}};
+            if (foot) pts = {{x0, b}, {x0, y}, {9.6f, y}, {9.6f, top}, {11.7f, top}, {11.7f, y}, {x1, y}, {x1, b}};
+            const Scene scene{"bar", {{pts, 0xFFFFFF}}};
+            Colours got, want;
+            ASSERT_NO_FATAL_FAILURE(DrawScene(scene, N, &got, &want));
+            // Within a pixel of either end.
+            double off = 0;
+            for (const int end : {int(x0), int(x1)})
+                for (int j = int(y) - 1; j <= int(y) + 1; ++j)
+                    for (int i = end - 1; i <= end + 1; ++i) {
+                        const size_t k = size_t(j) * N + i;
+                        off = std::max(off, std::fabs(got[k][0] - want[k][0]));
+                    }
+            EXPECT_LE(off, 0.05);
+        }
 }
