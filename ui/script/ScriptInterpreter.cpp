@@ -1214,6 +1214,7 @@ struct Ops {
             // The untyped coercion keeps every value as it is; a declared Function or class type
             // is checked by SetValue.
             if ((record.Info & ScriptSlotRecord::Info_Checked) && !record.PassedBefore(value)) return false;
+            if ((record.Info & ScriptSlotRecord::Info_Typed) && given == ScriptValue::Kind_Undefined) return false;
             reinterpret_cast<ScriptValue*>(at)->Pick(value);
             return true;
         case ScriptSlotRecord::Kind_Int:

@@ -151,7 +151,10 @@ bool ScriptSlotRecord::Coerce(ScriptVM& vm, const ScriptValue& value, ScriptValu
         }
         out.Assign(value);
         return true;
-    default: out.Assign(value); return true;
+    default:
+        if (value.IsUndefined() && (Info & Info_Typed)) out.SetNull();
+        else out.Assign(value);
+        return true;
     }
 }
 
