@@ -511,8 +511,10 @@ void ScriptVM::Execute(const ScriptValue& callable, const ScriptValue& thisValue
         if (callable.GetKind() == ScriptValue::Kind_Thunk) {
             row->Thunk(*row, *this, thisValue, result, argc, argv);
         } else {
-            // The closure's bound object is this.
-            ScriptValue bound(static_cast<ScriptObject*>(callable.GetCountedObject()));
+            // The closure's bound object is this (a static method's, its class).
+            auto* object = static_cast<ScriptObject*>(callable.GetCountedObject());
+            ScriptValue bound(object);
+            if (object) object->AssignTo(bound);
             row->Thunk(*row, *this, bound, result, argc, argv);
         }
         pushResult();
@@ -531,7 +533,10 @@ void ScriptVM::Execute(const ScriptValue& callable, const ScriptValue& thisValue
             callEntry(*entry, traits, index, thisValue);
             break;
         }
-        const ScriptValue self(static_cast<ScriptObject*>(callable.GetCountedObject()));
+        // A static method's closure has its class as this.
+        auto* object = static_cast<ScriptObject*>(callable.GetCountedObject());
+        ScriptValue self(object);
+        if (object) object->AssignTo(self);
         callEntry(*entry, traits, index, self);
         break;
     }
@@ -1632,8 +1637,7 @@ struct Ops {
         // A static method's this is its class: constructing it (new K() in K's own code reads
         // register 0) must find a class, not a plain object.
         ScriptValue bound;
-        if (traits->IsClassTraits()) bound.AssignClass(self);
-        else bound.AssignObject(self);
+        self->AssignTo(bound);
         vm.PushMethodFrame(*file, method, owner, owner->GetSavedScope(), bound, callee, args.GetCount(),
                            args.GetValues(), false);
         return true;

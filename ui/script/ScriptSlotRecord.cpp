@@ -65,8 +65,7 @@ bool ScriptSlotRecord::GetValue(ScriptVM& vm, ScriptObject& object, ScriptValue&
     case Kind_Object: {
         auto* held = reinterpret_cast<ScriptPtr<ScriptObject>*>(at)->Get();
         if (!held) out.SetNull();
-        else if (held->GetTraits() && held->GetTraits()->IsClassTraits()) out.AssignClass(held);
-        else out.AssignObject(held);
+        else held->AssignTo(out);
         return true;
     }
     case Kind_Boolean: out.SetBool(*reinterpret_cast<const uint8_t*>(at) != 0); return true;
