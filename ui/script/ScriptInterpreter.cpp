@@ -2351,10 +2351,14 @@ struct Ops {
         OperandStack& operands = vm.GetOperandStack();
         ScriptValue*& sp = operands.TopPointer();
         ScriptValue value;
+        const bool made = !frame.Attached.IsUndefined();
+        // A function run by new answers with an object it returns in place of the one made; a
+        // class's constructor (no callee) never does.
+        const bool madeByFunction = made && frame.Callee.GetKind() == ScriptValue::Kind_Function;
         if (hasValue) {
             ScriptValue raw(static_cast<ScriptValue&&>(*sp));
             --sp;
-            if (!frame.DiscardResult && frame.Attached.IsUndefined()) {
+            if (!frame.DiscardResult && (!made || madeByFunction)) {
                 // A planned method's result type is resolved once; a value of its own kind, or
                 // any value for the any type, needs no conversion.
                 const MethodCallPlan* plan = frame.pPlan ? frame.pPlan : frame.pFile->FindCallPlan(frame.MethodIndex);
@@ -2363,7 +2367,10 @@ struct Ops {
                     return false;
             }
         }
-        if (!frame.Attached.IsUndefined()) value.Assign(frame.Attached);
+        const ScriptValue::Kind kind = value.GetKind();
+        const bool isObject = (value.IsObjectKind() && !value.IsNull()) || kind == ScriptValue::Kind_ThunkClosure ||
+                              kind == ScriptValue::Kind_VTableClosure;
+        if (made && !(madeByFunction && isObject)) value.Assign(frame.Attached);
         const bool discard = frame.DiscardResult;
         if (sp != frame.pOperandTopAtEntry) operands.UnwindTo(frame.pOperandTopAtEntry);
         vm.PopFrame();
