@@ -1459,6 +1459,9 @@ bool MethodTracer::TraceCoerce()
     }
     bool known = false;
     for (ScriptTraits* t = TypeOf(top); t && !known; t = t->GetParent()) known = t == type;
+    // Any value is modelled as Object: it may still be undefined, which Object turns into null.
+    if (type == VM.GetObjectTraits() && TypeOf(top) == type && NullabilityOf(top) != TraceState::NotNull)
+        known = false;
     // null coerced to a number or Boolean becomes that type's value: the instruction must run.
     if ((!top.IsNull() || IsValueType(type)) && !known) {
         if (!Emit(OpCoerce) || !EmitWord(index)) return false;

@@ -511,8 +511,10 @@ void ScriptVM::Execute(const ScriptValue& callable, const ScriptValue& thisValue
         if (callable.GetKind() == ScriptValue::Kind_Thunk) {
             row->Thunk(*row, *this, thisValue, result, argc, argv);
         } else {
-            // The closure's bound object is this.
-            ScriptValue bound(static_cast<ScriptObject*>(callable.GetCountedObject()));
+            // The closure's bound object is this (a static method's, its class).
+            auto* object = static_cast<ScriptObject*>(callable.GetCountedObject());
+            ScriptValue bound(object);
+            if (object) object->AssignTo(bound);
             row->Thunk(*row, *this, bound, result, argc, argv);
         }
         pushResult();
@@ -531,7 +533,10 @@ void ScriptVM::Execute(const ScriptValue& callable, const ScriptValue& thisValue
             callEntry(*entry, traits, index, thisValue);
             break;
         }
-        const ScriptValue self(static_cast<ScriptObject*>(callable.GetCountedObject()));
+        // A static method's closure has its class as this.
+        auto* object = static_cast<ScriptObject*>(callable.GetCountedObject());
+        ScriptValue self(object);
+        if (object) object->AssignTo(self);
         callEntry(*entry, traits, index, self);
         break;
     }
@@ -1214,6 +1219,7 @@ struct Ops {
             // The untyped coercion keeps every value as it is; a declared Function or class type
             // is checked by SetValue.
             if ((record.Info & ScriptSlotRecord::Info_Checked) && !record.PassedBefore(value)) return false;
+            if ((record.Info & ScriptSlotRecord::Info_Typed) && given == ScriptValue::Kind_Undefined) return false;
             reinterpret_cast<ScriptValue*>(at)->Pick(value);
             return true;
         case ScriptSlotRecord::Kind_Int:
@@ -1631,8 +1637,7 @@ struct Ops {
         // A static method's this is its class: constructing it (new K() in K's own code reads
         // register 0) must find a class, not a plain object.
         ScriptValue bound;
-        if (traits->IsClassTraits()) bound.AssignClass(self);
-        else bound.AssignObject(self);
+        self->AssignTo(bound);
         vm.PushMethodFrame(*file, method, owner, owner->GetSavedScope(), bound, callee, args.GetCount(),
                            args.GetValues(), false);
         return true;
@@ -2346,10 +2351,14 @@ struct Ops {
         OperandStack& operands = vm.GetOperandStack();
         ScriptValue*& sp = operands.TopPointer();
         ScriptValue value;
+        const bool made = !frame.Attached.IsUndefined();
+        // A function run by new answers with an object it returns in place of the one made; a
+        // class's constructor (no callee) never does.
+        const bool madeByFunction = made && frame.Callee.GetKind() == ScriptValue::Kind_Function;
         if (hasValue) {
             ScriptValue raw(static_cast<ScriptValue&&>(*sp));
             --sp;
-            if (!frame.DiscardResult && frame.Attached.IsUndefined()) {
+            if (!frame.DiscardResult && (!made || madeByFunction)) {
                 // A planned method's result type is resolved once; a value of its own kind, or
                 // any value for the any type, needs no conversion.
                 const MethodCallPlan* plan = frame.pPlan ? frame.pPlan : frame.pFile->FindCallPlan(frame.MethodIndex);
@@ -2358,7 +2367,10 @@ struct Ops {
                     return false;
             }
         }
-        if (!frame.Attached.IsUndefined()) value.Assign(frame.Attached);
+        const ScriptValue::Kind kind = value.GetKind();
+        const bool isObject = (value.IsObjectKind() && !value.IsNull()) || kind == ScriptValue::Kind_ThunkClosure ||
+                              kind == ScriptValue::Kind_VTableClosure;
+        if (made && !(madeByFunction && isObject)) value.Assign(frame.Attached);
         const bool discard = frame.DiscardResult;
         if (sp != frame.pOperandTopAtEntry) operands.UnwindTo(frame.pOperandTopAtEntry);
         vm.PopFrame();

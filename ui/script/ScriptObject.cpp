@@ -241,6 +241,12 @@ bool ScriptObject::SetProperty(const Multiname& name, const ScriptValue& value)
     return false;
 }
 
+void ScriptObject::AssignTo(ScriptValue& out)
+{
+    if (Traits && Traits->IsClassTraits()) out.AssignClass(this);
+    else out.AssignObject(this);
+}
+
 bool ScriptObject::HasProperty(const Multiname& name, bool checkPrototypes)
 {
     ScriptPropertyRef ref;
@@ -269,8 +275,7 @@ bool ScriptObject::CallProperty(const Multiname& name, ScriptValue& result, unsi
             return false;
         }
         ScriptValue self;
-        if (Traits && Traits->IsClassTraits()) self.AssignClass(this);
-        else self.AssignObject(this);
+        AssignTo(self);
         vm->Execute(function, self, result, argc, argv);
         return !vm->IsExceptionPending();
     }
@@ -291,8 +296,7 @@ bool ScriptPropertyRef::GetValue(ScriptVM& vm, ScriptValue& out) const
     case Location_Dynamic: out.Assign(*GetDynamicValue()); return true;
     case Location_Object: {
         auto* object = reinterpret_cast<ScriptObject*>(Location - Location_Object);
-        if (object->GetTraits() && object->GetTraits()->IsClassTraits()) out.AssignClass(object);
-        else out.AssignObject(object);
+        object->AssignTo(out);
         return true;
     }
     default: return false;

@@ -68,6 +68,9 @@ public:
     // else the second result is the answer (callers refuse an object with TypeError 1050).
     virtual bool ToPrimitive(ScriptValue& result, int hint);
 
+    // The object as a value: a class object is of the class kind, every other one a plain object.
+    void AssignTo(ScriptValue& out);
+
     // The name the object's type goes by in descriptive texts ("[object Name]"); the traits of
     // script classes give their own.
     virtual const char* GetTypeName() const { return "Object"; }

@@ -65,8 +65,7 @@ bool ScriptSlotRecord::GetValue(ScriptVM& vm, ScriptObject& object, ScriptValue&
     case Kind_Object: {
         auto* held = reinterpret_cast<ScriptPtr<ScriptObject>*>(at)->Get();
         if (!held) out.SetNull();
-        else if (held->GetTraits() && held->GetTraits()->IsClassTraits()) out.AssignClass(held);
-        else out.AssignObject(held);
+        else held->AssignTo(out);
         return true;
     }
     case Kind_Boolean: out.SetBool(*reinterpret_cast<const uint8_t*>(at) != 0); return true;
@@ -151,7 +150,10 @@ bool ScriptSlotRecord::Coerce(ScriptVM& vm, const ScriptValue& value, ScriptValu
         }
         out.Assign(value);
         return true;
-    default: out.Assign(value); return true;
+    default:
+        if (value.IsUndefined() && (Info & Info_Typed)) out.SetNull();
+        else out.Assign(value);
+        return true;
     }
 }
 

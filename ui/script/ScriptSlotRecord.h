@@ -24,7 +24,14 @@ class Namespace;
 struct ScriptSlotRecord {
     // Info_Checked: an untyped-storage slot (kind 2) whose declared type is neither * nor Object
     // (Function, or a class not yet known when the slot was bound): writes check that type.
-    enum : uint32_t { Info_ReadOnly = 0x1, Info_Bound = 0x2, Info_Native = 0x10, Info_Checked = 0x8000000 };
+    // Info_Typed: an untyped-storage slot with any declared type but *: undefined goes in as null.
+    enum : uint32_t {
+        Info_ReadOnly = 0x1,
+        Info_Bound = 0x2,
+        Info_Native = 0x10,
+        Info_Checked = 0x8000000,
+        Info_Typed = 0x10000000,
+    };
     enum Kind : int {
         Kind_None = 0,
         Kind_Element = 1,

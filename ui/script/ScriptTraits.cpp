@@ -437,9 +437,7 @@ void ScriptTraits::ForEachSlotChild(ScriptCycleCollector* collector, void* objec
 
 int ScriptTraits::SlotKindOfType(ScriptAbcFile& file, int32_t typeIndex)
 {
-    const AbcMultiname* record = file.GetMultinameRecord(typeIndex);
-    if (typeIndex <= 0 || !record || (record->NameIndex == 0 && record->NamespaceIndex == 0 && record->Kind == 0))
-        return ScriptSlotRecord::Kind_Value;
+    if (!DeclaresType(file, typeIndex)) return ScriptSlotRecord::Kind_Value;
     const ScriptClassTraits* type = pVM->ResolveMultiname(file, typeIndex);
     if (!type) return ScriptSlotRecord::Kind_Value;
     const ScriptNamedTraits* instanceTraits = type->GetInstanceTraits();
@@ -456,13 +454,18 @@ int ScriptTraits::SlotKindOfType(ScriptAbcFile& file, int32_t typeIndex)
     return type == pVM->GetBuiltinClassTraits(ScriptVM::Builtin::Object) ? ScriptSlotRecord::Kind_Value : ScriptSlotRecord::Kind_Tagged;
 }
 
+// Whether a trait's type names a type rather than *.
+bool ScriptTraits::DeclaresType(ScriptAbcFile& file, int32_t typeIndex)
+{
+    const AbcMultiname* record = file.GetMultinameRecord(typeIndex);
+    return typeIndex > 0 && record && !(record->NameIndex == 0 && record->NamespaceIndex == 0 && record->Kind == 0);
+}
+
 // Whether a slot kept as untyped storage still has a type its writes must pass: any declared
 // type but * and Object.
 bool ScriptTraits::ChecksWrites(ScriptAbcFile& file, int32_t typeIndex)
 {
-    const AbcMultiname* record = file.GetMultinameRecord(typeIndex);
-    if (typeIndex <= 0 || !record || (record->NameIndex == 0 && record->NamespaceIndex == 0 && record->Kind == 0))
-        return false;
+    if (!DeclaresType(file, typeIndex)) return false;
     return pVM->ResolveMultiname(file, typeIndex) != pVM->GetBuiltinClassTraits(ScriptVM::Builtin::Object);
 }
 
@@ -521,8 +524,10 @@ bool ScriptTraits::AddTraits(ScriptAbcFile& file, const ArrayData<int32_t>& trai
             if (pVM->IsExceptionPending()) return false;
             uint32_t info = ScriptSlotRecord::WithKind(ScriptSlotRecord::WithOffset(ScriptSlotRecord::Info_Bound, ScriptSlotRecord::Unassigned), slotKind);
             if (kind == AbcTrait::Const) info |= ScriptSlotRecord::Info_ReadOnly;
-            if (slotKind == ScriptSlotRecord::Kind_Value && typed && ChecksWrites(file, trait.Index))
-                info |= ScriptSlotRecord::Info_Checked;
+            if (slotKind == ScriptSlotRecord::Kind_Value && typed && DeclaresType(file, trait.Index)) {
+                info |= ScriptSlotRecord::Info_Typed;
+                if (ChecksWrites(file, trait.Index)) info |= ScriptSlotRecord::Info_Checked;
+            }
             const int64_t index = Slots.AddSlot(name, ns, info);
             if (index < 0) return outOfMemory();
             ScriptSlotRecord* record = Slots.GetRecord(index);

@@ -213,6 +213,8 @@ private:
     // The storage kind of a declared type: unboxed for the primitive classes, a tagged pointer for
     // other classes, a whole value for Object, the any type and types that do not resolve.
     int SlotKindOfType(ScriptAbcFile& file, int32_t typeIndex);
+    // Whether the type index names a type: false for * (and for no index).
+    static bool DeclaresType(ScriptAbcFile& file, int32_t typeIndex);
     // Whether a slot of that type kept as a whole value still checks what is written to it.
     bool ChecksWrites(ScriptAbcFile& file, int32_t typeIndex);
     // Numbers the own data slots bound from a trait list; false (1053 pending) when two of them
