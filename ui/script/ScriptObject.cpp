@@ -259,7 +259,11 @@ bool ScriptObject::DeleteProperty(const Multiname& name)
     if (!vm || !IsDynamic()) return false;
     ASString text(vm->GetStringManager());
     if (!NameText(*vm, name, text)) return false;
-    return RemoveDynamicProperty(text);
+    if (RemoveDynamicProperty(text)) return true;
+    // As in the language, deleting a name the object does not hold succeeds; a fixed one stays.
+    if (!Traits) return true;
+    const int64_t index = Traits->FindSlotIndex(name, text);
+    return index < 0 || !FilterSlot(Traits->GetSlots().GetRecord(index));
 }
 
 bool ScriptObject::CallProperty(const Multiname& name, ScriptValue& result, unsigned argc, const ScriptValue* argv)

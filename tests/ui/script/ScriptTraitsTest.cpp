@@ -631,9 +631,9 @@ TEST_F(ScriptTraitsTest, DynamicPropertiesOnlyOnDynamicObjects)
         EXPECT_EQ(VM->GetExceptionClass(), c.Class) << c.Name;
         EXPECT_EQ(PendingNumber(), c.Error) << c.Name;
     }
-    // Deleting: fixed properties never, missing names and sealed objects answer false.
+    // Deleting: fixed properties never, a sealed object false; a missing name is deleted already.
     EXPECT_FALSE(open->DeleteProperty(Public("count")));
-    EXPECT_FALSE(open->DeleteProperty(Public("missing")));
+    EXPECT_TRUE(open->DeleteProperty(Public("missing")));
     EXPECT_FALSE(sealed->DeleteProperty(Public("extra")));
     EXPECT_TRUE(open->DeleteProperty(Public("extra")));
     EXPECT_FALSE(open->HasProperty(Public("extra"), true));

@@ -75,7 +75,7 @@ bool Array::DeleteProperty(const Multiname& name)
 {
     uint32_t index;
     if (!name.GetIndex(index)) return Object::DeleteProperty(name);
-    if (index >= Elements.GetLength()) return false;
+    if (index >= Elements.GetLength()) return true; // nothing there: deleted, as in the language
     return Elements.DeleteAt(index, true);
 }
 

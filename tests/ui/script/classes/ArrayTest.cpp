@@ -188,7 +188,7 @@ TEST_F(ArrayObjects, DeleteAndEnumeration)
     instance::Array* array = MakeArray(holder);
     for (int i = 1; i <= 3; ++i) ASSERT_TRUE(array->Append(Int(i)));
     EXPECT_TRUE(array->DeleteProperty(Name("1")));
-    EXPECT_FALSE(array->DeleteProperty(Name("7")));
+    EXPECT_TRUE(array->DeleteProperty(Name("7"))); // nothing there: deleted already
     EXPECT_EQ(array->GetLength(), 3u);
     EXPECT_TRUE(array->At(1).IsUndefined());
     EXPECT_EQ(array->At(2).GetInt32(), 3);

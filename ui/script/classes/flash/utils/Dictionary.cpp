@@ -140,7 +140,7 @@ bool Dictionary::DeleteProperty(const Multiname& name)
 {
     if (!PublicAccess(*this, name)) return false;
     const ScriptValue key = NormalizeKey(name.GetName());
-    if (!FindLive(key)) return false;
+    if (!FindLive(key)) return true; // a missing key is deleted already, as on any dynamic object
     return Remove(key);
 }
 
