@@ -4,6 +4,7 @@
 #include "ui/render/shapes/MeshVertexOps.h"
 #include "ui/render/shapes/TessSort.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vantorium::Render {
@@ -499,6 +500,33 @@ bool Hairliner::SplitCorner(int32_t graph, HairlineVertex p0, HairlineVertex p1,
     return true;
 }
 
+// Inside a turn each side's fringe fades towards the other side's line, where the stroke is still
+// solid: one mitred fringe gives the corner pixel one side's share. Where both fringes overlap
+// (the rhombus between the line corner g, the fringe mitre and the points a and b where one side
+// leaves the other's fringe) the pixel takes what both sides leave uncovered, drawn from an apex
+// at the rhombus's centre. The incoming side's fringe ends at b and the outgoing one's starts at a.
+bool Hairliner::InsideCorner(int32_t graph, HairlineVertex p0, HairlineVertex p1, HairlineVertex p2, float len0,
+                             float len1, StrokerAA::Pt mitre, int32_t* f, int32_t* b, int32_t* a)
+{
+    const float ix = (p1.x - p0.x) / len0, iy = (p1.y - p0.y) / len0;
+    const float ox = (p2.x - p1.x) / len1, oy = (p2.y - p1.y) / len1;
+    const float sine = std::fabs(ix * oy - iy * ox), cosine = -(ix * ox + iy * oy);
+    if (!(sine > 0.5f) || !(std::fmin(len0, len1) * sine >= 2 * Width)) return false;
+    const float t = Width / sine;
+    const float angle = std::acos(std::fmin(1.0f, std::fmax(-1.0f, cosine)));
+    const uint32_t alpha = uint32_t(std::clamp(int((1 - angle / (2 * 3.14159265f)) * 255 + 0.5f), 1, 255)) << 8;
+    *f = FringeVertex(mitre.x, mitre.y);
+    *b = FringeVertex(p1.x - ix * t, p1.y - iy * t, 1);
+    *a = FringeVertex(p1.x + ox * t, p1.y + oy * t, 1);
+    const int32_t apex = FringeVertex((p1.x + mitre.x) / 2, (p1.y + mitre.y) / 2, alpha);
+    for (const AATriangle tri : {AATriangle{{uint32_t(graph), uint32_t(*b), uint32_t(apex)}},
+                                 AATriangle{{uint32_t(*b), uint32_t(*f), uint32_t(apex)}},
+                                 AATriangle{{uint32_t(*f), uint32_t(*a), uint32_t(apex)}},
+                                 AATriangle{{uint32_t(*a), uint32_t(graph), uint32_t(apex)}}})
+        if (!Triangles.Push(tri)) Failed = true;
+    return true;
+}
+
 bool Hairliner::BuildFringe()
 {
     const uint32_t n = uint32_t(Contour.GetSize());
@@ -517,7 +545,7 @@ bool Hairliner::BuildFringe()
                              p2 = OutVertices[Contour[(k + 1) % n]];
         const float len0 = std::sqrt((p1.x - p0.x) * (p1.x - p0.x) + (p1.y - p0.y) * (p1.y - p0.y));
         const float len1 = std::sqrt((p2.x - p1.x) * (p2.x - p1.x) + (p2.y - p1.y) * (p2.y - p1.y));
-        int32_t f1, f2;
+        int32_t f1, f2, g1 = graph, g2 = graph;
         if (!(len0 > 0) || !(len1 > 0)) {
             f1 = f2 = FringeVertex(p1.x, p1.y);
         } else {
@@ -543,19 +571,22 @@ bool Hairliner::BuildFringe()
                     f1 = FringeVertex(ax - 2 * o0y, ay + 2 * o0x);
                     f2 = FringeVertex(bx + 2 * o1y, by - 2 * o1x);
                     tri(graph, f1, f2);
-                } else if (e > 0 || !SplitCorner(graph, p0, p1, p2, len0, len1, {x, y}, &f1, &f2)) {
+                } else if (e > 0 ? InsideCorner(graph, p0, p1, p2, len0, len1, {x, y}, &f1, &g1, &g2)
+                                 : SplitCorner(graph, p0, p1, p2, len0, len1, {x, y}, &f1, &f2)) {
+                    if (e > 0) f2 = f1;
+                } else {
                     f1 = f2 = FringeVertex(x, y);
                 }
             }
         }
         if (idx == 0) {
-            firstGraph = graph;
+            firstGraph = g1;
             firstFringe = f1;
         } else {
             tri(prevGraph, prevFringe, f1);
-            tri(prevGraph, f1, graph);
+            tri(prevGraph, f1, g1);
         }
-        prevGraph = graph;
+        prevGraph = g2;
         prevFringe = f2;
     }
     tri(prevGraph, prevFringe, firstFringe);

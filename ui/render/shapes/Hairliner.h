@@ -19,7 +19,7 @@ namespace Vantorium::Render {
 
 struct HairlineVertex {
     float x, y;
-    uint32_t opaque; // 1 graph vertex, 0 fringe vertex; a split corner's apex: its alpha (1-255) << 8
+    uint32_t opaque; // 1 graph or solid vertex, 0 fringe vertex; a split corner's apex: its alpha (1-255) << 8
 };
 
 class Hairliner : public TessBase {
@@ -106,6 +106,8 @@ private:
     int32_t FringeVertex(float x, float y, uint32_t opaque = 0);
     bool SplitCorner(int32_t graph, HairlineVertex p0, HairlineVertex p1, HairlineVertex p2, float len0, float len1,
                      StrokerAA::Pt mitre, int32_t* f1, int32_t* f2);
+    bool InsideCorner(int32_t graph, HairlineVertex p0, HairlineVertex p1, HairlineVertex p2, float len0, float len1,
+                      StrokerAA::Pt mitre, int32_t* f, int32_t* b, int32_t* a);
 
     LinearHeap* pHeap;
     PagedArray<InputPath, 16, 4> Paths;
