@@ -516,8 +516,8 @@ bool Hairliner::InsideCorner(int32_t graph, HairlineVertex p0, HairlineVertex p1
     const float angle = std::acos(std::fmin(1.0f, std::fmax(-1.0f, cosine)));
     const uint32_t alpha = uint32_t(std::clamp(int((1 - angle / (2 * 3.14159265f)) * 255 + 0.5f), 1, 255)) << 8;
     *f = FringeVertex(mitre.x, mitre.y);
-    *b = FringeVertex(p1.x - ix * t, p1.y - iy * t, 1);
-    *a = FringeVertex(p1.x + ox * t, p1.y + oy * t, 1);
+    *b = FringeVertex(p1.x - ix * t, p1.y - iy * t, 255u << 8);
+    *a = FringeVertex(p1.x + ox * t, p1.y + oy * t, 255u << 8);
     const int32_t apex = FringeVertex((p1.x + mitre.x) / 2, (p1.y + mitre.y) / 2, alpha);
     for (const AATriangle tri : {AATriangle{{uint32_t(graph), uint32_t(*b), uint32_t(apex)}},
                                  AATriangle{{uint32_t(*b), uint32_t(*f), uint32_t(apex)}},

@@ -19,7 +19,7 @@ namespace Vantorium::Render {
 
 struct HairlineVertex {
     float x, y;
-    uint32_t opaque; // 1 graph or solid vertex, 0 fringe vertex; a split corner's apex: its alpha (1-255) << 8
+    uint32_t opaque; // 1 graph vertex, 0 fringe vertex; a split corner's apex or solid point: its alpha (1-255) << 8
 };
 
 class Hairliner : public TessBase {
