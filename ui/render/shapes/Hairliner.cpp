@@ -488,6 +488,15 @@ bool Hairliner::SplitCorner(int32_t graph, HairlineVertex p0, HairlineVertex p1,
     c.side = std::fmin(len0, len1);
     StrokerAA::CornerSplit s;
     if (!StrokerAA::SplitCorner(c, &s)) return false;
+    if (LineJoin == StrokerTypes::Join_Round || LineJoin == StrokerTypes::Join_Bevel) {
+        // The apex lies on the mitre's tip; a round join or a bevel leaves out of its pixel what
+        // the mitre covers beyond the arc or the cut, all of it up to a right angle.
+        const float turn = std::acos(std::clamp(c.in.x * c.out.x + c.in.y * c.out.y, -1.0f, 1.0f));
+        const float h = Width / 2, half = std::cos(turn / 2);
+        const float kept = LineJoin == StrokerTypes::Join_Round ? turn / 2 : std::sin(turn) / 2;
+        const float less = h * h * (std::tan(turn / 2) - kept) * std::fmin(1.0f, 2 * half * half);
+        s.alpha = uint16_t(std::clamp(int((s.alpha >> 8) - less * 255 + 0.5f), 1, 255) << 8);
+    }
     *f1 = FringeVertex(s.first.x, s.first.y);
     const int32_t m = FringeVertex(mitre.x, mitre.y), l = FringeVertex(s.last.x, s.last.y);
     const int32_t apex = FringeVertex(s.apex.x, s.apex.y, s.alpha);

@@ -12,6 +12,7 @@
 #include "ui/render/shapes/HeapArray.h"
 #include "ui/render/shapes/PagedArray.h"
 #include "ui/render/shapes/StrokerAA.h"
+#include "ui/render/shapes/StrokerTypes.h"
 #include "ui/render/shapes/TessBase.h"
 #include "ui/render/shapes/ToleranceParams.h"
 
@@ -60,6 +61,8 @@ public:
     float VertexEpsilon = 0;
     float IntersectionEpsilon = 0.01f;
     float Width = 0.5f;
+    // Outside a turn a round join or a bevel covers less than the mitre the fringe keeps.
+    StrokerTypes::LineJoin LineJoin = StrokerTypes::Join_Miter;
 
 private:
     struct InputPath {
