@@ -4,6 +4,7 @@
 #include "ui/render/shapes/MeshVertexOps.h"
 #include "ui/render/shapes/TessSort.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vantorium::Render {
@@ -487,6 +488,15 @@ bool Hairliner::SplitCorner(int32_t graph, HairlineVertex p0, HairlineVertex p1,
     c.side = std::fmin(len0, len1);
     StrokerAA::CornerSplit s;
     if (!StrokerAA::SplitCorner(c, &s)) return false;
+    if (LineJoin == StrokerTypes::Join_Round || LineJoin == StrokerTypes::Join_Bevel) {
+        // The apex lies on the mitre's tip; a round join or a bevel leaves out of its pixel what
+        // the mitre covers beyond the arc or the cut, all of it up to a right angle.
+        const float turn = std::acos(std::clamp(c.in.x * c.out.x + c.in.y * c.out.y, -1.0f, 1.0f));
+        const float h = Width / 2, half = std::cos(turn / 2);
+        const float kept = LineJoin == StrokerTypes::Join_Round ? turn / 2 : std::sin(turn) / 2;
+        const float less = h * h * (std::tan(turn / 2) - kept) * std::fmin(1.0f, 2 * half * half);
+        s.alpha = uint16_t(std::clamp(int((s.alpha >> 8) - less * 255 + 0.5f), 1, 255) << 8);
+    }
     *f1 = FringeVertex(s.first.x, s.first.y);
     const int32_t m = FringeVertex(mitre.x, mitre.y), l = FringeVertex(s.last.x, s.last.y);
     const int32_t apex = FringeVertex(s.apex.x, s.apex.y, s.alpha);
@@ -496,6 +506,33 @@ bool Hairliner::SplitCorner(int32_t graph, HairlineVertex p0, HairlineVertex p1,
                                AATriangle{{uint32_t(l), uint32_t(graph), uint32_t(apex)}}})
         if (!Triangles.Push(t)) Failed = true;
     *f2 = l;
+    return true;
+}
+
+// Inside a turn each side's fringe fades towards the other side's line, where the stroke is still
+// solid: one mitred fringe gives the corner pixel one side's share. Where both fringes overlap
+// (the rhombus between the line corner g, the fringe mitre and the points a and b where one side
+// leaves the other's fringe) the pixel takes what both sides leave uncovered, drawn from an apex
+// at the rhombus's centre. The incoming side's fringe ends at b and the outgoing one's starts at a.
+bool Hairliner::InsideCorner(int32_t graph, HairlineVertex p0, HairlineVertex p1, HairlineVertex p2, float len0,
+                             float len1, StrokerAA::Pt mitre, int32_t* f, int32_t* b, int32_t* a)
+{
+    const float ix = (p1.x - p0.x) / len0, iy = (p1.y - p0.y) / len0;
+    const float ox = (p2.x - p1.x) / len1, oy = (p2.y - p1.y) / len1;
+    const float sine = std::fabs(ix * oy - iy * ox), cosine = -(ix * ox + iy * oy);
+    if (!(sine > 0.5f) || !(std::fmin(len0, len1) * sine >= 2 * Width)) return false;
+    const float t = Width / sine;
+    const float angle = std::acos(std::fmin(1.0f, std::fmax(-1.0f, cosine)));
+    const uint32_t alpha = uint32_t(std::clamp(int((1 - angle / (2 * 3.14159265f)) * 255 + 0.5f), 1, 255)) << 8;
+    *f = FringeVertex(mitre.x, mitre.y);
+    *b = FringeVertex(p1.x - ix * t, p1.y - iy * t, 255u << 8);
+    *a = FringeVertex(p1.x + ox * t, p1.y + oy * t, 255u << 8);
+    const int32_t apex = FringeVertex((p1.x + mitre.x) / 2, (p1.y + mitre.y) / 2, alpha);
+    for (const AATriangle tri : {AATriangle{{uint32_t(graph), uint32_t(*b), uint32_t(apex)}},
+                                 AATriangle{{uint32_t(*b), uint32_t(*f), uint32_t(apex)}},
+                                 AATriangle{{uint32_t(*f), uint32_t(*a), uint32_t(apex)}},
+                                 AATriangle{{uint32_t(*a), uint32_t(graph), uint32_t(apex)}}})
+        if (!Triangles.Push(tri)) Failed = true;
     return true;
 }
 
@@ -517,7 +554,7 @@ bool Hairliner::BuildFringe()
                              p2 = OutVertices[Contour[(k + 1) % n]];
         const float len0 = std::sqrt((p1.x - p0.x) * (p1.x - p0.x) + (p1.y - p0.y) * (p1.y - p0.y));
         const float len1 = std::sqrt((p2.x - p1.x) * (p2.x - p1.x) + (p2.y - p1.y) * (p2.y - p1.y));
-        int32_t f1, f2;
+        int32_t f1, f2, g1 = graph, g2 = graph;
         if (!(len0 > 0) || !(len1 > 0)) {
             f1 = f2 = FringeVertex(p1.x, p1.y);
         } else {
@@ -543,19 +580,22 @@ bool Hairliner::BuildFringe()
                     f1 = FringeVertex(ax - 2 * o0y, ay + 2 * o0x);
                     f2 = FringeVertex(bx + 2 * o1y, by - 2 * o1x);
                     tri(graph, f1, f2);
-                } else if (e > 0 || !SplitCorner(graph, p0, p1, p2, len0, len1, {x, y}, &f1, &f2)) {
+                } else if (e > 0 ? InsideCorner(graph, p0, p1, p2, len0, len1, {x, y}, &f1, &g1, &g2)
+                                 : SplitCorner(graph, p0, p1, p2, len0, len1, {x, y}, &f1, &f2)) {
+                    if (e > 0) f2 = f1;
+                } else {
                     f1 = f2 = FringeVertex(x, y);
                 }
             }
         }
         if (idx == 0) {
-            firstGraph = graph;
+            firstGraph = g1;
             firstFringe = f1;
         } else {
             tri(prevGraph, prevFringe, f1);
-            tri(prevGraph, f1, graph);
+            tri(prevGraph, f1, g1);
         }
-        prevGraph = graph;
+        prevGraph = g2;
         prevFringe = f2;
     }
     tri(prevGraph, prevFringe, firstFringe);

@@ -12,6 +12,7 @@
 #include "ui/render/shapes/HeapArray.h"
 #include "ui/render/shapes/PagedArray.h"
 #include "ui/render/shapes/StrokerAA.h"
+#include "ui/render/shapes/StrokerTypes.h"
 #include "ui/render/shapes/TessBase.h"
 #include "ui/render/shapes/ToleranceParams.h"
 
@@ -19,7 +20,7 @@ namespace Vantorium::Render {
 
 struct HairlineVertex {
     float x, y;
-    uint32_t opaque; // 1 graph vertex, 0 fringe vertex; a split corner's apex: its alpha (1-255) << 8
+    uint32_t opaque; // 1 graph vertex, 0 fringe vertex; a split corner's apex or solid point: its alpha (1-255) << 8
 };
 
 class Hairliner : public TessBase {
@@ -60,6 +61,8 @@ public:
     float VertexEpsilon = 0;
     float IntersectionEpsilon = 0.01f;
     float Width = 0.5f;
+    // Outside a turn a round join or a bevel covers less than the mitre the fringe keeps.
+    StrokerTypes::LineJoin LineJoin = StrokerTypes::Join_Miter;
 
 private:
     struct InputPath {
@@ -106,6 +109,8 @@ private:
     int32_t FringeVertex(float x, float y, uint32_t opaque = 0);
     bool SplitCorner(int32_t graph, HairlineVertex p0, HairlineVertex p1, HairlineVertex p2, float len0, float len1,
                      StrokerAA::Pt mitre, int32_t* f1, int32_t* f2);
+    bool InsideCorner(int32_t graph, HairlineVertex p0, HairlineVertex p1, HairlineVertex p2, float len0, float len1,
+                      StrokerAA::Pt mitre, int32_t* f, int32_t* b, int32_t* a);
 
     LinearHeap* pHeap;
     PagedArray<InputPath, 16, 4> Paths;

@@ -712,6 +712,7 @@ bool ShapeMeshProvider::BuildStrokeLayer(TessellationWorkspace& ws, const Tolera
         Hairliner& h = ws.Hairline;
         h.SetToleranceParams(tol);
         h.Width = plan.HairWidth;
+        h.LineJoin = join;
         for (uint32_t p = 0; p < paths; ++p) {
             sorter.FeedPath(p, h, tol);
             h.FinalizePath(0, 0, false, false);

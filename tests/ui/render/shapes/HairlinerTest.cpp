@@ -98,7 +98,7 @@ TEST_F(HairlinerTest, CrossingLinesShareOneVertexAmongFourFaces)
         if (tri.V[0] != uint32_t(centre) && tri.V[1] != uint32_t(centre) && tri.V[2] != uint32_t(centre)) continue;
         for (uint32_t v : tri.V) {
             const HairlineVertex& p = H->GetOutVertex(v);
-            if (p.opaque) continue;
+            if (p.opaque == 1) continue;
             const float dx = p.x - 5, dy = p.y - 5;
             wedges.insert(std::fabs(dx) > std::fabs(dy) ? (dx > 0 ? 0 : 1) : (dy > 0 ? 2 : 3));
         }
@@ -113,19 +113,28 @@ TEST_F(HairlinerTest, ClosedSquareFadesToBothSides)
     ExpectIndicesInRange();
     EXPECT_EQ(Opaque().size(), 4u);
     EXPECT_EQ(H->GetGraphEdgeCount(), 4u);
-    // Inside, one mitred fringe vertex a corner; outside, each corner split: the mitre and the
-    // ends of both sides' fringes, and an apex half the fringe out on the diagonal, as opaque as
-    // a right angle's corner pixel is covered (a quarter).
-    int inside = 0, outside = 0, apexes = 0;
+    // Outside, each corner split: the mitre and the ends of both sides' fringes, and an apex half
+    // the fringe out on the diagonal, as opaque as a right angle's corner pixel is covered (a
+    // quarter). Inside, the mitre, the two points on the lines where the other side's fringe
+    // ends (solid), and an apex between the mitre and the corner at three quarters.
+    int inside = 0, outside = 0, apexes = 0, innerApexes = 0, solid = 0;
     for (uint32_t i = 0; i < H->GetVertexCount(); ++i) {
         const HairlineVertex& v = H->GetOutVertex(i);
         if (v.opaque == 1) continue;
-        const float d = std::max(std::fabs(v.x - 5), std::fabs(v.y - 5));
-        if (v.opaque) {
+        const float dx = std::fabs(v.x - 5), dy = std::fabs(v.y - 5), d = std::max(dx, dy);
+        if (v.opaque >> 8 == 255) {
+            ++solid;
+            EXPECT_NEAR(d, 5, 1e-4f);
+            EXPECT_NEAR(std::min(dx, dy), 4.5f, 1e-4f);
+        } else if (v.opaque >> 8 == 191) {
+            ++innerApexes;
+            EXPECT_NEAR(dx, 4.75f, 1e-4f);
+            EXPECT_NEAR(dy, 4.75f, 1e-4f);
+        } else if (v.opaque) {
             ++apexes;
             EXPECT_EQ(v.opaque >> 8, 64u);
-            EXPECT_NEAR(std::fabs(v.x - 5), 5.25f, 1e-4f);
-            EXPECT_NEAR(std::fabs(v.y - 5), 5.25f, 1e-4f);
+            EXPECT_NEAR(dx, 5.25f, 1e-4f);
+            EXPECT_NEAR(dy, 5.25f, 1e-4f);
         } else if (std::fabs(d - 4.5f) < 1e-4f) {
             ++inside;
         } else if (std::fabs(d - 5.5f) < 1e-4f) {
@@ -137,6 +146,8 @@ TEST_F(HairlinerTest, ClosedSquareFadesToBothSides)
     EXPECT_EQ(inside, 4);
     EXPECT_EQ(outside, 12);
     EXPECT_EQ(apexes, 4);
+    EXPECT_EQ(innerApexes, 4);
+    EXPECT_EQ(solid, 8);
 }
 
 TEST_F(HairlinerTest, ScanlineSnappingAndEmptyInput)

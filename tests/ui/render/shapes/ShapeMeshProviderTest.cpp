@@ -1113,13 +1113,13 @@ TEST_F(ShapeMeshProviderTest, StrokesCoverBothSidesOfTheirCorners)
                     // corners too, with its ramp centred on the stroke's bevel; the strokes
                     // outlined and filled with a fringe keep one mitred ramp round each side of
                     // the join: a quarter light inside a right angle, a quarter heavy outside.
-                    // Hairlines are a quarter light inside too, and outside split their corner
-                    // as opaque strokes do, but mitre it whatever the join: heavy by what a
-                    // mitre covers beyond a round join or a bevel (an eighth).
+                    // Hairlines take both sides' shares inside, and outside split their corner
+                    // as opaque strokes do, less what a mitre covers beyond a round join or a
+                    // bevel.
                     const bool opaque = paint == Opaque, hairline = !opaque && width < 1.25f;
-                    EXPECT_LT(light, opaque ? 0.1 : 0.3);
+                    EXPECT_LT(light, opaque ? 0.1 : hairline ? 0.02 : 0.3);
                     const double heavyBound = opaque     ? (join == Bevel ? 0.02 : 0.16)
-                                              : hairline ? (join == Mitre ? 0.02 : join == Round ? 0.06 : 0.13)
+                                              : hairline ? 0.02
                                                          : (join == Mitre ? 0.26 : 0.37);
                     EXPECT_LT(heavy, heavyBound);
                 }
