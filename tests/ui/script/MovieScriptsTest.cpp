@@ -763,6 +763,24 @@ TEST_F(MovieScripts, DisplayObjectsCountAgainstTheMovieMemoryBudget)
     Movie = nullptr; // before its render thread
 }
 
+TEST_F(MovieScripts, ADictionarysTableCountsAgainstTheMovieMemoryBudget)
+{
+    // Under a budget of 8 MB a compiled program (data/DictionariesPastTheBudget.as) stores a
+    // million number keys in a dictionary, strong and then weak: the keys take nothing of their
+    // own, so only the dictionary's table can fill the budget, and MemoryError 1000 stops it. Once
+    // let go, a new dictionary has room again.
+    constexpr uint64_t Budget = 8 << 20;
+    Render::CpuRenderQueue queue;
+    ASSERT_NO_FATAL_FAILURE(PlayDataMovieUnderBudget("DictionariesPastTheBudget.swf", Budget, &queue));
+    EXPECT_EQ(Traces(), (std::vector<std::string>{"strong stopped by 1000 MemoryError\n", "again all 1000 keys stored\n",
+                                                  "weak stopped by 1000 MemoryError\n", "again all 1000 keys stored\n"}))
+        << Log->All();
+    EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 0u) << Log->All();
+    MovieHeapContext* heap = Root()->GetMovieHeapContext();
+    EXPECT_LE(heap->GetHeap()->GetFootprint() + heap->GetLimitHandler().GetOutside()->Get(), Budget);
+    Movie = nullptr; // before its render thread
+}
+
 TEST_F(MovieScripts, ADrawingAndAShapeBuiltForAHitTestAreAdmittedByTheBudgetBeforeTheyAreMade)
 {
     // Under a budget of 8 MB a compiled program (data/DrawingsPastTheBudget.as) fills the budget
