@@ -781,6 +781,23 @@ TEST_F(MovieScripts, ADictionarysTableCountsAgainstTheMovieMemoryBudget)
     Movie = nullptr; // before its render thread
 }
 
+TEST_F(MovieScripts, ACompiledPatternCountsAgainstTheMovieMemoryBudget)
+{
+    // Under a budget of 8 MB a compiled program (data/PatternsPastTheBudget.as) keeps regular
+    // expressions whose short text compiles to a large pattern: the compiled patterns fill the
+    // budget, MemoryError 1000 stops the loop, and once they are let go new ones have room.
+    constexpr uint64_t Budget = 8 << 20;
+    Render::CpuRenderQueue queue;
+    ASSERT_NO_FATAL_FAILURE(PlayDataMovieUnderBudget("PatternsPastTheBudget.swf", Budget, &queue));
+    EXPECT_EQ(Traces(), (std::vector<std::string>{"stopped by 1000 MemoryError\n", "again all 10 made\n",
+                                                  "again matches true\n"}))
+        << Log->All();
+    EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 0u) << Log->All();
+    MovieHeapContext* heap = Root()->GetMovieHeapContext();
+    EXPECT_LE(heap->GetHeap()->GetFootprint() + heap->GetLimitHandler().GetOutside()->Get(), Budget);
+    Movie = nullptr; // before its render thread
+}
+
 TEST_F(MovieScripts, ADrawingAndAShapeBuiltForAHitTestAreAdmittedByTheBudgetBeforeTheyAreMade)
 {
     // Under a budget of 8 MB a compiled program (data/DrawingsPastTheBudget.as) fills the budget
