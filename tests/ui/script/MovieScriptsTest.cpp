@@ -763,6 +763,41 @@ TEST_F(MovieScripts, DisplayObjectsCountAgainstTheMovieMemoryBudget)
     Movie = nullptr; // before its render thread
 }
 
+TEST_F(MovieScripts, ADictionarysTableCountsAgainstTheMovieMemoryBudget)
+{
+    // Under a budget of 8 MB a compiled program (data/DictionariesPastTheBudget.as) stores a
+    // million number keys in a dictionary, strong and then weak: the keys take nothing of their
+    // own, so only the dictionary's table can fill the budget, and MemoryError 1000 stops it. Once
+    // let go, a new dictionary has room again.
+    constexpr uint64_t Budget = 8 << 20;
+    Render::CpuRenderQueue queue;
+    ASSERT_NO_FATAL_FAILURE(PlayDataMovieUnderBudget("DictionariesPastTheBudget.swf", Budget, &queue));
+    EXPECT_EQ(Traces(), (std::vector<std::string>{"strong stopped by 1000 MemoryError\n", "again all 1000 keys stored\n",
+                                                  "weak stopped by 1000 MemoryError\n", "again all 1000 keys stored\n"}))
+        << Log->All();
+    EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 0u) << Log->All();
+    MovieHeapContext* heap = Root()->GetMovieHeapContext();
+    EXPECT_LE(heap->GetHeap()->GetFootprint() + heap->GetLimitHandler().GetOutside()->Get(), Budget);
+    Movie = nullptr; // before its render thread
+}
+
+TEST_F(MovieScripts, ACompiledPatternCountsAgainstTheMovieMemoryBudget)
+{
+    // Under a budget of 8 MB a compiled program (data/PatternsPastTheBudget.as) keeps regular
+    // expressions whose short text compiles to a large pattern: the compiled patterns fill the
+    // budget, MemoryError 1000 stops the loop, and once they are let go new ones have room.
+    constexpr uint64_t Budget = 8 << 20;
+    Render::CpuRenderQueue queue;
+    ASSERT_NO_FATAL_FAILURE(PlayDataMovieUnderBudget("PatternsPastTheBudget.swf", Budget, &queue));
+    EXPECT_EQ(Traces(), (std::vector<std::string>{"stopped by 1000 MemoryError\n", "again all 10 made\n",
+                                                  "again matches true\n"}))
+        << Log->All();
+    EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 0u) << Log->All();
+    MovieHeapContext* heap = Root()->GetMovieHeapContext();
+    EXPECT_LE(heap->GetHeap()->GetFootprint() + heap->GetLimitHandler().GetOutside()->Get(), Budget);
+    Movie = nullptr; // before its render thread
+}
+
 TEST_F(MovieScripts, ADrawingAndAShapeBuiltForAHitTestAreAdmittedByTheBudgetBeforeTheyAreMade)
 {
     // Under a budget of 8 MB a compiled program (data/DrawingsPastTheBudget.as) fills the budget

@@ -56,7 +56,7 @@ double Ceil(double x) { return std::ceil(x); }
 double Cos(double x) { return std::cos(x); }
 double Exp(double x) { return std::exp(x); }
 double Floor(double x) { return std::floor(x); }
-double Log(double x) { return std::log(x); }
+double NaturalLog(double x) { return std::log(x); }
 double Sin(double x) { return std::sin(x); }
 double Sqrt(double x) { return std::sqrt(x); }
 double Tan(double x) { return std::tan(x); }
@@ -138,7 +138,7 @@ constexpr MethodThunkEntry MathMethods[] = {
     {Unary<Asin>, nullptr, "asin", nullptr, MathArgs1},   {Unary<Atan>, nullptr, "atan", nullptr, MathArgs1},
     {Atan2, nullptr, "atan2", nullptr, MathArgs2},        {Unary<Ceil>, nullptr, "ceil", nullptr, MathArgs1},
     {Unary<Cos>, nullptr, "cos", nullptr, MathArgs1},     {Unary<Exp>, nullptr, "exp", nullptr, MathArgs1},
-    {Unary<Floor>, nullptr, "floor", nullptr, MathArgs1}, {Unary<Log>, nullptr, "log", nullptr, MathArgs1},
+    {Unary<Floor>, nullptr, "floor", nullptr, MathArgs1}, {Unary<NaturalLog>, nullptr, "log", nullptr, MathArgs1},
     {Unary<Round>, nullptr, "round", nullptr, MathArgs1}, {Unary<Sin>, nullptr, "sin", nullptr, MathArgs1},
     {Unary<Sqrt>, nullptr, "sqrt", nullptr, MathArgs1},   {Unary<Tan>, nullptr, "tan", nullptr, MathArgs1},
     {Pow, nullptr, "pow", nullptr, MathArgs2},            {Extreme<true>, nullptr, "max", nullptr, MathArgsAny},

@@ -5,6 +5,7 @@
 #include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptError.h"
+#include "ui/script/ScriptMovieRoot.h"
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptPtr.h"
 #include "ui/script/ScriptVM.h"
@@ -933,6 +934,7 @@ void RegExp::Compile(const char* source, size_t size, const char* flags, size_t 
     if (Extra) pcre_free(Extra);
     if (Code) pcre_free(Code);
     Extra = nullptr;
+    CompiledCharge.GiveBack();
     const char* error = nullptr;
     int errorOffset = 0;
     Groups = Layout{};
@@ -959,6 +961,24 @@ void RegExp::Compile(const char* source, size_t size, const char* flags, size_t 
         Extra->callout_data = &Groups;
     }
     RawVector.assign(size_t(Groups.PcreGroups + 1) * 3, -1);
+    size_t codeBytes = 0;
+    pcre_fullinfo(Code, nullptr, PCRE_INFO_SIZE, &codeBytes);
+    uint64_t bytes = codeBytes + sizeof(pcre_extra) + RawVector.capacity() * sizeof(int) +
+                     Groups.Groups.capacity() * sizeof(int) + Groups.Repeats.capacity() * sizeof(Layout::Repeat);
+    for (const Layout::Callout& c : Groups.Callouts) bytes += sizeof(c) + c.Markers.capacity() * sizeof(int);
+    ScriptVM* vm = GetCollector()->GetVM();
+    ScriptMovieRoot* root = vm ? vm->GetMovieRoot() : nullptr;
+    HeldBytes* account = nullptr;
+    if (root && !root->ChargeOutside(bytes, account)) {
+        pcre_free(Extra);
+        pcre_free(Code);
+        Extra = nullptr;
+        Code = nullptr;
+        if (!vm->IsExceptionPending())
+            vm->ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *vm), ScriptVM::ErrorClass::MemoryError);
+        return;
+    }
+    CompiledCharge.Hold(account, bytes);
 }
 
 const char* RegExp::MatchableText(const ASString& subject)

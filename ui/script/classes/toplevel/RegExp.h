@@ -7,6 +7,7 @@
 // expression: match, replace, search and split.
 #pragma once
 
+#include "ui/kernel/HeldBytes.h"
 #include "ui/player/ASString.h"
 #include "ui/script/ScriptClass.h"
 #include "ui/script/ScriptInstanceTraits.h"
@@ -99,6 +100,8 @@ private:
     bool CheckedValid = false;
     std::string Masked;
     std::vector<int> RawVector; // PCRE's own vector, hidden groups included
+    // The compiled pattern and its layout live outside the movie's heap: what the budget granted.
+    HeldCharge CompiledCharge;
 };
 
 } // namespace instance

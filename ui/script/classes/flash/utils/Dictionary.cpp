@@ -1,6 +1,8 @@
 #include "ui/script/classes/flash/utils/Dictionary.h"
 
 #include "ui/script/Multiname.h"
+#include "ui/script/ScriptError.h"
+#include "ui/script/ScriptVM.h"
 #include "ui/script/classes/ObjectClass.h"
 #include "ui/script/classes/flash/events/EventSupport.h"
 
@@ -101,8 +103,11 @@ bool Dictionary::SetProperty(const Multiname& name, const ScriptValue& value)
     // A member a subclass declares is written as on any object; every other name is a key.
     ScriptPropertyRef member;
     if (NamesMember(name) && Object::FindObjectProperty(member, name, Find_Write)) return Object::SetProperty(name, value);
-    AddDynamicProperty(name.GetName(), value, 0);
-    return true;
+    if (AddDynamicProperty(name.GetName(), value, 0)) return true;
+    ScriptVM* vm = GetCollector()->GetVM();
+    if (vm && !vm->IsExceptionPending())
+        vm->ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *vm), ScriptVM::ErrorClass::MemoryError);
+    return false;
 }
 
 bool Dictionary::GetProperty(const Multiname& name, ScriptValue& out)

@@ -18,7 +18,8 @@ public:
         static uint64_t Hash(const ScriptValue& key) { return key.Hash(); }
         static bool Equal(const ScriptValue& a, const ScriptValue& b) { return ScriptValue::StrictEqual(a, b); }
     };
-    using Table = ScriptHashTable<ScriptValue, ScriptValue, KeyOps>;
+    // Storage from the dictionary's own heap (the movie's), as a plain object's properties.
+    using Table = ScriptHashTable<ScriptValue, ScriptValue, KeyOps, HashSetOwnerHeap<333>>;
 
     Dictionary(ScriptCycleCollector* collector, ScriptTraits* traits) : Object(collector, traits) {}
 
