@@ -26,7 +26,7 @@ float HalfEdgeAngle(float dx, float dy)
 Hairliner::Hairliner(LinearHeap* heap)
     : pHeap(heap), Paths(heap), InVertices(heap), OutVertices(heap), Triangles(heap), Segments(heap), Chains(heap),
       ChainOrder(heap), Levels(heap), Horizontals(heap), LevelHorizontals(heap), Active(heap), ActiveCopy(heap),
-      Order(heap), Incoming(heap), Crossings(heap), Contour(heap), HalfEdges(heap)
+      Order(heap), Incoming(heap), Crossings(heap), Contour(heap), HalfEdges(heap), LineSides(heap), EdgeSides(heap)
 {
 }
 
@@ -49,6 +49,8 @@ void Hairliner::Clear()
     Horizontals.Reset();
     Crossings.Reset();
     HalfEdges.Reset();
+    LineSides.Reset();
+    EdgeSides.Reset();
     PathStart = 0;
     Bounds[0] = Bounds[1] = 1e30f;
     Bounds[2] = Bounds[3] = -1e30f;
@@ -86,6 +88,7 @@ void Hairliner::Fail()
     OutVertices.Truncate(0);
     Triangles.Truncate(0);
     HalfEdges.Truncate(0);
+    LineSides.Truncate(0);
 }
 
 bool Hairliner::Charge(uint64_t work)
@@ -102,6 +105,8 @@ void Hairliner::Generate()
     OutVertices.Truncate(0);
     Triangles.Truncate(0);
     HalfEdges.Truncate(0);
+    LineSides.Truncate(0);
+    SolidPoints = 0;
     BudgetExceeded = false;
     Work = CrossingCount = 0;
     // A fringe width that is no number draws nothing.
@@ -123,6 +128,7 @@ void Hairliner::Generate()
         if (HalfEdges[h].From & kTraced) continue;
         if (!TraceFace(uint32_t(h)) || !BuildFringe()) return Fail();
     }
+    if (!SplitAtSolidPoints()) return Fail();
     TransformMeshVertices(OutVertices, Matrix2x4(), Bounds);
 }
 
@@ -515,7 +521,8 @@ bool Hairliner::SplitCorner(int32_t graph, HairlineVertex p0, HairlineVertex p1,
 // leaves the other's fringe) the pixel takes what both sides leave uncovered, drawn from an apex
 // at the rhombus's centre. The incoming side's fringe ends at b and the outgoing one's starts at a.
 bool Hairliner::InsideCorner(int32_t graph, HairlineVertex p0, HairlineVertex p1, HairlineVertex p2, float len0,
-                             float len1, StrokerAA::Pt mitre, int32_t* f, int32_t* b, int32_t* a)
+                             float len1, StrokerAA::Pt mitre, uint32_t from, uint32_t to, int32_t* f, int32_t* b,
+                             int32_t* a)
 {
     const float ix = (p1.x - p0.x) / len0, iy = (p1.y - p0.y) / len0;
     const float ox = (p2.x - p1.x) / len1, oy = (p2.y - p1.y) / len1;
@@ -528,11 +535,17 @@ bool Hairliner::InsideCorner(int32_t graph, HairlineVertex p0, HairlineVertex p1
     *b = FringeVertex(p1.x - ix * t, p1.y - iy * t, 255u << 8);
     *a = FringeVertex(p1.x + ox * t, p1.y + oy * t, 255u << 8);
     const int32_t apex = FringeVertex((p1.x + mitre.x) / 2, (p1.y + mitre.y) / 2, alpha);
+    const uint32_t first = uint32_t(Triangles.GetSize());
     for (const AATriangle tri : {AATriangle{{uint32_t(graph), uint32_t(*b), uint32_t(apex)}},
                                  AATriangle{{uint32_t(*b), uint32_t(*f), uint32_t(apex)}},
                                  AATriangle{{uint32_t(*f), uint32_t(*a), uint32_t(apex)}},
                                  AATriangle{{uint32_t(*a), uint32_t(graph), uint32_t(apex)}}})
         if (!Triangles.Push(tri)) Failed = true;
+    NoteLineSide(from, uint32_t(graph), uint32_t(graph), uint32_t(*b), first);
+    NoteLineSide(uint32_t(graph), to, uint32_t(*a), uint32_t(graph), first + 3);
+    NoteLineSide(from, uint32_t(graph), uint32_t(*b), uint32_t(*b), kSolidPoint);
+    NoteLineSide(uint32_t(graph), to, uint32_t(*a), uint32_t(*a), kSolidPoint);
+    SolidPoints += 2;
     return true;
 }
 
@@ -580,7 +593,8 @@ bool Hairliner::BuildFringe()
                     f1 = FringeVertex(ax - 2 * o0y, ay + 2 * o0x);
                     f2 = FringeVertex(bx + 2 * o1y, by - 2 * o1x);
                     tri(graph, f1, f2);
-                } else if (e > 0 ? InsideCorner(graph, p0, p1, p2, len0, len1, {x, y}, &f1, &g1, &g2)
+                } else if (e > 0 ? InsideCorner(graph, p0, p1, p2, len0, len1, {x, y}, Contour[(k + n - 1) % n],
+                                                Contour[(k + 1) % n], &f1, &g1, &g2)
                                  : SplitCorner(graph, p0, p1, p2, len0, len1, {x, y}, &f1, &f2)) {
                     if (e > 0) f2 = f1;
                 } else {
@@ -594,13 +608,73 @@ bool Hairliner::BuildFringe()
         } else {
             tri(prevGraph, prevFringe, f1);
             tri(prevGraph, f1, g1);
+            NoteLineSide(Contour[(k + n - 1) % n], uint32_t(graph), uint32_t(prevGraph), uint32_t(g1),
+                         uint32_t(Triangles.GetSize() - 1));
         }
         prevGraph = g2;
         prevFringe = f2;
     }
     tri(prevGraph, prevFringe, firstFringe);
     tri(prevGraph, firstFringe, firstGraph);
+    NoteLineSide(Contour[n - 2], Contour[n - 1], uint32_t(prevGraph), uint32_t(firstGraph),
+                 uint32_t(Triangles.GetSize() - 1));
     return !Failed;
+}
+
+void Hairliner::NoteLineSide(uint32_t u, uint32_t v, uint32_t a, uint32_t b, uint32_t tri)
+{
+    if (Failed || (a == b && tri != kSolidPoint)) return;
+    if (!LineSides.Push({std::min(u, v), std::max(u, v), a, b, tri})) Failed = true;
+}
+
+// An inside corner's solid points lie on the line between two graph vertices; the faces on the
+// other side, and the same face's neighbouring triangles, must be split at them too, or the mesh
+// has T-junctions where a pixel centre can be drawn twice or missed.
+bool Hairliner::SplitAtSolidPoints()
+{
+    if (SolidPoints == 0) return true;
+    const uint64_t n = LineSides.GetSize();
+    if (!Charge(n)) return false;
+    TessSort(LineSides, 0, n, [](const LineSide& a, const LineSide& b) {
+        if (a.Lo != b.Lo) return a.Lo < b.Lo;
+        if (a.Hi != b.Hi) return a.Hi < b.Hi;
+        return a.Tri < b.Tri;
+    });
+    for (uint64_t i = 0, j; i < n; i = j) {
+        uint64_t m = i;
+        for (j = i; j < n && LineSides[j].Lo == LineSides[i].Lo && LineSides[j].Hi == LineSides[i].Hi; ++j)
+            if (LineSides[j].Tri != kSolidPoint) m = j + 1;
+        if (m == j) continue;
+        EdgeSides.Truncate(0);
+        for (uint64_t k = i; k < m; ++k)
+            if (!EdgeSides.Push(LineSides[k])) return false;
+        const HairlineVertex &lo = OutVertices[LineSides[i].Lo], &hi = OutVertices[LineSides[i].Hi];
+        const float dx = hi.x - lo.x, dy = hi.y - lo.y;
+        auto along = [&](uint32_t v) { return (OutVertices[v].x - lo.x) * dx + (OutVertices[v].y - lo.y) * dy; };
+        for (uint64_t k = m; k < j; ++k) {
+            const uint32_t p = LineSides[k].A;
+            const float t = along(p);
+            for (uint64_t r = 0; r < EdgeSides.GetSize(); ++r) {
+                if (!Charge(1)) return false;
+                const LineSide side = EdgeSides[r];
+                if (side.A == p || side.B == p) continue;
+                const float ta = along(side.A), tb = along(side.B);
+                if (!(std::fmin(ta, tb) < t && t < std::fmax(ta, tb))) continue;
+                // A-B-C becomes A-p-C and p-B-C, keeping its winding.
+                AATriangle first = Triangles[side.Tri], second = first;
+                for (uint32_t& v : first.V)
+                    if (v == side.B) v = p;
+                for (uint32_t& v : second.V)
+                    if (v == side.A) v = p;
+                const uint64_t added = Triangles.GetSize();
+                if (added >= 0x7FFFFFFF || !Triangles.Push(second)) return false;
+                Triangles[side.Tri] = first;
+                EdgeSides[r].B = p;
+                if (!EdgeSides.Push({side.Lo, side.Hi, p, side.B, uint32_t(added)})) return false;
+            }
+        }
+    }
+    return true;
 }
 
 void Hairliner::Transform(const Matrix2x4& m) { TransformMeshVertices(OutVertices, m, Bounds); }

@@ -93,6 +93,12 @@ private:
         uint32_t To;
         float Angle;
     };
+    // A triangle side lying on the graph edge Lo-Hi (from A to B), or with Tri == kSolidPoint a
+    // solid point A that an inside corner put on that edge.
+    struct LineSide {
+        uint32_t Lo, Hi, A, B, Tri;
+    };
+    static constexpr uint32_t kSolidPoint = 0xFFFFFFFFu;
 
     void Fail();
     bool Charge(uint64_t work);
@@ -110,7 +116,9 @@ private:
     bool SplitCorner(int32_t graph, HairlineVertex p0, HairlineVertex p1, HairlineVertex p2, float len0, float len1,
                      StrokerAA::Pt mitre, int32_t* f1, int32_t* f2);
     bool InsideCorner(int32_t graph, HairlineVertex p0, HairlineVertex p1, HairlineVertex p2, float len0, float len1,
-                      StrokerAA::Pt mitre, int32_t* f, int32_t* b, int32_t* a);
+                      StrokerAA::Pt mitre, uint32_t from, uint32_t to, int32_t* f, int32_t* b, int32_t* a);
+    void NoteLineSide(uint32_t u, uint32_t v, uint32_t a, uint32_t b, uint32_t tri);
+    bool SplitAtSolidPoints();
 
     LinearHeap* pHeap;
     PagedArray<InputPath, 16, 4> Paths;
@@ -131,6 +139,9 @@ private:
     HeapArray<Crossing> Crossings;
     HeapArray<uint32_t> Contour;
     HeapArray<HalfEdge> HalfEdges;
+    HeapArray<LineSide> LineSides;
+    HeapArray<LineSide> EdgeSides;
+    uint64_t SolidPoints = 0;
     float LastX = -1e30f, LastY = -1e30f;
     int32_t LastVertex = -1;
     float Bounds[4] = {1e30f, 1e30f, -1e30f, -1e30f};

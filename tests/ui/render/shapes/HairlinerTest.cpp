@@ -219,3 +219,48 @@ TEST_F(HairlinerTest, TangledLinesStayInRange)
         }
     }
 }
+
+TEST_F(HairlinerTest, InsideCornersLeaveNoTJunctions)
+{
+    // An inside corner puts solid points on the lines between graph vertices; every triangle side
+    // running through one, on either side of the line, must be split there.
+    struct Case {
+        const char* name;
+        std::vector<std::vector<TessPoint>> lines;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"open right angle", {{{0, 0}, {10, 0}, {10, 10}}}, false},
+        {"open acute turn", {{{0, 0}, {12, 1}, {2, 7}}}, false},
+        {"closed triangle", {{{1, 1}, {13, 2}, {4, 11}}}, true},
+        {"closed square", {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}}, true},
+        {"cross with a bent arm", {{{0, 0}, {10, 10}, {14, 3}}, {{10, 0}, {0, 10}}}, false},
+        {"zigzag", {{{0, 0}, {4, 6}, {8, 0}, {12, 6}, {16, 0}}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        H->Clear();
+        for (const auto& l : c.lines) Line(l, c.closed);
+        H->Generate();
+        ExpectIndicesInRange();
+        int solid = 0;
+        for (uint32_t i = 0; i < H->GetVertexCount(); ++i) solid += H->GetOutVertex(i).opaque >> 8 == 255;
+        EXPECT_GT(solid, 0);
+        for (uint32_t t = 0; t < H->GetMeshTriangleCount(0); ++t) {
+            const AATriangle& tri = H->GetTriangle(t);
+            for (int k = 0; k < 3; ++k) {
+                const HairlineVertex &a = H->GetOutVertex(tri.V[k]), &b = H->GetOutVertex(tri.V[(k + 1) % 3]);
+                const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, len2 = dx * dx + dy * dy;
+                if (len2 < 1e-8) continue;
+                for (uint32_t i = 0; i < H->GetVertexCount(); ++i) {
+                    const HairlineVertex& p = H->GetOutVertex(i);
+                    const double px = double(p.x) - a.x, py = double(p.y) - a.y;
+                    const double along = (px * dx + py * dy) / len2, across = (px * dy - py * dx) / std::sqrt(len2);
+                    if (std::fabs(across) < 1e-4 && along * std::sqrt(len2) > 1e-4 && (1 - along) * std::sqrt(len2) > 1e-4)
+                        ADD_FAILURE() << "vertex " << i << " (" << p.x << ", " << p.y << ") inside side of triangle "
+                                      << t;
+                }
+            }
+        }
+    }
+}
