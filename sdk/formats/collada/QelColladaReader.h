@@ -171,7 +171,7 @@ public:
     // default layer when no clip does.
     QelAnimLayer* GetAnimationLayer(xmlNode* animation);
 
-    // Shading.
+    // Shading. Without a node, only the symbols are collected.
     bool BindMaterials(QelNode* node, xmlNode* instance, std::vector<QelString>& symbols);
     void OrderMaterialsAsFirstInstance(QelNode* holder, QelGeometry* geometry, const std::vector<QelString>& symbols);
     bool ReadTransparency(xmlNode* technique, QelSurfaceMaterial* material);
@@ -238,6 +238,9 @@ private:
     // Layer elements whose arrays do not cover their mapping are dropped with a warning.
     void DropMismatchedElements(QelGeometry* geometry);
     void AttachInstance(QelNode* holder, xmlNode* instance, const QelString& url);
+    // The symbols of the first instance of the url, in document order, that binds materials
+    // (empty without one).
+    std::vector<QelString> FirstBoundSymbols(const QelString& url);
     QelString ReadLayerName(xmlNode* element) const;
 
     QelFile* mFile;
@@ -266,6 +269,10 @@ private:
     QelColladaIdMap<std::vector<QelNode*>> mNodeSids;
     // Geometry -> the material symbols of its first instance, in the order its polygons index them.
     QelRedBlackTree<QelGeometry*, std::vector<QelString>> mGeometrySymbols;
+    // Geometry or controller id -> its first instance binding materials, indexed when an instance
+    // binding none is the first to read it.
+    QelColladaIdMap<xmlNode*> mFirstBindings;
+    bool mFirstBindingsIndexed = false;
     // Controller id -> the <skeleton> roots of its first instance, where its joint sids are looked up.
     QelColladaIdMap<std::vector<QelString>> mSkeletonRoots;
     QelRedBlackTree<QelNode*, QelString> mNodeTargets;

@@ -5,6 +5,7 @@
 #include "sdk/geometry/QelLine.h"
 #include "sdk/scene/QelDisplayLayer.h"
 
+#include <cstring>
 #include <functional>
 #include <set>
 
@@ -1459,6 +1460,36 @@ TEST_F(ColladaRoundTripTest, OneGeometryWhoseTwoInstancesSwapMaterials)
             ASSERT_LT(index, node->GetMaterialCount());
             EXPECT_STREQ(node->GetMaterial(index)->GetName(), std::string(name) == "variantA" ? "red" : "blue");
         }
+    });
+}
+
+TEST_F(ColladaRoundTripTest, OneGeometryFirstInstancedWithoutBindingThenWithOne)
+{
+    // A placeholder instance binding nothing comes first; the variant after it binds the materials.
+    std::string document = kSwappedBindingsDocument;
+    const size_t from = document.find("<bind_material>");
+    document.erase(from, document.find("</bind_material>") + std::strlen("</bind_material>") - from);
+    DaeTally expected{.nodes = 2, .meshes = 1, .polygons = 3, .triangles = 3, .vertices = 5, .materials = 2,
+                      .positions = 6.0};
+    // The bound node's material of each polygon; none when the placeholder came back with materials.
+    auto polygonMaterials = [](QelScene* in) {
+        std::vector<std::string> names;
+        QelNode* plain = in->GetRootNode()->FindChild("variantA", true);
+        QelNode* bound = in->GetRootNode()->FindChild("variantB", true);
+        if (!plain || !bound || plain->GetMaterialCount() != 0) return names;
+        QelLayerElementMaterial* materials = bound->GetMesh()->GetLayer(0)->GetMaterials();
+        for (int p = 0; materials && p < bound->GetMesh()->GetPolygonCount(); ++p) {
+            const int index = materials->GetIndexArray()->GetAt<int>(p);
+            names.push_back(index >= 0 && index < bound->GetMaterialCount() ? bound->GetMaterial(index)->GetName() : "");
+        }
+        // A write puts each material's polygons together: the polygons of each material count.
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> wanted{"blue", "red", "red"};
+    RoundTripEachWay(document, expected, [&] {
+        EXPECT_EQ(polygonMaterials(scene), wanted);
+        EXPECT_EQ(polygonMaterials(back), wanted);
     });
 }
 
