@@ -273,6 +273,8 @@ private:
     // binding none is the first to read it.
     QelColladaIdMap<xmlNode*> mFirstBindings;
     bool mFirstBindingsIndexed = false;
+    // Geometries a skin controller read over directly: a further skin over one takes a copy.
+    QelRedBlackTree<QelGeometry*> mSkinnedGeometries;
     // Controller id -> the <skeleton> roots of its first instance, where its joint sids are looked up.
     QelColladaIdMap<std::vector<QelString>> mSkeletonRoots;
     QelRedBlackTree<QelNode*, QelString> mNodeTargets;

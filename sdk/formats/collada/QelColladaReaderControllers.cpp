@@ -38,7 +38,19 @@ QelGeometry* QelColladaReader::GetController(const QelString& id, const std::vec
     } else if (xmlNode* skin = QelColladaFindChild(entry->element, "skin")) {
         const QelString base = QelColladaGetSourceRef(skin);
         result = GetController(base, symbols);
-        if (!result) result = GetGeometry(base, symbols);
+        if (!result) {
+            result = GetGeometry(base, symbols);
+            // Another skin over the same geometry deforms a copy of its own: one mesh holds one skin
+            // as a writer gives it, and a second one would bend the first's points again.
+            if (result && mSkinnedGeometries.Find(result)) {
+                QelGeometry* copy = QelCast<QelGeometry>(result->Clone(0, mScene));
+                if (copy) {
+                    if (auto* first = mGeometrySymbols.Find(result)) mGeometrySymbols.Insert(copy, first->value);
+                    result = copy;
+                }
+            }
+            if (result) mSkinnedGeometries.Insert(result);
+        }
         if (result) {
             const QelString controllerId = QelColladaGetAttribute(entry->element, "id");
             if (auto* pending = mPendingSkins.Find(controllerId))
@@ -107,7 +119,7 @@ bool QelColladaReader::BuildSkin(xmlNode* skinElement)
     QelSkin* skin = QelSkin::CreateInContainer(mScene, "");
     if (!skin) return false;
     QelColladaSetNameAndId(skin, QelColladaGetAttribute(controller, "name"), QelColladaGetAttribute(controller, "id"));
-    const QelColladaLibraryEntry* found = mElements.Find(QelColladaGetSourceRef(skinElement));
+    const QelColladaLibraryEntry* found = mElements.Find(QelColladaGetAttribute(controller, "id"));
     if (!found || !found->object) return false;
     QelGeometry* geometry = QelCast<QelGeometry>(found->object);
     if (!geometry) return true;
