@@ -107,6 +107,8 @@ public:
     // Steps up the tree the joint lookups of a document may take: many joints of one sid named by
     // many skins would otherwise walk the same nodes over and over.
     static constexpr int64_t kJointSearchSteps = int64_t(1) << 24;
+    // Control points and polygon corners one read may copy for skins sharing a geometry.
+    static constexpr int64_t kMaxSkinCopyItems = int64_t(1) << 24;
 
     // The registry's create callback: a reader with the importer's status and IO settings.
     static QelReader* Create(QelManager* manager, QelImporter* importer, int subIndex, int id);
@@ -275,6 +277,8 @@ private:
     bool mFirstBindingsIndexed = false;
     // Geometries a skin controller read over directly: a further skin over one takes a copy.
     QelRedBlackTree<QelGeometry*> mSkinnedGeometries;
+    int64_t mSkinCopyItems = 0;
+    bool mSkinCopyNoted = false;
     // Controller id -> the <skeleton> roots of its first instance, where its joint sids are looked up.
     QelColladaIdMap<std::vector<QelString>> mSkeletonRoots;
     QelRedBlackTree<QelNode*, QelString> mNodeTargets;

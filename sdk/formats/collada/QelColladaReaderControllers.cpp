@@ -8,6 +8,7 @@
 #include "sdk/formats/collada/QelColladaReader.h"
 #include "sdk/formats/collada/QelColladaUtils.h"
 #include "sdk/geometry/QelGeometry.h"
+#include "sdk/geometry/QelMesh.h"
 #include "sdk/rigging/QelBlendShape.h"
 #include "sdk/rigging/QelCluster.h"
 #include "sdk/rigging/QelShape.h"
@@ -43,7 +44,17 @@ QelGeometry* QelColladaReader::GetController(const QelString& id, const std::vec
             // Another skin over the same geometry deforms a copy of its own: one mesh holds one skin
             // as a writer gives it, and a second one would bend the first's points again.
             if (result && mSkinnedGeometries.Find(result)) {
-                QelGeometry* copy = QelCast<QelGeometry>(result->Clone(0, mScene));
+                // Copies are bounded: many small controllers over one large mesh would multiply it.
+                const QelMesh* mesh = QelCast<QelMesh>(result);
+                const int64_t size = int64_t(result->GetControlPointsCount()) + (mesh ? mesh->GetPolygonVertexCount() : 0);
+                QelGeometry* copy = nullptr;
+                if (mSkinCopyItems + size <= kMaxSkinCopyItems) {
+                    copy = QelCast<QelGeometry>(result->Clone(0, mScene));
+                    mSkinCopyItems += size;
+                } else if (!mSkinCopyNoted) {
+                    mSkinCopyNoted = true;
+                    ReportWarning("Too many skins over shared geometries to copy them; further ones share their geometry.");
+                }
                 if (copy) {
                     if (auto* first = mGeometrySymbols.Find(result)) mGeometrySymbols.Insert(copy, first->value);
                     result = copy;
