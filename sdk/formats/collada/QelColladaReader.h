@@ -107,6 +107,8 @@ public:
     // Steps up the tree the joint lookups of a document may take: many joints of one sid named by
     // many skins would otherwise walk the same nodes over and over.
     static constexpr int64_t kJointSearchSteps = int64_t(1) << 24;
+    // Control points and polygon corners one read may copy for skins sharing a geometry.
+    static constexpr int64_t kMaxSkinCopyItems = int64_t(1) << 24;
 
     // The registry's create callback: a reader with the importer's status and IO settings.
     static QelReader* Create(QelManager* manager, QelImporter* importer, int subIndex, int id);
@@ -171,7 +173,7 @@ public:
     // default layer when no clip does.
     QelAnimLayer* GetAnimationLayer(xmlNode* animation);
 
-    // Shading.
+    // Shading. Without a node, only the symbols are collected.
     bool BindMaterials(QelNode* node, xmlNode* instance, std::vector<QelString>& symbols);
     void OrderMaterialsAsFirstInstance(QelNode* holder, QelGeometry* geometry, const std::vector<QelString>& symbols);
     bool ReadTransparency(xmlNode* technique, QelSurfaceMaterial* material);
@@ -238,6 +240,9 @@ private:
     // Layer elements whose arrays do not cover their mapping are dropped with a warning.
     void DropMismatchedElements(QelGeometry* geometry);
     void AttachInstance(QelNode* holder, xmlNode* instance, const QelString& url);
+    // The symbols of the first instance of the url, in document order, that binds materials
+    // (empty without one).
+    std::vector<QelString> FirstBoundSymbols(const QelString& url);
     QelString ReadLayerName(xmlNode* element) const;
 
     QelFile* mFile;
@@ -266,6 +271,14 @@ private:
     QelColladaIdMap<std::vector<QelNode*>> mNodeSids;
     // Geometry -> the material symbols of its first instance, in the order its polygons index them.
     QelRedBlackTree<QelGeometry*, std::vector<QelString>> mGeometrySymbols;
+    // Geometry or controller id -> its first instance binding materials, indexed when an instance
+    // binding none is the first to read it.
+    QelColladaIdMap<xmlNode*> mFirstBindings;
+    bool mFirstBindingsIndexed = false;
+    // Geometries a skin controller read over directly: a further skin over one takes a copy.
+    QelRedBlackTree<QelGeometry*> mSkinnedGeometries;
+    int64_t mSkinCopyItems = 0;
+    bool mSkinCopyNoted = false;
     // Controller id -> the <skeleton> roots of its first instance, where its joint sids are looked up.
     QelColladaIdMap<std::vector<QelString>> mSkeletonRoots;
     QelRedBlackTree<QelNode*, QelString> mNodeTargets;

@@ -8,6 +8,7 @@
 #include "sdk/formats/collada/QelColladaReader.h"
 #include "sdk/formats/collada/QelColladaUtils.h"
 #include "sdk/geometry/QelGeometry.h"
+#include "sdk/geometry/QelMesh.h"
 #include "sdk/rigging/QelBlendShape.h"
 #include "sdk/rigging/QelCluster.h"
 #include "sdk/rigging/QelShape.h"
@@ -38,7 +39,29 @@ QelGeometry* QelColladaReader::GetController(const QelString& id, const std::vec
     } else if (xmlNode* skin = QelColladaFindChild(entry->element, "skin")) {
         const QelString base = QelColladaGetSourceRef(skin);
         result = GetController(base, symbols);
-        if (!result) result = GetGeometry(base, symbols);
+        if (!result) {
+            result = GetGeometry(base, symbols);
+            // Another skin over the same geometry deforms a copy of its own: one mesh holds one skin
+            // as a writer gives it, and a second one would bend the first's points again.
+            if (result && mSkinnedGeometries.Find(result)) {
+                // Copies are bounded: many small controllers over one large mesh would multiply it.
+                const QelMesh* mesh = QelCast<QelMesh>(result);
+                const int64_t size = int64_t(result->GetControlPointsCount()) + (mesh ? mesh->GetPolygonVertexCount() : 0);
+                QelGeometry* copy = nullptr;
+                if (mSkinCopyItems + size <= kMaxSkinCopyItems) {
+                    copy = QelCast<QelGeometry>(result->Clone(0, mScene));
+                    mSkinCopyItems += size;
+                } else if (!mSkinCopyNoted) {
+                    mSkinCopyNoted = true;
+                    ReportWarning("Too many skins over shared geometries to copy them; further ones share their geometry.");
+                }
+                if (copy) {
+                    if (auto* first = mGeometrySymbols.Find(result)) mGeometrySymbols.Insert(copy, first->value);
+                    result = copy;
+                }
+            }
+            if (result) mSkinnedGeometries.Insert(result);
+        }
         if (result) {
             const QelString controllerId = QelColladaGetAttribute(entry->element, "id");
             if (auto* pending = mPendingSkins.Find(controllerId))
@@ -107,7 +130,7 @@ bool QelColladaReader::BuildSkin(xmlNode* skinElement)
     QelSkin* skin = QelSkin::CreateInContainer(mScene, "");
     if (!skin) return false;
     QelColladaSetNameAndId(skin, QelColladaGetAttribute(controller, "name"), QelColladaGetAttribute(controller, "id"));
-    const QelColladaLibraryEntry* found = mElements.Find(QelColladaGetSourceRef(skinElement));
+    const QelColladaLibraryEntry* found = mElements.Find(QelColladaGetAttribute(controller, "id"));
     if (!found || !found->object) return false;
     QelGeometry* geometry = QelCast<QelGeometry>(found->object);
     if (!geometry) return true;

@@ -442,6 +442,33 @@ void QelColladaReader::OrderMaterialsAsFirstInstance(QelNode* holder, QelGeometr
     for (QelObject* material : materials) holder->AddMaterial(material);
 }
 
+std::vector<QelString> QelColladaReader::FirstBoundSymbols(const QelString& url)
+{
+    if (!mFirstBindingsIndexed) {
+        mFirstBindingsIndexed = true;
+        auto visit = [](xmlNode* element, void* context) {
+            if (!QelColladaIsNamed(element, "instance_geometry") && !QelColladaIsNamed(element, "instance_controller"))
+                return;
+            xmlNode* bind = QelColladaFindChild(element, "bind_material");
+            xmlNode* technique = QelColladaFindChild(bind, "technique_common");
+            if (!technique) technique = QelColladaFindChild(bind, "technique");
+            if (!QelColladaFindChild(technique, "instance_material")) return;
+            const QelString url = QelColladaGetUrl(element);
+            xmlNode*& first = static_cast<QelColladaReader*>(context)->mFirstBindings.Get(std::string_view(url));
+            if (!first) first = element;
+        };
+        QelColladaVisitDescendants(mRoot, visit, this);
+    }
+    std::vector<QelString> symbols;
+    // Taken once: a geometry that cannot be read would otherwise have the binding read again for
+    // every instance of it.
+    if (xmlNode** first = mFirstBindings.Find(url); first && *first) {
+        BindMaterials(nullptr, *first, symbols);
+        *first = nullptr;
+    }
+    return symbols;
+}
+
 void QelColladaReader::AttachInstance(QelNode* holder, xmlNode* instance, const QelString& url)
 {
     const char* kind = DaeNameOf(instance);
@@ -455,9 +482,15 @@ void QelColladaReader::AttachInstance(QelNode* holder, xmlNode* instance, const 
                           "\" exists.");
             return;
         }
-        QelGeometry* result = geometry ? GetGeometry(url, symbols) : GetController(url, symbols);
+        // An instance binding nothing reads the polygons with the materials of the first instance
+        // that binds, as exporters index them, so that instance keeps its binding.
+        std::vector<QelString> readSymbols;
+        if (symbols.empty() && !known->object) readSymbols = FirstBoundSymbols(url);
+        const std::vector<QelString>& read = readSymbols.empty() ? symbols : readSymbols;
+        QelGeometry* result = geometry ? GetGeometry(url, read) : GetController(url, read);
         if (!result) return;
         holder->SetName(result->GetName());
+        if (!readSymbols.empty() && !mGeometrySymbols.Find(result)) mGeometrySymbols.Insert(result, readSymbols);
         OrderMaterialsAsFirstInstance(holder, result, symbols);
         if (!geometry) {
             std::vector<QelString>& roots = mSkeletonRoots.Get(std::string_view(url));

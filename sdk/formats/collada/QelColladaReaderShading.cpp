@@ -38,19 +38,19 @@ QelValueType DaeValueTypeOf(const QelProperty& property) { return property.GetDa
 
 bool QelColladaReader::BindMaterials(QelNode* node, xmlNode* instance, std::vector<QelString>& symbols)
 {
-    if (!node || !instance) return false;
+    if (!instance) return false;
     xmlNode* bind = QelColladaFindChild(instance, "bind_material");
     xmlNode* technique = QelColladaFindChild(bind, "technique_common");
     if (!technique) technique = QelColladaFindChild(bind, "technique");
     if (!technique) return true;
     std::vector<xmlNode*> instances;
     QelColladaCollectChildren(technique, "instance_material", instances);
-    node->RemoveAllMaterials();
+    if (node) node->RemoveAllMaterials();
     for (xmlNode* item : instances) {
         const QelColladaAttributeView symbol(item, "symbol");
         QelSurfaceMaterial* material = QelCast<QelSurfaceMaterial>(GetLibraryObject(kMaterials, QelColladaGetTarget(item)));
         if (!material) continue;
-        node->AddMaterial(material);
+        if (node) node->AddMaterial(material);
         symbols.emplace_back(symbol);
     }
     return true;

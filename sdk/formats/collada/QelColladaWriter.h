@@ -93,6 +93,10 @@ public:
     // The node's materials the geometry's primitives are written with: those its polygons index,
     // or for a geometry of lines only, those bound to its lines.
     static int WrittenMaterialCount(QelNode* node, QelGeometry* geometry);
+    // The node whose materials name a shared geometry's primitives: the node itself when it has
+    // materials to write, else the first other node of the geometry that has, so a later node
+    // binding materials keeps them.
+    static QelNode* MaterialNode(QelNode* node, QelGeometry* geometry);
     xmlNode* ExportTargetGeometry(QelMesh* mesh, const QelString& id);
     xmlNode* ExportPositions(xmlNode* meshElement, QelMesh* mesh, const QelString& base);
     xmlNode* ExportLayerSources(xmlNode* meshElement, QelMesh* mesh, const QelString& base);

@@ -159,7 +159,8 @@ xmlNode* QelColladaWriter::ExportMesh(QelNode* node)
     QelLayer* layer = mesh->GetLayer(0);
     QelLayerElementMaterial* materials = layer ? layer->GetMaterials() : nullptr;
     QelLayerElementTexture* textures = layer ? layer->GetTextures(kDwGeoDiffuse) : nullptr;
-    const int materialCount = WrittenMaterialCount(node, mesh);
+    QelNode* binder = MaterialNode(node, mesh);
+    const int materialCount = WrittenMaterialCount(binder, mesh);
     // Textures that bring a material of their own. Without node materials they share the polygons
     // out, so every polygon is written once: by the texture the element gives it when the textures
     // are mapped by polygon, else all by the first texture.
@@ -190,8 +191,8 @@ xmlNode* QelColladaWriter::ExportMesh(QelNode* node)
             ExportPolygons(element, mesh, QelString(), 0, base, false);
         } else {
             for (int j = 0; j < materialCount; ++j) {
-                QelSurfaceMaterial* material = QelCast<QelSurfaceMaterial>(node->GetMaterial(j));
-                ExportPolygons(element, mesh, node->GetMaterial(j) ? node->GetMaterial(j)->GetName() : "", j, base, false);
+                QelSurfaceMaterial* material = QelCast<QelSurfaceMaterial>(binder->GetMaterial(j));
+                ExportPolygons(element, mesh, binder->GetMaterial(j) ? binder->GetMaterial(j)->GetName() : "", j, base, false);
                 if (material) ExportMaterial(material);
             }
             // Polygons of no material of the node (a primitive whose material the document did not
@@ -229,6 +230,14 @@ int QelColladaWriter::WrittenMaterialCount(QelNode* node, QelGeometry* geometry)
     if (layer && layer->GetMaterials()) return node->GetMaterialCount();
     QelMesh* mesh = QelCast<QelMesh>(geometry);
     return mesh && mesh->GetPolygonCount() == 0 ? node->GetMaterialCount() : 0;
+}
+
+QelNode* QelColladaWriter::MaterialNode(QelNode* node, QelGeometry* geometry)
+{
+    if (!geometry || (node && WrittenMaterialCount(node, geometry) > 0)) return node;
+    for (int i = 0; i < geometry->GetNodeCount(); ++i)
+        if (QelNode* other = geometry->GetNode(i); other && WrittenMaterialCount(other, geometry) > 0) return other;
+    return node;
 }
 
 void QelColladaWriter::ExportLines(xmlNode* meshElement, QelNode* node, QelMesh* mesh, const QelString& base)
@@ -355,7 +364,7 @@ xmlNode* QelColladaWriter::ExportVertices(xmlNode*, QelMesh* mesh, const QelStri
 xmlNode* QelColladaWriter::ExportPolygons(xmlNode* meshElement, QelMesh* mesh, const QelString& material,
                                           int materialIndex, const QelString& base, bool bindPose)
 {
-    QelNode* node = mesh ? mesh->GetNode(0) : nullptr;
+    QelNode* node = mesh ? MaterialNode(mesh->GetNode(0), mesh) : nullptr;
     if (!mesh || (!node && !bindPose)) return nullptr;
     std::vector<int> polygons;
     QelLayer* materialLayer = mesh->GetLayerOfType(0, int(QelLayerElementType::Material));

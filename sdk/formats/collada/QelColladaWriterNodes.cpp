@@ -315,8 +315,9 @@ bool QelColladaWriter::ExportNodeAttribute(xmlNode* target, QelNode* node)
         if (object) {
             WrittenGeometry& entry = mWrittenGeometries[object];
             entry.url = url;
-            for (int j = 0; j < materialCount; ++j)
-                entry.symbols.push_back(node->GetMaterial(j) ? node->GetMaterial(j)->GetName() : "");
+            QelNode* binder = MaterialNode(node, object);
+            for (int j = 0; j < WrittenMaterialCount(binder, object); ++j)
+                entry.symbols.push_back(binder->GetMaterial(j) ? binder->GetMaterial(j)->GetName() : "");
         }
     }
     xmlNode* instance = QelColladaAddChild(target, clusters != 0 || shapes != 0 ? "instance_controller" : "instance_geometry");

@@ -5,6 +5,7 @@
 #include "sdk/geometry/QelLine.h"
 #include "sdk/scene/QelDisplayLayer.h"
 
+#include <cstring>
 #include <functional>
 #include <set>
 
@@ -1150,6 +1151,44 @@ TEST_F(ColladaRoundTripTest, TwoNodesOfOneSkinController)
     });
 }
 
+TEST_F(ColladaRoundTripTest, TwoSkinControllersOverOneGeometry)
+{
+    // Two characters of one body, each skinned to the rig its own way: the second names the
+    // joints in the other order.
+    std::string document = kBipedDocument;
+    const size_t from = document.find("<controller id=\"geom-Body-skin1\">");
+    const size_t to = document.find("</controller>") + std::strlen("</controller>");
+    std::string second = document.substr(from, to - from);
+    for (size_t at = second.find("skin1"); at != std::string::npos; at = second.find("skin1", at))
+        second.replace(at, 5, "skin2");
+    second.replace(second.find("Bip01_Pelvis Bip01_Spine"), 24, "Bip01_Spine Bip01_Pelvis");
+    document.insert(to, second);
+    const std::string body = "<node id=\"node-Body\" name=\"Body\">";
+    document.insert(document.find(body), "<node id=\"node-Body2\" name=\"Body2\"><instance_controller url=\"#geom-Body-skin2\">"
+                                         "<skeleton>#node-Bip01</skeleton></instance_controller></node>");
+    DaeTally expected{.nodes = 5, .meshes = 2, .polygons = 4, .triangles = 4, .vertices = 8, .skins = 2, .clusters = 4,
+                      .curves = 1, .keys = 2, .positions = 160.0};
+    // The joint each body's skin binds first, or what stands in its place.
+    auto firstJoints = [](QelScene* in) {
+        std::vector<std::string> joints;
+        for (const char* name : {"Body", "Body2"}) {
+            QelNode* node = in->GetRootNode()->FindChild(name, true);
+            QelMesh* mesh = node ? node->GetMesh() : nullptr;
+            const int skins = mesh ? mesh->GetDeformerCount(kQelDeformerSkin) : 0;
+            QelSkin* skin = skins == 1 ? static_cast<QelSkin*>(mesh->GetDeformer(0, kQelDeformerSkin)) : nullptr;
+            QelCluster* cluster = skin && skin->GetClusterCount() > 0 ? skin->GetCluster(0) : nullptr;
+            joints.push_back(cluster && cluster->GetLink() ? cluster->GetLink()->GetName()
+                                                           : std::to_string(skins) + " skins");
+        }
+        return joints;
+    };
+    const std::vector<std::string> wanted{"Bip01 Pelvis", "Bip01 Spine"};
+    RoundTripEachWay(document, expected, [&] {
+        EXPECT_EQ(firstJoints(scene), wanted);
+        EXPECT_EQ(firstJoints(back), wanted);
+    });
+}
+
 TEST_F(ColladaRoundTripTest, GameAssetConverterDocument)
 {
     DaeTally expected{.nodes = 11, .meshes = 2, .polygons = 5, .triangles = 7, .vertices = 11, .materials = 3,
@@ -1459,6 +1498,36 @@ TEST_F(ColladaRoundTripTest, OneGeometryWhoseTwoInstancesSwapMaterials)
             ASSERT_LT(index, node->GetMaterialCount());
             EXPECT_STREQ(node->GetMaterial(index)->GetName(), std::string(name) == "variantA" ? "red" : "blue");
         }
+    });
+}
+
+TEST_F(ColladaRoundTripTest, OneGeometryFirstInstancedWithoutBindingThenWithOne)
+{
+    // A placeholder instance binding nothing comes first; the variant after it binds the materials.
+    std::string document = kSwappedBindingsDocument;
+    const size_t from = document.find("<bind_material>");
+    document.erase(from, document.find("</bind_material>") + std::strlen("</bind_material>") - from);
+    DaeTally expected{.nodes = 2, .meshes = 1, .polygons = 3, .triangles = 3, .vertices = 5, .materials = 2,
+                      .positions = 6.0};
+    // The bound node's material of each polygon; none when the placeholder came back with materials.
+    auto polygonMaterials = [](QelScene* in) {
+        std::vector<std::string> names;
+        QelNode* plain = in->GetRootNode()->FindChild("variantA", true);
+        QelNode* bound = in->GetRootNode()->FindChild("variantB", true);
+        if (!plain || !bound || plain->GetMaterialCount() != 0) return names;
+        QelLayerElementMaterial* materials = bound->GetMesh()->GetLayer(0)->GetMaterials();
+        for (int p = 0; materials && p < bound->GetMesh()->GetPolygonCount(); ++p) {
+            const int index = materials->GetIndexArray()->GetAt<int>(p);
+            names.push_back(index >= 0 && index < bound->GetMaterialCount() ? bound->GetMaterial(index)->GetName() : "");
+        }
+        // A write puts each material's polygons together: the polygons of each material count.
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> wanted{"blue", "red", "red"};
+    RoundTripEachWay(document, expected, [&] {
+        EXPECT_EQ(polygonMaterials(scene), wanted);
+        EXPECT_EQ(polygonMaterials(back), wanted);
     });
 }
 
