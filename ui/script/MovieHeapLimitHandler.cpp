@@ -24,6 +24,11 @@ MovieHeapLimitHandler::Step MovieHeapLimitHandler::Decide(uint64_t footprint, ui
     if (added < growth && (room == 0 || next <= room)) {
         step.SetLimit = true;
         step.NewLimit = next;
+    } else if (added < growth && limit + requested <= room) {
+        // Short of a step below the caller's limit: the limit goes to it, and the next collection
+        // waits for the step's allocations or the limit, rather than running for each request.
+        step.SetLimit = true;
+        step.NewLimit = room;
     } else if (ReallocDepth != 0) {
         // No collection can run now, but the caller's limit still holds for what is asked.
         if (room != 0 && footprint + requested > room) step.Refuse = true;
@@ -42,18 +47,17 @@ MovieHeapLimitHandler::Step MovieHeapLimitHandler::Settle(uint64_t footprintBefo
     const uint64_t next = limit + Growth(footprintBefore) + requested;
     if (room == 0 || next <= room) return step; // the limit stays
     step.SetLimit = true;
-    // What the collection gave back (the footprint falls by it) covers the request, or not.
+    // Near the caller's limit the limit goes to it when what the collection gave back (the
+    // footprint falls by it) leaves room for the request: the next collection then waits until
+    // the heap fills that room again. A limit raised by the request alone would collect again on
+    // the next request, each time over the whole heap.
     const uint64_t freed = footprintBefore > footprintAfter ? footprintBefore - footprintAfter : 0;
-    if (requested <= freed) {
-        step.NewLimit = CurrentLimit;
-        return step;
-    }
-    const uint64_t raised = limit + requested + footprintAfter;
-    step.NewLimit = raised > footprintBefore ? raised - footprintBefore : 0;
-    if (step.NewLimit > room) {
+    if (limit + requested > room + freed) {
         step.SetLimit = false;
         step.Refuse = true;
+        return step;
     }
+    step.NewLimit = room;
     return step;
 }
 

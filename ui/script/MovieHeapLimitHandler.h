@@ -1,8 +1,9 @@
 // MovieHeapLimitHandler: lets a movie's heap grow in steps. The heap starts small; while the
 // memory added since the last collection stays below the growth step (footprint times the growth
-// factor) the limit moves up by that step and the request. Otherwise a collection runs (only asked
-// for the next frame while the heap reallocates and holds its locks), and the limit rises only as
-// far as the caller's limit allows: a request the collection cannot make room for under it, or a
+// factor) the limit moves up by that step and the request, or to the caller's limit when the step
+// would pass it, so that near it collections stay spaced by what was allocated. Otherwise a
+// collection runs (only asked for the next frame while the heap reallocates and holds its locks),
+// and the limit rises at most to the caller's limit: a request the collection cannot make room for under it, or a
 // reallocation that would take the footprint past it, is refused (the allocation fails) rather
 // than taking the heap past the caller's limit. Memory the movie keeps outside the heap (its
 // images' pixels) is charged here too, before it is allocated: the heap and it share that limit.

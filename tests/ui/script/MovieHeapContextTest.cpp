@@ -30,8 +30,11 @@ TEST_F(MovieHeaps, TheLimitHandlerGrowsInStepsAndCollectsPastThem)
         {"grows by the step and the request", 1000, 1000, 10, 0, 0, 0, false, true, false, 0},
         {"little added since the collection", 1000, 1000, 10, 0, 600, 0, true, false, false, 1510},
         {"within the user limit", 1000, 1000, 10, 1510, 600, 0, true, false, false, 1510},
-        {"past the user limit", 1000, 1000, 10, 1509, 600, 0, false, true, false, 0},
-        {"reallocating: the next frame collects", 1000, 1000, 10, 1509, 600, 1, false, false, true, 0},
+        {"short of a step past the user limit: up to it", 1000, 1000, 10, 1509, 600, 0, true, false, false, 1509},
+        {"reallocating short of a step: up to it", 1000, 1000, 10, 1509, 600, 1, true, false, false, 1509},
+        {"a step added past the user limit", 1000, 1000, 10, 1509, 500, 0, false, true, false, 0},
+        {"the request past the user limit", 1000, 1000, 510, 1509, 600, 0, false, true, false, 0},
+        {"reallocating: the next frame collects", 1000, 1000, 10, 1509, 500, 1, false, false, true, 0},
         {"reallocating within the step", 1000, 1000, 10, 0, 600, 1, true, false, false, 1510},
         {"reallocating past the user limit", 1000, 1000, 600, 1509, 600, 1, false, false, false, 0, true},
     };
@@ -55,8 +58,9 @@ TEST_F(MovieHeaps, TheLimitHandlerGrowsInStepsAndCollectsPastThem)
     } settle[] = {
         {900, 0, 0, false, false, 0},          // no user limit: the limit stays
         {900, 5000, 0, false, false, 0},       // room under it: stays
-        {800, 1200, 1111, true, false, 1111},  // the collection freed the request's room: the last limit
-        {950, 1200, 1111, true, false, 1050},  // freed 50 of 100: the rest on top
+        {800, 1200, 1111, true, false, 1200},  // the collection freed the request's room: up to the caller's limit
+        {950, 1200, 1111, true, false, 1200},  // freed 50 of 100: the rest fits under it, up to it too
+        {950, 1050, 1111, true, false, 1050},  // just fits
         {950, 1040, 1111, false, true, 0},     // that would pass the caller's limit: refused
     };
     for (const auto& c : settle) {

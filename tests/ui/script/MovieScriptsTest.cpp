@@ -9,6 +9,7 @@
 #include "ui/script/AbcScriptGlobal.h"
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptAbcFile.h"
+#include "ui/script/ScriptCycleCollector.h"
 
 #include <fstream>
 #include <functional>
@@ -820,4 +821,33 @@ TEST_F(MovieScripts, ADrawingAndAShapeBuiltForAHitTestAreAdmittedByTheBudgetBefo
     MovieHeapContext* heap = Root()->GetMovieHeapContext();
     EXPECT_LE(heap->GetHeap()->GetFootprint() + heap->GetLimitHandler().GetOutside()->Get(), Budget);
     Movie = nullptr; // before its render thread
+}
+
+TEST_F(MovieScripts, NearTheMovieMemoryBudgetCollectionsAreSpacedByWhatIsAllocated)
+{
+    // Compiled programs of cyclic objects (data/Cycles*TheBudget.as): one keeps them until the
+    // budget refuses one, the other keeps most of 8 MB while it lets many more go. Each
+    // collection runs over the whole heap, so one for every request near the budget made the
+    // first crawl (hundreds of collections at 8 MB, near a thousand at 32 MB).
+    const struct {
+        const char* File;
+        uint64_t Budget;
+        std::vector<std::string> Traces;
+        uint32_t MaxCollections;
+    } cases[] = {
+        {"CyclesPastTheBudget.swf", 8 << 20, {}, 30},
+        {"CyclesPastTheBudget.swf", 32 << 20, {}, 30},
+        {"CyclesNearTheBudget.swf", 8 << 20, {"kept 8000 let go true\n"}, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.File) + " " + std::to_string(c.Budget));
+        ASSERT_NO_FATAL_FAILURE(PlayDataMovieUnderBudget(c.File, c.Budget, nullptr));
+        EXPECT_EQ(Traces(), c.Traces) << Log->All();
+        const bool refused = c.Traces.empty();
+        EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), refused ? 1u : 0u) << Log->All();
+        if (refused) EXPECT_TRUE(Log->Has("1000")) << Log->All();
+        MovieHeapContext* heap = Root()->GetMovieHeapContext();
+        EXPECT_LE(heap->GetHeap()->GetFootprint(), c.Budget);
+        EXPECT_LE(heap->GetCollector()->GetCollectCount(), c.MaxCollections);
+    }
 }
