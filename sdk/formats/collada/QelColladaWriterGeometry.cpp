@@ -95,6 +95,8 @@ bool DwGeoByControlPoint(const QelLayerElement* element)
 std::vector<int> DwGeoPolygonMaterials(QelMesh* mesh, QelLayerElementMaterial* materials)
 {
     std::vector<int> owners(size_t(std::max(0, mesh->GetPolygonCount())), -1);
+    // A mesh of lines only takes its node's materials without a material element.
+    if (!materials) return owners;
     QelLayerElementArray* indexArray = materials->GetIndexArray();
     const int count = indexArray ? indexArray->GetCount() : 0;
     int* indices = count > 0 ? indexArray->GetLocked<int>(kQelArrayLockRead) : nullptr;
