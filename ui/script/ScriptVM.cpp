@@ -604,11 +604,21 @@ ScriptClassTraits* ScriptVM::FindParentClassTraits(const ClassRegistration& regi
 ScriptClass* ScriptVM::GetClassByName(const char* text, size_t length, ScriptAppDomain* domain)
 {
     // "Vector.<...>" names are peeled in a loop: the element name is the text up to the last '>'.
+    // Each level may carry the vector package, as getQualifiedClassName writes it
+    // ("__AS3__.vec::Vector.<int>"), so its names read back.
     constexpr std::string_view VectorPrefix = "Vector.<";
+    constexpr std::string_view VectorPackages[] = {"__AS3__.vec::", "__AS3__.vec."};
     constexpr int MaxVectorDepth = 16;
     std::string_view name(text ? text : "", text ? length : 0);
+    const auto dropPackage = [&] {
+        for (std::string_view package : VectorPackages)
+            if (name.size() > package.size() + VectorPrefix.size() && name.substr(0, package.size()) == package &&
+                name.substr(package.size(), VectorPrefix.size()) == VectorPrefix)
+                name.remove_prefix(package.size());
+    };
     int depth = 0;
-    while (name.size() > VectorPrefix.size() && name.substr(0, VectorPrefix.size()) == VectorPrefix) {
+    for (dropPackage(); name.size() > VectorPrefix.size() && name.substr(0, VectorPrefix.size()) == VectorPrefix;
+         dropPackage()) {
         const size_t close = name.rfind('>');
         if (close == std::string_view::npos || close == 0 || close < VectorPrefix.size()) return nullptr;
         if (++depth > MaxVectorDepth) return nullptr;

@@ -282,7 +282,8 @@ void QualifiedClassName(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue
         return;
     }
     ScriptTraits* traits = value.IsNull() ? nullptr : NamingTraits(vm, value);
-    if (traits && Super) traits = traits->GetParent();
+    // An interface extends no class: the Object parent its traits keep is only for lookups.
+    if (traits && Super) traits = traits->IsInterface() ? nullptr : traits->GetParent();
     if (!traits) {
         result.SetNull();
         return;
