@@ -396,10 +396,19 @@ void QelColladaReader::IndexLibraries()
     }
 }
 
+QelColladaLibraryEntry* QelColladaReader::FindElement(const char* id)
+{
+    if (QelColladaLibraryEntry* entry = mElements.Find(id)) return entry;
+    // A URI fragment escapes what an id may hold and a URI may not (a non-ASCII name, say).
+    if (!id || !std::strchr(id, '%')) return nullptr;
+    const QelString decoded = QelColladaDecodeUri(id);
+    return decoded.IsEmpty() ? nullptr : mElements.Find(decoded);
+}
+
 QelObject* QelColladaReader::GetLibraryObject(Library entry, const char* id)
 {
     if (!id) id = "";
-    QelColladaLibraryEntry* item = mElements.Find(id);
+    QelColladaLibraryEntry* item = FindElement(id);
     if (!item) {
         // A reference that finds nothing is skipped; the rest of the document still reads.
         ReportWarning(QelString("No <") + kDaeLibraries[entry].item + "> element with ID \"" + id + "\" exists.");

@@ -24,7 +24,7 @@
 
 QelGeometry* QelColladaReader::GetController(const QelString& id, const std::vector<QelString>& symbols)
 {
-    QelColladaLibraryEntry* entry = mElements.Find(id);
+    QelColladaLibraryEntry* entry = FindElement(id);
     if (!entry) return nullptr;
     if (!QelColladaIsNamed(entry->element, "controller")) return nullptr;
     if (entry->object) return QelCast<QelGeometry>(entry->object);

@@ -476,7 +476,7 @@ void QelColladaReader::AttachInstance(QelNode* holder, xmlNode* instance, const 
         std::vector<QelString> symbols;
         BindMaterials(holder, instance, symbols);
         const bool geometry = QelColladaIs(kind, "instance_geometry");
-        const QelColladaLibraryEntry* known = mElements.Find(url);
+        const QelColladaLibraryEntry* known = FindElement(url);
         if (!known || !QelColladaIsNamed(known->element, geometry ? "geometry" : "controller")) {
             ReportWarning(QelString("No <") + (geometry ? "geometry" : "controller") + "> element with ID \"" + url +
                           "\" exists.");
