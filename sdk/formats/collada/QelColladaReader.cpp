@@ -398,11 +398,7 @@ void QelColladaReader::IndexLibraries()
 
 QelColladaLibraryEntry* QelColladaReader::FindElement(const char* id)
 {
-    if (QelColladaLibraryEntry* entry = mElements.Find(id)) return entry;
-    // A URI fragment escapes what an id may hold and a URI may not (a non-ASCII name, say).
-    if (!id || !std::strchr(id, '%')) return nullptr;
-    const QelString decoded = QelColladaDecodeUri(id);
-    return decoded.IsEmpty() ? nullptr : mElements.Find(decoded);
+    return QelColladaFindReferenced(mElements, id);
 }
 
 QelObject* QelColladaReader::GetLibraryObject(Library entry, const char* id)

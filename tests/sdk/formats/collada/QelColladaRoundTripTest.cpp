@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <functional>
+#include <regex>
 #include <set>
 
 namespace {
@@ -1824,4 +1825,55 @@ TEST_F(ColladaRoundTripTest, Version15DocumentOfAnExporter)
     DaeTally expected{.nodes = 8, .meshes = 1, .polygons = 3, .triangles = 3, .vertices = 5, .materials = 1,
                       .textures = 1, .lights = 1, .cameras = 1, .positions = 11.0};
     RoundTripEachWay(kVersion15Document, expected);
+}
+
+namespace {
+
+// The document with the ids of its library items and sources made non-ASCII, and every URL that
+// names them escaped, as exporters escape in a URL what an id may hold and a URL may not.
+std::string WithEscapedReferences(std::string document)
+{
+    static const std::regex kItem(
+        "<(source|sampler|vertices|geometry|controller|material|effect|image|light|camera) id=\"([^\"#%]+)\"");
+    std::set<std::string> ids;
+    for (std::sregex_iterator it(document.begin(), document.end(), kItem), end; it != end; ++it) ids.insert((*it)[2]);
+    auto replaceAll = [&](const std::string& from, const std::string& to) {
+        for (size_t at = 0; (at = document.find(from, at)) != std::string::npos; at += to.size())
+            document.replace(at, from.size(), to);
+    };
+    for (const std::string& id : ids) {
+        replaceAll("id=\"" + id + "\"", "id=\"" + id + "\xC3\xA9\"");
+        replaceAll("\"#" + id + "\"", "\"#" + id + "%C3%A9\"");
+        // A 1.4 surface names its image by id, not by URL.
+        replaceAll("<init_from>" + id + "</init_from>", "<init_from>" + id + "\xC3\xA9</init_from>");
+    }
+    return document;
+}
+
+} // namespace
+
+TEST_F(ColladaRoundTripTest, ReferencesEscapedAsUrls)
+{
+    struct Case {
+        const char* name;
+        const std::string& document;
+        DaeTally expected;
+    };
+    const Case cases[] = {
+        {"modeller", kDccDocument,
+         {.nodes = 6, .meshes = 1, .polygons = 6, .triangles = 10, .vertices = 8, .materials = 2, .textures = 1,
+          .lights = 3, .cameras = 1, .curves = 2, .keys = 7}},
+        {"biped", kBipedDocument,
+         {.nodes = 4, .meshes = 1, .polygons = 2, .triangles = 2, .vertices = 4, .skins = 1, .clusters = 2,
+          .curves = 1, .keys = 2, .positions = 80.0}},
+        {"1.5 exporter", kVersion15Document,
+         {.nodes = 8, .meshes = 1, .polygons = 3, .triangles = 3, .vertices = 5, .materials = 1, .textures = 1,
+          .lights = 1, .cameras = 1, .positions = 11.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string document = WithEscapedReferences(c.document);
+        ASSERT_NE(document.find("%C3%A9"), std::string::npos);
+        RoundTripEachWay(document, c.expected);
+    }
 }
