@@ -222,7 +222,10 @@ void QelColladaReader::ReadClips(xmlNode* root)
         for (xmlNode* instance = QelColladaFindChild(clip, "instance_animation"); instance;
              instance = QelColladaFindChild(clip, "instance_animation", instance)) {
             const QelString url = QelColladaGetUrl(instance);
-            if (!url.IsEmpty() && !mClipOfAnimation.Find(url)) mClipOfAnimation.Insert(url, record);
+            // An escaped URL names the animation whose id its escapes stand for.
+            const QelString decoded = url.Find('%') >= 0 ? QelColladaDecodeUri(url) : QelString();
+            for (const QelString* id : {&url, &decoded})
+                if (!id->IsEmpty() && !mClipOfAnimation.Find(*id)) mClipOfAnimation.Insert(*id, record);
         }
         mClips.push_back(record);
         mTakes.Add(take);
