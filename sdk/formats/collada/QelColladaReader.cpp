@@ -222,7 +222,10 @@ void QelColladaReader::ReadClips(xmlNode* root)
         for (xmlNode* instance = QelColladaFindChild(clip, "instance_animation"); instance;
              instance = QelColladaFindChild(clip, "instance_animation", instance)) {
             const QelString url = QelColladaGetUrl(instance);
-            if (!url.IsEmpty() && !mClipOfAnimation.Find(url)) mClipOfAnimation.Insert(url, record);
+            // An escaped URL names the animation whose id its escapes stand for.
+            const QelString decoded = url.Find('%') >= 0 ? QelColladaDecodeUri(url) : QelString();
+            for (const QelString* id : {&url, &decoded})
+                if (!id->IsEmpty() && !mClipOfAnimation.Find(*id)) mClipOfAnimation.Insert(*id, record);
         }
         mClips.push_back(record);
         mTakes.Add(take);
@@ -396,10 +399,15 @@ void QelColladaReader::IndexLibraries()
     }
 }
 
+QelColladaLibraryEntry* QelColladaReader::FindElement(const char* id)
+{
+    return QelColladaFindReferenced(mElements, id);
+}
+
 QelObject* QelColladaReader::GetLibraryObject(Library entry, const char* id)
 {
     if (!id) id = "";
-    QelColladaLibraryEntry* item = mElements.Find(id);
+    QelColladaLibraryEntry* item = FindElement(id);
     if (!item) {
         // A reference that finds nothing is skipped; the rest of the document still reads.
         ReportWarning(QelString("No <") + kDaeLibraries[entry].item + "> element with ID \"" + id + "\" exists.");

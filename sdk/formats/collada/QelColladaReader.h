@@ -140,6 +140,8 @@ public:
     bool ReadScene(xmlNode* root);
     bool ReadVisualScene(xmlNode* visualScene, QelScene* scene);
     QelObject* GetLibraryObject(Library entry, const char* id);
+    // The indexed element a reference names: its text, or the id its %-escapes stand for.
+    QelColladaLibraryEntry* FindElement(const char* id);
     bool IsImportableNodeId(const char* id);
     // The factor from the element's own <asset><unit> to the scene's unit (1 without one).
     double GetUnitFactor(xmlNode* element);

@@ -63,7 +63,7 @@ void QelColladaAnimationElement::Read(xmlNode* animation, const QelColladaIdMap<
             break;
         }
     const QelString samplerId = QelColladaGetSourceRef(channel);
-    ReadSampler(nullptr, QelColladaFindChildByAttribute(element, "id", samplerId), sources, manager);
+    ReadSampler(nullptr, QelColladaFindChildReferenced(element, samplerId), sources, manager);
 }
 
 void QelColladaAnimationElement::ReadSampler(xmlNode* animation, xmlNode* sampler,
@@ -84,7 +84,7 @@ void QelColladaAnimationElement::ReadSampler(xmlNode* animation, xmlNode* sample
     auto find = [&](const char* semantic) -> xmlNode* {
         for (int i = 0; i < kSemanticCount; ++i)
             if (QelColladaIs(semantic, kSemantics[i]) && inputs[i]) {
-                xmlNode* const* found = sources.Find(QelColladaAttributeView(inputs[i], "source", true));
+                xmlNode* const* found = QelColladaFindReferenced(sources, QelColladaAttributeView(inputs[i], "source", true));
                 return found ? *found : nullptr;
             }
         return nullptr;
@@ -310,7 +310,7 @@ void QelColladaReader::IndexAnimations(xmlNode* root)
                 list.push_back(list.back());
                 continue;
             }
-            list.push_back({channel, children.Find(QelColladaAttributeView(channel, "source", true)), unit});
+            list.push_back({channel, children.FindReferenced(QelColladaAttributeView(channel, "source", true)), unit});
             const char* text = target;
             for (const char* slash = std::strchr(text, '/'); slash; slash = std::strchr(slash + 1, '/'))
                 mChannelOwners.Get(std::string_view(text, size_t(slash - text))) = true;

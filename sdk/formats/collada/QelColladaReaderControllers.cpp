@@ -24,7 +24,7 @@
 
 QelGeometry* QelColladaReader::GetController(const QelString& id, const std::vector<QelString>& symbols)
 {
-    QelColladaLibraryEntry* entry = mElements.Find(id);
+    QelColladaLibraryEntry* entry = FindElement(id);
     if (!entry) return nullptr;
     if (!QelColladaIsNamed(entry->element, "controller")) return nullptr;
     if (entry->object) return QelCast<QelGeometry>(entry->object);
@@ -142,7 +142,7 @@ bool QelColladaReader::BuildSkin(xmlNode* skinElement)
         std::vector<QelNode*> roots;
         if (const std::vector<QelString>* ids = mSkeletonRoots.Find(QelColladaGetAttribute(controller, "id")))
             for (const QelString& id : *ids)
-                if (QelNode* const* root = mNodeIds.Find(id)) roots.push_back(*root);
+                if (QelNode* const* root = QelColladaFindReferenced(mNodeIds, id)) roots.push_back(*root);
         std::sort(roots.begin(), roots.end());
         const bool byId = QelColladaFindChild(jointSource, "IDREF_array") != nullptr;
         const QelColladaSource names(jointSource, QelColladaSource::kName, mManager);

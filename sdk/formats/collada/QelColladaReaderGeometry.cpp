@@ -102,7 +102,7 @@ xmlNode* QelColladaReader::FindSource(xmlNode* parent, const char* semantic)
         const bool has = QelColladaHasAttribute(child, "semantic");
         const QelColladaAttributeView value(child, "semantic");
         if ((has && QelStringCompare(value, semantic) == 0) || (!has && !*semantic)) {
-            xmlNode* const* found = mSources.Find(QelColladaAttributeView(child, "source", true));
+            xmlNode* const* found = QelColladaFindReferenced(mSources, QelColladaAttributeView(child, "source", true));
             return found ? *found : nullptr;
         }
     }
@@ -111,7 +111,7 @@ xmlNode* QelColladaReader::FindSource(xmlNode* parent, const char* semantic)
 
 QelGeometry* QelColladaReader::GetGeometry(const QelString& id, const std::vector<QelString>& symbols)
 {
-    QelColladaLibraryEntry* entry = mElements.Find(id);
+    QelColladaLibraryEntry* entry = FindElement(id);
     if (!entry) return nullptr;
     if (!QelColladaIsNamed(entry->element, "geometry")) return nullptr;
     if (entry->object) return QelCast<QelGeometry>(entry->object);
@@ -379,7 +379,7 @@ bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::v
             entry.offset = offset;
             const QelColladaAttributeView fragment(input, "source", true);
             const int set = QelColladaIntAttribute(input, "set", 0);
-            xmlNode* source = meshChildren.Find(fragment);
+            xmlNode* source = meshChildren.FindReferenced(fragment);
             if (!source) {
                 ReportError(QelString("source") + " \"" + fragment + "\" not found as <" + "source" + "> for <input>");
                 return false;

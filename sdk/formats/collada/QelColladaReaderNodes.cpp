@@ -476,7 +476,7 @@ void QelColladaReader::AttachInstance(QelNode* holder, xmlNode* instance, const 
         std::vector<QelString> symbols;
         BindMaterials(holder, instance, symbols);
         const bool geometry = QelColladaIs(kind, "instance_geometry");
-        const QelColladaLibraryEntry* known = mElements.Find(url);
+        const QelColladaLibraryEntry* known = FindElement(url);
         if (!known || !QelColladaIsNamed(known->element, geometry ? "geometry" : "controller")) {
             ReportWarning(QelString("No <") + (geometry ? "geometry" : "controller") + "> element with ID \"" + url +
                           "\" exists.");
@@ -493,7 +493,8 @@ void QelColladaReader::AttachInstance(QelNode* holder, xmlNode* instance, const 
         if (!readSymbols.empty() && !mGeometrySymbols.Find(result)) mGeometrySymbols.Insert(result, readSymbols);
         OrderMaterialsAsFirstInstance(holder, result, symbols);
         if (!geometry) {
-            std::vector<QelString>& roots = mSkeletonRoots.Get(std::string_view(url));
+            // Keyed by the controller's id, which the skin looks its roots up by, not by the reference.
+            std::vector<QelString>& roots = mSkeletonRoots.Get(QelColladaGetAttribute(known->element, "id"));
             if (roots.empty())
                 for (xmlNode* root = QelColladaFindChild(instance, "skeleton"); root;
                      root = QelColladaFindChild(instance, "skeleton", root)) {

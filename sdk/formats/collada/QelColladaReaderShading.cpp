@@ -294,9 +294,15 @@ QelTexture* QelColladaReader::ReadTexture(xmlNode* element)
 {
     QelString image = QelColladaGetAttribute(element, "texture");
     if (xmlNode* sampler = mParams.FindNewParam(image)) {
-        const QelString surfaceSid = QelColladaReadToken(QelColladaFindChild(QelColladaFindChild(sampler, "sampler2D"), "source"));
-        if (xmlNode* surface = mParams.FindNewParam(surfaceSid))
+        xmlNode* sampler2D = QelColladaFindChild(sampler, "sampler2D");
+        xmlNode* source = QelColladaFindChild(sampler2D, "source");
+        // A 1.5 sampler has no surface between it and its image: it instances the image itself.
+        xmlNode* instance = source ? nullptr : QelColladaFindChild(sampler2D, "instance_image");
+        if (instance) {
+            image = QelColladaGetUrl(instance);
+        } else if (xmlNode* surface = mParams.FindNewParam(QelColladaReadToken(source))) {
             image = QelColladaReadToken(QelColladaFindChild(QelColladaFindChild(surface, "surface"), "init_from"));
+        }
     }
     QelTexture* texture = QelCast<QelTexture>(GetLibraryObject(kImages, image));
     if (!texture) return nullptr;
@@ -337,7 +343,9 @@ QelFileTexture* QelColladaReader::ReadImage(xmlNode* element)
         ReportError("Image " + id + " has no input file.");
         return nullptr;
     }
-    QelString path = QelColladaDecodeUri(QelColladaReadToken(init));
+    // 1.5 puts the file's URI in a <ref> below <init_from>.
+    xmlNode* ref = QelColladaFindChild(init, "ref");
+    QelString path = QelColladaDecodeUri(QelColladaReadToken(ref ? ref : init));
     // "file:///home/maps/a.png" names an absolute path here; "file:///C|/maps/a.png" a drive path
     // made elsewhere, kept as text.
     if (path.Find("file://") >= 0) {

@@ -210,6 +210,22 @@ xmlNode* QelColladaChildrenById::Find(const char* id)
     return found ? *found : nullptr;
 }
 
+xmlNode* QelColladaChildrenById::FindReferenced(const char* fragment)
+{
+    if (xmlNode* found = Find(fragment)) return found;
+    if (!fragment || !std::strchr(fragment, '%')) return nullptr;
+    const QelString id = QelColladaDecodeUri(fragment);
+    return id.IsEmpty() ? nullptr : Find(id);
+}
+
+xmlNode* QelColladaFindChildReferenced(xmlNode* element, const char* fragment)
+{
+    if (xmlNode* found = QelColladaFindChildByAttribute(element, "id", fragment)) return found;
+    if (!fragment || !std::strchr(fragment, '%')) return nullptr;
+    const QelString id = QelColladaDecodeUri(fragment);
+    return id.IsEmpty() ? nullptr : QelColladaFindChildByAttribute(element, "id", id);
+}
+
 xmlNode* QelColladaFindTechnique(xmlNode* element, const char* profile)
 {
     if (!element) return nullptr;

@@ -190,6 +190,8 @@ public:
     static constexpr int kWalkedChildren = 16;
     void Reset(xmlNode* element);
     xmlNode* Find(const char* id);
+    // The child a reference's fragment names, escaped or not (QelColladaFindReferenced).
+    xmlNode* FindReferenced(const char* fragment);
 
 private:
     xmlNode* mElement = nullptr;
@@ -257,6 +259,22 @@ int64_t QelColladaReadTokenList(const char* text, QelString* out, int64_t capaci
                                 int lead, int group, int tuple, const QelString& fill);
 // Every "%" escape replaced by its byte; empty for a malformed escape.
 QelString QelColladaDecodeUri(const char* text);
+
+// What a reference's fragment names: the id as written, else the id its "%" escapes stand for.
+// Exporters escape in a URI what an id may hold and a URI may not (a non-ASCII name, say).
+template <typename Value> Value* QelColladaFindReferenced(QelColladaIdMap<Value>& map, const char* fragment)
+{
+    if (Value* found = map.Find(fragment)) return found;
+    if (!fragment || !std::strchr(fragment, '%')) return nullptr;
+    const QelString id = QelColladaDecodeUri(fragment);
+    return id.IsEmpty() ? nullptr : map.Find(id);
+}
+template <typename Value> const Value* QelColladaFindReferenced(const QelColladaIdMap<Value>& map, const char* fragment)
+{
+    return QelColladaFindReferenced(const_cast<QelColladaIdMap<Value>&>(map), fragment);
+}
+// The element child that a reference's fragment names, escaped or not.
+xmlNode* QelColladaFindChildReferenced(xmlNode* element, const char* fragment);
 // The path as URI text: blanks, control bytes, "%" and the other bytes a URI may not hold become
 // "%" escapes, so a reader that takes the first word gets the whole path back.
 QelString QelColladaEncodeUri(const char* text);

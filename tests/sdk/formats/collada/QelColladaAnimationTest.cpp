@@ -339,4 +339,20 @@ TEST_F(ColladaAnimationTest, ClipsGiveStacksAndMatricesGiveTransformCurves)
     EXPECT_EQ(Curve(node->LclTranslation, "X"), nullptr); // the 12-value one is skipped
 }
 
+TEST_F(ColladaAnimationTest, ClipsNameTheirAnimationsByUrlsEscapedOrNot)
+{
+    // Exporters escape in a URL what an animation's id may hold and a URL may not.
+    for (const char* url : {"#walk\xC3\xA9", "#walk%C3%A9"}) {
+        SCOPED_TRACE(url);
+        Reset();
+        const std::string clips = std::string("<library_animation_clips><animation_clip id=\"walking\">"
+                                              "<instance_animation url=\"") + url + "\"/></animation_clip></library_animation_clips>";
+        ASSERT_TRUE(ReadAnimated(Animation("walk\xC3\xA9", "n/translate.X", "0 1", "0 5", 1),
+                                 "<translate sid=\"translate\">0 0 0</translate>", clips));
+        QelAnimCurve* x = Curve(Find("n")->LclTranslation, "X", "walking");
+        ASSERT_NE(x, nullptr);
+        EXPECT_EQ(x->KeyGetValue(1), 5.0f);
+    }
+}
+
 } // namespace

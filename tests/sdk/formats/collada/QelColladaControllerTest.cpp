@@ -89,6 +89,39 @@ TEST_F(ColladaTest, SkinJointsByNameLinkToSidsAndUnknownOnesStayUnlinked)
     EXPECT_EQ(scene->GetPoseCount(), 0);
 }
 
+TEST_F(ColladaTest, SkeletonRootsChooseAmongJointsOfOneSidWhateverTheUrlsEscape)
+{
+    // Two skeletons whose joints share sids; each instance's <skeleton> says which one its skin
+    // binds, written plainly or escaped as a URL.
+    const std::string libraries = "<library_geometries>" + Square("g", kTriangle) + "</library_geometries><library_controllers>" +
+                                  Skin("sk\xC3\xA9", "g", "Name_array", "Hip Knee", "1 1", "0 0 1 1") + "</library_controllers>";
+    const std::string skeletons =
+        "<node id=\"a root\" sid=\"Hip\" type=\"JOINT\"><node id=\"a-knee\" sid=\"Knee\" type=\"JOINT\"/></node>"
+        "<node id=\"b root\" sid=\"Hip\" type=\"JOINT\"><node id=\"b-knee\" sid=\"Knee\" type=\"JOINT\"/></node>";
+    struct Case {
+        const char* url;
+        const char* skeleton;
+        const char* hip;
+    };
+    const Case cases[] = {
+        {"#sk\xC3\xA9", "#b root", "b root"},
+        {"#sk%C3%A9", "#b%20root", "b root"},
+        {"#sk%C3%A9", "#a%20root", "a root"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.url) + " " + c.skeleton);
+        Reset();
+        ASSERT_TRUE(Read(Doc(libraries, skeletons + "<node id=\"body\"><instance_controller url=\"" + c.url +
+                                            "\"><skeleton>" + c.skeleton + "</skeleton></instance_controller></node>")));
+        QelGeometry* geometry = Find("body")->GetGeometry();
+        ASSERT_NE(geometry, nullptr);
+        QelSkin* skin = QelCast<QelSkin>(geometry->GetDeformer(0));
+        ASSERT_NE(skin, nullptr);
+        ASSERT_EQ(skin->GetClusterCount(), 2);
+        EXPECT_EQ(skin->GetCluster(0)->GetLink(), Find(c.hip));
+    }
+}
+
 TEST_F(ColladaTest, MorphsMakeChannelsAndSkinsOfMorphsShareTheBase)
 {
     const std::string target = Square("t1", "") + Square("t2", "");

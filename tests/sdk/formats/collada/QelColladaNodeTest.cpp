@@ -214,6 +214,41 @@ TEST_F(ColladaTest, LibraryNodesAreCopiedForEveryInstance)
     EXPECT_EQ(std::string(Find("b")->GetChild(0)->GetName()), "Inner");
 }
 
+TEST_F(ColladaTest, EscapedUrlFragmentsFindTheElementsTheyName)
+{
+    // Exporters escape in a URL what an id may hold and a URI may not.
+    struct Case {
+        const char* url;
+        const char* instanced; // the name of the object the node holds, or "" for none
+    };
+    const Case cases[] = {
+        {"<instance_geometry url=\"#caf%C3%A9\"/>", "caf\xC3\xA9"},
+        {"<instance_light url=\"#lamp%201\"/>", "lamp 1"},
+        {"<instance_node url=\"#part%232\"/>", "part#2"},
+        {"<instance_geometry url=\"#100%25\"/>", "100%"},
+        {"<instance_geometry url=\"#raw%41\"/>", "raw%41"}, // an id that is itself the fragment's text
+        {"<instance_geometry url=\"#caf%C\"/>", ""},
+        {"<instance_geometry url=\"#caf%00\"/>", ""},
+    };
+    const std::string libraries = "<library_geometries>" + Square("caf\xC3\xA9", "") + Square("100%", "") +
+                                  Square("raw%41", "") + Square("rawA", "") + "</library_geometries>"
+                                  "<library_lights><light id=\"lamp 1\" name=\"lamp 1\"><technique_common><point/>"
+                                  "</technique_common></light></library_lights>"
+                                  "<library_nodes><node id=\"part#2\" name=\"part#2\"/></library_nodes>";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        Reset();
+        ASSERT_TRUE(Read(Doc(libraries, std::string("<node id=\"n\" name=\"n\">") + c.url + "</node>")));
+        QelNode* node = Find("n");
+        ASSERT_NE(node, nullptr);
+        std::string held;
+        if (QelNodeAttribute* attribute = node->GetNodeAttribute(); attribute && !QelCast<QelNull>(attribute))
+            held = attribute->GetName();
+        if (node->GetChildCount() > 0) held = node->GetChild(0)->GetName();
+        EXPECT_EQ(held, c.instanced);
+    }
+}
+
 TEST_F(ColladaTest, ProfileExtensionsOfNodesAndScenes)
 {
     ASSERT_TRUE(Read(Doc("", "<node id=\"shown\"><extra><technique profile=\"KWT\"><WT_Visibility>"

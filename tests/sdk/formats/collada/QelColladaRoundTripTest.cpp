@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <functional>
+#include <regex>
 #include <set>
 
 namespace {
@@ -1769,5 +1770,110 @@ TEST_F(ColladaRoundTripTest, TransparencyAsExportersWriteIt)
         DaeTally expected{.nodes = 3, .meshes = 2, .polygons = 3, .triangles = 5, .vertices = 9, .materials = 2,
                           .textures = 1, .positions = 15.0};
         RoundTripEachWay(document, expected);
+    }
+}
+
+namespace {
+
+// A 1.5 exporter: an image file in a <ref>, a sampler that instances its image, arrays with digits
+// and magnitude, accessors with an unnamed parameter, one index shared by position and UVs, a
+// polylist holding a point and an edge, an empty triangles element and one of two <p>, a library
+// node chain, a node of three instances on a layer, and references escaped as URLs.
+const std::string kVersion15Document = R"dae(<?xml version="1.0" encoding="utf-8"?>
+<COLLADA xmlns="http://www.collada.org/2008/03/COLLADASchema" version="1.5.0">
+<asset><unit name="meter" meter="1"/><up_axis>Z_UP</up_axis></asset>
+<library_images><image id="wood-img" name="Wood"><init_from>
+  <ref>maps/wood.png</ref>
+</init_from></image></library_images>
+<library_effects><effect id="wood-fx"><profile_COMMON>
+ <newparam sid="wood-sampler"><sampler2D><instance_image url="#wood-img"/><wrap_s>WRAP</wrap_s></sampler2D></newparam>
+ <technique sid="common"><phong><diffuse><texture texture="wood-sampler" texcoord="UVMap"/></diffuse>
+  <specular><color sid="specular">0.5 0.5 0.5 1</color></specular><shininess><float sid="shininess">30</float></shininess></phong></technique>
+ <extra><technique profile="OTHER"><double_sided>1</double_sided></technique></extra></profile_COMMON></effect></library_effects>
+<library_materials><material id="wood-mat" name="Wood"><instance_effect url="#wood-fx"/></material></library_materials>
+<library_geometries><geometry id="plank-m&#xE9;sh" name="plank"><mesh>
+ <source id="plank-p"><float_array id="plank-pa" count="20" digits="7" magnitude="38">0 0 0 0 2 0 0 0 2 2 0 0 0 2 0 0 2 1 0 0</float_array>
+  <technique_common><accessor source="#plank-pa" count="5" stride="4"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/><param type="float"/></accessor></technique_common></source>
+ <source id="plank-n"><float_array id="plank-na" count="3">0 0 1</float_array>
+  <technique_common><accessor source="#plank-na" count="1" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+ <source id="plank-t"><float_array id="plank-ta" count="10">0 0 1 0 1 1 0 1 0.5 0.5</float_array>
+  <technique_common><accessor source="#plank-ta" count="5" stride="2"><param name="S" type="float"/><param name="T" type="float"/></accessor></technique_common></source>
+ <vertices id="plank-v"><input semantic="POSITION" source="#plank-p"/></vertices>
+ <triangles count="0" material="wood"><input semantic="VERTEX" source="#plank-v" offset="0"/></triangles>
+ <triangles count="2" material="wood"><input semantic="VERTEX" source="#plank-v" offset="0"/><input semantic="NORMAL" source="#plank-n" offset="1"/>
+  <input semantic="TEXCOORD" source="#plank-t" offset="0" set="0"/><p>0 0 1 0 2 0</p><p>0 0 2 0 3 0</p></triangles>
+ <polylist count="3" material="wood"><input semantic="VERTEX" source="#plank-v" offset="0"/><input semantic="NORMAL" source="#plank-n" offset="1"/>
+  <input semantic="TEXCOORD" source="#plank-t" offset="0" set="0"/><vcount>1 2 3</vcount><p>4 0 0 0 1 0 1 0 4 0 2 0</p></polylist>
+</mesh></geometry></library_geometries>
+<library_lights><light id="lamp" name="Lamp"><technique_common><point><color>1 0.9 0.8</color></point></technique_common></light></library_lights>
+<library_cameras><camera id="view" name="View"><optics><technique_common><perspective><xfov>50</xfov><aspect_ratio>1.5</aspect_ratio><znear>0.1</znear><zfar>100</zfar></perspective></technique_common></optics></camera></library_cameras>
+<library_nodes><node id="shelf" name="shelf"><translate sid="location">0 0 1</translate><instance_node url="#board%201"/></node>
+ <node id="board 1" name="board"><translate sid="location">1 0 0</translate><instance_geometry url="#plank-m%C3%A9sh"><bind_material><technique_common>
+  <instance_material symbol="wood" target="#wood-mat"><bind_vertex_input semantic="UVMap" input_semantic="TEXCOORD" input_set="0"/></instance_material>
+ </technique_common></bind_material></instance_geometry></node></library_nodes>
+<library_visual_scenes><visual_scene id="s">
+ <node id="room" name="room"><instance_node url="#shelf"/><instance_node url="#shelf"/></node>
+ <node id="rig" name="rig" layer="props"><translate sid="location">0 -5 2</translate><instance_light url="#lamp"/><instance_camera url="#view"/><instance_node url="#board%201"/></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
+} // namespace
+
+TEST_F(ColladaRoundTripTest, Version15DocumentOfAnExporter)
+{
+    // room, two shelves with their boards, rig with its light, the camera's child and a board.
+    DaeTally expected{.nodes = 8, .meshes = 1, .polygons = 3, .triangles = 3, .vertices = 5, .materials = 1,
+                      .textures = 1, .lights = 1, .cameras = 1, .positions = 11.0};
+    RoundTripEachWay(kVersion15Document, expected);
+}
+
+namespace {
+
+// The document with the ids of its library items and sources made non-ASCII, and every URL that
+// names them escaped, as exporters escape in a URL what an id may hold and a URL may not.
+std::string WithEscapedReferences(std::string document)
+{
+    static const std::regex kItem(
+        "<(source|sampler|vertices|geometry|controller|material|effect|image|light|camera) id=\"([^\"#%]+)\"");
+    std::set<std::string> ids;
+    for (std::sregex_iterator it(document.begin(), document.end(), kItem), end; it != end; ++it) ids.insert((*it)[2]);
+    auto replaceAll = [&](const std::string& from, const std::string& to) {
+        for (size_t at = 0; (at = document.find(from, at)) != std::string::npos; at += to.size())
+            document.replace(at, from.size(), to);
+    };
+    for (const std::string& id : ids) {
+        replaceAll("id=\"" + id + "\"", "id=\"" + id + "\xC3\xA9\"");
+        replaceAll("\"#" + id + "\"", "\"#" + id + "%C3%A9\"");
+        // A 1.4 surface names its image by id, not by URL.
+        replaceAll("<init_from>" + id + "</init_from>", "<init_from>" + id + "\xC3\xA9</init_from>");
+    }
+    return document;
+}
+
+} // namespace
+
+TEST_F(ColladaRoundTripTest, ReferencesEscapedAsUrls)
+{
+    struct Case {
+        const char* name;
+        const std::string& document;
+        DaeTally expected;
+    };
+    const Case cases[] = {
+        {"modeller", kDccDocument,
+         {.nodes = 6, .meshes = 1, .polygons = 6, .triangles = 10, .vertices = 8, .materials = 2, .textures = 1,
+          .lights = 3, .cameras = 1, .curves = 2, .keys = 7}},
+        {"biped", kBipedDocument,
+         {.nodes = 4, .meshes = 1, .polygons = 2, .triangles = 2, .vertices = 4, .skins = 1, .clusters = 2,
+          .curves = 1, .keys = 2, .positions = 80.0}},
+        {"1.5 exporter", kVersion15Document,
+         {.nodes = 8, .meshes = 1, .polygons = 3, .triangles = 3, .vertices = 5, .materials = 1, .textures = 1,
+          .lights = 1, .cameras = 1, .positions = 11.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string document = WithEscapedReferences(c.document);
+        ASSERT_NE(document.find("%C3%A9"), std::string::npos);
+        RoundTripEachWay(document, c.expected);
     }
 }

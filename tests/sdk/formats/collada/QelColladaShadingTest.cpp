@@ -125,6 +125,44 @@ TEST_F(ColladaShadingTest, TexturesResolveThroughSamplerAndSurfaceToImages)
     EXPECT_TRUE(HasNote("ERROR: Image empty has no input file."));
 }
 
+TEST_F(ColladaShadingTest, TexturesOfVersion15ReachTheirImages)
+{
+    // 1.5 exporters give an image's file in a <ref> and let a sampler instance its image.
+    struct Case {
+        const char* name;
+        const char* params;
+        const char* texture;
+        const char* initFrom;
+    };
+    const Case cases[] = {
+        {"sampler instancing its image", "<newparam sid=\"samp\"><sampler2D><instance_image url=\"#wood\"/></sampler2D></newparam>",
+         "samp", "<ref>textures/wood.png</ref>"},
+        {"image id with a ref", "", "wood", "\n  <ref>textures/wood.png</ref>\n"},
+        {"1.4 chain to a ref", "<newparam sid=\"surf\"><surface type=\"2D\"><init_from>wood</init_from></surface></newparam>"
+         "<newparam sid=\"samp\"><sampler2D><source>surf</source></sampler2D></newparam>", "samp", "<ref>textures/wood.png</ref>"},
+        {"sampler with both forms keeps its source",
+         "<newparam sid=\"surf\"><surface type=\"2D\"><init_from>wood</init_from></surface></newparam>"
+         "<newparam sid=\"samp\"><sampler2D><source>surf</source><instance_image url=\"#other\"/></sampler2D></newparam>",
+         "samp", "textures/wood.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        QelSurfaceLambert* material = QelCast<QelSurfaceLambert>(ReadEffect(
+            std::string("<profile_COMMON>") + c.params + "<technique sid=\"t\"><lambert><diffuse><texture texture=\"" +
+                c.texture + "\" texcoord=\"UVMap\"/></diffuse></lambert></technique></profile_COMMON>",
+            std::string("<image id=\"wood\" name=\"Wood\"><init_from>") + c.initFrom + "</init_from></image>"
+                "<image id=\"other\"><init_from>other.png</init_from></image>"));
+        ASSERT_NE(material, nullptr);
+        QelFileTexture* wood = QelCast<QelFileTexture>(material->DiffuseColor.GetSourceObject());
+        EXPECT_NE(wood, nullptr);
+        if (!wood) continue;
+        EXPECT_EQ(std::string(wood->GetName()), "Wood");
+        EXPECT_EQ(std::string(wood->GetFileName()), "/data/scenes/textures/wood.png");
+        EXPECT_EQ(std::string(wood->GetRelativeFileName()), "textures/wood.png");
+    }
+}
+
 TEST_F(ColladaShadingTest, ParametersResolveThroughTheInnermostScope)
 {
     // The material's setparam shadows the effect's newparam of the same name.
