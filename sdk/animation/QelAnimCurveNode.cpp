@@ -503,16 +503,18 @@ QelAnimCurveNode* QelAnimCurveNode::GetChild(int index) const
 
 QelAnimCurveNode* QelAnimCurveNode::Find(const char* name)
 {
-    const QelString shortName = GetShortName(name);
-    if (shortName.IsEmpty()) return nullptr;
-    if (shortName.Find(GetName()) == 0) return this;
-    return FindInTree(this, shortName.Buffer());
+    // Short names are compared in place: every curve a reader makes asks first.
+    const char* shortName = AnimCurveNodeShortNameOf(name);
+    if (!*shortName) return nullptr;
+    const char* own = GetName();
+    if (!own || std::strncmp(shortName, own, std::strlen(own)) == 0) return this;
+    return FindInTree(this, shortName);
 }
 
 QelAnimCurveNode* QelAnimCurveNode::FindInTree(QelAnimCurveNode* node, const char* shortName)
 {
     if (!node) return nullptr;
-    const QelString wanted = GetShortName(shortName);
+    const char* wanted = AnimCurveNodeShortNameOf(shortName);
     struct Pending {
         QelAnimCurveNode* node;
         int depth;
@@ -522,7 +524,7 @@ QelAnimCurveNode* QelAnimCurveNode::FindInTree(QelAnimCurveNode* node, const cha
     while (pending.GetCount() > 0) {
         const Pending top = pending[pending.GetCount() - 1];
         pending.RemoveAt(pending.GetCount() - 1);
-        if (GetShortName(top.node->GetName()) == wanted) return top.node;
+        if (std::strcmp(AnimCurveNodeShortNameOf(top.node->GetName()), wanted) == 0) return top.node;
         if (top.depth >= kAnimCurveNodeMaxDepth) continue;
         // Pushed last child first, so that children are visited in connection order.
         for (int i = top.node->GetChildCount() - 1; i >= 0; --i)

@@ -5,6 +5,7 @@
 #include "sdk/core/QelXmlMemory.h"
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/dict.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
@@ -151,6 +152,28 @@ int ReadFromFile(void* file, char* buffer, int length)
     return got == 0 && std::ferror(static_cast<std::FILE*>(file)) ? -1 : int(got);
 }
 
+// The parse of a document without a DTD, as xmlReadMemory and xmlReadIO do it but for the table of
+// IDs: without a DTD only xml:id would go in it, no reader asks it, and filling it costs two
+// lookups per attribute. The tree is the same.
+xmlDoc* ParseWithoutIds(xmlParserCtxt* context, const char* path, int options)
+{
+    if (!context) return nullptr;
+    xmlCtxtUseOptions(context, options);
+    context->loadsubset |= XML_SKIP_IDS;
+    if (path && context->input && !context->input->filename)
+        context->input->filename = reinterpret_cast<char*>(xmlStrdup(QelXmlChars(path)));
+    xmlParseDocument(context);
+    xmlDoc* document = context->myDoc;
+    context->myDoc = nullptr;
+    if (document && !context->wellFormed && !context->recovery) {
+        xmlFreeDoc(document);
+        document = nullptr;
+    }
+    // The document holds a reference of its own to the dictionary of its names.
+    xmlFreeParserCtxt(context);
+    return document;
+}
+
 // Parses the bytes (or, without them, the file) of a bulk read; null on failure. A prolog without
 // a DTD is parsed under the arena when one is given; inArena tells whether the document lives there.
 xmlDoc* ParseBulk(const void* bytes, size_t size, const char* path, int options, QelXmlArena* arena, bool& inArena)
@@ -182,11 +205,17 @@ xmlDoc* ParseBulk(const void* bytes, size_t size, const char* path, int options,
     }
     options = BulkOptions(options, noDtd);
     auto parse = [&]() -> xmlDoc* {
-        if (bytes) return xmlReadMemory(static_cast<const char*>(bytes), int(size), nullptr, nullptr, options);
+        if (bytes) {
+            if (!noDtd) return xmlReadMemory(static_cast<const char*>(bytes), int(size), nullptr, nullptr, options);
+            return ParseWithoutIds(xmlCreateMemoryParserCtxt(static_cast<const char*>(bytes), int(size)), nullptr,
+                                   options);
+        }
         // A file that starts as plain XML is read from the handle already open; any other (one
         // with a DTD, or compressed) through libxml2's own loading.
         if (noDtd && std::fseek(file, 0, SEEK_SET) == 0)
-            return xmlReadIO(&ReadFromFile, nullptr, file, path, nullptr, options);
+            return ParseWithoutIds(
+                xmlCreateIOParserCtxt(nullptr, nullptr, &ReadFromFile, nullptr, file, XML_CHAR_ENCODING_NONE), path,
+                options);
         std::fclose(file);
         file = nullptr;
         return xmlReadFile(path, nullptr, options);

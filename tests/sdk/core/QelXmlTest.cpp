@@ -476,6 +476,29 @@ TEST_F(QelXmlFiles, BulkDocumentReadsWhatTheBulkFormsRead)
     EXPECT_EQ(document.ReadMemory(nullptr, 4, kQuiet), nullptr);
 }
 
+TEST_F(QelXmlFiles, BulkReadsKeepTheTreeOfAnOrdinaryRead)
+{
+    // Bulk reads without a DTD keep no table of IDs; xml:id values, repeated or not names, and
+    // malformed documents must still read as an ordinary read reads them.
+    const char* const texts[] = {
+        "<?xml version=\"1.0\"?><a xml:id=\"k\" id=\"k\"><b xml:id=\"k\">t</b><c xml:id=\"1 2\"/></a>",
+        "<a xmlns:q=\"urn:q\" q:id=\"x\"><q:b id=\"x\" ref=\"#x\"/></a>",
+        "<a><b xml:id=\"k\"></a>",
+        "<a>&undeclared;</a>",
+    };
+    constexpr int kQuiet = XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
+    for (const char* text : texts) {
+        xmlNode* ordinary = QelXmlReadText(text, kQuiet, nullptr);
+        const std::string expected = XmlDescribe(ordinary);
+        QelXmlFreeDocumentOf(ordinary);
+        xmlNode* memoryRoot = QelXmlReadBulkMemory(text, std::strlen(text), kQuiet);
+        EXPECT_EQ(XmlDescribe(memoryRoot), expected) << text;
+        QelXmlFreeDocumentOf(memoryRoot);
+        QelXmlBulkDocument document;
+        EXPECT_EQ(XmlDescribe(document.ReadFile(Write("ids.xml", text).c_str(), kQuiet)), expected) << text;
+    }
+}
+
 TEST(QelXml, BulkDocumentsOutliveTheParserCleanup)
 {
     // Hosts clean libxml2 up between documents (a manager does when it is destroyed); what the
