@@ -406,16 +406,17 @@ std::string XmlDescribe(xmlNode* root)
         {
             std::string& out = *static_cast<std::string*>(context);
             if (node->type == XML_ELEMENT_NODE) {
-                out += "<" + std::string(XmlName(node));
+                // Appended piece by piece: GCC 12 warns falsely on "text" + std::string temporaries.
+                out.append("<").append(XmlName(node));
                 for (xmlAttr* a = node->properties; a; a = a->next) {
                     xmlChar* value = xmlNodeListGetString(node->doc, a->children, 1);
-                    out += " " + std::string(reinterpret_cast<const char*>(a->name)) + "=" +
-                           (value ? reinterpret_cast<const char*>(value) : "");
+                    out.append(" ").append(reinterpret_cast<const char*>(a->name)).append("=");
+                    out.append(value ? reinterpret_cast<const char*>(value) : "");
                     xmlFree(value);
                 }
                 out += ">";
             } else if (node->content) {
-                out += "[" + std::string(reinterpret_cast<const char*>(node->content)) + "]";
+                out.append("[").append(reinterpret_cast<const char*>(node->content)).append("]");
             }
             return true;
         }
