@@ -26,7 +26,7 @@ Tessellator::Tessellator(LinearHeap* workHeap, LinearHeap* resultHeap)
       Fringe(workHeap), Seams(workHeap), Junctions(workHeap), OutlineEdges(workHeap), Insets(workHeap),
       SeamEdges(workHeap), RoomMade(workHeap), MoveSlot(workHeap), Mending(workHeap), Flipping(workHeap),
       Sides(workHeap), SideStart(workHeap), Across(workHeap), FlipStack(workHeap), Unsettled(workHeap), Features(workHeap), Corners(workHeap),
-      SplitInners(workHeap), SplitOf(workHeap), Touches(workHeap), Closures(workHeap),
+      SplitInners(workHeap), InnerCorners(workHeap), SplitOf(workHeap), Touches(workHeap), Closures(workHeap),
       FeatureOf(workHeap)
 {
 }
@@ -1101,6 +1101,7 @@ void Tessellator::ResetWork()
     Features.Reset();
     Corners.Reset();
     SplitInners.Reset();
+    InnerCorners.Reset();
     SplitOf.Reset();
     Touches.Reset();
     Closures.Reset();
