@@ -1223,13 +1223,16 @@ TEST_F(ShapeMeshProviderTest, SpikeBasesCoverTheirShare)
     struct Case {
         double Turn, Base, MostOff, MostSum;
     };
-    // Two corners whose smoothing crosses (a base under a pixel wide) share one inset; the
-    // turned ones still miss most on the corners' far sides.
-    const Case cases[] = {{0, 0.3, 0.15, 0.21},     {0, 0.5, 0.12, 0.2},     {0, 0.7, 0.09, 0.18},
-                          {0, 1.0, 0.065, 0.14},    {0, 1.5, 0.025, 0.06},   {0.5, 0.3, 0.15, 0.21},
-                          {0.5, 0.5, 0.12, 0.2},    {0.5, 0.7, 0.06, 0.15},  {0.5, 1.0, 0.07, 0.14},
-                          {0.5, 1.5, 0.03, 0.07},   {19, 0.3, 0.11, 0.13},   {19, 0.5, 0.15, 0.2},
-                          {19, 0.7, 0.2, 0.34},     {19, 1.0, 0.235, 0.34},  {19, 1.5, 0.14, 0.26}};
+    // Two corners whose smoothing crosses (a base under a pixel wide) share one inset, and a
+    // spike thinner than the smoothing has a point on each side just short of where the body's
+    // fringe ends. Turned a little off a right angle, the corners' far sides still draw light.
+    const Case cases[] = {{0, 0.3, 0.03, 0.08},    {0, 0.5, 0.04, 0.11},    {0, 0.7, 0.06, 0.14},
+                          {0, 1.0, 0.065, 0.14},   {0, 1.5, 0.025, 0.06},   {0.5, 0.3, 0.03, 0.08},
+                          {0.5, 0.5, 0.04, 0.11},  {0.5, 0.7, 0.06, 0.13},  {0.5, 1.0, 0.07, 0.14},
+                          {0.5, 1.5, 0.03, 0.07},  {5, 0.42, 0.04, 0.07},   {12, 0.42, 0.04, 0.08},
+                          {19, 0.3, 0.11, 0.13},   {19, 0.5, 0.15, 0.2},    {19, 0.7, 0.2, 0.34},
+                          {19, 1.0, 0.235, 0.34},  {19, 1.5, 0.14, 0.26},   {90, 0.3, 0.06, 0.12},
+                          {168, 0.42, 0.025, 0.055}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "base " << c.Base << ", turned " << c.Turn);
         const Scene scene{"spike", {{SpikedBody(cx, cy, w, c.Base, 17, c.Turn), 0xFFFFFF}}};
