@@ -26,7 +26,7 @@ Tessellator::Tessellator(LinearHeap* workHeap, LinearHeap* resultHeap)
       Fringe(workHeap), Seams(workHeap), Junctions(workHeap), OutlineEdges(workHeap), Insets(workHeap),
       SeamEdges(workHeap), RoomMade(workHeap), MoveSlot(workHeap), Mending(workHeap), Flipping(workHeap),
       Sides(workHeap), SideStart(workHeap), Across(workHeap), FlipStack(workHeap), Unsettled(workHeap), Features(workHeap), Corners(workHeap),
-      SplitInners(workHeap), SplitOf(workHeap), Touches(workHeap), Closures(workHeap),
+      SplitInners(workHeap), InnerCorners(workHeap), SplitOf(workHeap), Touches(workHeap), Closures(workHeap),
       FeatureOf(workHeap)
 {
 }
@@ -256,11 +256,33 @@ bool Tessellator::SplitSpikeSides()
         } else if (len > 0 && (from > step || to > step)) {
             const float fromEnd = std::min(from, to > step ? len / 2 : len - step / 2);
             const float toEnd = std::min(to, from > step ? len / 2 : len - step / 2);
-            float ts[2 * kMaxPerSide];
+            float ts[2 * kMaxPerSide + 2];
             int count = 0;
             const float most = (kMaxPerSide + 1) * step;
+            // A spike still thinner than the smoothing where it leaves an inner corner (its base
+            // on a wider body) gets a point a little short of where the body's fringe ends, 0.4
+            // steps from each of its two inner corners, when the nearest ones lie further than
+            // 0.75 steps: the spike drew the corners' opacity out to them, across the base pixel.
+            // (Further out, at 0.75 steps, the base drew as heavy again.)
+            auto base = [&](uint64_t corner, uint64_t tip) {
+                if (!inner(corner) || reach(corner) > step) return false;
+                const TessPoint &c = Vertices[PathStart + corner], &t = Vertices[PathStart + tip];
+                const float side = std::sqrt((t.x - c.x) * (t.x - c.x) + (t.y - c.y) * (t.y - c.y));
+                const float r = reach(tip), end = std::min(r, side - step / 2);
+                if (!(r > step) || !(r >= side) || !(end <= most)) return false;
+                const float k = std::min(float(kMaxPerSide), std::ceil(end / step) - 1);
+                return k >= 1 && side - k * step > 0.75f * step;
+            };
+            // The neighbours round the outline (only a closed one has inner corners; its last
+            // point repeats its first).
+            auto next = [&](uint64_t j) { return closed ? (j % (n - 1) + 1) % (n - 1) : std::min(j + 1, n - 1); };
+            auto prev = [&](uint64_t j) { return closed ? (j % (n - 1) + n - 2) % (n - 1) : j ? j - 1 : 0; };
+            const bool baseFrom = base(i, i + 1) && base(next(i + 1), i + 1);
+            const bool baseTo = base(i + 1, i) && base(prev(i), i);
+            if (baseFrom) ts[count++] = 0.4f * step / len;
             for (int k = 1; k <= kMaxPerSide && k * step < fromEnd && fromEnd <= most; ++k) ts[count++] = k * step / len;
             const int mid = count;
+            if (baseTo) ts[count++] = 1 - 0.4f * step / len;
             for (int k = 1; k <= kMaxPerSide && k * step < toEnd && toEnd <= most; ++k) ts[count++] = 1 - k * step / len;
             std::reverse(ts + mid, ts + count);
             // A side that rises less than the sweep's slack from point to point lies nearly level.
@@ -1101,6 +1123,7 @@ void Tessellator::ResetWork()
     Features.Reset();
     Corners.Reset();
     SplitInners.Reset();
+    InnerCorners.Reset();
     SplitOf.Reset();
     Touches.Reset();
     Closures.Reset();

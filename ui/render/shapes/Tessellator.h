@@ -210,6 +210,7 @@ private:
     bool AddTriangleAA(TessNode* a, TessNode* b, TessNode* c);
     struct NodeTriangle;
     bool SettleInsets(uint64_t first, uint64_t end);
+    bool ShareCrossedInsets();
     bool FlipSlivers();
     // Whether corner k's inset lies on or beyond the line of the triangle's opposite side.
     bool InsetOutside(const NodeTriangle& t, int k) const
@@ -392,7 +393,14 @@ private:
         float Side;         // the sign of Level's side of that line
     };
     HeapArray<SplitInner> SplitInners;
-    HeapArray<uint32_t> SplitOf; // of every inset, its SplitInner, or none
+    // An inner corner: its vertex and inset, the corner whose inset it shares (or none), and
+    // where its inset lay before (settled, and as placed).
+    struct InnerCorner {
+        uint32_t Vertex, Inset, Partner;
+        float x, y, PlacedX, PlacedY;
+    };
+    HeapArray<InnerCorner> InnerCorners;
+    HeapArray<uint32_t> SplitOf; // of every inset, its SplitInner (later its InnerCorner), or none
     HeapArray<uint32_t> Touches;
     struct Closure {
         const TessNode *Other, *FarOther, *FarLevel, *Level;

@@ -140,6 +140,7 @@ bool Tessellator::FillAntiAlias()
     FirstAdded = uint32_t(vertexCount);
     Insets.Truncate(0);
     SplitInners.Truncate(0);
+    InnerCorners.Truncate(0);
     Closures.Truncate(0);
     SpikeTips = false;
     if (!SlotStart.Resize(vertexCount + 1) || !SlotFill.Resize(vertexCount + 1)) return false;
@@ -175,9 +176,109 @@ bool Tessellator::FillAntiAlias()
         if (!SettleInsets(piece.FirstTriangle, uint64_t(piece.FirstTriangle) + piece.TriangleCount)) return false;
     }
     if (!Untangle()) return false;
+    if (!ShareCrossedInsets()) return false;
     TessSort(Fringe, 0, Fringe.GetSize(),
              [](const FringeEntry& a, const FringeEntry& b) { return FringeKey(a) < FringeKey(b); });
     return ThinInsets() && GroupFeatures() && AssembleMeshes() && MatchFeatureInk();
+}
+
+// Where a spike thinner than the smoothing leaves a wider body (a many-pointed star's core), the
+// mitred insets of its two inner corners cross: pulled back onto the outline, they took the
+// body's fringe out beyond its side there and the base drew heavy. The two share one inset,
+// midway between the mitred ones, on the body's own inset line (a hair apart in their corners'
+// order). Two corners whose shared inset turns a triangle over keep where they were settled.
+bool Tessellator::ShareCrossedInsets()
+{
+    const uint64_t count = InnerCorners.GetSize();
+    if (count < 2) return true;
+    // The corners by their x: the ways of two corners further apart than two of the longest
+    // cannot cross, and the two of a spike's base lie close together in that order (a few looked
+    // at past each corner bound the work on outlines with many corners in a column).
+    float most = 0;
+    for (uint64_t i = 0; i < count; ++i) {
+        const TessVertex& v = OutVertices[InnerCorners[i].Vertex];
+        const PlacedInset& p = Insets[InnerCorners[i].Inset - FirstAdded];
+        most = std::max(most, Length(p.x - v.x, p.y - v.y));
+    }
+    TessSort(InnerCorners, 0, count, [this](const InnerCorner& a, const InnerCorner& b) {
+        return OutVertices[a.Vertex].x < OutVertices[b.Vertex].x;
+    });
+    constexpr uint64_t kLook = 16;
+    if (!CountWork(kLook * count)) return false;
+    bool any = false;
+    for (uint64_t i = 0; i < count; ++i)
+        for (uint64_t k = i + 1; k < count && k <= i + kLook && InnerCorners[i].Partner == kNone; ++k) {
+            InnerCorner &a = InnerCorners[i], &b = InnerCorners[k];
+            const TessVertex &va = OutVertices[a.Vertex], &vb = OutVertices[b.Vertex];
+            if (vb.x - va.x > 2 * most) break;
+            if (b.Partner != kNone) continue;
+            PlacedInset &ia = Insets[a.Inset - FirstAdded], &ib = Insets[b.Inset - FirstAdded];
+            // The ways from the corners to their mitred insets cross, in their nearer parts (a
+            // bar or a spike thinner than the smoothing, not one just under it)...
+            const double ax = ia.x - va.x, ay = ia.y - va.y, bx = ib.x - vb.x, by = ib.y - vb.y;
+            const double d = ax * by - ay * bx;
+            if (d == 0) continue;
+            const double cx = double(vb.x) - va.x, cy = double(vb.y) - va.y;
+            const double t = (cx * by - cy * bx) / d, u = (cx * ay - cy * ax) / d;
+            if (!(t > 0 && t < 0.8 && u > 0 && u < 0.8)) continue;
+            // ...both well into the body, on one side of the base between the corners.
+            const double ca = cx * ay - cy * ax, cb = cx * by - cy * bx, base = std::sqrt(cx * cx + cy * cy);
+            if (!(ca * cb > 0) || !(std::fabs(ca) > 0.5 * base * std::sqrt(ax * ax + ay * ay)) ||
+                !(std::fabs(cb) > 0.5 * base * std::sqrt(bx * bx + by * by)))
+                continue;
+            TessVertex &pa = OutVertices[a.Inset], &pb = OutVertices[b.Inset];
+            a = {a.Vertex, a.Inset, uint32_t(k), pa.x, pa.y, ia.x, ia.y};
+            b = {b.Vertex, b.Inset, uint32_t(i), pb.x, pb.y, ib.x, ib.y};
+            const float mx = (ia.x + ib.x) / 2, my = (ia.y + ib.y) / 2;
+            const float hx = (va.x - vb.x) / 64, hy = (va.y - vb.y) / 64;
+            pa.x = ia.x = mx + hx;
+            pa.y = ia.y = my + hy;
+            pb.x = ib.x = mx - hx;
+            pb.y = ib.y = my - hy;
+            any = true;
+        }
+    if (!any) return true;
+    // The corners that share, by their inset, for the triangles to find.
+    if (!SplitOf.Resize(Insets.GetSize())) return false;
+    std::fill(SplitOf.GetData(), SplitOf.GetData() + Insets.GetSize(), kNone);
+    for (uint64_t i = 0; i < count; ++i)
+        if (InnerCorners[i].Partner != kNone) SplitOf[InnerCorners[i].Inset - FirstAdded] = uint32_t(i);
+    auto undo = [&](uint32_t i) {
+        for (const uint32_t c : {i, InnerCorners[i].Partner}) {
+            InnerCorner& e = InnerCorners[c];
+            OutVertices[e.Inset].x = e.x;
+            OutVertices[e.Inset].y = e.y;
+            Insets[e.Inset - FirstAdded].x = e.PlacedX;
+            Insets[e.Inset - FirstAdded].y = e.PlacedY;
+            SplitOf[e.Inset - FirstAdded] = kNone;
+        }
+    };
+    // Each pass takes back at least one pair, or ends; a bound keeps it linear, and what is
+    // still turned over then takes all back.
+    constexpr int kPasses = 8;
+    for (int pass = 0; pass <= kPasses; ++pass) {
+        if (!CountWork(AATriangles.GetSize())) return false;
+        bool changed = false;
+        for (uint64_t k = 0; k < AATriangles.GetSize(); ++k) {
+            const NodeTriangle& t = AATriangles[k];
+            uint32_t at[3];
+            bool shared = false;
+            for (int j = 0; j < 3; ++j) {
+                at[j] = uint32_t(t.N[j]->Aux) & kRefMask;
+                shared |= at[j] >= FirstAdded && at[j] - FirstAdded < Insets.GetSize() && SplitOf[at[j] - FirstAdded] != kNone;
+            }
+            if (!shared || Cross(OutVertices[at[0]], OutVertices[at[1]], OutVertices[at[2]]) > 0) continue;
+            for (int j = 0; j < 3; ++j)
+                if (at[j] >= FirstAdded && at[j] - FirstAdded < Insets.GetSize() && SplitOf[at[j] - FirstAdded] != kNone)
+                    undo(SplitOf[at[j] - FirstAdded]);
+            changed = true;
+        }
+        if (!changed) return true;
+        if (pass == kPasses)
+            for (uint64_t i = 0; i < count; ++i)
+                if (SplitOf[InnerCorners[i].Inset - FirstAdded] != kNone) undo(uint32_t(i));
+    }
+    return true;
 }
 
 // The fringe entry of the outline edge from a to b (its records run both ways), or none.
@@ -909,6 +1010,11 @@ bool Tessellator::PlaceFan(uint32_t v)
         if (far(s) != v && far(e) != v) InsetCorner(at(s), {vp.x, vp.y}, at(e), w, Epsilon, false, p);
         const uint32_t inner = NewAAVertex(p[0].x, p[0].y, style(s), 2);
         if (inner == kNone || !Junctions.Push({v, inner})) return false;
+        if (sectors == 1 && far(s) != v && far(e) != v && far(s) != far(e) &&
+            TurnValue(at(s).x, at(s).y, vp.x, vp.y, at(e).x, at(e).y, Length(vp.x - at(s).x, vp.y - at(s).y),
+                      Length(at(e).x - vp.x, at(e).y - vp.y)) <= -0.25f &&
+            !InnerCorners.Push({v, inner, kNone, 0, 0, 0, 0}))
+            return false;
         // An inner corner whose side the sweep's level cut carries on (the cross bar of an H
         // leaving its stem): the mitred inset lies in the stem, and the bar's triangles spanned
         // from one stem's inset to the other's, opaque however thin the bar. The node between

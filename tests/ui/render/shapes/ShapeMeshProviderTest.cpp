@@ -1211,3 +1211,45 @@ TEST_F(ShapeMeshProviderTest, SquareEndsOfThinBarsCoverTheirShare)
             EXPECT_LE(off, 0.05);
         }
 }
+
+TEST_F(ShapeMeshProviderTest, SpikeBasesCoverTheirShare)
+{
+    // A spike no wider than a pixel where it leaves a square body, as a many-pointed star's
+    // spikes leave its core, level, nearly level and turned: the pixels round its base hold the
+    // body's and the spike's share, and the body's side beside it keeps its own.
+    using namespace CoverageReference;
+    constexpr int N = 32;
+    const double cx = 7.4, cy = 11.6, w = 9;
+    struct Case {
+        double Turn, Base, MostOff, MostSum;
+    };
+    // Two corners whose smoothing crosses (a base under a pixel wide) share one inset, and a
+    // spike thinner than the smoothing has a point on each side just short of where the body's
+    // fringe ends. Turned a little off a right angle, the corners' far sides still draw light.
+    const Case cases[] = {{0, 0.3, 0.03, 0.08},    {0, 0.5, 0.04, 0.11},    {0, 0.7, 0.06, 0.14},
+                          {0, 1.0, 0.065, 0.14},   {0, 1.5, 0.025, 0.06},   {0.5, 0.3, 0.03, 0.08},
+                          {0.5, 0.5, 0.04, 0.11},  {0.5, 0.7, 0.06, 0.13},  {0.5, 1.0, 0.07, 0.14},
+                          {0.5, 1.5, 0.03, 0.07},  {5, 0.42, 0.04, 0.07},   {12, 0.42, 0.04, 0.08},
+                          {19, 0.3, 0.11, 0.13},   {19, 0.5, 0.15, 0.2},    {19, 0.7, 0.2, 0.34},
+                          {19, 1.0, 0.235, 0.34},  {19, 1.5, 0.14, 0.26},   {90, 0.3, 0.06, 0.12},
+                          {168, 0.42, 0.025, 0.055}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "base " << c.Base << ", turned " << c.Turn);
+        const Scene scene{"spike", {{SpikedBody(cx, cy, w, c.Base, 17, c.Turn), 0xFFFFFF}}};
+        Colours got, want;
+        ASSERT_NO_FATAL_FAILURE(DrawScene(scene, N, &got, &want));
+        // Within a pixel and a half of the middle of the base.
+        const ShapePt base = Turned({{float(cx + w / 2), float(cy)}}, cx, cy, 1, 1, c.Turn)[0];
+        double off = 0, sum = 0;
+        for (int j = 0; j < N; ++j)
+            for (int i = 0; i < N; ++i) {
+                if (std::hypot(i + 0.5 - base.x, j + 0.5 - base.y) > 1.5) continue;
+                const size_t k = size_t(j) * N + i;
+                const double d = std::fabs(got[k][0] - want[k][0]);
+                off = std::max(off, d);
+                sum += d;
+            }
+        EXPECT_LE(off, c.MostOff);
+        EXPECT_LE(sum, c.MostSum);
+    }
+}
