@@ -30,8 +30,9 @@ MovieHeapLimitHandler::Step MovieHeapLimitHandler::Decide(uint64_t footprint, ui
         step.SetLimit = true;
         step.NewLimit = room;
     } else if (ReallocDepth != 0) {
-        // No collection can run now, but the caller's limit still holds for what is asked.
-        if (room != 0 && footprint + requested > room) step.Refuse = true;
+        // No collection can run now, but the caller's limit still holds for what is asked: what
+        // is asked for is what the footprint would pass the limit by.
+        if (room != 0 && limit + requested > room) step.Refuse = true;
         else step.Postpone = true;
     } else {
         step.Collect = true;

@@ -37,6 +37,9 @@ TEST_F(MovieHeaps, TheLimitHandlerGrowsInStepsAndCollectsPastThem)
         {"reallocating: the next frame collects", 1000, 1000, 10, 1509, 500, 1, false, false, true, 0},
         {"reallocating within the step", 1000, 1000, 10, 0, 600, 1, true, false, false, 1510},
         {"reallocating past the user limit", 1000, 1000, 600, 1509, 600, 1, false, false, false, 0, true},
+        // The request is what the footprint would pass the limit by: 1400 + 200 is past 1509.
+        {"reallocating past the user limit above the footprint", 1000, 1400, 200, 1509, 500, 1, false, false, false, 0, true},
+        {"reallocating up to the user limit above the footprint", 1000, 1400, 109, 1509, 500, 1, false, false, true, 0},
     };
     for (const auto& c : cases) {
         MovieHeapLimitHandler handler(nullptr, c.UserLimit, 0.5f);
