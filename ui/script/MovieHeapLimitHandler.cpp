@@ -9,9 +9,19 @@ namespace Vantorium::Wqo {
 
 uint64_t MovieHeapLimitHandler::HeapRoom() const
 {
-    const uint64_t held = pOutside ? pOutside->Get() : 0;
-    if (UserLimit == 0 || held == 0) return UserLimit;
-    return held < UserLimit ? UserLimit - held : 1;
+    if (UserLimit == 0) return 0;
+    const uint64_t kept = (pOutside ? pOutside->Get() : 0) + (ReserveOpen ? 0 : GetReserve());
+    return kept < UserLimit ? UserLimit - kept : 1;
+}
+
+void MovieHeapLimitHandler::Collect(MemoryHeap* heap)
+{
+    if (pContext) pContext->CollectForHeap();
+    FootprintAtCollect = heap->GetFootprint();
+    // The reserve closes once the heap is out of it again: a collection run while the error is
+    // raised, that frees nothing, leaves it to the error.
+    const uint64_t held = FootprintAtCollect + (pOutside ? pOutside->Get() : 0);
+    ReserveOpen = ReserveOpen && UserLimit != 0 && held + GetReserve() > UserLimit;
 }
 
 MovieHeapLimitHandler::Step MovieHeapLimitHandler::Decide(uint64_t footprint, uint64_t limit, uint64_t requested) const
@@ -74,8 +84,7 @@ bool MovieHeapLimitHandler::OnLimitExceeded(MemoryHeap* heap, uint64_t requested
         return true;
     }
     if (step.Collect) {
-        if (pContext) pContext->CollectForHeap();
-        FootprintAtCollect = heap->GetFootprint();
+        Collect(heap);
         step = Settle(footprint, limit, requested, FootprintAtCollect);
         if (step.Refuse) return Refuse();
     }
@@ -89,9 +98,8 @@ bool MovieHeapLimitHandler::OnLimitExceeded(MemoryHeap* heap, uint64_t requested
 bool MovieHeapLimitHandler::ChargeOutside(MemoryHeap* heap, uint64_t bytes)
 {
     if (!pOutside || !heap) return false;
-    // Memory outside stops short of the limit by a reserve the heap keeps: a script refused
-    // many small objects still has room to raise and handle the error.
-    const uint64_t reserve = std::min<uint64_t>(UserLimit / 16, kOutsideReserve);
+    // Memory outside stops short of the limit by the reserve, open or not: it is the heap's.
+    const uint64_t reserve = GetReserve();
     const auto fits = [&] {
         if (UserLimit == 0) return true;
         const uint64_t used = heap->GetFootprint() + pOutside->Get() + reserve;
@@ -100,8 +108,7 @@ bool MovieHeapLimitHandler::ChargeOutside(MemoryHeap* heap, uint64_t bytes)
     if (!fits()) {
         // Objects the script has let go of may hold images: a collection gives their bytes back.
         if (ReallocDepth != 0 || !pContext) return Refuse();
-        pContext->CollectForHeap();
-        FootprintAtCollect = heap->GetFootprint();
+        Collect(heap);
         if (!fits()) return Refuse();
     }
     pOutside->Add(bytes);

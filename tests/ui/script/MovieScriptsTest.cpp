@@ -851,3 +851,18 @@ TEST_F(MovieScripts, NearTheMovieMemoryBudgetCollectionsAreSpacedByWhatIsAllocat
         EXPECT_LE(heap->GetCollector()->GetCollectCount(), c.MaxCollections);
     }
 }
+
+TEST_F(MovieScripts, AScriptCatchesTheMemoryErrorOfAHeapFullToTheBudget)
+{
+    // A compiled program (data/CatchPastTheBudget.as) fills the heap with small objects until the
+    // budget refuses one, catches the MemoryError and goes on. Raising and catching the error
+    // take memory of their own: with none left the error escaped as uncaught, at most budgets.
+    for (const uint64_t budget : {1000000u, 2000000u, 4u << 20, 5000000u, 12000000u, 16u << 20}) {
+        SCOPED_TRACE(budget);
+        ASSERT_NO_FATAL_FAILURE(PlayDataMovieUnderBudget("CatchPastTheBudget.swf", budget, nullptr));
+        EXPECT_EQ(Traces(), (std::vector<std::string>{"1000\n", "after\n"})) << Log->All();
+        EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 0u) << Log->All();
+        MovieHeapContext* heap = Root()->GetMovieHeapContext();
+        EXPECT_LE(heap->GetHeap()->GetFootprint() + heap->GetLimitHandler().GetOutside()->Get(), budget);
+    }
+}
