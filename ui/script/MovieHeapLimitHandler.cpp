@@ -62,8 +62,12 @@ MovieHeapLimitHandler::Step MovieHeapLimitHandler::Settle(uint64_t footprintBefo
     // footprint falls by it) leaves room for the request: the next collection then waits until
     // the heap fills that room again. A limit raised by the request alone would collect again on
     // the next request, each time over the whole heap.
+    // A collection that leaves less than a thirty-second of the room to fill before the next one
+    // is as good as none: with the live set that close to the limit each would go over the whole
+    // heap for what little it gave back, so the heap counts as full.
     const uint64_t freed = footprintBefore > footprintAfter ? footprintBefore - footprintAfter : 0;
-    if (limit + requested > room + freed) {
+    const uint64_t left = room > footprintAfter ? room - footprintAfter : 0;
+    if (limit + requested > room + freed || left < room / 32) {
         step.SetLimit = false;
         step.Refuse = true;
         return step;

@@ -5,7 +5,8 @@
 // collection runs (only asked for the next frame while the heap reallocates and holds its locks),
 // and the limit rises at most to the caller's limit: a request the collection cannot make room for under it, or a
 // reallocation that would take the footprint past it, is refused (the allocation fails) rather
-// than taking the heap past the caller's limit. Memory the movie keeps outside the heap (its
+// than taking the heap past the caller's limit; so is a request after a collection that left less
+// than a thirty-second of that limit free, since collections would follow each other as closely. Memory the movie keeps outside the heap (its
 // images' pixels) is charged here too, before it is allocated: the heap and it share that limit.
 // Both stop short of the caller's limit by a reserve: a refusal opens it to the heap, so that the
 // script can still raise the MemoryError and catch it, and the next collection closes it again.

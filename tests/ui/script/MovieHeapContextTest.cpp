@@ -59,6 +59,7 @@ TEST_F(MovieHeaps, TheLimitHandlerGrowsInStepsAndCollectsPastThem)
         uint64_t After, UserLimit, Current;
         bool Set, Refuse;
         uint64_t NewLimit;
+        uint64_t Requested = 100;
     } settle[] = {
         {900, 0, 0, false, false, 0},          // no user limit: the limit stays
         {900, 5000, 0, false, false, 0},       // room under it: stays
@@ -66,11 +67,14 @@ TEST_F(MovieHeaps, TheLimitHandlerGrowsInStepsAndCollectsPastThem)
         {950, 1280, 1111, true, false, 1200},  // freed 50 of 100: the rest fits under it, up to it too
         {950, 1120, 1111, true, false, 1050},  // just fits
         {950, 1109, 1111, false, true, 0},     // that would pass the caller's limit: refused
+        // A small request: the collection must leave a thirty-second of the room (1092: 1024, 32).
+        {990, 1092, 1111, true, false, 1024, 10},   // leaves 34: up to the caller's limit
+        {995, 1092, 1111, false, true, 0, 10},      // leaves 29: the next collection would follow at once
     };
     for (const auto& c : settle) {
         MovieHeapLimitHandler handler(nullptr, c.UserLimit, 0.5f);
         handler.SetCurrentLimit(c.Current);
-        const Step s = handler.Settle(1000, 1000, 100, c.After);
+        const Step s = handler.Settle(1000, 1000, c.Requested, c.After);
         EXPECT_EQ(s.SetLimit, c.Set) << c.After << " " << c.UserLimit;
         EXPECT_EQ(s.Refuse, c.Refuse) << c.After << " " << c.UserLimit;
         if (c.Set) EXPECT_EQ(s.NewLimit, c.NewLimit) << c.After;
