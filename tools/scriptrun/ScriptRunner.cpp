@@ -215,6 +215,7 @@ int ScriptRunner::RunBlocks(const std::string& name, const std::vector<std::vect
     int code = 0;
     {
         ScriptVM vm(heap->GetHeap(), *heap->GetStrings(), *heap->GetCollector());
+        vm.SetHeapContext(heap.Get());
         vm.SetOutput(&output);
         vm.SetInstructionBudget(Budget);
         vm.SetScriptTimeLimit(TimeLimit);

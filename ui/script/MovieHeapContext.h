@@ -43,6 +43,12 @@ public:
     MovieHeapLimitHandler& GetLimitHandler() { return LimitHandler; }
     // Memory the movie keeps outside its heap, charged to the heap's limit before it is made.
     bool ChargeOutsideHeap(uint64_t bytes) { return LimitHandler.ChargeOutside(pHeap, bytes); }
+    // As above, with the account the holder gives the bytes back to.
+    bool ChargeOutsideHeap(uint64_t bytes, HeldBytes*& account)
+    {
+        account = ChargeOutsideHeap(bytes) ? LimitHandler.GetOutside() : nullptr;
+        return account != nullptr;
+    }
     Render::Text::Allocator* GetTextAllocator() const { return pTextAllocator.Get(); }
     void SetTextAllocator(Render::Text::Allocator* allocator);
 

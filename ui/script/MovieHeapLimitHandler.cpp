@@ -9,9 +9,19 @@ namespace Vantorium::Wqo {
 
 uint64_t MovieHeapLimitHandler::HeapRoom() const
 {
-    const uint64_t held = pOutside ? pOutside->Get() : 0;
-    if (UserLimit == 0 || held == 0) return UserLimit;
-    return held < UserLimit ? UserLimit - held : 1;
+    if (UserLimit == 0) return 0;
+    const uint64_t kept = (pOutside ? pOutside->Get() : 0) + (ReserveOpen ? 0 : GetReserve());
+    return kept < UserLimit ? UserLimit - kept : 1;
+}
+
+void MovieHeapLimitHandler::Collect(MemoryHeap* heap)
+{
+    if (pContext) pContext->CollectForHeap();
+    FootprintAtCollect = heap->GetFootprint();
+    // The reserve closes once the heap is out of it again: a collection run while the error is
+    // raised, that frees nothing, leaves it to the error.
+    const uint64_t held = FootprintAtCollect + (pOutside ? pOutside->Get() : 0);
+    ReserveOpen = ReserveOpen && UserLimit != 0 && held + GetReserve() > UserLimit;
 }
 
 MovieHeapLimitHandler::Step MovieHeapLimitHandler::Decide(uint64_t footprint, uint64_t limit, uint64_t requested) const
@@ -30,8 +40,9 @@ MovieHeapLimitHandler::Step MovieHeapLimitHandler::Decide(uint64_t footprint, ui
         step.SetLimit = true;
         step.NewLimit = room;
     } else if (ReallocDepth != 0) {
-        // No collection can run now, but the caller's limit still holds for what is asked.
-        if (room != 0 && footprint + requested > room) step.Refuse = true;
+        // No collection can run now, but the caller's limit still holds for what is asked: what
+        // is asked for is what the footprint would pass the limit by.
+        if (room != 0 && limit + requested > room) step.Refuse = true;
         else step.Postpone = true;
     } else {
         step.Collect = true;
@@ -51,8 +62,12 @@ MovieHeapLimitHandler::Step MovieHeapLimitHandler::Settle(uint64_t footprintBefo
     // footprint falls by it) leaves room for the request: the next collection then waits until
     // the heap fills that room again. A limit raised by the request alone would collect again on
     // the next request, each time over the whole heap.
+    // A collection that leaves less than a thirty-second of the room to fill before the next one
+    // is as good as none: with the live set that close to the limit each would go over the whole
+    // heap for what little it gave back, so the heap counts as full.
     const uint64_t freed = footprintBefore > footprintAfter ? footprintBefore - footprintAfter : 0;
-    if (limit + requested > room + freed) {
+    const uint64_t left = room > footprintAfter ? room - footprintAfter : 0;
+    if (limit + requested > room + freed || left < room / 32) {
         step.SetLimit = false;
         step.Refuse = true;
         return step;
@@ -73,8 +88,7 @@ bool MovieHeapLimitHandler::OnLimitExceeded(MemoryHeap* heap, uint64_t requested
         return true;
     }
     if (step.Collect) {
-        if (pContext) pContext->CollectForHeap();
-        FootprintAtCollect = heap->GetFootprint();
+        Collect(heap);
         step = Settle(footprint, limit, requested, FootprintAtCollect);
         if (step.Refuse) return Refuse();
     }
@@ -88,9 +102,8 @@ bool MovieHeapLimitHandler::OnLimitExceeded(MemoryHeap* heap, uint64_t requested
 bool MovieHeapLimitHandler::ChargeOutside(MemoryHeap* heap, uint64_t bytes)
 {
     if (!pOutside || !heap) return false;
-    // Memory outside stops short of the limit by a reserve the heap keeps: a script refused
-    // many small objects still has room to raise and handle the error.
-    const uint64_t reserve = std::min<uint64_t>(UserLimit / 16, kOutsideReserve);
+    // Memory outside stops short of the limit by the reserve, open or not: it is the heap's.
+    const uint64_t reserve = GetReserve();
     const auto fits = [&] {
         if (UserLimit == 0) return true;
         const uint64_t used = heap->GetFootprint() + pOutside->Get() + reserve;
@@ -99,8 +112,7 @@ bool MovieHeapLimitHandler::ChargeOutside(MemoryHeap* heap, uint64_t bytes)
     if (!fits()) {
         // Objects the script has let go of may hold images: a collection gives their bytes back.
         if (ReallocDepth != 0 || !pContext) return Refuse();
-        pContext->CollectForHeap();
-        FootprintAtCollect = heap->GetFootprint();
+        Collect(heap);
         if (!fits()) return Refuse();
     }
     pOutside->Add(bytes);

@@ -5,13 +5,17 @@
 // collection runs (only asked for the next frame while the heap reallocates and holds its locks),
 // and the limit rises at most to the caller's limit: a request the collection cannot make room for under it, or a
 // reallocation that would take the footprint past it, is refused (the allocation fails) rather
-// than taking the heap past the caller's limit. Memory the movie keeps outside the heap (its
+// than taking the heap past the caller's limit; so is a request after a collection that left less
+// than a thirty-second of that limit free, since collections would follow each other as closely. Memory the movie keeps outside the heap (its
 // images' pixels) is charged here too, before it is allocated: the heap and it share that limit.
+// Both stop short of the caller's limit by a reserve: a refusal opens it to the heap, so that the
+// script can still raise the MemoryError and catch it, and the next collection closes it again.
 #pragma once
 
 #include "ui/kernel/HeldBytes.h"
 #include "ui/kernel/MemoryHeap.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace Vantorium::Wqo {
@@ -46,8 +50,11 @@ public:
     // beside the heap's footprint, what is held outside already and the reserve (after a collection if they
     // did not); false otherwise. The holder gives them back to GetOutside().
     bool ChargeOutside(MemoryHeap* heap, uint64_t bytes);
-    // What outside charges leave the heap at most (a sixteenth of the limit when less).
-    static constexpr uint64_t kOutsideReserve = 256 << 10;
+    // What the heap and outside charges leave of the caller's limit at most (a sixteenth of it
+    // when less) until a refusal opens it.
+    static constexpr uint64_t kReserve = 256 << 10;
+    uint64_t GetReserve() const { return std::min<uint64_t>(UserLimit / 16, kReserve); }
+    bool IsReserveOpen() const { return ReserveOpen; }
     HeldBytes* GetOutside() const { return pOutside.Get(); }
     // How many requests the caller's limit turned down so far: native code that cannot pass an
     // allocation failure up compares it before and after its work.
@@ -62,13 +69,17 @@ public:
 
 private:
     uint64_t Growth(uint64_t footprint) const { return uint64_t(double(footprint) * double(GrowthFactor)); }
-    // The caller's limit less what is held outside the heap (0: none; at least 1 otherwise).
+    // The caller's limit less what is held outside the heap and the reserve while it is closed
+    // (0: none; at least 1 otherwise).
     uint64_t HeapRoom() const;
     bool Refuse()
     {
         ++Refusals;
+        ReserveOpen = true;
         return false;
     }
+    // A collection for the heap; the reserve closes after it when the heap is out of it.
+    void Collect(MemoryHeap* heap);
 
     MovieHeapContext* pContext;
     uint64_t UserLimit;
@@ -76,6 +87,7 @@ private:
     uint64_t CurrentLimit = 0;
     float GrowthFactor;
     uint64_t Refusals = 0;
+    bool ReserveOpen = false;
     Ptr<HeldBytes> pOutside;
 };
 

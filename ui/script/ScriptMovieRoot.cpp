@@ -128,10 +128,7 @@ MemoryHeap* ScriptMovieRoot::GetMovieHeap() const { return pHeapContext ? pHeapC
 bool ScriptMovieRoot::ChargeOutside(uint64_t bytes, HeldBytes*& account)
 {
     account = nullptr;
-    if (!pHeapContext) return true;
-    if (!pHeapContext->ChargeOutsideHeap(bytes)) return false;
-    account = pHeapContext->GetLimitHandler().GetOutside();
-    return true;
+    return !pHeapContext || pHeapContext->ChargeOutsideHeap(bytes, account);
 }
 
 Render::Text::Allocator* ScriptMovieRoot::GetTextAllocator()
@@ -189,6 +186,7 @@ bool ScriptMovieRoot::Init()
     if (!collector || !strings) return false;
     pVM.reset(new (std::nothrow) ScriptMovieVM(this, pHeapContext->GetHeap(), *strings, *collector));
     if (!pVM) return false;
+    pVM->SetHeapContext(pHeapContext.Get());
     pVM->SetOutput(this);
     pVM->SetEventHost(this);
     pVM->SetInstructionBudget(InstructionBudget);

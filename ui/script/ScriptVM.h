@@ -513,6 +513,7 @@ class ASStringManager;
 class ScriptError;
 class ScriptOutputInterface;
 class ScriptMovieRoot;
+class MovieHeapContext;
 class NamespacePoolHandle;
 class ScriptCycleCollector;
 class ScriptValueArray;
@@ -578,6 +579,9 @@ public:
     bool OutputPendingError();
     // The movie root of a player's VM (null for a VM of no movie).
     ScriptMovieRoot* GetMovieRoot() const { return pMovieRoot; }
+    // The movie heap the VM runs on, when it has one: memory kept outside the heap is charged to it.
+    MovieHeapContext* GetHeapContext() const { return pHeapContext; }
+    void SetHeapContext(MovieHeapContext* context) { pHeapContext = context; }
 
     // ---- operand stack ----
     // Copies the value on top with a reference; false when the running area is full.
@@ -999,6 +1003,7 @@ private:
 
 protected:
     ScriptMovieRoot* pMovieRoot = nullptr;
+    MovieHeapContext* pHeapContext = nullptr;
 
 private:
     size_t NativeDepth = 0;

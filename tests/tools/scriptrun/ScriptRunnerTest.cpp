@@ -59,3 +59,16 @@ TEST(ScriptRunner, PlainScriptsRunUnderTheMemoryBudget)
         EXPECT_EQ(err.str(), c.Err);
     }
 }
+
+TEST(ScriptRunner, PlainScriptsCompiledPatternsCountAgainstTheMemoryBudget)
+{
+    // A compiled program (data/PlainPatternsPastTheBudget.as) keeps patterns whose short text
+    // compiles to a large pattern outside the heap: 5,000 take far more than 8 MB, so the budget
+    // stops the loop with MemoryError 1000, and once they are let go new ones have room.
+    std::ostringstream out, err;
+    Vantorium::Wqo::ScriptRunner runner(out, err);
+    runner.SetMemoryBudget(8 << 20);
+    EXPECT_EQ(runner.RunFile(std::string(ORV_TEST_DATA_DIR) + "/PlainPatternsPastTheBudget.swf"), 0) << err.str();
+    EXPECT_EQ(out.str(), "stopped by 1000\nagain all 10 made\n");
+    EXPECT_EQ(err.str(), "");
+}

@@ -26,17 +26,20 @@ TEST_F(MovieHeaps, TheLimitHandlerGrowsInStepsAndCollectsPastThem)
         uint64_t NewLimit;
         bool Refuse = false;
     } cases[] = {
-        // growth = footprint x 0.5
+        // growth = footprint x 0.5; a user limit keeps a sixteenth for raising the error (1609: 1509 for the heap)
         {"grows by the step and the request", 1000, 1000, 10, 0, 0, 0, false, true, false, 0},
         {"little added since the collection", 1000, 1000, 10, 0, 600, 0, true, false, false, 1510},
-        {"within the user limit", 1000, 1000, 10, 1510, 600, 0, true, false, false, 1510},
-        {"short of a step past the user limit: up to it", 1000, 1000, 10, 1509, 600, 0, true, false, false, 1509},
-        {"reallocating short of a step: up to it", 1000, 1000, 10, 1509, 600, 1, true, false, false, 1509},
-        {"a step added past the user limit", 1000, 1000, 10, 1509, 500, 0, false, true, false, 0},
-        {"the request past the user limit", 1000, 1000, 510, 1509, 600, 0, false, true, false, 0},
-        {"reallocating: the next frame collects", 1000, 1000, 10, 1509, 500, 1, false, false, true, 0},
+        {"within the user limit", 1000, 1000, 10, 1610, 600, 0, true, false, false, 1510},
+        {"short of a step past the user limit: up to it", 1000, 1000, 10, 1609, 600, 0, true, false, false, 1509},
+        {"reallocating short of a step: up to it", 1000, 1000, 10, 1609, 600, 1, true, false, false, 1509},
+        {"a step added past the user limit", 1000, 1000, 10, 1609, 500, 0, false, true, false, 0},
+        {"the request past the user limit", 1000, 1000, 510, 1609, 600, 0, false, true, false, 0},
+        {"reallocating: the next frame collects", 1000, 1000, 10, 1609, 500, 1, false, false, true, 0},
         {"reallocating within the step", 1000, 1000, 10, 0, 600, 1, true, false, false, 1510},
-        {"reallocating past the user limit", 1000, 1000, 600, 1509, 600, 1, false, false, false, 0, true},
+        {"reallocating past the user limit", 1000, 1000, 600, 1609, 600, 1, false, false, false, 0, true},
+        // The request is what the footprint would pass the limit by: 1400 + 200 is past 1509.
+        {"reallocating past the user limit above the footprint", 1000, 1400, 200, 1609, 500, 1, false, false, false, 0, true},
+        {"reallocating up to the user limit above the footprint", 1000, 1400, 109, 1609, 500, 1, false, false, true, 0},
     };
     for (const auto& c : cases) {
         MovieHeapLimitHandler handler(nullptr, c.UserLimit, 0.5f);
@@ -50,23 +53,28 @@ TEST_F(MovieHeaps, TheLimitHandlerGrowsInStepsAndCollectsPastThem)
         if (c.Set) EXPECT_EQ(s.NewLimit, c.NewLimit) << c.Name;
     }
 
-    // After a collection (footprint 1000 -> after), limit 1000, request 100, user limit 1200.
+    // After a collection (footprint 1000 -> after), limit 1000, request 100; the user limits
+    // keep their sixteenth (1280: 1200 for the heap).
     const struct {
         uint64_t After, UserLimit, Current;
         bool Set, Refuse;
         uint64_t NewLimit;
+        uint64_t Requested = 100;
     } settle[] = {
         {900, 0, 0, false, false, 0},          // no user limit: the limit stays
         {900, 5000, 0, false, false, 0},       // room under it: stays
-        {800, 1200, 1111, true, false, 1200},  // the collection freed the request's room: up to the caller's limit
-        {950, 1200, 1111, true, false, 1200},  // freed 50 of 100: the rest fits under it, up to it too
-        {950, 1050, 1111, true, false, 1050},  // just fits
-        {950, 1040, 1111, false, true, 0},     // that would pass the caller's limit: refused
+        {800, 1280, 1111, true, false, 1200},  // the collection freed the request's room: up to the caller's limit
+        {950, 1280, 1111, true, false, 1200},  // freed 50 of 100: the rest fits under it, up to it too
+        {950, 1120, 1111, true, false, 1050},  // just fits
+        {950, 1109, 1111, false, true, 0},     // that would pass the caller's limit: refused
+        // A small request: the collection must leave a thirty-second of the room (1092: 1024, 32).
+        {990, 1092, 1111, true, false, 1024, 10},   // leaves 34: up to the caller's limit
+        {995, 1092, 1111, false, true, 0, 10},      // leaves 29: the next collection would follow at once
     };
     for (const auto& c : settle) {
         MovieHeapLimitHandler handler(nullptr, c.UserLimit, 0.5f);
         handler.SetCurrentLimit(c.Current);
-        const Step s = handler.Settle(1000, 1000, 100, c.After);
+        const Step s = handler.Settle(1000, 1000, c.Requested, c.After);
         EXPECT_EQ(s.SetLimit, c.Set) << c.After << " " << c.UserLimit;
         EXPECT_EQ(s.Refuse, c.Refuse) << c.After << " " << c.UserLimit;
         if (c.Set) EXPECT_EQ(s.NewLimit, c.NewLimit) << c.After;

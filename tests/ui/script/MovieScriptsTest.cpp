@@ -851,3 +851,35 @@ TEST_F(MovieScripts, NearTheMovieMemoryBudgetCollectionsAreSpacedByWhatIsAllocat
         EXPECT_LE(heap->GetCollector()->GetCollectCount(), c.MaxCollections);
     }
 }
+
+TEST_F(MovieScripts, ALiveSetCloseToTheMovieMemoryBudgetDoesNotCollectForEveryFewObjects)
+{
+    // A compiled program (data/ChurnNearTheBudget.as) fills the budget with objects that hold
+    // themselves, keeps 90% of them and then 99%, and makes 200,000 more it lets go each time.
+    // With 10% left each collection gives back room for many; with 1% it gave back room for a
+    // few hundred, and thousands of collections ran over the whole heap for them: the heap
+    // counts as full then.
+    for (const uint64_t budget : {8u << 20, 32u << 20}) {
+        SCOPED_TRACE(budget);
+        ASSERT_NO_FATAL_FAILURE(PlayDataMovieUnderBudget("ChurnNearTheBudget.swf", budget, nullptr));
+        EXPECT_EQ(Traces(), (std::vector<std::string>{"90 kept let go true\n", "99 kept 1000\n"})) << Log->All();
+        MovieHeapContext* heap = Root()->GetMovieHeapContext();
+        EXPECT_LE(heap->GetHeap()->GetFootprint() + heap->GetLimitHandler().GetOutside()->Get(), budget);
+        EXPECT_LE(heap->GetCollector()->GetCollectCount(), 200u);
+    }
+}
+
+TEST_F(MovieScripts, AScriptCatchesTheMemoryErrorOfAHeapFullToTheBudget)
+{
+    // A compiled program (data/CatchPastTheBudget.as) fills the heap with small objects until the
+    // budget refuses one, catches the MemoryError and goes on. Raising and catching the error
+    // take memory of their own: with none left the error escaped as uncaught, at most budgets.
+    for (const uint64_t budget : {1000000u, 2000000u, 4u << 20, 5000000u, 12000000u, 16u << 20}) {
+        SCOPED_TRACE(budget);
+        ASSERT_NO_FATAL_FAILURE(PlayDataMovieUnderBudget("CatchPastTheBudget.swf", budget, nullptr));
+        EXPECT_EQ(Traces(), (std::vector<std::string>{"1000\n", "after\n"})) << Log->All();
+        EXPECT_EQ(Count(ScriptMovieRoot::Log_Error), 0u) << Log->All();
+        MovieHeapContext* heap = Root()->GetMovieHeapContext();
+        EXPECT_LE(heap->GetHeap()->GetFootprint() + heap->GetLimitHandler().GetOutside()->Get(), budget);
+    }
+}

@@ -2,10 +2,10 @@
 
 #include "ui/kernel/UTF8Util.h"
 #include "ui/player/ASStringManager.h"
+#include "ui/script/MovieHeapContext.h"
 #include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptError.h"
-#include "ui/script/ScriptMovieRoot.h"
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptPtr.h"
 #include "ui/script/ScriptVM.h"
@@ -967,9 +967,9 @@ void RegExp::Compile(const char* source, size_t size, const char* flags, size_t 
                      Groups.Groups.capacity() * sizeof(int) + Groups.Repeats.capacity() * sizeof(Layout::Repeat);
     for (const Layout::Callout& c : Groups.Callouts) bytes += sizeof(c) + c.Markers.capacity() * sizeof(int);
     ScriptVM* vm = GetCollector()->GetVM();
-    ScriptMovieRoot* root = vm ? vm->GetMovieRoot() : nullptr;
+    MovieHeapContext* heap = vm ? vm->GetHeapContext() : nullptr;
     HeldBytes* account = nullptr;
-    if (root && !root->ChargeOutside(bytes, account)) {
+    if (heap && !heap->ChargeOutsideHeap(bytes, account)) {
         pcre_free(Extra);
         pcre_free(Code);
         Extra = nullptr;
