@@ -10,6 +10,7 @@
 #include "ui/script/ScriptTaggedPtr.h"
 #include "ui/script/ScriptWeakProxy.h"
 #include "ui/script/classes/Namespace.h"
+#include "ui/script/classes/ScriptClosure.h"
 
 #include <cmath>
 #include <new>
@@ -376,10 +377,12 @@ uint64_t ScriptValue::Hash() const
         return k + (ScriptByteHashOf(uint32_t(Primary.Bits)) ^ ScriptByteHashOf(Secondary));
     case Kind_String:
         return Primary.Pointer ? k + GetStringNode()->GetHash() : k;
+    case Kind_Function:
+        if (uint64_t bound; instance::ScriptClosure::BoundMethodHash(*this, bound)) return k + bound;
+        [[fallthrough]];
     case Kind_Namespace:
     case Kind_Object:
     case Kind_Class:
-    case Kind_Function:
     case Kind_ThunkFunction:
         return Primary.Pointer ? k + ScriptByteHashOf(Primary.Pointer) : k;
     case Kind_ThunkClosure: {
@@ -430,9 +433,10 @@ bool ScriptValue::StrictEqual(const ScriptValue& a, const ScriptValue& b)
     case Kind_String:
     case Kind_Namespace:
         return a.Primary.Pointer == b.Primary.Pointer;
+    case Kind_Function:
+        return a.GetObject() == b.GetObject() || instance::ScriptClosure::SameBoundMethod(a, b);
     case Kind_Object:
     case Kind_Class:
-    case Kind_Function:
     case Kind_ThunkFunction:
         return a.GetObject() == b.GetObject();
     case Kind_ThunkClosure:

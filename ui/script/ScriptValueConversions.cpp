@@ -12,6 +12,7 @@
 #include "ui/script/ScriptVM.h"
 #include "ui/script/Multiname.h"
 #include "ui/script/classes/Namespace.h"
+#include "ui/script/classes/ScriptClosure.h"
 
 #include <bit>
 #include <charconv>
@@ -419,7 +420,9 @@ bool ScriptValue::AbstractEqual(const ScriptValue& a, const ScriptValue& b, bool
         }
         case Kind_ThunkClosure: result = a.Primary.Bits == b.Primary.Bits && a.Secondary == b.Secondary; return true;
         case Kind_VTableClosure: result = a.GetUInt32() == b.GetUInt32() && a.Secondary == b.Secondary; return true;
-        case Kind_Object: result = a.GetObject() == b.GetObject(); return true;
+        case Kind_Object:
+            result = a.GetObject() == b.GetObject() || instance::ScriptClosure::SameBoundMethod(a, b);
+            return true;
         default: result = a.Primary.Bits == b.Primary.Bits; return true;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "ui/script/AbcFile.h"
 #include "ui/script/ScriptAbcFile.h"
+#include "ui/script/ScriptByteHash.h"
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptNamedTraits.h"
@@ -61,6 +62,35 @@ void ScriptClosure::MakeBound(ScriptVM& vm, ScriptTraits& owner, uint32_t method
     closure->Origin.SetPtr(&owner);
     if (const ScriptValueArray* saved = owner.GetSavedScope(); saved && !ScriptVM::AppendValues(closure->SavedScope, 0, *saved))
         return out.SetNull();
+}
+
+namespace {
+
+// The bound closure a value holds, or null (a dead weak value is not looked into).
+const ScriptClosure* BoundOf(const ScriptValue& value)
+{
+    if (value.GetKind() != ScriptValue::Kind_Function || !value.IsAlive() || !value.GetObject()) return nullptr;
+    const auto* closure = dynamic_cast<const ScriptClosure*>(static_cast<const ScriptObject*>(value.GetObject()));
+    return closure && closure->IsBound() ? closure : nullptr;
+}
+
+} // namespace
+
+bool ScriptClosure::SameBoundMethod(const ScriptValue& a, const ScriptValue& b)
+{
+    const ScriptClosure* x = BoundOf(a);
+    const ScriptClosure* y = BoundOf(b);
+    return x && y && x->Origin.Get() == y->Origin.Get() && x->MethodIndex == y->MethodIndex &&
+           ScriptValue::StrictEqual(x->BoundThis, y->BoundThis);
+}
+
+bool ScriptClosure::BoundMethodHash(const ScriptValue& value, uint64_t& hash)
+{
+    const ScriptClosure* closure = BoundOf(value);
+    if (!closure) return false;
+    hash = ScriptByteHashOf(uintptr_t(closure->Origin.Get())) ^ ScriptByteHashOf(closure->MethodIndex) ^
+           closure->BoundThis.Hash();
+    return true;
 }
 
 void ScriptClosure::ForEachChild(ScriptCycleCollector* collector, Visitor visitor)

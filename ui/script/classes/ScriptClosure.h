@@ -29,6 +29,12 @@ public:
     // memory ran out.
     static void MakeBound(ScriptVM& vm, ScriptTraits& owner, uint32_t methodIndex, const ScriptValue& bound,
                           ScriptValue& out);
+    // Whether a and b are closures over one method bound to one object, as two reads of a base
+    // method through super make: they are one method closure to == and === and as keys.
+    static bool SameBoundMethod(const ScriptValue& a, const ScriptValue& b);
+    // The hash of a bound closure from its method and object, so equal ones hash alike; false for
+    // any other value.
+    static bool BoundMethodHash(const ScriptValue& value, uint64_t& hash);
 
     void ForEachChild(ScriptCycleCollector* collector, Visitor visitor) override;
     void Invoke(const ScriptValue& thisValue, ScriptValue& result, unsigned argc, const ScriptValue* argv) override;
@@ -40,6 +46,7 @@ public:
     void Construct(ScriptValue& result, unsigned argc, const ScriptValue* argv, bool flag) override;
     const char* GetTypeName() const override { return "Function"; }
     ScriptAbcFile* GetFile() const { return File.Get(); }
+    bool IsBound() const { return Origin.Get() != nullptr; }
 
     // Pushes the method's frame for the running loop; with attached, the frame answers with that
     // value (a construction). False with the error pending.
