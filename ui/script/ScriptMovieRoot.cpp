@@ -146,18 +146,18 @@ Render::Text::Allocator* ScriptMovieRoot::GetTextAllocator()
 
 // Output ------------------------------------------------------------------------------------------
 
-void ScriptMovieRoot::Output(Kind kind, const char* text)
+void ScriptMovieRoot::Output(Kind kind, std::string_view text)
 {
     LogById(kind == Kind_Error ? Log_Error : kind == Kind_Warning ? Log_Warning : kind == Kind_Other ? Log_Other : Log_Trace,
             text);
 }
 
-void ScriptMovieRoot::LogById(int32_t id, const char* text) const
+void ScriptMovieRoot::LogById(int32_t id, std::string_view text) const
 {
     if (!pMovie) return;
     Ptr<LogState> state = Ptr<LogState>::Adopt(pMovie->GetStateBag().GetLogState());
     Vantorium::Log* log = state ? state->GetLog() : nullptr;
-    if (log) log->LogMessageById(id, "%s", text ? text : "");
+    if (log) log->LogText(id, text.data(), text.size());
 }
 
 void ScriptMovieRoot::LogError(const char* format, ...) const
