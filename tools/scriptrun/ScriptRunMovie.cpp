@@ -48,14 +48,18 @@ public:
     }
     void LogText(const LogMessageId& id, const char* text, size_t size) override
     {
-        Write(id, std::string_view(text, size));
+        // Trace output is written as the script made it: a long line comes in pieces.
+        if (int32_t(id) == ScriptMovieRoot::Log_Trace)
+            Out.write(text, std::streamsize(size)).flush();
+        else
+            Write(id, std::string_view(text, size));
     }
     int ScriptErrors = 0;
 
 private:
     void Write(const LogMessageId& id, std::string_view text)
     {
-        // Trace lines carry their own line end; log messages do not.
+        // Messages are lines; a script's trace that reaches here as one carries its line end.
         const char* end = !text.empty() && text.back() == '\n' ? "" : "\n";
         if (int32_t(id) == ScriptMovieRoot::Log_Trace) {
             // Flushed line by line: a run stopped from outside keeps what it printed.

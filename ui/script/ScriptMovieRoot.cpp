@@ -148,16 +148,20 @@ Render::Text::Allocator* ScriptMovieRoot::GetTextAllocator()
 
 void ScriptMovieRoot::Output(Kind kind, std::string_view text)
 {
-    LogById(kind == Kind_Error ? Log_Error : kind == Kind_Warning ? Log_Warning : kind == Kind_Other ? Log_Other : Log_Trace,
-            text);
+    if (!pMovie) return;
+    Ptr<LogState> state = Ptr<LogState>::Adopt(pMovie->GetStateBag().GetLogState());
+    Vantorium::Log* log = state ? state->GetLog() : nullptr;
+    if (log)
+        log->LogText(kind == Kind_Error ? Log_Error : kind == Kind_Warning ? Log_Warning : kind == Kind_Other ? Log_Other : Log_Trace,
+                     text.data(), text.size());
 }
 
-void ScriptMovieRoot::LogById(int32_t id, std::string_view text) const
+void ScriptMovieRoot::LogById(int32_t id, const char* text) const
 {
     if (!pMovie) return;
     Ptr<LogState> state = Ptr<LogState>::Adopt(pMovie->GetStateBag().GetLogState());
     Vantorium::Log* log = state ? state->GetLog() : nullptr;
-    if (log) log->LogText(id, text.data(), text.size());
+    if (log) log->LogMessageById(id, "%s", text ? text : "");
 }
 
 void ScriptMovieRoot::LogError(const char* format, ...) const

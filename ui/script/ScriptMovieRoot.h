@@ -140,7 +140,7 @@ public:
     void RemoveFromBroadcastList(uint32_t code, DisplayObjectBase* display) override { RemoveFromChain(code, display); }
     void InvalidateAdvanceList() override { AdvanceListInvalid = true; }
     bool IsAdvanceListInvalid() const { return AdvanceListInvalid; }
-    void Log(uint32_t messageId, const char* text) override { LogById(int32_t(messageId), text ? text : ""); }
+    void Log(uint32_t messageId, const char* text) override { LogById(int32_t(messageId), text); }
     // Whether the function's code came from one of the definition's bytecode blocks.
     bool IsDefinedByMovie(const ScriptValue& function, const MovieDefImpl* movie) override;
     // The peers of this movie's objects, kept so that the script heap can go before them.
@@ -157,7 +157,7 @@ public:
     void Output(Kind kind, std::string_view text) override;
     void LogError(const char* format, ...) const __attribute__((format(printf, 2, 3)));
     // A line under a message id of the movie's log (nothing without a log).
-    void LogById(int32_t id, std::string_view text) const;
+    void LogById(int32_t id, const char* text) const;
     // The report of live script objects (ScriptObjectsReport.cpp), written as trace output; the
     // flags are SystemEx's REPORT_ bits, the filter a text the defining file's name must hold.
     enum : uint32_t { Report_ShortFileNames = 1, Report_NoCircularReferences = 2, Report_NoOverallStats = 4,
