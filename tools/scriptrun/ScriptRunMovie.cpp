@@ -44,19 +44,32 @@ public:
         va_end(copy);
         std::string text(size > 0 ? size_t(size) : 0, '\0');
         if (size > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
-        // Trace lines carry their own line end; log messages do not.
-        const bool ended = !text.empty() && text.back() == '\n';
-        if (int32_t(id) == ScriptMovieRoot::Log_Trace) {
-            // Flushed line by line: a run stopped from outside keeps what it printed.
-            Out << text << (ended ? "" : "\n") << std::flush;
-            return;
-        }
-        if (int32_t(id) == ScriptMovieRoot::Log_Error) ++ScriptErrors;
-        Err << text << (ended ? "" : "\n");
+        Write(id, text);
+    }
+    void LogText(const LogMessageId& id, const char* text, size_t size) override
+    {
+        // Trace output is written as the script made it: a long line comes in pieces.
+        if (int32_t(id) == ScriptMovieRoot::Log_Trace)
+            Out.write(text, std::streamsize(size)).flush();
+        else
+            Write(id, std::string_view(text, size));
     }
     int ScriptErrors = 0;
 
 private:
+    void Write(const LogMessageId& id, std::string_view text)
+    {
+        // Messages are lines; a script's trace that reaches here as one carries its line end.
+        const char* end = !text.empty() && text.back() == '\n' ? "" : "\n";
+        if (int32_t(id) == ScriptMovieRoot::Log_Trace) {
+            // Flushed line by line: a run stopped from outside keeps what it printed.
+            Out << text << end << std::flush;
+            return;
+        }
+        if (int32_t(id) == ScriptMovieRoot::Log_Error) ++ScriptErrors;
+        Err << text << end;
+    }
+
     std::ostream& Out;
     std::ostream& Err;
 };

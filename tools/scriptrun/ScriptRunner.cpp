@@ -80,7 +80,7 @@ void SymbolClassLoader(LoadProcess* process, const TagInfo&)
 class StreamOutput : public ScriptOutputInterface {
 public:
     StreamOutput(std::ostream& out, std::ostream& err) : Out(out), Err(err) {}
-    void Output(Kind kind, const char* text) override
+    void Output(Kind kind, std::string_view text) override
     {
         if (kind == Kind_Trace) {
             Out << text;

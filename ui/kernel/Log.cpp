@@ -17,6 +17,11 @@ Log::~Log()
 
 void Log::LogMessageVarg(const LogMessageId& id, const char* format, va_list args) {}
 
+void Log::LogText(const LogMessageId& id, const char* text, size_t size)
+{
+    LogMessageById(id, "%.*s", int(size), text);
+}
+
 void Log::LogMessageById(const LogMessageId& id, const char* format, ...)
 {
     va_list args;

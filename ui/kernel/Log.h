@@ -8,6 +8,7 @@
 #include "ui/kernel/RefCount.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 
 namespace Vantorium {
@@ -37,6 +38,10 @@ public:
     ~Log() override;
 
     virtual void LogMessageVarg(const LogMessageId& id, const char* format, va_list args);
+    // Text a script wrote: counted (it may hold NUL characters) and carrying its own line ends
+    // (a long trace comes in pieces). The base passes it to LogMessageVarg, where a printf text
+    // ends at the first NUL; a host that wants every byte overrides this.
+    virtual void LogText(const LogMessageId& id, const char* text, size_t size);
 
     void LogMessageById(const LogMessageId& id, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void LogWarning(const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -143,10 +143,14 @@ Render::Text::Allocator* ScriptMovieRoot::GetTextAllocator()
 
 // Output ------------------------------------------------------------------------------------------
 
-void ScriptMovieRoot::Output(Kind kind, const char* text)
+void ScriptMovieRoot::Output(Kind kind, std::string_view text)
 {
-    LogById(kind == Kind_Error ? Log_Error : kind == Kind_Warning ? Log_Warning : kind == Kind_Other ? Log_Other : Log_Trace,
-            text);
+    if (!pMovie) return;
+    Ptr<LogState> state = Ptr<LogState>::Adopt(pMovie->GetStateBag().GetLogState());
+    Vantorium::Log* log = state ? state->GetLog() : nullptr;
+    if (log)
+        log->LogText(kind == Kind_Error ? Log_Error : kind == Kind_Warning ? Log_Warning : kind == Kind_Other ? Log_Other : Log_Trace,
+                     text.data(), text.size());
 }
 
 void ScriptMovieRoot::LogById(int32_t id, const char* text) const

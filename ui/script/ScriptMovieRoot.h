@@ -154,7 +154,7 @@ public:
     bool DeliverEvent(DisplayObjectBase* target, const ActionEvent& event);
 
     // ---- output ----
-    void Output(Kind kind, const char* text) override;
+    void Output(Kind kind, std::string_view text) override;
     void LogError(const char* format, ...) const __attribute__((format(printf, 2, 3)));
     // A line under a message id of the movie's log (nothing without a log).
     void LogById(int32_t id, const char* text) const;

@@ -2,6 +2,8 @@
 // its log): 0 trace output, 1 errors, 2 warnings, 3 the fourth kind.
 #pragma once
 
+#include <string_view>
+
 namespace Vantorium::Wqo {
 
 class ScriptOutputInterface {
@@ -9,7 +11,8 @@ public:
     enum Kind : int { Kind_Trace = 0, Kind_Error = 1, Kind_Warning = 2, Kind_Other = 3 };
 
     virtual ~ScriptOutputInterface() = default;
-    virtual void Output(Kind kind, const char* text) = 0;
+    // The text is counted: a script string may hold NUL characters.
+    virtual void Output(Kind kind, std::string_view text) = 0;
 };
 
 } // namespace Vantorium::Wqo

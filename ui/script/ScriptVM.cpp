@@ -224,7 +224,7 @@ void ScriptVM::GetEmptyString(ASString& result) const { result = ASString(String
 
 namespace Vantorium::Wqo {
 
-void ScriptVM::Output(int kind, const char* text)
+void ScriptVM::Output(int kind, std::string_view text)
 {
     if (pOutput) pOutput->Output(ScriptOutputInterface::Kind(kind), text);
 }

@@ -501,6 +501,7 @@
 #include "ui/kernel/RefCount.h"
 
 #include <cstddef>
+#include <string_view>
 
 namespace Vantorium {
 class MemoryHeap;
@@ -571,7 +572,7 @@ public:
 
     // Where script output goes (none: dropped); set by the movie root.
     void SetOutput(ScriptOutputInterface* output) { pOutput = output; }
-    void Output(int kind, const char* text);
+    void Output(int kind, std::string_view text);
     // Writes an uncaught error as an error line: the text of its getStackTrace (a text of "null"
     // counts as none), else the value's own text ("undefined" for undefined).
     void OutputError(const ScriptValue& value);

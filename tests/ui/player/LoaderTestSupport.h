@@ -33,6 +33,11 @@ public:
         std::lock_guard<std::mutex> guard(Mutex);
         Messages.push_back({int32_t(id), text});
     }
+    void LogText(const Vantorium::LogMessageId& id, const char* text, size_t size) override
+    {
+        std::lock_guard<std::mutex> guard(Mutex);
+        Messages.push_back({int32_t(id), std::string(text, size)});
+    }
     bool Has(const std::string& part) const
     {
         std::lock_guard<std::mutex> guard(Mutex);

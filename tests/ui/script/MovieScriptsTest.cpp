@@ -139,6 +139,16 @@ TEST_F(MovieScripts, ABlockRunsItsScriptAndATimeoutFiresItsClosureAtMovieTime)
     EXPECT_EQ(Root()->GetLoadedFileCount(Def.Get()), 1u) << "the second frame has no blocks of its own";
 }
 
+TEST_F(MovieScripts, ATraceHoldingNulReachesThePlayersLogWhole)
+{
+    AbcProgram p;
+    const std::string text("a\0b", 3);
+    p.Script(p.Method({}, Cat({W().U8(op::GetLocal0).U8(op::PushScope), TraceString(p, text), W().U8(op::ReturnVoid)})));
+    ASSERT_TRUE(Start(Concat({DoAbc("main", p.Write()), ShowFrame(), SwfTest::End()}), 1));
+    Movie->Advance(0, 0, false);
+    EXPECT_EQ(Traces(), (std::vector<std::string>{text + "\n"})) << Log->All();
+}
+
 TEST_F(MovieScripts, AnnouncedInitialisationsRunThroughTheInterpreterAndTheirErrorsAreWritten)
 {
     ASSERT_TRUE(Start(Concat({DoAbc("", TimeoutProgram(1000)), ShowFrame(), SwfTest::End()})));

@@ -230,9 +230,9 @@ namespace {
 
 class OutputLog : public Vantorium::Wqo::ScriptOutputInterface {
 public:
-    void Output(Kind kind, const char* text) override
+    void Output(Kind kind, std::string_view text) override
     {
-        Text += std::to_string(int(kind)) + ":" + text;
+        Text += std::to_string(int(kind)) + ":" + std::string(text);
     }
     std::string Text;
 };

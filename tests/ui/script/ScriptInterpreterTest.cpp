@@ -46,7 +46,7 @@ namespace {
 
 class CollectOutput : public ScriptOutputInterface {
 public:
-    void Output(Kind kind, const char* text) override
+    void Output(Kind kind, std::string_view text) override
     {
         if (kind == Kind_Trace) Text += text;
     }

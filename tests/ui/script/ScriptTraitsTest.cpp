@@ -142,7 +142,7 @@ constexpr ClassRegistration ValueRegistration{&ValueDesc, nullptr, 0, 0, 2, 0, n
 
 class OutputLines : public ScriptOutputInterface {
 public:
-    void Output(Kind kind, const char* text) override { Lines += std::to_string(int(kind)) + ":" + text; }
+    void Output(Kind kind, std::string_view text) override { Lines += std::to_string(int(kind)) + ":" + std::string(text); }
     std::string Lines;
 };
 

@@ -348,13 +348,8 @@ void Trace(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValu
         text.AppendString(part.ToCStr(), intptr_t(part.GetSize()));
     }
     text.AppendString("\n", 1);
-    char chunk[Piece + 1];
-    for (size_t at = 0; at < text.GetSize(); at += Piece) {
-        const size_t size = std::min(Piece, text.GetSize() - at);
-        std::memcpy(chunk, text.ToCStr() + at, size);
-        chunk[size] = 0;
-        vm.Output(0, chunk);
-    }
+    for (size_t at = 0; at < text.GetSize(); at += Piece)
+        vm.Output(0, std::string_view(text.ToCStr() + at, std::min(Piece, text.GetSize() - at)));
 }
 
 const MethodThunkEntry GlobalFunctionRows[29] = {

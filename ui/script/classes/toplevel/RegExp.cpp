@@ -599,19 +599,30 @@ private:
         }
         const size_t mark = Out ? Out->size() : 0;
         Emit(Source.substr(i, j - i));
-        // Where the class's single unjoined characters stand in the output.
-        std::vector<std::pair<size_t, size_t>> unjoined;
+        // What the caseless form leaves out or writes otherwise: the class's single unjoined
+        // characters, and ranges that hold one (split around it, so that it brings in no letter
+        // of another case), as spans of the output with their replacement.
+        struct Edit {
+            size_t Begin, End;
+            std::string Text;
+        };
+        std::vector<Edit> edits;
         bool rangeEnd = false;
+        size_t rangeAt = 0;
+        int64_t rangeLow = -1;
         while (j < n && Source[j] != ']') {
             const size_t from = j;
             const size_t at = Out ? Out->size() : 0;
             uint32_t cp = 0;
+            int64_t code = -1; // the one character written, when it is one
             if (Source[j] == '\\') {
                 j = Escape(j, true);
+                code = EscapedCharacter(from, j);
                 if (j != from + 6 || Source[from + 1] != 'u' || !Hex4(from + 2, cp)) cp = 0;
             } else if (Source[j] == '[') {
                 // Not the start of a POSIX class name.
                 Emit("\\[");
+                code = '[';
                 ++j;
             } else {
                 const unsigned char lead = static_cast<unsigned char>(Source[j]);
@@ -624,9 +635,17 @@ private:
                 } else {
                     Emit(Source[j++]);
                 }
+                code = length > 1 && from + length <= n ? int64_t(cp) : int64_t(lead);
             }
             const bool rangeStart = j + 1 < n && Source[j] == '-' && Source[j + 1] != ']';
-            if (Out && IsUnjoined(cp) && !rangeStart && !rangeEnd) unjoined.emplace_back(at - mark, Out->size() - mark);
+            if (Out && IsUnjoined(cp) && !rangeStart && !rangeEnd) edits.push_back({at - mark, Out->size() - mark, {}});
+            if (Out && rangeEnd && rangeLow >= 0 && code >= rangeLow)
+                if (std::string split = SplitRange(uint32_t(rangeLow), uint32_t(code)); !split.empty())
+                    edits.push_back({rangeAt - mark, Out->size() - mark, split == "-" ? std::string() : split});
+            if (rangeStart) {
+                rangeAt = at;
+                rangeLow = code;
+            }
             rangeEnd = rangeStart;
             if (rangeStart) Emit(Source[j++]);
         }
@@ -641,8 +660,8 @@ private:
             std::string set = Out->substr(mark);
             Out->resize(mark);
             std::string folded = set;
-            for (auto span = unjoined.rbegin(); span != unjoined.rend(); ++span)
-                folded.erase(span->first, span->second - span->first);
+            for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit)
+                folded.replace(edit->Begin, edit->End - edit->Begin, edit->Text);
             // A negated class is any character its positive form refuses: taking the exact
             // form's matches as well would let "A" through [^a].
             if (negated) {
@@ -668,6 +687,67 @@ private:
     static bool IsUnjoined(uint32_t cp)
     {
         return cp == 0x17F || cp == 0x212A || cp == 0x212B || cp == 0x2126 || cp == 0x1E9E;
+    }
+
+    // The range low-high without its unjoined characters, in PCRE's escapes: empty when it holds
+    // none, "-" when nothing is left.
+    static std::string SplitRange(uint32_t low, uint32_t high)
+    {
+        static constexpr uint32_t Sorted[] = {0x17F, 0x1E9E, 0x2126, 0x212A, 0x212B};
+        std::string out;
+        bool split = false;
+        uint32_t first = low;
+        const auto piece = [&](uint32_t a, uint32_t b) {
+            char text[40];
+            if (a == b)
+                std::snprintf(text, sizeof text, "\\x{%X}", unsigned(a));
+            else
+                std::snprintf(text, sizeof text, "\\x{%X}-\\x{%X}", unsigned(a), unsigned(b));
+            out += text;
+        };
+        for (const uint32_t u : Sorted) {
+            if (u < first || u > high) continue;
+            split = true;
+            if (u > first) piece(first, u - 1);
+            first = u + 1;
+        }
+        if (!split) return {};
+        if (first <= high) piece(first, high);
+        return out.empty() ? "-" : out;
+    }
+
+    // The character a class escape from..end stands for, or -1 for a set such as \d (\x is
+    // copied on its own, its digits as the characters after it).
+    int64_t EscapedCharacter(size_t from, size_t end) const
+    {
+        if (from + 1 >= end) return -1;
+        const char c = Source[from + 1];
+        uint32_t cp = 0;
+        if (c == 'u') {
+            uint32_t low = 0;
+            if (end == from + 6 && Hex4(from + 2, cp)) return cp >= 0xD800 && cp <= 0xDFFF ? cp + 0x800 : cp;
+            if (end == from + 12 && Hex4(from + 2, cp) && Hex4(from + 8, low))
+                return 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+            return end == from + 2 ? 'u' : -1;
+        }
+        if (end != from + 2) {
+            // \cX; other longer forms (properties, quoted text) are no one character.
+            if (c == 'c' && end == from + 3 && std::isalpha(static_cast<unsigned char>(Source[from + 2])))
+                return Source[from + 2] % 32;
+            return -1;
+        }
+        switch (c) {
+        case 'n': return '\n';
+        case 'r': return '\r';
+        case 't': return '\t';
+        case 'f': return '\f';
+        case 'v': return 0x0B;
+        case 'b': return 0x08;
+        case '0': return 0;
+        default: break;
+        }
+        if (std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80) return -1;
+        return static_cast<unsigned char>(c);
     }
 
     std::string_view Source;

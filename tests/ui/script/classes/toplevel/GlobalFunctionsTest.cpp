@@ -226,7 +226,7 @@ namespace {
 
 class TraceOutput : public ScriptOutputInterface {
 public:
-    void Output(Kind kind, const char* text) override { Pieces.push_back({kind, text}); }
+    void Output(Kind kind, std::string_view text) override { Pieces.push_back({kind, std::string(text)}); }
     std::vector<std::pair<Kind, std::string>> Pieces;
 };
 

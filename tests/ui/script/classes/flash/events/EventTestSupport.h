@@ -65,7 +65,7 @@ public:
     void AddToBroadcastList(uint32_t code, DisplayObjectBase* display) override { Lists.insert({code, display}); }
     void RemoveFromBroadcastList(uint32_t code, DisplayObjectBase* display) override { Lists.erase({code, display}); }
     void InvalidateAdvanceList() override { ++AdvanceInvalidations; }
-    void Log(uint32_t id, const char* text) override { LogLines.push_back(std::to_string(id) + ":" + text); }
+    void Log(uint32_t id, const char* text) override { LogLines.push_back(std::to_string(id) + ":" + std::string(text)); }
     bool GetMouseState(unsigned index, MousePoint& out) override
     {
         if (index != 0) return false;
@@ -77,7 +77,7 @@ public:
     {
         return movie == UnloadedMovie && MovieFunctions.count(function.GetObject()) != 0;
     }
-    void Output(Kind kind, const char* text) override { Lines.push_back(std::to_string(int(kind)) + ":" + text); }
+    void Output(Kind kind, std::string_view text) override { Lines.push_back(std::to_string(int(kind)) + ":" + std::string(text)); }
     bool Registered(uint32_t code, DisplayObjectBase* display) const { return Lists.count({code, display}) != 0; }
 
     std::map<DisplayObjectBase*, ScriptObject*> Peers;

@@ -400,7 +400,7 @@ TEST_F(TextFieldTest, FormatsGoThroughTheEngineWithTheirClamps)
 TEST_F(TextFieldTest, StubsWarnAndChangeNothing)
 {
     struct Lines : Wqo::ScriptOutputInterface {
-        void Output(Kind kind, const char* text) override { Lines.push_back(std::to_string(int(kind)) + ":" + text); }
+        void Output(Kind kind, std::string_view text) override { Lines.push_back(std::to_string(int(kind)) + ":" + std::string(text)); }
         std::vector<std::string> Lines;
     } out;
     VM->SetOutput(&out);

@@ -18,7 +18,7 @@ using namespace Vantorium::Wqo;
 
 class TestOutput : public ScriptOutputInterface {
 public:
-    void Output(Kind kind, const char* text) override { Lines.push_back(std::to_string(int(kind)) + ":" + text); }
+    void Output(Kind kind, std::string_view text) override { Lines.push_back(std::to_string(int(kind)) + ":" + std::string(text)); }
     std::vector<std::string> Lines;
 };
 
