@@ -26,7 +26,8 @@ float HalfEdgeAngle(float dx, float dy)
 Hairliner::Hairliner(LinearHeap* heap)
     : pHeap(heap), Paths(heap), InVertices(heap), OutVertices(heap), Triangles(heap), Segments(heap), Chains(heap),
       ChainOrder(heap), Levels(heap), Horizontals(heap), LevelHorizontals(heap), Active(heap), ActiveCopy(heap),
-      Order(heap), Incoming(heap), Crossings(heap), Contour(heap), HalfEdges(heap), LineSides(heap), EdgeSides(heap)
+      Order(heap), Incoming(heap), Crossings(heap), Contour(heap), HalfEdges(heap), LineSides(heap), EdgeSides(heap),
+      EndMoves(heap), PathStarts(heap)
 {
 }
 
@@ -51,6 +52,8 @@ void Hairliner::Clear()
     HalfEdges.Reset();
     LineSides.Reset();
     EdgeSides.Reset();
+    EndMoves.Reset();
+    PathStarts.Reset();
     PathStart = 0;
     Bounds[0] = Bounds[1] = 1e30f;
     Bounds[2] = Bounds[3] = -1e30f;
@@ -112,6 +115,14 @@ void Hairliner::Generate()
     // A fringe width that is no number draws nothing.
     if (!std::isfinite(Width)) return;
     if (!BuildGraph()) return Fail();
+    PathStarts.Truncate(0);
+    if (StartCap != EndCap) {
+        // The sweep has put every point onto its scanline: starts are looked up where the graph is.
+        for (uint64_t p = 0; p < Paths.GetSize(); ++p)
+            if (!PathStarts.Push(InVertices[Paths[p].Start])) return Fail();
+        TessSort(PathStarts, 0, PathStarts.GetSize(),
+                 [](const TessPoint& a, const TessPoint& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    }
     const uint64_t n = HalfEdges.GetSize();
     if (n < 2) return;
     TessSort(HalfEdges, 0, n, [](const HalfEdge& a, const HalfEdge& b) {
@@ -555,6 +566,7 @@ bool Hairliner::BuildFringe()
     if (n < 2) return true;
     if (!Charge(n)) return false;
     Failed = false;
+    EndMoves.Truncate(0);
     const float w = -Width;
     int32_t firstGraph = -1, firstFringe = -1, prevGraph = -1, prevFringe = -1;
     auto tri = [this](int32_t a, int32_t b, int32_t c) {
@@ -580,10 +592,14 @@ bool Hairliner::BuildFringe()
                 f1 = f2 = len0 <= len1 ? FringeVertex(bx, by) : FringeVertex(ax, ay);
             } else if (!IntersectLines(p0.x + o0x, p0.y + o0y, ax, ay, bx, by, p2.x + o1x, p2.y + o1y,
                                        (len0 + len1) * IntersectionEpsilon, &x, &y)) {
-                // Parallel: a square end pushed out by the width.
-                f1 = FringeVertex(ax - o0y, ay + o0x);
-                f2 = FringeVertex(bx + o1y, by - o1x);
-                tri(graph, f1, f2);
+                if (Contour[(k + n - 1) % n] == Contour[(k + 1) % n]) {
+                    DeadEnd(graph, p0, p1, len0, &f1, &f2);
+                } else {
+                    // Parallel: a square end pushed out by the width.
+                    f1 = FringeVertex(ax - o0y, ay + o0x);
+                    f2 = FringeVertex(bx + o1y, by - o1x);
+                    tri(graph, f1, f2);
+                }
             } else {
                 const float l = std::sqrt((x - p1.x) * (x - p1.x) + (y - p1.y) * (y - p1.y));
                 if (e > 0 && l > std::fmin(len0, len1) / e) {
@@ -618,7 +634,55 @@ bool Hairliner::BuildFringe()
     tri(prevGraph, firstFringe, firstGraph);
     NoteLineSide(Contour[n - 2], Contour[n - 1], uint32_t(prevGraph), uint32_t(firstGraph),
                  uint32_t(Triangles.GetSize() - 1));
+    // Only this face meets a dead end, and the rest of it has been laid out from where it was.
+    for (uint64_t i = 0; i < EndMoves.GetSize(); ++i) {
+        OutVertices[EndMoves[i].V].x = EndMoves[i].X;
+        OutVertices[EndMoves[i].V].y = EndMoves[i].Y;
+    }
     return !Failed;
+}
+
+StrokerTypes::LineCap Hairliner::CapAt(HairlineVertex p) const
+{
+    if (StartCap == EndCap) return EndCap;
+    uint64_t lo = 0, hi = PathStarts.GetSize();
+    while (lo < hi) {
+        const uint64_t mid = (lo + hi) / 2;
+        const TessPoint q = PathStarts[mid];
+        if (q.y < p.y || (q.y == p.y && q.x < p.x - VertexEpsilon)) lo = mid + 1;
+        else hi = mid;
+    }
+    const bool start = lo < PathStarts.GetSize() && PathStarts[lo].y == p.y && PathStarts[lo].x <= p.x + VertexEpsilon;
+    return start ? StartCap : EndCap;
+}
+
+// The line's alpha times the ramp along it, which falls from the line's alpha to none over Width
+// centred where the cap ends, as a soft-edged stroke's flat end ramps. A round cap's half disc
+// covers as much as a flat end a quarter pi of its radius out. Each side of the end is one square
+// of the product of two ramps, drawn from an apex at its centre that holds the product there, so
+// that the end covers its share in all.
+void Hairliner::DeadEnd(int32_t graph, HairlineVertex p0, HairlineVertex p1, float len, int32_t* f1, int32_t* f2)
+{
+    const float dx = (p1.x - p0.x) / len, dy = (p1.y - p0.y) / len, half = Width / 2;
+    const StrokerTypes::LineCap cap = CapAt(p1);
+    // The line is the solid part; a round end comes in as an end without a cap whose ramp were
+    // shorter by the half disc's share.
+    const bool round = cap == StrokerTypes::Cap_Round;
+    const float reach = round ? FlatCapReach(StrokerTypes::Cap_None, 0, half * (1 - StrokerTypes::kPi / 4), len)
+                              : FlatCapReach(cap, 0, half, len);
+    const float sx = p1.x + dx * reach, sy = p1.y + dy * reach;
+    const float ox = Width * dy, oy = -Width * dx, ex = Width * dx, ey = Width * dy;
+    if (reach != 0 && !EndMoves.Push({uint32_t(graph), sx, sy})) Failed = true;
+    *f1 = FringeVertex(sx + ox, sy + oy);
+    const int32_t c1 = FringeVertex(sx + ox + ex, sy + oy + ey), tip = FringeVertex(sx + ex, sy + ey);
+    const int32_t c2 = FringeVertex(sx - ox + ex, sy - oy + ey);
+    *f2 = FringeVertex(sx - ox, sy - oy);
+    const int32_t m1 = FringeVertex(sx + (ox + ex) / 2, sy + (oy + ey) / 2, 64u << 8);
+    const int32_t m2 = FringeVertex(sx + (ex - ox) / 2, sy + (ey - oy) / 2, 64u << 8);
+    const int32_t ring[2][5] = {{graph, *f1, c1, tip, m1}, {graph, tip, c2, *f2, m2}};
+    for (const auto& r : ring)
+        for (int i = 0; i < 4; ++i)
+            if (!Triangles.Push({{uint32_t(r[i]), uint32_t(r[(i + 1) % 4]), uint32_t(r[4])}})) Failed = true;
 }
 
 void Hairliner::NoteLineSide(uint32_t u, uint32_t v, uint32_t a, uint32_t b, uint32_t tri)

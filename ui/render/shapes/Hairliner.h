@@ -63,6 +63,10 @@ public:
     float Width = 0.5f;
     // Outside a turn a round join or a bevel covers less than the mitre the fringe keeps.
     StrokerTypes::LineJoin LineJoin = StrokerTypes::Join_Miter;
+    // A line's dead ends cover what their cap covers; a dead end at the first point of a path takes
+    // the start cap.
+    StrokerTypes::LineCap StartCap = StrokerTypes::Cap_Round;
+    StrokerTypes::LineCap EndCap = StrokerTypes::Cap_Round;
 
 private:
     struct InputPath {
@@ -99,6 +103,11 @@ private:
         uint32_t Lo, Hi, A, B, Tri;
     };
     static constexpr uint32_t kSolidPoint = 0xFFFFFFFFu;
+    // A dead end's graph vertex moved to where its cap's ramp starts, once its face is fringed.
+    struct EndMove {
+        uint32_t V;
+        float X, Y;
+    };
 
     void Fail();
     bool Charge(uint64_t work);
@@ -117,6 +126,8 @@ private:
                      StrokerAA::Pt mitre, int32_t* f1, int32_t* f2);
     bool InsideCorner(int32_t graph, HairlineVertex p0, HairlineVertex p1, HairlineVertex p2, float len0, float len1,
                       StrokerAA::Pt mitre, uint32_t from, uint32_t to, int32_t* f, int32_t* b, int32_t* a);
+    StrokerTypes::LineCap CapAt(HairlineVertex p) const;
+    void DeadEnd(int32_t graph, HairlineVertex p0, HairlineVertex p1, float len, int32_t* f1, int32_t* f2);
     void NoteLineSide(uint32_t u, uint32_t v, uint32_t a, uint32_t b, uint32_t tri);
     bool SplitAtSolidPoints();
 
@@ -141,6 +152,8 @@ private:
     HeapArray<HalfEdge> HalfEdges;
     HeapArray<LineSide> LineSides;
     HeapArray<LineSide> EdgeSides;
+    HeapArray<EndMove> EndMoves;
+    HeapArray<TessPoint> PathStarts; // sorted by y then x, kept only when the two caps differ
     uint64_t SolidPoints = 0;
     float LastX = -1e30f, LastY = -1e30f;
     int32_t LastVertex = -1;

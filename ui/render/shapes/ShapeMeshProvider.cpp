@@ -713,6 +713,8 @@ bool ShapeMeshProvider::BuildStrokeLayer(TessellationWorkspace& ws, const Tolera
         h.SetToleranceParams(tol);
         h.Width = plan.HairWidth;
         h.LineJoin = join;
+        h.StartCap = cap((style.Flags >> 6) & 3);
+        h.EndCap = cap((style.Flags >> 8) & 3);
         for (uint32_t p = 0; p < paths; ++p) {
             sorter.FeedPath(p, h, tol);
             h.FinalizePath(0, 0, false, false);

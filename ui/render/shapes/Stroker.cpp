@@ -244,9 +244,8 @@ void Stroker::Cap(TessBase& sink, const StrokeVertex& p, const StrokeVertex& q, 
         sink.AddVertex(p.x - w * dy, p.y + w * dx);
         return;
     }
-    // Without a cap the end comes in as far as the smoothing fringe will reach beyond it (less
-    // than half a short segment, so the two ends of one segment never pass each other).
-    const float reach = cap == Cap_Square ? w : cap == Cap_None ? -std::min(FlatCapInset, 0.45f * len) : 0.0f;
+    // Without a cap the end comes in as far as the smoothing fringe will reach beyond it.
+    const float reach = FlatCapReach(cap, w, FlatCapInset, len);
     const float ex = reach * dx, ey = reach * dy;
     sink.AddVertex(p.x + w * dy + ex, p.y - w * dx + ey);
     sink.AddVertex(p.x - w * dy + ex, p.y + w * dx + ey);

@@ -181,10 +181,8 @@ void StrokerAA::StrokePath(bool closed)
     // caps without an end shorten it by half the edge width (less than half a short segment, so
     // the two ends of one segment never pass each other).
     const float halfEdge = ((w.totalL - w.solidL) + (w.totalR - w.solidR)) / 4;
-    const auto reach = [&](LineCap cap, float len) {
-        return cap == Cap_Square ? w.solidAvg : cap == Cap_None ? -std::min(halfEdge, 0.45f * len) : 0.0f;
-    };
-    const float startReach = reach(StartCap, Path[0].len), endReach = reach(EndCap, Path[n - 2].len);
+    const float startReach = FlatCapReach(StartCap, w.solidAvg, halfEdge, Path[0].len);
+    const float endReach = FlatCapReach(EndCap, w.solidAvg, halfEdge, Path[n - 2].len);
     if (startReach != 0) {
         const Pt d = Mul(Sub(pt(1), pt(0)), 1 / Path[0].len);
         Path[0].x -= d.x * startReach;

@@ -33,6 +33,14 @@ uint32_t ArcStepCount(float sweep, float step);
 // area: points on the circle cut a segment off every chord (a round cap 3 pixels wide drew 0.2
 // pixels short in the middle of its chords).
 float ArcPointScale(uint32_t steps, float angle);
+// How far a flat end reaches past a path's end point so that its smoothing ramp straddles where
+// the cap ends: a square cap by the solid half width, none back by half the ramp (less than half a
+// short segment, so the two ends of one segment never pass each other). Round caps reach nowhere.
+inline float FlatCapReach(StrokerTypes::LineCap cap, float solidHalf, float halfRamp, float len)
+{
+    const float inset = 0.45f * len < halfRamp ? 0.45f * len : halfRamp;
+    return cap == StrokerTypes::Cap_Square ? solidHalf : cap == StrokerTypes::Cap_None ? -inset : 0.0f;
+}
 // Clamps a coordinate into +-kMaxCoordinate; false for a NaN.
 bool ClampCoordinate(float& v);
 

@@ -56,26 +56,30 @@ protected:
 
 TEST_F(HairlinerTest, SingleLineGetsAFringeAllRound)
 {
+    H->StartCap = H->EndCap = StrokerTypes::Cap_Square;
     Line({{0, 0}, {10, 10}});
     H->Generate();
     ExpectIndicesInRange();
     EXPECT_EQ(Opaque().size(), 2u);
     EXPECT_EQ(H->GetGraphEdgeCount(), 1u);
     EXPECT_EQ(H->GetMeshCount(), 1u);
-    // Fringe vertices lie Width from the line or, at the ends, pushed out by Width beyond them.
-    int beyondEnds = 0;
+    // Fringe vertices lie Width from the line or, at the square ends, Width beyond them: across
+    // it and on it.
+    int beyondEnds = 0, onLine = 0;
     for (uint32_t i = 0; i < H->GetVertexCount(); ++i) {
         const HairlineVertex& v = H->GetOutVertex(i);
         if (v.opaque) continue;
         const float across = std::fabs(v.x - v.y) / std::sqrt(2.0f);
         const float along = (v.x + v.y) / std::sqrt(2.0f);
-        EXPECT_NEAR(across, 0.5f, 1e-4f);
+        EXPECT_NEAR(std::min(std::fabs(across - 0.5f), across), 0, 1e-4f);
+        onLine += across < 1e-4f;
         if (along < -1e-4f || along > std::sqrt(200.0f) + 1e-4f) {
             ++beyondEnds;
             EXPECT_NEAR(std::min(std::fabs(along + 0.5f), std::fabs(along - std::sqrt(200.0f) - 0.5f)), 0, 1e-4f);
         }
     }
-    EXPECT_EQ(beyondEnds, 4);
+    EXPECT_EQ(beyondEnds, 6);
+    EXPECT_EQ(onLine, 2);
 }
 
 TEST_F(HairlinerTest, CrossingLinesShareOneVertexAmongFourFaces)

@@ -995,6 +995,75 @@ TEST_F(ShapeMeshProviderTest, StrokesAtAnyAngleDrawTheirOwnArea)
         }
 }
 
+TEST_F(ShapeMeshProviderTest, HairlineEndsCoverWhatTheirCapCovers)
+{
+    // A hairline that is not opaque is drawn by the hairline drawer, a pixel wide. Its ends cover
+    // what its cap covers: nothing past the end point, half the width past it, or the half disc;
+    // the two ends of one line may differ. At any angle the pixels round each end hold their
+    // share, one by one and all together.
+    enum Cap { Round, None, Square };
+    struct Case {
+        float Angle; // degrees
+        Cap Start, End;
+    };
+    std::vector<Case> cases;
+    for (float angle : {0.0f, 21.0f, 45.0f, 90.0f, 157.0f})
+        for (Cap cap : {Round, None, Square}) cases.push_back({angle, cap, cap});
+    cases.push_back({33.0f, None, Square});
+    cases.push_back({0.0f, Square, Round});
+    constexpr int kGrid = 32;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Angle << " degrees, caps " << int(c.Start) << " " << int(c.End));
+        const double a = c.Angle * 3.14159265358979 / 180, dx = std::cos(a), dy = std::sin(a), len = 12;
+        const Pt from{float(16.1 - dx * len / 2), float(16.3 - dy * len / 2)};
+        const Pt to{float(16.1 + dx * len / 2), float(16.3 + dy * len / 2)};
+        auto s = NewShape(0);
+        StrokeStyle st;
+        st.Width = 1;
+        st.Color = 0x80000000;
+        st.Flags = uint32_t(c.Start == None ? 0x40 : c.Start == Square ? 0x80 : 0) |
+                   uint32_t(c.End == None ? 0x100 : c.End == Square ? 0x200 : 0);
+        s->AddStrokeStyle(st);
+        s->StartPath(0, 0, 1);
+        s->MoveTo(from.x, from.y);
+        s->LineTo(to.x, to.y);
+        s->EndPath();
+        auto p = Provider(s.Get());
+        ASSERT_EQ(ShapeMeshProvider::PlanStrokeLayer(st, Matrix2x4(), ShapeMeshProvider::MeshGen_EdgeAA, false).Gen,
+                  StrokeLayerPlan::Gen_Hairliner);
+        RecordingOutput out;
+        ASSERT_TRUE(p->BuildLayer(*Ws, Tol, 0, Matrix2x4(), &out, ShapeMeshProvider::MeshGen_EdgeAA));
+        // Unhinted strokes are drawn a quarter pixel down and right.
+        const double h = 0.5, x0 = from.x + 0.25, y0 = from.y + 0.25;
+        const auto reach = [&](Cap cap) { return cap == Square ? h : 0; };
+        const auto inside = [&](double x, double y) {
+            const double t = (x - x0) * dx + (y - y0) * dy, n = (x - x0) * dy - (y - y0) * dx;
+            if (std::fabs(n) <= h && t >= -reach(c.Start) && t <= len + reach(c.End)) return true;
+            return (c.Start == Round && std::hypot(x - x0, y - y0) <= h) ||
+                   (c.End == Round && std::hypot(t - len, n) <= h);
+        };
+        const auto exact = ExactCover(inside, 0, 0, kGrid, kGrid, 16);
+        const auto drawn = RecordedInk(out, 0, 0, kGrid, kGrid, 1);
+        const double alpha = (st.Color >> 24) / 255.0;
+        for (const double t : {0.0, len}) {
+            // The pixels within two of the end point, and what they hold in all.
+            const double ex = x0 + dx * t, ey = y0 + dy * t;
+            double area = 0, ink = 0, worst = 0;
+            for (int j = 0; j < kGrid; ++j)
+                for (int i = 0; i < kGrid; ++i) {
+                    if (std::hypot(i + 0.5 - ex, j + 0.5 - ey) > 2) continue;
+                    const size_t k = size_t(j) * kGrid + i;
+                    area += exact[k];
+                    ink += drawn[k] / alpha;
+                    worst = std::max(worst, std::fabs(drawn[k] / alpha - exact[k]));
+                }
+            SCOPED_TRACE(t == 0 ? "start" : "end");
+            EXPECT_NEAR(ink, area, 0.15);
+            EXPECT_LT(worst, 0.1);
+        }
+    }
+}
+
 TEST_F(ShapeMeshProviderTest, RoundCapsAndJoinsHoldTheirArcs)
 {
     // A round cap or join drawn as chords between points on its circle cuts a segment off every
@@ -1122,6 +1191,13 @@ TEST_F(ShapeMeshProviderTest, StrokesCoverBothSidesOfTheirCorners)
                                               : hairline ? 0.02
                                                          : (join == Mitre ? 0.26 : 0.37);
                     EXPECT_LT(heavy, heavyBound);
+                    // A hairline's ends are no cap past the end of a mitred or bevelled line, or
+                    // a round one's half disc: every pixel holds its share.
+                    if (hairline) {
+                        double off = 0;
+                        for (size_t i = 0; i < got.size(); ++i) off = std::max(off, std::fabs(want[i][0] - got[i][0]) / alpha);
+                        EXPECT_LT(off, 0.03);
+                    }
                 }
 }
 
