@@ -242,9 +242,9 @@ private:
     // Layer elements whose arrays do not cover their mapping are dropped with a warning.
     void DropMismatchedElements(QelGeometry* geometry);
     void AttachInstance(QelNode* holder, xmlNode* instance, const QelString& url);
-    // The symbols of the first instance of the url, in document order, that binds materials
-    // (empty without one).
-    std::vector<QelString> FirstBoundSymbols(const QelString& url);
+    // The symbols of the first instance of the geometry or controller element, in document order,
+    // that binds materials (empty without one).
+    std::vector<QelString> FirstBoundSymbols(xmlNode* referenced);
     QelString ReadLayerName(xmlNode* element) const;
 
     QelFile* mFile;
@@ -273,9 +273,9 @@ private:
     QelColladaIdMap<std::vector<QelNode*>> mNodeSids;
     // Geometry -> the material symbols of its first instance, in the order its polygons index them.
     QelRedBlackTree<QelGeometry*, std::vector<QelString>> mGeometrySymbols;
-    // Geometry or controller id -> its first instance binding materials, indexed when an instance
-    // binding none is the first to read it.
-    QelColladaIdMap<xmlNode*> mFirstBindings;
+    // Geometry or controller element -> its first instance binding materials, indexed when an
+    // instance binding none is the first to read it.
+    QelRedBlackTree<xmlNode*, xmlNode*> mFirstBindings;
     bool mFirstBindingsIndexed = false;
     // Geometries a skin controller read over directly: a further skin over one takes a copy.
     QelRedBlackTree<QelGeometry*> mSkinnedGeometries;

@@ -94,8 +94,10 @@ QelGeometry* QelColladaReader::ReadMorph(xmlNode* morph, const std::vector<QelSt
     double weight = 0.0;
     while (QelColladaParseToken(targetId, nameCursor, &nameCursor)) {
         if (!weights.hasText || !QelColladaParseDouble(weight, weightCursor, &weightCursor)) break;
-        // A morph naming its own base would deform the base by itself.
-        if (targetId == baseId) continue;
+        // A morph naming its own base would deform the base by itself; the two may name it one
+        // escaped and one plainly.
+        const QelColladaLibraryEntry* named = FindElement(targetId);
+        if (named && named == FindElement(baseId)) continue;
         QelGeometry* target = GetGeometry(targetId, symbols);
         if (!target) continue;
         QelShape* shape = QelShape::CreateInContainer(mScene, target->GetName());

@@ -442,7 +442,7 @@ void QelColladaReader::OrderMaterialsAsFirstInstance(QelNode* holder, QelGeometr
     for (QelObject* material : materials) holder->AddMaterial(material);
 }
 
-std::vector<QelString> QelColladaReader::FirstBoundSymbols(const QelString& url)
+std::vector<QelString> QelColladaReader::FirstBoundSymbols(xmlNode* referenced)
 {
     if (!mFirstBindingsIndexed) {
         mFirstBindingsIndexed = true;
@@ -453,18 +453,20 @@ std::vector<QelString> QelColladaReader::FirstBoundSymbols(const QelString& url)
             xmlNode* technique = QelColladaFindChild(bind, "technique_common");
             if (!technique) technique = QelColladaFindChild(bind, "technique");
             if (!QelColladaFindChild(technique, "instance_material")) return;
-            const QelString url = QelColladaGetUrl(element);
-            xmlNode*& first = static_cast<QelColladaReader*>(context)->mFirstBindings.Get(std::string_view(url));
-            if (!first) first = element;
+            // Keyed by what the reference names, so that one instance escaping the URL and another
+            // writing it plainly find one geometry.
+            auto* reader = static_cast<QelColladaReader*>(context);
+            const QelColladaLibraryEntry* known = reader->FindElement(QelColladaAttributeView(element, "url", true));
+            if (known && !reader->mFirstBindings.Find(known->element)) reader->mFirstBindings.Insert(known->element, element);
         };
         QelColladaVisitDescendants(mRoot, visit, this);
     }
     std::vector<QelString> symbols;
     // Taken once: a geometry that cannot be read would otherwise have the binding read again for
     // every instance of it.
-    if (xmlNode** first = mFirstBindings.Find(url); first && *first) {
-        BindMaterials(nullptr, *first, symbols);
-        *first = nullptr;
+    if (auto* first = mFirstBindings.Find(referenced); first && first->value) {
+        BindMaterials(nullptr, first->value, symbols);
+        first->value = nullptr;
     }
     return symbols;
 }
@@ -485,7 +487,7 @@ void QelColladaReader::AttachInstance(QelNode* holder, xmlNode* instance, const 
         // An instance binding nothing reads the polygons with the materials of the first instance
         // that binds, as exporters index them, so that instance keeps its binding.
         std::vector<QelString> readSymbols;
-        if (symbols.empty() && !known->object) readSymbols = FirstBoundSymbols(url);
+        if (symbols.empty() && !known->object) readSymbols = FirstBoundSymbols(known->element);
         const std::vector<QelString>& read = readSymbols.empty() ? symbols : readSymbols;
         QelGeometry* result = geometry ? GetGeometry(url, read) : GetController(url, read);
         if (!result) return;

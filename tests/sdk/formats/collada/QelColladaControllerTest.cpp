@@ -153,6 +153,43 @@ TEST_F(ColladaTest, MorphsMakeChannelsAndSkinsOfMorphsShareTheBase)
     EXPECT_NE(QelCast<QelSkin>(base->GetDeformer(1)), nullptr);
 }
 
+TEST_F(ColladaTest, AMorphListingItsOwnBaseSkipsItWhicheverReferenceIsEscaped)
+{
+    // The base named in the target list is no target, whether the morph's source or the list
+    // escapes its id as a URL.
+    struct Case {
+        const char* source;
+        const char* targets;
+    };
+    const Case cases[] = {
+        {"#bas\xC3\xA9", "bas\xC3\xA9 t1"},
+        {"#bas%C3%A9", "bas\xC3\xA9 t1"},
+        {"#bas\xC3\xA9", "bas%C3%A9 t1"},
+        {"#bas%C3%A9", "bas%C3%A9 t1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " " + c.targets);
+        Reset();
+        const std::string morph =
+            std::string("<controller id=\"mo\"><morph source=\"") + c.source + "\" method=\"NORMALIZED\">"
+            "<source id=\"mo-t\"><IDREF_array>" + c.targets + "</IDREF_array><technique_common><accessor count=\"2\"/></technique_common></source>"
+            "<source id=\"mo-w\"><float_array>0.5 1</float_array><technique_common><accessor count=\"2\"/></technique_common></source>"
+            "<targets><input semantic=\"MORPH_TARGET\" source=\"#mo-t\"/><input semantic=\"MORPH_WEIGHT\" source=\"#mo-w\"/></targets>"
+            "</morph></controller>";
+        const std::string libraries = "<library_geometries>" + Square("bas\xC3\xA9", kTriangle) + Square("t1", "") +
+                                      "</library_geometries><library_controllers>" + morph + "</library_controllers>";
+        ASSERT_TRUE(Read(Doc(libraries, "<node id=\"body\"><instance_controller url=\"#mo\"/></node>")));
+        QelGeometry* base = Find("body")->GetGeometry();
+        ASSERT_NE(base, nullptr);
+        QelBlendShape* blend = QelCast<QelBlendShape>(base->GetDeformer(0));
+        ASSERT_NE(blend, nullptr);
+        std::vector<std::string> shapes;
+        for (int i = 0; i < blend->GetBlendShapeChannelCount(); ++i)
+            if (QelShape* shape = blend->GetBlendShapeChannel(i)->GetTargetShape(0)) shapes.push_back(shape->GetName());
+        EXPECT_EQ(shapes, std::vector<std::string>{"t1"});
+    }
+}
+
 // ---- Cameras and lights ----------------------------------------------------------------------------
 
 TEST_F(ColladaTest, CameraOpticsSetProjectionFieldOfViewAndAspect)

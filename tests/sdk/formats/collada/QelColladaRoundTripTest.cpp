@@ -1505,9 +1505,15 @@ TEST_F(ColladaRoundTripTest, OneGeometryWhoseTwoInstancesSwapMaterials)
 TEST_F(ColladaRoundTripTest, OneGeometryFirstInstancedWithoutBindingThenWithOne)
 {
     // A placeholder instance binding nothing comes first; the variant after it binds the materials.
-    std::string document = kSwappedBindingsDocument;
-    const size_t from = document.find("<bind_material>");
-    document.erase(from, document.find("</bind_material>") + std::strlen("</bind_material>") - from);
+    // Either may escape the geometry's id as a URL and still name the same geometry.
+    std::string plainDocument = kSwappedBindingsDocument;
+    const size_t from = plainDocument.find("<bind_material>");
+    plainDocument.erase(from, plainDocument.find("</bind_material>") + std::strlen("</bind_material>") - from);
+    struct Case {
+        const char* placeholderUrl;
+        const char* boundUrl;
+    };
+    const Case cases[] = {{"#part", "#part"}, {"#p%61rt", "#part"}, {"#part", "#p%61rt"}};
     DaeTally expected{.nodes = 2, .meshes = 1, .polygons = 3, .triangles = 3, .vertices = 5, .materials = 2,
                       .positions = 6.0};
     // The bound node's material of each polygon; none when the placeholder came back with materials.
@@ -1526,10 +1532,18 @@ TEST_F(ColladaRoundTripTest, OneGeometryFirstInstancedWithoutBindingThenWithOne)
         return names;
     };
     const std::vector<std::string> wanted{"blue", "red", "red"};
-    RoundTripEachWay(document, expected, [&] {
-        EXPECT_EQ(polygonMaterials(scene), wanted);
-        EXPECT_EQ(polygonMaterials(back), wanted);
-    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.placeholderUrl) + " " + c.boundUrl);
+        std::string document = plainDocument;
+        const size_t placeholder = document.find("url=\"#part\"");
+        document.replace(placeholder, std::strlen("url=\"#part\""), std::string("url=\"") + c.placeholderUrl + "\"");
+        const size_t bound = document.find("url=\"#part\"", placeholder + 1);
+        document.replace(bound, std::strlen("url=\"#part\""), std::string("url=\"") + c.boundUrl + "\"");
+        RoundTripEachWay(document, expected, [&] {
+            EXPECT_EQ(polygonMaterials(scene), wanted);
+            EXPECT_EQ(polygonMaterials(back), wanted);
+        });
+    }
 }
 
 namespace {
