@@ -650,14 +650,17 @@ StrokeLayerPlan ShapeMeshProvider::PlanStrokeLayer(const StrokeStyle& style, con
     plan.U = u;
     if (u < 1.25f && !plan.Solid && v > 0) {
         plan.Gen = StrokeLayerPlan::Gen_Hairliner;
-        plan.HairWidth = 2 * (u < 1 ? v : u - 1 + v);
+        // The fringe falls from the centre to nothing over Width on each side, so the line lays
+        // Width of ink across itself: as wide as the stroke, a pixel at least.
+        plan.HairWidth = std::max(u, 2 * v);
         plan.V = v;
         return plan;
     }
     float t = u - 2 * v;
     if (t < 0.1f) {
         if (plan.Solid) {
-            t = 0;
+            // A thin core still counts: clamped away it would draw strokes up to 1.1 pixels as 1.
+            t = std::max(t, 0.0f);
         } else {
             t = 0.1f;
             v -= 0.05f;

@@ -1329,3 +1329,66 @@ TEST_F(ShapeMeshProviderTest, SpikeBasesCoverTheirShare)
         EXPECT_LE(sum, c.MostSum);
     }
 }
+
+TEST_F(ShapeMeshProviderTest, ThinStrokesCoverTheirShareAcrossTheLine)
+{
+    // One-pixel lines are the commonest stroke. Across a line, away from its ends, every pixel
+    // holds its share of the stroke (a pixel wide at least), and a width laid at many angles and
+    // offsets from the pixel grid lays its width of ink: half-transparent ones through the
+    // hairline drawer up to 1.25 pixels, opaque ones through the soft-edged stroker.
+    constexpr int kGrid = 32;
+    for (const bool opaque : {true, false})
+        for (const float width : {0.5f, 0.75f, 1.0f, 1.1f, 1.2f, 1.25f, 1.3f}) {
+            double area = 0, ink = 0;
+            for (const float angle : {0.0f, 0.5f, 21.0f, 45.0f, 90.0f})
+                for (const double offset : {0.0, 0.25, 0.5}) {
+                    StrokeStyle st;
+                    st.Width = width;
+                    st.Color = opaque ? 0xFF000000 : 0x80000000;
+                    SCOPED_TRACE(testing::Message()
+                                 << (opaque ? "opaque" : "half-transparent") << " width " << width << " at " << angle
+                                 << " degrees, " << offset << " off the pixel centres, drawer "
+                                 << int(ShapeMeshProvider::PlanStrokeLayer(st, Matrix2x4(),
+                                                                           ShapeMeshProvider::MeshGen_EdgeAA, false)
+                                            .Gen));
+                    // The centre line, once drawn a quarter pixel down and right, lies offset from
+                    // a row (or column) of pixel centres.
+                    const double a = angle * 3.14159265358979 / 180, dx = std::cos(a), dy = std::sin(a), len = 20;
+                    const double cx = 16.5 + (angle >= 45 ? offset : 0), cy = 16.5 + (angle < 45 ? offset : 0);
+                    const Pt from{float(cx - 0.25 - dx * len / 2), float(cy - 0.25 - dy * len / 2)};
+                    const Pt to{float(cx - 0.25 + dx * len / 2), float(cy - 0.25 + dy * len / 2)};
+                    auto s = NewShape(0);
+                    s->AddStrokeStyle(st);
+                    s->StartPath(0, 0, 1);
+                    s->MoveTo(from.x, from.y);
+                    s->LineTo(to.x, to.y);
+                    s->EndPath();
+                    auto p = Provider(s.Get());
+                    RecordingOutput out;
+                    ASSERT_TRUE(p->BuildLayer(*Ws, Tol, 0, Matrix2x4(), &out, ShapeMeshProvider::MeshGen_EdgeAA));
+                    const double h = std::max(1.0f, width) / 2, x0 = from.x + 0.25, y0 = from.y + 0.25;
+                    const auto inside = [&](double x, double y) {
+                        const double t = (x - x0) * dx + (y - y0) * dy, n = (x - x0) * dy - (y - y0) * dx;
+                        return std::fabs(n) <= h && t >= 0 && t <= len;
+                    };
+                    const auto exact = ExactCover(inside, 0, 0, kGrid, kGrid, 24);
+                    const auto drawn = RecordedInk(out, 0, 0, kGrid, kGrid, 1);
+                    const double alpha = (st.Color >> 24) / 255.0;
+                    double worst = 0;
+                    for (int j = 0; j < kGrid; ++j)
+                        for (int i = 0; i < kGrid; ++i) {
+                            const double t = (i + 0.5 - x0) * dx + (j + 0.5 - y0) * dy;
+                            if (t < 4 || t > len - 4) continue;
+                            const size_t k = size_t(j) * kGrid + i;
+                            area += exact[k];
+                            ink += drawn[k] / alpha;
+                            worst = std::max(worst, std::fabs(drawn[k] / alpha - exact[k]));
+                        }
+                    EXPECT_LT(worst, 0.11);
+                }
+            // Edges smoothed over 0.95 of a pixel leave the strokers a few percent light.
+            SCOPED_TRACE(testing::Message() << (opaque ? "opaque" : "half-transparent") << " width " << width);
+            EXPECT_GT(ink / area, 0.93);
+            EXPECT_LT(ink / area, 1.04);
+        }
+}
