@@ -9,14 +9,15 @@
 // of their file attributes) are made through the script support, so their DoABC blocks load
 // into the movie's VM as their frames are reached and SymbolClass binds their ids. The load runs
 // under a small movie memory budget, the scripts under an instruction budget and a short script
-// time limit. Seeds include a few compiled test programs (program_*), whose scripts run as their
-// movie plays.
+// time limit; its messages and the scripts' output are formatted as a host's log formats them.
+// Seeds include a few compiled test programs (program_*), whose scripts run as their movie plays.
 #include "UiKernelFuzz.h"
 
 #include "ui/kernel/MemoryFile.h"
 #include "ui/player/FileOpener.h"
 #include "ui/player/ImageFileHandlerRegistry.h"
 #include "ui/player/Loader.h"
+#include "ui/player/LogState.h"
 #include "ui/player/MovieDefImpl.h"
 #include "ui/player/MovieImpl.h"
 #include "ui/player/MovieMemoryParams.h"
@@ -30,8 +31,10 @@
 #include "ui/script/AS3Support.h"
 #include "ui/script/ScriptMovieRoot.h"
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -52,6 +55,17 @@ public:
         return new MemoryFile(String(url), Data, int32_t(Size));
     }
     int64_t GetFileModifyTime(const char*) override { return 0; }
+};
+
+// Formats every message as a host's log does, so that what scripts and the player write (traces
+// with NUL characters, long lines in pieces) is read to its stated end.
+class FormattingLog : public Log {
+public:
+    void LogMessageVarg(const LogMessageId&, const char* format, va_list args) override
+    {
+        char text[512];
+        std::vsnprintf(text, sizeof text, format, args);
+    }
 };
 
 class WalkShapes : public Wqo::MovieDef::ResourceVisitor {
@@ -112,6 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Wqo::MovieMemoryParams memory = Wqo::MovieMemoryParams::Defaults();
     memory.MemoryBudget = uint64_t(64) << 20;
     loader.SetMemoryParams(memory);
+    static Wqo::LogState* logState = new Wqo::LogState(new FormattingLog());
+    loader.SetState(Wqo::StateBag::State_Log, logState);
     // Made once: it puts the script tags' loaders in the process-wide table. The instruction
     // budget below ends a busy script first; the time limit stands behind it, well inside
     // libFuzzer's own time-out.
