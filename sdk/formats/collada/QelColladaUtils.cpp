@@ -212,18 +212,13 @@ xmlNode* QelColladaChildrenById::Find(const char* id)
 
 xmlNode* QelColladaChildrenById::FindReferenced(const char* fragment)
 {
-    if (xmlNode* found = Find(fragment)) return found;
-    if (!fragment || !std::strchr(fragment, '%')) return nullptr;
-    const QelString id = QelColladaDecodeUri(fragment);
-    return id.IsEmpty() ? nullptr : Find(id);
+    return QelColladaFindAsWrittenOrDecoded(fragment, [&](const char* id) { return Find(id); });
 }
 
 xmlNode* QelColladaFindChildReferenced(xmlNode* element, const char* fragment)
 {
-    if (xmlNode* found = QelColladaFindChildByAttribute(element, "id", fragment)) return found;
-    if (!fragment || !std::strchr(fragment, '%')) return nullptr;
-    const QelString id = QelColladaDecodeUri(fragment);
-    return id.IsEmpty() ? nullptr : QelColladaFindChildByAttribute(element, "id", id);
+    return QelColladaFindAsWrittenOrDecoded(
+        fragment, [&](const char* id) { return QelColladaFindChildByAttribute(element, "id", id); });
 }
 
 xmlNode* QelColladaFindTechnique(xmlNode* element, const char* profile)

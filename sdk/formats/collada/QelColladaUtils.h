@@ -260,14 +260,19 @@ int64_t QelColladaReadTokenList(const char* text, QelString* out, int64_t capaci
 // Every "%" escape replaced by its byte; empty for a malformed escape.
 QelString QelColladaDecodeUri(const char* text);
 
-// What a reference's fragment names: the id as written, else the id its "%" escapes stand for.
-// Exporters escape in a URI what an id may hold and a URI may not (a non-ASCII name, say).
-template <typename Value> Value* QelColladaFindReferenced(QelColladaIdMap<Value>& map, const char* fragment)
+// What a reference's fragment names, found by find (a call taking an id): the id as written, else
+// the id its "%" escapes stand for. Exporters escape in a URI what an id may hold and a URI may not
+// (a non-ASCII name, say).
+template <typename Find> auto QelColladaFindAsWrittenOrDecoded(const char* fragment, Find find) -> decltype(find(""))
 {
-    if (Value* found = map.Find(fragment)) return found;
+    if (auto found = find(fragment)) return found;
     if (!fragment || !std::strchr(fragment, '%')) return nullptr;
     const QelString id = QelColladaDecodeUri(fragment);
-    return id.IsEmpty() ? nullptr : map.Find(id);
+    return id.IsEmpty() ? nullptr : find(id.Buffer());
+}
+template <typename Value> Value* QelColladaFindReferenced(QelColladaIdMap<Value>& map, const char* fragment)
+{
+    return QelColladaFindAsWrittenOrDecoded(fragment, [&](const char* id) { return map.Find(id); });
 }
 template <typename Value> const Value* QelColladaFindReferenced(const QelColladaIdMap<Value>& map, const char* fragment)
 {
