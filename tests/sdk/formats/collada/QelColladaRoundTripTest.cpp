@@ -80,7 +80,8 @@ public:
                 if (!mesh) continue;
                 ++tally.meshes;
                 tally.polygons += mesh->GetPolygonCount();
-                for (int p = 0; p < mesh->GetPolygonCount(); ++p) tally.triangles += mesh->GetPolygonSize(p) - 2;
+                // Points and edges give no triangle.
+                for (int p = 0; p < mesh->GetPolygonCount(); ++p) tally.triangles += std::max(0, mesh->GetPolygonSize(p) - 2);
                 tally.vertices += mesh->GetControlPointsCount();
                 for (int i = 0; i < mesh->GetControlPointsCount(); ++i) {
                     const QelVector4 point = mesh->GetControlPointAt(i);
@@ -1836,7 +1837,7 @@ const std::string kVersion15Document = R"dae(<?xml version="1.0" encoding="utf-8
 TEST_F(ColladaRoundTripTest, Version15DocumentOfAnExporter)
 {
     // room, two shelves with their boards, rig with its light, the camera's child and a board.
-    DaeTally expected{.nodes = 8, .meshes = 1, .polygons = 3, .triangles = 3, .vertices = 5, .materials = 1,
+    DaeTally expected{.nodes = 8, .meshes = 1, .polygons = 5, .triangles = 3, .vertices = 5, .materials = 1,
                       .textures = 1, .lights = 1, .cameras = 1, .positions = 11.0};
     RoundTripEachWay(kVersion15Document, expected);
 }
@@ -1881,7 +1882,7 @@ TEST_F(ColladaRoundTripTest, ReferencesEscapedAsUrls)
          {.nodes = 4, .meshes = 1, .polygons = 2, .triangles = 2, .vertices = 4, .skins = 1, .clusters = 2,
           .curves = 1, .keys = 2, .positions = 80.0}},
         {"1.5 exporter", kVersion15Document,
-         {.nodes = 8, .meshes = 1, .polygons = 3, .triangles = 3, .vertices = 5, .materials = 1, .textures = 1,
+         {.nodes = 8, .meshes = 1, .polygons = 5, .triangles = 3, .vertices = 5, .materials = 1, .textures = 1,
           .lights = 1, .cameras = 1, .positions = 11.0}},
     };
     for (const Case& c : cases) {
