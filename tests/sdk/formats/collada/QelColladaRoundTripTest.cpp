@@ -2090,3 +2090,54 @@ TEST_F(ColladaRoundTripTest, LightsOfEveryKindAndFading)
         RoundTripEachWay(Replaced(kOpticsDocument, lamp, light), {.nodes = 6, .lights = 2, .cameras = 3});
     }
 }
+
+TEST_F(ColladaRoundTripTest, NestedAnimationsOfSeveralChannelsInAClip)
+{
+    // The channels' animation inside an outer one beside a second of two channels on another
+    // node, its keys late; a clip names the outer animation with a span of its own.
+    std::string document = kChannelsDocument;
+    document = Replaced(document, "<library_animations><animation id=\"Ball-anim\">",
+                        "<library_animations><animation id=\"all\"><animation id=\"Ball-anim\">");
+    document = Replaced(document, "</animation></library_animations>",
+                        "</animation><animation id=\"Box-anim\">"
+                        "<source id=\"b-in\"><float_array id=\"b-in-a\" count=\"2\">2 3.5</float_array><technique_common><accessor source=\"#b-in-a\" count=\"2\"/></technique_common></source>"
+                        "<source id=\"bx-out\"><float_array id=\"bx-out-a\" count=\"2\">4 -4</float_array><technique_common><accessor source=\"#bx-out-a\" count=\"2\"/></technique_common></source>"
+                        "<source id=\"bs-out\"><float_array id=\"bs-out-a\" count=\"6\">1 1 1 2 3 4</float_array><technique_common><accessor source=\"#bs-out-a\" count=\"2\" stride=\"3\"/></technique_common></source>"
+                        "<sampler id=\"bx-s\"><input semantic=\"INPUT\" source=\"#b-in\"/><input semantic=\"OUTPUT\" source=\"#bx-out\"/></sampler>"
+                        "<sampler id=\"bs-s\"><input semantic=\"INPUT\" source=\"#b-in\"/><input semantic=\"OUTPUT\" source=\"#bs-out\"/></sampler>"
+                        "<channel source=\"#bx-s\" target=\"Box/translate.X\"/><channel source=\"#bs-s\" target=\"Box/scale\"/></animation>"
+                        "</animation></library_animations><library_animation_clips><animation_clip id=\"act\" start=\"-0.5\" end=\"3.5\">"
+                        "<instance_animation url=\"#all\"/></animation_clip></library_animation_clips>");
+    document = Replaced(document, "</visual_scene>",
+                        "<node id=\"Box\" name=\"Box\"><translate sid=\"translate\">0 0 0</translate><scale sid=\"scale\">1 1 1</scale></node></visual_scene>");
+    DaeTally expected{.nodes = 2, .curves = 7, .keys = 17};
+    RoundTripEachWay(document, expected, [&] {
+        std::vector<std::string> takes;
+        for (QelAnimStack* stack : AllIn<QelAnimStack>(back)) takes.push_back(stack->GetName());
+        EXPECT_EQ(takes, std::vector<std::string>{"act"});
+    });
+}
+
+TEST_F(ColladaRoundTripTest, ScenesBesidePhysicsAndKinematics)
+{
+    // A 1.5 document's scene instances physics and kinematics beside the visual scene, whose
+    // library holds a second scene first.
+    std::string document = Replaced(kVersion15Document, "<library_visual_scenes>",
+                                    "<library_physics_scenes><physics_scene id=\"ph\"><technique_common><gravity>0 0 -9.8</gravity></technique_common></physics_scene></library_physics_scenes>"
+                                    "<library_kinematics_scenes/><library_visual_scenes><visual_scene id=\"other\"><node id=\"stray\" name=\"stray\"/></visual_scene>");
+    document = Replaced(document, "<scene><instance_visual_scene url=\"#s\"/></scene>",
+                        "<scene><instance_physics_scene url=\"#ph\"/><instance_visual_scene url=\"#s\"/><instance_kinematics_scene url=\"#k\"/></scene>");
+    DaeTally expected{.nodes = 8, .meshes = 1, .polygons = 5, .triangles = 3, .vertices = 5, .materials = 1,
+                      .textures = 1, .lights = 1, .cameras = 1, .positions = 11.0};
+    RoundTripEachWay(document, expected);
+}
+
+TEST_F(ColladaRoundTripTest, OneGeometryInstancedTwiceInOneNode)
+{
+    // The grouping's first geometry in place of its second: one node shows it twice, each time
+    // with another material.
+    const std::string document = Replaced(kGroupingDocument, "<instance_geometry url=\"#g2\">", "<instance_geometry url=\"#g1\">");
+    DaeTally expected{.nodes = 4, .meshes = 1, .polygons = 1, .triangles = 1, .vertices = 3, .materials = 2,
+                      .textures = 2, .cameras = 1, .positions = 2.0};
+    RoundTripEachWay(document, expected);
+}
