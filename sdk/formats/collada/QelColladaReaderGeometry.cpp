@@ -464,12 +464,14 @@ bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::v
         for (xmlNode* p = QelColladaFindChild(primitive, "p"); p && !refused; p = QelColladaFindChild(primitive, "p", p)) {
             DaeReadInts(p, ints);
             const size_t tuples = ints.size() / size_t(stride);
-            room.Make(target, triangles ? tuples / 3 : polylist ? std::min(vcount.size(), tuples) : 1, tuples);
+            room.Make(target, triangles ? (tuples + 2) / 3 : polylist ? std::min(vcount.size(), tuples) : 1, tuples);
             size_t tuple = 0;
             if (triangles) {
-                for (; tuple + 3 <= tuples && !refused; tuple += 3) {
+                // A list that stops inside a group leaves a polygon of the tuples read, as a polylist does.
+                for (; tuple < tuples && !refused; tuple += 3) {
                     beginPolygon();
-                    for (size_t t = tuple; t < tuple + 3 && !refused; ++t) refused = !readTuple(ints, t * size_t(stride));
+                    for (size_t t = tuple; t < std::min(tuple + 3, tuples) && !refused; ++t)
+                        refused = !readTuple(ints, t * size_t(stride));
                     if (!refused) endPolygon();
                 }
             } else if (polylist) {

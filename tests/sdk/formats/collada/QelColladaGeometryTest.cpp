@@ -47,6 +47,11 @@ TEST_F(ColladaGeometryTest, PrimitiveKindsBuildPolygonsFromTheirTuples)
         {"<polygons count=\"2\"><input semantic=\"VERTEX\" source=\"#g-vtx\" offset=\"0\"/><p>0 1 2 3</p><p>3 2 1</p></polygons>",
          {{0, 1, 2, 3}, {3, 2, 1}},
          {}},
+        // A triangle list that stops inside a group ends with a polygon of the tuples left.
+        {"<triangles count=\"3\"><input semantic=\"VERTEX\" source=\"#g-vtx\" offset=\"0\"/>"
+         "<input semantic=\"NORMAL\" source=\"#g-nrm\" offset=\"1\"/><p>0 0 1 1 2 2 2 3 3 4</p><p>1 5</p></triangles>",
+         {{0, 1, 2}, {2, 3}, {1}},
+         {0, 1, 2, 3, 4, 5}},
         // Points and edges are polygons of one and two corners, with their layer indices; a
         // count of 0 makes nothing.
         {"<polylist count=\"4\"><input semantic=\"VERTEX\" source=\"#g-vtx\" offset=\"0\"/>"
