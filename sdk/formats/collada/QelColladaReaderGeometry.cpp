@@ -334,7 +334,6 @@ bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::v
         return c;
     };
     bool refused = false;
-    int dropped = 0;
     // A mesh may hold thousands of primitives, each naming its material and its sources: both are
     // looked up, not walked for.
     QelColladaIdMap<int> symbolIndex;
@@ -433,11 +432,10 @@ bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::v
             corners.clear();
             for (size_t i = 0; i < inputs.size(); ++i) layerIndices[i].clear();
         };
+        // A point or an edge is a polygon too (exporters write them in polylists); only a
+        // polygon without a corner leaves nothing.
         auto endPolygon = [&] {
-            if (corners.size() < 3) {
-                if (!corners.empty()) ++dropped;
-                return;
-            }
+            if (corners.empty()) return;
             target->BeginPolygon(material, -1, -1);
             for (int corner : corners) target->AddPolygon(corner);
             target->EndPolygon();
@@ -466,12 +464,14 @@ bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::v
         for (xmlNode* p = QelColladaFindChild(primitive, "p"); p && !refused; p = QelColladaFindChild(primitive, "p", p)) {
             DaeReadInts(p, ints);
             const size_t tuples = ints.size() / size_t(stride);
-            room.Make(target, triangles ? tuples / 3 : polylist ? std::min(vcount.size(), tuples) : 1, tuples);
+            room.Make(target, triangles ? (tuples + 2) / 3 : polylist ? std::min(vcount.size(), tuples) : 1, tuples);
             size_t tuple = 0;
             if (triangles) {
-                for (; tuple + 3 <= tuples && !refused; tuple += 3) {
+                // A list that stops inside a group leaves a polygon of the tuples read, as a polylist does.
+                for (; tuple < tuples && !refused; tuple += 3) {
                     beginPolygon();
-                    for (size_t t = tuple; t < tuple + 3 && !refused; ++t) refused = !readTuple(ints, t * size_t(stride));
+                    for (size_t t = tuple; t < std::min(tuple + 3, tuples) && !refused; ++t)
+                        refused = !readTuple(ints, t * size_t(stride));
                     if (!refused) endPolygon();
                 }
             } else if (polylist) {
@@ -494,7 +494,6 @@ bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::v
             return false;
         }
     }
-    if (dropped > 0) ReportWarning("Polygons with fewer than three vertices were skipped: " + QelString(dropped));
     for (size_t i = 0; i < scratch.collectedCount; ++i)
         DaeStoreArray(collected[i].element->GetIndexArray(), collected[i].indices);
     return true;

@@ -47,6 +47,22 @@ TEST_F(ColladaGeometryTest, PrimitiveKindsBuildPolygonsFromTheirTuples)
         {"<polygons count=\"2\"><input semantic=\"VERTEX\" source=\"#g-vtx\" offset=\"0\"/><p>0 1 2 3</p><p>3 2 1</p></polygons>",
          {{0, 1, 2, 3}, {3, 2, 1}},
          {}},
+        // A triangle list that stops inside a group ends with a polygon of the tuples left.
+        {"<triangles count=\"3\"><input semantic=\"VERTEX\" source=\"#g-vtx\" offset=\"0\"/>"
+         "<input semantic=\"NORMAL\" source=\"#g-nrm\" offset=\"1\"/><p>0 0 1 1 2 2 2 3 3 4</p><p>1 5</p></triangles>",
+         {{0, 1, 2}, {2, 3}, {1}},
+         {0, 1, 2, 3, 4, 5}},
+        // Points and edges are polygons of one and two corners, with their layer indices; a
+        // count of 0 makes nothing.
+        {"<polylist count=\"4\"><input semantic=\"VERTEX\" source=\"#g-vtx\" offset=\"0\"/>"
+         "<input semantic=\"NORMAL\" source=\"#g-nrm\" offset=\"1\"/><vcount>1 0 2 3</vcount>"
+         "<p>3 0 0 1 1 2 0 3 1 4 2 5</p></polylist>",
+         {{3}, {0, 1}, {0, 1, 2}},
+         {0, 1, 2, 3, 4, 5}},
+        {"<polygons count=\"3\"><input semantic=\"VERTEX\" source=\"#g-vtx\" offset=\"0\"/>"
+         "<input semantic=\"NORMAL\" source=\"#g-nrm\" offset=\"1\"/><p>2 0 3 1</p><p/><p>1 2</p><p>0 3 1 4 2 5</p></polygons>",
+         {{2, 3}, {1}, {0, 1, 2}},
+         {0, 1, 2, 3, 4, 5}},
     };
     for (const Case& c : cases) {
         Reset();
@@ -80,12 +96,13 @@ TEST_F(ColladaGeometryTest, IndexListsReadEveryFormOfTheGrammar)
         {"000000000000 0000000001 002 00000000003\t0\r\n1\t\t2\r\n", {{0, 1, 2, 3}, {0, 1, 2}}},
         // The digits run on past a separator-less end: the list stops after the number it ends.
         {"0 1 2 3 0 1 2x9", {{0, 1, 2, 3}, {0, 1, 2}}},
-        {"0 1 2 3 0 1.5 2", {{0, 1, 2, 3}}},
-        {"0 1 2 3 0 1 word", {{0, 1, 2, 3}}},
+        // A list cut short leaves its last polygon with the corners read before the cut.
+        {"0 1 2 3 0 1.5 2", {{0, 1, 2, 3}, {0, 1}}},
+        {"0 1 2 3 0 1 word", {{0, 1, 2, 3}, {0, 1}}},
         // Past 32 bits a number fails and ends the list.
-        {"0 1 2 3 0 1 2147483648", {{0, 1, 2, 3}}},
-        {"0 1 2 3 0 1 99999999999", {{0, 1, 2, 3}}},
-        {"0 1 2 3 0 1 -", {{0, 1, 2, 3}}},
+        {"0 1 2 3 0 1 2147483648", {{0, 1, 2, 3}, {0, 1}}},
+        {"0 1 2 3 0 1 99999999999", {{0, 1, 2, 3}, {0, 1}}},
+        {"0 1 2 3 0 1 -", {{0, 1, 2, 3}, {0, 1}}},
     };
     for (const Case& c : cases) {
         Reset();

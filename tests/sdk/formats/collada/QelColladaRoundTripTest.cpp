@@ -80,7 +80,8 @@ public:
                 if (!mesh) continue;
                 ++tally.meshes;
                 tally.polygons += mesh->GetPolygonCount();
-                for (int p = 0; p < mesh->GetPolygonCount(); ++p) tally.triangles += mesh->GetPolygonSize(p) - 2;
+                // Points and edges give no triangle.
+                for (int p = 0; p < mesh->GetPolygonCount(); ++p) tally.triangles += std::max(0, mesh->GetPolygonSize(p) - 2);
                 tally.vertices += mesh->GetControlPointsCount();
                 for (int i = 0; i < mesh->GetControlPointsCount(); ++i) {
                     const QelVector4 point = mesh->GetControlPointAt(i);
@@ -1836,7 +1837,7 @@ const std::string kVersion15Document = R"dae(<?xml version="1.0" encoding="utf-8
 TEST_F(ColladaRoundTripTest, Version15DocumentOfAnExporter)
 {
     // room, two shelves with their boards, rig with its light, the camera's child and a board.
-    DaeTally expected{.nodes = 8, .meshes = 1, .polygons = 3, .triangles = 3, .vertices = 5, .materials = 1,
+    DaeTally expected{.nodes = 8, .meshes = 1, .polygons = 5, .triangles = 3, .vertices = 5, .materials = 1,
                       .textures = 1, .lights = 1, .cameras = 1, .positions = 11.0};
     RoundTripEachWay(kVersion15Document, expected);
 }
@@ -1881,7 +1882,7 @@ TEST_F(ColladaRoundTripTest, ReferencesEscapedAsUrls)
          {.nodes = 4, .meshes = 1, .polygons = 2, .triangles = 2, .vertices = 4, .skins = 1, .clusters = 2,
           .curves = 1, .keys = 2, .positions = 80.0}},
         {"1.5 exporter", kVersion15Document,
-         {.nodes = 8, .meshes = 1, .polygons = 3, .triangles = 3, .vertices = 5, .materials = 1, .textures = 1,
+         {.nodes = 8, .meshes = 1, .polygons = 5, .triangles = 3, .vertices = 5, .materials = 1, .textures = 1,
           .lights = 1, .cameras = 1, .positions = 11.0}},
     };
     for (const Case& c : cases) {
@@ -1890,4 +1891,253 @@ TEST_F(ColladaRoundTripTest, ReferencesEscapedAsUrls)
         ASSERT_NE(document.find("%C3%A9"), std::string::npos);
         RoundTripEachWay(document, c.expected);
     }
+}
+
+namespace {
+
+// A triangle with a material and a light; names and ids hold XML's special characters and a
+// non-ASCII letter. Each form below writes it the way some exporter does.
+const std::string kFormsDocument = R"dae(<?xml version="1.0" encoding="utf-8"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+<asset><unit meter="1"/><up_axis>Z_UP</up_axis></asset>
+<library_effects><effect id="fx"><profile_COMMON><technique sid="t"><lambert><diffuse><color>1 0.5 0 1</color></diffuse></lambert></technique></profile_COMMON></effect></library_effects>
+<library_materials><material id="m&amp;1" name="Stone &amp; &lt;Moss&gt;"><instance_effect url="#fx"/></material></library_materials>
+<library_geometries><geometry id="tri" name="tri"><mesh>
+ <source id="tri-p"><float_array id="tri-pa" count="9">0 0 0 1 0 0 0 1 0</float_array><technique_common><accessor source="#tri-pa" count="3" stride="3"/></technique_common></source>
+ <vertices id="tri-v"><input semantic="POSITION" source="#tri-p"/></vertices>
+ <triangles count="1" material="mat"><input semantic="VERTEX" source="#tri-v" offset="0"/><p>0 1 2</p></triangles></mesh></geometry></library_geometries>
+<library_lights><light id="l&quot;1" name="Lamp &apos;key&apos;"><technique_common><point><color>1 1 1</color></point></technique_common></light></library_lights>
+<library_visual_scenes><visual_scene id="s">
+ <node id="n&lt;1" name="Caf)dae" "\xC3\xA9" R"dae( &quot;A&quot; &amp; &apos;B&apos;"><translate>1 2 3</translate><instance_geometry url="#tri"><bind_material><technique_common><instance_material symbol="mat" target="#m&amp;1"/></technique_common></bind_material></instance_geometry>
+  <node id="lamp" name="lamp"><instance_light url="#l&quot;1"/></node></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// The UTF-8 text as UTF-16 with a byte-order mark (code points below 0x10000 only).
+std::string Utf16(const std::string& text, bool bigEndian)
+{
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        unsigned code = c;
+        int more = c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        if (more) code = c & (more == 2 ? 0x0F : 0x1F);
+        for (++i; more-- > 0; ++i) code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+        const char high = char(code >> 8), low = char(code & 0xFF);
+        out += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(ColladaRoundTripTest, DocumentFormsOfExporters)
+{
+    const std::string declared = "encoding=\"utf-8\"";
+    const std::string utf16 = Replaced(kFormsDocument, declared, "encoding=\"UTF-16\"");
+    const std::string vertex = "<input semantic=\"VERTEX\" source=\"#tri-v\" offset=\"0\"/>";
+    const DaeTally triangle{.nodes = 2, .meshes = 1, .polygons = 1, .triangles = 1, .vertices = 3, .materials = 1,
+                            .lights = 1, .positions = 2.0};
+    DaeTally hollow = triangle;
+    ++hollow.nodes;
+    ++hollow.meshes;
+    DaeTally textured = triangle;
+    textured.textures = 1;
+    DaeTally animated = triangle;
+    animated.curves = 1;
+    animated.keys = 3;
+    struct Case {
+        const char* name;
+        std::string document;
+        DaeTally expected;
+        int up = 3;
+    };
+    const Case cases[] = {
+        {"UTF-8", kFormsDocument, triangle},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + kFormsDocument, triangle},
+        {"UTF-16LE", Utf16(utf16, false), triangle},
+        {"UTF-16BE", Utf16(utf16, true), triangle},
+        {"ISO-8859-1", Replaced(Replaced(kFormsDocument, declared, "encoding=\"ISO-8859-1\""), "\xC3\xA9", "\xE9"), triangle},
+        {"empty primitives, arrays and libraries",
+         Replaced(Replaced(Replaced(kFormsDocument, "<library_lights>",
+                                    "<library_cameras/><library_animations></library_animations><library_nodes/>"
+                                    "<library_controllers/><library_images/><library_animation_clips/><library_lights>"),
+                           "<p>0 1 2</p></triangles>",
+                           "<p/><p>0 1 2</p></triangles><triangles count=\"0\">" + vertex + "</triangles><polylist count=\"0\">" +
+                               vertex + "<vcount/><p/></polylist>"),
+                  "<vertices", "<source id=\"none\"><float_array id=\"none-a\" count=\"0\"/><technique_common><accessor source=\"#none-a\" count=\"0\"/></technique_common></source><vertices"),
+         triangle},
+        {"an empty asset", Replaced(kFormsDocument, "<asset><unit meter=\"1\"/><up_axis>Z_UP</up_axis></asset>", "<asset/>"),
+         triangle, 2},
+        {"an empty mesh",
+         Replaced(Replaced(kFormsDocument, "</library_geometries>", "<geometry id=\"hollow\" name=\"hollow\"><mesh/></geometry></library_geometries>"),
+                  "</visual_scene>", "<node id=\"h\" name=\"h\"><instance_geometry url=\"#hollow\"/></node></visual_scene>"),
+         hollow},
+        {"comments, CDATA and processing instructions in texts",
+         Replaced(Replaced(Replaced(kFormsDocument, "0 0 0 1 0 0 0 1 0", "<!-- points -->0 0 0 <![CDATA[1 0 0]]> 0<?exporter x?> 1 0<!---->"),
+                           "<p>0 1 2</p>", "<p>0 <!-- a -->1<![CDATA[ 2]]></p>"),
+                  "<up_axis>Z_UP", "<up_axis><!-- axis -->Z_<?exporter x?>UP"),
+         triangle},
+        // The node's id holds "<": its animation's target names it so.
+        {"an animated node of a special id, its interpolations in CDATA and comments",
+         Replaced(Replaced(kFormsDocument, "<translate>1 2 3</translate>", "<translate sid=\"translate\">1 2 3</translate>"),
+                  "<library_visual_scenes>",
+                  "<library_animations><animation id=\"a&amp;x\"><source id=\"in\"><float_array id=\"in-a\" count=\"3\">0.5 1 2</float_array>"
+                  "<technique_common><accessor source=\"#in-a\" count=\"3\"/></technique_common></source>"
+                  "<source id=\"out\"><float_array id=\"out-a\" count=\"3\">+1.5 .5 5.</float_array><technique_common><accessor source=\"#out-a\" count=\"3\"/></technique_common></source>"
+                  "<source id=\"ip\"><Name_array id=\"ip-a\" count=\"3\"><![CDATA[LINEAR]]> <!-- held -->STEP <?exporter x?>LINEAR</Name_array>"
+                  "<technique_common><accessor source=\"#ip-a\" count=\"3\"/></technique_common></source>"
+                  "<sampler id=\"s&lt;1\"><input semantic=\"INPUT\" source=\"#in\"/><input semantic=\"OUTPUT\" source=\"#out\"/><input semantic=\"INTERPOLATION\" source=\"#ip\"/></sampler>"
+                  "<channel source=\"#s&lt;1\" target=\"n&lt;1/translate.X\"/></animation></library_animations><library_visual_scenes>"),
+         animated},
+        {"number texts", Replaced(kFormsDocument, "0 0 0 1 0 0 0 1 0", "+0 .0 0. 1e0 -0 +.0 0e5 1. 0"), triangle},
+        {"a texture whose file name holds special characters",
+         Replaced(Replaced(kFormsDocument, "<color>1 0.5 0 1</color>", "<texture texture=\"img&amp;1\" texcoord=\"UV &lt;0&gt;\"/>"),
+                  "<library_effects>", "<library_images><image id=\"img&amp;1\" name=\"R&amp;D &quot;map&quot;\"><init_from>maps/r&amp;d caf\xC3\xA9 &apos;1&apos;.png</init_from></image></library_images><library_effects>"),
+         textured},
+    };
+    const std::string name = "Caf\xC3\xA9 \"A\" & 'B'";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Read(c.document));
+        ASSERT_EQ(status.GetCode(), 0) << status.GetErrorString();
+        QelNode* node = Find(name.c_str());
+        ASSERT_NE(node, nullptr);
+        ASSERT_EQ(node->GetMaterialCount(), 1);
+        EXPECT_STREQ(node->GetMaterial(0)->GetName(), "Stone & <Moss>");
+        ASSERT_NE(Find("lamp"), nullptr);
+        ASSERT_NE(Find("lamp")->GetLight(), nullptr);
+        EXPECT_STREQ(Find("lamp")->GetLight()->GetName(), "Lamp 'key'");
+        QelAxisSystem axis;
+        ASSERT_TRUE(reader->GetAxisInfo(&axis, nullptr));
+        EXPECT_EQ(axis, QelAxisSystem(c.up, c.up == 3 ? -2 : 2, QelAxisSystem::kRightHanded));
+        Reset();
+        RoundTripEachWay(c.document, c.expected);
+    }
+}
+
+TEST_F(ColladaRoundTripTest, ControllerInstanceWithTwoSkeletons)
+{
+    // The spine's joint hangs under a second root the instance names; a node of the same sid
+    // under a root it does not name stands beside it.
+    std::string document = kBipedDocument;
+    const std::string spine = "<node id=\"node-Bip01_Spine\"";
+    const size_t from = document.find(spine);
+    const size_t to = document.find("</node>", from) + std::strlen("</node>");
+    const std::string spineNode = document.substr(from, to - from);
+    document.erase(from, to - from);
+    const std::string body = "<node id=\"node-Body\" name=\"Body\">";
+    document.insert(document.find(body), "<node id=\"node-Rig2\" name=\"Rig2\" type=\"JOINT\"><translate>5 0 0</translate>" +
+                                             spineNode + "</node><node id=\"node-Decoy\" name=\"Decoy\" type=\"JOINT\">"
+                                             "<node id=\"node-Decoy_Spine\" name=\"Decoy Spine\" sid=\"Bip01_Spine\" type=\"JOINT\"/></node>");
+    document = Replaced(document, "<skeleton>#node-Bip01</skeleton>",
+                        "<skeleton>#node-Bip01</skeleton><skeleton>#node-Rig2</skeleton>");
+    auto links = [](QelScene* in) {
+        std::vector<std::string> names;
+        for (QelCluster* cluster : AllIn<QelCluster>(in)) names.push_back(cluster->GetLink() ? cluster->GetLink()->GetName() : "-");
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    DaeTally expected{.nodes = 7, .meshes = 1, .polygons = 2, .triangles = 2, .vertices = 4, .skins = 1, .clusters = 2,
+                      .curves = 1, .keys = 2, .positions = 80.0};
+    RoundTripEachWay(document, expected, [&] {
+        EXPECT_EQ(links(scene), (std::vector<std::string>{"Bip01 Pelvis", "Bip01 Spine"}));
+        EXPECT_EQ(links(back), (std::vector<std::string>{"Bip01 Pelvis", "Bip01 Spine"}));
+    });
+}
+
+TEST_F(ColladaRoundTripTest, CamerasOfEveryGivenAngleOrMagnification)
+{
+    // The optics' camera in place of the tall one, each way the schema lets an exporter give it.
+    const std::string tall = "<perspective><yfov>30</yfov><aspect_ratio>0.5</aspect_ratio><znear>1</znear><zfar>50</zfar></perspective>";
+    const char* const optics[] = {
+        "<perspective><yfov>30</yfov><znear>1</znear><zfar>50</zfar></perspective>",
+        "<perspective><xfov>60</xfov><aspect_ratio>2</aspect_ratio><znear>1</znear><zfar>50</zfar></perspective>",
+        "<perspective><xfov>60</xfov><yfov>20</yfov><znear>1</znear><zfar>50</zfar></perspective>",
+        "<orthographic><ymag>3</ymag><znear>1</znear><zfar>50</zfar></orthographic>",
+        "<orthographic><xmag>6</xmag><ymag>2</ymag><znear>1</znear><zfar>50</zfar></orthographic>",
+        "<orthographic><xmag>6</xmag><aspect_ratio>1.5</aspect_ratio><znear>1</znear><zfar>50</zfar></orthographic>",
+    };
+    ASSERT_NE(kOpticsDocument.find(tall), std::string::npos);
+    for (const char* camera : optics) {
+        SCOPED_TRACE(camera);
+        RoundTripEachWay(Replaced(kOpticsDocument, tall, camera), {.nodes = 6, .lights = 2, .cameras = 3});
+    }
+}
+
+TEST_F(ColladaRoundTripTest, LightsOfEveryKindAndFading)
+{
+    const std::string lamp = "<point><color>0.5 0.5 1</color><constant_attenuation>0</constant_attenuation><linear_attenuation>1</linear_attenuation>\n"
+                             "  <quadratic_attenuation>0</quadratic_attenuation></point>";
+    const char* const lights[] = {
+        "<point><color>1 1 1</color><constant_attenuation>1</constant_attenuation><linear_attenuation>0</linear_attenuation><quadratic_attenuation>0.5</quadratic_attenuation></point>",
+        "<point><color>1 1 1</color><constant_attenuation>2</constant_attenuation></point>",
+        "<point><color>1 1 1</color></point>",
+        "<directional><color>0.3 0.6 0.9</color></directional>",
+        "<spot><color>1 0 0</color><quadratic_attenuation>1</quadratic_attenuation><falloff_angle>70</falloff_angle><falloff_exponent>0.5</falloff_exponent></spot>",
+        "<spot><color>1 0 0</color></spot>",
+    };
+    ASSERT_NE(kOpticsDocument.find(lamp), std::string::npos);
+    for (const char* light : lights) {
+        SCOPED_TRACE(light);
+        RoundTripEachWay(Replaced(kOpticsDocument, lamp, light), {.nodes = 6, .lights = 2, .cameras = 3});
+    }
+}
+
+TEST_F(ColladaRoundTripTest, NestedAnimationsOfSeveralChannelsInAClip)
+{
+    // The channels' animation inside an outer one beside a second of two channels on another
+    // node, its keys late; a clip names the outer animation with a span of its own.
+    std::string document = kChannelsDocument;
+    document = Replaced(document, "<library_animations><animation id=\"Ball-anim\">",
+                        "<library_animations><animation id=\"all\"><animation id=\"Ball-anim\">");
+    document = Replaced(document, "</animation></library_animations>",
+                        "</animation><animation id=\"Box-anim\">"
+                        "<source id=\"b-in\"><float_array id=\"b-in-a\" count=\"2\">2 3.5</float_array><technique_common><accessor source=\"#b-in-a\" count=\"2\"/></technique_common></source>"
+                        "<source id=\"bx-out\"><float_array id=\"bx-out-a\" count=\"2\">4 -4</float_array><technique_common><accessor source=\"#bx-out-a\" count=\"2\"/></technique_common></source>"
+                        "<source id=\"bs-out\"><float_array id=\"bs-out-a\" count=\"6\">1 1 1 2 3 4</float_array><technique_common><accessor source=\"#bs-out-a\" count=\"2\" stride=\"3\"/></technique_common></source>"
+                        "<sampler id=\"bx-s\"><input semantic=\"INPUT\" source=\"#b-in\"/><input semantic=\"OUTPUT\" source=\"#bx-out\"/></sampler>"
+                        "<sampler id=\"bs-s\"><input semantic=\"INPUT\" source=\"#b-in\"/><input semantic=\"OUTPUT\" source=\"#bs-out\"/></sampler>"
+                        "<channel source=\"#bx-s\" target=\"Box/translate.X\"/><channel source=\"#bs-s\" target=\"Box/scale\"/></animation>"
+                        "</animation></library_animations><library_animation_clips><animation_clip id=\"act\" start=\"-0.5\" end=\"3.5\">"
+                        "<instance_animation url=\"#all\"/></animation_clip></library_animation_clips>");
+    document = Replaced(document, "</visual_scene>",
+                        "<node id=\"Box\" name=\"Box\"><translate sid=\"translate\">0 0 0</translate><scale sid=\"scale\">1 1 1</scale></node></visual_scene>");
+    DaeTally expected{.nodes = 2, .curves = 7, .keys = 17};
+    RoundTripEachWay(document, expected, [&] {
+        std::vector<std::string> takes;
+        for (QelAnimStack* stack : AllIn<QelAnimStack>(back)) takes.push_back(stack->GetName());
+        EXPECT_EQ(takes, std::vector<std::string>{"act"});
+    });
+}
+
+TEST_F(ColladaRoundTripTest, ScenesBesidePhysicsAndKinematics)
+{
+    // A 1.5 document's scene instances physics and kinematics beside the visual scene, whose
+    // library holds a second scene first.
+    std::string document = Replaced(kVersion15Document, "<library_visual_scenes>",
+                                    "<library_physics_scenes><physics_scene id=\"ph\"><technique_common><gravity>0 0 -9.8</gravity></technique_common></physics_scene></library_physics_scenes>"
+                                    "<library_kinematics_scenes/><library_visual_scenes><visual_scene id=\"other\"><node id=\"stray\" name=\"stray\"/></visual_scene>");
+    document = Replaced(document, "<scene><instance_visual_scene url=\"#s\"/></scene>",
+                        "<scene><instance_physics_scene url=\"#ph\"/><instance_visual_scene url=\"#s\"/><instance_kinematics_scene url=\"#k\"/></scene>");
+    DaeTally expected{.nodes = 8, .meshes = 1, .polygons = 5, .triangles = 3, .vertices = 5, .materials = 1,
+                      .textures = 1, .lights = 1, .cameras = 1, .positions = 11.0};
+    RoundTripEachWay(document, expected);
+}
+
+TEST_F(ColladaRoundTripTest, OneGeometryInstancedTwiceInOneNode)
+{
+    // The grouping's first geometry in place of its second: one node shows it twice, each time
+    // with another material.
+    const std::string document = Replaced(kGroupingDocument, "<instance_geometry url=\"#g2\">", "<instance_geometry url=\"#g1\">");
+    DaeTally expected{.nodes = 4, .meshes = 1, .polygons = 1, .triangles = 1, .vertices = 3, .materials = 2,
+                      .textures = 2, .cameras = 1, .positions = 2.0};
+    RoundTripEachWay(document, expected);
 }

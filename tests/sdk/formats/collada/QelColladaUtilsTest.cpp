@@ -46,6 +46,9 @@ TEST(ColladaNumberGrammar, AcceptsAndRefusesExactlyItsTexts)
         {".", false, 0.0, 1},        {"-", false, 0.0, 1},       {"word", false, 0.0, 0},
         {"0x10", true, 0.0, 1},      {"inf", false, 0.0, 0},     {"nan", false, 0.0, 0},
         {"1,5", true, 1.0, 1},       {"", false, 0.0, 0},
+        // Not-a-number and infinity as some runtimes print them: the digits before the "#" only.
+        {"1.#QNAN", true, 1.0, 2},   {"-1.#IND", true, -1.0, 3}, {"1.#INF", true, 1.0, 2},
+        {"+1.5", true, 1.5, 4},      {"1e5", true, 1e5, 3},
         // Many fraction digits push the decimal exponent out of range even for a small value.
         {"0.0000000001e-1015", false, inf, 18},
     };
@@ -224,6 +227,10 @@ TEST(ColladaStridedLists, ReadThroughPeriodsLeadsAndFills)
         {"1 2", 0, 1, 1, 1, 1, 2, 4, {9, 1, 9, 2}, 2},
         // The third item is a word: reading stops there.
         {"1 2 x 4", 0, 1, 1, 0, 1, 1, 4, {1, 2, 0, 0}, 2},
+        // A printed not-a-number gives its leading digits and ends the list: nothing after it
+        // moves into its slot.
+        {"1 -1.#IND 7 8", 0, 1, 1, 0, 1, 1, 4, {1, -1, 0, 0}, 2},
+        {"1 nan 7 8", 0, 1, 1, 0, 1, 1, 4, {1, 0, 0, 0}, 1},
         // More values than the output: nothing past capacity.
         {"1 2 3 4 5 6 7 8", 0, 1, 1, 0, 1, 1, 3, {1, 2, 3}, 3},
         // An out-of-range number is skipped but keeps its slot in the period.
