@@ -327,7 +327,8 @@ void NumberUtil::EscapeText(const char* text, size_t size, StringBuffer& out, Es
     buffer.Flush();
 }
 
-bool NumberUtil::UnescapeText(const char* text, size_t size, StringBuffer& out, bool byteMode, bool keepReserved)
+bool NumberUtil::UnescapeText(const char* text, size_t size, StringBuffer& out, bool byteMode, bool keepReserved,
+                              bool keepInvalid)
 {
     WorkBuffer buffer(out);
     size_t i = 0;
@@ -347,14 +348,22 @@ bool NumberUtil::UnescapeText(const char* text, size_t size, StringBuffer& out, 
                 if (h < 0) ok = false;
                 else ch = (ch << 4) | unsigned(h);
             }
-            if (!ok) return false;
-            buffer.PutChar(ch);
-            i += 6;
-            continue;
+            if (ok) {
+                buffer.PutChar(ch);
+                i += 6;
+                continue;
+            }
+            if (!keepInvalid) return false;
         }
         const int hi = i + 1 < size ? HexValue(text[i + 1]) : -1;
         const int lo = i + 2 < size ? HexValue(text[i + 2]) : -1;
-        if (hi < 0 || lo < 0) return false;
+        if (hi < 0 || lo < 0) {
+            if (!keepInvalid) return false;
+            // The '%' stands for itself; what follows is read as ordinary text.
+            buffer.Put(c);
+            ++i;
+            continue;
+        }
         const unsigned value = unsigned(hi * 16 + lo);
         if (byteMode && value >= 0x80) {
             // The decoded text is UTF-8: escaped bytes must spell whole, shortest sequences of

@@ -57,9 +57,10 @@ public:
     // or the code point in UTF-8 (plain mode), other bytes are copied; with keepReserved the escape
     // of a URI's reserved character (;/?:@&=+$,#) stays as it is. A '%' without enough hex digits,
     // or in byte mode escaped bytes that are no valid UTF-8 sequence, answers false; out then holds
-    // only what had left the 512-byte working buffer.
+    // only what had left the 512-byte working buffer. With keepInvalid a '%' without enough hex
+    // digits is copied as it stands instead (unescape's reading) and decoding goes on.
     static bool UnescapeText(const char* text, size_t size, StringBuffer& out, bool byteMode,
-                             bool keepReserved = false);
+                             bool keepReserved = false, bool keepInvalid = false);
 };
 
 } // namespace Vantorium::Wqo

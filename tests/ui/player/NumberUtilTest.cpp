@@ -200,4 +200,17 @@ TEST_F(NumberCodecs, Decoders)
     StringBuffer out;
     EXPECT_FALSE(NumberUtil::UnescapeText(text.data(), text.size(), out, false));
     EXPECT_EQ(out.GetSize(), 505u);
+    // Kept whole when asked: a '%' that begins no escape stands for itself.
+    const struct {
+        const char* Text;
+        const char* Expected;
+    } lenient[] = {
+        {"abc%2", "abc%2"}, {"%", "%"}, {"%zz%41", "%zzA"}, {"%u12%u0041", "%u12A"}, {"%uzzzz", "%uzzzz"},
+        {"%4g", "%4g"}, {"100%%41", "100%A"},
+    };
+    for (const auto& c : lenient) {
+        StringBuffer lenientOut;
+        EXPECT_TRUE(NumberUtil::UnescapeText(c.Text, std::strlen(c.Text), lenientOut, false, false, true)) << c.Text;
+        EXPECT_STREQ(lenientOut.ToCStr(), c.Expected) << c.Text;
+    }
 }

@@ -120,7 +120,8 @@ void EscapeBody(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, Scrip
     if (Unescape && codePage) {
         UnescapeMultiByteCodePage(text.ToCStr(), text.GetSize(), out);
     } else if (Unescape) {
-        NumberUtil::UnescapeText(text.ToCStr(), text.GetSize(), out, false);
+        // A '%' that begins no escape is kept, with the characters after it.
+        NumberUtil::UnescapeText(text.ToCStr(), text.GetSize(), out, false, false, true);
     } else if (codePage) {
         static constexpr char Hex[] = "0123456789ABCDEF";
         for (size_t i = 0; i < text.GetSize(); ++i) {
@@ -218,8 +219,8 @@ void IsXMLName(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, Script
 }
 
 // escapeMultiByte and unescapeMultiByte: in the plain form (the code page not in use) escape's
-// text, and for unescape the empty string when an escape is invalid; the byte-wise forms while
-// System.useCodePage is true.
+// text, and for unescapeMultiByte the empty string when an escape is invalid (unescape keeps it);
+// the byte-wise forms while System.useCodePage is true.
 template <bool Unescape>
 void MultiByte(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue& result, unsigned argc,
                const ScriptValue* argv)

@@ -51,7 +51,9 @@ TEST_F(CoreLibTest, GlobalTextFunctions)
         {"escape", {Num(1.5)}, "1.5"},
         {"unescape", {Text("%41%u00e9+")}, "A\xC3\xA9+"},
         {"unescape", {}, "undefined"},
-        {"unescape", {Text("%zz")}, ""},
+        {"unescape", {Text("%zz")}, "%zz"},
+        {"unescape", {Text("a%4")}, "a%4"},
+        {"unescape", {Text("%u00e%41%")}, "%u00eA%"},
     };
     for (const Case& c : cases) {
         const ScriptValue result = CallOn(global, c.Function, ScriptValue(), c.Args);
