@@ -94,7 +94,8 @@ bool QelTrcFile::ReadNames(QelArray<QelString*>& names, bool)
     return true;
 }
 
-bool QelTrcFile::ReadFrame(QelArray<QelVector4>& frame, int, QelTime& time, int& frameNumber, QelTime, bool)
+bool QelTrcFile::ReadFrame(QelArray<QelVector4>& frame, int markerCount, QelTime& time, int& frameNumber, QelTime,
+                          bool)
 {
     if (!NextLine()) return false;
     // Empty fields must stay visible: no separator is skipped while the line is read.
@@ -109,12 +110,17 @@ bool QelTrcFile::ReadFrame(QelArray<QelVector4>& frame, int, QelTime& time, int&
         while (more) {
             QelVector4 v(0.0, 0.0, 0.0, 0.0);
             bool complete = true;
+            int empty = 0;
             for (int axis = 0; axis < 3 && complete; ++axis) {
                 double value = 0.0;
                 if (!PeekChar(c)) {
-                    complete = false;
+                    // Programs that trim their lines end an unseen last marker right after the
+                    // separator of its empty Y: the Z field is empty too. Past the announced
+                    // markers it is only the trailing separators of the last one.
+                    complete = axis == 2 && empty == 2 && frame.GetCount() < markerCount;
                 } else if (IsTrcSpace(c)) {
                     v.w = 1.0;
+                    ++empty;
                 } else if (!ReadDouble(value, 1.0)) {
                     complete = false;
                 }

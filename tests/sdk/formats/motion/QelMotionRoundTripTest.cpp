@@ -412,6 +412,8 @@ std::vector<ToolFile> ToolFiles()
          Replace(Replace(Replace(trc, "PathFileType\t4", "PathFileType\t3"), "\tOrigDataRate\tOrigDataStartFrame\tOrigNumFrames", ""),
                  "\t100.00\t1\t3\n", "\t\n"),
          "", 3},
+        {"TRC a gap on the last marker, the line cut after its fields", "trc",
+         Replace(trc, "\t-11.0\t6.0\t210.0\n", "\t\t\t\n"), Replace(trc, "\t-11.0\t6.0\t210.0\n", "\t\t\t \n"), 3},
         {"TRC trailing tabs", "trc", Replace(Replace(trc, "210.0\n", "210.0\t\n"), "220.0\n", "220.0\t\t\n"), trc, 3},
     };
     return files;
