@@ -1320,10 +1320,12 @@ struct Ops {
     }
 
     // ---- enumeration ----
-    static int32_t IndexOperand(const ScriptValue& v)
+    // A uint index is a position on the object itself: an array's elements reach past 2^31.
+    static int64_t IndexOperand(const ScriptValue& v)
     {
         int32_t index = 0;
-        if (v.GetKind() == ScriptValue::Kind_Int || v.GetKind() == ScriptValue::Kind_UInt) return v.GetInt32();
+        if (v.GetKind() == ScriptValue::Kind_UInt) return v.GetUInt32();
+        if (v.GetKind() == ScriptValue::Kind_Int) return v.GetInt32();
         if (v.GetKind() == ScriptValue::Kind_Number && !v.ToInt32(index)) return 0;
         return index;
     }
@@ -1335,7 +1337,7 @@ struct Ops {
     static constexpr uint32_t LevelShift = 24;
     static constexpr uint32_t InnerMask = (1u << LevelShift) - 1;
 
-    static void DecodeEnumIndex(int32_t raw, uint32_t& level, uint32_t& inner)
+    static void DecodeEnumIndex(int64_t raw, uint32_t& level, uint32_t& inner)
     {
         if (raw >= 0) {
             level = 0;
@@ -1401,7 +1403,7 @@ struct Ops {
         OperandStack& stack = vm.GetOperandStack();
         ScriptValue indexValue;
         stack.PopInto(indexValue);
-        const int32_t raw = IndexOperand(indexValue);
+        const int64_t raw = IndexOperand(indexValue);
         ScriptValue& top = stack.Top();
         uint32_t level = 0;
         uint32_t index = 0;
@@ -1451,7 +1453,7 @@ struct Ops {
             const uint32_t next = holder->GetNextPropertyIndex(index);
             if (vm.IsExceptionPending()) return false;
             // A prototype too large for the packed index ends the walk there.
-            if (next && (level == 0 ? next <= uint32_t(INT32_MAX) : next <= InnerMask)) {
+            if (next && (level == 0 || next <= InnerMask)) {
                 index = next;
                 if (level > 0) {
                     const bool shadowed = EnumShadowed(vm, object, level, holder, next);
@@ -1465,8 +1467,8 @@ struct Ops {
             index = 0;
         }
         if (!more) objectValue.SetNull();
-        const int32_t stored = !more ? 0 : level == 0 ? int32_t(index) : -int32_t((level << LevelShift) | index);
-        regs[indexReg].SetInt32(stored);
+        if (more && level == 0 && index > uint32_t(INT32_MAX)) regs[indexReg].SetUInt32(index);
+        else regs[indexReg].SetInt32(!more ? 0 : level == 0 ? int32_t(index) : -int32_t((level << LevelShift) | index));
         ScriptValue*& top = vm.GetOperandStack().TopPointer();
         ++top;
         top->SetBool(more);

@@ -1,0 +1,6 @@
+package helpers.defs {
+public function twice(x:int):int {
+    calls++;
+    return x * 2;
+}
+}
