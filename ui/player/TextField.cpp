@@ -761,13 +761,14 @@ void TextField::RecomputePosition() const
 double TextField::GetX() const
 {
     RecomputePosition();
-    return PosX * 0.05;
+    // Divided, not multiplied by 0.05: 202 twips read 10.1, as any display object's x does.
+    return PosX / 20.0;
 }
 
 double TextField::GetY() const
 {
     RecomputePosition();
-    return PosY * 0.05;
+    return PosY / 20.0;
 }
 
 void TextField::SetX(double pixels)
@@ -781,7 +782,8 @@ void TextField::SetX(double pixels)
     px -= pView->FrameNow().x1;
     const Render::Matrix2x4& m = GetMatrix();
     const double x = double(m.M[0][0]) * px + double(m.M[0][1]) * py + double(m.M[0][3]);
-    DisplayObjectBase::SetX(x * 0.05);
+    // The base setter takes the twip below value x 20; x / 20 gives whole twips back exactly.
+    DisplayObjectBase::SetX(x / 20.0);
     Flags |= Flag_PositionChanged;
 }
 
@@ -796,7 +798,7 @@ void TextField::SetY(double pixels)
     py -= pView->FrameNow().y1;
     const Render::Matrix2x4& m = GetMatrix();
     const double y = double(m.M[1][0]) * px + double(m.M[1][1]) * py + double(m.M[1][3]);
-    DisplayObjectBase::SetY(y * 0.05);
+    DisplayObjectBase::SetY(y / 20.0);
     Flags |= Flag_PositionChanged;
 }
 
