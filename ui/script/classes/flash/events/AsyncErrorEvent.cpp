@@ -1,6 +1,7 @@
 // flash.events.AsyncErrorEvent: an error event with a plain "error" property kept in a native
-// field; its clone (a TextEvent) does not carry it, and its clone and toString members are not
-// implemented.
+// field, set from the fifth constructor argument (which is not an error number here); its clone
+// (a TextEvent) does not carry it, and its clone and toString members are not implemented.
+#include "ui/script/Multiname.h"
 #include "ui/script/classes/flash/events/EventClasses.h"
 #include "ui/script/classes/flash/events/EventSupport.h"
 #include "ui/script/classes/flash/events/TextEvent.h"
@@ -12,15 +13,20 @@ namespace Vantorium::Wqo {
 
 namespace instance {
 
-class AsyncErrorEvent : public TextEvent {
+class AsyncErrorEvent : public ErrorEvent {
 public:
-    AsyncErrorEvent(ScriptCycleCollector* collector, ScriptTraits* traits) : TextEvent(collector, traits) {}
-    void ForEachChild(ScriptCycleCollector* collector, Visitor visitor) override
+    AsyncErrorEvent(ScriptCycleCollector* collector, ScriptTraits* traits) : ErrorEvent(collector, traits) {}
+    void InitInstance(unsigned argc, const ScriptValue* argv) override
     {
-        TextEvent::ForEachChild(collector, visitor);
-        if (Error) visitor(collector, reinterpret_cast<ScriptCollectable**>(Error.GetWordAddress()));
+        TextEvent::InitInstance(argc, argv);
+        if (GetVM().IsExceptionPending() || argc < 5) return;
+        // Through the property, so the slot's own store applies.
+        ASString name(GetVM().GetStringManager());
+        name = "error";
+        SetProperty(Multiname(GetVM().GetPublicNamespace(), ScriptValue(name)), argv[4]);
     }
 
+    // A slot member: the traits' slot walk visits it for the collector.
     ScriptPtr<ScriptObject> Error;
 };
 

@@ -1,5 +1,6 @@
-// flash.events.ErrorEvent: a TextEvent whose own members are not implemented; redispatched, it
-// travels as the TextEvent its native clone makes.
+// flash.events.ErrorEvent: a TextEvent with the error number of its fifth constructor argument;
+// its clone and toString are not implemented. Redispatched, it travels as the TextEvent its
+// native clone makes.
 #include "ui/script/classes/flash/events/EventClasses.h"
 #include "ui/script/classes/flash/events/EventSupport.h"
 #include "ui/script/classes/flash/events/TextEvent.h"
@@ -10,13 +11,12 @@ namespace Vantorium::Wqo {
 
 namespace ErrorEventMembers {
 
+using instance::ErrorEvent;
 using instance::TextEvent;
 
 void ErrorIdGet(ORV_EVENT_THUNK_ARGS)
 {
-    if (!NativeThis<TextEvent>(vm, thisValue)) return;
-    ReportNotImplemented(vm, "ErrorEvent::errorIDGet");
-    result.SetInt32(0);
+    if (ErrorEvent* e = NativeThis<ErrorEvent>(vm, thisValue)) result.SetInt32(e->ErrorId);
 }
 
 void CloneMethod(ORV_EVENT_THUNK_ARGS)
@@ -47,6 +47,6 @@ constexpr ConstantRows ConstantSlots(Constants);
 
 const ClassTypeDesc ErrorEventClass::TypeDesc{SealedClass, "ErrorEvent", "flash.events", &TextEventClass::TypeDesc,
                                               ClassTypeDesc::NoInterfaces};
-ORV_EVENT_REGISTRATION(ErrorEventClass, instance::TextEvent, ErrorEventMembers);
+ORV_EVENT_REGISTRATION(ErrorEventClass, instance::ErrorEvent, ErrorEventMembers);
 
 } // namespace Vantorium::Wqo

@@ -18,6 +18,8 @@ void FocusEvent::ForEachChild(ScriptCycleCollector* collector, Visitor visitor)
 
 void FocusEvent::InitInstance(unsigned argc, const ScriptValue* argv)
 {
+    // A script's focus event bubbles unless it says otherwise.
+    SetFlag(Flag_Bubbles, true);
     Event::InitInstance(argc, argv);
     if (GetVM().IsExceptionPending()) return;
     if (argc > 3) SetRelatedObjectLenient(RelatedObject, argv[3]);

@@ -1,5 +1,5 @@
 // flash.events.IOErrorEvent: an error event with a text of its own, taken from the fourth
-// constructor argument, cloned as an IOErrorEvent and shown by toString without cancelable and
+// constructor argument, cloned as an IOErrorEvent with its text and error number and shown by toString without cancelable and
 // eventPhase.
 #include "ui/script/classes/flash/events/EventClasses.h"
 #include "ui/script/classes/flash/events/EventSupport.h"
@@ -11,19 +11,11 @@ namespace Vantorium::Wqo {
 
 namespace instance {
 
-class IOErrorEvent : public TextEvent {
+class IOErrorEvent : public ErrorEvent {
 public:
     IOErrorEvent(ScriptCycleCollector* collector, ScriptTraits* traits)
-        : TextEvent(collector, traits), OwnText(collector->GetVM()->GetStringManager())
+        : ErrorEvent(collector, traits), OwnText(collector->GetVM()->GetStringManager())
     {
-    }
-
-    void InitInstance(unsigned argc, const ScriptValue* argv) override
-    {
-        Event::InitInstance(argc, argv);
-        if (GetVM().IsExceptionPending() || argc < 4) return;
-        ASString text(GetVM().GetStringManager());
-        if (argv[3].ToString(text)) OwnText = text;
     }
     ScriptClass* GetEventClass() override
     {
@@ -41,8 +33,10 @@ public:
 protected:
     void CopyFieldsTo(Event& clone) const override
     {
+        ErrorEvent::CopyFieldsTo(clone);
         if (auto* to = dynamic_cast<IOErrorEvent*>(&clone)) to->OwnText = OwnText;
     }
+    ASString& ConstructedText() override { return OwnText; }
 };
 
 } // namespace instance

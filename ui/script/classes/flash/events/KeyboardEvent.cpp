@@ -111,6 +111,30 @@ constexpr MethodThunkEntry Methods[] = {
     {UpdateAfterEvent, nullptr, "updateAfterEvent", nullptr, RowMethod(0, 0)},
 };
 
+} // namespace KeyboardEventMembers
+
+void instance::KeyboardEvent::InitInstance(unsigned argc, const ScriptValue* argv)
+{
+    using namespace KeyboardEventMembers;
+    using Setter = void (*)(ORV_EVENT_THUNK_ARGS);
+    // charCode, keyCode, keyLocation, ctrlKey, altKey, shiftKey, from the fourth argument on.
+    static constexpr Setter Setters[] = {CharCodeSet,
+                                         UIntFieldSet<KeyboardEvent, &KeyboardEvent::KeyCode>,
+                                         KeyLocationSet,
+                                         ModifierSet<EventId::Mod_Control>,
+                                         ModifierSet<EventId::Mod_Alt>,
+                                         ModifierSet<EventId::Mod_Shift>};
+    SetFlag(Flag_Bubbles, true);
+    Event::InitInstance(argc, argv);
+    ScriptVM& vm = GetVM();
+    ScriptValue self, ignored;
+    self.AssignObject(this);
+    for (unsigned i = 3; i < argc && i - 3 < std::size(Setters) && !vm.IsExceptionPending(); ++i)
+        Setters[i - 3](Methods[0], vm, self, ignored, 1, argv + i);
+}
+
+namespace KeyboardEventMembers {
+
 constexpr EventConstant Constants[] = {
     {"KEY_DOWN", "keyDown", 0},
     {"KEY_UP", "keyUp", 0},

@@ -11,6 +11,8 @@ class KeyboardEvent : public Event {
 public:
     KeyboardEvent(ScriptCycleCollector* collector, ScriptTraits* traits) : Event(collector, traits) {}
 
+    // Bubbles unless the script says otherwise; the further arguments go through the setters.
+    void InitInstance(unsigned argc, const ScriptValue* argv) override;
     const char* GetClassName() const override { return "KeyboardEvent"; }
     ScriptClass* GetEventClass() override;
     void ToString(ScriptValue& result) override;

@@ -21,6 +21,8 @@ void MouseEvent::ForEachChild(ScriptCycleCollector* collector, Visitor visitor)
 
 void MouseEvent::InitInstance(unsigned argc, const ScriptValue* argv)
 {
+    // A script's mouse event bubbles unless it says otherwise.
+    SetFlag(Flag_Bubbles, true);
     Event::InitInstance(argc, argv);
     ScriptVM& vm = GetVM();
     if (vm.IsExceptionPending()) return;

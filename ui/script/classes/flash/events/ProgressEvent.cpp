@@ -61,6 +61,24 @@ constexpr MethodThunkEntry Methods[] = {
     {CountSet<&ProgressEvent::BytesTotal>, nullptr, "bytesTotal", nullptr, RowSetter},
 };
 
+} // namespace ProgressEventMembers
+
+void instance::ProgressEvent::InitInstance(unsigned argc, const ScriptValue* argv)
+{
+    Event::InitInstance(argc, argv);
+    ScriptVM& vm = GetVM();
+    ScriptValue self, ignored;
+    self.AssignObject(this);
+    if (argc > 3 && !vm.IsExceptionPending())
+        ProgressEventMembers::CountSet<&ProgressEvent::BytesLoaded>(ProgressEventMembers::Methods[1], vm, self, ignored,
+                                                                      1, argv + 3);
+    if (argc > 4 && !vm.IsExceptionPending())
+        ProgressEventMembers::CountSet<&ProgressEvent::BytesTotal>(ProgressEventMembers::Methods[3], vm, self, ignored,
+                                                                     1, argv + 4);
+}
+
+namespace ProgressEventMembers {
+
 constexpr EventConstant Constants[] = {{"PROGRESS", "progress", 0}, {"SOCKET_DATA", "socketData", 0}};
 constexpr ConstantRows ConstantSlots(Constants);
 

@@ -1,5 +1,6 @@
 // instance::ProgressEvent: an event with two unsigned 64-bit byte counts, which its callers set
-// after the factory made it and scripts read and write as Numbers.
+// after the factory made it and scripts read and write as Numbers (or give as the fourth and
+// fifth constructor arguments).
 #pragma once
 
 #include "ui/script/classes/flash/events/Event.h"
@@ -10,6 +11,7 @@ class ProgressEvent : public Event {
 public:
     ProgressEvent(ScriptCycleCollector* collector, ScriptTraits* traits) : Event(collector, traits) {}
 
+    void InitInstance(unsigned argc, const ScriptValue* argv) override;
     ScriptClass* GetEventClass() override;
     void ToString(ScriptValue& result) override;
     // A Number as a count: truncated toward zero; negatives wrap modulo 2^64; NaN and values

@@ -21,6 +21,6 @@ constexpr ConstantRows ConstantSlots(Constants);
 
 const ClassTypeDesc SecurityErrorEventClass::TypeDesc{SealedClass, "SecurityErrorEvent", "flash.events", &ErrorEventClass::TypeDesc,
                                         ClassTypeDesc::NoInterfaces};
-ORV_EVENT_REGISTRATION(SecurityErrorEventClass, instance::TextEvent, SecurityErrorEventMembers);
+ORV_EVENT_REGISTRATION(SecurityErrorEventClass, instance::ErrorEvent, SecurityErrorEventMembers);
 
 } // namespace Vantorium::Wqo

@@ -14,6 +14,14 @@ TextEvent::TextEvent(ScriptCycleCollector* collector, ScriptTraits* traits)
 {
 }
 
+void TextEvent::InitInstance(unsigned argc, const ScriptValue* argv)
+{
+    Event::InitInstance(argc, argv);
+    if (GetVM().IsExceptionPending() || argc < 4) return;
+    ASString text(GetVM().GetStringManager());
+    if (argv[3].ToString(text)) ConstructedText() = text;
+}
+
 ScriptClass* TextEvent::GetEventClass() { return GetVM().GetCachedClass(ScriptVM::CachedClass::TextEvent); }
 
 void TextEvent::ToString(ScriptValue& result)
@@ -31,6 +39,20 @@ void TextEvent::SetText(const char16_t* units, size_t count)
 void TextEvent::CopyFieldsTo(Event& clone) const
 {
     if (auto* to = dynamic_cast<TextEvent*>(&clone)) to->Text = Text;
+}
+
+void ErrorEvent::InitInstance(unsigned argc, const ScriptValue* argv)
+{
+    TextEvent::InitInstance(argc, argv);
+    if (GetVM().IsExceptionPending() || argc < 5) return;
+    int32_t id = 0;
+    if (argv[4].ToInt32(id)) ErrorId = id;
+}
+
+void ErrorEvent::CopyFieldsTo(Event& clone) const
+{
+    TextEvent::CopyFieldsTo(clone);
+    if (auto* to = dynamic_cast<ErrorEvent*>(&clone)) to->ErrorId = ErrorId;
 }
 
 } // namespace instance

@@ -32,8 +32,8 @@ TEST_F(EventObjectsTest, ConstructionStringFormAndCloneOfEveryClass)
     const Case cases[] = {
         {"Event", {"change"}, R"([Event type="change" bubbles=false cancelable=false eventPhase=2])", "Event"},
         {"Event", {"a b", "true", "true"}, R"([Event type="a b" bubbles=true cancelable=true eventPhase=2])", "Event"},
-        {"TextEvent", {"link", "false", "false", "ignored"},
-         R"([TextEvent type="link" bubbles=false cancelable=false eventPhase=2 text=""])", "TextEvent"},
+        {"TextEvent", {"link", "false", "false", "given"},
+         R"([TextEvent type="link" bubbles=false cancelable=false eventPhase=2 text="given"])", "TextEvent"},
         {"IOErrorEvent", {"ioError", "true", "false", "boom"}, R"([IOErrorEvent type="ioError" bubbles=true text="boom"])",
          "IOErrorEvent"},
         {"ErrorEvent", {"error"}, "", "TextEvent"},
@@ -42,7 +42,7 @@ TEST_F(EventObjectsTest, ConstructionStringFormAndCloneOfEveryClass)
         {"DataEvent", {"data"}, nullptr, "TextEvent"},
         {"IMEEvent", {"imeComposition"}, "", "TextEvent"},
         {"ProgressEvent", {"progress", "false", "false", "10", "20"},
-         R"([ProgressEvent type="progress" bubbles=false cancelable=false eventPhase=2 bytesLoaded=0 bytesTotal=0])",
+         R"([ProgressEvent type="progress" bubbles=false cancelable=false eventPhase=2 bytesLoaded=10 bytesTotal=20])",
          "ProgressEvent"},
         {"TimerEvent", {"timer"}, R"([TimerEvent type="timer" bubbles=false cancelable=false eventPhase=2])",
          "TimerEvent"},
@@ -56,10 +56,10 @@ TEST_F(EventObjectsTest, ConstructionStringFormAndCloneOfEveryClass)
         {"StatusEvent", {"status"}, nullptr, "Event"},
         {"SyncEvent", {"sync"}, nullptr, "Event"},
         {"MouseEvent", {"click"},
-         R"([MouseEvent type="click" bubbles=false cancelable=false eventPhase=2 localX=0 localY=0 stageX=0 stageY=0 relatedObject=null ctrlKey=false altKey=false shiftKey=false delta=0])",
+         R"([MouseEvent type="click" bubbles=true cancelable=false eventPhase=2 localX=0 localY=0 stageX=0 stageY=0 relatedObject=null ctrlKey=false altKey=false shiftKey=false delta=0])",
          "MouseEvent"},
         {"KeyboardEvent", {"keyDown", "true", "false", "65", "65"},
-         R"([KeyboardEvent type="keyDown" bubbles=true cancelable=false eventPhase=2 charCode=0 keyCode=0 keyLocation=0 ctrlKey=false altKey=false shiftKey=false])",
+         R"([KeyboardEvent type="keyDown" bubbles=true cancelable=false eventPhase=2 charCode=65 keyCode=65 keyLocation=0 ctrlKey=false altKey=false shiftKey=false])",
          "KeyboardEvent"},
         {"FocusEvent", {"focusIn", "true"},
          R"([FocusEvent type="focusIn" bubbles=true cancelable=false eventPhase=2 relatedObject=null shiftKey=false keyCode=0])",
@@ -103,7 +103,7 @@ TEST_F(EventObjectsTest, NotImplementedMembersWriteTheirNote)
         const char* Line;
     };
     const Case cases[] = {
-        {"ErrorEvent", "errorID", false, "0", "2:The method ErrorEvent::errorIDGet() is not implemented\n"},
+        {"ErrorEvent", "errorID", false, "0", nullptr},
         {"ErrorEvent", "clone", true, "null", "2:The method ErrorEvent::clone() is not implemented\n"},
         {"ErrorEvent", "toString", true, "", "2:The method ErrorEvent::toString() is not implemented\n"},
         {"TimerEvent", "updateAfterEvent", true, "undefined", "2:The method TimerEvent::updateAfterEvent() is not implemented\n"},

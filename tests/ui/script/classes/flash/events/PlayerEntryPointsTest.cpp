@@ -206,9 +206,9 @@ TEST_F(EntryPointsTest, KeyRecordsBecomeKeyboardEvents)
         EXPECT_EQ(Show(Get(e, "ctrlKey")) + Show(Get(e, "controlKey")) + Show(Get(e, "commandKey")),
                   std::string(c.Ctrl) + c.Ctrl + c.Ctrl);
     }
-    // Script-built: no key fields; the setters and the clone.
-    ScriptObject* k = New("flash.events.KeyboardEvent", {Text("keyDown"), Bool(true), Bool(false), Num(65), Num(65)});
-    EXPECT_EQ(Show(Get(k, "charCode")) + Show(Get(k, "keyCode")), "00");
+    // Script-built: the key fields its arguments give; the setters and the clone.
+    ScriptObject* k = New("flash.events.KeyboardEvent", {Text("keyDown"), Bool(true), Bool(false), Num(66), Num(65)});
+    EXPECT_EQ(Show(Get(k, "charCode")) + Show(Get(k, "keyCode")), "6665");
     Set(k, "charCode", Num(321));
     EXPECT_EQ(Show(Get(k, "charCode")), "65");
     Set(k, "keyLocation", Num(3));
