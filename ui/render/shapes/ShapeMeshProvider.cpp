@@ -710,6 +710,9 @@ bool ShapeMeshProvider::BuildStrokeLayer(TessellationWorkspace& ws, const Tolera
         return bits == 1 ? StrokerTypes::Cap_None : bits == 2 ? StrokerTypes::Cap_Square : StrokerTypes::Cap_Round;
     };
     const uint32_t paths = uint32_t(sorter.OutputPaths.GetSize());
+    // The fringe is narrower than the pixel the plan leaves for it: the core grows by what it
+    // misses, so that the ramp stays centred on the stroke's edge and the line lays its width.
+    const float core = plan.T * 0.5f + plan.V * (1 - tol.EdgeAAScale);
     TessBase* generator;
     if (plan.Gen == StrokeLayerPlan::Gen_Hairliner) {
         Hairliner& h = ws.Hairline;
@@ -731,7 +734,7 @@ bool ShapeMeshProvider::BuildStrokeLayer(TessellationWorkspace& ws, const Tolera
         s.StartCap = cap((style.Flags >> 6) & 3);
         s.EndCap = cap((style.Flags >> 8) & 3);
         s.MiterLimit = style.MiterLimit;
-        s.SolidWidthLeft = s.SolidWidthRight = plan.T * 0.5f;
+        s.SolidWidthLeft = s.SolidWidthRight = core;
         s.EdgeWidthLeft = s.EdgeWidthRight = plan.V * tol.EdgeAAScale * 2;
         for (uint32_t p = 0; p < paths; ++p) {
             sorter.FeedPath(p, s, tol);
@@ -741,7 +744,7 @@ bool ShapeMeshProvider::BuildStrokeLayer(TessellationWorkspace& ws, const Tolera
     } else {
         Stroker& s = ws.Stroke;
         s.SetToleranceParams(tol);
-        s.Width = plan.T * 0.5f;
+        s.Width = core;
         s.LineJoin = join;
         s.StartCap = cap((style.Flags >> 6) & 3);
         s.EndCap = cap((style.Flags >> 8) & 3);

@@ -94,6 +94,20 @@ void StrokerAA::T(int32_t a, int32_t b, int32_t c)
     if (!Triangles.Push({{uint32_t(a), uint32_t(b), uint32_t(c)}})) Failed = true;
 }
 
+int32_t StrokerAA::Apex(Pt p, int32_t style, uint16_t alpha)
+{
+    const uint64_t at = Vertices.GetSize();
+    const int32_t c = V(p, style, true);
+    if (Vertices.GetSize() > at) Vertices[at].opaque = alpha;
+    return c;
+}
+
+// A pixel centred on a corner of the outline is covered by the corner's angle over a full turn.
+uint16_t StrokerAA::ApexAlpha(float angle)
+{
+    return uint16_t(std::clamp(int(angle * (255 / (2 * 3.14159265f)) + 0.5f), 1, 255) << 8);
+}
+
 void StrokerAA::FinalizePath(uint32_t, uint32_t, bool, bool)
 {
     const bool closed = Closed || ClosingTest();
@@ -458,8 +472,7 @@ bool StrokerAA::SplitCorner(const Corner& c, CornerSplit* s)
     s->first = Sub(c.edge, Mul(c.in, std::min(c.rampOut / sine, c.reachIn)));
     s->last = Add(c.edge, Mul(c.out, std::min(c.rampIn / sine, c.reachOut)));
     s->apex = Lerp(c.solid, c.edge, 0.5f);
-    const float angle = std::acos(std::clamp(cosine, -1.0f, 1.0f));
-    s->alpha = uint16_t(std::clamp(int(angle * (255 / (2 * 3.14159265f)) + 0.5f), 1, 255) << 8);
+    s->alpha = ApexAlpha(std::acos(std::clamp(cosine, -1.0f, 1.0f)));
     return true;
 }
 
@@ -486,9 +499,7 @@ void StrokerAA::SplitFan(bool left, Pt mitre, const CornerSplit& s)
     const int32_t style = left ? LeftStyle : RightStyle;
     const int32_t solid = left ? LeftSolidIndex : RightSolidIndex, first = left ? LeftEdgeIndex : RightEdgeIndex;
     const int32_t m = V(mitre, style, false), l = V(s.last, style, false);
-    const uint64_t at = Vertices.GetSize();
-    const int32_t c = V(s.apex, style, true);
-    if (Vertices.GetSize() > at) Vertices[at].opaque = s.alpha;
+    const int32_t c = Apex(s.apex, style, s.alpha);
     T(solid, first, c);
     T(first, m, c);
     T(m, l, c);
@@ -641,8 +652,14 @@ void StrokerAA::RoundJoin(const Geom& g, bool untwisted)
 {
     const Widths& w = *W;
     const float tol8 = CurveTolerance / 8;
+    // A join that hardly turns is drawn as its mitre while the mitre's tip reaches no further
+    // past the round rim than half the outer fringe, so that its ramp's middle stays within the
+    // rim's ramp; further out (a thin stroke turning sharply) it laid a tip the round join has not.
+    const auto mitred = [&](float innerSolid, float innerMean, float outerLen, float outerTotal, float outerSolid) {
+        return tol8 > 2 * innerSolid - innerMean && outerLen - outerTotal <= (outerTotal - outerSolid) / 2;
+    };
     if (g.leftOuter) {
-        if (tol8 > 2 * w.solidR - g.meanTR) return MiterJoin(g, untwisted, Join_Miter);
+        if (mitred(w.solidR, g.meanTR, g.lenL, w.totalL, w.solidL)) return MiterJoin(g, untwisted, Join_Miter);
         const Pt i = untwisted ? g.R : Add(g.P, Mul(g.ni, w.totalR));
         Section(Sub(g.P, Mul(g.ni, w.solidL)), Sub(g.P, Mul(g.ni, w.totalL)), Lerp(g.P, i, w.ratioR),
                 (untwisted && g.sharp ? InnerEdge(g, i) : i));
@@ -665,7 +682,7 @@ void StrokerAA::RoundJoin(const Geom& g, bool untwisted)
             LeftEdgeIndex = e;
         }
     } else {
-        if (tol8 > 2 * w.solidL - g.meanTL) return MiterJoin(g, untwisted, Join_Miter);
+        if (mitred(w.solidL, g.meanTL, g.lenR, w.totalR, w.solidR)) return MiterJoin(g, untwisted, Join_Miter);
         const Pt i = untwisted ? g.L : Sub(g.P, Mul(g.ni, w.totalL));
         Section(Lerp(g.P, i, w.ratioL), (untwisted && g.sharp ? InnerEdge(g, i) : i), Add(g.P, Mul(g.ni, w.solidR)),
                 Add(g.P, Mul(g.ni, w.totalR)));
@@ -721,13 +738,24 @@ void StrokerAA::FlatCap(Pt p, Pt u, Pt n, bool start)
         T(v, r, LeftSolidIndex);
         T(LeftSolidIndex, r, RightSolidIndex);
     }
+    // Each corner of the end is a square where the side's ramp meets the end's: split round its
+    // middle, which gets a quarter of the ink, it draws the product of the two ramps as a pixel
+    // there is covered. Split along a diagonal it drew one ramp's share (a quarter of a pixel too
+    // heavy at the flat end of a line a pixel wide, whose two corners make up the whole end).
+    const uint16_t quarter = ApexAlpha(kPi / 2);
     if (firstEdge) {
-        T(LeftSolidIndex, LeftEdgeIndex, t);
-        T(LeftSolidIndex, t, v);
+        const int32_t a = Apex(Lerp(firstSolid, Add(firstTotal, e), 0.5f), LeftStyle, quarter);
+        T(LeftSolidIndex, LeftEdgeIndex, a);
+        T(LeftEdgeIndex, t, a);
+        T(t, v, a);
+        T(v, LeftSolidIndex, a);
     }
     if (secondEdge) {
-        T(RightSolidIndex, q, RightEdgeIndex);
-        T(RightSolidIndex, r, q);
+        const int32_t a = Apex(Lerp(secondSolid, Add(secondTotal, e), 0.5f), RightStyle, quarter);
+        T(RightSolidIndex, r, a);
+        T(r, q, a);
+        T(q, RightEdgeIndex, a);
+        T(RightEdgeIndex, RightSolidIndex, a);
     }
 }
 

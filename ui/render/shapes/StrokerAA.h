@@ -113,6 +113,9 @@ private:
     void FlatCap(Pt p, Pt u, Pt n, bool start);
     void RoundCap(Pt p, Pt u, Pt n, bool start);
     int32_t V(Pt p, int32_t style, bool opaque);
+    // A solid vertex drawn with alpha ((1-255) << 8): the middle of a split corner.
+    int32_t Apex(Pt p, int32_t style, uint16_t alpha);
+    static uint16_t ApexAlpha(float angle);
     void T(int32_t a, int32_t b, int32_t c);
 
     PagedArray<StrokeVertex> Path;

@@ -1064,6 +1064,65 @@ TEST_F(ShapeMeshProviderTest, HairlineEndsCoverWhatTheirCapCovers)
     }
 }
 
+TEST_F(ShapeMeshProviderTest, FlatEndsOfOpaqueStrokesCoverTheirShare)
+{
+    // An opaque stroke's flat end (no cap, or a square one) has two corners where the side's
+    // smoothing meets the end's; a pixel there is covered by the product of the two shares. On a
+    // stroke about a pixel wide the two corners make up the whole end. The pixels within two of
+    // each end hold their share, one by one and all together.
+    enum Cap { None, Square };
+    struct Case {
+        float Width, Angle; // degrees
+        Cap Ends;
+    };
+    const Case cases[] = {{0.5f, 0, None},     {0.5f, 33, None}, {0.5f, 45, None}, {1, 0, Square}, {1, 45, Square},
+                          {1.5f, 0, None},     {1.5f, 21, Square}, {3, 0, None},   {3, 45, Square}};
+    constexpr int kGrid = 32;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "width " << c.Width << " at " << c.Angle << " degrees, cap " << int(c.Ends));
+        const double a = c.Angle * 3.14159265358979 / 180, dx = std::cos(a), dy = std::sin(a), len = 12;
+        const Pt from{float(16.1 - dx * len / 2), float(16.3 - dy * len / 2)};
+        const Pt to{float(16.1 + dx * len / 2), float(16.3 + dy * len / 2)};
+        auto s = NewShape(0);
+        StrokeStyle st;
+        st.Width = c.Width;
+        st.Color = 0xFF000000;
+        st.Flags = c.Ends == None ? 0x140 : 0x280;
+        s->AddStrokeStyle(st);
+        s->StartPath(0, 0, 1);
+        s->MoveTo(from.x, from.y);
+        s->LineTo(to.x, to.y);
+        s->EndPath();
+        auto p = Provider(s.Get());
+        RecordingOutput out;
+        ASSERT_TRUE(p->BuildLayer(*Ws, Tol, 0, Matrix2x4(), &out, ShapeMeshProvider::MeshGen_EdgeAA));
+        // Unhinted strokes are drawn a quarter pixel down and right; thinner than a pixel, a pixel wide.
+        const double h = std::max(1.0f, c.Width) / 2, x0 = from.x + 0.25, y0 = from.y + 0.25;
+        const double reach = c.Ends == Square ? h : 0;
+        const auto inside = [&](double x, double y) {
+            const double t = (x - x0) * dx + (y - y0) * dy, n = (x - x0) * dy - (y - y0) * dx;
+            return std::fabs(n) <= h && t >= -reach && t <= len + reach;
+        };
+        const auto exact = ExactCover(inside, 0, 0, kGrid, kGrid, 16);
+        const auto drawn = RecordedInk(out, 0, 0, kGrid, kGrid, 1);
+        for (const double t : {0.0, len}) {
+            const double ex = x0 + dx * t, ey = y0 + dy * t;
+            double area = 0, ink = 0, worst = 0;
+            for (int j = 0; j < kGrid; ++j)
+                for (int i = 0; i < kGrid; ++i) {
+                    if (std::hypot(i + 0.5 - ex, j + 0.5 - ey) > 2 + reach) continue;
+                    const size_t k = size_t(j) * kGrid + i;
+                    area += exact[k];
+                    ink += drawn[k];
+                    worst = std::max(worst, std::fabs(drawn[k] - exact[k]));
+                }
+            SCOPED_TRACE(t == 0 ? "start" : "end");
+            EXPECT_NEAR(ink, area, 0.1 + 0.02 * area);
+            EXPECT_LT(worst, 0.1);
+        }
+    }
+}
+
 TEST_F(ShapeMeshProviderTest, RoundCapsAndJoinsHoldTheirArcs)
 {
     // A round cap or join drawn as chords between points on its circle cuts a segment off every
@@ -1186,8 +1245,8 @@ TEST_F(ShapeMeshProviderTest, StrokesCoverBothSidesOfTheirCorners)
                     // as opaque strokes do, less what a mitre covers beyond a round join or a
                     // bevel.
                     const bool opaque = paint == Opaque, hairline = !opaque && width < 1.25f;
-                    EXPECT_LT(light, opaque ? 0.1 : hairline ? 0.02 : 0.3);
-                    const double heavyBound = opaque     ? (join == Bevel ? 0.02 : 0.16)
+                    EXPECT_LT(light, opaque ? 0.06 : hairline ? 0.02 : 0.26);
+                    const double heavyBound = opaque     ? (join == Bevel ? 0.02 : 0.1)
                                               : hairline ? 0.02
                                                          : (join == Mitre ? 0.26 : 0.37);
                     EXPECT_LT(heavy, heavyBound);
@@ -1199,6 +1258,37 @@ TEST_F(ShapeMeshProviderTest, StrokesCoverBothSidesOfTheirCorners)
                         EXPECT_LT(off, 0.03);
                     }
                 }
+}
+
+TEST_F(ShapeMeshProviderTest, RoundJoinsOfThinOpaqueStrokesCoverTheirShare)
+{
+    // A thin opaque stroke's round join that hardly turns is drawn as its mitre; turning
+    // sharply, the mitre's tip reaches past the round join by more than the smoothing and drew
+    // its pixels up to half a pixel too heavy. The pixels within four of the joint hold their
+    // share of the round join, turning by a little, a right angle and nearly back.
+    using namespace CoverageReference;
+    constexpr int N = 40;
+    struct Case {
+        float Width, Turn; // degrees
+        double MostOff;
+    };
+    const Case cases[] = {{1, 45, 0.06},    {1, 120, 0.06},  {1, 135, 0.09}, {1, 160, 0.08}, {1.5f, 90, 0.04},
+                          {1.5f, 120, 0.05}, {1.5f, 135, 0.08}, {2, 30, 0.05}, {2, 90, 0.13}, {3, 90, 0.13}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "width " << c.Width << " turning " << c.Turn << " degrees");
+        const float cx = 20.3f, cy = 20.2f;
+        const double a = c.Turn * kPi / 180;
+        const Stroke stroke{{{cx - 14, cy}, {cx, cy}, {float(cx + 14 * std::cos(a)), float(cy + 14 * std::sin(a))}},
+                            c.Width, false, 0xFFFFFF};
+        Colours got, want;
+        ASSERT_NO_FATAL_FAILURE(DrawScene({"turn", {}, {stroke}}, N, &got, &want));
+        double off = 0;
+        for (int j = 0; j < N; ++j)
+            for (int i = 0; i < N; ++i)
+                if (std::hypot(i + 0.5 - cx - 0.25, j + 0.5 - cy - 0.25) <= 4)
+                    off = std::max(off, std::fabs(got[size_t(j) * N + i][0] - want[size_t(j) * N + i][0]));
+        EXPECT_LT(off, c.MostOff);
+    }
 }
 
 TEST_F(ShapeMeshProviderTest, SmoothedEdgesCoverTheirShareOfEachPixel)
@@ -1373,6 +1463,7 @@ TEST_F(ShapeMeshProviderTest, ThinStrokesCoverTheirShareAcrossTheLine)
                     };
                     const auto exact = ExactCover(inside, 0, 0, kGrid, kGrid, 24);
                     const auto drawn = RecordedInk(out, 0, 0, kGrid, kGrid, 1);
+                    const auto fine = RecordedInk(out, 0, 0, kGrid, kGrid, 6);
                     const double alpha = (st.Color >> 24) / 255.0;
                     double worst = 0;
                     for (int j = 0; j < kGrid; ++j)
@@ -1381,14 +1472,15 @@ TEST_F(ShapeMeshProviderTest, ThinStrokesCoverTheirShareAcrossTheLine)
                             if (t < 4 || t > len - 4) continue;
                             const size_t k = size_t(j) * kGrid + i;
                             area += exact[k];
-                            ink += drawn[k] / alpha;
+                            ink += fine[k] / alpha;
                             worst = std::max(worst, std::fabs(drawn[k] / alpha - exact[k]));
                         }
                     EXPECT_LT(worst, 0.11);
                 }
-            // Edges smoothed over 0.95 of a pixel leave the strokers a few percent light.
+            // Ink taken finely, not at the pixel centres (where a hairline's peaked fringe counts a
+            // few percent more or less by where the line lies): every drawer lays the width.
             SCOPED_TRACE(testing::Message() << (opaque ? "opaque" : "half-transparent") << " width " << width);
-            EXPECT_GT(ink / area, 0.93);
-            EXPECT_LT(ink / area, 1.04);
+            EXPECT_GT(ink / area, 0.985);
+            EXPECT_LT(ink / area, 1.015);
         }
 }

@@ -61,17 +61,25 @@ TEST_F(StrokerAATest, StraightSegmentBandAndFlatCaps)
     S->StartCap = S->EndCap = StrokerTypes::Cap_None;
     EXPECT_EQ(S->GetMeshCount(), 0u);
     Stroke({{0, 0}, {10, 0}});
-    // Band: 8 vertices, 6 triangles; each cap fringe 4 vertices and 6 triangles.
-    EXPECT_EQ(S->GetVertexCount(), 16u);
-    EXPECT_EQ(S->GetMeshTriangleCount(0), 18u);
+    // Band: 8 vertices, 6 triangles; each cap fringe 6 vertices and 10 triangles (its two corner
+    // squares fanned round their middles).
+    EXPECT_EQ(S->GetVertexCount(), 20u);
+    EXPECT_EQ(S->GetMeshTriangleCount(0), 26u);
     EXPECT_EQ(S->GetMeshCount(), 1u);
     ExpectIndicesInRange();
     // Each cap's ramp straddles its end as the sides' ramps straddle theirs: opaque half the
-    // edge width short of the end, transparent half of it beyond.
+    // edge width short of the end, transparent half of it beyond. The middle of each corner
+    // square, where both ramps are halfway, draws a quarter of the ink.
     const float h = 0.95f / 2;
+    int middles = 0;
     for (uint32_t i = 0; i < S->GetVertexCount(); ++i) {
         const AAVertex& v = S->GetOutVertex(i);
-        if (v.opaque) {
+        if (v.opaque > 1) {
+            EXPECT_EQ(v.opaque >> 8, 64) << i;
+            EXPECT_NEAR(std::fabs(v.y), 1 + h, 1e-5) << i;
+            EXPECT_NEAR(std::min(std::fabs(v.x), std::fabs(v.x - 10)), 0, 1e-5) << i;
+            ++middles;
+        } else if (v.opaque) {
             EXPECT_NEAR(std::fabs(v.y), 1, 1e-5) << i;
             EXPECT_NEAR(std::min(std::fabs(v.x - h), std::fabs(v.x - (10 - h))), 0, 1e-5) << i;
         } else {
@@ -82,6 +90,7 @@ TEST_F(StrokerAATest, StraightSegmentBandAndFlatCaps)
             EXPECT_LE(v.x, 10 + h + 1e-5f) << i;
         }
     }
+    EXPECT_EQ(middles, 4);
 }
 
 TEST_F(StrokerAATest, VerticesLieAtTheSolidAndTotalWidths)
@@ -169,10 +178,10 @@ TEST_F(StrokerAATest, ZeroSolidWidthSharesOneCentreVertex)
     int centre = 0;
     for (uint32_t i = 0; i < S->GetVertexCount(); ++i) {
         const AAVertex& v = S->GetOutVertex(i);
-        if (v.opaque) {
+        if (v.opaque == 1) {
             EXPECT_EQ(v.y, 0);
             ++centre;
-        } else if (v.x >= 0 && v.x <= 20) {
+        } else if (!v.opaque && v.x >= 0 && v.x <= 20) {
             EXPECT_NEAR(std::fabs(v.y), 1, 1e-5);
         }
     }
