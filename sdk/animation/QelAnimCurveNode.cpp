@@ -466,12 +466,14 @@ QelAnimCurve* AnimCurveNodeCreateCurve(QelAnimCurveNode& self, const char* nodeN
     if (QelString::IsEmpty(nodeName)) return nullptr;
     QelAnimCurveNode* node = self.Find(nodeName);
     QelScene* scene = self.GetScene();
-    if (!node || !node->GetChannel(channel).IsValid() || !scene) return nullptr;
+    // Found once: the channel list is walked for each lookup, and a curve is made per channel read.
+    const QelProperty property = node ? node->GetChannel(channel) : QelProperty();
+    if (!property.IsValid() || !scene) return nullptr;
     QelAnimCurve* curve = QelAnimCurve::Create(scene, "");
     if (!curve) return nullptr;
-    node->ConnectToChannel(curve, channel);
+    AnimCurveNodeConnect(property, curve, false);
     // The default comes from the channel the curve joins, which may be a nested node's.
-    QelAnimCurveNode::SetCurveDefaultValue(curve, node->GetChannelValue(channel, 0.0f));
+    QelAnimCurveNode::SetCurveDefaultValue(curve, property.Get<float>());
     return curve;
 }
 

@@ -7,6 +7,7 @@
 #include "sdk/geometry/QelLayerElement.h"
 #include "sdk/object/QelDataType.h"
 #include "sdk/object/QelManager.h"
+#include "sdk/object/QelPropertyRowIds.h"
 #include "sdk/object/QelStatus.h"
 #include "sdk/object/QelStringList.h"
 
@@ -30,6 +31,7 @@ constexpr GeometryPropertyRow kGeometryProperties[] = {
     {&QelGeometryBase::CastShadow, "Casts Shadows", kQelDataTypeBool, true},
     {&QelGeometryBase::ReceiveShadow, "Receive Shadows", kQelDataTypeBool, true},
 };
+constexpr int kGeometryRowCount = int(sizeof(kGeometryProperties) / sizeof(kGeometryProperties[0]));
 
 // Points read from a stream are sized in steps, so a count the stream cannot back is found out
 // before its whole size is allocated.
@@ -73,10 +75,13 @@ QelGeometryBase::~QelGeometryBase()
 void QelGeometryBase::ConstructProperties(bool first)
 {
     QelNodeAttribute::ConstructProperties(first);
-    for (const GeometryPropertyRow& row : kGeometryProperties) {
+    // Every mesh, curve and patch declares these: one made from a known template takes them by id.
+    thread_local QelPropertyRowIds<kGeometryRowCount> ids;
+    ids.Begin(this, first);
+    for (int r = 0; r < kGeometryRowCount; ++r) {
+        const GeometryPropertyRow& row = kGeometryProperties[r];
         bool found = false;
-        QelProperty property =
-            QelProperty::Create(this, QelGetStandardDataType(row.dataType), row.name, "", true, &found);
+        QelProperty property = ids.Declare(r, this, row.dataType, row.name, found);
         if (first || !found) {
             if (row.isBool) {
                 const bool on = true;
@@ -86,9 +91,10 @@ void QelGeometryBase::ConstructProperties(bool first)
                 property.Set(&zero, kQelValueVector, false);
             }
         }
-        property.ModifyFlag(kQelPropertyFlagDeclared, true);
+        ids.MarkDeclared(property);
         this->*row.member = property;
     }
+    ids.End();
 }
 
 // Object interface

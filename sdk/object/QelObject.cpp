@@ -533,6 +533,18 @@ void ObjectDocumentWalkSources(const QelObject* object, QelDocument* document)
         ObjectDocumentJoinSources(object, QelProperty(property), document);
 }
 
+// Whether any property of the object (the root first) has a source: what a walk would ask to join.
+bool ObjectDocumentHasSources(const QelObject* object)
+{
+    const QelPropertyHandle& root = object->GetRootProperty().GetHandle();
+    for (QelPropertyHandle property = root; property.IsValid();
+         property = QelHandleNextConnectedDescendant(root, property)) {
+        const QelConnectionPoint* point = QelGetConnectionPoint(property, false);
+        if (point && point->GetSourceCount() > 0) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QelObject* QelObject::GetFirstDestination(const QelClassId& classId, FirstDestination& known) const
@@ -601,6 +613,11 @@ bool QelObject::SetDocument(QelDocument* document)
         if (joined) running->queue.Add(this);
         return joined;
     }
+    // A member told again of its document (every connection to another member does) with nothing
+    // to bring along would start a walk that finds nothing.
+    if (current == document && !ObjectDocumentHasSources(this) &&
+        document->GetRootProperty().IsConnectedSourceObject(this))
+        return true;
 
     ObjectDocumentPropagation propagation{document, {}};
     gObjectDocumentPropagation = &propagation;

@@ -4,6 +4,7 @@
 #include "sdk/core/QelMemory.h"
 #include "sdk/object/QelDataType.h"
 #include "sdk/object/QelManager.h"
+#include "sdk/object/QelPropertyRowIds.h"
 #include "sdk/scene/QelNode.h"
 
 #include <new>
@@ -92,14 +93,18 @@ QelNodeAttribute::~QelNodeAttribute() { Color = QelProperty(); }
 void QelNodeAttribute::ConstructProperties(bool first)
 {
     QelObject::ConstructProperties(first);
+    // Declared by every attribute class: one made from a known template takes it by id.
+    thread_local QelPropertyRowIds<1> ids;
+    ids.Begin(this, first);
     bool found = false;
-    Color = QelProperty::Create(this, QelGetStandardDataType(kQelDataTypeColor), "Color", "", true, &found);
+    Color = ids.Declare(0, this, kQelDataTypeColor, "Color", found);
     if (first || !found) {
         Color.ModifyFlag(kQelPropertyFlagNone, true);
         const QelDouble3 color(kDefaultColor[0], kDefaultColor[1], kDefaultColor[2]);
         Color.Set(&color, kQelValueVector, false);
     }
-    Color.ModifyFlag(kQelPropertyFlagDeclared, true);
+    ids.MarkDeclared(Color);
+    ids.End();
 }
 
 int QelNodeAttribute::GetNodeCount() const { return GetDestinationObjectCount<QelNode>(); }

@@ -367,10 +367,13 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
             const QelDouble3 value = property->Get<QelDouble3>();
             // A channel that holds its value already is not written again: each write tells the
             // evaluators, and most stacks set nothing after their animated element.
+            // The channels are walked once, each found from the one before it.
             auto refresh = [&](QelAnimLayer* layer) {
-                if (QelAnimCurveNode* curveNode = layer ? property->GetCurveNode(layer, false) : nullptr)
-                    for (int c = 0; c < 3; ++c)
-                        if (curveNode->GetChannel(c).Get<double>() != value[c]) curveNode->SetChannelValue(c, value[c]);
+                QelAnimCurveNode* curveNode = layer ? property->GetCurveNode(layer, false) : nullptr;
+                if (!curveNode) return;
+                QelProperty channel = curveNode->GetChannel(0);
+                for (int c = 0; c < 3 && channel.IsValid(); ++c, channel = channel.GetSibling())
+                    if (channel.Get<double>() != value[c]) curveNode->SetChannelValue(c, value[c]);
             };
             refresh(mDefaultLayer);
             for (const QelColladaClip* clip : mClips) refresh(clip->layer);

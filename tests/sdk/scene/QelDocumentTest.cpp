@@ -275,6 +275,28 @@ TEST_F(DocumentTest, ConnectingToAMemberJoinsTheDocumentWithEverythingBelow)
     EXPECT_EQ(MemberNames(document).size(), 3u);
 }
 
+// A member connected to another member is told of its document again: one whose source has left
+// the document brings it back, one without sources stays a member once.
+TEST_F(DocumentTest, AMemberConnectedAgainBringsBackASourceThatLeftTheDocument)
+{
+    QelDocument* document = NewDocument("Doc");
+    QelNode* parent = QelNode::CreateInContainer(document, "Parent");
+    QelNode* member = QelNode::CreateInContainer(document, "Member");
+    QelNode* lone = QelNode::CreateInContainer(document, "Lone");
+    QelNull* attribute = QelNull::Create(manager, "Attribute");
+    ASSERT_NE(attribute, nullptr);
+    ASSERT_TRUE(member->AddNodeAttribute(attribute));
+    ASSERT_EQ(attribute->GetDocument(), document);
+    ASSERT_TRUE(attribute->SetDocument(nullptr));
+    ASSERT_EQ(attribute->GetDocument(), nullptr);
+
+    ASSERT_TRUE(parent->AddChild(member));
+    ASSERT_TRUE(parent->AddChild(lone));
+    EXPECT_EQ(attribute->GetDocument(), document);
+    EXPECT_EQ(lone->GetDocument(), document);
+    EXPECT_EQ(MemberNames(document), (std::vector<std::string>{"Parent", "Member", "Lone", "Attribute"}));
+}
+
 // A join that reaches more objects than a handful: every one joins, each once, and an attribute
 // shared by every node of the hierarchy (reached again from each of them) is one member.
 TEST_F(DocumentTest, AWideAndDeepHierarchyJoinsWholeWithSharedObjectsOnce)
