@@ -1,0 +1,301 @@
+// The ULV reader on files laid out byte by byte the way other exporters write them: key-framer
+// nodes out of order, instances, odd parent ids, keys with spline values, and mesh local axes.
+#include "QelUlvTestSupport.h"
+
+#include "sdk/animation/QelAnimCurve.h"
+#include "sdk/animation/QelAnimLayer.h"
+#include "sdk/animation/QelAnimStack.h"
+#include "sdk/formats/ulv/QelUlvReader.h"
+#include "sdk/geometry/QelMesh.h"
+#include "sdk/io/QelIOSettings.h"
+#include "sdk/object/QelManager.h"
+#include "sdk/object/QelStatus.h"
+#include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelScene.h"
+
+#include <cmath>
+#include <map>
+
+using namespace ulv;
+
+namespace {
+
+constexpr uint16_t kObjectNode = 0xB002;
+
+Bytes Text(const std::string& text)
+{
+    Bytes bytes;
+    PutText(bytes, text);
+    return bytes;
+}
+
+Bytes Floats(std::initializer_list<float> values)
+{
+    Bytes bytes;
+    for (float value : values) PutFloat(bytes, value);
+    return bytes;
+}
+
+// A key: frame, flag word and the floats its flag bits announce, then the value.
+struct RawKey {
+    uint32_t frame;
+    uint16_t flags;
+    std::vector<float> spline;
+    std::vector<float> value;
+};
+
+Bytes Track(uint16_t tag, const std::vector<RawKey>& keys)
+{
+    Bytes body;
+    Put16(body, 0);
+    Put32(body, 0);
+    Put32(body, 0);
+    Put32(body, uint32_t(keys.size()));
+    for (const RawKey& key : keys) {
+        Put32(body, key.frame);
+        Put16(body, key.flags);
+        for (float f : key.spline) PutFloat(body, f);
+        for (float f : key.value) PutFloat(body, f);
+    }
+    return Chunk(tag, body);
+}
+
+Bytes NodeHeader(const std::string& name, uint16_t parent)
+{
+    Bytes body = Text(name);
+    Put16(body, 0x4000);
+    Put16(body, 0);
+    Put16(body, parent);
+    return Chunk(UlvTag::NODE_HDR, body);
+}
+
+Bytes NodeId(uint16_t id)
+{
+    Bytes body;
+    Put16(body, id);
+    return Chunk(UlvTag::NODE_ID, body);
+}
+
+// An object node: id, header, optional instance name, pivot, then its tracks.
+Bytes ObjectNode(uint16_t id, const std::string& name, uint16_t parent, const std::string& instance = "",
+                 const Bytes& tracks = {}, std::initializer_list<float> pivot = {0, 0, 0})
+{
+    Bytes body = Join({NodeId(id), NodeHeader(name, parent)});
+    if (!instance.empty()) body = Join({body, Chunk(UlvTag::INSTANCE_NAME, Text(instance))});
+    return Chunk(kObjectNode, Join({body, Chunk(UlvTag::PIVOT, Floats(pivot)), tracks}));
+}
+
+// A one-triangle mesh with the local axes given (12 floats: three axes, then the origin).
+Bytes TriangleObject(const std::string& name, const std::vector<float>& points, const std::vector<float>& matrix)
+{
+    Bytes pointArray;
+    Put16(pointArray, uint16_t(points.size() / 3));
+    for (float f : points) PutFloat(pointArray, f);
+    Bytes faceArray;
+    Put16(faceArray, 1);
+    for (uint16_t v : {0, 1, 2, 7}) Put16(faceArray, v);
+    Bytes matrixBytes;
+    for (float f : matrix) PutFloat(matrixBytes, f);
+    const Bytes mesh = Join({Chunk(UlvTag::POINT_ARRAY, pointArray), Chunk(UlvTag::FACE_ARRAY, faceArray),
+                             Chunk(UlvTag::MESH_MATRIX, matrixBytes)});
+    return Chunk(UlvTag::NAMED_OBJECT, Join({Text(name), Chunk(UlvTag::N_TRI_OBJECT, mesh)}));
+}
+
+Bytes Scene(const Bytes& objects, const Bytes& nodes)
+{
+    Bytes version;
+    Put32(version, 3);
+    Bytes kfhdr;
+    Put16(kfhdr, 5);
+    PutText(kfhdr, "");
+    Put32(kfhdr, 100);
+    return Chunk(UlvTag::M3DMAGIC, Join({Chunk(UlvTag::M3D_VERSION, version),
+                                         Chunk(UlvTag::MDATA, Join({Chunk(UlvTag::MESH_VERSION, version), objects})),
+                                         Chunk(UlvTag::KFDATA, Join({Chunk(UlvTag::KFHDR, kfhdr), nodes}))}));
+}
+
+const std::vector<float> kIdentity = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+
+class UlvForeignFileTest : public UlvTest {
+public:
+    void SetUp() override
+    {
+        UlvTest::SetUp();
+        manager = QelManager::Create();
+        ASSERT_NE(manager, nullptr);
+        scene = QelScene::Create(manager, "File");
+    }
+    void TearDown() override
+    {
+        if (manager) manager->Destroy();
+        UlvTest::TearDown();
+    }
+
+    bool Read(const Bytes& file, const std::map<const char*, bool>& options = {})
+    {
+        const std::string path = WriteBytes("foreign.ulv", file);
+        QelIOSettings* settings = QelIOSettings::Create(manager, "IOSRoot");
+        settings->SetBoolProp(QelUlvReader::kRescalingOption, false);
+        settings->SetBoolProp(QelUlvReader::kFilterOption, false);
+        settings->SetBoolProp(QelUlvReader::kReferenceNodeOption, false);
+        for (const auto& [key, value] : options) settings->SetBoolProp(key, value);
+        QelUlvReader reader(manager, 0, &status);
+        reader.SetIOSettings(settings);
+        const bool ok = reader.OpenFile(path.c_str()) && reader.Read(scene);
+        settings->Destroy();
+        return ok;
+    }
+
+    QelNode* Find(const char* name) const { return scene->GetRootNode()->FindChild(name, true); }
+
+    QelAnimLayer* Layer() const
+    {
+        return scene->GetSourceObjectCount<QelAnimLayer>() ? scene->GetSourceObject<QelAnimLayer>(0) : nullptr;
+    }
+
+    QelManager* manager = nullptr;
+    QelScene* scene = nullptr;
+    QelStatus status;
+};
+
+QelVector4 Value(const QelProperty& property)
+{
+    const QelDouble3 value = property.Get<QelDouble3>();
+    return QelVector4(value.data[0], value.data[1], value.data[2], 0.0);
+}
+
+} // namespace
+
+TEST_F(UlvForeignFileTest, ParentIdsAsWrittenElsewhere)
+{
+    // Ids out of file order; parents by id: -1 and 65535 (none), past the end, a loop, an instance.
+    const Bytes nodes = Join({
+        ObjectNode(5, "Child", 2),
+        ObjectNode(2, "$$$DUMMY", 0xFFFF, "Group"),
+        ObjectNode(0, "Box", 0xFFFF),
+        ObjectNode(1, "Box", 2, "Copy"),
+        ObjectNode(3, "Far", 40),
+        ObjectNode(4, "LoopA", 6),
+        ObjectNode(6, "LoopB", 4),
+    });
+    const Bytes objects = Join({TriangleObject("Box", {0, 0, 0, 1, 0, 0, 0, 1, 0}, kIdentity),
+                                TriangleObject("Child", {0, 0, 0, 1, 0, 0, 0, 1, 0}, kIdentity)});
+    ASSERT_TRUE(Read(Scene(objects, nodes))) << status.GetErrorString();
+    struct Case {
+        const char* node;
+        const char* parent; // null: the top node
+        bool mesh;
+    };
+    const Case cases[] = {
+        {"Child", "$$$DUMMY.Group", true}, {"$$$DUMMY.Group", nullptr, false}, {"Box", nullptr, true},
+        {"Box.Copy", "$$$DUMMY.Group", true}, {"Far", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        QelNode* node = Find(c.node);
+        ASSERT_NE(node, nullptr) << c.node;
+        QelNode* parent = c.parent ? Find(c.parent) : scene->GetRootNode();
+        EXPECT_EQ(node->GetParent(), parent) << c.node;
+        EXPECT_EQ(node->GetMesh() != nullptr, c.mesh) << c.node;
+    }
+    EXPECT_EQ(Find("Box")->GetMesh(), Find("Box.Copy")->GetMesh());
+    // The loop is cut: both nodes stay in the scene.
+    QelNode* a = Find("LoopA");
+    QelNode* b = Find("LoopB");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(a->GetParent() == b || b->GetParent() == a);
+}
+
+TEST_F(UlvForeignFileTest, KeysWithSplineValuesAndAccumulatingRotations)
+{
+    const float quarter = float(M_PI / 2);
+    // Flag bits: 0 tension, 1 continuity, 2 bias, 3 ease to, 4 ease from: one float each.
+    const Bytes tracks = Join({
+        Track(UlvTag::POS_TRACK_TAG, {{0, 0x19, {0.5f, 0.25f, 0.75f}, {1, 2, 3}},
+                                      {10, 0x07, {0.1f, 0.2f, 0.3f}, {4, 5, 6}},
+                                      {20, 0x00, {}, {7, 8, 9}}}),
+        Track(UlvTag::ROT_TRACK_TAG, {{0, 0x18, {1, 1}, {quarter, 0, 0, 1}}, {30, 0x01, {0.5f}, {quarter, 0, 0, 1}},
+                                      {60, 0, {}, {quarter, 0, 0, 1}}}),
+        Track(UlvTag::SCL_TRACK_TAG, {{0, 0x02, {0.5f}, {0, 0, 0}}, {15, 0x04, {0.5f}, {1, 2, 3}}}),
+        Track(UlvTag::MORPH_TRACK_TAG, {}),
+    });
+    const Bytes nodes = ObjectNode(0, "Box", 0xFFFF, "", tracks);
+    ASSERT_TRUE(Read(Scene(TriangleObject("Box", {0, 0, 0, 1, 0, 0, 0, 1, 0}, kIdentity), nodes)))
+        << status.GetErrorString();
+    QelNode* box = Find("Box");
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(Layer(), nullptr);
+    struct Channel {
+        QelProperty* property;
+        const char* name;
+        const char* channel;
+        std::vector<double> frames;
+        std::vector<double> values;
+    };
+    const Channel channels[] = {
+        {&box->LclTranslation, "Lcl Translation", "X", {0, 10, 20}, {1, 4, 7}},
+        {&box->LclTranslation, "Lcl Translation", "Z", {0, 10, 20}, {-2, -5, -8}},
+        {&box->LclScaling, "Lcl Scaling", "X", {0, 15}, {0, 1}},
+        {&box->LclScaling, "Lcl Scaling", "Y", {0, 15}, {0, 3}},
+    };
+    for (const Channel& c : channels) {
+        QelAnimCurve* curve = c.property->GetCurve(Layer(), c.name, c.channel, false);
+        ASSERT_NE(curve, nullptr) << c.name << c.channel;
+        ASSERT_EQ(curve->KeyGetCount(), int(c.frames.size())) << c.name << c.channel;
+        for (size_t k = 0; k < c.frames.size(); ++k) {
+            EXPECT_NEAR(curve->KeyGetTime(int(k)).GetSeconds(), c.frames[k] / 30.0, 1e-9) << c.name << c.channel << k;
+            EXPECT_NEAR(curve->KeyGetValue(int(k)), c.values[k], 1e-5) << c.name << c.channel << k;
+        }
+    }
+    // The turns about the file's Z add up: 90, 180, 270 about the scene's Y.
+    QelAnimCurve* y = box->LclRotation.GetCurve(Layer(), "Lcl Rotation", "Y", false);
+    QelAnimCurve* x = box->LclRotation.GetCurve(Layer(), "Lcl Rotation", "X", false);
+    ASSERT_NE(y, nullptr);
+    ASSERT_EQ(y->KeyGetCount(), 3);
+    EXPECT_NEAR(y->KeyGetTime(2).GetSeconds(), 2.0, 1e-9);
+    for (int k = 0; k < 3; ++k) {
+        const double angle = 90.0 * (k + 1);
+        // Euler angles may express the same turn with X and Z at 180: compare the turn's cosine.
+        const double cosY = std::cos(y->KeyGetValue(k) * M_PI / 180) * std::cos(x->KeyGetValue(k) * M_PI / 180);
+        EXPECT_NEAR(cosY, std::cos(angle * M_PI / 180), 1e-4) << k;
+    }
+    // A scale key of zero is kept as it is.
+    const QelVector4 scale = Value(box->LclScaling);
+    EXPECT_NEAR(scale.x + scale.y + scale.z, 0.0, 1e-9);
+}
+
+TEST_F(UlvForeignFileTest, PointsStoredInWorldSpaceComeBackAroundThePivot)
+{
+    // Local axes: X and Y swapped (a mirror), origin at (10, 20, 30); points are stored in world space.
+    struct Case {
+        const char* name;
+        std::vector<float> matrix;
+        float expect[3][3]; // control points in the scene (x, z, -y of the local point)
+    };
+    const Case cases[] = {
+        {"Plain", {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 20, 30}, {{0, 0, 0}, {1, 0, 0}, {0, 0, -1}}},
+        {"Mirror", {0, 1, 0, 1, 0, 0, 0, 0, 1, 10, 20, 30}, {{0, 0, 0}, {0, 0, -1}, {1, 0, 0}}},
+        {"Flat", {0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 20, 30}, {{10, 30, -20}, {11, 30, -20}, {10, 30, -21}}},
+    };
+    for (const Case& c : cases) {
+        manager->Destroy();
+        manager = QelManager::Create();
+        scene = QelScene::Create(manager, "File");
+        const Bytes nodes = ObjectNode(0, c.name, 0xFFFF);
+        ASSERT_TRUE(Read(Scene(TriangleObject(c.name, {10, 20, 30, 11, 20, 30, 10, 21, 30}, c.matrix), nodes)))
+            << c.name;
+        QelNode* node = Find(c.name);
+        ASSERT_NE(node, nullptr) << c.name;
+        QelMesh* mesh = node->GetMesh();
+        ASSERT_NE(mesh, nullptr) << c.name;
+        ASSERT_EQ(mesh->GetPolygonCount(), 1) << c.name;
+        for (int k = 0; k < 3; ++k) {
+            // The face keeps its corner order whatever the determinant.
+            EXPECT_EQ(mesh->GetPolygonVertex(0, k), k) << c.name;
+            const QelVector4 p = mesh->GetControlPoints()[k];
+            EXPECT_NEAR(p.x, c.expect[k][0], 1e-5) << c.name << k;
+            EXPECT_NEAR(p.y, c.expect[k][1], 1e-5) << c.name << k;
+            EXPECT_NEAR(p.z, c.expect[k][2], 1e-5) << c.name << k;
+        }
+    }
+}
