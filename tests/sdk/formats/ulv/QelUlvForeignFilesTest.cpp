@@ -12,6 +12,11 @@
 #include "sdk/object/QelStatus.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
+#include "sdk/geometry/QelLayer.h"
+#include "sdk/geometry/QelLayerElement.h"
+#include "sdk/geometry/QelLayerElementArray.h"
+#include "sdk/shading/QelFileTexture.h"
+#include "sdk/shading/QelSurfaceMaterial.h"
 
 #include <cmath>
 #include <map>
@@ -99,6 +104,56 @@ Bytes TriangleObject(const std::string& name, const std::vector<float>& points, 
     const Bytes mesh = Join({Chunk(UlvTag::POINT_ARRAY, pointArray), Chunk(UlvTag::FACE_ARRAY, faceArray),
                              Chunk(UlvTag::MESH_MATRIX, matrixBytes)});
     return Chunk(UlvTag::NAMED_OBJECT, Join({Text(name), Chunk(UlvTag::N_TRI_OBJECT, mesh)}));
+}
+
+// A mesh of faces (three corners each, flag 7) with the given chunks inside the face array and
+// texture vertices, one per point.
+Bytes MeshObject(const std::string& name, const std::vector<float>& points, const std::vector<uint16_t>& corners,
+                 const Bytes& faceParts)
+{
+    const uint16_t pointCount = uint16_t(points.size() / 3);
+    Bytes pointArray, texVerts;
+    Put16(pointArray, pointCount);
+    Put16(texVerts, pointCount);
+    for (float f : points) PutFloat(pointArray, f);
+    for (uint16_t i = 0; i < pointCount; ++i) {
+        PutFloat(texVerts, float(i));
+        PutFloat(texVerts, 0.5f);
+    }
+    Bytes faceArray;
+    Put16(faceArray, uint16_t(corners.size() / 3));
+    for (size_t i = 0; i < corners.size(); ++i) {
+        Put16(faceArray, corners[i]);
+        if (i % 3 == 2) Put16(faceArray, 7);
+    }
+    faceArray.insert(faceArray.end(), faceParts.begin(), faceParts.end());
+    Bytes matrixBytes;
+    for (float f : {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}) PutFloat(matrixBytes, f);
+    const Bytes mesh = Join({Chunk(UlvTag::POINT_ARRAY, pointArray), Chunk(UlvTag::TEX_VERTS, texVerts),
+                             Chunk(UlvTag::FACE_ARRAY, faceArray), Chunk(UlvTag::MESH_MATRIX, matrixBytes)});
+    return Chunk(UlvTag::NAMED_OBJECT, Join({Text(name), Chunk(UlvTag::N_TRI_OBJECT, mesh)}));
+}
+
+Bytes MaterialGroup(const std::string& material, const std::vector<uint16_t>& faces)
+{
+    Bytes body = Text(material);
+    Put16(body, uint16_t(faces.size()));
+    for (uint16_t f : faces) Put16(body, f);
+    return Chunk(UlvTag::MSH_MAT_GROUP, body);
+}
+
+Bytes IntPercent(uint16_t tag, int16_t value)
+{
+    Bytes body;
+    Put16(body, uint16_t(value));
+    return Chunk(tag, Chunk(UlvTag::INT_PERCENTAGE, body));
+}
+
+Bytes FloatPercent(uint16_t tag, float value) { return Chunk(tag, Chunk(UlvTag::FLOAT_PERCENTAGE, Floats({value}))); }
+
+Bytes Color24(uint16_t tag, uint8_t r, uint8_t g, uint8_t b)
+{
+    return Chunk(tag, Chunk(UlvTag::COLOR_24, Bytes{r, g, b}));
 }
 
 Bytes Scene(const Bytes& objects, const Bytes& nodes)
@@ -298,4 +353,67 @@ TEST_F(UlvForeignFileTest, PointsStoredInWorldSpaceComeBackAroundThePivot)
             EXPECT_NEAR(p.z, c.expect[k][2], 1e-5) << c.name << k;
         }
     }
+}
+
+TEST_F(UlvForeignFileTest, MaterialsAsWrittenElsewhere)
+{
+    Bytes tiling;
+    Put16(tiling, 0x10);
+    const Bytes texture = Chunk(UlvTag::MAT_TEXMAP, Join({Chunk(UlvTag::INT_PERCENTAGE, Bytes{50, 0}),
+                                                          Chunk(UlvTag::MAT_MAPNAME, Text("wood.png")),
+                                                          Chunk(UlvTag::MAT_MAP_TILING, tiling),
+                                                          Chunk(UlvTag::MAT_MAP_USCALE, Floats({2})),
+                                                          Chunk(UlvTag::MAT_MAP_VSCALE, Floats({4})),
+                                                          Chunk(UlvTag::MAT_MAP_UOFFSET, Floats({0.25f})),
+                                                          Chunk(UlvTag::MAT_MAP_VOFFSET, Floats({0.5f}))}));
+    // Shininess as a float fraction, strength and transparency as int percentages; then a
+    // second entry of the same name.
+    const Bytes materials = Join({
+        Chunk(UlvTag::MAT_ENTRY, Join({Chunk(UlvTag::MAT_NAME, Text("Shiny")), Color24(UlvTag::MAT_DIFFUSE, 255, 0, 0),
+                                       FloatPercent(UlvTag::MAT_SHININESS, 0.25f), IntPercent(UlvTag::MAT_SHIN2PCT, 75),
+                                       IntPercent(UlvTag::MAT_TRANSPARENCY, 50), Chunk(UlvTag::MAT_TWO_SIDE, {}),
+                                       texture})),
+        Chunk(UlvTag::MAT_ENTRY, Join({Chunk(UlvTag::MAT_NAME, Text("Shiny")), Color24(UlvTag::MAT_DIFFUSE, 0, 0, 255)})),
+    });
+    // Three faces: one of "Shiny", one naming a material the file lacks, one in no group; the
+    // smoothing chunk holds fewer entries than there are faces.
+    Bytes smoothing;
+    Put32(smoothing, 1);
+    const Bytes faceParts = Join({MaterialGroup("Shiny", {0}), MaterialGroup("Missing", {1, 9}),
+                                  Chunk(UlvTag::SMOOTH_GROUP, smoothing)});
+    const Bytes mesh =
+        MeshObject("Plate", {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, {0, 1, 2, 0, 2, 3, 1, 2, 3}, faceParts);
+    ASSERT_TRUE(Read(Scene(Join({materials, mesh}), ObjectNode(0, "Plate", 0xFFFF)))) << status.GetErrorString();
+
+    QelNode* plate = Find("Plate");
+    ASSERT_NE(plate, nullptr);
+    QelMesh* read = plate->GetMesh();
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->GetPolygonCount(), 3);
+    // Every face takes the first material of the name, with its values: the face naming no
+    // entry and the face in no group fall back to slot 0. The textured faces share one slot.
+    QelLayerElementArray* indices = read->GetLayer(0)->GetMaterials()->GetIndexArray();
+    ASSERT_EQ(indices->GetCount(), 3);
+    EXPECT_EQ(indices->GetAt<int>(0), indices->GetAt<int>(2));
+    for (int p = 0; p < 3; ++p) {
+        auto* shiny = QelCast<QelSurfacePhong>(plate->GetMaterial(indices->GetAt<int>(p)));
+        ASSERT_NE(shiny, nullptr) << p;
+        EXPECT_STREQ(shiny->GetName(), "Shiny") << p;
+        EXPECT_NEAR(shiny->DiffuseColor.Get<QelDouble3>().data[0], 1.0, 1e-6) << p;
+        EXPECT_NEAR(shiny->ShininessExponent.Get<double>(), 32.0, 1e-6) << p;
+        EXPECT_NEAR(shiny->SpecularFactor.Get<double>(), 1.0, 1e-6) << p;
+        EXPECT_NEAR(shiny->TransparencyFactor.Get<double>(), 0.5, 1e-6) << p;
+    }
+    EXPECT_EQ(plate->GetShadingMode(), 4);
+
+    ASSERT_EQ(scene->GetSourceObjectCount<QelFileTexture>(), 1);
+    QelFileTexture* wood = scene->GetSourceObject<QelFileTexture>(0);
+    EXPECT_NEAR(wood->Alpha.Get<double>(), 0.5, 1e-6);
+    const QelDouble3 scaling = wood->Scaling.Get<QelDouble3>();
+    EXPECT_NEAR(scaling.data[0], 2.0, 1e-6);
+    EXPECT_NEAR(scaling.data[1], 4.0, 1e-6);
+    const QelDouble3 translation = wood->Translation.Get<QelDouble3>();
+    EXPECT_NEAR(translation.data[0], -1.0, 1e-6);
+    EXPECT_NEAR(translation.data[1], 0.5, 1e-6);
+    EXPECT_EQ(wood->WrapModeU.Get<int>(), 1); // a decal does not repeat
 }
