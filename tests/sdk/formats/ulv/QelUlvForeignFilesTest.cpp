@@ -6,10 +6,15 @@
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/formats/ulv/QelUlvReader.h"
+#include "sdk/formats/ulv/QelUlvWriter.h"
+#include "sdk/io/QelExporter.h"
+#include "sdk/io/QelIOPluginRegistry.h"
 #include "sdk/geometry/QelMesh.h"
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelStatus.h"
+#include "sdk/scene/QelCamera.h"
+#include "sdk/scene/QelLight.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
 #include "sdk/geometry/QelLayer.h"
@@ -167,6 +172,28 @@ Bytes Scene(const Bytes& objects, const Bytes& nodes)
     return Chunk(UlvTag::M3DMAGIC, Join({Chunk(UlvTag::M3D_VERSION, version),
                                          Chunk(UlvTag::MDATA, Join({Chunk(UlvTag::MESH_VERSION, version), objects})),
                                          Chunk(UlvTag::KFDATA, Join({Chunk(UlvTag::KFHDR, kfhdr), nodes}))}));
+}
+
+const char* const kUlvExtensions[] = {"ulv", nullptr};
+
+void* UlvWriterInfo(QelIOInfoRequest request, unsigned int)
+{
+    return request == kQelIOInfoExtensions ? const_cast<char**>(kUlvExtensions) : nullptr;
+}
+
+// Mesh nodes by name, each with the name of its parent and its triangle count.
+std::map<std::string, std::pair<std::string, int>> MeshNodes(QelScene* scene)
+{
+    std::map<std::string, std::pair<std::string, int>> found;
+    std::vector<QelNode*> stack{scene->GetRootNode()};
+    while (!stack.empty()) {
+        QelNode* node = stack.back();
+        stack.pop_back();
+        for (int i = 0; i < node->GetChildCount(); ++i) stack.push_back(node->GetChild(i));
+        if (QelMesh* mesh = node->GetMesh())
+            found[node->GetName()] = {node->GetParent() ? node->GetParent()->GetName() : "", mesh->GetPolygonCount()};
+    }
+    return found;
 }
 
 const std::vector<float> kIdentity = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
@@ -416,4 +443,92 @@ TEST_F(UlvForeignFileTest, MaterialsAsWrittenElsewhere)
     EXPECT_NEAR(translation.data[0], -1.0, 1e-6);
     EXPECT_NEAR(translation.data[1], 0.5, 1e-6);
     EXPECT_EQ(wood->WrapModeU.Get<int>(), 1); // a decal does not repeat
+}
+
+TEST_F(UlvForeignFileTest, SpotLightsAndCamerasWithRollsAndTargetTracks)
+{
+    // A spot light with roll, falloff and multiplier; a camera of a 35 mm lens rolled by 15.
+    Bytes spot = Floats({0, 0, 10});
+    const Bytes spotParts = Join({Chunk(UlvTag::DL_SPOT_ROLL, Floats({20})), Chunk(UlvTag::DL_RAY_BIAS, Floats({1}))});
+    const Bytes cone = Chunk(UlvTag::DL_SPOTLIGHT, Join({Floats({0, 0, 0, 30, 40}), spotParts}));
+    spot = Join({spot, Chunk(UlvTag::COLOR_F, Floats({1, 1, 1})), Chunk(UlvTag::DL_MULTIPLIER, Floats({1.5f})), cone});
+    const Bytes camera = Join({Floats({0, -10, 0, 0, 0, 0, 15, 35}), Chunk(UlvTag::CAM_RANGES, Floats({1, 100}))});
+    const Bytes objects = Join({Chunk(UlvTag::NAMED_OBJECT, Join({Text("Spot"), Chunk(UlvTag::N_DIRECT_LIGHT, spot)})),
+                                Chunk(UlvTag::NAMED_OBJECT, Join({Text("Cam"), Chunk(UlvTag::N_CAMERA, camera)}))});
+    auto node = [](uint16_t tag, uint16_t id, const std::string& name, const Bytes& tracks) {
+        return Chunk(tag, Join({NodeId(id), NodeHeader(name, 0xFFFF), tracks}));
+    };
+    const Bytes nodes = Join({
+        node(UlvTag::TARGET_NODE_TAG, 1, "Cam", Track(UlvTag::POS_TRACK_TAG, {{0, 0, {}, {1, 2, 3}}})),
+        node(UlvTag::CAMERA_NODE_TAG, 0, "Cam",
+             Join({Track(UlvTag::POS_TRACK_TAG, {{0, 0, {}, {0, -10, 0}}}),
+                   Track(UlvTag::FOV_TRACK_TAG, {{0, 0x01, {0.5f}, {50}}}),
+                   Track(UlvTag::ROLL_TRACK_TAG, {{0, 0x18, {0, 0}, {15}}})})),
+        node(UlvTag::SPOTLIGHT_NODE_TAG, 2, "Spot",
+             Join({Track(UlvTag::POS_TRACK_TAG, {{0, 0, {}, {0, 0, 10}}}),
+                   Track(UlvTag::COL_TRACK_TAG, {{0, 0, {}, {1, 0.5f, 0.25f}}}),
+                   Track(UlvTag::HOT_TRACK_TAG, {{0, 0x02, {0}, {30}}}),
+                   Track(UlvTag::FALL_TRACK_TAG, {{0, 0, {}, {40}}}),
+                   Track(UlvTag::ROLL_TRACK_TAG, {{0, 0, {}, {20}}})})),
+        node(UlvTag::L_TARGET_NODE_TAG, 3, "Spot", Track(UlvTag::POS_TRACK_TAG, {{0, 0x04, {0}, {4, 5, 6}}})),
+    });
+    ASSERT_TRUE(Read(Scene(objects, nodes))) << status.GetErrorString();
+
+    QelNode* cam = Find("Cam");
+    QelNode* spotNode = Find("Spot");
+    ASSERT_NE(cam, nullptr);
+    ASSERT_NE(spotNode, nullptr);
+    auto* lens = QelCast<QelCamera>(cam->GetNodeAttribute());
+    auto* light = QelCast<QelLight>(spotNode->GetNodeAttribute());
+    ASSERT_NE(lens, nullptr);
+    ASSERT_NE(light, nullptr);
+    EXPECT_NEAR(lens->FocalLength.Get<double>(), 35.0, 1e-4);
+    EXPECT_NEAR(lens->FieldOfView.Get<double>(), 50.0, 1e-6);
+    EXPECT_NEAR(lens->Roll.Get<double>(), 15.0, 1e-6);
+    EXPECT_NEAR(lens->GetNearPlane(), 1.0, 1e-6);
+    EXPECT_NEAR(lens->GetFarPlane(), 1000.0, 1e-3);
+    EXPECT_NEAR(light->OuterAngle.Get<double>(), 30.0, 1e-6);
+    EXPECT_NEAR(light->Intensity.Get<double>(), 150.0, 1e-4);
+    EXPECT_NEAR(light->FindProperty("Color").Get<QelDouble3>().data[1], 0.5, 1e-6);
+    struct Target {
+        QelNode* owner;
+        const char* name;
+        double x, y, z;
+    };
+    const Target targets[] = {{cam, "Cam.Target", 1, 3, -2}, {spotNode, "Spot.Target", 4, 6, -5}};
+    for (const Target& t : targets) {
+        QelNode* target = Find(t.name);
+        ASSERT_NE(target, nullptr) << t.name;
+        EXPECT_EQ(t.owner->GetTarget(), target) << t.name;
+        const QelVector4 at = Value(target->LclTranslation);
+        EXPECT_NEAR(at.x, t.x, 1e-6) << t.name;
+        EXPECT_NEAR(at.y, t.y, 1e-6) << t.name;
+        EXPECT_NEAR(at.z, t.z, 1e-6) << t.name;
+    }
+}
+
+TEST_F(UlvForeignFileTest, AHierarchyOutOfOrderSurvivesAWriteAndARead)
+{
+    const Bytes nodes = Join({ObjectNode(3, "Child", 1), ObjectNode(1, "Box", 0xFFFF), ObjectNode(2, "Box", 1, "Copy")});
+    const Bytes objects = Join({TriangleObject("Box", {0, 0, 0, 1, 0, 0, 0, 1, 0}, kIdentity),
+                                TriangleObject("Child", {0, 0, 0, 1, 0, 0, 0, 1, 0}, kIdentity)});
+    ASSERT_TRUE(Read(Scene(objects, nodes))) << status.GetErrorString();
+    using Nodes = std::map<std::string, std::pair<std::string, int>>;
+    EXPECT_EQ(MeshNodes(scene), (Nodes{{"Box", {"RootNode", 1}}, {"Box.Copy", {"Box", 1}}, {"Child", {"Box", 1}}}));
+
+    int writerId = -1, count = 0;
+    manager->GetIOPluginRegistry()->RegisterWriter(QelUlvWriter::Create, UlvWriterInfo, &writerId, &count);
+    QelIOSettings* settings = QelIOSettings::Create(manager, "IOSRoot");
+    QelUlvWriter::AddExportOptions(settings);
+    settings->SetBoolProp(QelUlvWriter::kReferenceNodeOption, false);
+    QelExporter* exporter = QelExporter::Create(manager, "");
+    const std::string path = Path("again.ulv");
+    const bool written = exporter->Initialize(path.c_str(), writerId, settings) && exporter->Export(scene);
+    exporter->Destroy();
+    settings->Destroy();
+    ASSERT_TRUE(written);
+    scene = QelScene::Create(manager, "Back");
+    ASSERT_TRUE(Read(ReadBytes(path))) << status.GetErrorString();
+    // The writer's names lose the full stop; the hierarchy and the faces come back.
+    EXPECT_EQ(MeshNodes(scene), (Nodes{{"Box", {"RootNode", 1}}, {"Box_Copy", {"Box", 1}}, {"Child", {"Box", 1}}}));
 }
