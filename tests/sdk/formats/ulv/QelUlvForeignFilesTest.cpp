@@ -352,18 +352,20 @@ TEST_F(UlvForeignFileTest, PointsStoredInWorldSpaceComeBackAroundThePivot)
     struct Case {
         const char* name;
         std::vector<float> matrix;
-        float expect[3][3]; // control points in the scene (x, z, -y of the local point)
+        std::initializer_list<float> pivot;
+        float expect[3][3]; // control points in the scene (x, z, -y of the local point, less the pivot)
     };
     const Case cases[] = {
-        {"Plain", {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 20, 30}, {{0, 0, 0}, {1, 0, 0}, {0, 0, -1}}},
-        {"Mirror", {0, 1, 0, 1, 0, 0, 0, 0, 1, 10, 20, 30}, {{0, 0, 0}, {0, 0, -1}, {1, 0, 0}}},
-        {"Flat", {0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 20, 30}, {{10, 30, -20}, {11, 30, -20}, {10, 30, -21}}},
+        {"Plain", {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 20, 30}, {0, 0, 0}, {{0, 0, 0}, {1, 0, 0}, {0, 0, -1}}},
+        {"Mirror", {0, 1, 0, 1, 0, 0, 0, 0, 1, 10, 20, 30}, {0, 0, 0}, {{0, 0, 0}, {0, 0, -1}, {1, 0, 0}}},
+        {"Flat", {0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 20, 30}, {0, 0, 0}, {{10, 30, -20}, {11, 30, -20}, {10, 30, -21}}},
+        {"Pivoted", {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 20, 30}, {1, 2, 3}, {{-1, -3, 2}, {0, -3, 2}, {-1, -3, 1}}},
     };
     for (const Case& c : cases) {
         manager->Destroy();
         manager = QelManager::Create();
         scene = QelScene::Create(manager, "File");
-        const Bytes nodes = ObjectNode(0, c.name, 0xFFFF);
+        const Bytes nodes = ObjectNode(0, c.name, 0xFFFF, "", {}, c.pivot);
         ASSERT_TRUE(Read(Scene(TriangleObject(c.name, {10, 20, 30, 11, 20, 30, 10, 21, 30}, c.matrix), nodes)))
             << c.name;
         QelNode* node = Find(c.name);
