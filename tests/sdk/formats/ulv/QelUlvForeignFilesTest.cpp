@@ -8,6 +8,7 @@
 #include "sdk/formats/ulv/QelUlvReader.h"
 #include "sdk/formats/ulv/QelUlvWriter.h"
 #include "sdk/io/QelExporter.h"
+#include "sdk/io/QelImporter.h"
 #include "sdk/io/QelIOPluginRegistry.h"
 #include "sdk/geometry/QelMesh.h"
 #include "sdk/io/QelIOSettings.h"
@@ -533,4 +534,50 @@ TEST_F(UlvForeignFileTest, AHierarchyOutOfOrderSurvivesAWriteAndARead)
     ASSERT_TRUE(Read(ReadBytes(path))) << status.GetErrorString();
     // The writer's names lose the full stop; the hierarchy and the faces come back.
     EXPECT_EQ(MeshNodes(scene), (Nodes{{"Box", {"RootNode", 1}}, {"Box_Copy", {"Box", 1}}, {"Child", {"Box", 1}}}));
+}
+
+TEST_F(UlvForeignFileTest, AForeignSceneSurvivesTheNativeFormat)
+{
+    const float quarter = float(M_PI / 2);
+    const Bytes boxTracks = Join({Track(UlvTag::POS_TRACK_TAG, {{0, 0x19, {0.5f, 0, 0}, {1, 2, 3}}, {10, 0, {}, {4, 5, 6}}}),
+                                  Track(UlvTag::ROT_TRACK_TAG, {{0, 0, {}, {quarter, 0, 0, 1}}, {30, 0, {}, {quarter, 0, 0, 1}}})});
+    const Bytes nodes = Join({ObjectNode(3, "Child", 1), ObjectNode(1, "Box", 0xFFFF, "", boxTracks),
+                              ObjectNode(2, "Box", 1, "Copy")});
+    const Bytes objects = Join({TriangleObject("Box", {0, 0, 0, 1, 0, 0, 0, 1, 0}, kIdentity),
+                                TriangleObject("Child", {0, 0, 0, 1, 0, 0, 0, 1, 0}, kIdentity)});
+    ASSERT_TRUE(Read(Scene(objects, nodes))) << status.GetErrorString();
+    const auto before = MeshNodes(scene);
+    ASSERT_EQ(before.size(), 3u);
+
+    const std::string path = Path("scene.qel");
+    QelExporter* exporter = QelExporter::Create(manager, "");
+    const bool written = exporter->Initialize(path.c_str(), -1, nullptr) && exporter->Export(scene);
+    exporter->Destroy();
+    ASSERT_TRUE(written);
+    scene = QelScene::Create(manager, "Back");
+    QelImporter* importer = QelImporter::Create(manager, "");
+    const bool read = importer->Initialize(path.c_str()) && importer->Import(scene);
+    importer->Destroy();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(MeshNodes(scene), before);
+    QelNode* box = Find("Box");
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(Layer(), nullptr);
+    struct Channel {
+        QelProperty* property;
+        const char* name;
+        const char* channel;
+        int keys;
+        double last;
+    };
+    const Channel channels[] = {
+        {&box->LclTranslation, "Lcl Translation", "Z", 2, -5.0},
+        {&box->LclRotation, "Lcl Rotation", "Y", 2, 180.0},
+    };
+    for (const Channel& c : channels) {
+        QelAnimCurve* curve = c.property->GetCurve(Layer(), c.name, c.channel, false);
+        ASSERT_NE(curve, nullptr) << c.name;
+        ASSERT_EQ(curve->KeyGetCount(), c.keys) << c.name;
+        EXPECT_NEAR(std::fabs(curve->KeyGetValue(c.keys - 1)), std::fabs(c.last), 1e-3) << c.name;
+    }
 }
