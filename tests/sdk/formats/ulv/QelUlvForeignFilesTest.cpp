@@ -175,13 +175,6 @@ Bytes Scene(const Bytes& objects, const Bytes& nodes)
                                          Chunk(UlvTag::KFDATA, Join({Chunk(UlvTag::KFHDR, kfhdr), nodes}))}));
 }
 
-const char* const kUlvExtensions[] = {"ulv", nullptr};
-
-void* UlvWriterInfo(QelIOInfoRequest request, unsigned int)
-{
-    return request == kQelIOInfoExtensions ? const_cast<char**>(kUlvExtensions) : nullptr;
-}
-
 // Mesh nodes by name, each with the name of its parent and its triangle count.
 std::map<std::string, std::pair<std::string, int>> MeshNodes(QelScene* scene)
 {
