@@ -429,11 +429,26 @@ QelNode* QelUlvReader::FindSceneNode(const char* name) const
     return found == mIndex->nodes.end() ? nullptr : found->second;
 }
 
+QelNode* QelUlvReader::FindParentNode(const char* name) const
+{
+    if (QelNode* member = FindSceneNode(name)) return member;
+    // Key-framer ids need not follow the hierarchy: a child may come before its parent.
+    if (!mIndex->madeNodesBuilt) {
+        for (const QelArray<QelNode*>* list :
+             {&mMeshNodes, &mOmniNodes, &mSpotNodes, &mSpotTargetNodes, &mCameraNodes, &mCameraTargetNodes})
+            for (int i = 0; i < list->GetCount(); ++i)
+                if (QelNode* node = (*list)[i]) mIndex->madeNodes.emplace(node->GetName(), node);
+        mIndex->madeNodesBuilt = true;
+    }
+    const auto found = mIndex->madeNodes.find(name);
+    return found == mIndex->madeNodes.end() ? nullptr : found->second;
+}
+
 QelNode* QelUlvReader::Attach(QelNode* child, const char* parentName)
 {
     if (!child) return nullptr;
     if (parentName && parentName[0]) {
-        QelNode* parent = FindSceneNode(parentName);
+        QelNode* parent = FindParentNode(parentName);
         // A node is never made its own ancestor: that parent would hide it from the scene.
         for (QelNode* up = parent; up; up = up->GetParent())
             if (up == child) parent = nullptr;

@@ -95,6 +95,8 @@ private:
     bool CreateNodes();
     QelNode* TopNode() const;
     QelNode* FindSceneNode(const char* name) const;
+    // The scene's node of that name, else the node this read made for it and has yet to attach.
+    QelNode* FindParentNode(const char* name) const;
     // Puts the child under the node of that parent name, or under the top node; the parent used.
     QelNode* Attach(QelNode* child, const char* parentName);
     void NoteSceneNode(QelNode* node);

@@ -13,6 +13,8 @@ class QelSurfaceMaterial;
 struct QelUlvReaderIndex {
     std::unordered_map<std::string, QelNode*> nodes; // scene member nodes by name
     bool nodesBuilt = false;
+    std::unordered_map<std::string, QelNode*> madeNodes; // the read's own nodes by name, attached or not
+    bool madeNodesBuilt = false;
     std::unordered_map<std::string, QelSurfaceMaterial*> materials; // scene member materials by name
     bool materialsBuilt = false;
     std::unordered_map<std::string, int> materialRecords; // material record index by name

@@ -522,7 +522,9 @@ bool QelUlvReader::ReadMaterials()
             pair->first = makeTexture(record.texture, "");
             if (record.texture2.fileName[0]) pair->second = makeTexture(record.texture2, ".2");
         }
-        mTextureTable->Add(record.name, pair);
+        // A name given twice keeps the first entry's textures, as the faces take the first
+        // material and the first record of the name.
+        if (!mTextureTable->Find(record.name)) mTextureTable->Add(record.name, pair);
         auto color = [](const float* c) { return QelDouble3(c[0], c[1], c[2]); };
         material->AmbientColor.Set(color(record.ambient));
         material->AmbientFactor.Set(1.0);

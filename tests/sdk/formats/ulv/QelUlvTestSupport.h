@@ -8,6 +8,8 @@
 #include "sdk/formats/ulv/toolkit/QelUlvErrors.h"
 #include "sdk/formats/ulv/toolkit/QelUlvFile.h"
 
+#include "sdk/io/QelIOPluginRegistry.h"
+
 #include "platform/PlatformFileSystem.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +58,13 @@ inline Bytes Join(std::initializer_list<Bytes> parts)
     Bytes all;
     for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
     return all;
+}
+
+// The writer's entry for the plug-in registry: files ending in ".ulv".
+inline void* UlvWriterInfo(QelIOInfoRequest request, unsigned int)
+{
+    static const char* const extensions[] = {"ulv", nullptr};
+    return request == kQelIOInfoExtensions ? const_cast<char**>(extensions) : nullptr;
 }
 
 // The codes recorded on the error stack, oldest first.

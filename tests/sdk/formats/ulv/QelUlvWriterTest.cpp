@@ -52,13 +52,6 @@ using namespace ulv;
 
 namespace {
 
-const char* const kUlvExtensions[] = {"ulv", nullptr};
-
-void* UlvWriterInfo(QelIOInfoRequest request, unsigned int)
-{
-    return request == kQelIOInfoExtensions ? const_cast<char**>(kUlvExtensions) : nullptr;
-}
-
 class UlvWriterTest : public UlvTest {
 public:
     void SetUp() override
