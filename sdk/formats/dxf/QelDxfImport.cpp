@@ -369,8 +369,9 @@ bool QelDxfImport::ReadEntities(Mode mode, QelDxfCollection* collection, QelNode
             }
             QelDxfCollection* target = mode == Mode::ByLayer ? LayerCollection(polyline.layer) : collection;
             if (!target) return false;
-            target->used = true;
             ReadVertices(polyline, *target);
+            // Plain polylines are passed over like lines: they keep no block node alive.
+            if (polyline.polyface) target->used = true;
         } else if (entity == "3DFACE") {
             Face face;
             ReadFace(face);

@@ -71,12 +71,22 @@ TEST_F(DxfTest, TheThreeModesMakeNodesByLayerByEntityAndByBlock)
 
 TEST_F(DxfTest, DrawingsOfLinesAloneMakeNoMeshNodeInAnyMode)
 {
-    const std::string entities = Pair(0, "LINE") + Pair(8, "0") + Coordinates(10, {0, 0, 0}) + Coordinates(11, {1, 1, 1});
-    for (int derivation : {0, 1, 2}) {
-        scene = QelScene::Create(manager, "File");
-        EXPECT_TRUE(Read(Drawing(entities), {derivation}));
-        EXPECT_EQ(Root()->GetChildCount(), 0) << derivation;
-    }
+    // A plain polyline: vertices without the polyface flags, as outlines are written.
+    std::string outline = Pair(0, "POLYLINE") + Pair(8, "0") + Pair(66, 1) + Pair(70, 1);
+    for (const Point& p : kSquare) outline += Pair(0, "VERTEX") + Pair(8, "0") + Coordinates(10, p) + Pair(70, 0);
+    outline += Pair(0, "SEQEND");
+    const std::string line = Pair(0, "LINE") + Pair(8, "0") + Coordinates(10, {0, 0, 0}) + Coordinates(11, {1, 1, 1});
+    const std::pair<const char*, std::string> drawings[] = {
+        {"lines", Drawing(line)},
+        {"plain polylines, also in an inserted block",
+         Drawing(outline + Insert("Symbol"), "", Blocks({{"Symbol", outline + line}}))},
+    };
+    for (const auto& [what, text] : drawings)
+        for (int derivation : {0, 1, 2}) {
+            scene = QelScene::Create(manager, "File");
+            EXPECT_TRUE(Read(text, {derivation}));
+            EXPECT_EQ(Root()->GetChildCount(), 0) << what << ", mode " << derivation;
+        }
 }
 
 TEST_F(DxfTest, LayerColoursAndOwnColoursBecomeSharedPaletteMaterials)
