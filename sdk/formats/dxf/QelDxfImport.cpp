@@ -26,6 +26,9 @@ constexpr int64_t kBaseInsertionBytes = int64_t(4) << 20;
 constexpr int64_t kInsertionBytesPerFileByte = 64;
 constexpr int kMaxNotes = 100;
 
+// The node inherit type whose global matrix is the parent's times the node's own.
+constexpr int kInheritParentMatrix = 1;
+
 constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
 
 } // namespace QelDxfLimits
@@ -320,6 +323,9 @@ bool QelDxfImport::BuildBlockNode(const QelString& name, const QelVector4& trans
     }
     if (geometry)
         if (QelMesh* mesh = BuildCollectionMesh(collection, *node)) node->SetNodeAttribute(mesh);
+    // An insertion inside a block takes the outer insertion's whole matrix, uneven scale included,
+    // as the drawing composes them: the parent's scale applies after this node's rotation.
+    node->SetTransformationInheritType(QelDxfLimits::kInheritParentMatrix);
     // Drawing axes (Z up) to the scene's (Y up).
     if (scale.x != 1.0 || scale.y != 1.0 || scale.z != 1.0)
         node->LclScaling.Set(QelDouble3(scale.x, scale.z, scale.y));
@@ -363,8 +369,9 @@ bool QelDxfImport::ReadEntities(Mode mode, QelDxfCollection* collection, QelNode
             }
             QelDxfCollection* target = mode == Mode::ByLayer ? LayerCollection(polyline.layer) : collection;
             if (!target) return false;
-            target->used = true;
             ReadVertices(polyline, *target);
+            // Plain polylines are passed over like lines: they keep no block node alive.
+            if (polyline.polyface) target->used = true;
         } else if (entity == "3DFACE") {
             Face face;
             ReadFace(face);

@@ -69,6 +69,7 @@ private:
         int colour = 0; // given (not 0) or its layer's
         QelString layer;
         bool hasVertices = false;
+        bool polyface = false; // a polyface point or face record came: a 2D or 3D polyline has none
     };
     struct CaseInsensitiveLess {
         bool operator()(const QelString& a, const QelString& b) const;

@@ -117,6 +117,7 @@ void QelDxfImport::ReadVertices(Polyline& polyline, QelDxfCollection& collection
             else if (code >= 71 && code <= 74)
                 corners[code - 71] = mPairs.Int();
         }
+        if (flags == 192 || flags == 128) polyline.polyface = true;
         if (flags == 192) {
             if (collection.AddPoint(QelDxfEntities::ScenePoint(coordinates[0], coordinates[1], coordinates[2]),
                                     mOptions.weldVertices) < 0)

@@ -25,6 +25,15 @@ void ExpectNear(const std::array<double, 3>& a, const std::array<double, 3>& b)
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], 1e-9) << i;
 }
 
+// A drawing point placed by an insertion: insertion + R(S(p - base)), R about the drawing's Z.
+Point Placed(const Point& p, const Point& at, const Point& scale, double rotation, const Point& base)
+{
+    const double x = scale[0] * (p[0] - base[0]), y = scale[1] * (p[1] - base[1]), z = scale[2] * (p[2] - base[2]);
+    const double radians = rotation * 3.14159265358979323846 / 180.0;
+    const double c = std::cos(radians), s = std::sin(radians);
+    return {at[0] + c * x - s * y, at[1] + s * x + c * y, at[2] + z};
+}
+
 } // namespace
 
 TEST_F(DxfTest, TheThreeModesMakeNodesByLayerByEntityAndByBlock)
@@ -62,12 +71,22 @@ TEST_F(DxfTest, TheThreeModesMakeNodesByLayerByEntityAndByBlock)
 
 TEST_F(DxfTest, DrawingsOfLinesAloneMakeNoMeshNodeInAnyMode)
 {
-    const std::string entities = Pair(0, "LINE") + Pair(8, "0") + Coordinates(10, {0, 0, 0}) + Coordinates(11, {1, 1, 1});
-    for (int derivation : {0, 1, 2}) {
-        scene = QelScene::Create(manager, "File");
-        EXPECT_TRUE(Read(Drawing(entities), {derivation}));
-        EXPECT_EQ(Root()->GetChildCount(), 0) << derivation;
-    }
+    // A plain polyline: vertices without the polyface flags, as outlines are written.
+    std::string outline = Pair(0, "POLYLINE") + Pair(8, "0") + Pair(66, 1) + Pair(70, 1);
+    for (const Point& p : kSquare) outline += Pair(0, "VERTEX") + Pair(8, "0") + Coordinates(10, p) + Pair(70, 0);
+    outline += Pair(0, "SEQEND");
+    const std::string line = Pair(0, "LINE") + Pair(8, "0") + Coordinates(10, {0, 0, 0}) + Coordinates(11, {1, 1, 1});
+    const std::pair<const char*, std::string> drawings[] = {
+        {"lines", Drawing(line)},
+        {"plain polylines, also in an inserted block",
+         Drawing(outline + Insert("Symbol"), "", Blocks({{"Symbol", outline + line}}))},
+    };
+    for (const auto& [what, text] : drawings)
+        for (int derivation : {0, 1, 2}) {
+            scene = QelScene::Create(manager, "File");
+            EXPECT_TRUE(Read(text, {derivation}));
+            EXPECT_EQ(Root()->GetChildCount(), 0) << what << ", mode " << derivation;
+        }
 }
 
 TEST_F(DxfTest, LayerColoursAndOwnColoursBecomeSharedPaletteMaterials)
@@ -295,6 +314,44 @@ TEST_F(DxfTest, NestedBlocksAreChildNodesAndEmptyBlocksVanish)
     QelNode* axle = Find("Axle");
     EXPECT_EQ(axle->GetNodeAttribute(), nullptr);
     EXPECT_EQ(ChildNames(axle), (std::vector<std::string>{"Wheel", "Wheel1"}));
+}
+
+TEST_F(DxfTest, NestedInsertionsComposeAsTheDrawingDoes)
+{
+    struct Placement {
+        Point at, scale;
+        double rotation;
+    };
+    struct Case {
+        const char* what;
+        Placement outer, inner;
+    };
+    const Case cases[] = {
+        {"uneven outer scale, rotated inner", {{10, 5, 1}, {2, -1, 3}, 60}, {{3, -1, 2}, {1, 2, 0.5}, 30}},
+        {"mirrored outer, rotated inner", {{0, 0, 0}, {-1, 1, 1}, 0}, {{3, -1, 2}, {1, 1, 1}, 45}},
+        {"rotated outer, uneven inner", {{1, 2, 3}, {1, 1, 1}, 90}, {{0, 0, 0}, {3, 1, 1}, 0}},
+    };
+    const Point outerBase = {-2, 1, 0.5}, innerBase = {1, 2, 3};
+    const std::vector<Point> corners = {{1, 2, 3}, {2, 2, 3}, {1, 3, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene = QelScene::Create(manager, c.what);
+        const std::string blocks =
+            Blocks({{"Inner", Face("0", corners), innerBase},
+                    {"Outer", Insert("Inner", c.inner.at, c.inner.scale, c.inner.rotation), outerBase}});
+        ASSERT_TRUE(Read(Drawing(Insert("Outer", c.outer.at, c.outer.scale, c.outer.rotation), "", blocks), {2}));
+        QelNode* inner = Find("Inner");
+        ASSERT_NE(inner, nullptr);
+        const QelAffineMatrix& global = inner->EvaluateGlobalTransform();
+        const QelVector4* points = inner->GetMesh()->GetControlPoints();
+        // The face's corners are stored from the last to the first.
+        for (size_t k = 0; k < corners.size(); ++k) {
+            const QelVector4 placed = global.TransformPoint(points[corners.size() - 1 - k]);
+            const Point drawn = Placed(Placed(corners[k], c.inner.at, c.inner.scale, c.inner.rotation, innerBase),
+                                       c.outer.at, c.outer.scale, c.outer.rotation, outerBase);
+            ExpectNear({placed.x, placed.y, placed.z}, Scene(drawn));
+        }
+    }
 }
 
 TEST_F(DxfTest, BlocksDefinedAfterTheEntitiesAreFoundToo)
