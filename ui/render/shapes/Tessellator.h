@@ -221,6 +221,11 @@ private:
         const TessVertex &s = OutVertices[aux], &p = NodeVertex(t.N[(k + 1) % 3]), &q = NodeVertex(t.N[(k + 2) % 3]);
         return (s.x - q.x) * (q.y - p.y) - (s.y - q.y) * (q.x - p.x) >= 0;
     }
+    // Whether two nodes (of different pieces, maybe) stand on one vertex.
+    static bool SameVertex(const TessNode* p, const TessNode* q)
+    {
+        return (uint32_t(p->Ref) & kRefMask) == (uint32_t(q->Ref) & kRefMask);
+    }
     void PullBack(const TessVertex& i, TessVertex& s, const TessVertex& a, const TessVertex& b) const;
     bool Untangle();
     bool ThinInsets();

@@ -166,6 +166,9 @@ bool Tessellator::FillAntiAlias()
         OutVertices[v].Idx = kNone;
         OutVertices[v].Mesh = 0xFFFF;
     }
+    // Sorted now: settling tells the outline's edges from the sweep's cuts by it.
+    TessSort(Fringe, 0, Fringe.GetSize(),
+             [](const FringeEntry& a, const FringeEntry& b) { return FringeKey(a) < FringeKey(b); });
     for (uint64_t i = 0; i < Pieces.GetSize(); ++i)
         if (!TriangulatePiece(Pieces[i])) return false;
     // Pulling an inset back towards its vertex keeps it inside every triangle it was inside:
@@ -177,8 +180,6 @@ bool Tessellator::FillAntiAlias()
     }
     if (!Untangle()) return false;
     if (!ShareCrossedInsets()) return false;
-    TessSort(Fringe, 0, Fringe.GetSize(),
-             [](const FringeEntry& a, const FringeEntry& b) { return FringeKey(a) < FringeKey(b); });
     return ThinInsets() && GroupFeatures() && AssembleMeshes() && MatchFeatureInk();
 }
 
@@ -377,9 +378,6 @@ bool Tessellator::ThinInsets()
     // The triangle beyond a diagonal may lie in the next piece, across the sweep's cut, with nodes
     // of its own on the same vertices: a bar a little off level is cut at its inner corners'
     // levels, and the ways from its ends found no far side and drew opaque.
-    auto same = [](const TessNode* p, const TessNode* q) {
-        return (uint32_t(p->Ref) & kRefMask) == (uint32_t(q->Ref) & kRefMask);
-    };
     bool any = false;
     for (uint64_t pi = 0; pi < Pieces.GetSize(); ++pi) {
         const TessPiece& piece = Pieces[pi];
@@ -413,7 +411,7 @@ bool Tessellator::ThinInsets()
                                 if (found || at >= AATriangles.GetSize()) continue;
                                 const NodeTriangle& u = AATriangles[at];
                                 for (int q = 0; q < 3 && !found; ++q)
-                                    if (same(u.N[q], db) && same(u.N[(q + 1) % 3], da)) {
+                                    if (SameVertex(u.N[q], db) && SameVertex(u.N[(q + 1) % 3], da)) {
                                         found = true;
                                         const TessNode* c = u.N[(q + 2) % 3];
                                         PlacedInset side = best;
@@ -1392,6 +1390,38 @@ bool Tessellator::SettleInsets(uint64_t first, uint64_t end)
     // Neighbours are clipped from one stack, close together, but along a long fan (a star's
     // core, a curve's band) the triangle across a side may lie more than eight places away.
     constexpr uint64_t kReach = 16;
+    // The sweep cuts a fill at the level of each inner corner, and a plain inset near the corner
+    // (the point a step along its side) crossed that cut by most of its way: pulled back to just
+    // short of it, it drew its edge's pixels up to half a pixel heavy. Where the cut is no side of
+    // the outline and the inset lies in the triangle beyond it, in the next piece, the inset
+    // stays: the triangles of both pieces are opaque there alike. Only in a fill that meets no
+    // other style (a seam there would take another style's share) and for an inset about the
+    // smoothing's width from its vertex (not a spike's tip, not a deep mitre).
+    auto acrossCut = [&](const NodeTriangle& t, int j) {
+        const TessNode *a = t.N[j], *b = t.N[(j + 1) % 3], *c = t.N[(j + 2) % 3];
+        const TessVertex &p = NodeVertex(a), &pb = NodeVertex(b), &pc = NodeVertex(c), &s = inset(a);
+        const float way = Length(s.x - p.x, s.y - p.y);
+        return !Seams.GetSize() && pb.y == pc.y && std::fabs(p.y - pb.y) > SmoothingSlack() && way >= AAWidth / 2 &&
+               way <= 1.5f * AAWidth && !FindFringe(b, c) && !FindFringe(c, b);
+    };
+    auto insideBeyond = [&](const NodeTriangle& t, int j, uint64_t from, uint64_t to) {
+        const TessNode *b = t.N[(j + 1) % 3], *c = t.N[(j + 2) % 3];
+        const TessVertex& s = inset(t.N[j]);
+        for (uint64_t step = 1; step <= 2 * kReach; ++step)
+            for (const uint64_t at : {to - 1 + step, from - step}) {
+                if (at >= AATriangles.GetSize()) continue;
+                const NodeTriangle& u = AATriangles[at];
+                for (int q = 0; q < 3; ++q) {
+                    if (!SameVertex(u.N[q], c) || !SameVertex(u.N[(q + 1) % 3], b)) continue;
+                    for (int i = 0; i < 3; ++i) {
+                        const TessVertex &u0 = NodeVertex(u.N[i]), &u1 = NodeVertex(u.N[(i + 1) % 3]);
+                        if (!((s.x - u0.x) * (u1.y - u0.y) - (s.y - u0.y) * (u1.x - u0.x) < 0)) return false;
+                    }
+                    return true;
+                }
+            }
+        return false;
+    };
     for (uint64_t k = first; k < end; ++k) {
         int flips = 0; // each strictly lessens the insets outside; a few bound it all the same
         for (int j = 0; j < 3; ++j) {
@@ -1427,6 +1457,10 @@ bool Tessellator::SettleInsets(uint64_t first, uint64_t end)
                     j = -1;
                     continue;
                 }
+            }
+            if (acrossCut(t, j)) {
+                if (!CountWork(4 * kReach)) return false;
+                if (insideBeyond(t, j, first, end)) continue;
             }
             pullBack(t, j);
         }

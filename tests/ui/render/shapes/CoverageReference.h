@@ -128,6 +128,17 @@ inline std::vector<ShapePt> Star(double cx, double cy, double r0, double r1, int
     return pts;
 }
 
+// A star of n points reaching out to radius r and in to inner x r between them, clockwise.
+inline std::vector<ShapePt> RegularStar(double cx, double cy, double r, double inner, int n)
+{
+    std::vector<ShapePt> pts;
+    for (int k = 0; k < 2 * n; ++k) {
+        const double a = kPi * k / n + 0.21, at = k % 2 ? r * inner : r;
+        pts.push_back({float(cx + at * std::cos(a)), float(cy + at * std::sin(a))});
+    }
+    return pts;
+}
+
 // A bar of the given width and length centred on (cx, cy) at an angle (degrees), clockwise.
 inline std::vector<ShapePt> Bar(double cx, double cy, double length, double width, double degrees)
 {

@@ -1308,6 +1308,32 @@ TEST_F(ShapeMeshProviderTest, SmoothedEdgesCoverTheirShareOfEachPixel)
     }
 }
 
+TEST_F(ShapeMeshProviderTest, StarsCoverTheirShare)
+{
+    // Plain stars of 5 to 40 points whose inner corners lie 0.3 to 0.9 of the way out: the sweep
+    // cuts the fill at each inner corner's level, and the point a step along the corner's side
+    // keeps its inset across that cut, so the side draws its share there. Many thin points
+    // still draw heavy at their tips and where they leave the body.
+    using namespace CoverageReference;
+    constexpr int N = 64;
+    struct Case {
+        int Points;
+        double Inner, MostOff, MostSum;
+    };
+    const Case cases[] = {{5, 0.5, 0.085, 3.55},  {8, 0.3, 0.28, 8.45},   {8, 0.5, 0.2, 5.4},
+                          {12, 0.7, 0.24, 6.05},  {16, 0.9, 0.23, 4.9},   {24, 0.9, 0.38, 6.7},
+                          {40, 0.9, 0.66, 13.15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Points << " points, inner radius " << c.Inner);
+        const Scene scene{"star", {{RegularStar(32.3, 31.6, 28.7, c.Inner, c.Points), 0xFFFFFF}}};
+        Colours got, want;
+        ASSERT_NO_FATAL_FAILURE(DrawScene(scene, N, &got, &want));
+        const CoverageError e = Compare(got, want);
+        EXPECT_LE(e.Max, c.MostOff);
+        EXPECT_LE(e.Sum, c.MostSum);
+    }
+}
+
 TEST_F(ShapeMeshProviderTest, ThinBarsBetweenStemsCoverTheirShare)
 {
     // The cross bar of a small H: a bar thinner than the smoothing between two inner corners.
