@@ -272,6 +272,9 @@ TEST_F(ObjToolFilesTest, FilesOfModellingToolsReadWithTheCountsTheyHold)
         EXPECT_EQ(back.textures, read.textures);
         EXPECT_EQ(back.uvs, read.uvs);
         EXPECT_NEAR(back.pointSum, read.pointSum, 1e-4);
+        // A polygon of n corners comes back as n - 2 triangles, each corner with its normal.
+        EXPECT_EQ(back.polygons, read.corners - 2 * read.polygons);
+        EXPECT_EQ(back.normals, read.normals ? back.corners : 0);
         (void)first;
     }
 }
