@@ -23,7 +23,7 @@ struct Counts {
     int uvs = 0;     // UV entries the corners reach
     int normals = 0; // corners with a normal
     int materials = 0;
-    int textures = 0;
+    int textures = 0; // image textures
     double pointSum = 0.0;  // x + y + z over every control point
     double weightSum = 0.0; // w over every control point
 
@@ -79,7 +79,8 @@ protected:
                 auto* material = node->GetMaterial(i);
                 materials.insert(material);
                 if (auto* lambert = QelCast<QelSurfaceLambert>(material))
-                    if (QelObject* texture = lambert->DiffuseColor.GetSourceObject(QelTexture::ClassId, 0))
+                    // Image textures only: faces without one show a placeholder, which has no image.
+                    if (QelObject* texture = lambert->DiffuseColor.GetSourceObject(QelFileTexture::ClassId, 0))
                         textures.insert(texture);
             }
         }
@@ -222,6 +223,14 @@ const ToolFile kToolFiles[] = {
      "mtllib marked.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\ng a\nusemtl First\nf 1 2 3\n",
      {{"marked.mtl", "\xEF\xBB\xBFnewmtl First\r\nKd 1 0 0\r\n"}},
      {1, 1, 3, 3, 0, 0, 1, 0, 3.0, 3.0}},
+    {"an exporter's indented library with Tr, d and Tf, textured and untextured faces in one group",
+     "# 3ds Max Wavefront OBJ Exporter\n# File Created: 01.01.2020\nmtllib max.mtl\n#\n# object Box001\n#\n"
+     "v  -1.0000 0.0000 1.0000\nv  1.0000 0.0000 1.0000\nv  -1.0000 0.0000 -1.0000\nv  1.0000 0.0000 -1.0000\n# 4 vertices\n\n"
+     "vn 0.0000 1.0000 -0.0000\n# 1 vertex normals\n\nvt 0.0000 0.0000 0.0000\nvt 1.0000 0.0000 0.0000\nvt 0.0000 1.0000 0.0000\nvt 1.0000 1.0000 0.0000\n"
+     "# 4 texture coords\n\ng Box001\nusemtl wire_028089177\ns 2\nf 1/1/1 2/2/1 4/4/1 \nusemtl Brick\ns 4\nf 4/4/1 3/3/1 1/1/1 \n# 2 faces\n\n",
+     {{"max.mtl", "# 3ds Max Wavefront OBJ Exporter\n\nnewmtl wire_028089177\n\tNs 32\n\td 1\n\tTr 0\n\tTf 1 1 1 \n\tillum 2\n"
+      "\tKa 0.1098 0.5255 0.6941\n\tKd 0.1098 0.5255 0.6941\n\tKs 0.3500 0.3500 0.3500\n\nnewmtl Brick\n\tNs 10\n\tKd 0 0 0\n\tmap_Kd C:\\maps\\brick.jpg\n"}},
+     {1, 2, 6, 4, 4, 6, 2, 1, 0.0, 4.0}},
     {"a library that is not there",
      "mtllib gone.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\ng a\nusemtl X\nf 1 2 3\n",
      {},
