@@ -7,6 +7,7 @@
 #include "sdk/formats/obj/QelObjMaterialLibrary.h"
 #include "sdk/formats/obj/QelObjReader.h"
 #include "sdk/formats/obj/QelObjText.h"
+#include "sdk/formats/obj/QelObjUnicodeText.h"
 #include "sdk/scene/QelScene.h"
 #include "sdk/shading/QelFileTexture.h"
 #include "sdk/shading/QelSurfaceMaterial.h"
@@ -20,8 +21,11 @@ QelObjMaterialLibrary* ReadLibrary(const char* path)
     // A library path comes from the file: only a regular file is read (a FIFO or a device named
     // here would block or never end).
     if (!file.OpenRegular(path, false, QelNamedFileLimit::kText)) return nullptr;
-    QelObjMaterialLibrary* library = QelNew<QelObjMaterialLibrary>();
-    if (library && !library->Read(file)) {
+    // Editors that save the OBJ file with a byte-order mark or as UTF-16 save its library so too.
+    QelObjUnicodeText text;
+    QelFile* source = text.Open(file);
+    QelObjMaterialLibrary* library = source ? QelNew<QelObjMaterialLibrary>() : nullptr;
+    if (library && !library->Read(*source)) {
         QelDelete(library);
         library = nullptr;
     }

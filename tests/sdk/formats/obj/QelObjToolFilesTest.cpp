@@ -4,6 +4,8 @@
 #include "QelObjTestSupport.h"
 
 #include "sdk/formats/obj/QelObjWriter.h"
+#include "sdk/io/QelExporter.h"
+#include "sdk/io/QelImporter.h"
 #include "sdk/shading/QelFileTexture.h"
 #include "sdk/shading/QelSurfaceMaterial.h"
 
@@ -21,7 +23,7 @@ struct Counts {
     int uvs = 0;     // UV entries the corners reach
     int normals = 0; // corners with a normal
     int materials = 0;
-    int textures = 0;
+    int textures = 0; // image textures
     double pointSum = 0.0;  // x + y + z over every control point
     double weightSum = 0.0; // w over every control point
 
@@ -77,11 +79,26 @@ protected:
                 auto* material = node->GetMaterial(i);
                 materials.insert(material);
                 if (auto* lambert = QelCast<QelSurfaceLambert>(material))
-                    if (QelObject* texture = lambert->DiffuseColor.GetSourceObject(QelTexture::ClassId, 0))
+                    // Image textures only: faces without one show a placeholder, which has no image.
+                    if (QelObject* texture = lambert->DiffuseColor.GetSourceObject(QelFileTexture::ClassId, 0))
                         textures.insert(texture);
             }
         }
         for (int i = 0; i < node->GetChildCount(); ++i) Visit(node->GetChild(i), counts, materials, textures);
+    }
+
+    // Writes the scene in the native format and imports the file into the current scene.
+    bool Import(QelScene* from, const std::string& name)
+    {
+        const std::string path = PathIn(name);
+        QelExporter* exporter = QelExporter::Create(manager, "");
+        const bool written = exporter->Initialize(path.c_str(), -1, nullptr) && exporter->Export(from);
+        exporter->Destroy();
+        if (!written) return false;
+        QelImporter* importer = QelImporter::Create(manager, "");
+        const bool read = importer->Initialize(path.c_str()) && importer->Import(scene);
+        importer->Destroy();
+        return read;
     }
 
     bool Write(const std::string& name)
@@ -185,6 +202,39 @@ const ToolFile kToolFiles[] = {
      "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 2 2 0\ng wire\nl 1 2 3\np 4\ng face\nf 1 2 3\n",
      {},
      {1, 1, 3, 3, 0, 0, 0, 0, 3.0, 3.0}},
+    {"byte-order mark, lone CR line ends and tabs between the words",
+     "\xEF\xBB\xBF# scan\rv\t0 0 0\rv 1\t0 0\rv 1 1 0\rv 0 1 0\rg\tplate\rf\t1 2\t3 4\r",
+     {},
+     {1, 1, 4, 4, 0, 0, 0, 0, 4.0, 4.0}},
+    {"corner forms mixed within a file and within a face",
+     "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvn 0 0 1\ng m\n"
+     "f 1/1/1 2/2/1 3/3/1\nf 1//1 3//1 4//1\nf 1/1 3/3/1 4\n",
+     {},
+     {1, 3, 9, 4, 3, 0, 0, 0, 4.0, 4.0}},
+    {"indices of 0 and past the end among good faces",
+     "v 0 0 0\nv 1 0 0\nv 1 1 0\ng a\nf 1 2 3 7\nf 0 1 2\nf 1 2\nf 3 2 1\n",
+     {},
+     {1, 2, 6, 3, 0, 0, 0, 0, 3.0, 3.0}},
+    {"usemtl before any g, an empty g, colours of one value and a material named twice",
+     "mtllib m.mtl\nusemtl A\nv 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\ng\nusemtl B\nf 3 2 1\n",
+     {{"m.mtl", "newmtl A\nKd 0.5\nKa 0.1\nd 0.5\nnewmtl B\nKd 0 1 0\nTr 0.2\nnewmtl A\nKd 1 0 0\n"}},
+     {1, 2, 6, 3, 0, 0, 2, 0, 3.0, 3.0}},
+    {"a library saved with a byte-order mark",
+     "mtllib marked.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\ng a\nusemtl First\nf 1 2 3\n",
+     {{"marked.mtl", "\xEF\xBB\xBFnewmtl First\r\nKd 1 0 0\r\n"}},
+     {1, 1, 3, 3, 0, 0, 1, 0, 3.0, 3.0}},
+    {"an exporter's indented library with Tr, d and Tf, textured and untextured faces in one group",
+     "# 3ds Max Wavefront OBJ Exporter\n# File Created: 01.01.2020\nmtllib max.mtl\n#\n# object Box001\n#\n"
+     "v  -1.0000 0.0000 1.0000\nv  1.0000 0.0000 1.0000\nv  -1.0000 0.0000 -1.0000\nv  1.0000 0.0000 -1.0000\n# 4 vertices\n\n"
+     "vn 0.0000 1.0000 -0.0000\n# 1 vertex normals\n\nvt 0.0000 0.0000 0.0000\nvt 1.0000 0.0000 0.0000\nvt 0.0000 1.0000 0.0000\nvt 1.0000 1.0000 0.0000\n"
+     "# 4 texture coords\n\ng Box001\nusemtl wire_028089177\ns 2\nf 1/1/1 2/2/1 4/4/1 \nusemtl Brick\ns 4\nf 4/4/1 3/3/1 1/1/1 \n# 2 faces\n\n",
+     {{"max.mtl", "# 3ds Max Wavefront OBJ Exporter\n\nnewmtl wire_028089177\n\tNs 32\n\td 1\n\tTr 0\n\tTf 1 1 1 \n\tillum 2\n"
+      "\tKa 0.1098 0.5255 0.6941\n\tKd 0.1098 0.5255 0.6941\n\tKs 0.3500 0.3500 0.3500\n\nnewmtl Brick\n\tNs 10\n\tKd 0 0 0\n\tmap_Kd C:\\maps\\brick.jpg\n"}},
+     {1, 2, 6, 4, 4, 6, 2, 1, 0.0, 4.0}},
+    {"a library that is not there",
+     "mtllib gone.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\ng a\nusemtl X\nf 1 2 3\n",
+     {},
+     {1, 1, 3, 3, 0, 0, 0, 0, 3.0, 3.0}},
 };
 
 TEST_F(ObjToolFilesTest, FilesOfModellingToolsReadWithTheCountsTheyHold)
@@ -200,8 +250,20 @@ TEST_F(ObjToolFilesTest, FilesOfModellingToolsReadWithTheCountsTheyHold)
         }
         const Counts read = Count();
         EXPECT_EQ(read, file.counts);
-        // Read, write, read again: the counts come back (the writer makes triangles).
         if (read.meshNodes == 0) continue;
+        // Through the native format everything comes back as it was read, but the weights: the
+        // format keeps no fourth component.
+        QelScene* read1 = scene;
+        scene = QelScene::Create(manager, "native");
+        if (!Import(read1, "back.qel")) {
+            ADD_FAILURE() << "native round trip";
+            continue;
+        }
+        Counts native = Count();
+        native.weightSum = read.weightSum;
+        EXPECT_EQ(native, read);
+        scene = read1;
+        // Read, write, read again: the counts come back (the writer makes triangles).
         if (!Write("back.obj")) {
             ADD_FAILURE() << status.GetErrorString();
             continue;
@@ -219,6 +281,9 @@ TEST_F(ObjToolFilesTest, FilesOfModellingToolsReadWithTheCountsTheyHold)
         EXPECT_EQ(back.textures, read.textures);
         EXPECT_EQ(back.uvs, read.uvs);
         EXPECT_NEAR(back.pointSum, read.pointSum, 1e-4);
+        // A polygon of n corners comes back as n - 2 triangles, each corner with its normal.
+        EXPECT_EQ(back.polygons, read.corners - 2 * read.polygons);
+        EXPECT_EQ(back.normals, read.normals ? back.corners : 0);
         (void)first;
     }
 }
