@@ -277,7 +277,8 @@ bool QelDxfImport::ReadInsert(QelNode* parent, bool& inserted)
         return true;
     }
     if (const auto* empty = mEmptyBlocks.Find(position)) {
-        mDegenerateFaces += empty->value;
+        // Nested empty blocks multiply their counts: a hostile drawing could pass any number.
+        mDegenerateFaces = empty->value > INT64_MAX - mDegenerateFaces ? INT64_MAX : mDegenerateFaces + empty->value;
         return true;
     }
     if (mInsertionsLeft <= 0 || mInsertionBytesLeft <= 0) {

@@ -514,6 +514,14 @@ TEST_F(DxfTest, HostileInsertionsAreStoppedByTheInsertionBudget)
     for (int i = 0; i < 30; ++i)
         levels.push_back({"L" + std::to_string(i), Insert("L" + std::to_string(i + 1)) + Insert("L" + std::to_string(i + 1))});
     levels.push_back({"L30", face});
+    // Each level holds a face without area and inserts the next five times: 5^30 faces counted.
+    std::vector<Block> fives;
+    for (int i = 0; i < 30; ++i) {
+        std::string content = Face("0", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+        for (int k = 0; k < 5; ++k) content += Insert("F" + std::to_string(i + 1));
+        fives.push_back({"F" + std::to_string(i), content});
+    }
+    fives.push_back({"F30", Face("0", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}})});
     struct Case {
         const char* name;
         std::string drawing;
@@ -528,6 +536,8 @@ TEST_F(DxfTest, HostileInsertionsAreStoppedByTheInsertionBudget)
         // A block of lines that inserts itself makes nothing, but is read anew each time.
         {"a big block of lines inserting itself", Drawing(manyInserts, "", Blocks({{"Big", lines + Insert("Big")}})), 0,
          {"A block inserts itself; the insertion is skipped\n", tooMany}},
+        {"levels of faces without area", Drawing(Insert("F0"), "", Blocks(fives)), 0,
+         {"3DFACEs without area (corners all on one point or line) were skipped: 9223372036854775807\n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
