@@ -23,11 +23,13 @@ constexpr int kMaxNesting = 32;
 // What block insertions may cost together, beyond the file itself: a few bytes of blocks that
 // insert each other twice per level would otherwise build and read exponentially many nodes.
 // Real drawings insert one block many times (a hall of 1,500 seats of 44 KB from a 237 KB file
-// reads 66 MB); the cap keeps a large hostile drawing to a few seconds.
+// reads 66 MB); the cap keeps a large hostile drawing to a few seconds. A large file keeps at least
+// the budget it had before the factor grew.
 constexpr int64_t kBaseInsertions = 1024;
 constexpr int64_t kBaseInsertionBytes = int64_t(4) << 20;
 constexpr int64_t kInsertionBytesPerFileByte = 512;
 constexpr int64_t kMaxInsertionBytes = int64_t(128) << 20;
+constexpr int64_t kLeastInsertionBytesPerFileByte = 64;
 constexpr int kMaxNotes = 100;
 
 // The node inherit type whose global matrix is the parent's times the node's own.
@@ -48,8 +50,10 @@ QelDxfImport::QelDxfImport(QelManager* manager, QelScene& scene, QelFile& file, 
     mFileSize = file.GetSize();
     if (mFileSize < 0) mFileSize = 0;
     mInsertionsLeft = QelDxfLimits::kBaseInsertions + mFileSize / 8;
-    mInsertionBytesLeft = std::min(QelDxfLimits::kBaseInsertionBytes + mFileSize * QelDxfLimits::kInsertionBytesPerFileByte,
-                                   QelDxfLimits::kMaxInsertionBytes);
+    mInsertionBytesLeft = std::max(
+        std::min(QelDxfLimits::kBaseInsertionBytes + mFileSize * QelDxfLimits::kInsertionBytesPerFileByte,
+                 QelDxfLimits::kMaxInsertionBytes),
+        QelDxfLimits::kBaseInsertionBytes + mFileSize * QelDxfLimits::kLeastInsertionBytesPerFileByte);
 }
 
 QelDxfImport::~QelDxfImport()
