@@ -11,6 +11,7 @@
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -21,9 +22,14 @@ namespace QelDxfLimits {
 constexpr int kMaxNesting = 32;
 // What block insertions may cost together, beyond the file itself: a few bytes of blocks that
 // insert each other twice per level would otherwise build and read exponentially many nodes.
+// Real drawings insert one block many times (a hall of 1,500 seats of 44 KB from a 237 KB file
+// reads 66 MB); the cap keeps a large hostile drawing to a few seconds. A large file keeps at least
+// the budget it had before the factor grew.
 constexpr int64_t kBaseInsertions = 1024;
 constexpr int64_t kBaseInsertionBytes = int64_t(4) << 20;
-constexpr int64_t kInsertionBytesPerFileByte = 64;
+constexpr int64_t kInsertionBytesPerFileByte = 512;
+constexpr int64_t kMaxInsertionBytes = int64_t(128) << 20;
+constexpr int64_t kLeastInsertionBytesPerFileByte = 64;
 constexpr int kMaxNotes = 100;
 
 // The node inherit type whose global matrix is the parent's times the node's own.
@@ -44,7 +50,10 @@ QelDxfImport::QelDxfImport(QelManager* manager, QelScene& scene, QelFile& file, 
     mFileSize = file.GetSize();
     if (mFileSize < 0) mFileSize = 0;
     mInsertionsLeft = QelDxfLimits::kBaseInsertions + mFileSize / 8;
-    mInsertionBytesLeft = QelDxfLimits::kBaseInsertionBytes + mFileSize * QelDxfLimits::kInsertionBytesPerFileByte;
+    mInsertionBytesLeft = std::max(
+        std::min(QelDxfLimits::kBaseInsertionBytes + mFileSize * QelDxfLimits::kInsertionBytesPerFileByte,
+                 QelDxfLimits::kMaxInsertionBytes),
+        QelDxfLimits::kBaseInsertionBytes + mFileSize * QelDxfLimits::kLeastInsertionBytesPerFileByte);
 }
 
 QelDxfImport::~QelDxfImport()
@@ -262,14 +271,22 @@ bool QelDxfImport::ReadInsert(QelNode* parent, bool& inserted)
     }
     for (int i = 0; i < mOpenBlocks.GetCount(); ++i)
         if (*mOpenBlocks[i] == name) {
+            ++mRefusedInsertions;
             Note("A block inserts itself; the insertion is skipped");
             return true;
         }
     if (mOpenBlocks.GetCount() >= QelDxfLimits::kMaxNesting) {
+        ++mRefusedInsertions;
         Note("Block insertions are nested too deeply; the deeper ones are skipped");
         return true;
     }
+    if (const auto* empty = mEmptyBlocks.Find(position)) {
+        // Nested empty blocks multiply their counts: a hostile drawing could pass any number.
+        mDegenerateFaces = empty->value > INT64_MAX - mDegenerateFaces ? INT64_MAX : mDegenerateFaces + empty->value;
+        return true;
+    }
     if (mInsertionsLeft <= 0 || mInsertionBytesLeft <= 0) {
+        ++mRefusedInsertions;
         Note("The drawing inserts too many blocks; the rest are skipped");
         return true;
     }
@@ -296,10 +313,14 @@ bool QelDxfImport::ReadInsert(QelNode* parent, bool& inserted)
 
     if (mOpenBlocks.Add(&name) < 0) return false;
     const int children = parent->GetChildCount();
+    const int64_t refused = mRefusedInsertions, degenerate = mDegenerateFaces;
     const bool ok = BuildBlockNode(mUniquifier.MakeUnique(name), translation,
                                    QelVector4(scale[0], scale[1], scale[2], 0.0), rotation, false, parent);
     mOpenBlocks.RemoveLast();
-    if (parent->GetChildCount() > children) inserted = true;
+    if (parent->GetChildCount() > children)
+        inserted = true;
+    else if (ok && mRefusedInsertions == refused)
+        mEmptyBlocks.Insert(position, mDegenerateFaces - degenerate);
     mPairs.Seek(resume);
     return ok;
 }

@@ -144,4 +144,10 @@ private:
     QelArray<const QelString*> mOpenBlocks;
     int64_t mInsertionsLeft = 0;
     int64_t mInsertionBytesLeft = 0;
+    // Blocks whose read made no node (content position -> the 3DFACEs without area it met): they
+    // make none wherever they are inserted, so later insertions are passed over unread.
+    QelRedBlackTree<int64_t, int64_t> mEmptyBlocks;
+    // Insertions refused for where they stand (inside themselves, too deep, over budget): a block
+    // read while one was refused may make a node elsewhere, so it is not filed as empty.
+    int64_t mRefusedInsertions = 0;
 };

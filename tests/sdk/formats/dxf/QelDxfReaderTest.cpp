@@ -501,17 +501,105 @@ TEST_F(DxfTest, BlocksInsertingThemselvesAreSkippedWithANote)
     EXPECT_EQ(Notes(), std::vector<std::string>{"A block inserts itself; the insertion is skipped\n"});
 }
 
-TEST_F(DxfTest, BlocksThatMultiplyAreStoppedByTheInsertionBudget)
+TEST_F(DxfTest, HostileInsertionsAreStoppedByTheInsertionBudget)
 {
-    CollectNotes();
+    const std::string face = Face("0", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    std::string lines;
+    for (int i = 0; i < 600; ++i) lines += Pair(0, "LINE") + Pair(8, "0") + Coordinates(10, {0, 0, 0}) + Coordinates(11, {1, 1, 1});
+    std::string manyInserts;
+    for (int i = 0; i < 3000; ++i) manyInserts += Pair(0, "INSERT") + Pair(2, "Big");
+
     // Each level inserts the next twice: 2^30 nodes if nothing stopped it.
     std::vector<Block> levels;
     for (int i = 0; i < 30; ++i)
         levels.push_back({"L" + std::to_string(i), Insert("L" + std::to_string(i + 1)) + Insert("L" + std::to_string(i + 1))});
-    levels.push_back({"L30", Face("0", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}})});
-    ASSERT_TRUE(Read(Drawing(Insert("L0"), "", Blocks(levels)), {2}));
-    EXPECT_EQ(ChildNames(Root()), std::vector<std::string>{"L0"});
-    EXPECT_EQ(Notes(), std::vector<std::string>{"The drawing inserts too many blocks; the rest are skipped\n"});
+    levels.push_back({"L30", face});
+    // Each level holds a face without area and inserts the next five times: 5^30 faces counted.
+    std::vector<Block> fives;
+    for (int i = 0; i < 30; ++i) {
+        std::string content = Face("0", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+        for (int k = 0; k < 5; ++k) content += Insert("F" + std::to_string(i + 1));
+        fives.push_back({"F" + std::to_string(i), content});
+    }
+    fives.push_back({"F30", Face("0", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}})});
+    struct Case {
+        const char* name;
+        std::string drawing;
+        int maxChildren;
+        std::vector<std::string> notes;
+    };
+    const std::string tooMany = "The drawing inserts too many blocks; the rest are skipped\n";
+    const std::vector<Case> cases = {
+        {"doubling levels", Drawing(Insert("L0"), "", Blocks(levels)), 1, {tooMany}},
+        // About 50 KB of lines and a face, read again for each of 3,000 insertions: 150 MB.
+        {"a big block inserted very often", Drawing(manyInserts, "", Blocks({{"Big", face + lines}})), 2000, {tooMany}},
+        // A block of lines that inserts itself makes nothing, but is read anew each time.
+        {"a big block of lines inserting itself", Drawing(manyInserts, "", Blocks({{"Big", lines + Insert("Big")}})), 0,
+         {"A block inserts itself; the insertion is skipped\n", tooMany}},
+        {"levels of faces without area", Drawing(Insert("F0"), "", Blocks(fives)), 0,
+         {"3DFACEs without area (corners all on one point or line) were skipped: 9223372036854775807\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        CollectNotes();
+        ASSERT_TRUE(Read(c.drawing, {2}));
+        EXPECT_LE(Root()->GetChildCount(), c.maxChildren);
+        EXPECT_EQ(Notes(), c.notes);
+    }
+}
+
+TEST_F(DxfTest, AThousandAndFiveHundredSeatsAreAllRead)
+{
+    // A seat: a 12 x 12 point polyface of 121 quads and its outline in lines, about 44 KB.
+    std::vector<Point> points;
+    for (int j = 0; j < 12; ++j)
+        for (int i = 0; i < 12; ++i) points.push_back({i * 0.05, j * 0.05, 0.4 + 0.01 * i * j});
+    std::vector<PolyFace> quads;
+    for (int j = 0; j < 11; ++j)
+        for (int i = 0; i < 11; ++i) quads.push_back({{j * 12 + i + 1, j * 12 + i + 2, j * 12 + i + 14, j * 12 + i + 13}});
+    std::string seat = Polyface("Seats", points, quads);
+    for (int i = 0; seat.size() < 44000; ++i)
+        seat += Pair(0, "LINE") + Pair(8, "Outline") + Coordinates(10, {i * 0.001, 0, 0}) + Coordinates(11, {i * 0.001, 0.6, 0.9});
+    // A hall of 30 rows of 50 seats, each insertion as a drawing program writes it.
+    std::string hall;
+    for (int row = 0; row < 30; ++row)
+        for (int k = 0; k < 50; ++k) {
+            char handle[16];
+            std::snprintf(handle, sizeof handle, "%X", 0x100 + row * 50 + k);
+            hall += Insert("Seat", {k * 0.6, row * 1.1, row * 0.15}, {1, 1, 1}, row % 2 ? 180 : 0) + Pair(5, handle) +
+                    Pair(330, "1F") + Pair(100, "AcDbEntity") + Pair(100, "AcDbBlockReference");
+        }
+    const std::string drawing = Drawing(hall, "", Blocks({{"Seat", seat}}));
+    CollectNotes();
+    ASSERT_TRUE(Read(drawing, {2}));
+    ASSERT_EQ(Root()->GetChildCount(), 1500);
+    EXPECT_EQ(std::string(Root()->GetChild(1499)->GetName()), "Seat1499");
+    EXPECT_EQ(Root()->GetChild(1499)->GetMesh()->GetPolygonCount(), 121);
+    EXPECT_EQ(Notes(), std::vector<std::string>{});
+}
+
+TEST_F(DxfTest, BlocksThatMakeNothingAreReadOnceUnlessAnInsertionInThemWasRefused)
+{
+    CollectNotes();
+    // About 50 KB of lines and a face without area, 3,000 times: 150 MB if each were read anew.
+    std::string symbol = Face("0", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+    for (int i = 0; i < 600; ++i) symbol += Pair(0, "LINE") + Pair(8, "0") + Coordinates(10, {0, 0, 0}) + Coordinates(11, {1, 1, 1});
+    std::string entities;
+    for (int i = 0; i < 3000; ++i) entities += Insert("Symbol", {i * 1.0, 0, 0});
+    // B makes nothing inside A, where its insertion of A is refused, but holds A on its own.
+    const std::string blocks = Blocks({
+        {"Symbol", symbol},
+        {"A", Face("0", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}) + Insert("B")},
+        {"B", Insert("A")},
+    });
+    ASSERT_TRUE(Read(Drawing(entities + Insert("A") + Insert("B"), "", blocks), {2}));
+    EXPECT_EQ(ChildNames(Root()), (std::vector<std::string>{"A", "B1"}));
+    EXPECT_EQ(ChildNames(Find("B1")), std::vector<std::string>{"A1"});
+    EXPECT_EQ(Notes(), (std::vector<std::string>{
+                           "A block inserts itself; the insertion is skipped\n",
+                           "3DFACEs without area (corners all on one point or line) were skipped: 3000\n"}));
 }
 
 TEST_F(DxfTest, MissingBlocksSkipTheInsertionAndTheLoopGoesOn)
