@@ -209,17 +209,11 @@ public:
 
     bool Read(const Bytes& file, const std::map<const char*, bool>& options = {})
     {
-        const std::string path = WriteBytes("foreign.ulv", file);
-        QelIOSettings* settings = QelIOSettings::Create(manager, "IOSRoot");
-        settings->SetBoolProp(QelUlvReader::kRescalingOption, false);
-        settings->SetBoolProp(QelUlvReader::kFilterOption, false);
-        settings->SetBoolProp(QelUlvReader::kReferenceNodeOption, false);
-        for (const auto& [key, value] : options) settings->SetBoolProp(key, value);
-        QelUlvReader reader(manager, 0, &status);
-        reader.SetIOSettings(settings);
-        const bool ok = reader.OpenFile(path.c_str()) && reader.Read(scene);
-        settings->Destroy();
-        return ok;
+        std::map<const char*, bool> all = {{QelUlvReader::kRescalingOption, false},
+                                           {QelUlvReader::kFilterOption, false},
+                                           {QelUlvReader::kReferenceNodeOption, false}};
+        for (const auto& [key, value] : options) all[key] = value;
+        return ReadUlvFile(manager, scene, &status, WriteBytes("foreign.ulv", file), all);
     }
 
     QelNode* Find(const char* name) const { return scene->GetRootNode()->FindChild(name, true); }

@@ -118,13 +118,7 @@ public:
 
     bool ReadPath(const std::string& path, const std::map<const char*, bool>& options = {})
     {
-        QelIOSettings* settings = QelIOSettings::Create(manager, "IOSRoot");
-        for (const auto& [key, value] : options) settings->SetBoolProp(key, value);
-        QelUlvReader reader(manager, 0, &status);
-        reader.SetIOSettings(settings);
-        const bool ok = reader.OpenFile(path.c_str()) && reader.Read(scene);
-        settings->Destroy();
-        return ok;
+        return ReadUlvFile(manager, scene, &status, path, options);
     }
 
     QelNode* Find(const char* name) const { return scene->GetRootNode()->FindChild(name, true); }

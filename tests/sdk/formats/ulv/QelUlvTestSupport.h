@@ -8,7 +8,12 @@
 #include "sdk/formats/ulv/toolkit/QelUlvErrors.h"
 #include "sdk/formats/ulv/toolkit/QelUlvFile.h"
 
+#include "sdk/formats/ulv/QelUlvReader.h"
 #include "sdk/io/QelIOPluginRegistry.h"
+#include "sdk/io/QelIOSettings.h"
+#include "sdk/object/QelManager.h"
+#include "sdk/object/QelStatus.h"
+#include "sdk/scene/QelScene.h"
 
 #include "platform/PlatformFileSystem.h"
 
@@ -17,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,6 +80,20 @@ inline std::vector<int32_t> ErrorCodes()
     const ErrorEntryulv* list = GetErrorListulv();
     for (int i = 0; i < kUlvErrorStackSize && list[i].code != 0; ++i) codes.push_back(list[i].code);
     return codes;
+}
+
+// Reads the file at path into scene through the ULV reader, with the given reader options set on
+// fresh settings; the reader's status goes to status.
+inline bool ReadUlvFile(QelManager* manager, QelScene* scene, QelStatus* status, const std::string& path,
+                        const std::map<const char*, bool>& options = {})
+{
+    QelIOSettings* settings = QelIOSettings::Create(manager, "IOSRoot");
+    for (const auto& [key, value] : options) settings->SetBoolProp(key, value);
+    QelUlvReader reader(manager, 0, status);
+    reader.SetIOSettings(settings);
+    const bool ok = reader.OpenFile(path.c_str()) && reader.Read(scene);
+    settings->Destroy();
+    return ok;
 }
 
 class UlvTest : public ::testing::Test {
