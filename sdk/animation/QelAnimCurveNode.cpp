@@ -157,11 +157,15 @@ QelAnimCurveNode* QelAnimCurveNode::CreateTypedCurveNode(const QelProperty& prop
     double values[16] = {};
     property.Get(values, type);
     node->mCreatedChannelCount = uint8_t(count);
+    // A node of this very class that nobody listens to yet is connected to nothing: the notices
+    // of its first values would reach no one, and are skipped.
+    const bool told = node->GetClassId() != ClassId || node->GetEmitter().HasListeners();
     for (int i = 0; i < count; ++i) {
         QelProperty channel =
             QelProperty::Create(node->mChannelRoot, QelGetStandardDataType(kQelDataTypeNumber), names[i], "", true);
         channel.ModifyFlag(kQelPropertyFlagAnimatable, true);
-        channel.Set(&values[i], kQelValueNumber, false);
+        if (told) channel.Set(&values[i], kQelValueNumber, false);
+        else channel.GetHandle().Set(&values[i], kQelValueNumber, false);
     }
     return node;
 }

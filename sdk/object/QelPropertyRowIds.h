@@ -25,6 +25,7 @@ public:
     {
         mPage = object ? object->GetRootProperty().GetHandle().GetPage() : nullptr;
         const QelPropertyPage* classPage = mPage ? mPage->GetParent() : nullptr;
+        mFresh = mPage && mPage->GetOwnEntryCount() == 0;
         mKnown = nullptr;
         mRecording = nullptr;
         mInherited = nullptr;
@@ -41,6 +42,7 @@ public:
         mRecording = &mSlots[mNext];
         mNext = (mNext + 1) % kTemplates;
         mRecording->classPage = nullptr;
+        for (const QelPropertyEntry*& entry : mRecording->entries) entry = nullptr;
         mRecordingPage = classPage;
     }
 
@@ -53,6 +55,15 @@ public:
         QelProperty property;
         if (mKnown) {
             const int id = mKnown->ids[row];
+            // A fresh object holds no entries: a lookup would end at the template's entry seen last
+            // time, which is checked in place while it still holds the row's property.
+            const QelPropertyEntry* seen = mFresh ? mKnown->entries[row] : nullptr;
+            if (seen && seen->id == id && seen->parentId == 0 && seen->definition &&
+                seen->definition->name == mKnown->names[row]) {
+                found = true;
+                mInherited = seen;
+                return QelProperty(QelPropertyHandle(mPage, id));
+            }
             QelPropertyPage* holder = nullptr;
             const QelPropertyEntry* entry = mPage->FindEntry(id, &holder);
             // A fresh object holds no entry of its own: the template's entry holds the definition.
@@ -61,6 +72,7 @@ public:
             if (entry && entry->parentId == 0 && definition && definition->name == mKnown->names[row]) {
                 found = true;
                 if (holder != mPage) mInherited = entry;
+                if (mFresh && holder == mPage->GetParent() && entry->definition) mKnown->entries[row] = entry;
                 return QelProperty(QelPropertyHandle(mPage, id));
             }
         }
@@ -116,12 +128,16 @@ private:
         const QelPropertyPage* classPage = nullptr;
         int ids[Rows] = {};
         const QelString* names[Rows] = {};
+        // The template's entry of each row, once a fresh object found it there; entries stay in
+        // place until their page goes.
+        const QelPropertyEntry* entries[Rows] = {};
     };
     Slot mSlots[kTemplates];
     int mNext = 0;
     QelPropertyPage* mPage = nullptr;
     Slot* mKnown = nullptr;
     Slot* mRecording = nullptr;
+    bool mFresh = false;
     const QelPropertyPage* mRecordingPage = nullptr;
     const QelPropertyEntry* mInherited = nullptr; // the template's entry behind the last row taken by id
 };
