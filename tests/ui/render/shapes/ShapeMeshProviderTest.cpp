@@ -121,6 +121,18 @@ protected:
         s->EndShape();
         return Ptr<ShapeMeshProvider>::Adopt(new ShapeMeshProvider(s));
     }
+    // One straight stroke in the style from one point to another, its layer built with smoothing.
+    void BuildSegment(const StrokeStyle& st, Pt from, Pt to, RecordingOutput* out)
+    {
+        auto s = NewShape(0);
+        s->AddStrokeStyle(st);
+        s->StartPath(0, 0, 1);
+        s->MoveTo(from.x, from.y);
+        s->LineTo(to.x, to.y);
+        s->EndPath();
+        auto p = Provider(s.Get());
+        ASSERT_TRUE(p->BuildLayer(*Ws, Tol, 0, Matrix2x4(), out, ShapeMeshProvider::MeshGen_EdgeAA));
+    }
 
     void DrawScene(const CoverageReference::Scene& scene, int n, CoverageReference::Colours* got,
                    CoverageReference::Colours* want);
@@ -957,21 +969,15 @@ TEST_F(ShapeMeshProviderTest, StrokesAtAnyAngleDrawTheirOwnArea)
             const double a = c.Angle * 3.14159265358979 / 180, dx = std::cos(a), dy = std::sin(a), len = 24;
             const Pt from{float(24 - dx * len / 2), float(24 - dy * len / 2)};
             const Pt to{float(24 + dx * len / 2), float(24 + dy * len / 2)};
-            auto s = NewShape(0);
             StrokeStyle st;
             st.Width = c.Width;
             st.Color = paint == HalfTransparent ? 0x80000000 : 0xFF000000;
             if (gradient) st.pFill = Ptr<ComplexFill>::Adopt(new ComplexFill);
             const uint32_t capBits[] = {0, 0x140, 0x280};
             st.Flags = capBits[c.Ends];
-            s->AddStrokeStyle(st);
-            s->StartPath(0, 0, 1);
-            s->MoveTo(from.x, from.y);
-            s->LineTo(to.x, to.y);
-            s->EndPath();
-            auto p = Provider(s.Get());
             RecordingOutput out;
-            ASSERT_TRUE(p->BuildLayer(*Ws, Tol, 0, Matrix2x4(), &out, ShapeMeshProvider::MeshGen_EdgeAA));
+            BuildSegment(st, from, to, &out);
+            if (HasFatalFailure()) return;
             // Unhinted strokes are drawn a quarter pixel down and right.
             const double h = c.Width / 2, x0 = from.x + 0.25, y0 = from.y + 0.25;
             const auto inside = [&](double x, double y) {
@@ -1083,19 +1089,13 @@ TEST_F(ShapeMeshProviderTest, FlatEndsOfOpaqueStrokesCoverTheirShare)
         const double a = c.Angle * 3.14159265358979 / 180, dx = std::cos(a), dy = std::sin(a), len = 12;
         const Pt from{float(16.1 - dx * len / 2), float(16.3 - dy * len / 2)};
         const Pt to{float(16.1 + dx * len / 2), float(16.3 + dy * len / 2)};
-        auto s = NewShape(0);
         StrokeStyle st;
         st.Width = c.Width;
         st.Color = 0xFF000000;
         st.Flags = c.Ends == None ? 0x140 : 0x280;
-        s->AddStrokeStyle(st);
-        s->StartPath(0, 0, 1);
-        s->MoveTo(from.x, from.y);
-        s->LineTo(to.x, to.y);
-        s->EndPath();
-        auto p = Provider(s.Get());
         RecordingOutput out;
-        ASSERT_TRUE(p->BuildLayer(*Ws, Tol, 0, Matrix2x4(), &out, ShapeMeshProvider::MeshGen_EdgeAA));
+        BuildSegment(st, from, to, &out);
+        if (HasFatalFailure()) return;
         // Unhinted strokes are drawn a quarter pixel down and right; thinner than a pixel, a pixel wide.
         const double h = std::max(1.0f, c.Width) / 2, x0 = from.x + 0.25, y0 = from.y + 0.25;
         const double reach = c.Ends == Square ? h : 0;
