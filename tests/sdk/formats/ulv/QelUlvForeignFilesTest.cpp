@@ -192,20 +192,8 @@ std::map<std::string, std::pair<std::string, int>> MeshNodes(QelScene* scene)
 
 const std::vector<float> kIdentity = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 
-class UlvForeignFileTest : public UlvTest {
+class UlvForeignFileTest : public UlvSceneTest {
 public:
-    void SetUp() override
-    {
-        UlvTest::SetUp();
-        manager = QelManager::Create();
-        ASSERT_NE(manager, nullptr);
-        scene = QelScene::Create(manager, "File");
-    }
-    void TearDown() override
-    {
-        if (manager) manager->Destroy();
-        UlvTest::TearDown();
-    }
 
     bool Read(const Bytes& file, const std::map<const char*, bool>& options = {})
     {
@@ -216,23 +204,12 @@ public:
         return ReadUlvFile(manager, scene, &status, WriteBytes("foreign.ulv", file), all);
     }
 
-    QelNode* Find(const char* name) const { return scene->GetRootNode()->FindChild(name, true); }
-
     QelAnimLayer* Layer() const
     {
         return scene->GetSourceObjectCount<QelAnimLayer>() ? scene->GetSourceObject<QelAnimLayer>(0) : nullptr;
     }
 
-    QelManager* manager = nullptr;
-    QelScene* scene = nullptr;
-    QelStatus status;
 };
-
-QelVector4 Value(const QelProperty& property)
-{
-    const QelDouble3 value = property.Get<QelDouble3>();
-    return QelVector4(value.data[0], value.data[1], value.data[2], 0.0);
-}
 
 } // namespace
 
@@ -330,7 +307,7 @@ TEST_F(UlvForeignFileTest, KeysWithSplineValuesAndAccumulatingRotations)
         EXPECT_NEAR(cosY, std::cos(angle * M_PI / 180), 1e-4) << k;
     }
     // A scale key of zero is kept as it is.
-    const QelVector4 scale = Value(box->LclScaling);
+    const QelVector4 scale = Vector(box->LclScaling);
     EXPECT_NEAR(scale.x + scale.y + scale.z, 0.0, 1e-9);
 }
 
@@ -490,7 +467,7 @@ TEST_F(UlvForeignFileTest, SpotLightsAndCamerasWithRollsAndTargetTracks)
         QelNode* target = Find(t.name);
         ASSERT_NE(target, nullptr) << t.name;
         EXPECT_EQ(t.owner->GetTarget(), target) << t.name;
-        const QelVector4 at = Value(target->LclTranslation);
+        const QelVector4 at = Vector(target->LclTranslation);
         EXPECT_NEAR(at.x, t.x, 1e-6) << t.name;
         EXPECT_NEAR(at.y, t.y, 1e-6) << t.name;
         EXPECT_NEAR(at.z, t.z, 1e-6) << t.name;

@@ -51,21 +51,17 @@ void FillTrack(KeyTrackulv& track, const std::vector<Key>& keys, uint32_t floats
     }
 }
 
-class UlvReaderTest : public UlvTest {
+class UlvReaderTest : public UlvSceneTest {
 public:
     void SetUp() override
     {
-        UlvTest::SetUp();
-        manager = QelManager::Create();
-        ASSERT_NE(manager, nullptr);
-        scene = QelScene::Create(manager, "File");
+        UlvSceneTest::SetUp();
         database = NewMeshDatabase();
     }
     void TearDown() override
     {
         ReleaseDatabaseulv(&database);
-        if (manager) manager->Destroy();
-        UlvTest::TearDown();
+        UlvSceneTest::TearDown();
     }
 
     // A triangle mesh of the vertices and faces given.
@@ -121,14 +117,6 @@ public:
         return ReadUlvFile(manager, scene, &status, path, options);
     }
 
-    QelNode* Find(const char* name) const { return scene->GetRootNode()->FindChild(name, true); }
-
-    static QelVector4 Vector(const QelProperty& property)
-    {
-        const QelDouble3 value = property.Get<QelDouble3>();
-        return QelVector4(value.data[0], value.data[1], value.data[2], 0.0);
-    }
-
     QelAnimLayer* Layer() const
     {
         QelAnimLayer* layer = scene->GetSourceObjectCount<QelAnimLayer>() ? scene->GetSourceObject<QelAnimLayer>(0) : nullptr;
@@ -136,10 +124,7 @@ public:
         return stack && layer && stack->IsMember(layer) ? layer : nullptr;
     }
 
-    QelManager* manager = nullptr;
-    QelScene* scene = nullptr;
     Databaseulv* database = nullptr;
-    QelStatus status;
 };
 
 void ExpectNear(const QelVector4& v, double x, double y, double z)

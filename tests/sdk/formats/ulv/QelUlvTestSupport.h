@@ -13,6 +13,7 @@
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelStatus.h"
+#include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelScene.h"
 
 #include "platform/PlatformFileSystem.h"
@@ -164,6 +165,35 @@ protected:
     }
 
     std::string mFolder;
+};
+
+// A ULV test with a manager and a scene to read files into.
+class UlvSceneTest : public UlvTest {
+public:
+    void SetUp() override
+    {
+        UlvTest::SetUp();
+        manager = QelManager::Create();
+        ASSERT_NE(manager, nullptr);
+        scene = QelScene::Create(manager, "File");
+    }
+    void TearDown() override
+    {
+        if (manager) manager->Destroy();
+        UlvTest::TearDown();
+    }
+
+    QelNode* Find(const char* name) const { return scene->GetRootNode()->FindChild(name, true); }
+
+    static QelVector4 Vector(const QelProperty& property)
+    {
+        const QelDouble3 value = property.Get<QelDouble3>();
+        return QelVector4(value.data[0], value.data[1], value.data[2], 0.0);
+    }
+
+    QelManager* manager = nullptr;
+    QelScene* scene = nullptr;
+    QelStatus status;
 };
 
 } // namespace ulv

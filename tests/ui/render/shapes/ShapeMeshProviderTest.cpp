@@ -1023,22 +1023,16 @@ TEST_F(ShapeMeshProviderTest, HairlineEndsCoverWhatTheirCapCovers)
         const double a = c.Angle * 3.14159265358979 / 180, dx = std::cos(a), dy = std::sin(a), len = 12;
         const Pt from{float(16.1 - dx * len / 2), float(16.3 - dy * len / 2)};
         const Pt to{float(16.1 + dx * len / 2), float(16.3 + dy * len / 2)};
-        auto s = NewShape(0);
         StrokeStyle st;
         st.Width = 1;
         st.Color = 0x80000000;
         st.Flags = uint32_t(c.Start == None ? 0x40 : c.Start == Square ? 0x80 : 0) |
                    uint32_t(c.End == None ? 0x100 : c.End == Square ? 0x200 : 0);
-        s->AddStrokeStyle(st);
-        s->StartPath(0, 0, 1);
-        s->MoveTo(from.x, from.y);
-        s->LineTo(to.x, to.y);
-        s->EndPath();
-        auto p = Provider(s.Get());
         ASSERT_EQ(ShapeMeshProvider::PlanStrokeLayer(st, Matrix2x4(), ShapeMeshProvider::MeshGen_EdgeAA, false).Gen,
                   StrokeLayerPlan::Gen_Hairliner);
         RecordingOutput out;
-        ASSERT_TRUE(p->BuildLayer(*Ws, Tol, 0, Matrix2x4(), &out, ShapeMeshProvider::MeshGen_EdgeAA));
+        BuildSegment(st, from, to, &out);
+        if (HasFatalFailure()) return;
         // Unhinted strokes are drawn a quarter pixel down and right.
         const double h = 0.5, x0 = from.x + 0.25, y0 = from.y + 0.25;
         const auto reach = [&](Cap cap) { return cap == Square ? h : 0; };
@@ -1473,15 +1467,9 @@ TEST_F(ShapeMeshProviderTest, ThinStrokesCoverTheirShareAcrossTheLine)
                     const double cx = 16.5 + (angle >= 45 ? offset : 0), cy = 16.5 + (angle < 45 ? offset : 0);
                     const Pt from{float(cx - 0.25 - dx * len / 2), float(cy - 0.25 - dy * len / 2)};
                     const Pt to{float(cx - 0.25 + dx * len / 2), float(cy - 0.25 + dy * len / 2)};
-                    auto s = NewShape(0);
-                    s->AddStrokeStyle(st);
-                    s->StartPath(0, 0, 1);
-                    s->MoveTo(from.x, from.y);
-                    s->LineTo(to.x, to.y);
-                    s->EndPath();
-                    auto p = Provider(s.Get());
                     RecordingOutput out;
-                    ASSERT_TRUE(p->BuildLayer(*Ws, Tol, 0, Matrix2x4(), &out, ShapeMeshProvider::MeshGen_EdgeAA));
+                    BuildSegment(st, from, to, &out);
+                    if (HasFatalFailure()) return;
                     const double h = std::max(1.0f, width) / 2, x0 = from.x + 0.25, y0 = from.y + 0.25;
                     const auto inside = [&](double x, double y) {
                         const double t = (x - x0) * dx + (y - y0) * dy, n = (x - x0) * dy - (y - y0) * dx;
