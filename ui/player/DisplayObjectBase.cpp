@@ -204,7 +204,7 @@ bool DisplayObjectBase::SetScrollRect(const Render::RectF* rect)
 {
     if (rect && !(std::isfinite(rect->x1) && std::isfinite(rect->y1) && std::isfinite(rect->x2) && std::isfinite(rect->y2)))
         return false;
-    if (rect && !rect->IsEmpty()) {
+    if (rect) {
         if (!pScrollRect) pScrollRect = std::make_unique<Render::RectF>();
         *pScrollRect = *rect;
     } else {

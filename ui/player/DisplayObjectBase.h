@@ -125,7 +125,7 @@ public:
     void SetCacheAsBitmap(bool on);
 
     // The scroll rectangle (twips): the content is shifted by its top-left corner and clipped to
-    // it. Null or an empty rectangle removes it; non-finite corners are refused.
+    // it. Null removes it; an empty rectangle is kept as given; non-finite corners are refused.
     const Render::RectF* GetScrollRect() const { return pScrollRect.get(); }
     bool SetScrollRect(const Render::RectF* rect);
     // The matrix the content is drawn with: the own matrix with the scroll offset prepended.

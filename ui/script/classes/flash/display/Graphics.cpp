@@ -231,12 +231,14 @@ enum class GradientEnd { Done, Stopped, Raised };
 GradientEnd SetUpGradient(ScriptVM& vm, const Graphics& g, DrawingContext* d, Render::ComplexFill* fill, unsigned argc,
                           const ScriptValue* argv)
 {
-    if (argc < 4 || !fill) return GradientEnd::Stopped;
+    if (argc < 4) return GradientEnd::Stopped;
     const bool linear = TextIs(argv[0], "linear");
     if (!linear && !TextIs(argv[0], "radial")) {
         RaiseArgumentError(vm, 2008);
         return GradientEnd::Stopped;
     }
+    // A gradient line without a line style has no fill to set up, but its type is still checked.
+    if (!fill) return GradientEnd::Stopped;
     instance::Array* arrays[3] = {};
     for (unsigned i = 0; i < 3; ++i) {
         if (!argv[i + 1].IsObjectKind() || argv[i + 1].IsNull()) return GradientEnd::Stopped;

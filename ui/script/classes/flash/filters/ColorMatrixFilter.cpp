@@ -18,16 +18,25 @@ constexpr uint32_t ScriptLength = 20;
 // The render element that script position p (row p / 5, column p % 5) maps to.
 constexpr uint32_t RenderIndex(uint32_t p) { return p % 5 < 4 ? 4 * (p / 5) + p % 5 : 16 + p / 5; }
 
-// Writes an Array's elements into the filter in order. Positions past the twentieth are not read:
-// they change nothing, and a sparse Array's huge length must not make the setter walk its holes.
-// An element whose conversion raises ends the walk; the ones before it stay written.
+// Writes an Array's elements into the filter in order. Elements past the twentieth are converted
+// and otherwise ignored; as a hole converts to NaN with no effect, only stored ones are visited, so
+// a sparse Array's huge length costs nothing. An element whose conversion raises ends the walk; the
+// ones before it stay written.
 void ApplyMatrix(Render::ColorMatrixFilter& filter, const instance::Array& array)
 {
     const uint32_t length = array.GetLength();
     for (uint32_t p = 0; p < length && p < ScriptLength; ++p) {
+        // A copy: the conversion may run script code that changes the Array.
+        const ScriptValue element = array.At(p);
         double value = 0;
-        if (!array.At(p).ToNumber(value)) return;
+        if (!element.ToNumber(value)) return;
         filter.Matrix[RenderIndex(p)] = p % 5 < 4 ? float(value) : float(value) / 255.0f;
+    }
+    for (int64_t p = array.GetStorage().GetNextIndex(ScriptLength - 1); p >= 0 && uint64_t(p) < length;
+         p = array.GetStorage().GetNextIndex(p)) {
+        const ScriptValue element = array.At(uint64_t(p));
+        double value = 0;
+        if (!element.ToNumber(value)) return;
     }
 }
 
