@@ -235,6 +235,25 @@ TEST_F(ScriptGolden, ASpriteMaskedByAnother)
     ExpectGolden("script-mask", p);
 }
 
+// A scroll rectangle without area is kept, and it shows nothing of the content.
+TEST_F(ScriptGolden, ScrollRectanglesWithoutAreaShowNothing)
+{
+    const Vantorium::Render::RectF rects[] = {{0, 0, 0, 0}, {0, 0, 0, 400}, {0, 0, 400, 0}, {400, 0, 0, 400}};
+    for (const Vantorium::Render::RectF& r : rects) {
+        Wqo::Sprite* content = PlaceSprite();
+        ScriptObject* g = GraphicsOf(content);
+        Call(g, "beginFill", {Num(0xFF0000)});
+        Call(g, "drawRect", {Num(0), Num(0), Num(32), Num(32)});
+        Call(g, "endFill", {});
+        ASSERT_TRUE(content->SetScrollRect(&r));
+        ASSERT_NE(content->GetScrollRect(), nullptr);
+    }
+    const std::vector<Rgba> p = Frame();
+    ASSERT_EQ(p.size(), size_t(Size) * Size);
+    for (int y = 0; y < int(Size); ++y)
+        for (int x = 0; x < int(Size); ++x) ASSERT_EQ(At(p, x, y), Black) << x << "," << y;
+}
+
 TEST_F(ScriptGolden, ABitmapAfterFillRectAndDraw)
 {
     ScriptObject* data = New("flash.display.BitmapData", {Num(24), Num(24), Bool(false), Num(0xFF000080)});
