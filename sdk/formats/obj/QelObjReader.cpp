@@ -18,7 +18,9 @@
 #include "sdk/shading/QelFileTexture.h"
 #include "sdk/shading/QelSurfaceMaterial.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -35,17 +37,28 @@ std::string_view KeywordWord(std::string_view& rest)
     return word.substr(0, QelObjTextScanner::kKeywordLength);
 }
 
-// Appends a corner's UV or normal index, which the positions stand for while every index so far
-// equalled its position (the array then stays empty); the first one that differs makes the array.
-// Runs before the corner's position is appended.
-bool Follow(QelArray<int>& indices, bool& arePositions, const QelArray<int>& positions, int index, int position)
+// Appends a corner's UV or normal index. While every index so far equalled its position, or every
+// one was absent (a file without "vt" or "vn", or groups that use none), the array stays empty and
+// the flag stands for it: many small groups then make no arrays that say nothing. The first index
+// that breaks both makes the array. Runs before the corner's position is appended.
+bool Follow(QelArray<int>& indices, bool& arePositions, bool& areAbsent, const QelArray<int>& positions, int index,
+            int position)
 {
     const int corner = positions.GetCount();
-    if (arePositions) {
-        if (index == position) return true;
+    if (arePositions || areAbsent) {
+        if (arePositions && index == position) {
+            areAbsent = false;
+            return true;
+        }
+        if (areAbsent && index < 0) {
+            arePositions = false;
+            return true;
+        }
         if (!indices.Resize(corner)) return false;
-        if (corner) std::memcpy(indices.GetArray(), positions.GetArray(), size_t(corner) * sizeof(int));
+        if (arePositions && corner) std::memcpy(indices.GetArray(), positions.GetArray(), size_t(corner) * sizeof(int));
+        if (areAbsent) std::fill(indices.GetArray(), indices.GetArray() + corner, -1);
         arePositions = false;
+        areAbsent = false;
     }
     return indices.Add(index) >= 0;
 }
@@ -197,7 +210,7 @@ bool QelObjReader::ParseStatement(QelObjTextScanner& scanner, QelScene& scene, P
         QelString name(rest.data(), rest.size());
         name.ReplaceChar(' ', '_');
         name.ReplaceChar('\t', '_');
-        state.groupName = name.IsEmpty() ? QelString("default") : name;
+        state.groupName = name.IsEmpty() ? QelString("default") : std::move(name);
         state.group = nullptr;
         return true;
     }
@@ -271,14 +284,15 @@ void QelObjReader::UseMaterial(std::string_view rest, ParseState& state)
 {
     const std::string_view word = QelObjText::NextWord(rest);
     if (word.empty()) return;
-    const QelString name(word.data(), word.size());
-    CachedMaterial* cached = mMaterialCache.Find(name);
+    // A name used before is found from the file's bytes: only a new one needs a string.
+    CachedMaterial* cached = mMaterialCache.Find(word);
     if (cached && cached->material) {
         state.material = cached->material;
         state.texture = cached->texture;
         state.pair = cached->pair;
         return;
     }
+    const QelString name(word.data(), word.size());
     QelSurfaceMaterial* material = nullptr;
     QelFileTexture* texture = nullptr;
     // A name no library held is searched again only once more libraries are open; the libraries
@@ -384,8 +398,9 @@ bool QelObjReader::AddFace(std::string_view rest, ParseState& state)
         const int n = QelObjText::ResolveIndex(normal, normalCount);
         hasUVs = hasUVs && t >= 0;
         hasNormals = hasNormals && n >= 0;
-        if (!Follow(group.uvs, group.uvsArePositions, group.positions, t, p) ||
-            !Follow(group.normals, group.normalsArePositions, group.positions, n, p) || group.positions.Add(p) < 0)
+        if (!Follow(group.uvs, group.uvsArePositions, group.uvsAreAbsent, group.positions, t, p) ||
+            !Follow(group.normals, group.normalsArePositions, group.normalsAreAbsent, group.positions, n, p) ||
+            group.positions.Add(p) < 0)
             return false;
     }
     // Fewer than three corners make no polygon: such a face is dropped, whatever made it short.

@@ -125,6 +125,19 @@ bool FillIndexed(QelLayerElement* element, QelObjValueTable<T>& table, const int
     return FillArray<int>(index, cornerCount, [](int i) { return i; });
 }
 
+// A group's UV or normal index per corner: the positions, or the group's own array, which is made
+// here (every index absent) when the flag stood for it; null when memory runs out.
+const int* CornerIndices(QelArray<int>& indices, bool arePositions, bool areAbsent, const int* positions,
+                         int cornerCount)
+{
+    if (arePositions) return positions;
+    if (areAbsent) {
+        if (!indices.Resize(cornerCount)) return nullptr;
+        std::fill(indices.GetArray(), indices.GetArray() + cornerCount, -1);
+    }
+    return indices.GetArray();
+}
+
 } // namespace
 
 void QelObjReader::ConnectTextures(QelScene& scene)
@@ -153,6 +166,9 @@ bool QelObjReader::BuildGroupNodes(QelScene& scene)
             node->Destroy();
             return false;
         }
+        // The group's record (its faces above all) goes as soon as its mesh stands, so the records
+        // of a file of many groups never all coexist with the meshes made from them.
+        QelDeleteAndClear(entry->value);
         node->SetNodeAttribute(mesh);
         if (mTexturesPresent) node->SetShadingMode(kTexturedShading);
         parent->AddChild(node);
@@ -316,8 +332,8 @@ QelMesh* QelObjReader::BuildMesh(QelObjGroup& group, QelNode* node, QelScene& sc
     if (mUVs.GetCount() > 0) {
         mesh->InitTextureUV(2, kDiffuseChannel);
         QelLayerElementUV* uvs = layer->GetUVs(kDiffuseChannel);
-        const int* indices = group.uvsArePositions ? positions : group.uvs.GetArray();
-        if (!uvs || !FillIndexed(uvs, mUVs, indices, visit, cornerCount, last)) return fail();
+        const int* indices = CornerIndices(group.uvs, group.uvsArePositions, group.uvsAreAbsent, positions, cornerCount);
+        if (!uvs || !indices || !FillIndexed(uvs, mUVs, indices, visit, cornerCount, last)) return fail();
     }
     if (last) mUVs.Clear();
     group.uvs.Clear();
@@ -340,8 +356,9 @@ QelMesh* QelObjReader::BuildMesh(QelObjGroup& group, QelNode* node, QelScene& sc
         if (!normals) return fail();
         normals->SetMappingMode(QelMappingMode::ByPolygonVertex);
         normals->SetReferenceMode(QelReferenceMode::IndexToDirect);
-        const int* indices = group.normalsArePositions ? positions : group.normals.GetArray();
-        if (!FillIndexed(normals, mNormals, indices, visit, cornerCount, last)) return fail();
+        const int* indices =
+            CornerIndices(group.normals, group.normalsArePositions, group.normalsAreAbsent, positions, cornerCount);
+        if (!indices || !FillIndexed(normals, mNormals, indices, visit, cornerCount, last)) return fail();
     }
     if (last) mNormals.Clear();
     group.normals.Clear();
