@@ -65,16 +65,6 @@ bool Follow(QelArray<int>& indices, bool& arePositions, bool& areAbsent, const Q
 
 } // namespace
 
-bool QelObjReader::CaseInsensitiveLess::operator()(const QelString& a, const QelString& b) const
-{
-    return QelStringCompareNoCase(a, b) < 0;
-}
-
-int QelObjReader::CaseInsensitiveLess::Compare(const QelString& a, const QelString& b) const
-{
-    return QelStringCompareNoCase(a, b);
-}
-
 QelReader* QelObjReader::Create(QelManager* manager, QelImporter* importer, int, int id)
 {
     QelObjReader* reader = QelNew<QelObjReader>(manager, id, importer ? &importer->GetStatus() : nullptr);
@@ -353,17 +343,25 @@ bool QelObjReader::ParseCorner(std::string_view word, int64_t& position, int64_t
 bool QelObjReader::AddFace(std::string_view rest, ParseState& state)
 {
     if (!state.group) {
-        // One walk of the tree finds the name's record or makes its place.
-        const auto entry = mGroups.Insert(state.groupName, static_cast<QelObjGroup*>(nullptr));
-        if (!entry.node) return false;
-        if (entry.inserted) {
-            entry.node->value = QelNew<QelObjGroup>();
-            if (!entry.node->value) {
-                mGroups.RemoveKey(state.groupName);
+        // One probe finds the name's record or makes its place: a file of many groups does not pay
+        // per group for the groups before it.
+        QelString folded = state.groupName;
+        for (char* c = folded.Buffer(); c && *c; ++c)
+            if (*c >= 'A' && *c <= 'Z') *c = char(*c + ('a' - 'A'));
+        bool inserted = false;
+        QelObjGroup** slot = mGroupIndex.Insert(std::string_view(folded.Buffer(), folded.Length()), nullptr, inserted);
+        if (!slot) return false;
+        if (!*slot) {
+            QelObjGroup* group = QelNew<QelObjGroup>();
+            if (!group || mGroups.Add(group) < 0) {
+                QelDelete(group);
                 return false;
             }
+            group->name = state.groupName;
+            group->folded = std::move(folded);
+            *slot = group;
         }
-        state.group = entry.node->value;
+        state.group = *slot;
     }
     QelObjGroup& group = *state.group;
 
@@ -476,6 +474,7 @@ bool QelObjReader::ParseSurface(QelObjTextScanner& scanner, QelScene& scene, Par
 
 void QelObjReader::FreeGroups()
 {
-    for (auto* node = mGroups.First(); node; node = mGroups.Next(node)) QelDelete(node->value);
+    for (int i = 0; i < mGroups.GetCount(); ++i) QelDelete(mGroups[i]);
     mGroups.Clear();
+    mGroupIndex.Clear();
 }

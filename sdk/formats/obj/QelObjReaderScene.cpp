@@ -157,18 +157,25 @@ bool QelObjReader::BuildGroupNodes(QelScene& scene)
         parent->AddChild(reference);
         parent = reference;
     }
-    for (auto* entry = mGroups.First(); entry; entry = mGroups.Next(entry)) {
-        QelNode* node = QelNode::CreateInContainer(&scene, mUniquifier.MakeUnique(entry->key));
+    // Groups in the order of their names ignoring case: the lower-case keys compare byte by byte.
+    QelObjGroup** groups = mGroups.GetArray();
+    const int groupCount = mGroups.GetCount();
+    std::sort(groups, groups + groupCount, [](const QelObjGroup* a, const QelObjGroup* b) {
+        return std::strcmp(a->folded.Buffer(), b->folded.Buffer()) < 0;
+    });
+    for (int i = 0; i < groupCount; ++i) {
+        QelObjGroup*& group = groups[i];
+        QelNode* node = QelNode::CreateInContainer(&scene, mUniquifier.MakeUnique(group->name));
         if (!node) return false;
         // The file's tables go as soon as the last mesh has its copy of them.
-        QelMesh* mesh = BuildMesh(*entry->value, node, scene, !mGroups.Next(entry));
+        QelMesh* mesh = BuildMesh(*group, node, scene, i == groupCount - 1);
         if (!mesh) {
             node->Destroy();
             return false;
         }
         // The group's record (its faces above all) goes as soon as its mesh stands, so the records
         // of a file of many groups never all coexist with the meshes made from them.
-        QelDeleteAndClear(entry->value);
+        QelDeleteAndClear(group);
         node->SetNodeAttribute(mesh);
         if (mTexturesPresent) node->SetShadingMode(kTexturedShading);
         parent->AddChild(node);
@@ -371,11 +378,15 @@ void QelObjReader::FitTables()
     // Arrays grown by doubling hold up to twice what they were given; what the build keeps
     // alongside the meshes it makes should be no more than the file declared.
     auto fit = [](auto& array) { array.Resize(array.GetCount()); };
+    // The lookups of the parse (names of groups and materials) are done with: their tables go
+    // before the meshes are made beside them.
+    mGroupIndex.Clear();
+    mMaterialCache.Clear();
     fit(mPositions);
     mUVs.Fit();
     mNormals.Fit();
-    for (auto* entry = mGroups.First(); entry; entry = mGroups.Next(entry)) {
-        QelObjGroup& group = *entry->value;
+    for (int i = 0; i < mGroups.GetCount(); ++i) {
+        QelObjGroup& group = *mGroups[i];
         fit(group.faces);
         fit(group.positions);
         fit(group.uvs);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "sdk/core/QelArray.h"
+#include "sdk/core/QelString.h"
 
 class QelObject;
 
@@ -27,6 +28,8 @@ struct QelObjMaterialPair {
 };
 
 struct QelObjGroup {
+    QelString name;   // as the file first spelled it
+    QelString folded; // in lower case: the key groups are joined and ordered by
     QelArray<QelObjFace> faces; // file order
     QelArray<int> positions;    // per corner
     QelArray<int> uvs;          // per corner, -1 when absent; empty while uvsArePositions or uvsAreAbsent
