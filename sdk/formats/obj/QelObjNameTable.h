@@ -24,10 +24,13 @@ public:
     ~QelObjNameTable() { Clear(); }
 
     // The value of a name; null when the table has none.
-    Value* Find(const char* name) const
+    Value* Find(const char* name) const { return Find(std::string_view(name)); }
+
+    // The same for a name given by its bytes, which end at the first NUL among them.
+    Value* Find(std::string_view name) const
     {
-        const size_t length = std::strlen(name);
-        return Find(name, length, Hash(name, length));
+        const size_t length = std::min(name.find('\0'), name.size());
+        return Find(name.data(), length, Hash(name.data(), length));
     }
 
     // The value of a name, entered with value when the name is new (inserted tells which); null when

@@ -18,7 +18,9 @@
 #include "sdk/shading/QelFileTexture.h"
 #include "sdk/shading/QelSurfaceMaterial.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -35,32 +37,33 @@ std::string_view KeywordWord(std::string_view& rest)
     return word.substr(0, QelObjTextScanner::kKeywordLength);
 }
 
-// Appends a corner's UV or normal index, which the positions stand for while every index so far
-// equalled its position (the array then stays empty); the first one that differs makes the array.
-// Runs before the corner's position is appended.
-bool Follow(QelArray<int>& indices, bool& arePositions, const QelArray<int>& positions, int index, int position)
+// Appends a corner's UV or normal index. While every index so far equalled its position, or every
+// one was absent (a file without "vt" or "vn", or groups that use none), the array stays empty and
+// the flag stands for it: many small groups then make no arrays that say nothing. The first index
+// that breaks both makes the array. Runs before the corner's position is appended.
+bool Follow(QelArray<int>& indices, bool& arePositions, bool& areAbsent, const QelArray<int>& positions, int index,
+            int position)
 {
     const int corner = positions.GetCount();
-    if (arePositions) {
-        if (index == position) return true;
+    if (arePositions || areAbsent) {
+        if (arePositions && index == position) {
+            areAbsent = false;
+            return true;
+        }
+        if (areAbsent && index < 0) {
+            arePositions = false;
+            return true;
+        }
         if (!indices.Resize(corner)) return false;
-        if (corner) std::memcpy(indices.GetArray(), positions.GetArray(), size_t(corner) * sizeof(int));
+        if (arePositions && corner) std::memcpy(indices.GetArray(), positions.GetArray(), size_t(corner) * sizeof(int));
+        if (areAbsent) std::fill(indices.GetArray(), indices.GetArray() + corner, -1);
         arePositions = false;
+        areAbsent = false;
     }
     return indices.Add(index) >= 0;
 }
 
 } // namespace
-
-bool QelObjReader::CaseInsensitiveLess::operator()(const QelString& a, const QelString& b) const
-{
-    return QelStringCompareNoCase(a, b) < 0;
-}
-
-int QelObjReader::CaseInsensitiveLess::Compare(const QelString& a, const QelString& b) const
-{
-    return QelStringCompareNoCase(a, b);
-}
 
 QelReader* QelObjReader::Create(QelManager* manager, QelImporter* importer, int, int id)
 {
@@ -197,7 +200,7 @@ bool QelObjReader::ParseStatement(QelObjTextScanner& scanner, QelScene& scene, P
         QelString name(rest.data(), rest.size());
         name.ReplaceChar(' ', '_');
         name.ReplaceChar('\t', '_');
-        state.groupName = name.IsEmpty() ? QelString("default") : name;
+        state.groupName = name.IsEmpty() ? QelString("default") : std::move(name);
         state.group = nullptr;
         return true;
     }
@@ -271,14 +274,15 @@ void QelObjReader::UseMaterial(std::string_view rest, ParseState& state)
 {
     const std::string_view word = QelObjText::NextWord(rest);
     if (word.empty()) return;
-    const QelString name(word.data(), word.size());
-    CachedMaterial* cached = mMaterialCache.Find(name);
+    // A name used before is found from the file's bytes: only a new one needs a string.
+    CachedMaterial* cached = mMaterialCache.Find(word);
     if (cached && cached->material) {
         state.material = cached->material;
         state.texture = cached->texture;
         state.pair = cached->pair;
         return;
     }
+    const QelString name(word.data(), word.size());
     QelSurfaceMaterial* material = nullptr;
     QelFileTexture* texture = nullptr;
     // A name no library held is searched again only once more libraries are open; the libraries
@@ -339,17 +343,25 @@ bool QelObjReader::ParseCorner(std::string_view word, int64_t& position, int64_t
 bool QelObjReader::AddFace(std::string_view rest, ParseState& state)
 {
     if (!state.group) {
-        // One walk of the tree finds the name's record or makes its place.
-        const auto entry = mGroups.Insert(state.groupName, static_cast<QelObjGroup*>(nullptr));
-        if (!entry.node) return false;
-        if (entry.inserted) {
-            entry.node->value = QelNew<QelObjGroup>();
-            if (!entry.node->value) {
-                mGroups.RemoveKey(state.groupName);
+        // One probe finds the name's record or makes its place: a file of many groups does not pay
+        // per group for the groups before it.
+        QelString folded = state.groupName;
+        for (char* c = folded.Buffer(); c && *c; ++c)
+            if (*c >= 'A' && *c <= 'Z') *c = char(*c + ('a' - 'A'));
+        bool inserted = false;
+        QelObjGroup** slot = mGroupIndex.Insert(std::string_view(folded.Buffer(), folded.Length()), nullptr, inserted);
+        if (!slot) return false;
+        if (!*slot) {
+            QelObjGroup* group = QelNew<QelObjGroup>();
+            if (!group || mGroups.Add(group) < 0) {
+                QelDelete(group);
                 return false;
             }
+            group->name = state.groupName;
+            group->folded = std::move(folded);
+            *slot = group;
         }
-        state.group = entry.node->value;
+        state.group = *slot;
     }
     QelObjGroup& group = *state.group;
 
@@ -384,8 +396,9 @@ bool QelObjReader::AddFace(std::string_view rest, ParseState& state)
         const int n = QelObjText::ResolveIndex(normal, normalCount);
         hasUVs = hasUVs && t >= 0;
         hasNormals = hasNormals && n >= 0;
-        if (!Follow(group.uvs, group.uvsArePositions, group.positions, t, p) ||
-            !Follow(group.normals, group.normalsArePositions, group.positions, n, p) || group.positions.Add(p) < 0)
+        if (!Follow(group.uvs, group.uvsArePositions, group.uvsAreAbsent, group.positions, t, p) ||
+            !Follow(group.normals, group.normalsArePositions, group.normalsAreAbsent, group.positions, n, p) ||
+            group.positions.Add(p) < 0)
             return false;
     }
     // Fewer than three corners make no polygon: such a face is dropped, whatever made it short.
@@ -461,6 +474,7 @@ bool QelObjReader::ParseSurface(QelObjTextScanner& scanner, QelScene& scene, Par
 
 void QelObjReader::FreeGroups()
 {
-    for (auto* node = mGroups.First(); node; node = mGroups.Next(node)) QelDelete(node->value);
+    for (int i = 0; i < mGroups.GetCount(); ++i) QelDelete(mGroups[i]);
     mGroups.Clear();
+    mGroupIndex.Clear();
 }

@@ -68,10 +68,6 @@ private:
         int libraryCount; // libraries open when the name was searched
         int pair;         // its entry in mPairs
     };
-    struct CaseInsensitiveLess {
-        bool operator()(const QelString& a, const QelString& b) const;
-        int Compare(const QelString& a, const QelString& b) const;
-    };
     // The current values statements set for the ones after them.
     struct ParseState {
         QelString groupName;
@@ -100,7 +96,7 @@ private:
     static constexpr int kMaxNotes = 100;
 
     // Scene building.
-    // Gives back the spare room of the parsed arrays before the meshes are made.
+    // Gives back the spare room of the parsed arrays, and the parse's name tables, before the meshes are made.
     void FitTables();
     bool BuildGroupNodes(QelScene& scene);
     // last: no group follows, so the file's tables may go once this mesh has copied them.
@@ -123,7 +119,10 @@ private:
     int64_t mUnknownStatements = 0;
     bool mMaterialsEnabled = false;
     bool mTexturesPresent = false;
-    QelRedBlackTree<QelString, QelObjGroup*, CaseInsensitiveLess> mGroups;
+    // Groups by their name in lower case (names differing only in case are one group), and in the
+    // order the file first used them; each record keeps its first spelling for its node.
+    QelObjNameTable<QelObjGroup*> mGroupIndex;
+    QelArray<QelObjGroup*> mGroups;
     QelObjNameTable<CachedMaterial> mMaterialCache;
     QelArray<QelObjMaterialLibrary*> mLibraries;
     QelRedBlackTree<QelString> mLibraryPaths; // every library read, so a file naming one again reads it once

@@ -125,6 +125,19 @@ bool FillIndexed(QelLayerElement* element, QelObjValueTable<T>& table, const int
     return FillArray<int>(index, cornerCount, [](int i) { return i; });
 }
 
+// A group's UV or normal index per corner: the positions, or the group's own array, which is made
+// here (every index absent) when the flag stood for it; null when memory runs out.
+const int* CornerIndices(QelArray<int>& indices, bool arePositions, bool areAbsent, const int* positions,
+                         int cornerCount)
+{
+    if (arePositions) return positions;
+    if (areAbsent) {
+        if (!indices.Resize(cornerCount)) return nullptr;
+        std::fill(indices.GetArray(), indices.GetArray() + cornerCount, -1);
+    }
+    return indices.GetArray();
+}
+
 } // namespace
 
 void QelObjReader::ConnectTextures(QelScene& scene)
@@ -144,15 +157,25 @@ bool QelObjReader::BuildGroupNodes(QelScene& scene)
         parent->AddChild(reference);
         parent = reference;
     }
-    for (auto* entry = mGroups.First(); entry; entry = mGroups.Next(entry)) {
-        QelNode* node = QelNode::CreateInContainer(&scene, mUniquifier.MakeUnique(entry->key));
+    // Groups in the order of their names ignoring case: the lower-case keys compare byte by byte.
+    QelObjGroup** groups = mGroups.GetArray();
+    const int groupCount = mGroups.GetCount();
+    std::sort(groups, groups + groupCount, [](const QelObjGroup* a, const QelObjGroup* b) {
+        return std::strcmp(a->folded.Buffer(), b->folded.Buffer()) < 0;
+    });
+    for (int i = 0; i < groupCount; ++i) {
+        QelObjGroup*& group = groups[i];
+        QelNode* node = QelNode::CreateInContainer(&scene, mUniquifier.MakeUnique(group->name));
         if (!node) return false;
         // The file's tables go as soon as the last mesh has its copy of them.
-        QelMesh* mesh = BuildMesh(*entry->value, node, scene, !mGroups.Next(entry));
+        QelMesh* mesh = BuildMesh(*group, node, scene, i == groupCount - 1);
         if (!mesh) {
             node->Destroy();
             return false;
         }
+        // The group's record (its faces above all) goes as soon as its mesh stands, so the records
+        // of a file of many groups never all coexist with the meshes made from them.
+        QelDeleteAndClear(group);
         node->SetNodeAttribute(mesh);
         if (mTexturesPresent) node->SetShadingMode(kTexturedShading);
         parent->AddChild(node);
@@ -316,8 +339,8 @@ QelMesh* QelObjReader::BuildMesh(QelObjGroup& group, QelNode* node, QelScene& sc
     if (mUVs.GetCount() > 0) {
         mesh->InitTextureUV(2, kDiffuseChannel);
         QelLayerElementUV* uvs = layer->GetUVs(kDiffuseChannel);
-        const int* indices = group.uvsArePositions ? positions : group.uvs.GetArray();
-        if (!uvs || !FillIndexed(uvs, mUVs, indices, visit, cornerCount, last)) return fail();
+        const int* indices = CornerIndices(group.uvs, group.uvsArePositions, group.uvsAreAbsent, positions, cornerCount);
+        if (!uvs || !indices || !FillIndexed(uvs, mUVs, indices, visit, cornerCount, last)) return fail();
     }
     if (last) mUVs.Clear();
     group.uvs.Clear();
@@ -340,8 +363,9 @@ QelMesh* QelObjReader::BuildMesh(QelObjGroup& group, QelNode* node, QelScene& sc
         if (!normals) return fail();
         normals->SetMappingMode(QelMappingMode::ByPolygonVertex);
         normals->SetReferenceMode(QelReferenceMode::IndexToDirect);
-        const int* indices = group.normalsArePositions ? positions : group.normals.GetArray();
-        if (!FillIndexed(normals, mNormals, indices, visit, cornerCount, last)) return fail();
+        const int* indices =
+            CornerIndices(group.normals, group.normalsArePositions, group.normalsAreAbsent, positions, cornerCount);
+        if (!indices || !FillIndexed(normals, mNormals, indices, visit, cornerCount, last)) return fail();
     }
     if (last) mNormals.Clear();
     group.normals.Clear();
@@ -354,11 +378,15 @@ void QelObjReader::FitTables()
     // Arrays grown by doubling hold up to twice what they were given; what the build keeps
     // alongside the meshes it makes should be no more than the file declared.
     auto fit = [](auto& array) { array.Resize(array.GetCount()); };
+    // The lookups of the parse (names of groups and materials) are done with: their tables go
+    // before the meshes are made beside them.
+    mGroupIndex.Clear();
+    mMaterialCache.Clear();
     fit(mPositions);
     mUVs.Fit();
     mNormals.Fit();
-    for (auto* entry = mGroups.First(); entry; entry = mGroups.Next(entry)) {
-        QelObjGroup& group = *entry->value;
+    for (int i = 0; i < mGroups.GetCount(); ++i) {
+        QelObjGroup& group = *mGroups[i];
         fit(group.faces);
         fit(group.positions);
         fit(group.uvs);

@@ -5,11 +5,12 @@
 // A group keeps its corners as three parallel index arrays (a face names a run of them) and a face
 // names its material and texture by a pair number of the reader's table, so a million faces cost
 // a few flat arrays that the mesh build can drop one by one as it consumes them. Files often give
-// a corner's UV and normal the number of its position ("f 7/7/7"): while that holds, the UV or
-// normal array stays empty and the positions stand for it.
+// a corner's UV and normal the number of its position ("f 7/7/7"), or none at all ("f 7 8 9"):
+// while either holds, the UV or normal array stays empty and a flag stands for it.
 #pragma once
 
 #include "sdk/core/QelArray.h"
+#include "sdk/core/QelString.h"
 
 class QelObject;
 
@@ -27,12 +28,16 @@ struct QelObjMaterialPair {
 };
 
 struct QelObjGroup {
+    QelString name;   // as the file first spelled it
+    QelString folded; // in lower case: the key groups are joined and ordered by
     QelArray<QelObjFace> faces; // file order
     QelArray<int> positions;    // per corner
-    QelArray<int> uvs;          // per corner, -1 when absent; empty while uvsArePositions
-    QelArray<int> normals;      // per corner, -1 when absent; empty while normalsArePositions
+    QelArray<int> uvs;          // per corner, -1 when absent; empty while uvsArePositions or uvsAreAbsent
+    QelArray<int> normals;      // per corner, -1 when absent; empty while normalsArePositions or normalsAreAbsent
     bool uvsArePositions = true;
     bool normalsArePositions = true;
+    bool uvsAreAbsent = true; // every corner so far without a UV index
+    bool normalsAreAbsent = true;
     bool allNormals = true;
     bool allUVs = true;
     bool allTextured = true;

@@ -164,6 +164,11 @@ TEST_F(ObjTest, CornersReadTheUVsAndNormalsTheyName)
         {"f 1/1/1 2/2/2 3/3/3\nf 3/3/3 2/2/2 1/9/1\n", {1, 2, 3, 3, 2, 9}, {1, 2, 3, 3, 2, 1}, 6},
         // A face dropped after its corners parted from the positions leaves nothing behind.
         {"f 1/1/1 2/2/2 3/3/3\nf 1/1/1 2/5/7 x\nf 2/2/2 3/3/3 1/1/1\n", {1, 2, 3, 2, 3, 1}, {1, 2, 3, 2, 3, 1}, 3},
+        // Corners naming no UV in a file that has them, before UVs, and around a dropped face.
+        {"f 1 2 3\n", {0, 0, 0}, {}, 3},
+        {"f 1 2 3\nf 1/5 2/6 3/7\n", {0, 0, 0, 5, 6, 7}, {}, 4},
+        {"f 1 2 3\nf 1/1 2/2 x\nf 1 2 3\n", {0, 0, 0, 0, 0, 0}, {}, 6},
+        {"f 1//4 2//5 3//6\n", {0, 0, 0}, {4, 5, 6}, 3},
     };
     int file = 0;
     for (const Case& c : cases) {
