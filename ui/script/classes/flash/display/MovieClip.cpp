@@ -133,25 +133,6 @@ void TotalFramesGet(ORV_EVENT_THUNK_ARGS)
     result.SetInt32(int32_t(clip->GetFrameCount()));
 }
 
-// The label at or before the current frame (the last of those on its frame); exact: only one
-// on the current frame itself.
-void LabelGet(ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, bool exact)
-{
-    ORV_MC_THIS;
-    result.SetNull();
-    const uint32_t current = clip->GetCurrentFrame();
-    const TimelineLabel* found = nullptr;
-    const std::vector<TimelineLabel> labels = SortedLabels(*clip);
-    for (const TimelineLabel& l : labels)
-        if (l.Frame <= current) found = &l;
-    if (!found || (exact && found->Frame != current)) return;
-    ASString text(vm.GetStringManager());
-    text.AssignNode(vm.GetStringManager().CreateStringNode(found->Name, found->Size));
-    result = ScriptValue(text);
-}
-void CurrentLabelGet(ORV_EVENT_THUNK_ARGS) { LabelGet(vm, thisValue, result, false); }
-void CurrentFrameLabelGet(ORV_EVENT_THUNK_ARGS) { LabelGet(vm, thisValue, result, true); }
-
 // The scene records of a movie's main timeline; null for any other clip.
 const MovieDataDef::LoadTaskData* SceneData(const Wqo::Sprite& clip)
 {
@@ -177,6 +158,25 @@ int64_t CurrentSceneStart(const Wqo::Sprite& clip)
     const int64_t at = data ? SceneOf(*data, clip, clip.GetCurrentFrame()) : -1;
     return at >= 0 ? int64_t(data->GetScene(size_t(at)).FirstFrame) : 0;
 }
+
+// The label at or before the current frame (the last of those on its frame); exact: only one
+// on the current frame itself. A label of an earlier scene is not the current one.
+void LabelGet(ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, bool exact)
+{
+    ORV_MC_THIS;
+    result.SetNull();
+    const uint32_t current = clip->GetCurrentFrame();
+    const TimelineLabel* found = nullptr;
+    const std::vector<TimelineLabel> labels = SortedLabels(*clip);
+    for (const TimelineLabel& l : labels)
+        if (l.Frame <= current) found = &l;
+    if (!found || (exact && found->Frame != current) || int64_t(found->Frame) < CurrentSceneStart(*clip)) return;
+    ASString text(vm.GetStringManager());
+    text.AssignNode(vm.GetStringManager().CreateStringNode(found->Name, found->Size));
+    result = ScriptValue(text);
+}
+void CurrentLabelGet(ORV_EVENT_THUNK_ARGS) { LabelGet(vm, thisValue, result, false); }
+void CurrentFrameLabelGet(ORV_EVENT_THUNK_ARGS) { LabelGet(vm, thisValue, result, true); }
 
 // Counted within the current scene, as scripts number the frames of a scene.
 void CurrentFrameGet(ORV_EVENT_THUNK_ARGS)
