@@ -8,10 +8,10 @@ import flash.events.Event;
 import flash.net.URLRequest;
 
 // The main timeline of a loaded movie with three scenes ("Intro" two frames, "Main" three, "End"
-// one) and labels in the first two, moved by script: frame numbers and labels count within the
-// current scene, a label of another scene or a name that is no label is refused, a scene name
-// picks where a number or label is looked up, and the next and previous frame and scene steps
-// cross the scenes.
+// one) and labels in the first two ("loop" in both), moved by script: frame numbers and labels
+// count within the current scene, a label of another scene or a name that is no label is
+// refused, a scene name picks where a number or label is looked up, the current label is one of
+// the current scene, and the next and previous frame and scene steps cross the scenes.
 public class SceneLabels extends Sprite {
     private var loader:Loader = new Loader();
     private var mc:MovieClip;
@@ -56,9 +56,12 @@ public class SceneLabels extends Sprite {
             ["prevFrame back to Intro", function ():void { c.prevFrame(); }],
             ["label of Main from Intro", function ():void { c.gotoAndStop("top"); }],
             ["label in its scene", function ():void { c.gotoAndStop("top", "Main"); }],
+            ["label of both scenes in Main", function ():void { c.gotoAndStop("loop"); }],
             ["label of Intro in Main", function ():void { c.gotoAndStop("hello", "Main"); }],
             ["number in the current scene", function ():void { c.gotoAndStop(3); }],
-            ["label in another case", function ():void { c.gotoAndStop("MIDDLE", "Intro"); }],
+            ["label of both scenes in Intro named", function ():void { c.gotoAndStop("LOOP", "Intro"); }],
+            ["first of the current scene", function ():void { c.gotoAndStop(1); }],
+            ["label of both scenes in Intro", function ():void { c.gotoAndStop("loop"); }],
             ["number in a scene", function ():void { c.gotoAndStop(2, "Main"); }],
             ["End", function ():void { c.gotoAndStop(1, "End"); }],
             ["nextScene on the last", function ():void { c.nextScene(); }],

@@ -160,14 +160,15 @@ def movie(tags, frames=1):
 
 
 def scene_movie():
-    # Six frames in three scenes: "Intro" (frames 1-2, labels "hello" and "Middle"), "Main"
-    # (frames 3-5, "top" on its first and "fin" on its last) and "End" (frame 6, no label).
-    # Each frame places a Kid named after it at its own depth.
-    frames = [[label("hello")], [label("Middle")], [label("top")], [], [label("fin")], []]
+    # Six frames in three scenes: "Intro" (frames 1-2, labels "hello" and "loop"), "Main"
+    # (frames 3-5, labels "top", "loop" and "fin") and "End" (frame 6, no label); the scenes
+    # share the label "loop", as the authoring tool allows. Each frame places a Kid named after
+    # it at its own depth.
+    frames = [[label("hello")], [label("loop")], [label("top")], [label("loop")], [label("fin")], []]
     for i, f in enumerate(frames):
         f.append(place(i + 1, 2, "k%d" % (i + 1), i * 200, 0))
     head = script_movie() + scenes([(0, "Intro"), (2, "Main"), (5, "End")],
-                                   [(0, "hello"), (1, "Middle"), (2, "top"), (4, "fin")])
+                                   [(0, "hello"), (1, "loop"), (2, "top"), (3, "loop"), (4, "fin")])
     tags = head + box(1, 400, 400, (0, 0, 255)) + sprite(2, [[place(1, 1)]])
     tags += b"".join(b"".join(f) + show() for f in frames) + end()
     return movie(tags, len(frames))
