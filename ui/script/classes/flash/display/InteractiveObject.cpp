@@ -35,9 +35,9 @@ void DispatchChangeEvent(ScriptVM& vm, instance::DisplayObject& object, const ch
     if (auto* event = dynamic_cast<instance::Event*>(made.Get())) object.Dispatch(*event, object.GetDisplayObject());
 }
 
-bool ReadTriState(const Wqo::InteractiveObject& io, uint32_t valueBit, uint32_t setBit)
+bool ReadTriState(const Wqo::InteractiveObject& io, uint32_t valueBit, uint32_t setBit, bool unset)
 {
-    return io.HasInputFlag(valueBit) && io.HasInputFlag(setBit);
+    return io.HasInputFlag(setBit) ? io.HasInputFlag(valueBit) : unset;
 }
 
 void WriteTriState(Wqo::InteractiveObject& io, uint32_t valueBit, uint32_t setBit, bool value)

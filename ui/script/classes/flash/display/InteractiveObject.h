@@ -32,8 +32,8 @@ struct InteractiveObjectClass {
 
 // Creates an Event of the type (bubbling, not cancelable) and dispatches it on the object.
 void DispatchChangeEvent(ScriptVM& vm, instance::DisplayObject& object, const char* type);
-// The tri-state of a value bit and its explicitly-set bit: true only when both are set.
-bool ReadTriState(const Wqo::InteractiveObject& io, uint32_t valueBit, uint32_t setBit);
+// The tri-state of a value bit and its explicitly-set bit: the value bit once set, else unset.
+bool ReadTriState(const Wqo::InteractiveObject& io, uint32_t valueBit, uint32_t setBit, bool unset = false);
 void WriteTriState(Wqo::InteractiveObject& io, uint32_t valueBit, uint32_t setBit, bool value);
 
 } // namespace Vantorium::Wqo

@@ -17,14 +17,32 @@
 
 namespace Vantorium::Wqo {
 
+// The scene records of a movie's main timeline; null for any other clip.
+const MovieDataDef::LoadTaskData* SceneData(const Wqo::Sprite& clip)
+{
+    MovieDefImpl* def = clip.GetResourceMovieDef();
+    if (!def || clip.GetSpriteDef() != def->GetTimeline()) return nullptr;
+    return &def->GetDataDef()->GetLoadData();
+}
+
 std::vector<TimelineLabel> SortedLabels(const Wqo::Sprite& sprite)
 {
     std::vector<TimelineLabel> labels;
     const SpriteDef* def = sprite.GetSpriteDef();
     if (!def) return labels;
-    def->frameLabels.ForEach([&](const FrameLabel& l) {
-        if (l.Frame >= 0) labels.push_back({l.Label.ToCStr(), l.Label.GetSize(), uint32_t(l.Frame)});
-    });
+    // Scenes may share a label name, which the definition's table keeps only once: a main
+    // timeline's scene labels hold them all.
+    const MovieDataDef::LoadTaskData* data = SceneData(sprite);
+    if (data && data->GetSceneCount() && data->GetSceneLabelCount()) {
+        for (size_t i = 0; i < data->GetSceneLabelCount(); ++i) {
+            const auto& l = data->GetSceneLabel(i);
+            if (l.Frame < sprite.GetFrameCount()) labels.push_back({l.Name.ToCStr(), l.Name.GetSize(), l.Frame});
+        }
+    } else {
+        def->frameLabels.ForEach([&](const FrameLabel& l) {
+            if (l.Frame >= 0) labels.push_back({l.Label.ToCStr(), l.Label.GetSize(), uint32_t(l.Frame)});
+        });
+    }
     std::sort(labels.begin(), labels.end(), [](const TimelineLabel& a, const TimelineLabel& b) {
         if (a.Frame != b.Frame) return a.Frame < b.Frame;
         return std::string_view(a.Name, a.Size) < std::string_view(b.Name, b.Size);
@@ -74,7 +92,8 @@ bool IsNumberText(const char* text, size_t size, bool* parsed, double* value)
 
 using namespace MovieClipSupport;
 
-bool ResolveFrameText(const Wqo::Sprite& sprite, const char* text, size_t size, int64_t* frame)
+bool ResolveFrameText(const Wqo::Sprite& sprite, const char* text, size_t size, int64_t first, int64_t end,
+                      int64_t* frame)
 {
     if (size == 0) return false;
     bool parsed = false;
@@ -83,9 +102,12 @@ bool ResolveFrameText(const Wqo::Sprite& sprite, const char* text, size_t size, 
         if (!parsed) return false;
         const double f = n - 1;
         *frame = f < -1e18 ? int64_t(-1e18) : f > 1e18 ? int64_t(1e18) : int64_t(f);
-        return true;
+        return first <= *frame && *frame < end;
     }
-    const std::vector<TimelineLabel> labels = SortedLabels(sprite);
+    std::vector<TimelineLabel> labels = SortedLabels(sprite);
+    labels.erase(std::remove_if(labels.begin(), labels.end(),
+                                [&](const TimelineLabel& l) { return l.Frame < first || l.Frame >= end; }),
+                 labels.end());
     for (const TimelineLabel& l : labels)
         if (l.Size == size && std::memcmp(l.Name, text, size) == 0) {
             *frame = l.Frame;
@@ -133,33 +155,6 @@ void TotalFramesGet(ORV_EVENT_THUNK_ARGS)
     result.SetInt32(int32_t(clip->GetFrameCount()));
 }
 
-// The label at or before the current frame (the last of those on its frame); exact: only one
-// on the current frame itself.
-void LabelGet(ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, bool exact)
-{
-    ORV_MC_THIS;
-    result.SetNull();
-    const uint32_t current = clip->GetCurrentFrame();
-    const TimelineLabel* found = nullptr;
-    const std::vector<TimelineLabel> labels = SortedLabels(*clip);
-    for (const TimelineLabel& l : labels)
-        if (l.Frame <= current) found = &l;
-    if (!found || (exact && found->Frame != current)) return;
-    ASString text(vm.GetStringManager());
-    text.AssignNode(vm.GetStringManager().CreateStringNode(found->Name, found->Size));
-    result = ScriptValue(text);
-}
-void CurrentLabelGet(ORV_EVENT_THUNK_ARGS) { LabelGet(vm, thisValue, result, false); }
-void CurrentFrameLabelGet(ORV_EVENT_THUNK_ARGS) { LabelGet(vm, thisValue, result, true); }
-
-// The scene records of a movie's main timeline; null for any other clip.
-const MovieDataDef::LoadTaskData* SceneData(const Wqo::Sprite& clip)
-{
-    MovieDefImpl* def = clip.GetResourceMovieDef();
-    if (!def || clip.GetSpriteDef() != def->GetTimeline()) return nullptr;
-    return &def->GetDataDef()->GetLoadData();
-}
-
 // The record holding a frame, or -1.
 int64_t SceneOf(const MovieDataDef::LoadTaskData& data, const Wqo::Sprite& clip, int64_t frame)
 {
@@ -177,6 +172,25 @@ int64_t CurrentSceneStart(const Wqo::Sprite& clip)
     const int64_t at = data ? SceneOf(*data, clip, clip.GetCurrentFrame()) : -1;
     return at >= 0 ? int64_t(data->GetScene(size_t(at)).FirstFrame) : 0;
 }
+
+// The label at or before the current frame (the last of those on its frame); exact: only one
+// on the current frame itself. A label of an earlier scene is not the current one.
+void LabelGet(ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, bool exact)
+{
+    ORV_MC_THIS;
+    result.SetNull();
+    const uint32_t current = clip->GetCurrentFrame();
+    const TimelineLabel* found = nullptr;
+    const std::vector<TimelineLabel> labels = SortedLabels(*clip);
+    for (const TimelineLabel& l : labels)
+        if (l.Frame <= current) found = &l;
+    if (!found || (exact && found->Frame != current) || int64_t(found->Frame) < CurrentSceneStart(*clip)) return;
+    ASString text(vm.GetStringManager());
+    text.AssignNode(vm.GetStringManager().CreateStringNode(found->Name, found->Size));
+    result = ScriptValue(text);
+}
+void CurrentLabelGet(ORV_EVENT_THUNK_ARGS) { LabelGet(vm, thisValue, result, false); }
+void CurrentFrameLabelGet(ORV_EVENT_THUNK_ARGS) { LabelGet(vm, thisValue, result, true); }
 
 // Counted within the current scene, as scripts number the frames of a scene.
 void CurrentFrameGet(ORV_EVENT_THUNK_ARGS)
@@ -309,27 +323,26 @@ void GotoAnd(ScriptVM& vm, const ScriptValue& thisValue, unsigned argc, const Sc
     if (argv[0].GetKind() == ScriptValue::Kind_String) {
         ASString text(vm.GetStringManager());
         if (!argv[0].ToString(text)) return;
-        const bool resolved = ResolveFrameText(*clip, text.ToCStr(), text.GetSize(), &frame);
+        // The text is looked up in the scene named, else in the current one.
         const MovieDataDef::LoadTaskData* data = SceneData(*clip);
-        const bool scene = argc > 1 && !argv[1].IsNull() && !argv[1].IsUndefined();
-        if (scene) {
+        int64_t scene = data ? SceneOf(*data, *clip, clip->GetCurrentFrame()) : -1;
+        if (argc > 1 && !argv[1].IsNull() && !argv[1].IsUndefined()) {
             ASString name(vm.GetStringManager());
             if (!argv[1].ToString(name)) return;
-            const int64_t found = data ? FindScene(*data, name) : -1;
-            if (found < 0) {
+            scene = data ? FindScene(*data, name) : -1;
+            if (scene < 0) {
                 vm.ThrowArgumentError(ScriptError(2108, vm));
                 return;
             }
-            if (!resolved || SceneOf(*data, *clip, frame) != found) {
-                vm.ThrowArgumentError(ScriptError(2109, vm));
-                return;
-            }
-        } else {
-            const int64_t current = data ? SceneOf(*data, *clip, clip->GetCurrentFrame()) : -1;
-            if (!resolved || (current >= 0 && SceneOf(*data, *clip, frame) != current)) {
-                vm.ThrowArgumentError(ScriptError(2109, vm));
-                return;
-            }
+        }
+        int64_t first = INT64_MIN, end = INT64_MAX;
+        if (scene >= 0) {
+            first = data->GetScene(size_t(scene)).FirstFrame;
+            end = first + data->GetSceneFrameCount(size_t(scene), clip->GetFrameCount());
+        }
+        if (!ResolveFrameText(*clip, text.ToCStr(), text.GetSize(), first, end, &frame)) {
+            vm.ThrowArgumentError(ScriptError(2109, vm));
+            return;
         }
     } else {
         uint32_t n = 0;

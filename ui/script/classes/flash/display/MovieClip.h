@@ -28,7 +28,8 @@ struct MovieClipClass {
     static constexpr const char* QualifiedName = "flash.display.MovieClip";
 };
 
-// A sprite definition's labels in frame order (equal frames by text), each with its 0-based frame.
+// A sprite's labels in frame order (equal frames by text), each with its 0-based frame: a main
+// timeline's scene labels when its movie has them, else its definition's.
 struct TimelineLabel {
     const char* Name;
     size_t Size;
@@ -36,9 +37,11 @@ struct TimelineLabel {
 };
 std::vector<TimelineLabel> SortedLabels(const Wqo::Sprite& sprite);
 
-// The frame a goto text names: digits (with spaces, tabs and leading signs) give that frame - 1;
-// any other text is a label, matched exactly first, else without ASCII case (the label with the
-// lowest frame). False when nothing resolves.
-bool ResolveFrameText(const Wqo::Sprite& sprite, const char* text, size_t size, int64_t* frame);
+// The frame a goto text names within frames first .. end - 1 (a number outside them resolves to
+// nothing): digits (with spaces, tabs and leading signs) give that frame - 1; any other text is a
+// label there, matched exactly first, else without ASCII case (the label with the lowest frame).
+// False when nothing resolves.
+bool ResolveFrameText(const Wqo::Sprite& sprite, const char* text, size_t size, int64_t first, int64_t end,
+                      int64_t* frame);
 
 } // namespace Vantorium::Wqo

@@ -91,7 +91,8 @@ template <uint32_t Bit> void FlagSet(ORV_EVENT_THUNK_ARGS)
 void UseHandCursorGet(ORV_EVENT_THUNK_ARGS)
 {
     ORV_BUTTON_THIS;
-    result.SetBool(ReadTriState(*button, IOFlag_HandCursor, IOFlag_HandCursorSet));
+    // Never set, the hand shows (for a sprite, in button mode), as the player's cursor does.
+    result.SetBool(ReadTriState(*button, IOFlag_HandCursor, IOFlag_HandCursorSet, true));
 }
 void UseHandCursorSet(ORV_EVENT_THUNK_ARGS)
 {

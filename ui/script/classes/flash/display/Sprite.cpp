@@ -164,7 +164,8 @@ void SoundTransformSet(ORV_EVENT_THUNK_ARGS) { ReportNotImplemented(vm, "Sprite:
 void UseHandCursorGet(ORV_EVENT_THUNK_ARGS)
 {
     ORV_SPRITE_THIS;
-    result.SetBool(ReadTriState(*sprite, IOFlag_HandCursor, IOFlag_HandCursorSet));
+    // Never set, the hand shows (for a sprite, in button mode), as the player's cursor does.
+    result.SetBool(ReadTriState(*sprite, IOFlag_HandCursor, IOFlag_HandCursorSet, true));
 }
 void UseHandCursorSet(ORV_EVENT_THUNK_ARGS)
 {

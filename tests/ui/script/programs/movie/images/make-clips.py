@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes Clips.swf: a library movie whose exported sprites have timelines that place,
-name and remove children, for movie programs to embed."""
+name and remove children, for movie programs to embed; and Scenes.swf: a movie whose main
+timeline has scenes and labels, as the authoring tool writes it, for movie programs to load."""
 import struct
 import sys
 
@@ -99,6 +100,11 @@ def place(depth, char_id, name=None, x=0, y=0):
     return tag(26, data)
 
 
+def move(depth, x, y=0):
+    """PlaceObject2 that moves what stands at the depth."""
+    return tag(26, bytes([0x01 | 0x04]) + struct.pack("<H", depth) + matrix(x, y))
+
+
 def remove(depth):
     return tag(28, struct.pack("<H", depth))
 
@@ -127,9 +133,45 @@ def export(symbols):
     return tag(56, data)
 
 
+def encoded(value):
+    out = bytearray()
+    while True:
+        out.append((value & 0x7F) | (0x80 if value > 0x7F else 0))
+        value >>= 7
+        if not value:
+            return bytes(out)
+
+
+def scenes(records, labels):
+    """DefineSceneAndFrameLabelData: (first frame, name) per scene, (frame, name) per label."""
+    data = encoded(len(records)) + b"".join(encoded(f) + cstr(n) for f, n in records)
+    data += encoded(len(labels)) + b"".join(encoded(f) + cstr(n) for f, n in labels)
+    return tag(86, data)
+
+
+def script_movie():
+    """FileAttributes with the script-version-3 bit: the root is a MovieClip to scripts."""
+    return tag(69, struct.pack("<I", 0x08))
+
+
 def movie(tags, frames=1):
     body = rect(0, 4000, 0, 3000) + struct.pack("<HH", 24 << 8, frames) + tags
     return b"FWS" + bytes([10]) + struct.pack("<I", 8 + len(body)) + body
+
+
+def scene_movie():
+    # Six frames in three scenes: "Intro" (frames 1-2, labels "hello" and "loop"), "Main"
+    # (frames 3-5, labels "top", "loop" and "fin") and "End" (frame 6, no label); the scenes
+    # share the label "loop", as the authoring tool allows. Each frame places a Kid named after
+    # it at its own depth.
+    frames = [[label("hello")], [label("loop")], [label("top")], [label("loop")], [label("fin")], []]
+    for i, f in enumerate(frames):
+        f.append(place(i + 1, 2, "k%d" % (i + 1), i * 200, 0))
+    head = script_movie() + scenes([(0, "Intro"), (2, "Main"), (5, "End")],
+                                   [(0, "hello"), (1, "loop"), (2, "top"), (3, "loop"), (4, "fin")])
+    tags = head + box(1, 400, 400, (0, 0, 255)) + sprite(2, [[place(1, 1)]])
+    tags += b"".join(b"".join(f) + show() for f in frames) + end()
+    return movie(tags, len(frames))
 
 
 def main():
@@ -141,10 +183,19 @@ def main():
     tags += sprite(3, [[label("start"), place(1, 2, "first")],
                        [place(2, 2, "second", 600, 0), place(3, 1, None, 0, 600)],
                        [label("end"), remove(1)]])
-    tags += export([(2, "Kid"), (3, "Clip")])
+    # Mover: three frames; frame 1 places Kids named "touched" and "kept" at depths 1 and 2, both
+    # at x = 0, and the next frames move both to 10 and 20 pixels right. Frame 3 also removes
+    # "kept" and places a new Kid of that name at depth 3.
+    tags += sprite(4, [[place(1, 2, "touched"), place(2, 2, "kept")],
+                       [move(1, 200), move(2, 200)],
+                       [move(1, 400), remove(2), place(3, 2, "kept", 400, 0)]])
+    tags += export([(2, "Kid"), (3, "Clip"), (4, "Mover")])
     tags += show() + end()
     with open(sys.argv[1], "wb") as f:
         f.write(movie(tags))
+    if len(sys.argv) > 2:
+        with open(sys.argv[2], "wb") as f:
+            f.write(scene_movie())
 
 
 if __name__ == "__main__":
