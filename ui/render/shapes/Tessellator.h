@@ -335,6 +335,7 @@ private:
     struct PlacedInset {
         float x, y, Along, Width;
         bool Seamed, Joined, Tip; // Tip: of a spike, placed on the tip itself
+        bool Tipped = false;      // the thin pass's way: across a side from a convex tip beside it
         float Nx = 0, Ny = 0;     // towards the far side, across it
     };
     // Width of an inset that the thin pass placed in its feature's middle, or took back.

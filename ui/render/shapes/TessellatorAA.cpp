@@ -346,6 +346,17 @@ bool Tessellator::ThinInsets()
         const float len = Length(ex, ey), sign = ax * ey - ay * ex > 0 ? 1.0f : -1.0f;
         best.Nx = sign * ey / len;
         best.Ny = -sign * ex / len;
+        // A point the sweep's level cut leaves on a straight side just short of a convex tip:
+        // the side across starts at the tip and runs away aslant, so the feature widens from
+        // there. A thin inset there, joined to the opaque insets at the point's base, drew the
+        // whole point light; the tip's own corner already smooths it.
+        const float way = Length(dx, dy);
+        best.Tipped = false;
+        if (std::fabs(way - AAWidth) <= AAWidth / 32 && dx * best.Nx + dy * best.Ny < 0.9f * way)
+            for (const TessVertex* q : {&pa, &pb})
+                if (std::fabs((q->x - i.x) * dx + (q->y - i.y) * dy) <= SmoothingSlack() * way &&
+                    Length(q->x - i.x, q->y - i.y) < span)
+                    best.Tipped = true;
         return true;
     };
     // Whether a-b is an outline edge with a fringe or a seam; a seam marks the way.
@@ -434,7 +445,7 @@ bool Tessellator::ThinInsets()
                     }
                 }
                 PlacedInset& placed = Insets[s - FirstAdded];
-                if (best.Width < span && best.Width < placed.Width) {
+                if (best.Width < span && best.Width < placed.Width && !best.Tipped) {
                     placed.Along = best.Along;
                     placed.Width = best.Width;
                     placed.Nx = best.Nx;

@@ -1306,17 +1306,19 @@ TEST_F(ShapeMeshProviderTest, StarsCoverTheirShare)
 {
     // Plain stars of 5 to 40 points whose inner corners lie 0.3 to 0.9 of the way out: the sweep
     // cuts the fill at each inner corner's level, and the point a step along the corner's side
-    // keeps its inset across that cut, so the side draws its share there. Many thin points
-    // still draw heavy at their tips and where they leave the body.
+    // keeps its inset across that cut, so the side draws its share there. Where a cut passes
+    // just short of a point's tip, the pixels the point wholly covers still draw opaque. Many
+    // thin points still draw heavy at their tips and where they leave the body.
     using namespace CoverageReference;
     constexpr int N = 64;
     struct Case {
         int Points;
-        double Inner, MostOff, MostSum;
+        double Inner, MostOff, MostSum, MostLight; // MostLight: what a wholly covered pixel misses
     };
-    const Case cases[] = {{5, 0.5, 0.085, 3.55},  {8, 0.3, 0.28, 8.45},   {8, 0.5, 0.2, 5.4},
-                          {12, 0.7, 0.24, 6.05},  {16, 0.9, 0.23, 4.9},   {24, 0.9, 0.38, 6.7},
-                          {40, 0.9, 0.66, 13.15}};
+    const Case cases[] = {{5, 0.5, 0.085, 3.55, 0.01},  {8, 0.3, 0.28, 8.45, 0.01},  {8, 0.5, 0.2, 5.4, 0.01},
+                          {12, 0.7, 0.24, 6.05, 0.01},  {16, 0.9, 0.23, 4.9, 0.01},  {24, 0.7, 0.42, 12.8, 0.03},
+                          {24, 0.9, 0.38, 6.7, 0.01},   {28, 0.8, 0.53, 14.5, 0.1},  {32, 0.9, 0.24, 8.75, 0.08},
+                          {40, 0.9, 0.66, 13.15, 0.11}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Points << " points, inner radius " << c.Inner);
         const Scene scene{"star", {{RegularStar(32.3, 31.6, 28.7, c.Inner, c.Points), 0xFFFFFF}}};
@@ -1325,6 +1327,10 @@ TEST_F(ShapeMeshProviderTest, StarsCoverTheirShare)
         const CoverageError e = Compare(got, want);
         EXPECT_LE(e.Max, c.MostOff);
         EXPECT_LE(e.Sum, c.MostSum);
+        double light = 0;
+        for (size_t i = 0; i < got.size(); ++i)
+            if (want[i][0] > 1 - 1e-9) light = std::max(light, 1 - got[i][0]);
+        EXPECT_LE(light, c.MostLight);
     }
 }
 
