@@ -21,6 +21,23 @@ float Cross(Pt a, Pt b) { return a.x * b.y - a.y * b.x; }
 Pt Lerp(Pt a, Pt b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 float SafeDiv(float n, float d) { return n / (d != 0 ? d : 1.0f); }
 
+// The steps of an arc whose inner points move out so that its chords hold its area
+// (ArcPointScale), and that scale. Moved out, a point passes the circle by about twice what the
+// chords' middles fall inside it, and the pixel there draws that much too heavy: the count is
+// set by how far the rim, the middle of the ramp, passes its circle at a point, not by the outer
+// ring's chords (a 2 pixel round cap took three steps and passed its rim by 0.15).
+uint32_t HeldArcSteps(float sweep, float rim, float tolerance, float* scale)
+{
+    const float most = tolerance / 20;
+    uint32_t k = std::min(ArcStepCount(sweep, std::sqrt(12 * most / rim)) + 1, StrokerTypes::kMaxArcSteps);
+    *scale = ArcPointScale(k, sweep / float(k));
+    while (k < StrokerTypes::kMaxArcSteps && rim * (*scale - 1) > most) {
+        ++k;
+        *scale = ArcPointScale(k, sweep / float(k));
+    }
+    return k;
+}
+
 } // namespace
 
 struct StrokerAA::Widths {
@@ -665,9 +682,8 @@ void StrokerAA::RoundJoin(const Geom& g, bool untwisted)
                 (untwisted && g.sharp ? InnerEdge(g, i) : i));
         const float a0 = std::atan2(-g.ni.y, -g.ni.x), a1 = std::atan2(-g.no.y, -g.no.x);
         const float sweep = a0 - (a0 < a1 ? a1 - kTwoPi : a1);
-        const float step = std::acos(w.totalL / (w.totalL + CurveTolerance / 4));
-        const uint32_t k = std::min(ArcStepCount(sweep, 2 * step) + 1, kMaxArcSteps);
-        const float out = ArcPointScale(k, sweep / float(k));
+        float out;
+        const uint32_t k = HeldArcSteps(sweep, (w.solidL + w.totalL) / 2, CurveTolerance, &out);
         for (uint32_t j = 1; j <= k; ++j) {
             const float a = a0 - float(j) * sweep / float(k);
             const Pt dir = Mul({std::cos(a), std::sin(a)}, j < k ? out : 1.0f);
@@ -690,9 +706,8 @@ void StrokerAA::RoundJoin(const Geom& g, bool untwisted)
         float a1 = std::atan2(g.no.y, g.no.x);
         if (a1 < a0) a1 += kTwoPi;
         const float sweep = a1 - a0;
-        const float step = std::acos(w.totalR / (w.totalR + CurveTolerance / 4));
-        const uint32_t k = std::min(ArcStepCount(sweep, 2 * step) + 1, kMaxArcSteps);
-        const float out = ArcPointScale(k, sweep / float(k));
+        float out;
+        const uint32_t k = HeldArcSteps(sweep, (w.solidR + w.totalR) / 2, CurveTolerance, &out);
         for (uint32_t j = 1; j <= k; ++j) {
             const float a = a0 + float(j) * sweep / float(k);
             const Pt dir = Mul({std::cos(a), std::sin(a)}, j < k ? out : 1.0f);
@@ -765,11 +780,10 @@ void StrokerAA::RoundCap(Pt p, Pt u, Pt n, bool start)
     const Widths& w = *W;
     const bool anyEdge = w.hasEdgeL || w.hasEdgeR;
     // Every cap of one width and tolerance has the same steps: most strokes share one.
-    if (!(CapWidth == w.totalAvg && CapTolerance == CurveTolerance)) {
-        const float step = 2 * std::acos(w.totalAvg / (w.totalAvg + CurveTolerance / 4));
-        CapSteps = std::min(ArcStepCount(kPi, step) + 1, kMaxArcSteps);
-        CapScale = ArcPointScale(CapSteps, kPi / float(CapSteps));
-        CapWidth = w.totalAvg;
+    const float rim = (w.solidAvg + w.totalAvg) / 2;
+    if (!(CapWidth == rim && CapTolerance == CurveTolerance)) {
+        CapSteps = HeldArcSteps(kPi, rim, CurveTolerance, &CapScale);
+        CapWidth = rim;
         CapTolerance = CurveTolerance;
     }
     const uint32_t k = CapSteps;
