@@ -38,6 +38,20 @@ uint32_t HeldArcSteps(float sweep, float rim, float tolerance, float* scale)
     return k;
 }
 
+// A round join's steps. Joins come at every vertex, and held steps nearly double those of a
+// join that turns back (a third more time stroking a spiky path): they are taken where the
+// join's pixels are mostly fringe, the solid core not much wider than the smoothing (strokes up
+// to about 3 pixels). A wider join keeps the count of its outer ring's chords; a cap, counted
+// once per width, is always held.
+uint32_t JoinArcSteps(float sweep, float solid, float total, float tolerance, float* scale)
+{
+    if (solid < 1.25f * (total - solid)) return HeldArcSteps(sweep, (solid + total) / 2, tolerance, scale);
+    const float step = std::acos(total / (total + tolerance / 4));
+    const uint32_t k = std::min(ArcStepCount(sweep, 2 * step) + 1, StrokerTypes::kMaxArcSteps);
+    *scale = ArcPointScale(k, sweep / float(k));
+    return k;
+}
+
 } // namespace
 
 struct StrokerAA::Widths {
@@ -683,7 +697,7 @@ void StrokerAA::RoundJoin(const Geom& g, bool untwisted)
         const float a0 = std::atan2(-g.ni.y, -g.ni.x), a1 = std::atan2(-g.no.y, -g.no.x);
         const float sweep = a0 - (a0 < a1 ? a1 - kTwoPi : a1);
         float out;
-        const uint32_t k = HeldArcSteps(sweep, (w.solidL + w.totalL) / 2, CurveTolerance, &out);
+        const uint32_t k = JoinArcSteps(sweep, w.solidL, w.totalL, CurveTolerance, &out);
         for (uint32_t j = 1; j <= k; ++j) {
             const float a = a0 - float(j) * sweep / float(k);
             const Pt dir = Mul({std::cos(a), std::sin(a)}, j < k ? out : 1.0f);
@@ -707,7 +721,7 @@ void StrokerAA::RoundJoin(const Geom& g, bool untwisted)
         if (a1 < a0) a1 += kTwoPi;
         const float sweep = a1 - a0;
         float out;
-        const uint32_t k = HeldArcSteps(sweep, (w.solidR + w.totalR) / 2, CurveTolerance, &out);
+        const uint32_t k = JoinArcSteps(sweep, w.solidR, w.totalR, CurveTolerance, &out);
         for (uint32_t j = 1; j <= k; ++j) {
             const float a = a0 + float(j) * sweep / float(k);
             const Pt dir = Mul({std::cos(a), std::sin(a)}, j < k ? out : 1.0f);
