@@ -793,17 +793,24 @@ void StrokerAA::RoundCap(Pt p, Pt u, Pt n, bool start)
     (void)u; // the arc passes through u by construction: it turns from one side to the other
     const Widths& w = *W;
     const bool anyEdge = w.hasEdgeL || w.hasEdgeR;
-    // Every cap of one width and tolerance has the same steps: most strokes share one.
+    // Every cap of one width and tolerance has the same steps: most strokes share one, and its
+    // turns from the first side, so that a cap only rotates them to its own normal.
     const float rim = (w.solidAvg + w.totalAvg) / 2;
     if (!(CapWidth == rim && CapTolerance == CurveTolerance)) {
-        CapSteps = HeldArcSteps(kPi, rim, CurveTolerance, &CapScale);
+        float out;
+        CapSteps = HeldArcSteps(kPi, rim, CurveTolerance, &out);
+        for (uint32_t j = 1; j < CapSteps; ++j) {
+            const float a = float(j) * kPi / float(CapSteps);
+            CapTurns[j] = Mul({std::cos(a), std::sin(a)}, out);
+        }
+        CapTurns[CapSteps] = {-1, 0};
         CapWidth = rim;
         CapTolerance = CurveTolerance;
     }
     const uint32_t k = CapSteps;
     const Pt solidCentre = Add(p, Mul(n, (w.solidR - w.solidL) / 2));
     const Pt edgeCentre = Add(p, Mul(n, (w.totalR - w.totalL) / 2));
-    const float a0 = start ? std::atan2(-n.y, -n.x) : std::atan2(n.y, n.x);
+    const Pt from = start ? Pt{-n.x, -n.y} : n;
     const int32_t style = start ? RightStyle : LeftStyle;
     if (start) {
         LeftSolidIndex = RightSolidIndex = V(Sub(p, Mul(n, w.solidL)), LeftStyle, true);
@@ -812,10 +819,9 @@ void StrokerAA::RoundCap(Pt p, Pt u, Pt n, bool start)
         LeftSolidIndex = RightSolidIndex;
         LeftEdgeIndex = RightEdgeIndex;
     }
-    const float out = CapScale;
     for (uint32_t j = 1; j <= k; ++j) {
-        const float a = a0 + float(j) * kPi / float(k);
-        const Pt dir = Mul({std::cos(a), std::sin(a)}, j < k ? out : 1.0f);
+        const Pt t = CapTurns[j];
+        const Pt dir = {t.x * from.x - t.y * from.y, t.y * from.x + t.x * from.y};
         const int32_t fixed = start ? LeftSolidIndex : RightSolidIndex;
         int32_t& moving = start ? RightSolidIndex : LeftSolidIndex;
         int32_t& movingEdge = start ? RightEdgeIndex : LeftEdgeIndex;
