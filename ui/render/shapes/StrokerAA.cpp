@@ -862,24 +862,34 @@ void StrokerAA::GetMesh(uint32_t, TessMesh* out) const
 
 uint32_t StrokerAA::GetVertices(TessMesh* cursor, TessVertex* out, uint32_t limit)
 {
-    uint32_t n = 0;
-    for (; n < limit && cursor->VertexScan < Vertices.GetSize(); ++n, ++cursor->VertexScan) {
-        const AAVertex& v = Vertices[cursor->VertexScan];
-        out[n].x = v.x;
-        out[n].y = v.y;
-        out[n].Idx = 0;
-        out[n].Styles[0] = v.style;
-        out[n].Styles[1] = 0;
-        out[n].Flags = v.opaque ? uint16_t(2 | (v.opaque & kThinAlphaMask)) : 0;
-    }
+    const uint64_t from = cursor->VertexScan, size = Vertices.GetSize();
+    const uint32_t n = from < size ? uint32_t(std::min<uint64_t>(limit, size - from)) : 0;
+    Vertices.ForEachRun(from, n, [&](const AAVertex* run, uint64_t count) {
+        for (uint64_t k = 0; k < count; ++k, ++out) {
+            const AAVertex& v = run[k];
+            out->x = v.x;
+            out->y = v.y;
+            out->Idx = 0;
+            out->Styles[0] = v.style;
+            out->Styles[1] = 0;
+            out->Flags = v.opaque ? uint16_t(2 | (v.opaque & kThinAlphaMask)) : 0;
+        }
+    });
+    cursor->VertexScan = uint32_t(from + n);
     return n;
 }
 
 void StrokerAA::GetTrianglesI16(uint32_t, uint16_t* out, uint32_t first, uint32_t count) const
 {
     const uint64_t size = Triangles.GetSize();
-    for (uint64_t t = first; t < uint64_t(first) + count && t < size; ++t)
-        for (int k = 0; k < 3; ++k) *out++ = uint16_t(Triangles[t].V[k]);
+    if (first >= size) return;
+    Triangles.ForEachRun(first, std::min<uint64_t>(count, size - first), [&](const AATriangle* run, uint64_t n) {
+        for (uint64_t t = 0; t < n; ++t, out += 3) {
+            out[0] = uint16_t(run[t].V[0]);
+            out[1] = uint16_t(run[t].V[1]);
+            out[2] = uint16_t(run[t].V[2]);
+        }
+    });
 }
 
 } // namespace Vantorium::Render

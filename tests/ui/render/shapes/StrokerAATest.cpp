@@ -138,6 +138,36 @@ TEST_F(StrokerAATest, VerticesLieAtTheSolidAndTotalWidths)
     EXPECT_EQ(indices[3], S->GetTriangle(1).V[0]);
 }
 
+TEST_F(StrokerAATest, MeshReadsInPiecesAcrossPages)
+{
+    // A mesh of several storage pages read in pieces that start and end inside them gives back
+    // every vertex and triangle as stored.
+    S->SolidWidthLeft = S->SolidWidthRight = 1;
+    S->EdgeWidthLeft = S->EdgeWidthRight = 0.95f;
+    S->LineJoin = StrokerTypes::Join_Round;
+    std::vector<TessPoint> path;
+    for (int i = 0; i < 120; ++i) path.push_back({float(i * 6), float(i % 2 ? 9 : 0)});
+    Stroke(path);
+    const uint32_t vertices = S->GetVertexCount(), triangles = S->GetMeshTriangleCount(0);
+    ASSERT_GT(vertices, 3 * 256u);
+    ASSERT_GT(triangles, 3 * 256u);
+    TessMesh mesh;
+    S->GetMesh(0, &mesh);
+    std::vector<TessVertex> out(vertices);
+    uint32_t got = 0;
+    for (uint32_t n; (n = S->GetVertices(&mesh, out.data() + got, std::min(100u, vertices - got))) != 0;) got += n;
+    ASSERT_EQ(got, vertices);
+    for (uint32_t i = 0; i < vertices; ++i) {
+        EXPECT_EQ(out[i].x, S->GetOutVertex(i).x) << i;
+        EXPECT_EQ(out[i].y, S->GetOutVertex(i).y) << i;
+    }
+    std::vector<uint16_t> indices(3 * triangles + 3, 0xABCD);
+    for (uint32_t t = 0; t < triangles; t += 77) S->GetTrianglesI16(0, indices.data() + 3 * t, t, 77);
+    for (uint32_t t = 0; t < triangles; ++t)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(indices[3 * t + k], uint16_t(S->GetTriangle(t).V[k])) << t;
+    EXPECT_EQ(indices[3 * triangles], 0xABCD); // nothing past the last triangle
+}
+
 TEST_F(StrokerAATest, RoundEndsHoldTheirArea)
 {
     // A straight run with round caps, its alpha summed over the mesh: the band's ramps hold the
