@@ -113,10 +113,6 @@ int32_t StrokerAA::V(Pt p, int32_t style, bool opaque)
         Failed = true;
         return 0;
     }
-    Bounds[0] = std::min(Bounds[0], p.x);
-    Bounds[1] = std::min(Bounds[1], p.y);
-    Bounds[2] = std::max(Bounds[2], p.x);
-    Bounds[3] = std::max(Bounds[3], p.y);
     return int32_t(index);
 }
 
@@ -146,15 +142,28 @@ void StrokerAA::FinalizePath(uint32_t, uint32_t, bool, bool)
                         std::isfinite(EdgeWidthLeft) && std::isfinite(EdgeWidthRight) && std::isfinite(MiterLimit);
     if (finite) {
         const uint64_t firstVertex = Vertices.GetSize(), firstTriangle = Triangles.GetSize();
-        const float bounds[4] = {Bounds[0], Bounds[1], Bounds[2], Bounds[3]};
         Failed = false;
         StrokePath(closed);
         if (Failed) {
             // Half a path would leave indices to vertices that were never stored.
             Vertices.Truncate(firstVertex);
             Triangles.Truncate(firstTriangle);
-            std::copy(bounds, bounds + 4, Bounds);
             Failed = false;
+        } else {
+            // Once per path rather than in every V: the points stay where they were put.
+            float x0 = Bounds[0], y0 = Bounds[1], x1 = Bounds[2], y1 = Bounds[3];
+            Vertices.ForEachRun(firstVertex, Vertices.GetSize() - firstVertex, [&](const AAVertex* run, uint64_t count) {
+                for (uint64_t i = 0; i < count; ++i) {
+                    x0 = std::min(x0, run[i].x);
+                    y0 = std::min(y0, run[i].y);
+                    x1 = std::max(x1, run[i].x);
+                    y1 = std::max(y1, run[i].y);
+                }
+            });
+            Bounds[0] = x0;
+            Bounds[1] = y0;
+            Bounds[2] = x1;
+            Bounds[3] = y1;
         }
     }
     Path.Truncate(0);
