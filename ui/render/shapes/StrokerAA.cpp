@@ -52,6 +52,27 @@ uint32_t JoinArcSteps(float sweep, float solid, float total, float tolerance, fl
     return k;
 }
 
+// The points of an arc from a unit direction, turning by one angle a step: rotated in doubles,
+// so that even 64 steps drift by nothing a pixel shows, with one cosine and sine for the arc.
+struct ArcTurns {
+    double c, s, x, y;
+    ArcTurns(Pt from, float step) : c(std::cos(double(step))), s(std::sin(double(step))), x(from.x), y(from.y) {}
+    Pt Next(float scale)
+    {
+        const double nx = x * c - y * s;
+        y = x * s + y * c;
+        x = nx;
+        return {float(x * scale), float(y * scale)};
+    }
+};
+
+// The angle from unit direction a to b, counterclockwise in [0, 2 pi) or clockwise.
+float TurnAngle(Pt a, Pt b, bool clockwise)
+{
+    const float t = std::atan2(Cross(a, b), a.x * b.x + a.y * b.y);
+    return clockwise ? (t <= 0 ? -t : StrokerTypes::kTwoPi - t) : (t >= 0 ? t : t + StrokerTypes::kTwoPi);
+}
+
 } // namespace
 
 struct StrokerAA::Widths {
@@ -703,13 +724,12 @@ void StrokerAA::RoundJoin(const Geom& g, bool untwisted)
         const Pt i = untwisted ? g.R : Add(g.P, Mul(g.ni, w.totalR));
         Section(Sub(g.P, Mul(g.ni, w.solidL)), Sub(g.P, Mul(g.ni, w.totalL)), Lerp(g.P, i, w.ratioR),
                 (untwisted && g.sharp ? InnerEdge(g, i) : i));
-        const float a0 = std::atan2(-g.ni.y, -g.ni.x), a1 = std::atan2(-g.no.y, -g.no.x);
-        const float sweep = a0 - (a0 < a1 ? a1 - kTwoPi : a1);
+        const float sweep = TurnAngle(g.ni, g.no, true);
         float out;
         const uint32_t k = JoinArcSteps(sweep, w.solidL, w.totalL, CurveTolerance, &out);
+        ArcTurns turns({-g.ni.x, -g.ni.y}, -sweep / float(k));
         for (uint32_t j = 1; j <= k; ++j) {
-            const float a = a0 - float(j) * sweep / float(k);
-            const Pt dir = Mul({std::cos(a), std::sin(a)}, j < k ? out : 1.0f);
+            const Pt dir = j < k ? turns.Next(out) : Pt{-g.no.x, -g.no.y};
             const int32_t f = w.hasSolid ? V(Add(g.P, Mul(dir, w.solidL)), LeftStyle, true) : LeftSolidIndex;
             const int32_t e = w.hasEdgeL ? V(Add(g.P, Mul(dir, w.totalL)), LeftStyle, false) : f;
             if (w.hasSolidL) T(RightSolidIndex, f, LeftSolidIndex);
@@ -725,15 +745,12 @@ void StrokerAA::RoundJoin(const Geom& g, bool untwisted)
         const Pt i = untwisted ? g.L : Sub(g.P, Mul(g.ni, w.totalL));
         Section(Lerp(g.P, i, w.ratioL), (untwisted && g.sharp ? InnerEdge(g, i) : i), Add(g.P, Mul(g.ni, w.solidR)),
                 Add(g.P, Mul(g.ni, w.totalR)));
-        const float a0 = std::atan2(g.ni.y, g.ni.x);
-        float a1 = std::atan2(g.no.y, g.no.x);
-        if (a1 < a0) a1 += kTwoPi;
-        const float sweep = a1 - a0;
+        const float sweep = TurnAngle(g.ni, g.no, false);
         float out;
         const uint32_t k = JoinArcSteps(sweep, w.solidR, w.totalR, CurveTolerance, &out);
+        ArcTurns turns(g.ni, sweep / float(k));
         for (uint32_t j = 1; j <= k; ++j) {
-            const float a = a0 + float(j) * sweep / float(k);
-            const Pt dir = Mul({std::cos(a), std::sin(a)}, j < k ? out : 1.0f);
+            const Pt dir = j < k ? turns.Next(out) : g.no;
             const int32_t f = w.hasSolid ? V(Add(g.P, Mul(dir, w.solidR)), RightStyle, true) : RightSolidIndex;
             const int32_t e = w.hasEdgeR ? V(Add(g.P, Mul(dir, w.totalR)), RightStyle, false) : f;
             if (w.hasSolidR) T(LeftSolidIndex, RightSolidIndex, f);
