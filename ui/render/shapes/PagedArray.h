@@ -34,10 +34,16 @@ public:
     template <class F>
     void ForEachRun(F&& f)
     {
-        for (uint64_t page = 0, left = Size; left; ++page) {
-            const uint64_t count = left < PageElems ? left : PageElems;
-            f(Pages[page], count);
-            left -= count;
+        ForEachRun(0, Size, f);
+    }
+    // The same over count elements from first (which the caller keeps within the size).
+    template <class F>
+    void ForEachRun(uint64_t first, uint64_t count, F&& f) const
+    {
+        for (uint64_t page = first / PageElems, at = first % PageElems; count; ++page, at = 0) {
+            const uint64_t run = count < PageElems - at ? count : PageElems - at;
+            f(Pages[page] + at, run);
+            count -= run;
         }
     }
 

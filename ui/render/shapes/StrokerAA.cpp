@@ -21,6 +21,58 @@ float Cross(Pt a, Pt b) { return a.x * b.y - a.y * b.x; }
 Pt Lerp(Pt a, Pt b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 float SafeDiv(float n, float d) { return n / (d != 0 ? d : 1.0f); }
 
+// The steps of an arc whose inner points move out so that its chords hold its area
+// (ArcPointScale), and that scale. Moved out, a point passes the circle by about twice what the
+// chords' middles fall inside it, and the pixel there draws that much too heavy: the count is
+// set by how far the rim, the middle of the ramp, passes its circle at a point, not by the outer
+// ring's chords (a 2 pixel round cap took three steps and passed its rim by 0.15).
+uint32_t HeldArcSteps(float sweep, float rim, float tolerance, float* scale)
+{
+    const float most = tolerance / 20;
+    uint32_t k = std::min(ArcStepCount(sweep, std::sqrt(12 * most / rim)) + 1, StrokerTypes::kMaxArcSteps);
+    *scale = ArcPointScale(k, sweep / float(k));
+    while (k < StrokerTypes::kMaxArcSteps && rim * (*scale - 1) > most) {
+        ++k;
+        *scale = ArcPointScale(k, sweep / float(k));
+    }
+    return k;
+}
+
+// A round join's steps. Joins come at every vertex, and held steps nearly double those of a
+// join that turns back (a third more time stroking a spiky path): they are taken where the
+// join's pixels are mostly fringe, the solid core not much wider than the smoothing (strokes up
+// to about 3 pixels). A wider join keeps the count of its outer ring's chords; a cap, counted
+// once per width, is always held.
+uint32_t JoinArcSteps(float sweep, float solid, float total, float tolerance, float* scale)
+{
+    if (solid < 1.25f * (total - solid)) return HeldArcSteps(sweep, (solid + total) / 2, tolerance, scale);
+    const float step = std::acos(total / (total + tolerance / 4));
+    const uint32_t k = std::min(ArcStepCount(sweep, 2 * step) + 1, StrokerTypes::kMaxArcSteps);
+    *scale = ArcPointScale(k, sweep / float(k));
+    return k;
+}
+
+// The points of an arc from a unit direction, turning by one angle a step: rotated in doubles,
+// so that even 64 steps drift by nothing a pixel shows, with one cosine and sine for the arc.
+struct ArcTurns {
+    double c, s, x, y;
+    ArcTurns(Pt from, float step) : c(std::cos(double(step))), s(std::sin(double(step))), x(from.x), y(from.y) {}
+    Pt Next(float scale)
+    {
+        const double nx = x * c - y * s;
+        y = x * s + y * c;
+        x = nx;
+        return {float(x * scale), float(y * scale)};
+    }
+};
+
+// The angle from unit direction a to b, counterclockwise in [0, 2 pi) or clockwise.
+float TurnAngle(Pt a, Pt b, bool clockwise)
+{
+    const float t = std::atan2(Cross(a, b), a.x * b.x + a.y * b.y);
+    return clockwise ? (t <= 0 ? -t : StrokerTypes::kTwoPi - t) : (t >= 0 ? t : t + StrokerTypes::kTwoPi);
+}
+
 } // namespace
 
 struct StrokerAA::Widths {
@@ -82,10 +134,6 @@ int32_t StrokerAA::V(Pt p, int32_t style, bool opaque)
         Failed = true;
         return 0;
     }
-    Bounds[0] = std::min(Bounds[0], p.x);
-    Bounds[1] = std::min(Bounds[1], p.y);
-    Bounds[2] = std::max(Bounds[2], p.x);
-    Bounds[3] = std::max(Bounds[3], p.y);
     return int32_t(index);
 }
 
@@ -115,15 +163,28 @@ void StrokerAA::FinalizePath(uint32_t, uint32_t, bool, bool)
                         std::isfinite(EdgeWidthLeft) && std::isfinite(EdgeWidthRight) && std::isfinite(MiterLimit);
     if (finite) {
         const uint64_t firstVertex = Vertices.GetSize(), firstTriangle = Triangles.GetSize();
-        const float bounds[4] = {Bounds[0], Bounds[1], Bounds[2], Bounds[3]};
         Failed = false;
         StrokePath(closed);
         if (Failed) {
             // Half a path would leave indices to vertices that were never stored.
             Vertices.Truncate(firstVertex);
             Triangles.Truncate(firstTriangle);
-            std::copy(bounds, bounds + 4, Bounds);
             Failed = false;
+        } else {
+            // Once per path rather than in every V: the points stay where they were put.
+            float x0 = Bounds[0], y0 = Bounds[1], x1 = Bounds[2], y1 = Bounds[3];
+            Vertices.ForEachRun(firstVertex, Vertices.GetSize() - firstVertex, [&](const AAVertex* run, uint64_t count) {
+                for (uint64_t i = 0; i < count; ++i) {
+                    x0 = std::min(x0, run[i].x);
+                    y0 = std::min(y0, run[i].y);
+                    x1 = std::max(x1, run[i].x);
+                    y1 = std::max(y1, run[i].y);
+                }
+            });
+            Bounds[0] = x0;
+            Bounds[1] = y0;
+            Bounds[2] = x1;
+            Bounds[3] = y1;
         }
     }
     Path.Truncate(0);
@@ -663,14 +724,12 @@ void StrokerAA::RoundJoin(const Geom& g, bool untwisted)
         const Pt i = untwisted ? g.R : Add(g.P, Mul(g.ni, w.totalR));
         Section(Sub(g.P, Mul(g.ni, w.solidL)), Sub(g.P, Mul(g.ni, w.totalL)), Lerp(g.P, i, w.ratioR),
                 (untwisted && g.sharp ? InnerEdge(g, i) : i));
-        const float a0 = std::atan2(-g.ni.y, -g.ni.x), a1 = std::atan2(-g.no.y, -g.no.x);
-        const float sweep = a0 - (a0 < a1 ? a1 - kTwoPi : a1);
-        const float step = std::acos(w.totalL / (w.totalL + CurveTolerance / 4));
-        const uint32_t k = std::min(ArcStepCount(sweep, 2 * step) + 1, kMaxArcSteps);
-        const float out = ArcPointScale(k, sweep / float(k));
+        const float sweep = TurnAngle(g.ni, g.no, true);
+        float out;
+        const uint32_t k = JoinArcSteps(sweep, w.solidL, w.totalL, CurveTolerance, &out);
+        ArcTurns turns({-g.ni.x, -g.ni.y}, -sweep / float(k));
         for (uint32_t j = 1; j <= k; ++j) {
-            const float a = a0 - float(j) * sweep / float(k);
-            const Pt dir = Mul({std::cos(a), std::sin(a)}, j < k ? out : 1.0f);
+            const Pt dir = j < k ? turns.Next(out) : Pt{-g.no.x, -g.no.y};
             const int32_t f = w.hasSolid ? V(Add(g.P, Mul(dir, w.solidL)), LeftStyle, true) : LeftSolidIndex;
             const int32_t e = w.hasEdgeL ? V(Add(g.P, Mul(dir, w.totalL)), LeftStyle, false) : f;
             if (w.hasSolidL) T(RightSolidIndex, f, LeftSolidIndex);
@@ -686,16 +745,12 @@ void StrokerAA::RoundJoin(const Geom& g, bool untwisted)
         const Pt i = untwisted ? g.L : Sub(g.P, Mul(g.ni, w.totalL));
         Section(Lerp(g.P, i, w.ratioL), (untwisted && g.sharp ? InnerEdge(g, i) : i), Add(g.P, Mul(g.ni, w.solidR)),
                 Add(g.P, Mul(g.ni, w.totalR)));
-        const float a0 = std::atan2(g.ni.y, g.ni.x);
-        float a1 = std::atan2(g.no.y, g.no.x);
-        if (a1 < a0) a1 += kTwoPi;
-        const float sweep = a1 - a0;
-        const float step = std::acos(w.totalR / (w.totalR + CurveTolerance / 4));
-        const uint32_t k = std::min(ArcStepCount(sweep, 2 * step) + 1, kMaxArcSteps);
-        const float out = ArcPointScale(k, sweep / float(k));
+        const float sweep = TurnAngle(g.ni, g.no, false);
+        float out;
+        const uint32_t k = JoinArcSteps(sweep, w.solidR, w.totalR, CurveTolerance, &out);
+        ArcTurns turns(g.ni, sweep / float(k));
         for (uint32_t j = 1; j <= k; ++j) {
-            const float a = a0 + float(j) * sweep / float(k);
-            const Pt dir = Mul({std::cos(a), std::sin(a)}, j < k ? out : 1.0f);
+            const Pt dir = j < k ? turns.Next(out) : g.no;
             const int32_t f = w.hasSolid ? V(Add(g.P, Mul(dir, w.solidR)), RightStyle, true) : RightSolidIndex;
             const int32_t e = w.hasEdgeR ? V(Add(g.P, Mul(dir, w.totalR)), RightStyle, false) : f;
             if (w.hasSolidR) T(LeftSolidIndex, RightSolidIndex, f);
@@ -764,18 +819,24 @@ void StrokerAA::RoundCap(Pt p, Pt u, Pt n, bool start)
     (void)u; // the arc passes through u by construction: it turns from one side to the other
     const Widths& w = *W;
     const bool anyEdge = w.hasEdgeL || w.hasEdgeR;
-    // Every cap of one width and tolerance has the same steps: most strokes share one.
-    if (!(CapWidth == w.totalAvg && CapTolerance == CurveTolerance)) {
-        const float step = 2 * std::acos(w.totalAvg / (w.totalAvg + CurveTolerance / 4));
-        CapSteps = std::min(ArcStepCount(kPi, step) + 1, kMaxArcSteps);
-        CapScale = ArcPointScale(CapSteps, kPi / float(CapSteps));
-        CapWidth = w.totalAvg;
+    // Every cap of one width and tolerance has the same steps: most strokes share one, and its
+    // turns from the first side, so that a cap only rotates them to its own normal.
+    const float rim = (w.solidAvg + w.totalAvg) / 2;
+    if (!(CapWidth == rim && CapTolerance == CurveTolerance)) {
+        float out;
+        CapSteps = HeldArcSteps(kPi, rim, CurveTolerance, &out);
+        for (uint32_t j = 1; j < CapSteps; ++j) {
+            const float a = float(j) * kPi / float(CapSteps);
+            CapTurns[j] = Mul({std::cos(a), std::sin(a)}, out);
+        }
+        CapTurns[CapSteps] = {-1, 0};
+        CapWidth = rim;
         CapTolerance = CurveTolerance;
     }
     const uint32_t k = CapSteps;
     const Pt solidCentre = Add(p, Mul(n, (w.solidR - w.solidL) / 2));
     const Pt edgeCentre = Add(p, Mul(n, (w.totalR - w.totalL) / 2));
-    const float a0 = start ? std::atan2(-n.y, -n.x) : std::atan2(n.y, n.x);
+    const Pt from = start ? Pt{-n.x, -n.y} : n;
     const int32_t style = start ? RightStyle : LeftStyle;
     if (start) {
         LeftSolidIndex = RightSolidIndex = V(Sub(p, Mul(n, w.solidL)), LeftStyle, true);
@@ -784,10 +845,9 @@ void StrokerAA::RoundCap(Pt p, Pt u, Pt n, bool start)
         LeftSolidIndex = RightSolidIndex;
         LeftEdgeIndex = RightEdgeIndex;
     }
-    const float out = CapScale;
     for (uint32_t j = 1; j <= k; ++j) {
-        const float a = a0 + float(j) * kPi / float(k);
-        const Pt dir = Mul({std::cos(a), std::sin(a)}, j < k ? out : 1.0f);
+        const Pt t = CapTurns[j];
+        const Pt dir = {t.x * from.x - t.y * from.y, t.y * from.x + t.x * from.y};
         const int32_t fixed = start ? LeftSolidIndex : RightSolidIndex;
         int32_t& moving = start ? RightSolidIndex : LeftSolidIndex;
         int32_t& movingEdge = start ? RightEdgeIndex : LeftEdgeIndex;
@@ -828,24 +888,34 @@ void StrokerAA::GetMesh(uint32_t, TessMesh* out) const
 
 uint32_t StrokerAA::GetVertices(TessMesh* cursor, TessVertex* out, uint32_t limit)
 {
-    uint32_t n = 0;
-    for (; n < limit && cursor->VertexScan < Vertices.GetSize(); ++n, ++cursor->VertexScan) {
-        const AAVertex& v = Vertices[cursor->VertexScan];
-        out[n].x = v.x;
-        out[n].y = v.y;
-        out[n].Idx = 0;
-        out[n].Styles[0] = v.style;
-        out[n].Styles[1] = 0;
-        out[n].Flags = v.opaque ? uint16_t(2 | (v.opaque & kThinAlphaMask)) : 0;
-    }
+    const uint64_t from = cursor->VertexScan, size = Vertices.GetSize();
+    const uint32_t n = from < size ? uint32_t(std::min<uint64_t>(limit, size - from)) : 0;
+    Vertices.ForEachRun(from, n, [&](const AAVertex* run, uint64_t count) {
+        for (uint64_t k = 0; k < count; ++k, ++out) {
+            const AAVertex& v = run[k];
+            out->x = v.x;
+            out->y = v.y;
+            out->Idx = 0;
+            out->Styles[0] = v.style;
+            out->Styles[1] = 0;
+            out->Flags = v.opaque ? uint16_t(2 | (v.opaque & kThinAlphaMask)) : 0;
+        }
+    });
+    cursor->VertexScan = uint32_t(from + n);
     return n;
 }
 
 void StrokerAA::GetTrianglesI16(uint32_t, uint16_t* out, uint32_t first, uint32_t count) const
 {
     const uint64_t size = Triangles.GetSize();
-    for (uint64_t t = first; t < uint64_t(first) + count && t < size; ++t)
-        for (int k = 0; k < 3; ++k) *out++ = uint16_t(Triangles[t].V[k]);
+    if (first >= size) return;
+    Triangles.ForEachRun(first, std::min<uint64_t>(count, size - first), [&](const AATriangle* run, uint64_t n) {
+        for (uint64_t t = 0; t < n; ++t, out += 3) {
+            out[0] = uint16_t(run[t].V[0]);
+            out[1] = uint16_t(run[t].V[1]);
+            out[2] = uint16_t(run[t].V[2]);
+        }
+    });
 }
 
 } // namespace Vantorium::Render

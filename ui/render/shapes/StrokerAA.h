@@ -126,8 +126,9 @@ private:
     float Bounds[4] = {1e30f, 1e30f, -1e30f, -1e30f};
     const Widths* W = nullptr;
     bool Failed = false;
-    float CapWidth = -1, CapTolerance = -1, CapScale = 1;
+    float CapWidth = -1, CapTolerance = -1;
     uint32_t CapSteps = 1;
+    Pt CapTurns[StrokerTypes::kMaxArcSteps + 1] = {}; // by step, scaled as the arc's points
 };
 
 } // namespace Vantorium::Render

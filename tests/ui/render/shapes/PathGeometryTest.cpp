@@ -30,6 +30,30 @@ TEST_F(ShapesTest, PagedArrayKeepsElementsInPlace)
     EXPECT_FALSE(noHeap.Push(1));
 }
 
+TEST_F(ShapesTest, PagedArrayRunsCoverARangeInOrder)
+{
+    // Ranges starting and ending inside pages, on page bounds and across several: every element
+    // is visited once, in order, in runs that never pass a page's end.
+    PagedArray<int> a(Work.get());
+    for (int i = 0; i < 16 * 5 + 3; ++i) ASSERT_TRUE(a.Push(i));
+    struct Case {
+        uint64_t First, Count;
+    };
+    for (const Case& c : {Case{0, 83}, Case{0, 0}, Case{5, 3}, Case{5, 11}, Case{5, 12}, Case{16, 16}, Case{15, 2},
+                          Case{7, 70}, Case{80, 3}, Case{82, 1}}) {
+        SCOPED_TRACE(testing::Message() << "from " << c.First << ", " << c.Count);
+        std::vector<int> seen;
+        a.ForEachRun(c.First, c.Count, [&](const int* run, uint64_t n) {
+            EXPECT_GT(n, 0u);
+            EXPECT_LE((c.First + seen.size()) % 16 + n, 16u);
+            seen.insert(seen.end(), run, run + n);
+        });
+        std::vector<int> want(c.Count);
+        for (uint64_t i = 0; i < c.Count; ++i) want[i] = int(c.First + i);
+        EXPECT_EQ(seen, want);
+    }
+}
+
 TEST_F(ShapesTest, SortOrdersEveryLength)
 {
     std::mt19937 rng(3);

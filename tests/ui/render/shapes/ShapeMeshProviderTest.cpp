@@ -1258,16 +1258,20 @@ TEST_F(ShapeMeshProviderTest, RoundJoinsOfThinOpaqueStrokesCoverTheirShare)
 {
     // A thin opaque stroke's round join that hardly turns is drawn as its mitre; turning
     // sharply, the mitre's tip reaches past the round join by more than the smoothing and drew
-    // its pixels up to half a pixel too heavy. The pixels within four of the joint hold their
-    // share of the round join, turning by a little, a right angle and nearly back.
+    // its pixels up to half a pixel too heavy. Rounded, the arc's points move out to hold its
+    // area, and with few steps passed the rim at each point (a pixel there up to 0.19 too heavy
+    // at 2.5 pixels wide). The pixels within four of the joint hold their share of the round
+    // join, turning by a little, a right angle and nearly back.
     using namespace CoverageReference;
     constexpr int N = 40;
     struct Case {
         float Width, Turn; // degrees
         double MostOff;
     };
-    const Case cases[] = {{1, 45, 0.06},    {1, 120, 0.06},  {1, 135, 0.09}, {1, 160, 0.08}, {1.5f, 90, 0.04},
-                          {1.5f, 120, 0.05}, {1.5f, 135, 0.08}, {2, 30, 0.05}, {2, 90, 0.13}, {3, 90, 0.13}};
+    const Case cases[] = {{1, 45, 0.06},     {1, 120, 0.06},    {1, 135, 0.09},   {1, 160, 0.08},
+                          {1.5f, 90, 0.04},  {1.5f, 120, 0.05}, {1.5f, 135, 0.08}, {2, 30, 0.05},
+                          {2, 90, 0.04},     {2.5f, 90, 0.1},   {2.5f, 135, 0.1}, {3, 90, 0.06},
+                          {3, 135, 0.06}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "width " << c.Width << " turning " << c.Turn << " degrees");
         const float cx = 20.3f, cy = 20.2f;

@@ -2,6 +2,8 @@
 
 #include "ui/render/shapes/StrokerAA.h"
 
+#include <numeric>
+
 using namespace Vantorium::Render;
 
 namespace {
@@ -136,6 +138,85 @@ TEST_F(StrokerAATest, VerticesLieAtTheSolidAndTotalWidths)
     std::vector<uint16_t> indices(3 * S->GetMeshTriangleCount(0));
     S->GetTrianglesI16(0, indices.data(), 0, S->GetMeshTriangleCount(0));
     EXPECT_EQ(indices[3], S->GetTriangle(1).V[0]);
+}
+
+TEST_F(StrokerAATest, MeshReadsInPiecesAcrossPages)
+{
+    // A mesh of several storage pages read in pieces that start and end inside them gives back
+    // every vertex and triangle as stored.
+    S->SolidWidthLeft = S->SolidWidthRight = 1;
+    S->EdgeWidthLeft = S->EdgeWidthRight = 0.95f;
+    S->LineJoin = StrokerTypes::Join_Round;
+    std::vector<TessPoint> path;
+    for (int i = 0; i < 120; ++i) path.push_back({float(i * 6), float(i % 2 ? 9 : 0)});
+    Stroke(path);
+    const uint32_t vertices = S->GetVertexCount(), triangles = S->GetMeshTriangleCount(0);
+    ASSERT_GT(vertices, 3 * 256u);
+    ASSERT_GT(triangles, 3 * 256u);
+    TessMesh mesh;
+    S->GetMesh(0, &mesh);
+    std::vector<TessVertex> out(vertices);
+    uint32_t got = 0;
+    for (uint32_t n; (n = S->GetVertices(&mesh, out.data() + got, std::min(100u, vertices - got))) != 0;) got += n;
+    ASSERT_EQ(got, vertices);
+    for (uint32_t i = 0; i < vertices; ++i) {
+        EXPECT_EQ(out[i].x, S->GetOutVertex(i).x) << i;
+        EXPECT_EQ(out[i].y, S->GetOutVertex(i).y) << i;
+    }
+    std::vector<uint16_t> indices(3 * triangles + 3, 0xABCD);
+    for (uint32_t t = 0; t < triangles; t += 77) S->GetTrianglesI16(0, indices.data() + 3 * t, t, 77);
+    for (uint32_t t = 0; t < triangles; ++t)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(indices[3 * t + k], uint16_t(S->GetTriangle(t).V[k])) << t;
+    EXPECT_EQ(indices[3 * triangles], 0xABCD); // nothing past the last triangle
+}
+
+TEST_F(StrokerAATest, WideRoundJoinPointsStayOnTheirCircle)
+{
+    // A wide round join at the most steps: its arc points, turned step by step, sit evenly on
+    // one circle (the inner ones moved out alike) to well under a 256th of a pixel, and the arc
+    // ends where the outgoing side starts. Both sides, turning either way.
+    for (const float turn : {-170.0f, 170.0f}) {
+        SCOPED_TRACE(testing::Message() << "turning " << turn << " degrees");
+        S->Clear();
+        S->SolidWidthLeft = S->SolidWidthRight = 2000;
+        S->EdgeWidthLeft = S->EdgeWidthRight = 1;
+        S->LineJoin = StrokerTypes::Join_Round;
+        S->StartCap = S->EndCap = StrokerTypes::Cap_None;
+        S->CurveTolerance = 0.01f;
+        const double a = turn * 3.14159265358979 / 180;
+        Stroke({{-5000, 0}, {0, 0}, {float(5000 * std::cos(a)), float(5000 * std::sin(a))}});
+        // The outer ring's points round the joint, further than the band's sides reach there.
+        std::vector<double> radii, angles;
+        for (uint32_t i = 0; i < S->GetVertexCount(); ++i) {
+            const AAVertex& v = S->GetOutVertex(i);
+            const double r = std::hypot(double(v.x), double(v.y));
+            if (v.opaque || std::abs(r - 2001) > 20) continue;
+            radii.push_back(r);
+            angles.push_back(std::atan2(double(v.y), double(v.x)));
+        }
+        ASSERT_GE(radii.size(), 40u);
+        std::vector<double> inner;
+        for (double r : radii)
+            if (r > 2001 + 1e-2) inner.push_back(r);
+        ASSERT_GE(inner.size(), 30u);
+        const auto [lo, hi] = std::minmax_element(inner.begin(), inner.end());
+        EXPECT_LT(*hi - *lo, 1.0 / 1024);
+        // From the arc's middle, away from where the angles wrap.
+        double mx = 0, my = 0;
+        for (double t : angles) mx += std::cos(t), my += std::sin(t);
+        for (double& t : angles) t = std::remainder(t - std::atan2(my, mx), 2 * 3.14159265358979);
+        std::sort(angles.begin(), angles.end());
+        // The arc spans the turn; the ring's other points lie past its ends.
+        std::vector<double> gaps;
+        for (size_t i = 1; i < angles.size(); ++i)
+            if (angles[i] - angles[i - 1] > 1e-4 && std::abs(angles[i]) <= std::abs(a) / 2 + 1e-6 &&
+                std::abs(angles[i - 1]) <= std::abs(a) / 2 + 1e-6)
+                gaps.push_back(angles[i] - angles[i - 1]);
+        ASSERT_EQ(gaps.size(), size_t(StrokerTypes::kMaxArcSteps));
+        const auto [g0, g1] = std::minmax_element(gaps.begin(), gaps.end());
+        EXPECT_LT((*g1 - *g0) * 2001, 1.0 / 1024);
+        EXPECT_NEAR(std::accumulate(gaps.begin(), gaps.end(), 0.0), std::abs(a), 1.0 / (1024 * 2001));
+    }
 }
 
 TEST_F(StrokerAATest, RoundEndsHoldTheirArea)
