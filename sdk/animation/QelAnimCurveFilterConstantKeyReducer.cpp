@@ -345,6 +345,17 @@ bool QelAnimCurveFilterConstantKeyReducer::ApplyToCurve(QelAnimCurve* curve, Qel
     return true;
 }
 
+bool QelAnimCurveFilterConstantKeyReducer::EmptiesCurve(QelAnimCurve* curve) const
+{
+    if (!curve || curve->KeyGetCount() <= 0 || mKeepOneKey || mKeepFirstAndLastKeys) return false;
+    const int last = curve->KeyGetCount() - 1;
+    if (CstKeyRedSpanMissesKeys(mStart, mStop, curve->KeyGetTime(0), curve->KeyGetTime(last))) return false;
+    // The span must hold every key: the reduction's single run is then the whole curve.
+    if (GetStartKeyIndex(*curve) != 0 || GetStopKeyIndex(*curve) != last) return false;
+    CstKeyRedPublicKeys keys{*curve};
+    return CstKeyRedAllFlatAndEqual(keys, 0, last, {mTolerance, false, false, mAutoTangentsOnly});
+}
+
 bool QelAnimCurveFilterConstantKeyReducer::ApplyToCurveNode(QelAnimCurveNode* node, QelStatus* status)
 {
     if (!node || !node->IsAnimated(false) || node->GetQuaternionInterpolation() != 0) return false;

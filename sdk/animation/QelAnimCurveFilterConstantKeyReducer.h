@@ -19,6 +19,9 @@ public:
     const char* GetName() const override { return "Constant Key Reducer"; }
     // Clears the status; false with "No key to be filtered" for a curve without keys.
     bool ApplyToCurve(QelAnimCurve* curve, QelStatus* status = nullptr) override;
+    // Whether ApplyToCurve would leave the curve without keys (every key of it in one flat run);
+    // then the keys' value becomes the curve's default value.
+    bool EmptiesCurve(QelAnimCurve* curve) const;
     // False, without touching the status, for a node that is not animated, uses a quaternion
     // interpolation or holds only constant keys; otherwise the curves are reduced with the
     // precision the node's name selects.

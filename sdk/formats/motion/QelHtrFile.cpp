@@ -412,7 +412,8 @@ void QelHtrFile::ConvertSegment(QelHtrSegment& segment, int count)
         QelAnimCurve* tc = segment.translationCurves[axis];
         QelAnimCurve* rc = segment.rotationCurves[axis];
         if (!tc || !rc) return;
-        if (tc->KeyGetCount() < frames) frames = tc->KeyGetCount();
+        const int translationKeys = segment.translationEmptied[axis] ? segment.emptiedCount : tc->KeyGetCount();
+        if (translationKeys < frames) frames = translationKeys;
         if (rc->KeyGetCount() < frames) frames = rc->KeyGetCount();
     }
     if (frames <= 0) return;
@@ -441,23 +442,46 @@ void QelHtrFile::ConvertSegment(QelHtrSegment& segment, int count)
         if (open[axis]) curves[axis]->EndChanges();
 }
 
-bool QelHtrFile::ReadMotion(QelNode*)
+void QelHtrFile::EmptyConstantTranslation(QelHtrSegment& segment)
 {
-    if (mDataType != 0) return false;
-    QelIOSettings* settings = GetIOSettings();
-    int count = settings ? settings->GetIntProp(QelMotionOptions::kImportFrameCount, 0) : 0;
-    if (mFrameCount < count) {
-        count = mFrameCount;
-        if (settings) settings->SetIntProp(QelMotionOptions::kImportFrameCount, count);
+    QelAnimCurveFilterConstantKeyReducer reducer;
+    for (int axis = 0; axis < 3; ++axis) {
+        QelAnimCurve* curve = segment.translationCurves[axis];
+        if (segment.translationEmptied[axis] || !reducer.EmptiesCurve(curve)) continue;
+        ZFCurve* core = static_cast<QelAnimCurveZFCurve*>(curve)->GetZFCurve();
+        if (!core) continue;
+        segment.emptiedValue[axis] = curve->KeyGetValue(0);
+        segment.defaultBefore[axis] = core->GetDefaultValue();
+        segment.emptiedCount = curve->KeyGetCount();
+        reducer.ApplyToCurve(curve);
+        segment.translationEmptied[axis] = curve->KeyGetCount() == 0;
     }
-    if (count <= 0) count = mFrameCount;
-    const QelTime start = settings ? settings->GetTimeProp(QelMotionOptions::kImportStart, QelTime()) : QelTime();
-    QelTime period;
-    if (settings) period = settings->GetMotionFramePeriod(settings->GetImportMotionSettings());
-    else period.SetSeconds(1.0 / 60.0);
+}
 
-    bool ok = true;
-    for (int block = 0; ok && block < mSegmentCount; ++block) {
+void QelHtrFile::RekeyTranslation(QelHtrSegment& segment, QelTime start, QelTime period)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!segment.translationEmptied[axis]) continue;
+        segment.translationEmptied[axis] = false;
+        QelAnimCurve* curve = segment.translationCurves[axis];
+        const int count = segment.emptiedCount;
+        curve->ResizeKeyBuffer(count);
+        curve->KeyModifyBegin();
+        QelMotionKeyColumns keys(&curve, 1, count, kHtrInterpolation, kHtrTangentMode);
+        for (int frame = 0; keys.IsValid() && frame < count; ++frame) {
+            QelTime time;
+            if (!QelMotionFrameTime(start, period, frame, time)) break;
+            *keys.Frame(frame, time) = segment.emptiedValue[axis];
+        }
+        keys.Flush();
+        curve->KeyModifyEnd();
+        static_cast<QelAnimCurveZFCurve*>(curve)->GetZFCurve()->SetDefaultValue(segment.defaultBefore[axis]);
+    }
+}
+
+bool QelHtrFile::ReadBlocks(int count, QelTime start, QelTime period, bool reduce)
+{
+    for (int block = 0; block < mSegmentCount; ++block) {
         if (block > 0 && !NextLine()) return false;
         char token[QelMotionTextFile::kMaxToken + 1];
         if (!ReadToken(token, QelMotionTextFile::kMaxToken)) return Error("Can't read frame name\n") && false;
@@ -466,6 +490,8 @@ bool QelHtrFile::ReadMotion(QelNode*)
         token[length - 1] = '\0';
         QelHtrSegment* segment = FindSegment(token + 1);
         if (!segment) return false;
+        // A block read again overwrites the keys of the first.
+        RekeyTranslation(*segment, start, period);
         // A block is sized only to what the rest of the file can hold.
         const int64_t fitting = GetRemainingBytes() / kHtrMinimumFrameLine + 1;
         const int reserved = int(count < fitting ? count : fitting);
@@ -481,7 +507,7 @@ bool QelHtrFile::ReadMotion(QelNode*)
             curve->KeyModifyBegin();
         }
         QelMotionKeyColumns keys(curves, 9, reserved, kHtrInterpolation, kHtrTangentMode);
-        ok = keys.IsValid();
+        bool ok = keys.IsValid();
         int frame = 0;
         for (; ok && frame < count; ++frame) {
             QelTime time;
@@ -501,11 +527,38 @@ bool QelHtrFile::ReadMotion(QelNode*)
             if (frame < reserved) curve->ResizeKeyBuffer(frame);
             curve->KeyModifyEnd();
         }
-        if (!ok) break;
+        if (!ok) return false;
+        // Nothing after the read changes a translation key, so the reduction that ends the read
+        // gives the same curve now.
+        if (reduce && segment->rotationCurves[0] && segment->rotationCurves[1] && segment->rotationCurves[2])
+            EmptyConstantTranslation(*segment);
         for (int skipped = count; skipped < mFrameCount; ++skipped)
             if (!NextLine()) break;
     }
-    if (!ok) return false;
+    return true;
+}
+
+bool QelHtrFile::ReadMotion(QelNode*)
+{
+    if (mDataType != 0) return false;
+    QelIOSettings* settings = GetIOSettings();
+    int count = settings ? settings->GetIntProp(QelMotionOptions::kImportFrameCount, 0) : 0;
+    if (mFrameCount < count) {
+        count = mFrameCount;
+        if (settings) settings->SetIntProp(QelMotionOptions::kImportFrameCount, count);
+    }
+    if (count <= 0) count = mFrameCount;
+    const QelTime start = settings ? settings->GetTimeProp(QelMotionOptions::kImportStart, QelTime()) : QelTime();
+    QelTime period;
+    if (settings) period = settings->GetMotionFramePeriod(settings->GetImportMotionSettings());
+    else period.SetSeconds(1.0 / 60.0);
+
+    const bool reduce = ZFCurveNode::GetReduceKeysAfterConversion();
+    if (!ReadBlocks(count, start, period, reduce)) {
+        // A failed read leaves every key it read.
+        for (int i = 0; i < mSegments.GetCount(); ++i) RekeyTranslation(*mSegments[i], start, period);
+        return false;
+    }
 
     if (mLocalConversion && count > 0) {
         for (int i = 0; i < mSegments.GetCount(); ++i) ConvertSegment(*mSegments[i], count);
@@ -527,7 +580,6 @@ bool QelHtrFile::ReadMotion(QelNode*)
             limits.SetAxisLength(0.0);
         }
     }
-    const bool reduce = ZFCurveNode::GetReduceKeysAfterConversion();
     const int filterMode = ZFCurveNode::GetRotationFilterMode();
     for (int i = 0; i < mSegments.GetCount(); ++i) {
         QelHtrSegment& segment = *mSegments[i];
@@ -538,7 +590,8 @@ bool QelHtrFile::ReadMotion(QelNode*)
         for (int p = 0; p < 3; ++p) {
             QelDouble3 value = properties[p]->Get<QelDouble3>();
             for (int axis = 0; axis < 3; ++axis)
-                if (curveSets[p][axis] && curveSets[p][axis]->KeyGetCount() > 0)
+                if (p == 0 && segment.translationEmptied[axis]) value[axis] = segment.emptiedValue[axis];
+                else if (curveSets[p][axis] && curveSets[p][axis]->KeyGetCount() > 0)
                     value[axis] = curveSets[p][axis]->KeyGetValue(0);
             properties[p]->Set(value);
         }

@@ -30,6 +30,13 @@ struct QelHtrSegment {
     QelAnimCurve* translationCurves[3] = {};
     QelAnimCurve* rotationCurves[3] = {};
     QelAnimCurve* scalingCurves[3] = {};
+    // Constant translation curves emptied by the reducer as soon as their block was read, so
+    // their keys need no room while the later blocks are read: the keys' value and count, and the
+    // curve's default value before, to key them again if the read fails or the block comes twice.
+    bool translationEmptied[3] = {};
+    float emptiedValue[3] = {};
+    float defaultBefore[3] = {};
+    int emptiedCount = 0;
 };
 
 class QelHtrFile : public QelMotionTextFile {
@@ -75,6 +82,10 @@ private:
     void ClearSegments();
     QelHtrSegment* FindSegment(const char* name) const;
     void ConvertSegment(QelHtrSegment& segment, int count);
+    // Empties the segment's constant translation curves early; RekeyTranslation undoes it.
+    void EmptyConstantTranslation(QelHtrSegment& segment);
+    void RekeyTranslation(QelHtrSegment& segment, QelTime start, QelTime period);
+    bool ReadBlocks(int count, QelTime start, QelTime period, bool reduce);
 
     int32_t mFileType = 0;
     int32_t mDataType = 0;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -174,6 +175,32 @@ TEST_F(ConstantKeyReducerTest, ReducesFlatRunsAtBothLevels)
             }
         }
     }
+}
+
+// The early answer is yes only for a curve whose every key holds one value and is flat, over an
+// open span, with neither keep flag; the filter then empties that curve.
+TEST_F(ConstantKeyReducerTest, EmptiesCurveForeseesWholeFlatCurvesOnly)
+{
+    const std::string emptied[] = {"flat curve loses every key", "one key alone",
+                                   "user tangent with flat autos passes otherwise"};
+    for (const ReductionCase& c : kReductionCases) {
+        SCOPED_TRACE(c.what);
+        QelAnimCurve* curve = PublicCurve();
+        BuildKeys(CoreOf(curve), c.kinds, c.values);
+        QelAnimCurveFilterConstantKeyReducer filter;
+        filter.SetKeepOneKey(c.keepOne);
+        filter.SetKeepFirstAndLastKeys(c.keepFirstAndLast);
+        filter.SetAutoTangentsOnly(c.autoTangentsOnly);
+        filter.SetStart(std::isnan(c.start) ? QelTime(QelTime::kMinusInfinite) : Sec(c.start));
+        filter.SetStop(std::isnan(c.stop) ? QelTime(QelTime::kInfinite) : Sec(c.stop));
+        const bool expected = std::find(std::begin(emptied), std::end(emptied), c.what) != std::end(emptied);
+        EXPECT_EQ(filter.EmptiesCurve(curve), expected);
+        EXPECT_TRUE(filter.ApplyToCurve(curve));
+        if (expected) EXPECT_EQ(curve->KeyGetCount(), 0);
+    }
+    QelAnimCurveFilterConstantKeyReducer filter;
+    EXPECT_FALSE(filter.EmptiesCurve(nullptr));
+    EXPECT_FALSE(filter.EmptiesCurve(PublicCurve()));
 }
 
 TEST_F(ConstantKeyReducerTest, SpanBetweenKeysReachesTheEnclosingKeysOnlyInPublic)

@@ -129,6 +129,42 @@ TEST_F(HtrTest, BasePositionsFramesEndsAndRestPose)
     EXPECT_TRUE(restPose);
 }
 
+// A block that comes twice overwrites the keys of the first, whether the first was constant (and
+// emptied by the reducer) or not; the translation takes the second block's first values.
+TEST_F(HtrTest, ABlockReadTwiceKeepsTheSecondKeys)
+{
+    const struct {
+        const char* second;
+        int keys;
+    } cases[] = {{"1\t4\t5\t6\t0\t0\t0\t1.0\n2\t7\t8\t9\t0\t0\t0\t1.0\n", 2},
+                 {"1\t4\t5\t6\t0\t0\t0\t1.0\n2\t4\t5\t6\t0\t0\t0\t1.0\n", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second);
+        manager->Destroy();
+        manager = QelManager::Create();
+        scene = QelScene::Create(manager, "File");
+        settings = QelIOSettings::Create(manager, "IOSRoot");
+        manager->FillIOSettings(settings, true);
+        const std::string text = HtrHeader("", 2, 2) +
+                                 "[SegmentNames&Hierarchy]\nUpper\tGLOBAL\nLower\tUpper\n[BasePosition]\n"
+                                 "Upper\t0\t0\t0\t0\t0\t0\t100\nLower\t0\t100\t0\t0\t0\t0\t50\n"
+                                 "[Upper]\n1\t1\t2\t3\t0\t0\t0\t1.0\n2\t1\t2\t3\t0\t0\t0\t1.0\n[Upper]\n" +
+                                 std::string(c.second) + "[EndOfFile]\n";
+        ASSERT_TRUE(Read(Put(text, "twice.htr"))) << status.GetErrorString();
+        const QelDouble3 translation = Find("Upper")->LclTranslation.Get<QelDouble3>();
+        const char* axes[3] = {"X", "Y", "Z"};
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(translation[axis], 0.4 + 0.1 * axis, 1e-6);
+            QelAnimCurve* curve = Curve("Upper", "Lcl Translation", axes[axis]);
+            ASSERT_NE(curve, nullptr);
+            ASSERT_EQ(curve->KeyGetCount(), c.keys);
+            if (c.keys == 2) EXPECT_NEAR(curve->KeyGetValue(1), 0.7 + 0.1 * axis, 1e-6);
+        }
+        QelAnimCurve* lower = Curve("Lower", "Lcl Translation", "X");
+        EXPECT_EQ(lower ? lower->KeyGetCount() : 0, 0);
+    }
+}
+
 TEST_F(HtrTest, HeaderValuesChangeUnitsAnglesAndOrders)
 {
     struct Case {
