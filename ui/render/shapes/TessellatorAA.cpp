@@ -1408,29 +1408,65 @@ bool Tessellator::SettleInsets(uint64_t first, uint64_t end)
     // stays: the triangles of both pieces are opaque there alike. Only in a fill that meets no
     // other style (a seam there would take another style's share) and for an inset about the
     // smoothing's width from its vertex (not a spike's tip, not a deep mitre).
-    auto acrossCut = [&](const NodeTriangle& t, int j) {
+    auto keepable = [&](const NodeTriangle& t, int j, float most) {
         const TessNode *a = t.N[j], *b = t.N[(j + 1) % 3], *c = t.N[(j + 2) % 3];
-        const TessVertex &p = NodeVertex(a), &pb = NodeVertex(b), &pc = NodeVertex(c), &s = inset(a);
+        const TessVertex &p = NodeVertex(a), &s = inset(a);
         const float way = Length(s.x - p.x, s.y - p.y);
-        return !Seams.GetSize() && pb.y == pc.y && std::fabs(p.y - pb.y) > SmoothingSlack() && way >= AAWidth / 2 &&
-               way <= 1.5f * AAWidth && !FindFringe(b, c) && !FindFringe(c, b);
+        return !Seams.GetSize() && way >= AAWidth / 2 && way <= most * AAWidth && !FindFringe(b, c) &&
+               !FindFringe(c, b);
     };
-    auto insideBeyond = [&](const NodeTriangle& t, int j, uint64_t from, uint64_t to) {
+    auto acrossCut = [&](const NodeTriangle& t, int j) {
+        const TessVertex &p = NodeVertex(t.N[j]), &pb = NodeVertex(t.N[(j + 1) % 3]),
+                         &pc = NodeVertex(t.N[(j + 2) % 3]);
+        return pb.y == pc.y && std::fabs(p.y - pb.y) > SmoothingSlack() && keepable(t, j, 1.5f);
+    };
+    // Ear clipping cuts a band along a convex arc into slivers whose chords the arc's insets
+    // cross, often past the next sliver too: pulled back to short of the chord, each drew the
+    // arc's pixels up to 0.4 heavy. An inset of a vertex that turns gently (about the smoothing's
+    // width from it, not a corner's) stays where it lies in the piece's own triangles across
+    // sides that are no outline. Matched by node, not by position: a triangle of another piece
+    // on the same points lies elsewhere in the fill.
+    constexpr int kHops = 8;
+    constexpr float kGentle = 1.1f; // a turn of up to about 50 degrees
+    // Whether corner j's inset lies in the fill beyond the triangle's far side: the way from the
+    // vertex walks on across the triangles there, up to a number of hops, while it leaves them by
+    // a side that is no outline. Across a cut the triangle is found by position, in any piece.
+    auto insideBeyond = [&](const NodeTriangle& t, int j, uint64_t from, uint64_t to, int hops, bool anyPiece) {
         const TessNode *b = t.N[(j + 1) % 3], *c = t.N[(j + 2) % 3];
-        const TessVertex& s = inset(t.N[j]);
-        for (uint64_t step = 1; step <= 2 * kReach; ++step)
-            for (const uint64_t at : {to - 1 + step, from - step}) {
-                if (at >= AATriangles.GetSize()) continue;
-                const NodeTriangle& u = AATriangles[at];
-                for (int q = 0; q < 3; ++q) {
-                    if (!SameVertex(u.N[q], c) || !SameVertex(u.N[(q + 1) % 3], b)) continue;
-                    for (int i = 0; i < 3; ++i) {
-                        const TessVertex &u0 = NodeVertex(u.N[i]), &u1 = NodeVertex(u.N[(i + 1) % 3]);
-                        if (!((s.x - u0.x) * (u1.y - u0.y) - (s.y - u0.y) * (u1.x - u0.x) < 0)) return false;
+        const TessVertex &p = NodeVertex(t.N[j]), &s = inset(t.N[j]);
+        auto left = [&](const TessVertex& v) { return (s.x - p.x) * (v.y - p.y) - (s.y - p.y) * (v.x - p.x) > 0; };
+        const uint64_t lo = anyPiece ? 0 : first, hi = anyPiece ? AATriangles.GetSize() : end;
+        for (int hop = 0; hop < hops; ++hop) {
+            uint64_t next = hi;
+            int q = 3;
+            for (uint64_t step = 1; step <= 2 * kReach && next == hi; ++step)
+                for (const uint64_t at : {to - 1 + step, from - step}) {
+                    if (at < lo || at >= hi) continue;
+                    const NodeTriangle& u = AATriangles[at];
+                    for (q = 0; q < 3; ++q)
+                        if (anyPiece ? SameVertex(u.N[q], c) && SameVertex(u.N[(q + 1) % 3], b)
+                                     : u.N[q] == c && u.N[(q + 1) % 3] == b)
+                            break;
+                    if (q < 3) {
+                        next = at;
+                        break;
                     }
-                    return true;
                 }
-            }
+            if (next == hi) return false;
+            // The way leaves by the side between the far corner and the entry side's end on the
+            // other side of the way.
+            const NodeTriangle& u = AATriangles[next];
+            const TessNode* d = u.N[(q + 2) % 3];
+            const bool viaC = left(NodeVertex(d)) == left(NodeVertex(b));
+            const TessNode *e0 = viaC ? d : b, *e1 = viaC ? c : d;
+            const TessVertex &u0 = NodeVertex(e0), &u1 = NodeVertex(e1);
+            if ((s.x - u0.x) * (u1.y - u0.y) - (s.y - u0.y) * (u1.x - u0.x) < 0) return true;
+            if (FindFringe(e0, e1) || FindFringe(e1, e0)) return false;
+            b = e0;
+            c = e1;
+            from = next;
+            to = next + 1;
+        }
         return false;
     };
     for (uint64_t k = first; k < end; ++k) {
@@ -1471,7 +1507,10 @@ bool Tessellator::SettleInsets(uint64_t first, uint64_t end)
             }
             if (acrossCut(t, j)) {
                 if (!CountWork(4 * kReach)) return false;
-                if (insideBeyond(t, j, first, end)) continue;
+                if (insideBeyond(t, j, first, end, 1, true)) continue;
+            } else if (keepable(t, j, kGentle)) {
+                if (!CountWork(kHops * 4 * kReach)) return false;
+                if (insideBeyond(t, j, k, k + 1, kHops, false)) continue;
             }
             pullBack(t, j);
         }

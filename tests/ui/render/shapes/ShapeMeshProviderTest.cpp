@@ -1338,6 +1338,34 @@ TEST_F(ShapeMeshProviderTest, StarsCoverTheirShare)
     }
 }
 
+TEST_F(ShapeMeshProviderTest, ConvexArcsCoverTheirShare)
+{
+    // Circles, ellipses and a rounded rectangle alone, flattened as curves are: ear clipping
+    // cuts the band along an arc into slivers whose chords the arc's insets cross, and an inset
+    // pulled back to short of its chord drew the arc's pixels heavy all round.
+    using namespace CoverageReference;
+    constexpr int N = 64;
+    struct Case {
+        const char* Name;
+        std::vector<ShapePt> Outline;
+        double MostOff, MostSum;
+    };
+    const Case cases[] = {{"circle of 96 sides", Circle(31.37, 32.81, 24.6, 96), 0.24, 4.1},
+                          {"circle, radius 7", Ellipse(30.6, 31.1, 7, 7), 0.05, 0.85},
+                          {"circle, radius 15", Ellipse(32.1, 31.8, 15, 15), 0.31, 3},
+                          {"circle, radius 50", Ellipse(64.3, 64.6, 50, 50), 0.06, 1.45},
+                          {"ellipse turned", Ellipse(31.8, 32.1, 22, 9, 35), 0.06, 2.2},
+                          {"rounded rectangle", RoundedRect(6.4, 10.4, 56.6, 49.7, 8), 0.06, 1.75}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Colours got, want;
+        ASSERT_NO_FATAL_FAILURE(DrawScene({"arc", {{c.Outline, 0xFFFFFF}}}, N, &got, &want));
+        const CoverageError e = Compare(got, want);
+        EXPECT_LE(e.Max, c.MostOff);
+        EXPECT_LE(e.Sum, c.MostSum);
+    }
+}
+
 TEST_F(ShapeMeshProviderTest, ThinBarsBetweenStemsCoverTheirShare)
 {
     // The cross bar of a small H: a bar thinner than the smoothing between two inner corners.
