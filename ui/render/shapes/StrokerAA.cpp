@@ -237,7 +237,7 @@ void StrokerAA::StrokePath(bool closed)
                 ComputeGeom(cur, pt(i - 1), pt(k), pt((k + 1) % n), Path[i - 1].len, Path[k].len,
                             Path[(k + 1) % n].len);
                 const bool twisted = Twisted(prev, cur);
-                EmitJoin(prev, !twisted && !prevTwisted);
+                EmitJoin(prev, !twisted && !prevTwisted, cur);
                 prevTwisted = twisted;
                 prev = cur;
             }
@@ -293,7 +293,7 @@ void StrokerAA::StrokePath(bool closed)
                             i + 3 < n ? Path[i + 2].len : Path[i + 1].len);
             }
             const bool twisted = Twisted(cur, next);
-            EmitJoin(cur, !twisted && !prevTwisted);
+            EmitJoin(cur, !twisted && !prevTwisted, next);
             prevTwisted = twisted;
             prev = cur;
             cur = next;
@@ -451,10 +451,12 @@ void StrokerAA::ReplaceInnerRails(const Geom& g)
     const Widths& w = *W;
     if (g.leftOuter) {
         if (w.hasSolid) RightSolidIndex = V(Add(g.P, Mul(g.no, w.solidR)), RightStyle, true);
-        RightEdgeIndex = w.hasEdgeR ? V(Add(g.P, Mul(g.no, w.totalR)), RightStyle, false) : RightSolidIndex;
+        RightEdgeIndex = w.hasEdgeR && !InnerFringeCut ? V(Add(g.P, Mul(g.no, w.totalR)), RightStyle, false)
+                                                       : RightSolidIndex;
     } else {
         if (w.hasSolid) LeftSolidIndex = V(Sub(g.P, Mul(g.no, w.solidL)), LeftStyle, true);
-        LeftEdgeIndex = w.hasEdgeL ? V(Sub(g.P, Mul(g.no, w.totalL)), LeftStyle, false) : LeftSolidIndex;
+        LeftEdgeIndex = w.hasEdgeL && !InnerFringeCut ? V(Sub(g.P, Mul(g.no, w.totalL)), LeftStyle, false)
+                                                      : LeftSolidIndex;
     }
 }
 
@@ -483,7 +485,85 @@ void StrokerAA::StartInnerEdge(const Geom& g)
     }
 }
 
-void StrokerAA::EmitJoin(const Geom& g, bool untwisted)
+// The inner edge point of the cross-section that ends the incoming side at the joint.
+inline Pt StrokerAA::JointInnerEdge(const Geom& g, Pt inner, bool untwisted) const
+{
+    if (untwisted) return g.sharp ? InnerEdge(g, inner) : inner;
+    return InnerFringeCut ? Lerp(g.P, inner, g.leftOuter ? W->ratioR : W->ratioL) : inner;
+}
+
+// A join that turns nearly back is drawn with both sides running on to the joint, and there each
+// side's inner fringe lies along the other side's outer one: the two ramps blended drew a pixel
+// there up to a quarter too heavy, where only the outer edge cuts it. From the joint out to here
+// each inner fringe lies within the other side's body, wholly inside its solid core at this
+// distance, where the fringe steps without showing. 0 where there is no such place.
+[[gnu::noinline]] float StrokerAA::InnerFringeCover(const Geom& g, const Geom& next) const
+{
+    const Widths& w = *W;
+    // A point t back along the incoming side and y out on its inner side lies t s - y c out on
+    // the outgoing side's inner side; the same the other way round.
+    const float s = (g.leftOuter ? -1 : 1) * Cross(g.ni, g.no), c = -(g.ni.x * g.no.x + g.ni.y * g.no.y);
+    if (!(s > 0) || !(c > 0)) return 0;
+    const float innerSolid = g.leftOuter ? w.solidR : w.solidL, innerTotal = g.leftOuter ? w.totalR : w.totalL;
+    const float outerSolid = g.leftOuter ? w.solidL : w.solidR;
+    // The step lies at least (innerTotal c - outerSolid) / s out: nearly straight back, farther
+    // than the sides run or than the next join starts.
+    const float least = innerTotal * c - outerSolid;
+    const Pt out = {-g.no.y, g.no.x};
+    const auto beyond = [&](Pt q) { return ((q.x - g.P.x) * out.x + (q.y - g.P.y) * out.y) * s > least; };
+    if (!(least < s * std::min(g.lenIn, g.lenOut)) || !beyond(next.L) || !beyond(next.R)) return 0;
+    if (!(g.leftOuter ? w.hasEdgeR : w.hasEdgeL)) return 0;
+    const float from = least / s, to = innerSolid * (1 + c) / s;
+    // Both sides have to run on far enough that each lies across the other's step.
+    const float reach = std::max(from, from * c + innerTotal * s);
+    if (!(from > 0 && from < to && reach < std::min(g.lenIn, g.lenOut))) return 0;
+    const Pt in = {-g.ni.y, g.ni.x};
+    const auto ahead = [&](Pt q) { return (q.x - g.P.x) * out.x + (q.y - g.P.y) * out.y > reach; };
+    // The next join's cross-sections lie between its joint and its outer points.
+    return RailsBehind(g.P, in, reach) && ahead(next.P) && ahead(next.L) && ahead(next.R) ? from : 0;
+}
+
+// Whether the rails so far all end behind the point `along` before p on direction d.
+bool StrokerAA::RailsBehind(Pt p, Pt d, float along) const
+{
+    for (const int32_t r : {LeftSolidIndex, RightSolidIndex, LeftEdgeIndex, RightEdgeIndex}) {
+        if (r < 0 || uint64_t(r) >= Vertices.GetSize()) return false;
+        const AAVertex& v = Vertices[uint64_t(r)];
+        if (!((v.x - p.x) * d.x + (v.y - p.y) * d.y < -along)) return false;
+    }
+    return true;
+}
+
+// A step in the inner rails `along` from p on direction d (normal n), where the inner fringe
+// ends (its edge rail then runs on the solid one) or starts again.
+void StrokerAA::InnerFringeStep(Pt p, Pt d, Pt n, float along, bool innerRight, bool starting)
+{
+    const Widths& w = *W;
+    const Pt q = Add(p, Mul(d, along));
+    if (innerRight) {
+        const int32_t s = V(Add(q, Mul(n, w.solidR)), RightStyle, true);
+        const int32_t e = V(Add(q, Mul(n, w.totalR)), RightStyle, false);
+        T(LeftSolidIndex, RightSolidIndex, s);
+        if (!starting) {
+            T(RightSolidIndex, e, s);
+            T(RightSolidIndex, RightEdgeIndex, e);
+        }
+        RightSolidIndex = s;
+        RightEdgeIndex = starting ? e : s;
+    } else {
+        const int32_t s = V(Sub(q, Mul(n, w.solidL)), LeftStyle, true);
+        const int32_t e = V(Sub(q, Mul(n, w.totalL)), LeftStyle, false);
+        T(LeftSolidIndex, RightSolidIndex, s);
+        if (!starting) {
+            T(LeftEdgeIndex, LeftSolidIndex, s);
+            T(LeftEdgeIndex, s, e);
+        }
+        LeftSolidIndex = s;
+        LeftEdgeIndex = starting ? e : s;
+    }
+}
+
+inline void StrokerAA::JoinShape(const Geom& g, bool untwisted)
 {
     switch (LineJoin) {
     case Join_Miter:
@@ -491,6 +571,23 @@ void StrokerAA::EmitJoin(const Geom& g, bool untwisted)
     case Join_Round: RoundJoin(g, untwisted); break;
     default: BevelJoin(g, untwisted, Join_Bevel); break;
     }
+}
+
+// A twisted join with its inner fringes stepped off either side of the joint.
+[[gnu::noinline]] void StrokerAA::CutJoin(const Geom& g, float cover)
+{
+    InnerFringeCut = true;
+    InnerFringeStep(g.P, {-g.ni.y, g.ni.x}, g.ni, -cover, g.leftOuter, false);
+    JoinShape(g, false);
+    InnerFringeStep(g.P, {-g.no.y, g.no.x}, g.no, cover, g.leftOuter, true);
+    InnerFringeCut = false;
+}
+
+[[gnu::always_inline]] inline void StrokerAA::EmitJoin(const Geom& g, bool untwisted, const Geom& next)
+{
+    if (!untwisted && g.sharp)
+        if (const float cover = InnerFringeCover(g, next); cover > 0) return CutJoin(g, cover);
+    JoinShape(g, untwisted);
     if (untwisted && g.sharp) StartInnerEdge(g);
 }
 
@@ -503,13 +600,13 @@ void StrokerAA::MiterJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin 
         const Pt i = untwisted ? g.R : Add(g.P, Mul(g.ni, w.totalR));
         const bool split = untwisted && SplitMitre(g, true, &corner);
         Section(Lerp(g.P, g.L, w.ratioL), split ? corner.first : g.L, Lerp(g.P, i, w.ratioR),
-                (untwisted && g.sharp ? InnerEdge(g, i) : i));
+                JointInnerEdge(g, i, untwisted));
         if (split) SplitFan(true, g.L, corner);
     } else {
         if (g.lenR > w.miterTR) return BevelJoin(g, untwisted, type);
         const Pt i = untwisted ? g.L : Sub(g.P, Mul(g.ni, w.totalL));
         const bool split = untwisted && SplitMitre(g, false, &corner);
-        Section(Lerp(g.P, i, w.ratioL), (untwisted && g.sharp ? InnerEdge(g, i) : i), Lerp(g.P, g.R, w.ratioR),
+        Section(Lerp(g.P, i, w.ratioL), JointInnerEdge(g, i, untwisted), Lerp(g.P, g.R, w.ratioR),
                 split ? corner.first : g.R);
         if (split) SplitFan(false, g.R, corner);
     }
@@ -649,7 +746,7 @@ void StrokerAA::BevelJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin 
         const bool bevelled = bp.bevelled, split = bp.split;
         const Pt i = untwisted ? g.R : Add(g.P, Mul(g.ni, w.totalR));
         Section(solidA, split ? a.first : edgeA, Lerp(g.P, i, w.ratioR),
-                (untwisted && g.sharp ? InnerEdge(g, i) : i));
+                JointInnerEdge(g, i, untwisted));
         if (split) SplitFan(true, edgeA, a);
         if (bevelled) {
             const int32_t f2 = w.hasSolid ? V(solidB, LeftStyle, true) : LeftSolidIndex;
@@ -674,7 +771,7 @@ void StrokerAA::BevelJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin 
         const int32_t fi = V(solidA, RightStyle, true);
         const int32_t li = w.hasEdgeR ? V(split ? a.first : edgeA, RightStyle, false) : fi;
         const int32_t mi = w.hasSolid ? V(Lerp(g.P, i, w.ratioL), LeftStyle, true) : fi;
-        const int32_t oi = w.hasEdgeL ? V((untwisted && g.sharp ? InnerEdge(g, i) : i), LeftStyle, false) : mi;
+        const int32_t oi = w.hasEdgeL ? V(JointInnerEdge(g, i, untwisted), LeftStyle, false) : mi;
         if (w.hasSolidL || w.hasSolidR) {
             T(RightSolidIndex, fi, mi);
             T(RightSolidIndex, mi, LeftSolidIndex);
@@ -723,7 +820,7 @@ void StrokerAA::RoundJoin(const Geom& g, bool untwisted)
         if (mitred(w.solidR, g.meanTR, g.lenL, w.totalL, w.solidL)) return MiterJoin(g, untwisted, Join_Miter);
         const Pt i = untwisted ? g.R : Add(g.P, Mul(g.ni, w.totalR));
         Section(Sub(g.P, Mul(g.ni, w.solidL)), Sub(g.P, Mul(g.ni, w.totalL)), Lerp(g.P, i, w.ratioR),
-                (untwisted && g.sharp ? InnerEdge(g, i) : i));
+                JointInnerEdge(g, i, untwisted));
         const float sweep = TurnAngle(g.ni, g.no, true);
         float out;
         const uint32_t k = JoinArcSteps(sweep, w.solidL, w.totalL, CurveTolerance, &out);
@@ -743,7 +840,7 @@ void StrokerAA::RoundJoin(const Geom& g, bool untwisted)
     } else {
         if (mitred(w.solidL, g.meanTL, g.lenR, w.totalR, w.solidR)) return MiterJoin(g, untwisted, Join_Miter);
         const Pt i = untwisted ? g.L : Sub(g.P, Mul(g.ni, w.totalL));
-        Section(Lerp(g.P, i, w.ratioL), (untwisted && g.sharp ? InnerEdge(g, i) : i), Add(g.P, Mul(g.ni, w.solidR)),
+        Section(Lerp(g.P, i, w.ratioL), JointInnerEdge(g, i, untwisted), Add(g.P, Mul(g.ni, w.solidR)),
                 Add(g.P, Mul(g.ni, w.totalR)));
         const float sweep = TurnAngle(g.ni, g.no, false);
         float out;

@@ -93,7 +93,7 @@ private:
     void ComputeGeom(Geom& g, Pt pm, Pt p, Pt pp, float lenIn, float lenOut, float lenAfter) const;
     void PlainGeom(Geom& g, Pt p, Pt pp, float lenOut) const;
     bool Twisted(const Geom& g, const Geom& next) const;
-    void EmitJoin(const Geom& g, bool untwisted);
+    void EmitJoin(const Geom& g, bool untwisted, const Geom& next);
     void MiterJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin type);
     bool SplitMitre(const Geom& g, bool left, CornerSplit* s) const;
     void SplitFan(bool left, Pt mitre, const CornerSplit& s);
@@ -108,6 +108,12 @@ private:
     void RoundJoin(const Geom& g, bool untwisted);
     void ReplaceInnerRails(const Geom& g);
     Pt InnerEdge(const Geom& g, Pt inner) const;
+    Pt JointInnerEdge(const Geom& g, Pt inner, bool untwisted) const;
+    float InnerFringeCover(const Geom& g, const Geom& next) const;
+    bool RailsBehind(Pt p, Pt d, float along) const;
+    void InnerFringeStep(Pt p, Pt d, Pt n, float along, bool innerRight, bool starting);
+    void JoinShape(const Geom& g, bool untwisted);
+    void CutJoin(const Geom& g, float cover);
     void StartInnerEdge(const Geom& g);
     void Section(Pt f, Pt l, Pt m, Pt o);
     void FlatCap(Pt p, Pt u, Pt n, bool start);
@@ -126,6 +132,9 @@ private:
     float Bounds[4] = {1e30f, 1e30f, -1e30f, -1e30f};
     const Widths* W = nullptr;
     bool Failed = false;
+    // The join being emitted ends the incoming side's inner fringe before its joint and starts the
+    // outgoing one's after it: the inner edge points at the joint lie on the solid ones.
+    bool InnerFringeCut = false;
     float CapWidth = -1, CapTolerance = -1;
     uint32_t CapSteps = 1;
     Pt CapTurns[StrokerTypes::kMaxArcSteps + 1] = {}; // by step, scaled as the arc's points

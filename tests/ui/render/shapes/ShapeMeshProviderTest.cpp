@@ -1260,8 +1260,10 @@ TEST_F(ShapeMeshProviderTest, RoundJoinsOfThinOpaqueStrokesCoverTheirShare)
     // sharply, the mitre's tip reaches past the round join by more than the smoothing and drew
     // its pixels up to half a pixel too heavy. Rounded, the arc's points move out to hold its
     // area, and with few steps passed the rim at each point (a pixel there up to 0.19 too heavy
-    // at 2.5 pixels wide). The pixels within four of the joint hold their share of the round
-    // join, turning by a little, a right angle and nearly back.
+    // at 2.5 pixels wide). Turning nearly back, each side's inner fringe ran along the other's
+    // outer one up to the joint and drew the pixels there up to 0.25 too heavy. The pixels
+    // within four of the joint hold their share of the round join, turning by a little, a right
+    // angle and nearly back.
     using namespace CoverageReference;
     constexpr int N = 40;
     struct Case {
@@ -1271,7 +1273,8 @@ TEST_F(ShapeMeshProviderTest, RoundJoinsOfThinOpaqueStrokesCoverTheirShare)
     const Case cases[] = {{1, 45, 0.06},     {1, 120, 0.06},    {1, 135, 0.09},   {1, 160, 0.08},
                           {1.5f, 90, 0.04},  {1.5f, 120, 0.05}, {1.5f, 135, 0.08}, {2, 30, 0.05},
                           {2, 90, 0.04},     {2.5f, 90, 0.1},   {2.5f, 135, 0.1}, {3, 90, 0.06},
-                          {3, 135, 0.06}};
+                          {3, 135, 0.06},    {2, 170, 0.05},    {2, 175, 0.05},   {2.25f, 170, 0.09},
+                          {2.5f, 170, 0.11}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "width " << c.Width << " turning " << c.Turn << " degrees");
         const float cx = 20.3f, cy = 20.2f;
@@ -1287,6 +1290,39 @@ TEST_F(ShapeMeshProviderTest, RoundJoinsOfThinOpaqueStrokesCoverTheirShare)
                     off = std::max(off, std::fabs(got[size_t(j) * N + i][0] - want[size_t(j) * N + i][0]));
         EXPECT_LT(off, c.MostOff);
     }
+}
+
+TEST_F(ShapeMeshProviderTest, StrokesTurningNearlyBackDrawTheirSidesOnce)
+{
+    // Turning nearly back, the two sides of a stroke overlap from the joint out, and each side's
+    // inner edge lies inside the other side, whose outer edge alone bounds the stroke there:
+    // each inner fringe ran on to the joint along the other's outer fringe, and the two ramps
+    // blended drew the pixels beside the joint up to 0.25 too heavy, whatever the join. The
+    // pixels within four of the joint and behind it (a bevel's tip aside) hold their share.
+    using namespace CoverageReference;
+    constexpr int N = 40;
+    enum Join { Round, Mitre, Bevel };
+    for (const Join join : {Round, Mitre, Bevel})
+        for (const float width : {2.0f, 2.25f, 2.5f})
+            for (const float turn : {170.0f, 175.0f}) {
+                SCOPED_TRACE(testing::Message() << (join == Round ? "round" : join == Mitre ? "mitred" : "bevelled")
+                                                << ", width " << width << " turning " << turn << " degrees");
+                const float cx = 20.3f, cy = 20.2f;
+                const double a = turn * kPi / 180;
+                Stroke stroke{{{cx - 14, cy}, {cx, cy}, {float(cx + 14 * std::cos(a)), float(cy + 14 * std::sin(a))}},
+                              width, join == Mitre, 0xFFFFFF};
+                stroke.Bevel = join == Bevel;
+                Colours got, want;
+                ASSERT_NO_FATAL_FAILURE(DrawScene({"back", {}, {stroke}}, N, &got, &want));
+                // Unhinted strokes are drawn a quarter pixel down and right.
+                const double jx = cx + 0.25, jy = cy + 0.25;
+                double heavy = 0;
+                for (int j = 0; j < N; ++j)
+                    for (int i = 0; i < N; ++i)
+                        if (i + 0.5 <= jx - 0.5 && std::hypot(i + 0.5 - jx, j + 0.5 - jy) <= 4)
+                            heavy = std::max(heavy, got[size_t(j) * N + i][0] - want[size_t(j) * N + i][0]);
+                EXPECT_LT(heavy, 0.05);
+            }
 }
 
 TEST_F(ShapeMeshProviderTest, SmoothedEdgesCoverTheirShareOfEachPixel)
