@@ -1426,7 +1426,7 @@ bool Tessellator::SettleInsets(uint64_t first, uint64_t end)
     // width from it, not a corner's) stays where it lies in the piece's own triangles across
     // sides that are no outline. Matched by node, not by position: a triangle of another piece
     // on the same points lies elsewhere in the fill.
-    constexpr int kHops = 8;
+    constexpr int kHops = 16; // a small circle's bottom fans a dozen slivers under one way
     constexpr float kGentle = 1.1f; // a turn of up to about 50 degrees
     // Whether corner j's inset lies in the fill beyond the triangle's far side: the way from the
     // vertex walks on across the triangles there, up to a number of hops, while it leaves them by
@@ -1437,6 +1437,7 @@ bool Tessellator::SettleInsets(uint64_t first, uint64_t end)
         auto left = [&](const TessVertex& v) { return (s.x - p.x) * (v.y - p.y) - (s.y - p.y) * (v.x - p.x) > 0; };
         const uint64_t lo = anyPiece ? 0 : first, hi = anyPiece ? AATriangles.GetSize() : end;
         for (int hop = 0; hop < hops; ++hop) {
+            if (!CountWork(4 * kReach)) return false;
             uint64_t next = hi;
             int q = 3;
             for (uint64_t step = 1; step <= 2 * kReach && next == hi; ++step)
@@ -1469,6 +1470,16 @@ bool Tessellator::SettleInsets(uint64_t first, uint64_t end)
         }
         return false;
     };
+    // Corner j of the triangle at index k keeps its inset where it lies in the fill, or goes back.
+    auto settle = [&](const NodeTriangle& t, int j, uint64_t k) {
+        // A level far side may be a cut between pieces or a chord of the piece's own (the top of
+        // a circle): the walk in the piece follows where the cut's does not.
+        const bool kept = (acrossCut(t, j) && insideBeyond(t, j, first, end, 1, true)) ||
+                          (keepable(t, j, kGentle) && insideBeyond(t, j, k, k + 1, kHops, false));
+        if (!CountWork(0)) return false; // a walk ran out of work
+        if (!kept) pullBack(t, j);
+        return true;
+    };
     for (uint64_t k = first; k < end; ++k) {
         int flips = 0; // each strictly lessens the insets outside; a few bound it all the same
         for (int j = 0; j < 3; ++j) {
@@ -1497,22 +1508,15 @@ bool Tessellator::SettleInsets(uint64_t first, uint64_t end)
                     t = x;
                     u = y;
                     ++flips;
-                    // A neighbour settled before settles again; this triangle starts over.
+                    // A neighbour settled before settles again, as it did; this triangle starts over.
                     if (m < k)
                         for (int i = 0; i < 3; ++i)
-                            if (InsetOutside(u, i)) pullBack(u, i);
+                            if (InsetOutside(u, i) && !settle(u, i, m)) return false;
                     j = -1;
                     continue;
                 }
             }
-            if (acrossCut(t, j)) {
-                if (!CountWork(4 * kReach)) return false;
-                if (insideBeyond(t, j, first, end, 1, true)) continue;
-            } else if (keepable(t, j, kGentle)) {
-                if (!CountWork(kHops * 4 * kReach)) return false;
-                if (insideBeyond(t, j, k, k + 1, kHops, false)) continue;
-            }
-            pullBack(t, j);
+            if (!settle(t, j, k)) return false;
         }
     }
     return true;

@@ -538,7 +538,7 @@ inline CoverageError Bound(const std::string& scene)
         const char* Name;
         CoverageError Most;
     } bounds[] = {{"star", {0.5, 21.8}},            {"slivers", {0.2, 8.5}},     {"rectangle", {0.1, 3.2}},
-                  {"circle", {0.24, 4.1}},       {"abutting", {0.15, 4.4}},    {"small curves", {0.26, 9.8}},
+                  {"circle", {0.06, 2.85}},      {"abutting", {0.15, 4.4}},    {"small curves", {0.1, 9.1}},
                   {"large curves", {0.06, 5.25}}, {"strokes", {0.17, 23.6}},   {"glyphs", {0.29, 22.3}},
                   {"turned", {0.4, 12.7}},    {"corners", {0.26, 8}},       {"spike bodies", {0.62, 7.9}}};
     for (const auto& b : bounds)

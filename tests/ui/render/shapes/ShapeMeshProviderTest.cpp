@@ -1386,9 +1386,9 @@ TEST_F(ShapeMeshProviderTest, ConvexArcsCoverTheirShare)
         std::vector<ShapePt> Outline;
         double MostOff, MostSum;
     };
-    const Case cases[] = {{"circle of 96 sides", Circle(31.37, 32.81, 24.6, 96), 0.24, 4.1},
+    const Case cases[] = {{"circle of 96 sides", Circle(31.37, 32.81, 24.6, 96), 0.06, 2.85},
                           {"circle, radius 7", Ellipse(30.6, 31.1, 7, 7), 0.05, 0.85},
-                          {"circle, radius 15", Ellipse(32.1, 31.8, 15, 15), 0.31, 3},
+                          {"circle, radius 15", Ellipse(32.1, 31.8, 15, 15), 0.06, 1.65},
                           {"circle, radius 50", Ellipse(64.3, 64.6, 50, 50), 0.06, 1.45},
                           {"ellipse turned", Ellipse(31.8, 32.1, 22, 9, 35), 0.06, 2.2},
                           {"rounded rectangle", RoundedRect(6.4, 10.4, 56.6, 49.7, 8), 0.06, 1.75}};
