@@ -333,13 +333,8 @@ void QelBvhFile::KeyFrame(QelBvhJoint& joint, int index, float* keys, int stride
 bool QelBvhFile::ReadMotion()
 {
     QelIOSettings* settings = GetIOSettings();
-    int count = settings ? settings->GetIntProp(QelMotionOptions::kImportFrameCount, 0) : 0;
-    if (mFrameCount < count) {
-        count = mFrameCount;
-        if (settings) settings->SetIntProp(QelMotionOptions::kImportFrameCount, count);
-    }
     // A count of 0 asks for every frame of the file.
-    if (count <= 0) count = mFrameCount;
+    const int count = QelMotionImportFrameCount(settings, mFrameCount);
     QelTime time = settings ? settings->GetTimeProp(QelMotionOptions::kImportStart, QelTime()) : QelTime();
     QelTime period;
     if (settings) period = settings->GetMotionFramePeriod(settings->GetImportMotionSettings());

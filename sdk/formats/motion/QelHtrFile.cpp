@@ -542,12 +542,8 @@ bool QelHtrFile::ReadMotion(QelNode*)
 {
     if (mDataType != 0) return false;
     QelIOSettings* settings = GetIOSettings();
-    int count = settings ? settings->GetIntProp(QelMotionOptions::kImportFrameCount, 0) : 0;
-    if (mFrameCount < count) {
-        count = mFrameCount;
-        if (settings) settings->SetIntProp(QelMotionOptions::kImportFrameCount, count);
-    }
-    if (count <= 0) count = mFrameCount;
+    // A count of 0 asks for every frame of the file.
+    const int count = QelMotionImportFrameCount(settings, mFrameCount);
     const QelTime start = settings ? settings->GetTimeProp(QelMotionOptions::kImportStart, QelTime()) : QelTime();
     QelTime period;
     if (settings) period = settings->GetMotionFramePeriod(settings->GetImportMotionSettings());

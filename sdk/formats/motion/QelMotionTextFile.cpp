@@ -4,6 +4,8 @@
 #include "sdk/core/QelMath.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelPath.h"
+#include "sdk/formats/motion/QelMotionOptions.h"
+#include "sdk/io/QelIOSettings.h"
 
 #include <charconv>
 #include <cmath>
@@ -580,4 +582,14 @@ void QelMotionTextFile::BuildCharClasses()
     MarkCharClass(nullptr, mSkipSet, kSkipClass);
     MarkCharClass(nullptr, mDelimiterSet, kDelimiterClass);
     MarkCharClass(nullptr, mComments, kCommentClass);
+}
+
+int QelMotionImportFrameCount(QelIOSettings* settings, int fileFrames)
+{
+    int count = settings ? settings->GetIntProp(QelMotionOptions::kImportFrameCount, 0) : 0;
+    if (fileFrames < count) {
+        count = fileFrames;
+        if (settings) settings->SetIntProp(QelMotionOptions::kImportFrameCount, count);
+    }
+    return count > 0 ? count : fileFrames;
 }

@@ -35,6 +35,10 @@ inline bool QelMotionFrameTime(QelTime start, QelTime period, int64_t k, QelTime
     return true;
 }
 
+// The frames an import reads of a file holding fileFrames: the count the settings ask for, cut to
+// the file's (the setting is cut with it); no count, or 0, asks for every frame.
+int QelMotionImportFrameCount(QelIOSettings* settings, int fileFrames);
+
 class QelMotionTextFile {
 public:
     static constexpr int64_t kInitialCapacity = 10240;

@@ -540,27 +540,25 @@ void StrokerAA::InnerFringeStep(Pt p, Pt d, Pt n, float along, bool innerRight, 
 {
     const Widths& w = *W;
     const Pt q = Add(p, Mul(d, along));
-    if (innerRight) {
-        const int32_t s = V(Add(q, Mul(n, w.solidR)), RightStyle, true);
-        const int32_t e = V(Add(q, Mul(n, w.totalR)), RightStyle, false);
-        T(LeftSolidIndex, RightSolidIndex, s);
-        if (!starting) {
-            T(RightSolidIndex, e, s);
-            T(RightSolidIndex, RightEdgeIndex, e);
+    // The inner side's rails; the left one lies against the normal.
+    int32_t& solid = innerRight ? RightSolidIndex : LeftSolidIndex;
+    int32_t& edge = innerRight ? RightEdgeIndex : LeftEdgeIndex;
+    const auto style = innerRight ? RightStyle : LeftStyle;
+    const float side = innerRight ? 1.0f : -1.0f;
+    const int32_t s = V(Add(q, Mul(n, side * (innerRight ? w.solidR : w.solidL))), style, true);
+    const int32_t e = V(Add(q, Mul(n, side * (innerRight ? w.totalR : w.totalL))), style, false);
+    T(LeftSolidIndex, RightSolidIndex, s);
+    if (!starting) {
+        if (innerRight) {
+            T(solid, e, s);
+            T(solid, edge, e);
+        } else {
+            T(edge, solid, s);
+            T(edge, s, e);
         }
-        RightSolidIndex = s;
-        RightEdgeIndex = starting ? e : s;
-    } else {
-        const int32_t s = V(Sub(q, Mul(n, w.solidL)), LeftStyle, true);
-        const int32_t e = V(Sub(q, Mul(n, w.totalL)), LeftStyle, false);
-        T(LeftSolidIndex, RightSolidIndex, s);
-        if (!starting) {
-            T(LeftEdgeIndex, LeftSolidIndex, s);
-            T(LeftEdgeIndex, s, e);
-        }
-        LeftSolidIndex = s;
-        LeftEdgeIndex = starting ? e : s;
     }
+    solid = s;
+    edge = starting ? e : s;
 }
 
 inline void StrokerAA::JoinShape(const Geom& g, bool untwisted)
