@@ -2141,3 +2141,43 @@ TEST_F(ColladaRoundTripTest, OneGeometryInstancedTwiceInOneNode)
                       .textures = 2, .cameras = 1, .positions = 2.0};
     RoundTripEachWay(document, expected);
 }
+
+// Channels as some exporters name their targets: a member of a translate, rotate or scale by its
+// index, and a matrix by a sid of the exporter's own.
+TEST_F(ColladaRoundTripTest, ChannelsNamingAMemberByIndexOrAMatrixByItsSid)
+{
+    // One node, one channel; where the node stands, turns and scales one second in.
+    struct Case {
+        const char* transform;
+        const char* target;
+        const char* values;
+        int stride;
+        int curves;
+        const char* atOneSecond; // translation / rotation / scaling
+    };
+    const Case cases[] = {
+        {"<translate sid=\"translate\">1 2 3</translate>", "n/translate(1)", "2 5", 1, 1, "1.000,5.000,3.000/0.000,0.000,0.000/1.000,1.000,1.000"},
+        {"<rotate sid=\"rotateY\">0 1 0 10</rotate>", "n/rotateY(3)", "10 90", 1, 1, "0.000,0.000,0.000/0.000,90.000,0.000/1.000,1.000,1.000"},
+        {"<scale sid=\"scale\">1 1 1</scale>", "n/scale(2)", "1 2", 1, 1, "0.000,0.000,0.000/0.000,0.000,0.000/1.000,1.000,2.000"},
+        {"<matrix sid=\"xform\">1 0 0 1 0 1 0 0 0 0 1 0 0 0 0 1</matrix>", "n/xform",
+         "1 0 0 1 0 1 0 0 0 0 1 0 0 0 0 1  1 0 0 4 0 1 0 0 0 0 1 0 0 0 0 1", 16, 9, "4.000,0.000,0.000/0.000,0.000,0.000/1.000,1.000,1.000"},
+    };
+    auto placed = [](QelNode* node) {
+        QelTime time;
+        time.SetSeconds(1.0);
+        const QelVector4 t = node->EvaluateLocalTranslation(time);
+        const QelVector4 r = node->EvaluateLocalRotation(time);
+        const QelVector4 s = node->EvaluateLocalScaling(time);
+        return Fixed(QelDouble3(t.x, t.y, t.z)) + "/" + Fixed(QelDouble3(r.x, r.y, r.z)) + "/" + Fixed(QelDouble3(s.x, s.y, s.z));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const std::string document = Doc("<library_animations>" + Animation("a", c.target, "0 1", c.values, c.stride) + "</library_animations>",
+                                         std::string("<node id=\"n\" name=\"n\">") + c.transform + "</node>",
+                                         "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>");
+        RoundTripEachWay(document, {.nodes = 1, .curves = c.curves, .keys = 2 * c.curves}, [&] {
+            EXPECT_EQ(placed(Find("n")), c.atOneSecond);
+            EXPECT_EQ(placed(BackNode("n")), c.atOneSecond);
+        });
+    }
+}
