@@ -151,15 +151,11 @@ bool QelColladaReader::BuildSkin(xmlNode* skinElement)
         const char* cursor = names.text;
         QelString word;
         while ((bySid || byId) && QelColladaParseToken(word, cursor, &cursor)) {
-            QelNode* link = nullptr;
-            if (bySid) {
-                link = FindJointBySid(word, roots);
-                if (!link) ReportError("There is no joint element with SID \"" + word + "\"");
-            } else {
-                QelNode* const* node = mNodeIds.Find(word);
-                if (node) link = *node;
-                else ReportError("There is no joint element with ID \"" + word + "\"");
-            }
+            QelNode* link = bySid ? FindJointBySid(word, roots) : nullptr;
+            // Names that are no sid are taken as ids: several exporters fill a Name_array with the
+            // joints' ids and give the joints no sid.
+            if (QelNode* const* node = link ? nullptr : mNodeIds.Find(word)) link = *node;
+            if (!link) ReportError(QelString("There is no joint element with ") + (bySid ? "SID" : "ID") + " \"" + word + "\"");
             QelCluster* cluster = QelCluster::CreateInContainer(mScene, word);
             if (!cluster) break;
             cluster->SetMode(0);
