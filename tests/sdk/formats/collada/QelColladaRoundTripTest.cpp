@@ -2218,3 +2218,58 @@ TEST_F(ColladaRoundTripTest, SkinJointsNamedBySidOrByIdInANameArray)
         });
     }
 }
+
+// A DCC exporter's node instanced by another node of the visual scene (no node library), beside
+// tangent and binormal inputs between two UV sets bound by channel names, a lambert textured
+// through surface and sampler chains with alpha transparency, a transparent constant effect, and
+// bezier, hermite and step keys of one curve in two clips.
+TEST_F(ColladaRoundTripTest, InstanceOfANodeOfTheVisualScene)
+{
+    const std::string geometry =
+        "<library_geometries><geometry id=\"g\" name=\"g\"><mesh>"
+        "<source id=\"g-p\"><float_array id=\"g-pa\" count=\"12\">0 0 0 1 0 0 1 1 0 0 1 0</float_array><technique_common><accessor source=\"#g-pa\" count=\"4\" stride=\"3\"/></technique_common></source>"
+        "<source id=\"g-n\"><float_array id=\"g-na\" count=\"3\">0 0 1</float_array><technique_common><accessor source=\"#g-na\" count=\"1\" stride=\"3\"/></technique_common></source>"
+        "<source id=\"g-uv0\"><float_array id=\"g-uv0a\" count=\"8\">0 0 1 0 1 1 0 1</float_array><technique_common><accessor source=\"#g-uv0a\" count=\"4\" stride=\"2\"/></technique_common></source>"
+        "<source id=\"g-uv1\"><float_array id=\"g-uv1a\" count=\"8\">0.5 0.5 1 0.5 1 1 0.5 1</float_array><technique_common><accessor source=\"#g-uv1a\" count=\"4\" stride=\"2\"/></technique_common></source>"
+        "<source id=\"g-t\"><float_array id=\"g-ta\" count=\"3\">1 0 0</float_array><technique_common><accessor source=\"#g-ta\" count=\"1\" stride=\"3\"/></technique_common></source>"
+        "<source id=\"g-b\"><float_array id=\"g-ba\" count=\"3\">0 1 0</float_array><technique_common><accessor source=\"#g-ba\" count=\"1\" stride=\"3\"/></technique_common></source>"
+        "<vertices id=\"g-v\"><input semantic=\"POSITION\" source=\"#g-p\"/></vertices>"
+        "<polylist material=\"m\" count=\"1\"><input semantic=\"VERTEX\" source=\"#g-v\" offset=\"0\"/><input semantic=\"NORMAL\" source=\"#g-n\" offset=\"1\"/>"
+        "<input semantic=\"TEXCOORD\" source=\"#g-uv0\" offset=\"2\" set=\"0\"/><input semantic=\"TEXTANGENT\" source=\"#g-t\" offset=\"3\" set=\"0\"/>"
+        "<input semantic=\"TEXBINORMAL\" source=\"#g-b\" offset=\"4\" set=\"0\"/><input semantic=\"TEXCOORD\" source=\"#g-uv1\" offset=\"5\" set=\"1\"/>"
+        "<vcount>4</vcount><p>0 0 0 0 0 0  1 0 1 0 0 1  2 0 2 0 0 2  3 0 3 0 0 3</p></polylist></mesh></geometry></library_geometries>";
+    const std::string shading =
+        "<library_images><image id=\"img\"><init_from>maps/light.png</init_from></image><image id=\"img2\"><init_from>maps/albedo.png</init_from></image></library_images>"
+        "<library_effects><effect id=\"fx\"><profile_COMMON>"
+        "<newparam sid=\"img2-surface\"><surface type=\"2D\"><init_from>img2</init_from><format>A8R8G8B8</format></surface></newparam>"
+        "<newparam sid=\"img2-sampler\"><sampler2D><source>img2-surface</source><minfilter>LINEAR_MIPMAP_LINEAR</minfilter></sampler2D></newparam>"
+        "<newparam sid=\"img-surface\"><surface type=\"2D\"><init_from>img</init_from></surface></newparam>"
+        "<newparam sid=\"img-sampler\"><sampler2D><source>img-surface</source></sampler2D></newparam>"
+        "<technique sid=\"common\"><lambert><emission><texture texture=\"img-sampler\" texcoord=\"CHANNEL2\"/></emission>"
+        "<diffuse><texture texture=\"img2-sampler\" texcoord=\"CHANNEL1\"/></diffuse>"
+        "<transparent opaque=\"A_ONE\"><color>1 1 1 0.5</color></transparent><transparency><float>1</float></transparency></lambert></technique></profile_COMMON></effect>"
+        "<effect id=\"fx2\"><profile_COMMON><technique sid=\"t\"><constant><emission><color>1 0 0 1</color></emission>"
+        "<transparent opaque=\"RGB_ZERO\"><color>0.2 0.2 0.2 1</color></transparent><transparency><float>1</float></transparency></constant></technique></profile_COMMON></effect>"
+        "</library_effects><library_materials><material id=\"m\" name=\"m\"><instance_effect url=\"#fx\"/></material><material id=\"m2\" name=\"m2\"><instance_effect url=\"#fx2\"/></material></library_materials>";
+    const std::string anims = "<library_animations>" +
+        Animation("tx", "n/translate.X", "0 1 2", "0 2 1", 1, "BEZIER HERMITE STEP", "0 0 0.5 1 1.5 1", "0.5 0 1 3 2 1", 2) +
+        Animation("ry", "n/rotateY.ANGLE", "0 0.5 1", "0 45 90", 1, "LINEAR LINEAR LINEAR") +
+        "</library_animations><library_animation_clips><animation_clip id=\"move\" start=\"0\" end=\"2\"><instance_animation url=\"#tx\"/></animation_clip>"
+        "<animation_clip id=\"turn\" start=\"0\" end=\"1\"><instance_animation url=\"#ry\"/><instance_animation url=\"#tx\"/></animation_clip></library_animation_clips>";
+    const std::string nodes =
+        "<node id=\"n\" name=\"n\"><translate sid=\"translate\">0 0 0</translate><rotate sid=\"rotateY\">0 1 0 0</rotate>"
+        "<instance_geometry url=\"#g\"><bind_material><technique_common><instance_material symbol=\"m\" target=\"#m\">"
+        "<bind_vertex_input semantic=\"CHANNEL1\" input_semantic=\"TEXCOORD\" input_set=\"0\"/><bind_vertex_input semantic=\"CHANNEL2\" input_semantic=\"TEXCOORD\" input_set=\"1\"/>"
+        "</instance_material></technique_common></bind_material></instance_geometry></node>"
+        "<node id=\"k\" name=\"k\"><lookat>0 0 5 0 0 0 0 1 0</lookat><instance_geometry url=\"#g\"><bind_material><technique_common><instance_material symbol=\"m\" target=\"#m2\"/></technique_common></bind_material></instance_geometry></node>"
+        "<node id=\"again\" name=\"again\"><translate>3 0 0</translate><instance_node url=\"#k\"/></node>";
+    const std::string document = Doc(geometry + shading + anims, nodes, "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>");
+    RoundTripEachWay(document, {.nodes = 4, .meshes = 1, .polygons = 1, .triangles = 2, .vertices = 4, .materials = 2, .textures = 2, .curves = 2, .keys = 6, .positions = 4.0}, [&] {
+        for (QelScene* read : {scene, back}) {
+            QelNode* copy = read->GetRootNode()->FindChild("again", true);
+            ASSERT_NE(copy, nullptr);
+            ASSERT_EQ(copy->GetChildCount(), 1);
+            EXPECT_NE(copy->GetChild(0)->GetMesh(), nullptr);
+        }
+    });
+}
