@@ -2273,3 +2273,27 @@ TEST_F(ColladaRoundTripTest, InstanceOfANodeOfTheVisualScene)
         }
     });
 }
+
+// Morph weights animated as exporters target them: a weight by its index in the morph's weights.
+TEST_F(ColladaRoundTripTest, MorphWeightsAnimatedByIndex)
+{
+    const std::string document =
+        Replaced(kRigDocument, "</animation></library_animations>",
+                 "</animation>" + Animation("bw", "bm-weights(1)", "0 1", "0.5 1", 1) + "</library_animations>");
+    DaeTally expected{.nodes = 4, .meshes = 1, .polygons = 1, .triangles = 2, .vertices = 4, .skins = 1, .clusters = 3,
+                      .blendShapes = 1, .curves = 11, .keys = 23, .positions = 6.0};
+    RoundTripEachWay(document, expected, [&] {
+        for (QelScene* read : {scene, back}) {
+            std::vector<double> percents;
+            QelTime time;
+            time.SetSeconds(1.0);
+            for (QelBlendShapeChannel* channel : AllIn<QelBlendShapeChannel>(read)) {
+                double percent = channel->DeformPercent.Get<double>();
+                for (QelAnimLayer* layer : AllIn<QelAnimLayer>(read))
+                    if (QelAnimCurve* curve = channel->DeformPercent.GetCurve(layer)) percent = curve->Evaluate(time);
+                percents.push_back(percent);
+            }
+            EXPECT_EQ(percents, (std::vector<double>{25.0, 100.0}));
+        }
+    });
+}
