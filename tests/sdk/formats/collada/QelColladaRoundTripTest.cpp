@@ -229,6 +229,13 @@ public:
                                 const QelVector4 n = At<QelVector4>(mesh, normals, p, v);
                                 corner += " n" + std::to_string(l) + " " + Fixed(QelDouble3(n.x, n.y, n.z));
                             }
+                            for (QelLayerElement* frame : {static_cast<QelLayerElement*>(layer->GetTangents()),
+                                                           static_cast<QelLayerElement*>(layer->GetBinormals())}) {
+                                if (!frame) continue;
+                                const QelVector4 t = At<QelVector4>(mesh, frame, p, v);
+                                corner += std::string(frame == layer->GetTangents() ? " t" : " b") + std::to_string(l) + " " +
+                                          Fixed(QelDouble3(t.x, t.y, t.z));
+                            }
                             if (QelLayerElementUV* uvs = layer->GetUVs()) {
                                 const QelVector2 uv = At<QelVector2>(mesh, uvs, p, v);
                                 uvText += " uv" + std::to_string(uvSet++) + " " + Fixed(uv.x) + "," + Fixed(uv.y);
