@@ -408,6 +408,9 @@ QelObject* QelColladaReader::GetLibraryObject(Library entry, const char* id)
 {
     if (!id) id = "";
     QelColladaLibraryEntry* item = FindElement(id);
+    // Some exporters instance a node of the visual scene itself, as a DCC tool's instanced node.
+    if (!item && entry == kNodes)
+        if (xmlNode* sceneNode = FindSceneNode(id)) return CreateLibraryObject(kNodes, sceneNode);
     if (!item) {
         // A reference that finds nothing is skipped; the rest of the document still reads.
         ReportWarning(QelString("No <") + kDaeLibraries[entry].item + "> element with ID \"" + id + "\" exists.");
@@ -418,6 +421,35 @@ QelObject* QelColladaReader::GetLibraryObject(Library entry, const char* id)
     // Library nodes are read afresh for every instance; other items are made once.
     if (entry != kNodes) item->object = object;
     return object;
+}
+
+xmlNode* QelColladaReader::FindSceneNode(const char* id)
+{
+    if (!mSceneNodesIndexed) {
+        mSceneNodesIndexed = true;
+        // In document order, the first of a repeated id kept; an explicit stack keeps deep
+        // documents off the call stack.
+        std::vector<xmlNode*> pending;
+        std::vector<xmlNode*> nested;
+        for (xmlNode* library = QelColladaFindChild(mRoot, "library_visual_scenes"); library;
+             library = QelColladaFindChild(mRoot, "library_visual_scenes", library))
+            for (xmlNode* scene = QelColladaFindChild(library, "visual_scene"); scene;
+                 scene = QelColladaFindChild(library, "visual_scene", scene))
+                QelColladaCollectChildren(scene, "node", nested);
+        pending.assign(nested.rbegin(), nested.rend());
+        while (!pending.empty()) {
+            xmlNode* element = pending.back();
+            pending.pop_back();
+            QelString joined;
+            const char* nodeId = QelColladaAttributeText(element, "id", joined);
+            if (nodeId && *nodeId && !mSceneNodes.Find(nodeId)) mSceneNodes.Get(nodeId) = element;
+            nested.clear();
+            QelColladaCollectChildren(element, "node", nested);
+            pending.insert(pending.end(), nested.rbegin(), nested.rend());
+        }
+    }
+    xmlNode* const* found = QelColladaFindReferenced(mSceneNodes, id ? id : "");
+    return found ? *found : nullptr;
 }
 
 QelObject* QelColladaReader::CreateLibraryObject(Library entry, xmlNode* element)

@@ -140,6 +140,8 @@ public:
     bool ReadScene(xmlNode* root);
     bool ReadVisualScene(xmlNode* visualScene, QelScene* scene);
     QelObject* GetLibraryObject(Library entry, const char* id);
+    // The <node> of a visual scene with the id (a reference's fragment), or null.
+    xmlNode* FindSceneNode(const char* id);
     // The indexed element a reference names: its text, or the id its %-escapes stand for.
     QelColladaLibraryEntry* FindElement(const char* id);
     bool IsImportableNodeId(const char* id);
@@ -288,6 +290,9 @@ private:
     MeshScratch mMeshScratch;
     // Library nodes and controllers being read, so one that leads back to itself is refused.
     QelRedBlackTree<xmlNode*> mInProgress;
+    // Id -> node element of the visual scenes, indexed when an instance first asks for one.
+    QelColladaIdMap<xmlNode*> mSceneNodes;
+    bool mSceneNodesIndexed = false;
     int mInstancedNodes = 0;
     int64_t mInstanceBudget = kMinInstancedNodes;
     // The budget past its least, from the document's node elements, is counted once when needed.

@@ -20,6 +20,7 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 QelGeometry* QelColladaReader::GetController(const QelString& id, const std::vector<QelString>& symbols)
@@ -87,12 +88,14 @@ QelGeometry* QelColladaReader::ReadMorph(xmlNode* morph, const std::vector<QelSt
     base->AddDeformer(blendShape);
     xmlNode* targets = QelColladaFindChild(morph, "targets");
     const QelColladaSource names(FindSource(targets, "MORPH_TARGET"), QelColladaSource::kName, mManager);
-    const QelColladaSource weights(FindSource(targets, "MORPH_WEIGHT"), QelColladaSource::kFloat, mManager);
+    xmlNode* weightSource = FindSource(targets, "MORPH_WEIGHT");
+    const QelColladaSource weights(weightSource, QelColladaSource::kFloat, mManager);
+    const QelString weightsId = QelColladaGetAttribute(weightSource, "id");
     const char* nameCursor = names.text;
     const char* weightCursor = weights.text;
     QelString targetId;
     double weight = 0.0;
-    while (QelColladaParseToken(targetId, nameCursor, &nameCursor)) {
+    for (int index = 0; QelColladaParseToken(targetId, nameCursor, &nameCursor); ++index) {
         if (!weights.hasText || !QelColladaParseDouble(weight, weightCursor, &weightCursor)) break;
         // A morph naming its own base would deform the base by itself; the two may name it one
         // escaped and one plainly.
@@ -109,6 +112,12 @@ QelGeometry* QelColladaReader::ReadMorph(xmlNode* morph, const std::vector<QelSt
         blendShape->AddBlendShapeChannel(channel);
         channel->AddTargetShape(shape, 100.0);
         channel->DeformPercent.Set(weight * 100.0);
+        if (weightsId.IsEmpty()) continue;
+        // A channel names a weight by its index in the weights; this SDK's writer names it by
+        // blend shape and channel, and a morph read here is one blend shape.
+        const std::string channelIndex = std::to_string(blendShape->GetBlendShapeChannelCount() - 1);
+        ReadPropertyAnimation(channel->DeformPercent, weightsId + "(" + std::to_string(index).c_str() + ")", nullptr, 100.0);
+        ReadPropertyAnimation(channel->DeformPercent, weightsId + "(Weight_0_" + channelIndex.c_str() + ")", nullptr, 100.0);
     }
     return base;
 }
@@ -151,15 +160,11 @@ bool QelColladaReader::BuildSkin(xmlNode* skinElement)
         const char* cursor = names.text;
         QelString word;
         while ((bySid || byId) && QelColladaParseToken(word, cursor, &cursor)) {
-            QelNode* link = nullptr;
-            if (bySid) {
-                link = FindJointBySid(word, roots);
-                if (!link) ReportError("There is no joint element with SID \"" + word + "\"");
-            } else {
-                QelNode* const* node = mNodeIds.Find(word);
-                if (node) link = *node;
-                else ReportError("There is no joint element with ID \"" + word + "\"");
-            }
+            QelNode* link = bySid ? FindJointBySid(word, roots) : nullptr;
+            // Names that are no sid are taken as ids: several exporters fill a Name_array with the
+            // joints' ids and give the joints no sid.
+            if (QelNode* const* node = link ? nullptr : mNodeIds.Find(word)) link = *node;
+            if (!link) ReportError(QelString("There is no joint element with ") + (bySid ? "SID" : "ID") + " \"" + word + "\"");
             QelCluster* cluster = QelCluster::CreateInContainer(mScene, word);
             if (!cluster) break;
             cluster->SetMode(0);

@@ -215,6 +215,8 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
     int axisCount = 0;
     static constexpr const char* kChannels[3] = {"X", "Y", "Z"};
     static constexpr const char* kChannelSuffixes[3] = {".X", ".Y", ".Z"};
+    // Some exporters name a member by its index instead.
+    static constexpr const char* kChannelIndices[3] = {"(0)", "(1)", "(2)"};
     // Most nodes are not animated: their target texts are not even made. An animated one makes
     // them in one buffer, "id/sid" and a suffix, as each of its properties asks for several.
     const bool animated = mChannelOwners.Find(id) != nullptr;
@@ -239,7 +241,10 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
         if (!animated) return;
         bound[&property == &node->LclTranslation ? 0 : 2] = true;
         ReadPropertyAnimation(property, targetOf(sid, nullptr), nullptr);
-        for (int c = 0; c < 3; ++c) ReadPropertyAnimation(property, targetOf(sid, kChannelSuffixes[c]), kChannels[c]);
+        for (int c = 0; c < 3; ++c) {
+            ReadPropertyAnimation(property, targetOf(sid, kChannelSuffixes[c]), kChannels[c]);
+            ReadPropertyAnimation(property, targetOf(sid, kChannelIndices[c]), kChannels[c]);
+        }
     };
     for (xmlNode* child = element->children; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE) continue;
@@ -258,6 +263,9 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
                 bound[0] = bound[1] = bound[2] = true;
                 ReadMatrixAnimation(node, targetOf("matrix", nullptr));
                 ReadMatrixAnimation(node, targetOf("transform", nullptr));
+                // A matrix is animated through its own sid, whatever the exporter called it.
+                if (*sid && !QelColladaIs(sid, "matrix") && !QelColladaIs(sid, "transform"))
+                    ReadMatrixAnimation(node, targetOf(sid, nullptr));
             }
         } else if (QelColladaIs(name, "rotate")) {
             if (!compatible) {
@@ -292,6 +300,7 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
                 if (animated) {
                     bound[1] = true;
                     ReadPropertyAnimation(node->LclRotation, targetOf(sid, ".ANGLE"), kChannels[axis]);
+                    ReadPropertyAnimation(node->LclRotation, targetOf(sid, "(3)"), kChannels[axis]);
                 }
             }
         } else if (QelColladaIs(name, "scale") || QelColladaIs(name, "translate")) {

@@ -90,6 +90,11 @@ bool DwGeoByControlPoint(const QelLayerElement* element)
     return element && element->GetMappingMode() == QelMappingMode::ByControlPoint;
 }
 
+bool DwGeoByPolygonVertex(const QelLayerElement* element)
+{
+    return element && element->GetMappingMode() == QelMappingMode::ByPolygonVertex;
+}
+
 // The material index of each polygon: its own entry when the element maps by polygon (none past
 // the array), the one entry for every polygon when it maps all alike.
 std::vector<int> DwGeoPolygonMaterials(QelMesh* mesh, QelLayerElementMaterial* materials)
@@ -342,6 +347,15 @@ xmlNode* QelColladaWriter::ExportLayerSources(xmlNode* meshElement, QelMesh* mes
             for (const QelVector4& v : DwGeoDirectItems<QelVector4>(colors)) items.emplace_back(v.x, v.y, v.z, v.w);
             if (!QelColladaAddColorSource(meshElement, base + "-VERTEX_COLOR" + QelColladaIntText(i), items)) return nullptr;
         }
+    // Tangents and binormals go out by corner only: <vertices> inputs of them are not read back.
+    for (int i = 0; i < layers; ++i) {
+        QelLayer* layer = mesh->GetLayer(i);
+        const std::pair<QelLayerElement*, const char*> frames[2] = {{layer->GetTangents(), "-Tangent"}, {layer->GetBinormals(), "-Binormal"}};
+        for (const auto& [element, suffix] : frames)
+            if (DwGeoByPolygonVertex(element) &&
+                !QelColladaAddVector3Source(meshElement, base + suffix + QelColladaIntText(i), DwGeoDirectItems<QelVector4>(element)))
+                return nullptr;
+    }
     for (int i = 0; i < layers; ++i)
         if (mesh->GetLayer(i)->GetPolygonGroups()) ReportWarning("Polygon groups are not supported (node " + base + ")");
     return meshElement;
@@ -412,6 +426,14 @@ xmlNode* QelColladaWriter::ExportPolygonList(xmlNode* meshElement, QelMesh* mesh
         if (colors && !DwGeoByControlPoint(colors)) {
             QelColladaAddInput(primitive, "COLOR", base + "-VERTEX_COLOR" + index, ++offset, i);
             inputs.emplace_back(colors, "layer element type not supported for vertex colors: ");
+        }
+        if (DwGeoByPolygonVertex(layer->GetTangents())) {
+            QelColladaAddInput(primitive, "TEXTANGENT", base + "-Tangent" + index, ++offset, i);
+            inputs.emplace_back(layer->GetTangents(), "layer element type not supported for tangents: ");
+        }
+        if (DwGeoByPolygonVertex(layer->GetBinormals())) {
+            QelColladaAddInput(primitive, "TEXBINORMAL", base + "-Binormal" + index, ++offset, i);
+            inputs.emplace_back(layer->GetBinormals(), "layer element type not supported for binormals: ");
         }
     }
     const QelArray<QelMeshPolygon>& records = mesh->GetPolygonArray();

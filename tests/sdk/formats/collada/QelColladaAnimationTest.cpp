@@ -11,41 +11,6 @@ namespace {
 
 class ColladaAnimationTest : public ColladaTest {
 protected:
-    // One <animation> of the id: input times, outputs of the stride, optional interpolations and
-    // tangents, one channel to the target.
-    static std::string Animation(const std::string& id, const std::string& target, const std::string& times,
-                                 const std::string& outputs, int stride, const std::string& interpolations = "",
-                                 const std::string& inTangents = "", const std::string& outTangents = "",
-                                 int tangentStride = 1, const std::string& extra = "")
-    {
-        auto count = [](const std::string& text) {
-            int n = 0;
-            bool inWord = false;
-            for (char c : text) {
-                const bool space = c == ' ';
-                if (!space && !inWord) ++n;
-                inWord = !space;
-            }
-            return n;
-        };
-        const int keys = count(times);
-        auto source = [&](const char* suffix, const std::string& values, int accessorStride, bool names = false) {
-            if (values.empty()) return std::string();
-            const std::string array = names ? "Name_array" : "float_array";
-            return "<source id=\"" + id + suffix + "\"><" + array + ">" + values + "</" + array +
-                   "><technique_common><accessor count=\"" + std::to_string(keys) + "\" stride=\"" +
-                   std::to_string(accessorStride) + "\"/></technique_common></source>";
-        };
-        std::string text = "<animation id=\"" + id + "\">" + extra + source("-in", times, 1) +
-                           source("-out", outputs, stride) + source("-interp", interpolations, 1, true) +
-                           source("-intan", inTangents, tangentStride) + source("-outtan", outTangents, tangentStride) +
-                           "<sampler id=\"" + id + "-s\"><input semantic=\"INPUT\" source=\"#" + id + "-in\"/>"
-                           "<input semantic=\"OUTPUT\" source=\"#" + id + "-out\"/>";
-        if (!interpolations.empty()) text += "<input semantic=\"INTERPOLATION\" source=\"#" + id + "-interp\"/>";
-        if (!inTangents.empty()) text += "<input semantic=\"IN_TANGENT\" source=\"#" + id + "-intan\"/>";
-        if (!outTangents.empty()) text += "<input semantic=\"OUT_TANGENT\" source=\"#" + id + "-outtan\"/>";
-        return text + "</sampler><channel source=\"#" + id + "-s\" target=\"" + target + "\"/></animation>";
-    }
     bool ReadAnimated(const std::string& animations, const std::string& transforms, const std::string& clips = "")
     {
         return Read(Doc("<library_animations>" + animations + "</library_animations>" + clips,

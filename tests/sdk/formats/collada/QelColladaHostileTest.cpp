@@ -30,6 +30,16 @@ std::string DoublingLibraryNodes(int levels)
     return ColladaTest::Doc("<library_nodes>" + nodes + "</library_nodes>", "<node id=\"start\"><instance_node url=\"#l0\"/></node>");
 }
 
+// The same doubling among nodes of the visual scene, which instances may name as well.
+std::string DoublingSceneNodes(int levels)
+{
+    std::string nodes = "<node id=\"l" + std::to_string(levels) + "\"/>";
+    for (int i = levels; i-- > 0;)
+        nodes = "<node id=\"l" + std::to_string(i) + "\"><instance_node url=\"#l" + std::to_string(i + 1) +
+                "\"/><instance_node url=\"#l" + std::to_string(i + 1) + "\"/></node>" + nodes;
+    return ColladaTest::Doc("", nodes);
+}
+
 // A chain of library nodes each instancing the next: deeper than any scene nests.
 std::string LongLibraryChain(int length)
 {
@@ -70,6 +80,12 @@ TEST_F(ColladaHostileTest, EveryDocumentEndsWithAResultAndANote)
     const HostileCase cases[] = {
         {"self-instancing library nodes", selfNode, true, "ERROR: The <node> element with ID \"self\" instances itself",
          [](ColladaTest& t) { EXPECT_NE(t.Find("a"), nullptr); }},
+        {"scene node instancing its ancestor",
+         Doc("", "<node id=\"outer\"><node id=\"inner\"><instance_node url=\"#outer\"/></node></node>"), true,
+         "ERROR: The <node> element with ID \"outer\" instances itself",
+         [](ColladaTest& t) { EXPECT_LT(CountNodes(t.Root()), 10); }},
+        {"scene nodes doubling", DoublingSceneNodes(40), true, "ERROR: The document nests or instances more nodes than can be read",
+         nullptr},
         {"controller cycle", controllerCycle, true, "ERROR: The <controller> element with ID \"k1\" leads back to itself",
          [](ColladaTest& t) { EXPECT_EQ(t.Find("b")->GetGeometry(), nullptr); }},
         {"huge set", SquareNode(std::string("<triangles count=\"1\">") + kVertex +

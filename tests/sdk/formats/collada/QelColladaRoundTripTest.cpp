@@ -229,6 +229,13 @@ public:
                                 const QelVector4 n = At<QelVector4>(mesh, normals, p, v);
                                 corner += " n" + std::to_string(l) + " " + Fixed(QelDouble3(n.x, n.y, n.z));
                             }
+                            for (QelLayerElement* frame : {static_cast<QelLayerElement*>(layer->GetTangents()),
+                                                           static_cast<QelLayerElement*>(layer->GetBinormals())}) {
+                                if (!frame) continue;
+                                const QelVector4 t = At<QelVector4>(mesh, frame, p, v);
+                                corner += std::string(frame == layer->GetTangents() ? " t" : " b") + std::to_string(l) + " " +
+                                          Fixed(QelDouble3(t.x, t.y, t.z));
+                            }
                             if (QelLayerElementUV* uvs = layer->GetUVs()) {
                                 const QelVector2 uv = At<QelVector2>(mesh, uvs, p, v);
                                 uvText += " uv" + std::to_string(uvSet++) + " " + Fixed(uv.x) + "," + Fixed(uv.y);
@@ -2140,4 +2147,160 @@ TEST_F(ColladaRoundTripTest, OneGeometryInstancedTwiceInOneNode)
     DaeTally expected{.nodes = 4, .meshes = 1, .polygons = 1, .triangles = 1, .vertices = 3, .materials = 2,
                       .textures = 2, .cameras = 1, .positions = 2.0};
     RoundTripEachWay(document, expected);
+}
+
+// Channels as some exporters name their targets: a member of a translate, rotate or scale by its
+// index, and a matrix by a sid of the exporter's own.
+TEST_F(ColladaRoundTripTest, ChannelsNamingAMemberByIndexOrAMatrixByItsSid)
+{
+    // One node, one channel; where the node stands, turns and scales one second in.
+    struct Case {
+        const char* transform;
+        const char* target;
+        const char* values;
+        int stride;
+        int curves;
+        const char* atOneSecond; // translation / rotation / scaling
+    };
+    const Case cases[] = {
+        {"<translate sid=\"translate\">1 2 3</translate>", "n/translate(1)", "2 5", 1, 1, "1.000,5.000,3.000/0.000,0.000,0.000/1.000,1.000,1.000"},
+        {"<rotate sid=\"rotateY\">0 1 0 10</rotate>", "n/rotateY(3)", "10 90", 1, 1, "0.000,0.000,0.000/0.000,90.000,0.000/1.000,1.000,1.000"},
+        {"<scale sid=\"scale\">1 1 1</scale>", "n/scale(2)", "1 2", 1, 1, "0.000,0.000,0.000/0.000,0.000,0.000/1.000,1.000,2.000"},
+        {"<matrix sid=\"xform\">1 0 0 1 0 1 0 0 0 0 1 0 0 0 0 1</matrix>", "n/xform",
+         "1 0 0 1 0 1 0 0 0 0 1 0 0 0 0 1  1 0 0 4 0 1 0 0 0 0 1 0 0 0 0 1", 16, 9, "4.000,0.000,0.000/0.000,0.000,0.000/1.000,1.000,1.000"},
+    };
+    auto placed = [](QelNode* node) {
+        QelTime time;
+        time.SetSeconds(1.0);
+        const QelVector4 t = node->EvaluateLocalTranslation(time);
+        const QelVector4 r = node->EvaluateLocalRotation(time);
+        const QelVector4 s = node->EvaluateLocalScaling(time);
+        return Fixed(QelDouble3(t.x, t.y, t.z)) + "/" + Fixed(QelDouble3(r.x, r.y, r.z)) + "/" + Fixed(QelDouble3(s.x, s.y, s.z));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const std::string document = Doc("<library_animations>" + Animation("a", c.target, "0 1", c.values, c.stride) + "</library_animations>",
+                                         std::string("<node id=\"n\" name=\"n\">") + c.transform + "</node>",
+                                         "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>");
+        RoundTripEachWay(document, {.nodes = 1, .curves = c.curves, .keys = 2 * c.curves}, [&] {
+            EXPECT_EQ(placed(Find("n")), c.atOneSecond);
+            EXPECT_EQ(placed(BackNode("n")), c.atOneSecond);
+        });
+    }
+}
+
+// A skin as character exporters write it: a <skeleton> naming the armature above the root joint,
+// a bind shape that scales and lifts, up to five influences on a point; its joints named in a
+// Name_array by their sids, or by their ids where the joints have no sid.
+TEST_F(ColladaRoundTripTest, SkinJointsNamedBySidOrByIdInANameArray)
+{
+    std::string binds;
+    for (int j = 0; j < 5; ++j) binds += " 1 0 0 0 0 1 0 " + std::to_string(-j) + " 0 0 1 0 0 0 0 1";
+    const std::string skin =
+        "<library_controllers><controller id=\"sk\"><skin source=\"#q\"><bind_shape_matrix>2 0 0 0 0 2 0 0 0 0 2 1 0 0 0 1</bind_shape_matrix>"
+        "<source id=\"sk-j\"><Name_array id=\"sk-j-a\" count=\"5\">JOINTS</Name_array><technique_common><accessor source=\"#sk-j-a\" count=\"5\"><param name=\"JOINT\" type=\"name\"/></accessor></technique_common></source>"
+        "<source id=\"sk-b\"><float_array id=\"sk-b-a\" count=\"80\">" + binds + "</float_array><technique_common><accessor source=\"#sk-b-a\" count=\"5\" stride=\"16\"><param name=\"TRANSFORM\" type=\"float4x4\"/></accessor></technique_common></source>"
+        "<source id=\"sk-w\"><float_array id=\"sk-w-a\" count=\"8\">1 0.1 0.2 0.3 0.15 0.25 0.2 0.5</float_array><technique_common><accessor source=\"#sk-w-a\" count=\"8\"><param name=\"WEIGHT\" type=\"float\"/></accessor></technique_common></source>"
+        "<joints><input semantic=\"JOINT\" source=\"#sk-j\"/><input semantic=\"INV_BIND_MATRIX\" source=\"#sk-b\"/></joints>"
+        "<vertex_weights count=\"4\"><input semantic=\"JOINT\" source=\"#sk-j\" offset=\"0\"/><input semantic=\"WEIGHT\" source=\"#sk-w\" offset=\"1\"/>"
+        "<vcount>5 1 3 5</vcount><v>0 1 1 2 2 3 3 4 4 5  0 0  1 7 2 6 4 1  0 1 1 2 2 3 3 4 4 7</v></vertex_weights></skin></controller></library_controllers>";
+    const std::string nodes =
+        "<node id=\"Armature\" name=\"Armature\"><translate>0 0 0</translate>"
+        "<node id=\"Armature_root\" name=\"root\" sid=\"root\" type=\"JOINT\"><translate>0 0 0</translate>"
+        "<node id=\"Armature_mid\" name=\"mid\" sid=\"mid\" type=\"JOINT\"><translate>0 1 0</translate>"
+        "<node id=\"Armature_tip\" name=\"tip\" sid=\"tip\" type=\"JOINT\"><translate>0 1 0</translate>"
+        "<node id=\"Armature_end\" name=\"end\" sid=\"end\" type=\"JOINT\"><translate>0 1 0</translate></node></node>"
+        "<node id=\"Armature_twist\" name=\"twist\" sid=\"twist\" type=\"JOINT\"><translate>0 1 0</translate></node></node></node></node>"
+        "<node id=\"skinned\" name=\"skinned\"><instance_controller url=\"#sk\"><skeleton>#Armature</skeleton></instance_controller></node>";
+    const std::string bySid = Doc("<library_geometries>" + Square("q", "<polylist count=\"1\"><input semantic=\"VERTEX\" source=\"#q-vtx\" offset=\"0\"/><vcount>4</vcount><p>0 1 2 3</p></polylist>") +
+                                      "</library_geometries>" + Replaced(skin, "JOINTS", "root mid tip end twist"),
+                                  nodes, "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>");
+    std::string byId = Replaced(bySid, "root mid tip end twist", "Armature_root Armature_mid Armature_tip Armature_end Armature_twist");
+    for (const char* joint : {"root", "mid", "tip", "end", "twist"}) byId = Replaced(byId, std::string(" sid=\"") + joint + "\"", "");
+    for (const std::string& document : {bySid, byId}) {
+        SCOPED_TRACE(document == bySid ? "by sid" : "by id");
+        RoundTripEachWay(document, {.nodes = 7, .meshes = 1, .polygons = 1, .triangles = 2, .vertices = 4, .skins = 1, .clusters = 5, .positions = 4.0}, [&] {
+            for (QelScene* read : {scene, back})
+                for (QelCluster* cluster : AllIn<QelCluster>(read)) EXPECT_NE(cluster->GetLink(), nullptr) << cluster->GetName();
+        });
+    }
+}
+
+// A DCC exporter's node instanced by another node of the visual scene (no node library), beside
+// tangent and binormal inputs between two UV sets bound by channel names, a lambert textured
+// through surface and sampler chains with alpha transparency, a transparent constant effect, and
+// bezier, hermite and step keys of one curve in two clips.
+TEST_F(ColladaRoundTripTest, InstanceOfANodeOfTheVisualScene)
+{
+    const std::string geometry =
+        "<library_geometries><geometry id=\"g\" name=\"g\"><mesh>"
+        "<source id=\"g-p\"><float_array id=\"g-pa\" count=\"12\">0 0 0 1 0 0 1 1 0 0 1 0</float_array><technique_common><accessor source=\"#g-pa\" count=\"4\" stride=\"3\"/></technique_common></source>"
+        "<source id=\"g-n\"><float_array id=\"g-na\" count=\"3\">0 0 1</float_array><technique_common><accessor source=\"#g-na\" count=\"1\" stride=\"3\"/></technique_common></source>"
+        "<source id=\"g-uv0\"><float_array id=\"g-uv0a\" count=\"8\">0 0 1 0 1 1 0 1</float_array><technique_common><accessor source=\"#g-uv0a\" count=\"4\" stride=\"2\"/></technique_common></source>"
+        "<source id=\"g-uv1\"><float_array id=\"g-uv1a\" count=\"8\">0.5 0.5 1 0.5 1 1 0.5 1</float_array><technique_common><accessor source=\"#g-uv1a\" count=\"4\" stride=\"2\"/></technique_common></source>"
+        "<source id=\"g-t\"><float_array id=\"g-ta\" count=\"3\">1 0 0</float_array><technique_common><accessor source=\"#g-ta\" count=\"1\" stride=\"3\"/></technique_common></source>"
+        "<source id=\"g-b\"><float_array id=\"g-ba\" count=\"3\">0 1 0</float_array><technique_common><accessor source=\"#g-ba\" count=\"1\" stride=\"3\"/></technique_common></source>"
+        "<vertices id=\"g-v\"><input semantic=\"POSITION\" source=\"#g-p\"/></vertices>"
+        "<polylist material=\"m\" count=\"1\"><input semantic=\"VERTEX\" source=\"#g-v\" offset=\"0\"/><input semantic=\"NORMAL\" source=\"#g-n\" offset=\"1\"/>"
+        "<input semantic=\"TEXCOORD\" source=\"#g-uv0\" offset=\"2\" set=\"0\"/><input semantic=\"TEXTANGENT\" source=\"#g-t\" offset=\"3\" set=\"0\"/>"
+        "<input semantic=\"TEXBINORMAL\" source=\"#g-b\" offset=\"4\" set=\"0\"/><input semantic=\"TEXCOORD\" source=\"#g-uv1\" offset=\"5\" set=\"1\"/>"
+        "<vcount>4</vcount><p>0 0 0 0 0 0  1 0 1 0 0 1  2 0 2 0 0 2  3 0 3 0 0 3</p></polylist></mesh></geometry></library_geometries>";
+    const std::string shading =
+        "<library_images><image id=\"img\"><init_from>maps/light.png</init_from></image><image id=\"img2\"><init_from>maps/albedo.png</init_from></image></library_images>"
+        "<library_effects><effect id=\"fx\"><profile_COMMON>"
+        "<newparam sid=\"img2-surface\"><surface type=\"2D\"><init_from>img2</init_from><format>A8R8G8B8</format></surface></newparam>"
+        "<newparam sid=\"img2-sampler\"><sampler2D><source>img2-surface</source><minfilter>LINEAR_MIPMAP_LINEAR</minfilter></sampler2D></newparam>"
+        "<newparam sid=\"img-surface\"><surface type=\"2D\"><init_from>img</init_from></surface></newparam>"
+        "<newparam sid=\"img-sampler\"><sampler2D><source>img-surface</source></sampler2D></newparam>"
+        "<technique sid=\"common\"><lambert><emission><texture texture=\"img-sampler\" texcoord=\"CHANNEL2\"/></emission>"
+        "<diffuse><texture texture=\"img2-sampler\" texcoord=\"CHANNEL1\"/></diffuse>"
+        "<transparent opaque=\"A_ONE\"><color>1 1 1 0.5</color></transparent><transparency><float>1</float></transparency></lambert></technique></profile_COMMON></effect>"
+        "<effect id=\"fx2\"><profile_COMMON><technique sid=\"t\"><constant><emission><color>1 0 0 1</color></emission>"
+        "<transparent opaque=\"RGB_ZERO\"><color>0.2 0.2 0.2 1</color></transparent><transparency><float>1</float></transparency></constant></technique></profile_COMMON></effect>"
+        "</library_effects><library_materials><material id=\"m\" name=\"m\"><instance_effect url=\"#fx\"/></material><material id=\"m2\" name=\"m2\"><instance_effect url=\"#fx2\"/></material></library_materials>";
+    const std::string anims = "<library_animations>" +
+        Animation("tx", "n/translate.X", "0 1 2", "0 2 1", 1, "BEZIER HERMITE STEP", "0 0 0.5 1 1.5 1", "0.5 0 1 3 2 1", 2) +
+        Animation("ry", "n/rotateY.ANGLE", "0 0.5 1", "0 45 90", 1, "LINEAR LINEAR LINEAR") +
+        "</library_animations><library_animation_clips><animation_clip id=\"move\" start=\"0\" end=\"2\"><instance_animation url=\"#tx\"/></animation_clip>"
+        "<animation_clip id=\"turn\" start=\"0\" end=\"1\"><instance_animation url=\"#ry\"/><instance_animation url=\"#tx\"/></animation_clip></library_animation_clips>";
+    const std::string nodes =
+        "<node id=\"n\" name=\"n\"><translate sid=\"translate\">0 0 0</translate><rotate sid=\"rotateY\">0 1 0 0</rotate>"
+        "<instance_geometry url=\"#g\"><bind_material><technique_common><instance_material symbol=\"m\" target=\"#m\">"
+        "<bind_vertex_input semantic=\"CHANNEL1\" input_semantic=\"TEXCOORD\" input_set=\"0\"/><bind_vertex_input semantic=\"CHANNEL2\" input_semantic=\"TEXCOORD\" input_set=\"1\"/>"
+        "</instance_material></technique_common></bind_material></instance_geometry></node>"
+        "<node id=\"k\" name=\"k\"><lookat>0 0 5 0 0 0 0 1 0</lookat><instance_geometry url=\"#g\"><bind_material><technique_common><instance_material symbol=\"m\" target=\"#m2\"/></technique_common></bind_material></instance_geometry></node>"
+        "<node id=\"again\" name=\"again\"><translate>3 0 0</translate><instance_node url=\"#k\"/></node>";
+    const std::string document = Doc(geometry + shading + anims, nodes, "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>");
+    RoundTripEachWay(document, {.nodes = 4, .meshes = 1, .polygons = 1, .triangles = 2, .vertices = 4, .materials = 2, .textures = 2, .curves = 2, .keys = 6, .positions = 4.0}, [&] {
+        for (QelScene* read : {scene, back}) {
+            QelNode* copy = read->GetRootNode()->FindChild("again", true);
+            ASSERT_NE(copy, nullptr);
+            ASSERT_EQ(copy->GetChildCount(), 1);
+            EXPECT_NE(copy->GetChild(0)->GetMesh(), nullptr);
+        }
+    });
+}
+
+// Morph weights animated as exporters target them: a weight by its index in the morph's weights.
+TEST_F(ColladaRoundTripTest, MorphWeightsAnimatedByIndex)
+{
+    const std::string document =
+        Replaced(kRigDocument, "</animation></library_animations>",
+                 "</animation>" + Animation("bw", "bm-weights(1)", "0 1", "0.5 1", 1) + "</library_animations>");
+    DaeTally expected{.nodes = 4, .meshes = 1, .polygons = 1, .triangles = 2, .vertices = 4, .skins = 1, .clusters = 3,
+                      .blendShapes = 1, .curves = 11, .keys = 23, .positions = 6.0};
+    RoundTripEachWay(document, expected, [&] {
+        for (QelScene* read : {scene, back}) {
+            std::vector<double> percents;
+            QelTime time;
+            time.SetSeconds(1.0);
+            for (QelBlendShapeChannel* channel : AllIn<QelBlendShapeChannel>(read)) {
+                double percent = channel->DeformPercent.Get<double>();
+                for (QelAnimLayer* layer : AllIn<QelAnimLayer>(read))
+                    if (QelAnimCurve* curve = channel->DeformPercent.GetCurve(layer)) percent = curve->Evaluate(time);
+                percents.push_back(percent);
+            }
+            EXPECT_EQ(percents, (std::vector<double>{25.0, 100.0}));
+        }
+    });
 }
