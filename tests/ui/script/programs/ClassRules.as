@@ -156,3 +156,46 @@ var mAny:* = m;
 trace("cost " + m, m + 1, m > m2, m == 250, mAny == "250", String(m), [m, m2].join(), mAny * 2, "" + new TextOnly());
 var texts:Array = [new TextOnly(), new TextOnly()];
 trace(texts[0] < texts[1], texts[0] == texts[1], texts[0] + texts[1]);
+
+// Static accessors, classes called as functions, prototype members of sealed classes, enumeration.
+class Counted {
+    private static var _count:int = 0;
+    public static var log:Array = [];
+    public static function get count():int { log.push("sget"); return _count; }
+    public static function set count(v:int):void { log.push("sset " + v); _count = v; }
+}
+class GetBase {
+    public function get both():String { return "base get"; }
+    public function set both(v:String):void { trace("base set", v); }
+}
+class SetSub extends GetBase {
+    override public function set both(v:String):void { trace("sub set", v); super.both = v + "!"; }
+}
+dynamic class OpenChild extends Sealed {}
+function keysOf(o:*):String { var r:Array = []; for (var k:* in o) r.push(k + ":" + typeof k); return r.sort().join(","); }
+function valuesOf(o:*):String { var r:Array = []; for each (var v:* in o) r.push(v); return r.sort().join(","); }
+attempt("static compound", function ():* { Counted.count += 2; Counted.count++; return Counted.count + " " + Counted.log.join(","); });
+attempt("split accessor", function ():* { var s:SetSub = new SetSub(); s.both = "v"; return s.both; });
+attempt("class names", function ():* { return [String(Sealed), Object.prototype.toString.call(new Sealed()), String(Math), String(Sealed.prototype), "" + new Sealed(), typeof Sealed.prototype].join(" | "); });
+var sealedClass:* = Sealed;
+attempt("class as function", function ():* { var p:* = new Sealed(); return sealedClass(p) === p; });
+attempt("class as function refused", function ():* { return sealedClass(5); });
+attempt("class as function none", function ():* { return sealedClass(); });
+attempt("class as function two", function ():* { return sealedClass(1, 2); });
+attempt("missing argument", function ():* { var f:* = function (a:int):int { return a; }; return f(); });
+attempt("getter called", function ():* { return se.x(); });
+attempt("prototype read", function ():* { Sealed.prototype.extra = 5; var p:* = new Sealed(); return p.extra + " " + p.hasOwnProperty("extra") + " " + ("extra" in p); });
+attempt("prototype write", function ():* { var p:* = new Sealed(); p.extra = 6; return p.extra; });
+attempt("prototype method", function ():* { Sealed.prototype.hello = function ():* { return "hello " + this.x; }; var p:* = new Sealed(); return p.hello(); });
+attempt("own properties", function ():* { var s:Sealed = new Sealed(); return [s.hasOwnProperty("x"), s.hasOwnProperty("ro"), s.hasOwnProperty("m"), s.propertyIsEnumerable("x"), Sealed.hasOwnProperty("sv"), Sealed.propertyIsEnumerable("sv"), s.hasOwnProperty("sv")].join(","); });
+attempt("sealed keys", function ():* { return "[" + keysOf(new Sealed()) + "][" + keysOf(Sealed) + "]"; });
+attempt("open child keys", function ():* { var d:OpenChild = new OpenChild(); d.z = 1; return keysOf(d) + " " + valuesOf(d); });
+attempt("array keys", function ():* { var a:Array = [5, 6]; a.name = "n"; a[3] = 8; return keysOf(a) + " " + valuesOf(a); });
+attempt("primitive keys", function ():* { return "[" + keysOf("abc") + "][" + valuesOf("abc") + "][" + keysOf(5) + "][" + keysOf(null) + "][" + keysOf(undefined) + "]"; });
+attempt("object number keys", function ():* { var o:Object = {}; o[1] = "a"; o["1"] = "b"; o[1.5] = "c"; return keysOf(o) + " " + o[1] + " " + o["1.5"]; });
+attempt("delete while enumerating", function ():* {
+    var o:Object = {a: 1, b: 2, c: 3};
+    var seen:Array = [];
+    for (var k:String in o) { seen.push(k); delete o.a; delete o.b; delete o.c; }
+    return seen.length;
+});

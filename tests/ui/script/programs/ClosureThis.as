@@ -137,3 +137,79 @@ trace(topLevel() === topThis, (function ():* { return this; })() === topThis);
 var method:Function = a.inner;
 trace(method());
 trace(typeof Counter.prototype.bump, a.hasOwnProperty("bump"), "bump" in a);
+
+// Functions reached through fields, getters and super, and the this of call and apply.
+class Host {
+    public var fnSlot:Function = function ():* { return this; };
+    public function get fnGetter():Function { return function ():* { return this; }; }
+    public function method(a:int, b:int = 2, ...rest):String { return "m " + rest.length; }
+    public function margs(a:int, b:int = 2):String { return "m " + arguments.length + " " + (arguments.callee == margs) + " " + b; }
+}
+class Kid extends Host {
+    override public function method(a:int, b:int = 2, ...rest):String { return "kid"; }
+    public function superValue():Function { return super.method; }
+}
+class Pt {
+    public var x:int = 1;
+    public var y:int = 2;
+    public function Pt(x:int = 1) { this.x = x; }
+    public function sum():int { return x + y; }
+    public function self():* { return this; }
+    public function m():int { return x; }
+}
+dynamic class DPt { public var x:int = 10; }
+
+function attempt(label:String, f:Function):void {
+    try { trace(label, f()); } catch (e:Error) { trace(label, e.name, e.errorID); }
+}
+var host:Host = new Host();
+var hostAny:* = host;
+attempt("field call this", function ():* { return [host.fnSlot() === host, host.fnGetter() === host, hostAny.fnSlot() === host, hostAny.fnGetter() === host, hostAny["fnSlot"]() === host].join(" "); });
+attempt("method arguments", function ():* { return host.method(1) + " / " + host.method(1, 2, 3, 4) + " / " + host.margs(1) + " / " + host.margs(1, 5); });
+attempt("length", function ():* { return host.method.length + " " + (function (a:*, b:* = 1, ...r):void {}).length; });
+var kid:Kid = new Kid();
+attempt("super value", function ():* { var f:Function = kid.superValue(); return f(1) + " " + (f == kid.superValue()) + " " + (f == kid.method); });
+attempt("catch closure", function ():* {
+    var fs:Array = [];
+    for (var i:int = 0; i < 3; i++) {
+        try { throw "e" + i; } catch (e:*) { fs.push(function ():* { return e; }); }
+    }
+    return fs.map(function (f:Function, ...r):* { return f(); }).join(",");
+});
+attempt("call this", function ():* {
+    var f:Function = function ():* { return this; };
+    var g:Function = function ():* { return typeof this; };
+    return [f.call(null) === topThis, f.call(undefined) === topThis, g.call(5), g.call("s"), g.call(true), f.call(5) === 5, f.apply(null) === topThis].join(",");
+});
+attempt("call keeps bound", function ():* { var p:Pt = new Pt(7); var f:Function = p.m; return f.call(null) + " " + f.call(new Pt(9)) + " " + f.apply({x: 3}); });
+attempt("closure in array", function ():* { var p:Pt = new Pt(); var a:Array = [p.m]; return (a[0] == p.m) + " " + a.indexOf(p.m) + " " + (a[0] === p.m); });
+attempt("new method", function ():* { var p:* = new Pt(); return new p["m"](); });
+attempt("new closure var", function ():* { var p:* = new Pt(); var f:* = p.m; return new f(); });
+attempt("with sealed", function ():* {
+    var p:Pt = new Pt();
+    var out:Array = [];
+    var z:int = 100;
+    with (p) { out.push(x, y, sum(), self() === p); x = 5; z = 7; }
+    return out.join(",") + " " + p.x + " " + z;
+});
+attempt("with dynamic", function ():* {
+    var d:DPt = new DPt();
+    var w:* = "local";
+    with (d) { x = 11; w = "assigned"; }
+    return d.x + " " + w + " " + d.hasOwnProperty("w");
+});
+attempt("nested with", function ():* {
+    var a:Object = {v: "a", onlyA: 1};
+    var b:Object = {v: "b"};
+    var out:Array = [];
+    with (a) { with (b) { out.push(v, onlyA); v = "b2"; onlyA = 2; } }
+    return out.join(",") + " " + a.v + " " + b.v + " " + a.onlyA + " " + ("onlyA" in b);
+});
+attempt("with array", function ():* {
+    var arr:Array = [1, 2, 3];
+    var r:*;
+    with (arr) { r = length + " " + join("-"); push(4); }
+    return r + " " + arr.length;
+});
+attempt("with string", function ():* { var r:*; with ("hello") { r = length + " " + charAt(1) + " " + toUpperCase(); } return r; });
+attempt("with null", function ():* { var n:* = null; with (n) { return 1; } });

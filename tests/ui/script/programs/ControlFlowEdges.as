@@ -224,3 +224,79 @@ function catchScope():String {
     return e;
 }
 trace(catchScope());
+
+// Errors that cross native callers and conversions, and finally blocks left by labels and returns.
+class Thrower {
+    public function toString():String { throw new Error("no text", 11); }
+    public function valueOf():Number { throw new RangeError("no value", 12); }
+}
+attempt("throw in sort", function ():* {
+    var a:Array = [3, 1, 2];
+    try { a.sort(function (x:*, y:*):int { throw new Error("from sort", 5); }); } catch (e:Error) { return "caught " + e.message + " " + a.length; }
+    return "no";
+});
+attempt("finally through forEach", function ():* {
+    var log:Array = [];
+    try {
+        var items:Array = [1, 2, 3];
+        items.forEach(function (v:*, ...r):void {
+            try { if (v == 2) throw new Error("at 2"); log.push("v" + v); } finally { log.push("f" + v); }
+        });
+    } catch (e:Error) { log.push("caught " + e.message); }
+    return log.join(",");
+});
+var thrower:* = new Thrower();
+attempt("toString throws", function ():* { return String(thrower); });
+attempt("concat throws", function ():* { return "a" + thrower; });
+attempt("add throws", function ():* { return 1 + thrower; });
+attempt("compare throws", function ():* { return thrower < 1; });
+attempt("join throws", function ():* { return [1, thrower].join(); });
+attempt("error forms", function ():* {
+    var e1:Error = new Error();
+    var e2:* = Error("called");
+    var e3:RangeError = new RangeError("r", 99);
+    return [e1.message == "", e1.errorID, e1.name, e1.toString(), e2 is Error, e2.message, e3.toString(), e3.errorID, String(new TypeError())].join("|");
+});
+attempt("labelled finally", function ():* {
+    var log:Array = [];
+    outer: for (var i:int = 0; i < 2; i++) {
+        for (var j:int = 0; j < 2; j++) {
+            try {
+                try { if (j == 1) break outer; log.push(i + "" + j); }
+                finally { log.push("in" + j); }
+            } finally { log.push("out" + j); }
+        }
+    }
+    return log.join(",");
+});
+attempt("switch in finally", function ():* {
+    var log:Array = [];
+    for (var i:int = 0; i < 3; i++) {
+        try { log.push("t" + i); }
+        finally {
+            switch (i) { case 0: log.push("zero"); break; case 1: continue; default: log.push("d"); }
+            log.push("after" + i);
+        }
+    }
+    return log.join(",");
+});
+attempt("return through nested finally", function ():* {
+    var log:Array = [];
+    var f:Function = function ():String {
+        for (var i:int = 0; i < 3; i++) {
+            try {
+                for (var j:int = 0; j < 3; j++) {
+                    try { if (i == 1 && j == 1) return "ret" + i + j; } finally { log.push("j" + j); }
+                }
+            } finally { log.push("i" + i); }
+        }
+        return "end";
+    };
+    return f() + " " + log.join(",");
+});
+attempt("throw null", function ():* { try { throw null; } catch (e:*) { return "caught " + e; } return "no"; });
+attempt("first matching handler", function ():* { try { throw new RangeError("r"); } catch (e:Error) { return "Error first"; } catch (e2:RangeError) { return "Range"; } return ""; });
+attempt("unmatched type passes out", function ():* {
+    try { try { throw "str"; } catch (e:Error) { return "wrong"; } } catch (e2:String) { return "outer string"; }
+    return "no";
+});

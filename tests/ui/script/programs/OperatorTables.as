@@ -174,3 +174,22 @@ var negStr:* = -s4;
 var plusStr:* = +sHex;
 var plusBad:* = +sBad;
 row("arith", [sum2, sum3, plusObj, plusObjStr, plusArr, plusNull, plusUndef, plusBool, plusDate, minusStr, mulEmpty, negStr, plusStr, plusBad, 1 / 0, -1 / 0, 0 / 0, 5 % 0, -5 % 2, 5.5 % 2]);
+
+function attempt(label:String, f:Function):void {
+    try { trace(label, f()); } catch (e:Error) { trace(label, e.name, e.errorID); }
+}
+attempt("is class", function ():* { var c:* = Square; var i:* = IShape; var s:* = new Square(); return [c is Class, i is Class, s.constructor is Class, s is c, s is i, s as i != null, c is Object, Class is Class, Object is Class].join(" "); });
+attempt("is non class", function ():* { var s:* = new Square(); var five:* = 5; return s is five; });
+attempt("as non class", function ():* { var s:* = new Square(); var five:* = 5; return s as five; });
+attempt("instanceof non function", function ():* { var s:* = new Square(); var plain:* = {}; return s instanceof plain; });
+attempt("in null", function ():* { var z:* = null; return "x" in z; });
+attempt("in number", function ():* { var z:* = 5; return ("toString" in z) + " " + ("toFixed" in z) + " " + ("nope" in z); });
+attempt("coerce strings", function ():* { var s:* = "12abc"; var t:* = " 12 "; var m1:* = "-1"; var f:* = "false"; var e:* = ""; var i:int = s; var j:int = t; var n:Number = s; var u:uint = m1; var b:Boolean = f; var b2:Boolean = e; return [i, j, n, u, b, b2].join(" "); });
+attempt("int locals wrap", function ():* { var i:int = 2147483647; i++; var j:int = -2147483648; j--; var u:uint = 0; u--; var v:uint = 4294967295; v++; var n:Number = 2147483647; n++; var i2:int = 2147483647; i2 += 1; var i3:int = 65536; i3 *= 65536; return [i, j, u, v, n, i2, i3].join(" "); });
+attempt("uint difference", function ():* { var u1:uint = 3, u2:uint = 5; var ud:* = u1 - u2; var ui:int = u1 - u2; var uu:uint = u1 - u2; return [ud, ui, uu, u1 * 4294967295].join(" "); });
+attempt("inc on kinds", function ():* {
+    var t:* = true, nl:* = null, un:*, hx:* = "0x10", dt:* = new Date(5), ob:* = new Valued(41, "v"), ar:* = [7], ar2:* = [1, 2], em:* = "", sp:* = "  3  ";
+    t++; nl++; un++; hx++; dt++; ob++; ar++; ar2++; em--; sp--;
+    return [t, nl, un, hx, dt, ob, ar, ar2, em, sp, typeof dt, typeof ob].join(" ");
+});
+attempt("unary on kinds", function ():* { var a:* = "5", b:* = new Valued(41, "v"), c:* = [3], d:* = "x", nl:* = null; return [-a, +b, -c, +d, ~a, !a, -nl, typeof -a].join(" "); });
