@@ -12,6 +12,7 @@
 #include "ui/script/ScriptVM.h"
 #include "ui/script/Multiname.h"
 #include "ui/script/classes/Namespace.h"
+#include "ui/script/classes/QName.h"
 #include "ui/script/classes/ScriptClosure.h"
 
 #include <bit>
@@ -398,6 +399,18 @@ ScriptValue::Kind EqualityKind(ScriptValue::Kind k)
     return k >= ScriptValue::Kind_Object && k <= ScriptValue::Kind_ThunkFunction ? ScriptValue::Kind_Object : k;
 }
 
+// Two QName objects are equal by value: the same local name and the same URI (or both without a
+// namespace), as E4X compares names.
+bool SameQName(const ScriptValue& a, const ScriptValue& b)
+{
+    if (!a.IsQNameObject() || !b.IsQNameObject()) return false;
+    const auto* qa = static_cast<const instance::QName*>(static_cast<const ScriptObject*>(a.GetObject()));
+    const auto* qb = static_cast<const instance::QName*>(static_cast<const ScriptObject*>(b.GetObject()));
+    if (qa->LocalName != qb->LocalName) return false;
+    if (!qa->Ns || !qb->Ns) return !qa->Ns && !qb->Ns;
+    return qa->Ns->GetUri() == qb->Ns->GetUri();
+}
+
 } // namespace
 
 bool ScriptValue::AbstractEqual(const ScriptValue& a, const ScriptValue& b, bool& result)
@@ -421,7 +434,7 @@ bool ScriptValue::AbstractEqual(const ScriptValue& a, const ScriptValue& b, bool
         case Kind_ThunkClosure: result = a.Primary.Bits == b.Primary.Bits && a.Secondary == b.Secondary; return true;
         case Kind_VTableClosure: result = a.GetUInt32() == b.GetUInt32() && a.Secondary == b.Secondary; return true;
         case Kind_Object:
-            result = a.GetObject() == b.GetObject() || instance::ScriptClosure::SameBoundMethod(a, b);
+            result = a.GetObject() == b.GetObject() || instance::ScriptClosure::SameBoundMethod(a, b) || SameQName(a, b);
             return true;
         default: result = a.Primary.Bits == b.Primary.Bits; return true;
         }
