@@ -2,9 +2,9 @@ package {
 public class LibraryValueSweep {}
 }
 
-// Qualified class names of built-in, library and file-private classes and values, getDefinitionByName,
-// int and uint arithmetic and conversions, the number limits' texts, and Date fields that overflow
-// with the values the setters return.
+// Qualified class names of built-in, library and file-private classes and values, getDefinitionByName
+// of classes and package functions, int and uint arithmetic and conversions, the number limits'
+// texts, and Date fields that overflow with the values the setters return.
 import flash.utils.getDefinitionByName;
 import flash.utils.getQualifiedClassName;
 import flash.utils.getQualifiedSuperclassName;
@@ -12,6 +12,9 @@ import flash.utils.ByteArray;
 import flash.utils.Timer;
 import flash.events.TimerEvent;
 import flash.geom.Point;
+import flash.system.ApplicationDomain;
+import flash.utils.getTimer;
+import flash.utils.setTimeout;
 
 function attempt(label:String, f:Function):void {
     try { trace(label, f()); } catch (e:Error) { trace(label, e); }
@@ -31,6 +34,13 @@ attempt("D5", function ():* { return getDefinitionByName("no.such.Thing"); });
 attempt("D6", function ():* { return getDefinitionByName("__AS3__.vec.Vector") == Vector; });
 attempt("D7", function ():* { return getDefinitionByName("__AS3__.vec::Vector.<int>") == Vector.<int>; });
 attempt("D8", function ():* { return getDefinitionByName("Local") == Local; });
+
+// Packages define functions as well as classes; both are definitions found by name.
+attempt("F1", function ():* { return (getDefinitionByName("flash.utils.getTimer") == getTimer) + " " + getDefinitionByName("flash.utils::getQualifiedClassName")(1) + " " + (getDefinitionByName("trace") == trace) + " " + getDefinitionByName("isNaN")(NaN); });
+attempt("F2", function ():* { var d:ApplicationDomain = ApplicationDomain.currentDomain; return d.hasDefinition("flash.utils.getTimer") + " " + (d.getDefinition("flash.utils.setTimeout") == setTimeout) + " " + d.hasDefinition("flash.utils.nothing") + " " + d.hasDefinition("flash.geom.Point"); });
+attempt("F3", function ():* { return getDefinitionByName("flash.utils.nothing"); });
+attempt("F4", function ():* { return getDefinitionByName("flash.utils"); });
+attempt("F5", function ():* { return getDefinitionByName("flash.utils.*"); });
 
 attempt("I1", function ():* { var i:int = 2147483647; i++; var u:uint = 0; u--; return i + " " + u; });
 attempt("I2", function ():* { var a:int = -7; var b:int = 2; return (a / b) + " " + (a % b) + " " + int(a / b) + " " + (a >> 1) + " " + (a >>> 28) + " " + uint(a); });
