@@ -10,6 +10,7 @@
 #include "ui/script/classes/DomainClass.h"
 #include "ui/script/classes/ObjectClass.h"
 #include "ui/script/classes/flash/events/EventSupport.h"
+#include "ui/script/classes/toplevel/GlobalFunctions.h"
 
 #include <iterator>
 #include <string_view>
@@ -120,8 +121,8 @@ void GetDefinition(ORV_EVENT_THUNK_ARGS)
     const size_t separator = text.find_last_of(".:");
     const std::string_view last = separator == std::string_view::npos ? text : text.substr(separator + 1);
     if (last.empty() || last == "*" || text.find('\0') != std::string_view::npos) return;
-    ScriptClass* found = vm.GetClassByName(text.data(), text.size(), self->GetDomain());
-    if (found) result.AssignClass(found);
+    ScriptValue found;
+    if (FindDefinitionByName(vm, name, self->GetDomain(), found)) result = found;
 }
 
 } // namespace AppDomainRows
@@ -133,7 +134,7 @@ void HasDefinition(const MethodThunkEntry& row, ScriptVM& vm, const ScriptValue&
 {
     ScriptValue found;
     AppDomainRows::GetDefinition(row, vm, thisValue, found, argc, argv);
-    if (!vm.IsExceptionPending()) result.SetBool(found.IsObjectKind() && !found.IsNull());
+    if (!vm.IsExceptionPending()) result.SetBool(!found.IsNull() && !found.IsUndefined());
 }
 
 constexpr MethodThunkEntry ClassMethods[] = {

@@ -8,7 +8,9 @@
 #include "ui/script/ScriptClass.h"
 #include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptError.h"
+#include "ui/script/Multiname.h"
 #include "ui/script/ScriptNamedTraits.h"
+#include "ui/script/ScriptPropertyRef.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/ScriptWorkMeter.h"
 #include "ui/script/classes/VectorClass.h"
@@ -253,13 +255,12 @@ void GetDefinitionByName(const MethodThunkEntry&, ScriptVM& vm, const ScriptValu
 {
     ASString name(vm.GetStringManager());
     if (!TextArgument(argc, argv, 0, name, "")) return;
-    ScriptClass* found = vm.GetClassByName(name.ToCStr(), name.GetSize(), vm.GetFrameAppDomain());
-    if (vm.IsExceptionPending()) return;
-    if (!found) {
+    ScriptValue found;
+    if (FindDefinitionByName(vm, name, vm.GetFrameAppDomain(), found)) {
+        result = found;
+    } else if (!vm.IsExceptionPending()) {
         vm.ThrowReferenceError(ScriptError(UnknownDefinition, vm));
-        return;
     }
-    result.AssignClass(found);
 }
 
 // The traits that name a value: a class object names its own class.
@@ -299,6 +300,33 @@ constexpr uint64_t GlobalArgsExactly1 = MethodThunkEntry::Pack(0, 0, 1, 1);
 constexpr uint64_t GlobalArgsAny = MethodThunkEntry::Pack(0, 0, 0, MethodThunkEntry::AnyArgumentCount);
 
 } // namespace
+
+bool FindDefinitionByName(ScriptVM& vm, const ASString& name, ScriptAppDomain* domain, ScriptValue& out)
+{
+    if (ScriptClass* found = vm.GetClassByName(name.ToCStr(), name.GetSize(), domain)) {
+        out.AssignClass(found);
+        return true;
+    }
+    if (vm.IsExceptionPending()) return false;
+    // Packages define functions and namespaces too ("flash.utils.getTimer"): the global object
+    // that defines the name holds them, as the name's lookup in code finds them.
+    const std::string text(name.ToCStr(), name.GetSize());
+    if (text.empty() || text.find('\0') != std::string::npos) return false;
+    const Multiname multiname(vm, text.c_str());
+    if (multiname.IsAnyName()) return false;
+    const ScriptPropertyRef ref = vm.FindDefinition(multiname, domain);
+    ScriptValue value;
+    if (!ref.IsFound() || !ref.GetValue(vm, value)) return false;
+    switch (value.GetKind()) {
+    case ScriptValue::Kind_Thunk:
+    case ScriptValue::Kind_Function:
+    case ScriptValue::Kind_ThunkFunction:
+    case ScriptValue::Kind_ThunkClosure:
+    case ScriptValue::Kind_VTableClosure:
+    case ScriptValue::Kind_Namespace: out = value; return true;
+    default: return false;
+    }
+}
 
 void EscapeMultiByteCodePage(const char* text, size_t size, StringBuffer& out)
 {

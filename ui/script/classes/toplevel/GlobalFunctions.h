@@ -15,6 +15,11 @@ class StringBuffer;
 
 namespace Vantorium::Wqo {
 
+class ASString;
+class ScriptAppDomain;
+class ScriptValue;
+class ScriptVM;
+
 extern const MethodThunkEntry GlobalFunctionRows[29];
 
 // The byte-wise forms escapeMultiByte and unescapeMultiByte (and unescape) take while
@@ -26,5 +31,10 @@ extern const MethodThunkEntry GlobalFunctionRows[29];
 // A '%' among the last two characters is copied as it is, and nothing past the text is read.
 void EscapeMultiByteCodePage(const char* text, size_t size, StringBuffer& out);
 void UnescapeMultiByteCodePage(const char* text, size_t size, StringBuffer& out);
+
+// A public definition by qualified name ("flash.geom.Point", "flash.utils.getTimer", "Vector.<int>"),
+// as getDefinitionByName and ApplicationDomain.getDefinition give it: a class object, or a function
+// or namespace that a package defines. False when there is none (or with a script error pending).
+bool FindDefinitionByName(ScriptVM& vm, const ASString& name, ScriptAppDomain* domain, ScriptValue& out);
 
 } // namespace Vantorium::Wqo

@@ -1438,12 +1438,12 @@ struct Replacer {
 
 void RegExpReplace(ScriptVM& vm, const ASString& self, unsigned argc, const ScriptValue* argv, ScriptValue& result)
 {
-    if (argc < 2 || argv[1].IsUndefined() || argv[1].IsNull()) return;
-    if (argv[0].IsUndefined() || argv[0].IsNull()) return;
+    if (argc < 2) return;
     instance::RegExp* r = AsRegExp(argv[0]);
     const ScriptValue pattern = argv[0]; // held while a replacing function runs
     ASString needle(vm.GetStringManager()), replacement(vm.GetStringManager());
-    // Any other pattern is searched for as plain text, once.
+    // Any other pattern, null and undefined too, is searched for as its plain text, once; a
+    // replacement that is no function is likewise its text ("a-b".replace("-", null) is "anullb").
     if (!r && !argv[0].ToString(needle)) return;
     const TextPositions at(self);
     Replacer with{vm, self, at};
