@@ -339,24 +339,29 @@ bool Tessellator::ThinInsets()
         // through a point of the other side, and missed both edges there by a hair (the spike
         // drew opaque at that point).
         if (!(t > 0 && u >= -0.02f && u <= 1.02f)) return false;
-        const float width = std::fabs(ax * ey - ay * ex) / Length(ex, ey);
+        const float len = Length(ex, ey), width = std::fabs(ax * ey - ay * ex) / len;
         if (!(width < best.Width)) return false;
         best.Along = t / 2;
         best.Width = width;
-        const float len = Length(ex, ey), sign = ax * ey - ay * ex > 0 ? 1.0f : -1.0f;
+        const float sign = ax * ey - ay * ex > 0 ? 1.0f : -1.0f;
         best.Nx = sign * ey / len;
         best.Ny = -sign * ex / len;
-        // A point the sweep's level cut leaves on a straight side just short of a convex tip:
-        // the side across starts at the tip and runs away aslant, so the feature widens from
-        // there. A thin inset there, joined to the opaque insets at the point's base, drew the
-        // whole point light; the tip's own corner already smooths it.
-        const float way = Length(dx, dy);
+        // A point the sweep's level cut leaves on a straight side (its way aaWidth long) just
+        // short of a convex tip: the side across starts at the tip beside it and runs away
+        // until the feature is wider than the smoothing. A thin inset there, joined to the
+        // opaque insets at the point's base, drew the whole point light; the tip's own corner
+        // already smooths it. (A spike that stays thinner than the smoothing keeps its thin
+        // insets: its far side never gets that far.)
+        const float way = dx * dx + dy * dy, shortest = AAWidth * (31.0f / 32), longest = AAWidth * (33.0f / 32);
         best.Tipped = false;
-        if (std::fabs(way - AAWidth) <= AAWidth / 32 && dx * best.Nx + dy * best.Ny < 0.9f * way)
-            for (const TessVertex* q : {&pa, &pb})
-                if (std::fabs((q->x - i.x) * dx + (q->y - i.y) * dy) <= SmoothingSlack() * way &&
-                    Length(q->x - i.x, q->y - i.y) < span)
-                    best.Tipped = true;
+        if (way >= shortest * shortest && way <= longest * longest) {
+            // How far each end of the side lies along the way: the tip beside the point, the
+            // other end a span on.
+            const float bx = pb.x - i.x, by = pb.y - i.y, ta = ax * dx + ay * dy, tb = bx * dx + by * dy;
+            const float slack = SmoothingSlack() * AAWidth, on = span * AAWidth, near = span * span;
+            best.Tipped = (std::fabs(ta) <= slack && tb >= on && ax * ax + ay * ay < near) ||
+                          (std::fabs(tb) <= slack && ta >= on && bx * bx + by * by < near);
+        }
         return true;
     };
     // Whether a-b is an outline edge with a fringe or a seam; a seam marks the way.
