@@ -344,9 +344,8 @@ bool QelLayerContainer::ConnectNotify(const QelConnectEvent& event)
     const QelObject* holder = event.destination->GetOwner();
     if (!holder || !holder->GetClassId().Is(QelNode::ClassId)) return granted;
 
-    // Let each empty material element read the new node's materials once, then bind it back to
-    // the first node.
-    const int newInstance = GetNodeCount() - 1;
+    // Each material element stays bound to the first node. An empty one is cleared unbound: what
+    // it would show of the new node's materials is not kept, so it is not read either.
     for (int i = 0; i < mLayers.GetCount(); ++i) {
         QelLayerElementMaterial* materials = mLayers[i]->GetMaterials();
         // An element without owner (added with the direct flag) is no view of any node.
@@ -354,13 +353,7 @@ bool QelLayerContainer::ConnectNotify(const QelConnectEvent& event)
         QelLayerElementArray* direct = materials->GetDirectArray();
         if (!direct) continue;
         materials->SetOwner(nullptr, 0);
-        const int before = direct->GetCount();
-        materials->SetOwner(this, newInstance);
-        if (materials->GetReferenceMode() != QelReferenceMode::Index) direct->GetCount();
-        if (before == 0) {
-            materials->SetOwner(nullptr, 0);
-            direct->Clear();
-        }
+        if (direct->GetCount() == 0) direct->Clear();
         materials->SetOwner(this, 0);
     }
     return granted;

@@ -22,6 +22,8 @@ constexpr int kBlockNodes = 8;
 // The first block comes inside the page itself, sized for what an object's page holds: the root's
 // connections and a value or two it was given.
 constexpr int kPageNodes = 3;
+// Pages of up to this many own entries find children by a walk of their entries, not an index.
+constexpr int kChildScanEntries = 8;
 // Pages holding at most this many entries find names by a scan, without a table.
 constexpr int kScannedEntries = 16;
 // Data types whose children carry data types of their own nest; a type that reaches itself again
@@ -878,6 +880,17 @@ int QelPropertyPage::ChainChildAfter(int parentId, int after) const
 int QelPropertyPage::OwnChildAfter(int parentId, int after) const
 {
     if (mDefinitionCount == 0) return -1;
+    // A page of a few own entries (a curve node's channels, an object's own additions) is read
+    // in place: its index would cost more allocations than all the lookups it ever serves.
+    if (!mChildIndex && mEntries.GetCount() <= kChildScanEntries) {
+        if (parentId < 0) return -1;
+        const Slot* slots = mEntries.GetArray();
+        for (int i = 0; i < mEntries.GetCount(); ++i) {
+            const QelPropertyEntry* entry = slots[i].entry;
+            if (slots[i].id > after && entry->definition && entry->parentId == parentId) return slots[i].id;
+        }
+        return -1;
+    }
     if (!mChildIndex) {
         auto* index = QelNew<ChildIndex>();
         if (!index) return -2;

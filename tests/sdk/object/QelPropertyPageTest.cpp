@@ -647,6 +647,24 @@ TEST_F(PropertyPage, DescendantsComeInCreationOrder)
     object.Destroy();
 }
 
+// Every id's child and sibling on the root's page must be what a walk over every id of its chain
+// finds.
+void ExpectChildrenAsAWalkFinds(const QelPropertyHandle& root, const char* stage)
+{
+    SCOPED_TRACE(stage);
+    auto walkChild = [](const QelPropertyPage* page, int parentId, int after) {
+        for (int id = page->GetNextId(after); id >= 0; id = page->GetNextId(id))
+            if (page->GetParentId(id) == parentId) return id;
+        return -1;
+    };
+    const QelPropertyPage* page = root.GetPage();
+    for (int id = 0; id >= 0; id = page->GetNextId(id)) {
+        EXPECT_EQ(page->GetChildId(id), walkChild(page, id, id)) << "child of " << id;
+        const int parentId = page->GetParentId(id);
+        EXPECT_EQ(page->GetSiblingId(id), parentId < 0 ? -1 : walkChild(page, parentId, id)) << "sibling of " << id;
+    }
+}
+
 // Children and siblings read through the pages' own indexes must be what a walk over every id of
 // the chain finds, whatever changed the chain: properties added on any page below any parent in any
 // order, overrides, removals through either page, a push to the template and a page made
@@ -658,20 +676,7 @@ TEST_F(PropertyPage, ChildrenAndSiblingsMatchAWalkOverEveryId)
     QelPropertyHandle first = QelPropertyHandle::CreatePage(node); // pushed to the template below
     ASSERT_TRUE(middle.IsValid() && object.IsValid() && first.IsValid());
 
-    auto walkChild = [](const QelPropertyPage* page, int parentId, int after) {
-        for (int id = page->GetNextId(after); id >= 0; id = page->GetNextId(id))
-            if (page->GetParentId(id) == parentId) return id;
-        return -1;
-    };
-    auto check = [&](const QelPropertyHandle& root, const char* stage) {
-        SCOPED_TRACE(stage);
-        const QelPropertyPage* page = root.GetPage();
-        for (int id = 0; id >= 0; id = page->GetNextId(id)) {
-            EXPECT_EQ(page->GetChildId(id), walkChild(page, id, id)) << "child of " << id;
-            const int parentId = page->GetParentId(id);
-            EXPECT_EQ(page->GetSiblingId(id), parentId < 0 ? -1 : walkChild(page, parentId, id)) << "sibling of " << id;
-        }
-    };
+    auto check = [](const QelPropertyHandle& root, const char* stage) { ExpectChildrenAsAWalkFinds(root, stage); };
 
     // Properties land on the three pages in turn, each below a parent picked from what the page
     // sees (a fixed sequence, so every run builds the same chain).
@@ -721,6 +726,37 @@ TEST_F(PropertyPage, ChildrenAndSiblingsMatchAWalkOverEveryId)
     check(object, "independent, one more");
     object.Destroy();
     first.Destroy();
+}
+
+// A page of a few entries of its own answers without an index, and builds one once it grows: the
+// answers stay a walk's at every size. The parents alternate, so each one's children lie apart
+// among the page's ids, and the object overrides some of the template's properties on the way.
+TEST_F(PropertyPage, ChildrenOfSmallPagesAsTheyGrow)
+{
+    QelPropertyHandle object = QelPropertyHandle::CreatePage(node);
+    ASSERT_TRUE(object.IsValid());
+    // The template's properties, which both pages see, and all of them.
+    std::vector<QelPropertyHandle> shared;
+    std::vector<QelPropertyHandle> added;
+    for (int i = 0; i < 14; ++i) {
+        const bool onObject = i % 3 != 0;
+        const QelPropertyHandle page = onObject ? object : node;
+        const std::vector<QelPropertyHandle>& visible = onObject ? added : shared;
+        QelPropertyHandle parent = page;
+        if (visible.size() >= 2) parent = QelPropertyHandle(page.GetPage(), visible[size_t(i % 2)].GetId());
+        char name[16];
+        std::snprintf(name, sizeof name, "S%d", i);
+        const QelPropertyHandle property = parent.Add(name, number);
+        ASSERT_TRUE(property.IsValid());
+        added.push_back(property);
+        if (!onObject) {
+            shared.push_back(property);
+            ASSERT_TRUE(SetNumber(QelPropertyHandle(object.GetPage(), property.GetId()), i));
+        }
+        ExpectChildrenAsAWalkFinds(object, name);
+        ExpectChildrenAsAWalkFinds(node, name);
+    }
+    object.Destroy();
 }
 
 // Whatever an object writes of its own (a flag, a value, an inherit type) into an inherited
