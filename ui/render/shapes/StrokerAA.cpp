@@ -446,16 +446,18 @@ void StrokerAA::Section(Pt f, Pt l, Pt m, Pt o)
     RightEdgeIndex = oi;
 }
 
-void StrokerAA::ReplaceInnerRails(const Geom& g)
+void StrokerAA::ReplaceInnerRails(const Geom& g) { ReplaceInnerRailsAt(g, g.P); }
+
+[[gnu::always_inline]] inline void StrokerAA::ReplaceInnerRailsAt(const Geom& g, Pt p)
 {
     const Widths& w = *W;
     if (g.leftOuter) {
-        if (w.hasSolid) RightSolidIndex = V(Add(g.P, Mul(g.no, w.solidR)), RightStyle, true);
-        RightEdgeIndex = w.hasEdgeR && !InnerFringeCut ? V(Add(g.P, Mul(g.no, w.totalR)), RightStyle, false)
+        if (w.hasSolid) RightSolidIndex = V(Add(p, Mul(g.no, w.solidR)), RightStyle, true);
+        RightEdgeIndex = w.hasEdgeR && !InnerFringeCut ? V(Add(p, Mul(g.no, w.totalR)), RightStyle, false)
                                                        : RightSolidIndex;
     } else {
-        if (w.hasSolid) LeftSolidIndex = V(Sub(g.P, Mul(g.no, w.solidL)), LeftStyle, true);
-        LeftEdgeIndex = w.hasEdgeL && !InnerFringeCut ? V(Sub(g.P, Mul(g.no, w.totalL)), LeftStyle, false)
+        if (w.hasSolid) LeftSolidIndex = V(Sub(p, Mul(g.no, w.solidL)), LeftStyle, true);
+        LeftEdgeIndex = w.hasEdgeL && !InnerFringeCut ? V(Sub(p, Mul(g.no, w.totalL)), LeftStyle, false)
                                                       : LeftSolidIndex;
     }
 }
@@ -575,6 +577,7 @@ inline void StrokerAA::JoinShape(const Geom& g, bool untwisted)
 [[gnu::noinline]] void StrokerAA::CutJoin(const Geom& g, float cover)
 {
     InnerFringeCut = true;
+    InnerFringeCutAt = cover;
     InnerFringeStep(g.P, {-g.ni.y, g.ni.x}, g.ni, -cover, g.leftOuter, false);
     JoinShape(g, false);
     InnerFringeStep(g.P, {-g.no.y, g.no.x}, g.no, cover, g.leftOuter, true);
@@ -718,33 +721,79 @@ StrokerAA::BevelPoints StrokerAA::BevelSide(const Geom& g, bool left, bool untwi
     const float sign = left ? -1.0f : 1.0f; // the left side lies against the normal
     const float gs = SafeDiv(miter - meanS + std::min(lenS - meanS, miterT - meanS - total + solid), 2 * (lenS - meanS));
     // A bevel cuts across halfway between the solid and edge mean offsets, as the stroke's
-    // outline does; its ramp lies half on each side of that, but not behind the joint.
+    // outline does; its ramp lies half on each side of that. Turning far, the cut comes within
+    // half the ramp of the joint and the solid part ends behind it: held at the joint, the
+    // pixels at the tip of a join turning nearly back drew up to 0.45 too heavy.
     const float bevel = (meanS + meanT) / 2, edgeAt = bevel + (total - solid) / 2;
     const float h = clipped ? SafeDiv(miter - meanT + total - solid + (miterT - meanT), 2 * (lenT - meanT))
                             : SafeDiv(edgeAt - meanT, lenT - meanT);
-    const float solidAt = std::max(bevel - (total - solid) / 2, 0.0f);
-    const float gb = clipped ? gs : SafeDiv(solidAt - meanS, lenS - meanS);
+    const Pt cornerA = Add(g.P, Mul(g.ni, sign * solid)), cornerB = Add(g.P, Mul(g.no, sign * solid));
+    float gb = clipped ? gs : SafeDiv(bevel - (total - solid) / 2 - meanS, lenS - meanS);
+    if (!clipped) {
+        // No further back than half the shorter side, so that the band never folds over itself
+        // (lenS + solid is no shorter than the solid side's run to its mitre).
+        const float back = std::min(g.lenIn, g.lenOut) / 2, run = lenS + solid;
+        if (gb * run < -back) gb = -back / run;
+    }
     BevelPoints p;
     p.edgeA = Lerp(Add(g.P, Mul(g.ni, sign * total)), edge, h);
     p.edgeB = Lerp(Add(g.P, Mul(g.no, sign * total)), edge, h);
-    p.solidA = Lerp(Add(g.P, Mul(g.ni, sign * solid)), solidEnd, gb);
-    p.solidB = Lerp(Add(g.P, Mul(g.no, sign * solid)), solidEnd, gb);
+    p.solidA = Lerp(cornerA, solidEnd, gb);
+    p.solidB = Lerp(cornerB, solidEnd, gb);
     p.bevelled = total - meanT > CurveTolerance / 16;
     p.split = untwisted && p.bevelled && !clipped && SplitBevel(g, left, p.solidA, p.edgeA, p.solidB, p.edgeB, &p.a, &p.b);
     return p;
 }
 
-void StrokerAA::BevelJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin type)
+// A bevel of a join whose sides both run on to the joint, one over the other: its cut lies
+// across both, and each side's inner solid point steps back to it along its own side, though
+// not past where its inner fringe stepped off. Its corners are split as an untwisted bevel's.
+[[gnu::noinline]] void StrokerAA::CutBevel(const Geom& g, BevelPoints* p) const
 {
     const Widths& w = *W;
+    const float sign = g.leftOuter ? -1.0f : 1.0f; // the left side lies against the normal
+    const Pt across = Add(g.ni, g.no);
+    const Pt m = Mul(across, sign / std::max(Len(across), 1e-6f));
+    // How far out along the join's middle the cut lies, from the joint.
+    const float solidAt = (p->solidA.x - g.P.x) * m.x + (p->solidA.y - g.P.y) * m.y;
+    const float innerSolid = g.leftOuter ? w.solidR : w.solidL;
+    const auto behind = [&](Pt n, Pt d) {
+        const float at = -sign * innerSolid * (n.x * m.x + n.y * m.y), dm = d.x * m.x + d.y * m.y;
+        return dm < 0 && solidAt < at ? std::min((solidAt - at) / dm, InnerFringeCutAt) : 0.0f;
+    };
+    const float back = behind(g.ni, {g.ni.y, -g.ni.x}), ahead = behind(g.no, {-g.no.y, g.no.x});
+    p->innerBack = Mul({g.ni.y, -g.ni.x}, back);
+    p->innerAhead = Add(g.P, Mul({-g.no.y, g.no.x}, ahead));
+    p->split = p->bevelled && SplitBevel(g, g.leftOuter, p->solidA, p->edgeA, p->solidB, p->edgeB, &p->a, &p->b);
+}
+
+void StrokerAA::BevelJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin type)
+{
+    // The cut's own code apart, so that other joins do not pay for it.
+    if (type != Join_Miter && InnerFringeCut) return Bevel<true>(g, untwisted, type);
+    Bevel<false>(g, untwisted, type);
+}
+
+template <bool Cut> void StrokerAA::Bevel(const Geom& g, bool untwisted, StrokerTypes::LineJoin type)
+{
+    const Widths& w = *W;
+    Pt ahead = g.P; // where the outgoing side's inner rails start across from
     if (g.leftOuter) {
-        const BevelPoints bp = BevelSide(g, true, untwisted, type);
+        BevelPoints bp = BevelSide(g, true, untwisted, type);
+        if constexpr (Cut) {
+            CutBevel(g, &bp);
+            ahead = bp.innerAhead;
+        }
         const Pt &solidA = bp.solidA, &solidB = bp.solidB, &edgeA = bp.edgeA, &edgeB = bp.edgeB;
         const CornerSplit &a = bp.a, &b = bp.b;
         const bool bevelled = bp.bevelled, split = bp.split;
         const Pt i = untwisted ? g.R : Add(g.P, Mul(g.ni, w.totalR));
-        Section(solidA, split ? a.first : edgeA, Lerp(g.P, i, w.ratioR),
-                JointInnerEdge(g, i, untwisted));
+        Pt is = Lerp(g.P, i, w.ratioR), ie = JointInnerEdge(g, i, untwisted);
+        if constexpr (Cut) {
+            is = Add(is, bp.innerBack);
+            ie = Add(ie, bp.innerBack);
+        }
+        Section(solidA, split ? a.first : edgeA, is, ie);
         if (split) SplitFan(true, edgeA, a);
         if (bevelled) {
             const int32_t f2 = w.hasSolid ? V(solidB, LeftStyle, true) : LeftSolidIndex;
@@ -760,7 +809,11 @@ void StrokerAA::BevelJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin 
             if (split) SplitFan(true, edgeB, b);
         }
     } else {
-        const BevelPoints bp = BevelSide(g, false, untwisted, type);
+        BevelPoints bp = BevelSide(g, false, untwisted, type);
+        if constexpr (Cut) {
+            CutBevel(g, &bp);
+            ahead = bp.innerAhead;
+        }
         const Pt &solidA = bp.solidA, &solidB = bp.solidB, &edgeA = bp.edgeA, &edgeB = bp.edgeB;
         const CornerSplit &a = bp.a, &b = bp.b;
         const bool bevelled = bp.bevelled, split = bp.split;
@@ -768,8 +821,13 @@ void StrokerAA::BevelJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin 
         // The mirrored cross-section: right side first.
         const int32_t fi = V(solidA, RightStyle, true);
         const int32_t li = w.hasEdgeR ? V(split ? a.first : edgeA, RightStyle, false) : fi;
-        const int32_t mi = w.hasSolid ? V(Lerp(g.P, i, w.ratioL), LeftStyle, true) : fi;
-        const int32_t oi = w.hasEdgeL ? V(JointInnerEdge(g, i, untwisted), LeftStyle, false) : mi;
+        Pt is = Lerp(g.P, i, w.ratioL), ie = JointInnerEdge(g, i, untwisted);
+        if constexpr (Cut) {
+            is = Add(is, bp.innerBack);
+            ie = Add(ie, bp.innerBack);
+        }
+        const int32_t mi = w.hasSolid ? V(is, LeftStyle, true) : fi;
+        const int32_t oi = w.hasEdgeL ? V(ie, LeftStyle, false) : mi;
         if (w.hasSolidL || w.hasSolidR) {
             T(RightSolidIndex, fi, mi);
             T(RightSolidIndex, mi, LeftSolidIndex);
@@ -801,7 +859,7 @@ void StrokerAA::BevelJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin 
             if (split) SplitFan(false, edgeB, b);
         }
     }
-    if (!untwisted) ReplaceInnerRails(g);
+    if (!untwisted) ReplaceInnerRailsAt(g, ahead);
 }
 
 void StrokerAA::RoundJoin(const Geom& g, bool untwisted)

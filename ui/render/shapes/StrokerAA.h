@@ -102,11 +102,18 @@ private:
         Pt solidA, solidB, edgeA, edgeB;
         bool bevelled = false, split = false;
         CornerSplit a, b;
+        // Where both sides run on to the joint (CutBevel): the inner solid points step back off
+        // it, the incoming side's by innerBack, the outgoing side's to start across from innerAhead.
+        Pt innerBack, innerAhead;
     };
     BevelPoints BevelSide(const Geom& g, bool left, bool untwisted, StrokerTypes::LineJoin type) const;
+    void CutBevel(const Geom& g, BevelPoints* p) const;
     void BevelJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin type);
+    template <bool Cut> void Bevel(const Geom& g, bool untwisted, StrokerTypes::LineJoin type);
     void RoundJoin(const Geom& g, bool untwisted);
+    // The inner rails of the outgoing side, across from the joint or from p on past it.
     void ReplaceInnerRails(const Geom& g);
+    void ReplaceInnerRailsAt(const Geom& g, Pt p);
     Pt InnerEdge(const Geom& g, Pt inner) const;
     Pt JointInnerEdge(const Geom& g, Pt inner, bool untwisted) const;
     float InnerFringeCover(const Geom& g, const Geom& next) const;
@@ -135,6 +142,7 @@ private:
     // The join being emitted ends the incoming side's inner fringe before its joint and starts the
     // outgoing one's after it: the inner edge points at the joint lie on the solid ones.
     bool InnerFringeCut = false;
+    float InnerFringeCutAt = 0; // how far from the joint they step
     float CapWidth = -1, CapTolerance = -1;
     uint32_t CapSteps = 1;
     Pt CapTurns[StrokerTypes::kMaxArcSteps + 1] = {}; // by step, scaled as the arc's points

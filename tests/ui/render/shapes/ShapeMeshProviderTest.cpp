@@ -1298,31 +1298,56 @@ TEST_F(ShapeMeshProviderTest, StrokesTurningNearlyBackDrawTheirSidesOnce)
     // inner edge lies inside the other side, whose outer edge alone bounds the stroke there:
     // each inner fringe ran on to the joint along the other's outer fringe, and the two ramps
     // blended drew the pixels beside the joint up to 0.25 too heavy, whatever the join. The
-    // pixels within four of the joint and behind it (a bevel's tip aside) hold their share.
+    // pixels within four of the joint and behind it hold their share. A bevel there cuts across
+    // both sides within half the smoothing of the joint, so the solid part ends behind it: held
+    // at the joint, the pixels at the tip drew up to 0.45 too heavy. A bevel's tip holds its
+    // share too, the stroke leaving at several angles, turning either way, its joint at several
+    // places in its pixel.
     using namespace CoverageReference;
     constexpr int N = 40;
     enum Join { Round, Mitre, Bevel };
+    struct Case {
+        Join Kind;
+        float Width, Turn, Direction, Shift; // degrees; the joint moved by (1, 0.7) times Shift
+        bool Tip; // every pixel within four of the joint, not only those behind it
+    };
+    std::vector<Case> cases;
     for (const Join join : {Round, Mitre, Bevel})
         for (const float width : {2.0f, 2.25f, 2.5f})
-            for (const float turn : {170.0f, 175.0f}) {
-                SCOPED_TRACE(testing::Message() << (join == Round ? "round" : join == Mitre ? "mitred" : "bevelled")
-                                                << ", width " << width << " turning " << turn << " degrees");
-                const float cx = 20.3f, cy = 20.2f;
-                const double a = turn * kPi / 180;
-                Stroke stroke{{{cx - 14, cy}, {cx, cy}, {float(cx + 14 * std::cos(a)), float(cy + 14 * std::sin(a))}},
-                              width, join == Mitre, 0xFFFFFF};
-                stroke.Bevel = join == Bevel;
-                Colours got, want;
-                ASSERT_NO_FATAL_FAILURE(DrawScene({"back", {}, {stroke}}, N, &got, &want));
-                // Unhinted strokes are drawn a quarter pixel down and right.
-                const double jx = cx + 0.25, jy = cy + 0.25;
-                double heavy = 0;
-                for (int j = 0; j < N; ++j)
-                    for (int i = 0; i < N; ++i)
-                        if (i + 0.5 <= jx - 0.5 && std::hypot(i + 0.5 - jx, j + 0.5 - jy) <= 4)
-                            heavy = std::max(heavy, got[size_t(j) * N + i][0] - want[size_t(j) * N + i][0]);
-                EXPECT_LT(heavy, 0.05);
-            }
+            for (const float turn : {170.0f, 175.0f}) cases.push_back({join, width, turn, 0, 0, false});
+    for (const float width : {2.0f, 2.25f, 2.5f})
+        for (const float turn : {160.0f, 165.0f, 170.0f, 175.0f, -170.0f})
+            for (const float direction : {0.0f, 37.0f, 90.0f, 200.0f})
+                for (const float shift : {0.0f, 0.3f, 0.55f}) cases.push_back({Bevel, width, turn, direction, shift, true});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.Kind == Round ? "round" : c.Kind == Mitre ? "mitred" : "bevelled")
+                                        << ", width " << c.Width << " turning " << c.Turn << " degrees from "
+                                        << c.Direction << ", joint moved by " << c.Shift << (c.Tip ? ", tip" : ""));
+        const float cx = 20.3f + c.Shift, cy = 20.2f + 0.7f * c.Shift;
+        const double d = c.Direction * kPi / 180, a = d + c.Turn * kPi / 180;
+        Stroke stroke{{{float(cx - 14 * std::cos(d)), float(cy - 14 * std::sin(d))},
+                       {cx, cy},
+                       {float(cx + 14 * std::cos(a)), float(cy + 14 * std::sin(a))}},
+                      c.Width, c.Kind == Mitre, 0xFFFFFF};
+        stroke.Bevel = c.Kind == Bevel;
+        Colours got, want;
+        ASSERT_NO_FATAL_FAILURE(DrawScene({"back", {}, {stroke}}, N, &got, &want));
+        // Unhinted strokes are drawn a quarter pixel down and right.
+        const double jx = cx + 0.25, jy = cy + 0.25;
+        double heavy = 0, light = 0;
+        for (int j = 0; j < N; ++j)
+            for (int i = 0; i < N; ++i)
+                if ((c.Tip || i + 0.5 <= jx - 0.5) && std::hypot(i + 0.5 - jx, j + 0.5 - jy) <= 4) {
+                    const double over = got[size_t(j) * N + i][0] - want[size_t(j) * N + i][0];
+                    heavy = std::max(heavy, over);
+                    light = std::max(light, -over);
+                }
+        // The tip's corners are split as a fill's are, within about a tenth.
+        EXPECT_LT(heavy, c.Tip ? 0.1 : 0.05);
+        if (c.Tip) {
+            EXPECT_LT(light, 0.1);
+        }
+    }
 }
 
 TEST_F(ShapeMeshProviderTest, SmoothedEdgesCoverTheirShareOfEachPixel)
