@@ -511,9 +511,10 @@ bool QelColladaWriter::ExportSkin(QelMesh* mesh)
             if (!cluster || !cluster->GetLink()) {
                 if (!warned) ReportWarning("Not able to export all links for mesh " + name);
                 warned = true;
-                continue;
-            }
-            if (cluster->GetMode() != 0 && cluster->GetMode() != 2) {
+                // An unlinked cluster still goes out, by its own name, with its matrix and weights:
+                // dropped, the skin would come back with fewer clusters than it has.
+                if (!cluster) continue;
+            } else if (cluster->GetMode() != 0 && cluster->GetMode() != 2) {
                 ReportWarning(QelString("link ") + cluster->GetLink()->GetName() +
                               "'s mode is not supported. It will be treated as mode eTotalOne.");
                 warned = true;
@@ -526,7 +527,10 @@ bool QelColladaWriter::ExportSkin(QelMesh* mesh)
     std::vector<QelString> joints;
     std::vector<QelMatrix> matrices;
     for (QelCluster* cluster : clusters) {
-        joints.emplace_back(NodeSid(cluster->GetLink()));
+        QelString joint = cluster->GetLink() ? NodeSid(cluster->GetLink()) : QelColladaNCName(cluster->GetName());
+        // A joint needs a word of its own in the list: an empty one would shift every later joint.
+        if (joint.IsEmpty()) joint = QelColladaNCName(controllerId + "-joint" + QelColladaIntText(int(joints.size())));
+        joints.push_back(joint);
         matrices.push_back(QelMatrix(cluster->GetTransformLinkMatrix().Inverse()).Transpose());
     }
     QelColladaAddNameSource(skinElement, controllerId + "-Joints", joints, "name");
