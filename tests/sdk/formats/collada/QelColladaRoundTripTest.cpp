@@ -2304,26 +2304,81 @@ TEST_F(ColladaRoundTripTest, InstanceOfANodeOfTheVisualScene)
     });
 }
 
-// Morph weights animated as exporters target them: a weight by its index in the morph's weights.
+// Morph weights animated as exporters target them: a weight by its index in the morph's weights;
+// or as this SDK's writer once did, by blend shape and channel.
 TEST_F(ColladaRoundTripTest, MorphWeightsAnimatedByIndex)
 {
-    const std::string document =
-        Replaced(kRigDocument, "</animation></library_animations>",
-                 "</animation>" + Animation("bw", "bm-weights(1)", "0 1", "0.5 1", 1) + "</library_animations>");
-    DaeTally expected{.nodes = 4, .meshes = 1, .polygons = 1, .triangles = 2, .vertices = 4, .skins = 1, .clusters = 3,
-                      .blendShapes = 1, .curves = 11, .keys = 23, .positions = 6.0};
-    RoundTripEachWay(document, expected, [&] {
-        for (QelScene* read : {scene, back}) {
-            std::vector<double> percents;
-            QelTime time;
-            time.SetSeconds(1.0);
-            for (QelBlendShapeChannel* channel : AllIn<QelBlendShapeChannel>(read)) {
-                double percent = channel->DeformPercent.Get<double>();
-                for (QelAnimLayer* layer : AllIn<QelAnimLayer>(read))
-                    if (QelAnimCurve* curve = channel->DeformPercent.GetCurve(layer)) percent = curve->Evaluate(time);
-                percents.push_back(percent);
+    for (const char* target : {"bm-weights(1)", "bm-weights(Weight_0_1)"}) {
+        SCOPED_TRACE(target);
+        const std::string document =
+            Replaced(kRigDocument, "</animation></library_animations>",
+                     "</animation>" + Animation("bw", target, "0 1", "0.5 1", 1) + "</library_animations>");
+        DaeTally expected{.nodes = 4, .meshes = 1, .polygons = 1, .triangles = 2, .vertices = 4, .skins = 1, .clusters = 3,
+                          .blendShapes = 1, .curves = 11, .keys = 23, .positions = 6.0};
+        RoundTripEachWay(document, expected, [&] {
+            for (QelScene* read : {scene, back}) {
+                std::vector<double> percents;
+                QelTime time;
+                time.SetSeconds(1.0);
+                for (QelBlendShapeChannel* channel : AllIn<QelBlendShapeChannel>(read)) {
+                    double percent = channel->DeformPercent.Get<double>();
+                    for (QelAnimLayer* layer : AllIn<QelAnimLayer>(read))
+                        if (QelAnimCurve* curve = channel->DeformPercent.GetCurve(layer)) percent = curve->Evaluate(time);
+                    percents.push_back(percent);
+                }
+                EXPECT_EQ(percents, (std::vector<double>{25.0, 100.0}));
             }
-            EXPECT_EQ(percents, (std::vector<double>{25.0, 100.0}));
-        }
-    });
+        });
+    }
+}
+
+// Morphs over morphs: each is a blend shape of the one mesh, and a weight of any of them is
+// animated by its index in that morph's weights.
+TEST_F(ColladaRoundTripTest, WeightsOfEachMorphOfAChainAnimatedByIndex)
+{
+    auto square = [](const char* id, const char* points) {
+        return Replaced(Square(id, std::string("<polylist count=\"1\"><input semantic=\"VERTEX\" source=\"#") + id +
+                                       "-vtx\" offset=\"0\"/><vcount>4</vcount><p>0 1 2 3</p></polylist>"),
+                        "0 0 0 1 0 0 1 1 0 0 1 0", points);
+    };
+    auto morph = [](const std::string& id, const std::string& source, const std::string& targets, const std::string& weights, int count) {
+        const std::string n = std::to_string(count);
+        return "<controller id=\"" + id + "\"><morph source=\"#" + source + "\" method=\"RELATIVE\">"
+               "<source id=\"" + id + "-t\"><IDREF_array count=\"" + n + "\">" + targets + "</IDREF_array><technique_common><accessor count=\"" + n + "\"><param name=\"IDREF\" type=\"IDREF\"/></accessor></technique_common></source>"
+               "<source id=\"" + id + "-w\"><float_array count=\"" + n + "\">" + weights + "</float_array><technique_common><accessor count=\"" + n + "\"><param name=\"MORPH_WEIGHT\" type=\"float\"/></accessor></technique_common></source>"
+               "<targets><input semantic=\"MORPH_TARGET\" source=\"#" + id + "-t\"/><input semantic=\"MORPH_WEIGHT\" source=\"#" + id + "-w\"/></targets></morph></controller>";
+    };
+    const std::string libraries =
+        "<library_geometries>" + square("q", "0 0 0 1 0 0 1 1 0 0 1 0") + square("up", "0 0 1 1 0 1 1 1 1 0 1 1") +
+        square("left", "-1 0 0 0 0 0 0 1 0 -1 1 0") + square("wide", "0 0 0 2 0 0 2 1 0 0 1 0") + "</library_geometries>"
+        "<library_controllers>" + morph("mA", "q", "up", "0.25", 1) + morph("mB", "mA", "left wide", "0.6 0.1", 2) + "</library_controllers>";
+    struct Case {
+        const char* target;
+        std::vector<double> percents; // each channel's, a second in
+    };
+    const Case cases[] = {
+        {"mB-w(1)", {25.0, 60.0, 100.0}},
+        {"mB-w(0)", {25.0, 100.0, 10.0}},
+        {"mA-w(0)", {100.0, 60.0, 10.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const std::string document = Doc(libraries + "<library_animations>" + Animation("bw", c.target, "0 1", "0.5 1", 1) + "</library_animations>",
+                                         "<node id=\"n\" name=\"n\"><instance_controller url=\"#mB\"/></node>",
+                                         "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>");
+        RoundTripEachWay(document, {.nodes = 1, .meshes = 1, .polygons = 1, .triangles = 2, .vertices = 4, .blendShapes = 2, .curves = 1, .keys = 2, .positions = 4.0}, [&] {
+            for (QelScene* read : {scene, back}) {
+                std::vector<double> percents;
+                QelTime time;
+                time.SetSeconds(1.0);
+                for (QelBlendShapeChannel* channel : AllIn<QelBlendShapeChannel>(read)) {
+                    double percent = channel->DeformPercent.Get<double>();
+                    for (QelAnimLayer* layer : AllIn<QelAnimLayer>(read))
+                        if (QelAnimCurve* curve = channel->DeformPercent.GetCurve(layer)) percent = curve->Evaluate(time);
+                    percents.push_back(percent);
+                }
+                EXPECT_EQ(percents, c.percents) << (read == scene ? "read" : "read back");
+            }
+        });
+    }
 }

@@ -378,6 +378,47 @@ TEST_F(ColladaWriterSceneTest, ASkinnedMorphReferencesTheMorphController)
     EXPECT_EQ(Attr(QelColladaFindChild(ById("Both-lib-morph"), "morph"), "source"), "#Both-lib");
 }
 
+TEST_F(ColladaWriterSceneTest, EachBlendShapeIsAMorphOverThePreviousOne)
+{
+    QelNode* node = nullptr;
+    QelMesh* mesh = Triangle("Face", &node);
+    Morph(mesh, "Smile", 10.0);
+    Morph(mesh, "Blink", 20.0);
+    Morph(mesh, "Frown", 30.0);
+    QelNode* plainNode = nullptr;
+    QelMesh* plain = Triangle("Plain", &plainNode);
+    Morph(plain, "Wink", 40.0);
+    Morph(plain, "Squint", 50.0);
+    // Skinned, the skin deforms the last morph; else the node instances it.
+    QelSkin* skin = QelSkin::CreateInContainer(scene, "");
+    mesh->AddDeformer(skin);
+    Cluster(skin, AddNode("Bone"), {{1, 1.0}}, 0);
+    ASSERT_NE(Export(), "<failed>");
+    EXPECT_EQ(Attr(QelColladaFindChild(ById("FaceController"), "skin"), "source"), "#Face-lib-morph-2");
+    EXPECT_EQ(Attr(QelColladaFindChild(ById("Plain"), "instance_controller"), "url"), "#Plain-lib-morph-1");
+    EXPECT_EQ(Attr(QelColladaFindChild(ById("Face-lib-morph"), "morph"), "source"), "#Face-lib");
+    EXPECT_EQ(Attr(QelColladaFindChild(ById("Face-lib-morph-1"), "morph"), "source"), "#Face-lib-morph");
+    EXPECT_EQ(Attr(QelColladaFindChild(ById("Face-lib-morph-2"), "morph"), "source"), "#Face-lib-morph-1");
+    EXPECT_EQ(ArrayOf(ById("Face-lib-morph-1-targets")), "\n Blink-lib");
+    ReadBack();
+    const struct {
+        const char* node;
+        int blendShapes;
+        double firstPercent;
+    } meshes[] = {{"Face", 3, 10.0}, {"Plain", 2, 40.0}};
+    for (const auto& m : meshes) {
+        SCOPED_TRACE(m.node);
+        QelMesh* backMesh = BackNode(m.node)->GetMesh();
+        ASSERT_NE(backMesh, nullptr);
+        ASSERT_EQ(backMesh->GetDeformerCount(kQelDeformerBlendShape), m.blendShapes);
+        for (int b = 0; b < m.blendShapes; ++b) {
+            QelBlendShape* blendShape = static_cast<QelBlendShape*>(backMesh->GetDeformer(b, kQelDeformerBlendShape));
+            ASSERT_EQ(blendShape->GetBlendShapeChannelCount(), 1);
+            EXPECT_NEAR(blendShape->GetBlendShapeChannel(0)->DeformPercent.Get<double>(), m.firstPercent + 10.0 * b, 1e-6);
+        }
+    }
+}
+
 // ---- Ids -----------------------------------------------------------------------------------------------
 
 // Names with blanks, signs and a leading digit, and names that meet once made ids: every id is
