@@ -113,8 +113,9 @@ QelGeometry* QelColladaReader::ReadMorph(xmlNode* morph, const std::vector<QelSt
         channel->AddTargetShape(shape, 100.0);
         channel->DeformPercent.Set(weight * 100.0);
         if (weightsId.IsEmpty()) continue;
-        // A channel names a weight by its index in the weights; this SDK's writer names it by
-        // blend shape and channel, and a morph read here is one blend shape.
+        // A channel names a weight by its index in the weights. Files this SDK's writer wrote
+        // before name it by blend shape and channel, in one morph holding all of a mesh's blend
+        // shapes: only the first one's channel numbers are indices of that morph's targets.
         const std::string channelIndex = std::to_string(blendShape->GetBlendShapeChannelCount() - 1);
         ReadPropertyAnimation(channel->DeformPercent, weightsId + "(" + std::to_string(index).c_str() + ")", nullptr, 100.0);
         ReadPropertyAnimation(channel->DeformPercent, weightsId + "(Weight_0_" + channelIndex.c_str() + ")", nullptr, 100.0);

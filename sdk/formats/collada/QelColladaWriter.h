@@ -26,6 +26,8 @@ typedef struct _xmlDoc xmlDoc;
 class QelAnimCurve;
 class QelAnimLayer;
 class QelAnimStack;
+class QelBlendShape;
+class QelBlendShapeChannel;
 class QelDocumentInfo;
 class QelExporter;
 class QelFile;
@@ -136,6 +138,14 @@ public:
     // Controllers.
     bool ExportSkin(QelMesh* mesh);
     bool ExportMorph(QelMesh* mesh);
+    // Each blend shape of a mesh is a morph controller of its own, deforming the one before it (the
+    // first deforms the mesh's geometry), so the last is the one skinned or instanced. Its id is the
+    // mesh's "-lib-morph" followed by this tail.
+    void ExportBlendShapeMorph(QelMesh* mesh, QelBlendShape* blendShape, const QelString& morphId, const QelString& source);
+    static QelString MorphTail(int blendShape);
+    static QelString LastMorphTail(const QelGeometry* geometry);
+    // The channels a blend shape's morph lists, in order: its weights are animated by this index.
+    static std::vector<QelBlendShapeChannel*> MorphChannels(QelBlendShape* blendShape);
     bool ExportMorphTargetGeometries();
     void CopyMeshGeometry(QelMesh* target, QelMesh* base);
 

@@ -377,14 +377,14 @@ bool QelColladaWriter::ExportNodeAnimation(QelNode* node, xmlNode* animation)
     }
     if (QelGeometry* geometry = QelCast<QelGeometry>(node->GetNodeAttribute())) {
         for (int b = 0; b < geometry->GetDeformerCount(kQelDeformerBlendShape); ++b) {
-            QelBlendShape* blendShape = static_cast<QelBlendShape*>(geometry->GetDeformer(b, kQelDeformerBlendShape));
-            for (int c = 0; blendShape && c < blendShape->GetBlendShapeChannelCount(); ++c) {
-                QelBlendShapeChannel* channel = blendShape->GetBlendShapeChannel(c);
-                if (!channel) continue;
-                QelAnimCurve* curve = ChannelCurve(channel->DeformPercent, nullptr);
+            // A weight is named by its index in its own morph's weights, as any reader takes it.
+            const std::vector<QelBlendShapeChannel*> channels =
+                MorphChannels(static_cast<QelBlendShape*>(geometry->GetDeformer(b, kQelDeformerBlendShape)));
+            const QelString target = "morph" + MorphTail(b) + "-weights";
+            for (size_t c = 0; c < channels.size(); ++c) {
+                QelAnimCurve* curve = ChannelCurve(channels[c]->DeformPercent, nullptr);
                 if (DwAnimHasKeys(curve, 2))
-                    ExportCurveAnimation(animation, curve, "morph-weights",
-                                         "Weight_" + QelColladaIntText(b) + "_" + QelColladaIntText(c), true, false, false);
+                    ExportCurveAnimation(animation, curve, target, QelColladaIntText(int(c)), true, false, false);
             }
         }
     }
@@ -437,7 +437,8 @@ void QelColladaWriter::ExportCurveAnimation(xmlNode* parent, QelAnimCurve* curve
                                      (times[size_t(k) + 1] - times[size_t(k)]) / scale;
         names[size_t(k)] = DwAnimInterpolationName(curve->KeyGetInterpolation(k));
     }
-    const std::vector<QelString> param{suffix};
+    // A morph weight's suffix is its index, which is no name.
+    const std::vector<QelString> param{morphWeight ? QelString("WEIGHT") : suffix};
     QelColladaAddFloatSource(animation, inputId, {QelString("TIME")}, times);
     QelColladaAddFloatSource(animation, outputId, param, values);
     QelColladaAddFloatSource(animation, inId, param, inTangents);

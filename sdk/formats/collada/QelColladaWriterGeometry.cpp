@@ -493,7 +493,7 @@ bool QelColladaWriter::ExportSkin(QelMesh* mesh)
     xmlNode* controller = QelColladaAddChild(Library(mControllers, "library_controllers"), "controller");
     QelColladaSetAttribute(controller, "id", controllerId);
     xmlNode* skinElement = QelColladaAddChild(controller, "skin");
-    QelColladaSetAttribute(skinElement, "source", "#" + name + (mesh->GetShapeCount() > 0 ? "-lib-morph" : "-lib"));
+    QelColladaSetAttribute(skinElement, "source", "#" + name + (mesh->GetShapeCount() > 0 ? "-lib-morph" + LastMorphTail(mesh) : "-lib"));
 
     std::vector<QelCluster*> clusters;
     QelAffineMatrix bindShape;
@@ -511,9 +511,10 @@ bool QelColladaWriter::ExportSkin(QelMesh* mesh)
             if (!cluster || !cluster->GetLink()) {
                 if (!warned) ReportWarning("Not able to export all links for mesh " + name);
                 warned = true;
-                continue;
-            }
-            if (cluster->GetMode() != 0 && cluster->GetMode() != 2) {
+                // An unlinked cluster still goes out, by its own name, with its matrix and weights:
+                // dropped, the skin would come back with fewer clusters than it has.
+                if (!cluster) continue;
+            } else if (cluster->GetMode() != 0 && cluster->GetMode() != 2) {
                 ReportWarning(QelString("link ") + cluster->GetLink()->GetName() +
                               "'s mode is not supported. It will be treated as mode eTotalOne.");
                 warned = true;
@@ -526,7 +527,10 @@ bool QelColladaWriter::ExportSkin(QelMesh* mesh)
     std::vector<QelString> joints;
     std::vector<QelMatrix> matrices;
     for (QelCluster* cluster : clusters) {
-        joints.emplace_back(NodeSid(cluster->GetLink()));
+        QelString joint = cluster->GetLink() ? NodeSid(cluster->GetLink()) : QelColladaNCName(cluster->GetName());
+        // A joint needs a word of its own in the list: an empty one would shift every later joint.
+        if (joint.IsEmpty()) joint = QelColladaNCName(controllerId + "-joint" + QelColladaIntText(int(joints.size())));
+        joints.push_back(joint);
         matrices.push_back(QelMatrix(cluster->GetTransformLinkMatrix().Inverse()).Transpose());
     }
     QelColladaAddNameSource(skinElement, controllerId + "-Joints", joints, "name");
@@ -588,22 +592,44 @@ bool QelColladaWriter::ExportSkin(QelMesh* mesh)
     return true;
 }
 
+QelString QelColladaWriter::MorphTail(int blendShape)
+{
+    return blendShape > 0 ? "-" + QelColladaIntText(blendShape) : QelString();
+}
+
+QelString QelColladaWriter::LastMorphTail(const QelGeometry* geometry)
+{
+    return MorphTail(geometry ? geometry->GetDeformerCount(kQelDeformerBlendShape) - 1 : 0);
+}
+
+std::vector<QelBlendShapeChannel*> QelColladaWriter::MorphChannels(QelBlendShape* blendShape)
+{
+    std::vector<QelBlendShapeChannel*> channels;
+    for (int c = 0; blendShape && c < blendShape->GetBlendShapeChannelCount(); ++c)
+        if (QelBlendShapeChannel* channel = blendShape->GetBlendShapeChannel(c))
+            if (channel->GetTargetShape(0)) channels.push_back(channel);
+    return channels;
+}
+
 bool QelColladaWriter::ExportMorph(QelMesh* mesh)
 {
     const QelString name = DwGeoFirstNodeName(mesh);
-    const QelString morphId = name + "-lib-morph";
+    for (int b = 0; b < mesh->GetDeformerCount(kQelDeformerBlendShape); ++b)
+        ExportBlendShapeMorph(mesh, static_cast<QelBlendShape*>(mesh->GetDeformer(b, kQelDeformerBlendShape)),
+                              name + "-lib-morph" + MorphTail(b),
+                              b == 0 ? name + "-lib" : name + "-lib-morph" + MorphTail(b - 1));
+    return true;
+}
+
+void QelColladaWriter::ExportBlendShapeMorph(QelMesh* mesh, QelBlendShape* blendShape, const QelString& morphId,
+                                             const QelString& source)
+{
     xmlNode* controller = QelColladaAddChild(Library(mControllers, "library_controllers"), "controller");
     QelColladaSetAttribute(controller, "id", morphId);
     xmlNode* morph = QelColladaAddChild(controller, "morph");
-    QelColladaSetAttribute(morph, "source", "#" + name + "-lib");
+    QelColladaSetAttribute(morph, "source", "#" + source);
     QelColladaSetAttribute(morph, "method", "RELATIVE");
-    std::vector<QelBlendShapeChannel*> channels;
-    for (int b = 0; b < mesh->GetDeformerCount(kQelDeformerBlendShape); ++b) {
-        QelBlendShape* blendShape = static_cast<QelBlendShape*>(mesh->GetDeformer(b, kQelDeformerBlendShape));
-        for (int c = 0; blendShape && c < blendShape->GetBlendShapeChannelCount(); ++c)
-            if (QelBlendShapeChannel* channel = blendShape->GetBlendShapeChannel(c))
-                if (channel->GetTargetShape(0)) channels.push_back(channel);
-    }
+    const std::vector<QelBlendShapeChannel*> channels = MorphChannels(blendShape);
     std::vector<QelString> targets;
     std::vector<double> weights;
     for (QelBlendShapeChannel* channel : channels) {
@@ -634,7 +660,6 @@ bool QelColladaWriter::ExportMorph(QelMesh* mesh)
             targetNormals->GetDirectArray()->CopyFrom<QelVector4>(*shapeNormals->GetDirectArray());
         mMorphTargets.emplace_back(QelColladaNCName(shape->GetName()) + "-lib", target);
     }
-    return true;
 }
 
 bool QelColladaWriter::ExportMorphTargetGeometries()

@@ -310,7 +310,7 @@ bool QelColladaWriter::ExportNodeAttribute(xmlNode* target, QelNode* node)
         const QelNode* owner = object ? object->GetNode(0) : nullptr;
         const QelString ownerName = owner ? QelString(owner->GetName()) : name;
         url = clusters != 0 ? "#" + ownerName + "Controller"
-              : shapes != 0 ? "#" + ownerName + "-lib-morph"
+              : shapes != 0 ? "#" + ownerName + "-lib-morph" + LastMorphTail(object)
                             : "#" + QelColladaGetAttribute(geometry, "id");
         if (object) {
             WrittenGeometry& entry = mWrittenGeometries[object];

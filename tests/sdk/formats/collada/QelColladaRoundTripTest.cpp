@@ -2191,19 +2191,22 @@ TEST_F(ColladaRoundTripTest, ChannelsNamingAMemberByIndexOrAMatrixByItsSid)
 
 // A skin as character exporters write it: a <skeleton> naming the armature above the root joint,
 // a bind shape that scales and lifts, up to five influences on a point; its joints named in a
-// Name_array by their sids, or by their ids where the joints have no sid.
+// Name_array by their sids, or by their ids where the joints have no sid, or by a name no node has
+// (a cluster without a link, which keeps its place, matrix and weights).
 TEST_F(ColladaRoundTripTest, SkinJointsNamedBySidOrByIdInANameArray)
 {
-    std::string binds;
-    for (int j = 0; j < 5; ++j) binds += " 1 0 0 0 0 1 0 " + std::to_string(-j) + " 0 0 1 0 0 0 0 1";
-    const std::string skin =
-        "<library_controllers><controller id=\"sk\"><skin source=\"#q\"><bind_shape_matrix>2 0 0 0 0 2 0 0 0 0 2 1 0 0 0 1</bind_shape_matrix>"
-        "<source id=\"sk-j\"><Name_array id=\"sk-j-a\" count=\"5\">JOINTS</Name_array><technique_common><accessor source=\"#sk-j-a\" count=\"5\"><param name=\"JOINT\" type=\"name\"/></accessor></technique_common></source>"
-        "<source id=\"sk-b\"><float_array id=\"sk-b-a\" count=\"80\">" + binds + "</float_array><technique_common><accessor source=\"#sk-b-a\" count=\"5\" stride=\"16\"><param name=\"TRANSFORM\" type=\"float4x4\"/></accessor></technique_common></source>"
-        "<source id=\"sk-w\"><float_array id=\"sk-w-a\" count=\"8\">1 0.1 0.2 0.3 0.15 0.25 0.2 0.5</float_array><technique_common><accessor source=\"#sk-w-a\" count=\"8\"><param name=\"WEIGHT\" type=\"float\"/></accessor></technique_common></source>"
-        "<joints><input semantic=\"JOINT\" source=\"#sk-j\"/><input semantic=\"INV_BIND_MATRIX\" source=\"#sk-b\"/></joints>"
-        "<vertex_weights count=\"4\"><input semantic=\"JOINT\" source=\"#sk-j\" offset=\"0\"/><input semantic=\"WEIGHT\" source=\"#sk-w\" offset=\"1\"/>"
-        "<vcount>5 1 3 5</vcount><v>0 1 1 2 2 3 3 4 4 5  0 0  1 7 2 6 4 1  0 1 1 2 2 3 3 4 4 7</v></vertex_weights></skin></controller></library_controllers>";
+    struct Case {
+        const char* label;
+        std::vector<std::string> joints;
+        bool byId;
+        std::vector<std::string> unlinked;
+    };
+    const Case cases[] = {
+        {"by sid", {"root", "mid", "tip", "end", "twist"}, false, {}},
+        {"by id", {"Armature_root", "Armature_mid", "Armature_tip", "Armature_end", "Armature_twist"}, true, {}},
+        {"a joint of no node", {"root", "mid", "ghost", "tip", "end", "twist"}, false, {"ghost"}},
+        {"no joint of a node", {"g0", "g1", "g2", "g3", "g4"}, false, {"g0", "g1", "g2", "g3", "g4"}},
+    };
     const std::string nodes =
         "<node id=\"Armature\" name=\"Armature\"><translate>0 0 0</translate>"
         "<node id=\"Armature_root\" name=\"root\" sid=\"root\" type=\"JOINT\"><translate>0 0 0</translate>"
@@ -2212,16 +2215,36 @@ TEST_F(ColladaRoundTripTest, SkinJointsNamedBySidOrByIdInANameArray)
         "<node id=\"Armature_end\" name=\"end\" sid=\"end\" type=\"JOINT\"><translate>0 1 0</translate></node></node>"
         "<node id=\"Armature_twist\" name=\"twist\" sid=\"twist\" type=\"JOINT\"><translate>0 1 0</translate></node></node></node></node>"
         "<node id=\"skinned\" name=\"skinned\"><instance_controller url=\"#sk\"><skeleton>#Armature</skeleton></instance_controller></node>";
-    const std::string bySid = Doc("<library_geometries>" + Square("q", "<polylist count=\"1\"><input semantic=\"VERTEX\" source=\"#q-vtx\" offset=\"0\"/><vcount>4</vcount><p>0 1 2 3</p></polylist>") +
-                                      "</library_geometries>" + Replaced(skin, "JOINTS", "root mid tip end twist"),
-                                  nodes, "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>");
-    std::string byId = Replaced(bySid, "root mid tip end twist", "Armature_root Armature_mid Armature_tip Armature_end Armature_twist");
-    for (const char* joint : {"root", "mid", "tip", "end", "twist"}) byId = Replaced(byId, std::string(" sid=\"") + joint + "\"", "");
-    for (const std::string& document : {bySid, byId}) {
-        SCOPED_TRACE(document == bySid ? "by sid" : "by id");
-        RoundTripEachWay(document, {.nodes = 7, .meshes = 1, .polygons = 1, .triangles = 2, .vertices = 4, .skins = 1, .clusters = 5, .positions = 4.0}, [&] {
-            for (QelScene* read : {scene, back})
-                for (QelCluster* cluster : AllIn<QelCluster>(read)) EXPECT_NE(cluster->GetLink(), nullptr) << cluster->GetName();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string names;
+        std::string binds;
+        for (size_t j = 0; j < c.joints.size(); ++j) {
+            names += (j ? " " : "") + c.joints[j];
+            binds += " 1 0 0 0 0 1 0 " + std::to_string(-int(j)) + " 0 0 1 0 0 0 0 1";
+        }
+        const std::string count = std::to_string(c.joints.size());
+        const std::string skin =
+            "<library_controllers><controller id=\"sk\"><skin source=\"#q\"><bind_shape_matrix>2 0 0 0 0 2 0 0 0 0 2 1 0 0 0 1</bind_shape_matrix>"
+            "<source id=\"sk-j\"><Name_array id=\"sk-j-a\" count=\"" + count + "\">" + names + "</Name_array><technique_common><accessor source=\"#sk-j-a\" count=\"" + count + "\"><param name=\"JOINT\" type=\"name\"/></accessor></technique_common></source>"
+            "<source id=\"sk-b\"><float_array id=\"sk-b-a\" count=\"" + std::to_string(16 * c.joints.size()) + "\">" + binds + "</float_array><technique_common><accessor source=\"#sk-b-a\" count=\"" + count + "\" stride=\"16\"><param name=\"TRANSFORM\" type=\"float4x4\"/></accessor></technique_common></source>"
+            "<source id=\"sk-w\"><float_array id=\"sk-w-a\" count=\"8\">1 0.1 0.2 0.3 0.15 0.25 0.2 0.5</float_array><technique_common><accessor source=\"#sk-w-a\" count=\"8\"><param name=\"WEIGHT\" type=\"float\"/></accessor></technique_common></source>"
+            "<joints><input semantic=\"JOINT\" source=\"#sk-j\"/><input semantic=\"INV_BIND_MATRIX\" source=\"#sk-b\"/></joints>"
+            "<vertex_weights count=\"4\"><input semantic=\"JOINT\" source=\"#sk-j\" offset=\"0\"/><input semantic=\"WEIGHT\" source=\"#sk-w\" offset=\"1\"/>"
+            "<vcount>5 1 3 5</vcount><v>0 1 1 2 2 3 3 4 4 5  0 0  1 7 2 6 4 1  0 1 1 2 2 3 3 4 4 7</v></vertex_weights></skin></controller></library_controllers>";
+        std::string document = Doc("<library_geometries>" + Square("q", "<polylist count=\"1\"><input semantic=\"VERTEX\" source=\"#q-vtx\" offset=\"0\"/><vcount>4</vcount><p>0 1 2 3</p></polylist>") +
+                                       "</library_geometries>" + skin,
+                                   nodes, "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>");
+        if (c.byId)
+            for (const char* joint : {"root", "mid", "tip", "end", "twist"}) document = Replaced(document, std::string(" sid=\"") + joint + "\"", "");
+        const int clusters = int(c.joints.size());
+        RoundTripEachWay(document, {.nodes = 7, .meshes = 1, .polygons = 1, .triangles = 2, .vertices = 4, .skins = 1, .clusters = clusters, .positions = 4.0}, [&] {
+            for (QelScene* read : {scene, back}) {
+                std::vector<std::string> unlinked;
+                for (QelCluster* cluster : AllIn<QelCluster>(read))
+                    if (!cluster->GetLink()) unlinked.push_back(cluster->GetName());
+                EXPECT_EQ(unlinked, c.unlinked) << (read == scene ? "read" : "read back");
+            }
         });
     }
 }
@@ -2281,26 +2304,81 @@ TEST_F(ColladaRoundTripTest, InstanceOfANodeOfTheVisualScene)
     });
 }
 
-// Morph weights animated as exporters target them: a weight by its index in the morph's weights.
+// Morph weights animated as exporters target them: a weight by its index in the morph's weights;
+// or as this SDK's writer once did, by blend shape and channel.
 TEST_F(ColladaRoundTripTest, MorphWeightsAnimatedByIndex)
 {
-    const std::string document =
-        Replaced(kRigDocument, "</animation></library_animations>",
-                 "</animation>" + Animation("bw", "bm-weights(1)", "0 1", "0.5 1", 1) + "</library_animations>");
-    DaeTally expected{.nodes = 4, .meshes = 1, .polygons = 1, .triangles = 2, .vertices = 4, .skins = 1, .clusters = 3,
-                      .blendShapes = 1, .curves = 11, .keys = 23, .positions = 6.0};
-    RoundTripEachWay(document, expected, [&] {
-        for (QelScene* read : {scene, back}) {
-            std::vector<double> percents;
-            QelTime time;
-            time.SetSeconds(1.0);
-            for (QelBlendShapeChannel* channel : AllIn<QelBlendShapeChannel>(read)) {
-                double percent = channel->DeformPercent.Get<double>();
-                for (QelAnimLayer* layer : AllIn<QelAnimLayer>(read))
-                    if (QelAnimCurve* curve = channel->DeformPercent.GetCurve(layer)) percent = curve->Evaluate(time);
-                percents.push_back(percent);
+    for (const char* target : {"bm-weights(1)", "bm-weights(Weight_0_1)"}) {
+        SCOPED_TRACE(target);
+        const std::string document =
+            Replaced(kRigDocument, "</animation></library_animations>",
+                     "</animation>" + Animation("bw", target, "0 1", "0.5 1", 1) + "</library_animations>");
+        DaeTally expected{.nodes = 4, .meshes = 1, .polygons = 1, .triangles = 2, .vertices = 4, .skins = 1, .clusters = 3,
+                          .blendShapes = 1, .curves = 11, .keys = 23, .positions = 6.0};
+        RoundTripEachWay(document, expected, [&] {
+            for (QelScene* read : {scene, back}) {
+                std::vector<double> percents;
+                QelTime time;
+                time.SetSeconds(1.0);
+                for (QelBlendShapeChannel* channel : AllIn<QelBlendShapeChannel>(read)) {
+                    double percent = channel->DeformPercent.Get<double>();
+                    for (QelAnimLayer* layer : AllIn<QelAnimLayer>(read))
+                        if (QelAnimCurve* curve = channel->DeformPercent.GetCurve(layer)) percent = curve->Evaluate(time);
+                    percents.push_back(percent);
+                }
+                EXPECT_EQ(percents, (std::vector<double>{25.0, 100.0}));
             }
-            EXPECT_EQ(percents, (std::vector<double>{25.0, 100.0}));
-        }
-    });
+        });
+    }
+}
+
+// Morphs over morphs: each is a blend shape of the one mesh, and a weight of any of them is
+// animated by its index in that morph's weights.
+TEST_F(ColladaRoundTripTest, WeightsOfEachMorphOfAChainAnimatedByIndex)
+{
+    auto square = [](const char* id, const char* points) {
+        return Replaced(Square(id, std::string("<polylist count=\"1\"><input semantic=\"VERTEX\" source=\"#") + id +
+                                       "-vtx\" offset=\"0\"/><vcount>4</vcount><p>0 1 2 3</p></polylist>"),
+                        "0 0 0 1 0 0 1 1 0 0 1 0", points);
+    };
+    auto morph = [](const std::string& id, const std::string& source, const std::string& targets, const std::string& weights, int count) {
+        const std::string n = std::to_string(count);
+        return "<controller id=\"" + id + "\"><morph source=\"#" + source + "\" method=\"RELATIVE\">"
+               "<source id=\"" + id + "-t\"><IDREF_array count=\"" + n + "\">" + targets + "</IDREF_array><technique_common><accessor count=\"" + n + "\"><param name=\"IDREF\" type=\"IDREF\"/></accessor></technique_common></source>"
+               "<source id=\"" + id + "-w\"><float_array count=\"" + n + "\">" + weights + "</float_array><technique_common><accessor count=\"" + n + "\"><param name=\"MORPH_WEIGHT\" type=\"float\"/></accessor></technique_common></source>"
+               "<targets><input semantic=\"MORPH_TARGET\" source=\"#" + id + "-t\"/><input semantic=\"MORPH_WEIGHT\" source=\"#" + id + "-w\"/></targets></morph></controller>";
+    };
+    const std::string libraries =
+        "<library_geometries>" + square("q", "0 0 0 1 0 0 1 1 0 0 1 0") + square("up", "0 0 1 1 0 1 1 1 1 0 1 1") +
+        square("left", "-1 0 0 0 0 0 0 1 0 -1 1 0") + square("wide", "0 0 0 2 0 0 2 1 0 0 1 0") + "</library_geometries>"
+        "<library_controllers>" + morph("mA", "q", "up", "0.25", 1) + morph("mB", "mA", "left wide", "0.6 0.1", 2) + "</library_controllers>";
+    struct Case {
+        const char* target;
+        std::vector<double> percents; // each channel's, a second in
+    };
+    const Case cases[] = {
+        {"mB-w(1)", {25.0, 60.0, 100.0}},
+        {"mB-w(0)", {25.0, 100.0, 10.0}},
+        {"mA-w(0)", {100.0, 60.0, 10.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const std::string document = Doc(libraries + "<library_animations>" + Animation("bw", c.target, "0 1", "0.5 1", 1) + "</library_animations>",
+                                         "<node id=\"n\" name=\"n\"><instance_controller url=\"#mB\"/></node>",
+                                         "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>");
+        RoundTripEachWay(document, {.nodes = 1, .meshes = 1, .polygons = 1, .triangles = 2, .vertices = 4, .blendShapes = 2, .curves = 1, .keys = 2, .positions = 4.0}, [&] {
+            for (QelScene* read : {scene, back}) {
+                std::vector<double> percents;
+                QelTime time;
+                time.SetSeconds(1.0);
+                for (QelBlendShapeChannel* channel : AllIn<QelBlendShapeChannel>(read)) {
+                    double percent = channel->DeformPercent.Get<double>();
+                    for (QelAnimLayer* layer : AllIn<QelAnimLayer>(read))
+                        if (QelAnimCurve* curve = channel->DeformPercent.GetCurve(layer)) percent = curve->Evaluate(time);
+                    percents.push_back(percent);
+                }
+                EXPECT_EQ(percents, c.percents) << (read == scene ? "read" : "read back");
+            }
+        });
+    }
 }

@@ -256,6 +256,6 @@ TEST_F(ColladaWriterAnimationTest, MorphWeightsTargetTheMorphControllersWeights)
     ASSERT_NE(Export(), "<failed>");
     xmlNode* weights = QelColladaFindChild(ById("M-anim"), "animation");
     ASSERT_NE(weights, nullptr);
-    EXPECT_EQ(Target(weights), "M-lib-morph-weights(Weight_0_1)");
-    EXPECT_EQ(Numbers(ById("M-lib-morph-weights-animation-outputWeight_0_1")), (std::vector<double>{0.25, 0.75}));
+    EXPECT_EQ(Target(weights), "M-lib-morph-weights(1)");
+    EXPECT_EQ(Numbers(ById("M-lib-morph-weights-animation-output1")), (std::vector<double>{0.25, 0.75}));
 }

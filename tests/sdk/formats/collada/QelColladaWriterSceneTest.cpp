@@ -282,18 +282,19 @@ TEST_F(ColladaWriterSceneTest, SkinsWriteJointsMatricesAndWeightsAndComeBack)
     EXPECT_EQ(Attr(QelColladaFindChild(ById("Skinned"), "instance_controller"), "url"), "#SkinnedController");
     xmlNode* skinElement = QelColladaFindChild(ById("SkinnedController"), "skin");
     EXPECT_EQ(Attr(skinElement, "source"), "#Skinned-lib");
-    EXPECT_EQ(ArrayOf(ById("SkinnedController-Joints")), "\n J0 J1 J2");
-    EXPECT_EQ(ArrayOf(ById("SkinnedController-Weights")), "\n\n1.000000 0.500000 0.500000 0.100000");
+    // The unlinked cluster keeps its place under a word of its own: it has no name.
+    EXPECT_EQ(ArrayOf(ById("SkinnedController-Joints")), "\n SkinnedController-joint0 J0 J1 J2");
+    EXPECT_EQ(ArrayOf(ById("SkinnedController-Weights")), "\n\n1.000000 0.500000 0.500000 1.000000 0.100000");
     xmlNode* weights = QelColladaFindChild(skinElement, "vertex_weights");
     EXPECT_EQ(Attr(weights, "count"), "3");
-    EXPECT_EQ(Text(QelColladaFindChild(weights, "vcount")), "2 0 1");
-    EXPECT_EQ(Text(QelColladaFindChild(weights, "v")), "0 1 2 2 2 3");
+    EXPECT_EQ(Text(QelColladaFindChild(weights, "vcount")), "2 0 2");
+    EXPECT_EQ(Text(QelColladaFindChild(weights, "v")), "1 1 3 2 0 3 3 4");
     const std::vector<std::string> notes = Notes();
     EXPECT_EQ(std::count(notes.begin(), notes.end(), "Warning: Not able to export all links for mesh Skinned"), 1);
     // The inverse bind matrices list the inverse link translation last in each row (an inverse has
     // negative zeros, written as "%f" writes them).
     EXPECT_EQ(ArrayOf(ById("SkinnedController-Matrices"))
-                  .rfind("\n\n1.000000 0.000000 0.000000 -1.000000 -0.000000 1.000000 0.000000 -1.000000", 0),
+                  .rfind("\n\n1.000000 0.000000 0.000000 -9.000000 -0.000000 1.000000 0.000000 -1.000000", 0),
               0u)
         << ArrayOf(ById("SkinnedController-Matrices"));
 
@@ -302,12 +303,12 @@ TEST_F(ColladaWriterSceneTest, SkinsWriteJointsMatricesAndWeightsAndComeBack)
     ASSERT_NE(backMesh, nullptr);
     ASSERT_EQ(backMesh->GetDeformerCount(kQelDeformerSkin), 1);
     QelSkin* backSkin = static_cast<QelSkin*>(backMesh->GetDeformer(0, kQelDeformerSkin));
-    ASSERT_EQ(backSkin->GetClusterCount(), 3);
-    const std::vector<std::vector<std::pair<int, double>>> expected = {{{0, 0.5}}, {}, {{0, 0.5}, {2, 0.1}}};
-    for (int j = 0; j < 3; ++j) {
+    ASSERT_EQ(backSkin->GetClusterCount(), 4);
+    const std::vector<std::vector<std::pair<int, double>>> expected = {{{2, 1.0}}, {{0, 0.5}}, {}, {{0, 0.5}, {2, 0.1}}};
+    const double xs[] = {9, 1, 2, 3};
+    for (int j = 0; j < 4; ++j) {
         QelCluster* cluster = backSkin->GetCluster(j);
-        ASSERT_NE(cluster->GetLink(), nullptr);
-        EXPECT_EQ(std::string(cluster->GetLink()->GetName()), "J" + std::to_string(j));
+        EXPECT_EQ(std::string(cluster->GetLink() ? cluster->GetLink()->GetName() : "-"), j == 0 ? "-" : "J" + std::to_string(j - 1));
         std::vector<std::pair<int, double>> got;
         for (int k = 0; k < cluster->GetIndexCount(); ++k) got.emplace_back(cluster->GetIndexes()[k], cluster->GetWeights()[k]);
         ASSERT_EQ(got.size(), expected[size_t(j)].size()) << j;
@@ -316,7 +317,7 @@ TEST_F(ColladaWriterSceneTest, SkinsWriteJointsMatricesAndWeightsAndComeBack)
             EXPECT_NEAR(got[k].second, expected[size_t(j)][k].second, 1e-6);
         }
         QelAffineMatrix link;
-        link.SetTranslation(QelVector4(j + 1.0, 1, 0, 1));
+        link.SetTranslation(QelVector4(xs[j], 1, 0, 1));
         ExpectNear(cluster->GetTransformLinkMatrix(), link, 1e-6, "link " + std::to_string(j));
     }
 }
@@ -375,6 +376,47 @@ TEST_F(ColladaWriterSceneTest, ASkinnedMorphReferencesTheMorphController)
     EXPECT_EQ(Attr(QelColladaFindChild(ById("Both"), "instance_controller"), "url"), "#BothController");
     EXPECT_EQ(Attr(QelColladaFindChild(ById("BothController"), "skin"), "source"), "#Both-lib-morph");
     EXPECT_EQ(Attr(QelColladaFindChild(ById("Both-lib-morph"), "morph"), "source"), "#Both-lib");
+}
+
+TEST_F(ColladaWriterSceneTest, EachBlendShapeIsAMorphOverThePreviousOne)
+{
+    QelNode* node = nullptr;
+    QelMesh* mesh = Triangle("Face", &node);
+    Morph(mesh, "Smile", 10.0);
+    Morph(mesh, "Blink", 20.0);
+    Morph(mesh, "Frown", 30.0);
+    QelNode* plainNode = nullptr;
+    QelMesh* plain = Triangle("Plain", &plainNode);
+    Morph(plain, "Wink", 40.0);
+    Morph(plain, "Squint", 50.0);
+    // Skinned, the skin deforms the last morph; else the node instances it.
+    QelSkin* skin = QelSkin::CreateInContainer(scene, "");
+    mesh->AddDeformer(skin);
+    Cluster(skin, AddNode("Bone"), {{1, 1.0}}, 0);
+    ASSERT_NE(Export(), "<failed>");
+    EXPECT_EQ(Attr(QelColladaFindChild(ById("FaceController"), "skin"), "source"), "#Face-lib-morph-2");
+    EXPECT_EQ(Attr(QelColladaFindChild(ById("Plain"), "instance_controller"), "url"), "#Plain-lib-morph-1");
+    EXPECT_EQ(Attr(QelColladaFindChild(ById("Face-lib-morph"), "morph"), "source"), "#Face-lib");
+    EXPECT_EQ(Attr(QelColladaFindChild(ById("Face-lib-morph-1"), "morph"), "source"), "#Face-lib-morph");
+    EXPECT_EQ(Attr(QelColladaFindChild(ById("Face-lib-morph-2"), "morph"), "source"), "#Face-lib-morph-1");
+    EXPECT_EQ(ArrayOf(ById("Face-lib-morph-1-targets")), "\n Blink-lib");
+    ReadBack();
+    const struct {
+        const char* node;
+        int blendShapes;
+        double firstPercent;
+    } meshes[] = {{"Face", 3, 10.0}, {"Plain", 2, 40.0}};
+    for (const auto& m : meshes) {
+        SCOPED_TRACE(m.node);
+        QelMesh* backMesh = BackNode(m.node)->GetMesh();
+        ASSERT_NE(backMesh, nullptr);
+        ASSERT_EQ(backMesh->GetDeformerCount(kQelDeformerBlendShape), m.blendShapes);
+        for (int b = 0; b < m.blendShapes; ++b) {
+            QelBlendShape* blendShape = static_cast<QelBlendShape*>(backMesh->GetDeformer(b, kQelDeformerBlendShape));
+            ASSERT_EQ(blendShape->GetBlendShapeChannelCount(), 1);
+            EXPECT_NEAR(blendShape->GetBlendShapeChannel(0)->DeformPercent.Get<double>(), m.firstPercent + 10.0 * b, 1e-6);
+        }
+    }
 }
 
 // ---- Ids -----------------------------------------------------------------------------------------------
