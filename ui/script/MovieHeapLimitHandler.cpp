@@ -14,20 +14,14 @@ uint64_t MovieHeapLimitHandler::HeapRoom() const
     return kept < UserLimit ? UserLimit - kept : 1;
 }
 
-bool MovieHeapLimitHandler::InReserve(MemoryHeap* heap) const
-{
-    const uint64_t held = (heap ? heap->GetFootprint() : 0) + (pOutside ? pOutside->Get() : 0);
-    return UserLimit != 0 && held + GetReserve() > UserLimit;
-}
-
 void MovieHeapLimitHandler::Collect(MemoryHeap* heap)
 {
     if (pContext) pContext->CollectForHeap();
     FootprintAtCollect = heap->GetFootprint();
     // The reserve closes once the heap is out of it again: a collection run while the error is
     // raised, that frees nothing, leaves it to the error.
-    ReserveOpen = ReserveOpen && InReserve(heap);
-    ReserveSpent = ReserveSpent && ReserveOpen;
+    const uint64_t held = FootprintAtCollect + (pOutside ? pOutside->Get() : 0);
+    ReserveOpen = ReserveOpen && UserLimit != 0 && held + GetReserve() > UserLimit;
 }
 
 MovieHeapLimitHandler::Step MovieHeapLimitHandler::Decide(uint64_t footprint, uint64_t limit, uint64_t requested) const
@@ -87,7 +81,7 @@ bool MovieHeapLimitHandler::OnLimitExceeded(MemoryHeap* heap, uint64_t requested
     const uint64_t footprint = heap->GetFootprint();
     const uint64_t limit = heap->GetDesc().FootprintLimit;
     Step step = Decide(footprint, limit, requested);
-    if (step.Refuse) return Refuse(heap);
+    if (step.Refuse) return Refuse();
     if (step.Postpone) {
         if (ScriptCycleCollector* collector = pContext ? pContext->GetCollector() : nullptr)
             collector->SetPendingRequest(10);
@@ -96,7 +90,7 @@ bool MovieHeapLimitHandler::OnLimitExceeded(MemoryHeap* heap, uint64_t requested
     if (step.Collect) {
         Collect(heap);
         step = Settle(footprint, limit, requested, FootprintAtCollect);
-        if (step.Refuse) return Refuse(heap);
+        if (step.Refuse) return Refuse();
     }
     if (step.SetLimit) {
         heap->SetLimit(step.NewLimit);
@@ -117,9 +111,9 @@ bool MovieHeapLimitHandler::ChargeOutside(MemoryHeap* heap, uint64_t bytes)
     };
     if (!fits()) {
         // Objects the script has let go of may hold images: a collection gives their bytes back.
-        if (ReallocDepth != 0 || !pContext) return Refuse(heap);
+        if (ReallocDepth != 0 || !pContext) return Refuse();
         Collect(heap);
-        if (!fits()) return Refuse(heap);
+        if (!fits()) return Refuse();
     }
     pOutside->Add(bytes);
     return true;

@@ -10,8 +10,6 @@
 // images' pixels) is charged here too, before it is allocated: the heap and it share that limit.
 // Both stop short of the caller's limit by a reserve: a refusal opens it to the heap, so that the
 // script can still raise the MemoryError and catch it, and the next collection closes it again.
-// A refusal while the reserve is open and the heap still reaches into it spends the reserve: a
-// script that caught the error and kept what it had can only be stopped then.
 #pragma once
 
 #include "ui/kernel/HeldBytes.h"
@@ -57,8 +55,6 @@ public:
     static constexpr uint64_t kReserve = 256 << 10;
     uint64_t GetReserve() const { return std::min<uint64_t>(UserLimit / 16, kReserve); }
     bool IsReserveOpen() const { return ReserveOpen; }
-    // The last refusal came with the reserve open and still in use; it closes with the reserve.
-    bool IsReserveSpent() const { return ReserveSpent; }
     HeldBytes* GetOutside() const { return pOutside.Get(); }
     // How many requests the caller's limit turned down so far: native code that cannot pass an
     // allocation failure up compares it before and after its work.
@@ -76,15 +72,12 @@ private:
     // The caller's limit less what is held outside the heap and the reserve while it is closed
     // (0: none; at least 1 otherwise).
     uint64_t HeapRoom() const;
-    bool Refuse(MemoryHeap* heap)
+    bool Refuse()
     {
         ++Refusals;
-        ReserveSpent = ReserveOpen && InReserve(heap);
         ReserveOpen = true;
         return false;
     }
-    // The heap and what is held outside it take more than the caller's limit less the reserve.
-    bool InReserve(MemoryHeap* heap) const;
     // A collection for the heap; the reserve closes after it when the heap is out of it.
     void Collect(MemoryHeap* heap);
 
@@ -95,7 +88,6 @@ private:
     float GrowthFactor;
     uint64_t Refusals = 0;
     bool ReserveOpen = false;
-    bool ReserveSpent = false;
     Ptr<HeldBytes> pOutside;
 };
 

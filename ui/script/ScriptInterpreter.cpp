@@ -586,7 +586,7 @@ void ScriptVM::RunToCompletion(ScriptValue& result)
 int64_t ScriptVM::FindExceptionHandler(uint64_t position, CallFrame& frame)
 {
     // An exhausted budget ends the activation: nothing may catch it.
-    if (!frame.pCode || InstructionBudget == 0 || TimedOut || ReserveSpent) return -1;
+    if (!frame.pCode || InstructionBudget == 0 || TimedOut) return -1;
     const ArrayData<AbcExceptionInfo>& table = frame.pCode->Exceptions;
     for (size_t i = 0; i < table.GetSize(); ++i) {
         const AbcExceptionInfo& record = table[i];
@@ -2463,7 +2463,6 @@ void ScriptVM::StartEntry()
     EntryStartNs = MonotonicNs();
     ClockCountdown = kClockCheckPeriod;
     TimedOut = false;
-    ReserveSpent = false;
 }
 
 size_t ScriptVM::Interpret(size_t owned)

@@ -3,7 +3,6 @@
 #include "ui/kernel/MemoryHeap.h"
 #include "ui/player/ASString.h"
 #include "ui/player/ASStringManager.h"
-#include "ui/script/MovieHeapContext.h"
 #include "ui/script/ScriptCycleCollector.h"
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptObject.h"
@@ -268,14 +267,6 @@ void ScriptVM::ThrowErrorInternal(const ScriptError& error, ErrorClass errorClas
 void ScriptVM::ThrowErrorInternal(const ScriptError& error, const ClassTypeDesc& errorClass)
 {
     PendingClass = ErrorClass::Error;
-    // A script that caught the first MemoryError and kept what it held would take every next one
-    // too, refused over and over on a full heap: once the reserve is spent the entry ends.
-    if (&errorClass == &ErrorRecords::TypeDescs[ErrorRecords::MemoryError]) {
-        if (pHeapContext && pHeapContext->GetLimitHandler().IsReserveSpent()) ReserveSpent = true;
-        // A refusal costs a collection: a loop that catches them would pass the time limit by
-        // a whole clock period of them, so the next branch reads the clock.
-        ClockCountdown = 1;
-    }
     ScriptValue instance;
     // An error raised while the error class itself is being made stays a text.
     if (!MakingError && GlobalObject) {

@@ -127,9 +127,6 @@
 //   and coercions do not look them up again; a name that does not resolve is asked again.
 // - A fuzz build sets an instruction budget (taken branches): when it runs out the running code
 //   ends with Error 1502, which no handler takes.
-// - A MemoryError raised while the movie heap's reserve is spent (refused again after the first
-//   MemoryError opened it, with the heap still in it) is taken by no handler either: the entry
-//   ends with it, and the next entry from the host starts catchable again.
 // - A method body's activation traits are made by its file on first request and kept there; their
 //   trait list is bound by the same rules as a class's, and a refused list is not cached.
 // - Slots of bytecode classes are laid out from the parent's instance size (the plain object's
@@ -1022,9 +1019,6 @@ private:
     size_t InterpretDepth = 0;
     // Set when the running entry passed the time limit: no handler takes its error.
     bool TimedOut = false;
-    // Set when a MemoryError is raised while the movie's reserve is spent: as with the time limit,
-    // no handler takes an error of the running entry.
-    bool ReserveSpent = false;
     const void* pMovedEntryTable = nullptr;
     uint64_t MovedEntryPosition = 0;
 

@@ -110,33 +110,3 @@ TEST_F(MovieHeaps, AContextStartsSmallWithDefaultTuningAndGrowsToItsUserLimit)
     handler.OnSegmentFreed(heap, 100);
     EXPECT_EQ(handler.GetCurrentLimit(), 4096u);
 }
-
-TEST_F(MovieHeaps, ARefusalInsideTheOpenReserveSpendsItUntilACollectionLeavesIt)
-{
-    MovieHeapContext::HeapParams params;
-    params.Desc.FootprintLimit = 1u << 20;
-    Ptr<MovieHeapContext> context = Ptr<MovieHeapContext>::Adopt(MovieHeapContext::Create("Test", params, false));
-    ASSERT_TRUE(context);
-    MemoryHeap* heap = context->GetHeap();
-    const MovieHeapLimitHandler& handler = context->GetLimitHandler();
-    std::vector<void*> blocks;
-    const auto fill = [&] {
-        for (int i = 0; i < 1024; ++i) {
-            void* b = heap->Alloc(8192);
-            if (!b) return true;
-            blocks.push_back(b);
-        }
-        return false;
-    };
-    ASSERT_TRUE(fill());
-    EXPECT_TRUE(handler.IsReserveOpen());
-    EXPECT_FALSE(handler.IsReserveSpent()) << "the first refusal only opens the reserve";
-    const size_t before = blocks.size();
-    ASSERT_TRUE(fill());
-    EXPECT_GT(blocks.size(), before) << "the open reserve took some";
-    EXPECT_TRUE(handler.IsReserveSpent()) << "refused again with the heap inside the reserve";
-    for (void* b : blocks) heap->Free(b);
-    EXPECT_EQ(heap->Alloc(4u << 20), nullptr);
-    EXPECT_FALSE(handler.IsReserveOpen());
-    EXPECT_FALSE(handler.IsReserveSpent()) << "a refusal after a collection that left the reserve is a first one";
-}

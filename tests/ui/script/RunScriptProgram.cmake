@@ -3,14 +3,10 @@
 # program with an expected error must end with a non-zero exit code, any other with 0.
 # With MOVIE_FRAMES and MOVIE_STEP the program is played as a movie for that many advances of that
 # many seconds of movie time. With EXPECTED_CODE the exit code must be that one instead (programs
-# whose expected stderr holds only warnings end with 0). RUNNER_ARGS holds scriptrun's limits for
-# the program, as written on its command line.
+# whose expected stderr holds only warnings end with 0).
 set(mode "")
-if(DEFINED RUNNER_ARGS)
-  separate_arguments(mode UNIX_COMMAND "${RUNNER_ARGS}")
-endif()
 if(DEFINED MOVIE_FRAMES)
-  list(APPEND mode --movie ${MOVIE_FRAMES} ${MOVIE_STEP})
+  set(mode --movie ${MOVIE_FRAMES} ${MOVIE_STEP})
 endif()
 # stdout goes through a file and is compared as bytes: execute_process drops NUL characters from
 # what it captures, and a trace may print them.
