@@ -581,11 +581,11 @@ void ReadBytes(ORV_BA_ARGS)
     // A null target is refused as a null object, as the geometry classes refuse theirs.
     if (!target) return vm.ThrowTypeError(ScriptError(ScriptError::NullObjectReference, vm));
     if (length == 0) return;
-    // Taken aside first: the target may be this array, whose storage a growth moves.
-    std::vector<uint8_t> bytes(a->GetBytes() + a->GetPosition(), a->GetBytes() + a->GetPosition() + length);
+    // Room first, then the copy, read after the growth: the target may be this array, whose
+    // storage a growth moves, and a copy taken aside would be memory outside the movie's budget.
     const uint64_t end = uint64_t(offset) + length;
     if (end > target->GetLength() && !target->SetLength(end)) return;
-    std::memcpy(target->GetBytes() + offset, bytes.data(), length);
+    std::memmove(target->GetBytes() + offset, a->GetBytes() + a->GetPosition(), length);
     a->SetPosition(a->GetPosition() + length);
 }
 
@@ -602,9 +602,11 @@ void WriteBytes(ORV_BA_ARGS)
     if (length == 0) length = rest;
     if (length > rest) return vm.ThrowRangeError(ScriptError(OutOfRange, vm));
     if (length == 0) return;
-    // The source may be this array.
-    std::vector<uint8_t> bytes(source->GetBytes() + offset, source->GetBytes() + offset + length);
-    a->WriteBytesAtPosition(bytes.data(), bytes.size());
+    // Room first, then the copy, as in readBytes: the source may be this array.
+    const uint64_t end = uint64_t(a->GetPosition()) + length;
+    if (end > a->GetLength() && !a->SetLength(end)) return;
+    std::memmove(a->GetBytes() + a->GetPosition(), source->GetBytes() + offset, length);
+    a->SetPosition(uint32_t(end));
 }
 
 void Raise1001(ORV_BA_ARGS)
