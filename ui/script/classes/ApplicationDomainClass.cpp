@@ -108,7 +108,11 @@ void ParentDomainGet(const MethodThunkEntry& row, ScriptVM& vm, const ScriptValu
         result.SetNull();
 }
 
-void GetDefinition(ORV_EVENT_THUNK_ARGS)
+namespace {
+
+// getDefinition finds any public definition, a package function too; getClass only classes.
+void LookUp(ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc, const ScriptValue* argv,
+            bool classesOnly)
 {
     instance::AppDomainWrapper* self = NativeThis<instance::AppDomainWrapper>(vm, thisValue);
     if (!self) return;
@@ -121,9 +125,19 @@ void GetDefinition(ORV_EVENT_THUNK_ARGS)
     const size_t separator = text.find_last_of(".:");
     const std::string_view last = separator == std::string_view::npos ? text : text.substr(separator + 1);
     if (last.empty() || last == "*" || text.find('\0') != std::string_view::npos) return;
+    if (classesOnly) {
+        if (ScriptClass* found = vm.GetClassByName(text.data(), text.size(), self->GetDomain())) result.AssignClass(found);
+        return;
+    }
     ScriptValue found;
     if (FindDefinitionByName(vm, name, self->GetDomain(), found)) result = found;
 }
+
+} // namespace
+
+void GetDefinition(ORV_EVENT_THUNK_ARGS) { LookUp(vm, thisValue, result, argc, argv, false); }
+
+void GetClass(ORV_EVENT_THUNK_ARGS) { LookUp(vm, thisValue, result, argc, argv, true); }
 
 } // namespace AppDomainRows
 

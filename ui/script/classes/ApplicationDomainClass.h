@@ -56,14 +56,17 @@ namespace AppDomainRows {
 // A new ApplicationDomain (plain) or Domain object around domain; MemoryError when none can be made.
 void MakeWrapper(ScriptVM& vm, bool plain, ScriptAppDomain* domain, ScriptValue& result);
 // The rows both classes share: currentDomain (a new wrapper of the system domain each read) and
-// parentDomain (null at the root), each wrapper of the receiver's class; and the class lookup of
-// getDefinition and getClass, which gives null for names no class has and never raises.
+// parentDomain (null at the root), each wrapper of the receiver's class; and the lookups of
+// getDefinition (any public definition: a class, a package function or namespace) and getClass
+// (classes only), which give null for names with no such definition and never raise.
 void CurrentDomainGet(const MethodThunkEntry& row, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result,
                       unsigned argc, const ScriptValue* argv);
 void ParentDomainGet(const MethodThunkEntry& row, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result,
                      unsigned argc, const ScriptValue* argv);
 void GetDefinition(const MethodThunkEntry& row, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result,
                    unsigned argc, const ScriptValue* argv);
+void GetClass(const MethodThunkEntry& row, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result,
+              unsigned argc, const ScriptValue* argv);
 } // namespace AppDomainRows
 
 } // namespace Vantorium::Wqo

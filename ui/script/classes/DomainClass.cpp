@@ -93,7 +93,7 @@ constexpr MethodThunkEntry ClassMethods[] = {
 
 constexpr MethodThunkEntry Methods[] = {
     {AppDomainRows::ParentDomainGet, &DomainClass::TypeDesc, "parentDomain", nullptr, RowGetter},
-    {AppDomainRows::GetDefinition, nullptr, "getClass", nullptr, RowMethod(1, 1)},
+    {AppDomainRows::GetClass, nullptr, "getClass", nullptr, RowMethod(1, 1)},
     {Load, nullptr, "load", nullptr, RowMethod(1, 1)},
 };
 

@@ -292,8 +292,10 @@ TEST_F(SystemClassesTest, DomainsFindClassesThroughTheirParents)
         ScriptClass* point = ClassOf("flash.geom.Point");
         for (const char* name : {"flash.geom.Point", "flash.geom::Point"})
             EXPECT_EQ(Call(grandChild, lookup, {Text(name)}).GetObject(), point) << name;
-        for (const char* name : {"flash.geom.NoSuchClass", "", "*", "..", "flash.geom::", "flash.geom.*", "trace"})
+        for (const char* name : {"flash.geom.NoSuchClass", "", "*", "..", "flash.geom::", "flash.geom.*"})
             EXPECT_TRUE(Call(grandChild, lookup, {Text(name)}).IsNull()) << name;
+        // A package function is a definition, but no class.
+        EXPECT_EQ(Call(grandChild, lookup, {Text("trace")}).IsNull(), !application);
         EXPECT_TRUE(Call(grandChild, lookup, {Null()}).IsNull());
         if (application) {
             EXPECT_EQ(Show(Call(grandChild, "hasDefinition", {Text("flash.geom.Point")})), "true");
