@@ -400,10 +400,13 @@ private:
     };
     HeapArray<SplitInner> SplitInners;
     // An inner corner: its vertex and inset, the corner whose inset it shares (or none), and
-    // where its inset lay before (settled, and as placed).
+    // where its inset lay before (settled, and as placed). A sharp one (its mitre deeper than
+    // twice the smoothing) has two opaque points aaWidth in from its sides, level with it (Deep),
+    // else none.
     struct InnerCorner {
         uint32_t Vertex, Inset, Partner;
         float x, y, PlacedX, PlacedY;
+        uint32_t Deep[2];
     };
     HeapArray<InnerCorner> InnerCorners;
     HeapArray<uint32_t> SplitOf; // of every inset, its SplitInner (later its InnerCorner), or none

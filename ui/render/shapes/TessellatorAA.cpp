@@ -778,6 +778,10 @@ bool Tessellator::GroupFeatures()
             root = std::min(root, other);
         }
     }
+    // A sharp inner corner's deep points belong to its inset's feature.
+    for (uint64_t i = 0; i < InnerCorners.GetSize(); ++i)
+        for (const uint32_t d : InnerCorners[i].Deep)
+            if (d != kNone && d - FirstAdded < count) Features[d - FirstAdded].Parent = find(InnerCorners[i].Inset - FirstAdded);
     // Parents come first: one pass in order leaves every feature naming its root.
     for (uint64_t k = 0; k < count; ++k) Features[k].Parent = Features[Features[k].Parent].Parent;
     // Insets that the pull-back, the untangling or the thin pass moved mark where the feature is
@@ -1026,9 +1030,24 @@ bool Tessellator::PlaceFan(uint32_t v)
         if (inner == kNone || !Junctions.Push({v, inner})) return false;
         if (sectors == 1 && far(s) != v && far(e) != v && far(s) != far(e) &&
             TurnValue(at(s).x, at(s).y, vp.x, vp.y, at(e).x, at(e).y, Length(vp.x - at(s).x, vp.y - at(s).y),
-                      Length(at(e).x - vp.x, at(e).y - vp.y)) <= -0.25f &&
-            !InnerCorners.Push({v, inner, kNone, 0, 0, 0, 0}))
-            return false;
+                      Length(at(e).x - vp.x, at(e).y - vp.y)) <= -0.25f) {
+            InnerCorner corner{v, inner, kNone, 0, 0, 0, 0, {kNone, kNone}};
+            // The fringes of a sharp inner corner's two sides ramp on past the corner, down to
+            // the deep mitre, and the body's pixels just beyond the corner drew light (16 points
+            // 0.3 out: a pixel half a pixel below one 0.26). Beyond the two points aaWidth in
+            // from the sides level with the corner the body is whole: an opaque triangle from
+            // them to the mitre covers that.
+            const float dx = p[0].x - vp.x, dy = p[0].y - vp.y;
+            if (far(a) != far(s) && dx * dx + dy * dy > 4 * w * w)
+                for (int k = 0; k < 2; ++k) {
+                    const Vec o = at(k ? e : s);
+                    const float ux = o.x - vp.x, uy = o.y - vp.y, u2 = ux * ux + uy * uy;
+                    const float along = u2 > 0 ? (dx * ux + dy * uy) / u2 : 0;
+                    corner.Deep[k] = NewAAVertex(p[0].x - along * ux, p[0].y - along * uy, style(s), 2);
+                    if (corner.Deep[k] == kNone) return false;
+                }
+            if (!InnerCorners.Push(corner)) return false;
+        }
         // An inner corner whose side the sweep's level cut carries on (the cross bar of an H
         // leaving its stem): the mitred inset lies in the stem, and the bar's triangles spanned
         // from one stem's inset to the other's, opaque however thin the bar. The node between
@@ -1633,6 +1652,19 @@ bool Tessellator::AssembleMeshes()
         if (farOther != farLevel && !AppendTriangle(piece.Mesh, a, b, VertexForMesh(piece.Mesh, farLevel, piece.Style, flags)))
             return false;
         if (!AppendTriangle(piece.Mesh, a, VertexForMesh(piece.Mesh, farLevel, piece.Style, flags), d)) return false;
+    }
+    // A sharp inner corner's body beyond its fringes, while its inset keeps the mitre's place.
+    for (uint64_t i = 0; i < InnerCorners.GetSize(); ++i) {
+        const InnerCorner& c = InnerCorners[i];
+        const uint32_t k = c.Inset - FirstAdded;
+        if (c.Deep[0] == kNone || c.Partner != kNone || InsetMoved(k) || (OutVertices[c.Inset].Flags & kThinAlphaMask))
+            continue;
+        const uint32_t style = OutVertices[c.Inset].Styles[0], mesh = GetStyleMesh(style);
+        if (mesh == kNone) return false;
+        const uint32_t flags = Meshes[mesh].Style1 == style ? 10 : 2;
+        if (!AppendTriangle(mesh, VertexForMesh(mesh, c.Deep[0], style, flags), VertexForMesh(mesh, c.Inset, style, flags),
+                            VertexForMesh(mesh, c.Deep[1], style, flags)))
+            return false;
     }
     // Seams: a quad across an edge between two styles, the colour running from one to the other.
     for (uint64_t i = 0; i < Seams.GetSize(); ++i) {

@@ -1373,7 +1373,9 @@ TEST_F(ShapeMeshProviderTest, StarsCoverTheirShare)
     // cuts the fill at each inner corner's level, and the point a step along the corner's side
     // keeps its inset across that cut, so the side draws its share there. Where a cut passes
     // just short of a point's tip, the pixels the point wholly covers still draw opaque, sharp
-    // points (6 points 0.3 out, 40 points 0.7 out: some 20 degrees) as well as blunt ones. Many
+    // points (6 points 0.3 out, 40 points 0.7 out: some 20 degrees) as well as blunt ones, and
+    // so do those just beyond a sharp inner corner, between the fringes of its two sides (16
+    // points 0.3 out: the gap some 32 degrees, a corner half a pixel above a pixel's centre). Many
     // thin points still draw heavy at their tips and where they leave the body.
     using namespace CoverageReference;
     constexpr int N = 64;
@@ -1385,7 +1387,7 @@ TEST_F(ShapeMeshProviderTest, StarsCoverTheirShare)
                           {12, 0.7, 0.24, 6.05, 0.01},  {16, 0.9, 0.23, 4.9, 0.01},  {24, 0.7, 0.42, 12.8, 0.03},
                           {24, 0.9, 0.38, 6.7, 0.01},   {28, 0.8, 0.53, 14.5, 0.1},  {32, 0.9, 0.24, 8.75, 0.08},
                           {40, 0.9, 0.66, 13.15, 0.11}, {6, 0.3, 0.56, 13.8, 0.07},  {24, 0.6, 0.545, 19.5, 0.045},
-                          {40, 0.7, 0.52, 27.0, 0.04}};
+                          {40, 0.7, 0.52, 27.0, 0.04},  {16, 0.3, 0.41, 20.4, 0.02}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Points << " points, inner radius " << c.Inner);
         const Scene scene{"star", {{RegularStar(32.3, 31.6, 28.7, c.Inner, c.Points), 0xFFFFFF}}};
