@@ -90,7 +90,11 @@ struct StrokerAA::Geom {
     float meanSL, meanSR, meanTL, meanTR;
     float eps, lenIn, lenOut;
     bool leftOuter, limitedL, limitedR;
-    bool sharp; // turning by more than 45 degrees: the fringes overlap inside the join
+    float half; // the cosine of half the turn
+    // Turning by more than 45 degrees: the fringes overlap inside the join.
+    bool Sharp() const { return half < 0.92388f; }
+    // Turning by more than a right angle: the inner fringes cross beyond both solid edges.
+    bool Obtuse() const { return half < 0.7071f; }
 };
 
 StrokerAA::StrokerAA(LinearHeap* heap) : Path(heap), Vertices(heap), Triangles(heap) {}
@@ -326,7 +330,8 @@ void StrokerAA::PlainGeom(Geom& g, Pt p, Pt pp, float lenOut) const
     g.meanSR = w.solidR;
     g.eps = 2 * lenOut * IntersectionEpsilon;
     g.lenIn = g.lenOut = lenOut;
-    g.leftOuter = g.limitedL = g.limitedR = g.sharp = false;
+    g.leftOuter = g.limitedL = g.limitedR = false;
+    g.half = 1;
 }
 
 void StrokerAA::ComputeGeom(Geom& g, Pt pm, Pt p, Pt pp, float lenIn, float lenOut, float lenAfter) const
@@ -336,7 +341,7 @@ void StrokerAA::ComputeGeom(Geom& g, Pt pm, Pt p, Pt pp, float lenIn, float lenO
     g.ni = {(p.y - pm.y) / lenIn, -(p.x - pm.x) / lenIn};
     g.no = {(pp.y - p.y) / lenOut, -(pp.x - p.x) / lenOut};
     const float half = Len(Add(g.ni, g.no)) / 2;
-    g.sharp = half < 0.92388f; // cos(22.5 degrees): the path turns by more than 45
+    g.half = half;
     if (w.leftNarrower) {
         g.meanTR = w.totalR * half;
         g.meanSR = g.meanTR * w.ratioR;
@@ -490,7 +495,7 @@ void StrokerAA::StartInnerEdge(const Geom& g)
 // The inner edge point of the cross-section that ends the incoming side at the joint.
 inline Pt StrokerAA::JointInnerEdge(const Geom& g, Pt inner, bool untwisted) const
 {
-    if (untwisted) return g.sharp ? InnerEdge(g, inner) : inner;
+    if (untwisted) return g.Sharp() ? InnerEdge(g, inner) : inner;
     return InnerFringeCut ? Lerp(g.P, inner, g.leftOuter ? W->ratioR : W->ratioL) : inner;
 }
 
@@ -542,13 +547,21 @@ void StrokerAA::InnerFringeStep(Pt p, Pt d, Pt n, float along, bool innerRight, 
 {
     const Widths& w = *W;
     const Pt q = Add(p, Mul(d, along));
+    const float side = innerRight ? 1.0f : -1.0f;
+    InnerRailStep(Add(q, Mul(n, side * (innerRight ? w.solidR : w.solidL))),
+                  Add(q, Mul(n, side * (innerRight ? w.totalR : w.totalL))), innerRight, starting);
+}
+
+// The inner rails stepped to solid point sp and edge point ep, the fringe between drawn unless
+// it starts there; an ending fringe leaves its edge rail on the solid one. Gives the edge point.
+int32_t StrokerAA::InnerRailStep(Pt sp, Pt ep, bool innerRight, bool starting)
+{
     // The inner side's rails; the left one lies against the normal.
     int32_t& solid = innerRight ? RightSolidIndex : LeftSolidIndex;
     int32_t& edge = innerRight ? RightEdgeIndex : LeftEdgeIndex;
     const auto style = innerRight ? RightStyle : LeftStyle;
-    const float side = innerRight ? 1.0f : -1.0f;
-    const int32_t s = V(Add(q, Mul(n, side * (innerRight ? w.solidR : w.solidL))), style, true);
-    const int32_t e = V(Add(q, Mul(n, side * (innerRight ? w.totalR : w.totalL))), style, false);
+    const int32_t s = V(sp, style, true);
+    const int32_t e = V(ep, style, false);
     T(LeftSolidIndex, RightSolidIndex, s);
     if (!starting) {
         if (innerRight) {
@@ -561,6 +574,55 @@ void StrokerAA::InnerFringeStep(Pt p, Pt d, Pt n, float along, bool innerRight, 
     }
     solid = s;
     edge = starting ? e : s;
+    return e;
+}
+
+// Turning by more than a right angle, the two inner fringes overlap in a rhombus between the
+// inner solid corner and the corner of their edges, and blended there (two ramps multiplied)
+// they gave the pixel on the outline's inner corner three quarters, right only for a right
+// angle: the outline's reflex corner covers (pi + turn) / 2 pi of it, and the pixels inside a
+// turn of 135-150 degrees drew up to a sixth too light. Each side's fringe ends instead on the
+// other side's edge line, and a fan round the outline's corner (apex, halfway between the two
+// corners) fills the rhombus, as a convex corner is split. Here the incoming fringe ends, its
+// rails left on its solid line.
+[[gnu::noinline]] bool StrokerAA::InnerCornerIn(const Geom& g)
+{
+    const Widths& w = *W;
+    const bool right = g.leftOuter;
+    const float sine = std::fabs(Cross(g.ni, g.no)), cosine = g.ni.x * g.no.x + g.ni.y * g.no.y;
+    if (!(sine > 0.2f) || !w.hasSolid || !(right ? w.hasEdgeR : w.hasEdgeL)) return false;
+    const Pt edge = right ? g.R : g.L, solid = Lerp(g.P, edge, right ? w.ratioR : w.ratioL);
+    // Along one side, the distance from the other side's line changes by sine a unit.
+    const float run = (right ? w.totalR - w.solidR : w.totalL - w.solidL) / sine;
+    const Pt back = Sub(solid, Mul({-g.ni.y, g.ni.x}, run));
+    CornerEdge = InnerRailStep(back, edge, right, false);
+    CornerBack = right ? RightSolidIndex : LeftSolidIndex;
+    CornerApex = Apex(Lerp(solid, edge, 0.5f), right ? RightStyle : LeftStyle, ApexAlpha(kPi + std::acos(cosine)));
+    CornerAhead = Add(solid, Mul({-g.no.y, g.no.x}, run));
+    return true;
+}
+
+// The fan round the rhombus from the joint's inner solid point, and the outgoing fringe starting
+// on the incoming side's edge line. The joint's cross-section put its inner edge point across
+// from its solid one, ending a fringe that is not there: moved onto the solid point, it draws
+// nothing.
+[[gnu::noinline]] void StrokerAA::InnerCornerOut(const Geom& g)
+{
+    const bool right = g.leftOuter;
+    int32_t& solid = right ? RightSolidIndex : LeftSolidIndex;
+    const int32_t edge = right ? RightEdgeIndex : LeftEdgeIndex;
+    if (uint64_t(edge) < Vertices.GetSize() && uint64_t(solid) < Vertices.GetSize()) {
+        Vertices[uint64_t(edge)].x = Vertices[uint64_t(solid)].x;
+        Vertices[uint64_t(edge)].y = Vertices[uint64_t(solid)].y;
+    }
+    const int32_t ahead = V(CornerAhead, right ? RightStyle : LeftStyle, true);
+    T(CornerBack, CornerApex, solid);
+    T(CornerBack, CornerEdge, CornerApex);
+    T(LeftSolidIndex, RightSolidIndex, ahead);
+    T(solid, ahead, CornerApex);
+    T(CornerApex, ahead, CornerEdge);
+    solid = ahead;
+    (right ? RightEdgeIndex : LeftEdgeIndex) = CornerEdge;
 }
 
 inline void StrokerAA::JoinShape(const Geom& g, bool untwisted)
@@ -586,10 +648,13 @@ inline void StrokerAA::JoinShape(const Geom& g, bool untwisted)
 
 [[gnu::always_inline]] inline void StrokerAA::EmitJoin(const Geom& g, bool untwisted, const Geom& next)
 {
-    if (!untwisted && g.sharp)
+    if (!untwisted && g.Sharp())
         if (const float cover = InnerFringeCover(g, next); cover > 0) return CutJoin(g, cover);
-    JoinShape(g, untwisted);
-    if (untwisted && g.sharp) StartInnerEdge(g);
+    if (!untwisted || !g.Sharp()) return JoinShape(g, untwisted);
+    const bool corner = g.Obtuse() && InnerCornerIn(g);
+    JoinShape(g, true);
+    if (corner) InnerCornerOut(g);
+    else StartInnerEdge(g);
 }
 
 void StrokerAA::MiterJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin type)

@@ -119,6 +119,9 @@ private:
     float InnerFringeCover(const Geom& g, const Geom& next) const;
     bool RailsBehind(Pt p, Pt d, float along) const;
     void InnerFringeStep(Pt p, Pt d, Pt n, float along, bool innerRight, bool starting);
+    int32_t InnerRailStep(Pt sp, Pt ep, bool innerRight, bool starting);
+    bool InnerCornerIn(const Geom& g);
+    void InnerCornerOut(const Geom& g);
     void JoinShape(const Geom& g, bool untwisted);
     void CutJoin(const Geom& g, float cover);
     void StartInnerEdge(const Geom& g);
@@ -143,6 +146,11 @@ private:
     // outgoing one's after it: the inner edge points at the joint lie on the solid ones.
     bool InnerFringeCut = false;
     float InnerFringeCutAt = 0; // how far from the joint they step
+    // The rhombus where the inner fringes of the join being emitted cross (InnerCornerIn): its
+    // corner on the incoming solid line, its edge corner and its apex, and its corner on the
+    // outgoing solid line.
+    int32_t CornerBack = 0, CornerEdge = 0, CornerApex = 0;
+    Pt CornerAhead = {0, 0};
     float CapWidth = -1, CapTolerance = -1;
     uint32_t CapSteps = 1;
     Pt CapTurns[StrokerTypes::kMaxArcSteps + 1] = {}; // by step, scaled as the arc's points

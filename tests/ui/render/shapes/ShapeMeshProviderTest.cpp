@@ -1350,6 +1350,59 @@ TEST_F(ShapeMeshProviderTest, StrokesTurningNearlyBackDrawTheirSidesOnce)
     }
 }
 
+TEST_F(ShapeMeshProviderTest, InsidesOfObtuseTurnsHoldTheirShare)
+{
+    // Turning by more than a right angle, the two sides' inner fringes overlap round the
+    // outline's inner corner; blended there, two ramps multiplied give the pixel on that corner
+    // three quarters, where the corner leaves uncovered only the gap between the sides: (pi -
+    // turn) / 2 pi of it, an eighth at 135 degrees. The pixels inside the turn drew up to a sixth
+    // too light, whatever the join. The pixels within four of the joint on the inside hold their
+    // share, the stroke leaving at several angles, turning either way, its joint at several
+    // places in its pixel.
+    using namespace CoverageReference;
+    constexpr int N = 40;
+    enum Join { Round, Mitre, Bevel };
+    struct Case {
+        Join Kind;
+        float Width, Turn, Direction, Shift; // degrees; the joint moved by (1, 0.7) times Shift
+    };
+    std::vector<Case> cases;
+    for (const Join join : {Round, Mitre, Bevel})
+        for (const float width : {2.0f, 2.25f, 2.5f})
+            for (const float turn : {120.0f, 135.0f, 145.0f, 150.0f, -140.0f})
+                for (const float direction : {0.0f, 37.0f, 200.0f})
+                    for (const float shift : {0.0f, 0.3f, 0.55f}) cases.push_back({join, width, turn, direction, shift});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.Kind == Round ? "round" : c.Kind == Mitre ? "mitred" : "bevelled")
+                                        << ", width " << c.Width << " turning " << c.Turn << " degrees from "
+                                        << c.Direction << ", joint moved by " << c.Shift);
+        const float cx = 20.3f + c.Shift, cy = 20.2f + 0.7f * c.Shift;
+        const double d = c.Direction * kPi / 180, a = d + c.Turn * kPi / 180;
+        Stroke stroke{{{float(cx - 14 * std::cos(d)), float(cy - 14 * std::sin(d))},
+                       {cx, cy},
+                       {float(cx + 14 * std::cos(a)), float(cy + 14 * std::sin(a))}},
+                      c.Width, c.Kind == Mitre, 0xFFFFFF};
+        stroke.Bevel = c.Kind == Bevel;
+        Colours got, want;
+        ASSERT_NO_FATAL_FAILURE(DrawScene({"inside", {}, {stroke}}, N, &got, &want));
+        // Unhinted strokes are drawn a quarter pixel down and right. The inside of the turn lies
+        // towards where both sides head away from the joint.
+        const double jx = cx + 0.25, jy = cy + 0.25;
+        const double mx = std::cos(a) - std::cos(d), my = std::sin(a) - std::sin(d);
+        double heavy = 0, light = 0;
+        for (int j = 0; j < N; ++j)
+            for (int i = 0; i < N; ++i) {
+                const double x = i + 0.5 - jx, y = j + 0.5 - jy;
+                if (x * mx + y * my <= 0 || std::hypot(x, y) > 4) continue;
+                const double over = got[size_t(j) * N + i][0] - want[size_t(j) * N + i][0];
+                heavy = std::max(heavy, over);
+                light = std::max(light, -over);
+            }
+        EXPECT_LT(light, 0.1);
+        EXPECT_LT(heavy, 0.1);
+    }
+}
+
 TEST_F(ShapeMeshProviderTest, SmoothedEdgesCoverTheirShareOfEachPixel)
 {
     // The scenes the back end draws (its test of the same name), drawn here on the CPU at the
