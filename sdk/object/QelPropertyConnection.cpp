@@ -706,14 +706,53 @@ void QelObject::DestructConnections(bool recursive)
     if (manager) manager->EndDeferredRemovals();
 }
 
+namespace {
+
+// A point without views whose list is short enough for FilteredList to read it unfiltered gives
+// the same answers to an object-class query read here with the filter's own test, without the
+// criteria's interning lookup and reference count: objects ask for their document, scene, node
+// or attribute on most changes. Null when the query must go through the criteria.
+const QelConnectionPoint* ShortListWithoutViews(const QelPropertyHandle& root, bool sources)
+{
+    const QelConnectionPoint* point = QelGetConnectionPoint(root, false);
+    if (!point || point->GetViewCount() != 0) return nullptr;
+    const int listed = sources ? point->GetSourceCount() : point->GetDestinationCount();
+    return listed <= kFilteredScanLimit ? point : nullptr;
+}
+
+bool IsObjectOfClass(const QelConnectionPoint* entry, const QelClassId& classId)
+{
+    const auto* record = entry ? static_cast<const QelPropertyConnection*>(entry->GetOwner()) : nullptr;
+    return record && QelCriteriaObjectType::AcceptsRecord(*record, classId, false);
+}
+
+} // namespace
+
 int QelObject::ConnectedObjectCount(const QelClassId& classId, bool sources) const
 {
-    return Count(mRootProperty.GetHandle(), QelCriteria::ObjectType(classId), sources);
+    const QelPropertyHandle& root = mRootProperty.GetHandle();
+    if (const QelConnectionPoint* point = ShortListWithoutViews(root, sources)) {
+        const int listed = sources ? point->GetSourceCount() : point->GetDestinationCount();
+        int count = 0;
+        for (int i = 0; i < listed; ++i)
+            if (IsObjectOfClass(sources ? point->GetSource(i) : point->GetDestination(i), classId)) ++count;
+        return count;
+    }
+    return Count(root, QelCriteria::ObjectType(classId), sources);
 }
 
 QelObject* QelObject::ConnectedObject(const QelClassId& classId, bool sources, int index) const
 {
-    return OwnerAt(mRootProperty.GetHandle(), QelCriteria::ObjectType(classId), sources, index);
+    const QelPropertyHandle& root = mRootProperty.GetHandle();
+    if (const QelConnectionPoint* point = ShortListWithoutViews(root, sources)) {
+        const int listed = sources ? point->GetSourceCount() : point->GetDestinationCount();
+        for (int i = 0; i < listed && index >= 0; ++i) {
+            const QelConnectionPoint* entry = sources ? point->GetSource(i) : point->GetDestination(i);
+            if (IsObjectOfClass(entry, classId) && index-- == 0) return QelGetConnectionPointProperty(entry).GetOwner();
+        }
+        return nullptr;
+    }
+    return OwnerAt(root, QelCriteria::ObjectType(classId), sources, index);
 }
 
 bool QelProperty::SetReference(QelObject* object)

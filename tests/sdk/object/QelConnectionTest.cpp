@@ -316,6 +316,58 @@ TEST_F(ConnectionTest, FilteredQueriesMatchTheRawListAsItGrowsAndShrinks)
     expectFilteredAgree("Late");
 }
 
+// An object's class queries read short lists without views in place and go through the criteria
+// otherwise: on both sides, as the lists grow, shrink below the limit with a view left behind and
+// lose the view, they answer as the property's criteria queries do.
+TEST_F(ConnectionTest, ObjectClassQueriesAgreeWithCriteriaQueries)
+{
+    QelObject* container = NewTestObject("Container");
+    QelObject* member = NewTestObject("Member");
+    QelObject* other = NewTestObject("Other");
+    QelProperty& root = container->GetRootProperty();
+    QelProperty& memberRoot = member->GetRootProperty();
+    auto expectAgree = [&](const std::string& step) {
+        SCOPED_TRACE(step);
+        const int sources = root.GetSourceObjectCount(Observer::ClassId);
+        ASSERT_EQ(container->GetSourceObjectCount<Observer>(), sources);
+        for (int i = -1; i <= sources; ++i)
+            EXPECT_EQ(container->GetSourceObject<Observer>(i), root.GetSourceObject(Observer::ClassId, i)) << i;
+        const int destinations = memberRoot.GetDestinationObjectCount(Observer::ClassId);
+        ASSERT_EQ(member->GetDestinationObjectCount<Observer>(), destinations);
+        for (int i = -1; i <= destinations; ++i)
+            EXPECT_EQ(member->GetDestinationObject<Observer>(i), memberRoot.GetDestinationObject(Observer::ClassId, i))
+                << i;
+    };
+    // Sources and destinations of three kinds: observers, plain objects and a plain property.
+    std::vector<QelObject*> observers, plains;
+    for (int i = 0; i < 9; ++i) {
+        const std::string name = "E" + std::to_string(i);
+        if (i % 3 == 2) {
+            const std::string propertyName = "P" + std::to_string(i);
+            QelProperty property = QelProperty::Create(other, QelGetStandardDataType(kQelDataTypeNumber),
+                                                       propertyName.c_str(), "", true);
+            ASSERT_TRUE(root.ConnectSourceProperty(property));
+            ASSERT_TRUE(memberRoot.ConnectDestinationProperty(property));
+        } else {
+            QelObject* object = i % 3 == 0 ? NewObserver(name.c_str()) : NewTestObject(name.c_str());
+            (i % 3 == 0 ? observers : plains).push_back(object);
+            ASSERT_TRUE(root.ConnectSourceObject(object));
+            ASSERT_TRUE(object->GetRootProperty().ConnectSourceObject(member));
+        }
+        expectAgree("with " + name);
+    }
+    // The lists shrink below the limit; the views made while they were long stay, then go.
+    for (QelObject* object : {observers[0], plains[1], observers[2], plains[0], plains[2]}) {
+        ASSERT_TRUE(root.DisconnectSourceObject(object));
+        ASSERT_TRUE(memberRoot.DisconnectDestinationObject(object));
+        expectAgree(std::string("without ") + object->GetName());
+    }
+    ASSERT_LE(root.GetSrcCount(), 4);
+    root.ClearConnectCache();
+    memberRoot.ClearConnectCache();
+    expectAgree("without views");
+}
+
 TEST_F(ConnectionTest, AnInheritedPageStartsWithoutConnections)
 {
     QelObject* container = NewTestObject("Container");
