@@ -316,9 +316,9 @@ TEST_F(ConnectionTest, FilteredQueriesMatchTheRawListAsItGrowsAndShrinks)
     expectFilteredAgree("Late");
 }
 
-// An object's class queries read short lists without views in place and go through the criteria
-// otherwise: on both sides, as the lists grow, shrink below the limit with a view left behind and
-// lose the view, they answer as the property's criteria queries do.
+// Class queries read short lists without views in place and go through the criteria otherwise:
+// on both sides, as the lists grow, shrink below the limit with views left behind and lose the
+// views, the class and plain object forms answer as the criteria forms do.
 TEST_F(ConnectionTest, ObjectClassQueriesAgreeWithCriteriaQueries)
 {
     QelObject* container = NewTestObject("Container");
@@ -326,17 +326,33 @@ TEST_F(ConnectionTest, ObjectClassQueriesAgreeWithCriteriaQueries)
     QelObject* other = NewTestObject("Other");
     QelProperty& root = container->GetRootProperty();
     QelProperty& memberRoot = member->GetRootProperty();
+    const QelCriteria ofObservers = QelCriteria::ObjectType(Observer::ClassId);
+    const QelCriteria ofObjects = QelCriteria::ObjectType(QelObject::ClassId);
     auto expectAgree = [&](const std::string& step) {
         SCOPED_TRACE(step);
-        const int sources = root.GetSourceObjectCount(Observer::ClassId);
+        const int sources = root.GetSourceObjectCount(ofObservers);
         ASSERT_EQ(container->GetSourceObjectCount<Observer>(), sources);
-        for (int i = -1; i <= sources; ++i)
-            EXPECT_EQ(container->GetSourceObject<Observer>(i), root.GetSourceObject(Observer::ClassId, i)) << i;
-        const int destinations = memberRoot.GetDestinationObjectCount(Observer::ClassId);
+        ASSERT_EQ(root.GetSourceObjectCount(Observer::ClassId), sources);
+        for (int i = -1; i <= sources; ++i) {
+            QelObject* expected = root.GetSourceObject(ofObservers, i);
+            EXPECT_EQ(container->GetSourceObject<Observer>(i), expected) << i;
+            EXPECT_EQ(root.GetSourceObject(Observer::ClassId, i), expected) << i;
+        }
+        const int destinations = memberRoot.GetDestinationObjectCount(ofObservers);
         ASSERT_EQ(member->GetDestinationObjectCount<Observer>(), destinations);
-        for (int i = -1; i <= destinations; ++i)
-            EXPECT_EQ(member->GetDestinationObject<Observer>(i), memberRoot.GetDestinationObject(Observer::ClassId, i))
-                << i;
+        ASSERT_EQ(memberRoot.GetDestinationObjectCount(Observer::ClassId), destinations);
+        for (int i = -1; i <= destinations; ++i) {
+            QelObject* expected = memberRoot.GetDestinationObject(ofObservers, i);
+            EXPECT_EQ(member->GetDestinationObject<Observer>(i), expected) << i;
+            EXPECT_EQ(memberRoot.GetDestinationObject(Observer::ClassId, i), expected) << i;
+        }
+        const int allSources = root.GetSourceObjectCount(ofObjects);
+        ASSERT_EQ(root.GetSourceObjectCount(), allSources);
+        for (int i = -1; i <= allSources; ++i) EXPECT_EQ(root.GetSourceObject(i), root.GetSourceObject(ofObjects, i)) << i;
+        const int allDestinations = memberRoot.GetDestinationObjectCount(ofObjects);
+        ASSERT_EQ(memberRoot.GetDestinationObjectCount(), allDestinations);
+        for (int i = -1; i <= allDestinations; ++i)
+            EXPECT_EQ(memberRoot.GetDestinationObject(i), memberRoot.GetDestinationObject(ofObjects, i)) << i;
     };
     // Sources and destinations of three kinds: observers, plain objects and a plain property.
     std::vector<QelObject*> observers, plains;
