@@ -50,14 +50,8 @@ bool QelCriteriaImpl::AcceptsRecord(const QelPropertyConnection& record) const
     case Test::IsProperty:
         return !record.page || record.id != 0;
     case Test::ObjectType: {
-        if (!record.page || record.id != 0) return false;
         const auto* self = static_cast<const QelCriteriaObjectType*>(this);
-        if (record.ownerClass) return self->AcceptsClass(QelClassId(record.ownerClass));
-        const QelObject* owner = record.page->GetOwner();
-        if (!owner) return false;
-        const QelClassId runtimeClass = owner->GetRuntimeClassId();
-        record.ownerClass = runtimeClass.GetInfo();
-        return self->AcceptsClass(runtimeClass);
+        return QelCriteriaObjectType::AcceptsRecord(record, self->mClassId, self->mStrict);
     }
     case Test::ByAccepts:
         break;
@@ -146,6 +140,17 @@ bool QelCriteriaObjectType::Accepts(const QelProperty& property) const
 {
     const QelObject* owner = RootOwner(property);
     return owner && AcceptsClass(owner->GetRuntimeClassId());
+}
+
+bool QelCriteriaObjectType::AcceptsRecord(const QelPropertyConnection& record, const QelClassId& classId, bool strict)
+{
+    if (!record.page || record.id != 0) return false;
+    if (record.ownerClass) return AcceptsClass(QelClassId(record.ownerClass), classId, strict);
+    const QelObject* owner = record.page->GetOwner();
+    if (!owner) return false;
+    const QelClassId runtimeClass = owner->GetRuntimeClassId();
+    record.ownerClass = runtimeClass.GetInfo();
+    return AcceptsClass(runtimeClass, classId, strict);
 }
 
 bool QelCriteriaObjectType::IsEqual(const QelCriteriaImpl* other) const

@@ -107,6 +107,9 @@ public:
     int GetKind() const override { return kQelCriteriaObjectType; }
     bool Accepts(const QelProperty& property) const final;
     bool IsEqual(const QelCriteriaImpl* other) const override;
+    // The filter's test on one connection record, for callers that read a raw list without a
+    // criteria: an object's root property whose owner is of the class (strict: exactly of it).
+    static bool AcceptsRecord(const QelPropertyConnection& record, const QelClassId& classId, bool strict);
 
 protected:
     QelCriteriaObjectType(const QelClassId& classId, bool strict) : mClassId(classId), mStrict(strict)
@@ -114,9 +117,10 @@ protected:
         mTest = Test::ObjectType;
     }
     // The test on the owner's run-time class (empty: the owner has none).
-    bool AcceptsClass(const QelClassId& runtimeClass) const
+    bool AcceptsClass(const QelClassId& runtimeClass) const { return AcceptsClass(runtimeClass, mClassId, mStrict); }
+    static bool AcceptsClass(const QelClassId& runtimeClass, const QelClassId& classId, bool strict)
     {
-        return mStrict ? runtimeClass == mClassId : runtimeClass.Is(mClassId);
+        return strict ? runtimeClass == classId : runtimeClass.Is(classId);
     }
 
     QelClassId mClassId;

@@ -271,6 +271,51 @@ QelObject* OwnerAt(const QelPropertyHandle& property, const QelCriteria& criteri
     return found.IsValid() ? found.GetOwner() : nullptr;
 }
 
+// A point without views whose list is short enough for FilteredList to read it unfiltered gives
+// the same answers to an object-class query read here with the filter's own test, without the
+// criteria's interning lookup and reference count: objects ask for their document, scene, node
+// or attribute, and for their members, on most changes. Null when the query must go through the
+// criteria.
+const QelConnectionPoint* ShortListWithoutViews(const QelPropertyHandle& property, bool sources)
+{
+    const QelConnectionPoint* point = QelGetConnectionPoint(property, false);
+    if (!point || point->GetViewCount() != 0) return nullptr;
+    const int listed = sources ? point->GetSourceCount() : point->GetDestinationCount();
+    return listed <= kFilteredScanLimit ? point : nullptr;
+}
+
+bool IsObjectOfClass(const QelConnectionPoint* entry, const QelClassId& classId)
+{
+    const auto* record = entry ? static_cast<const QelPropertyConnection*>(entry->GetOwner()) : nullptr;
+    return record && QelCriteriaObjectType::AcceptsRecord(*record, classId, false);
+}
+
+// Count and OwnerAt for the criteria of a class's objects.
+int ObjectCount(const QelPropertyHandle& property, const QelClassId& classId, bool sources)
+{
+    if (const QelConnectionPoint* point = ShortListWithoutViews(property, sources)) {
+        const int listed = sources ? point->GetSourceCount() : point->GetDestinationCount();
+        int count = 0;
+        for (int i = 0; i < listed; ++i)
+            if (IsObjectOfClass(sources ? point->GetSource(i) : point->GetDestination(i), classId)) ++count;
+        return count;
+    }
+    return Count(property, QelCriteria::ObjectType(classId), sources);
+}
+
+QelObject* ObjectAt(const QelPropertyHandle& property, const QelClassId& classId, bool sources, int index)
+{
+    if (const QelConnectionPoint* point = ShortListWithoutViews(property, sources)) {
+        const int listed = sources ? point->GetSourceCount() : point->GetDestinationCount();
+        for (int i = 0; i < listed && index >= 0; ++i) {
+            const QelConnectionPoint* entry = sources ? point->GetSource(i) : point->GetDestination(i);
+            if (IsObjectOfClass(entry, classId) && index-- == 0) return QelGetConnectionPointProperty(entry).GetOwner();
+        }
+        return nullptr;
+    }
+    return OwnerAt(property, QelCriteria::ObjectType(classId), sources, index);
+}
+
 // The first entry from the start index on whose property name is the text, byte for byte.
 QelPropertyHandle FindNamed(const QelPropertyHandle& property, QelConnectionFilter* filter, bool sources,
                             const char* name, int start)
@@ -475,7 +520,7 @@ bool QelProperty::DisconnectAllDestinationObjects(const QelClassId& classId)
     return DisconnectAll(*this, QelCriteria::ObjectType(classId), false);
 }
 
-int QelProperty::GetSourceObjectCount() const { return Count(mHandle, ObjectCriteria(), true); }
+int QelProperty::GetSourceObjectCount() const { return ObjectCount(mHandle, QelObject::ClassId, true); }
 
 int QelProperty::GetSourceObjectCount(const QelCriteria& criteria) const
 {
@@ -484,10 +529,10 @@ int QelProperty::GetSourceObjectCount(const QelCriteria& criteria) const
 
 int QelProperty::GetSourceObjectCount(const QelClassId& classId) const
 {
-    return Count(mHandle, QelCriteria::ObjectType(classId), true);
+    return ObjectCount(mHandle, classId, true);
 }
 
-QelObject* QelProperty::GetSourceObject(int index) const { return OwnerAt(mHandle, ObjectCriteria(), true, index); }
+QelObject* QelProperty::GetSourceObject(int index) const { return ObjectAt(mHandle, QelObject::ClassId, true, index); }
 
 QelObject* QelProperty::GetSourceObject(const QelCriteria& criteria, int index) const
 {
@@ -496,7 +541,7 @@ QelObject* QelProperty::GetSourceObject(const QelCriteria& criteria, int index) 
 
 QelObject* QelProperty::GetSourceObject(const QelClassId& classId, int index) const
 {
-    return OwnerAt(mHandle, QelCriteria::ObjectType(classId), true, index);
+    return ObjectAt(mHandle, classId, true, index);
 }
 
 QelObject* QelProperty::FindSourceObject(const char* name, int startIndex) const
@@ -514,7 +559,7 @@ QelObject* QelProperty::FindSourceObject(const QelClassId& classId, const char* 
     return FindNamedOwner(mHandle, QelCriteria::ObjectType(classId), true, name, startIndex);
 }
 
-int QelProperty::GetDestinationObjectCount() const { return Count(mHandle, ObjectCriteria(), false); }
+int QelProperty::GetDestinationObjectCount() const { return ObjectCount(mHandle, QelObject::ClassId, false); }
 
 int QelProperty::GetDestinationObjectCount(const QelCriteria& criteria) const
 {
@@ -523,12 +568,12 @@ int QelProperty::GetDestinationObjectCount(const QelCriteria& criteria) const
 
 int QelProperty::GetDestinationObjectCount(const QelClassId& classId) const
 {
-    return Count(mHandle, QelCriteria::ObjectType(classId), false);
+    return ObjectCount(mHandle, classId, false);
 }
 
 QelObject* QelProperty::GetDestinationObject(int index) const
 {
-    return OwnerAt(mHandle, ObjectCriteria(), false, index);
+    return ObjectAt(mHandle, QelObject::ClassId, false, index);
 }
 
 QelObject* QelProperty::GetDestinationObject(const QelCriteria& criteria, int index) const
@@ -538,7 +583,7 @@ QelObject* QelProperty::GetDestinationObject(const QelCriteria& criteria, int in
 
 QelObject* QelProperty::GetDestinationObject(const QelClassId& classId, int index) const
 {
-    return OwnerAt(mHandle, QelCriteria::ObjectType(classId), false, index);
+    return ObjectAt(mHandle, classId, false, index);
 }
 
 QelObject* QelProperty::FindDestinationObject(const char* name, int startIndex) const
@@ -708,12 +753,12 @@ void QelObject::DestructConnections(bool recursive)
 
 int QelObject::ConnectedObjectCount(const QelClassId& classId, bool sources) const
 {
-    return Count(mRootProperty.GetHandle(), QelCriteria::ObjectType(classId), sources);
+    return ObjectCount(mRootProperty.GetHandle(), classId, sources);
 }
 
 QelObject* QelObject::ConnectedObject(const QelClassId& classId, bool sources, int index) const
 {
-    return OwnerAt(mRootProperty.GetHandle(), QelCriteria::ObjectType(classId), sources, index);
+    return ObjectAt(mRootProperty.GetHandle(), classId, sources, index);
 }
 
 bool QelProperty::SetReference(QelObject* object)

@@ -316,6 +316,74 @@ TEST_F(ConnectionTest, FilteredQueriesMatchTheRawListAsItGrowsAndShrinks)
     expectFilteredAgree("Late");
 }
 
+// Class queries read short lists without views in place and go through the criteria otherwise:
+// on both sides, as the lists grow, shrink below the limit with views left behind and lose the
+// views, the class and plain object forms answer as the criteria forms do.
+TEST_F(ConnectionTest, ObjectClassQueriesAgreeWithCriteriaQueries)
+{
+    QelObject* container = NewTestObject("Container");
+    QelObject* member = NewTestObject("Member");
+    QelObject* other = NewTestObject("Other");
+    QelProperty& root = container->GetRootProperty();
+    QelProperty& memberRoot = member->GetRootProperty();
+    const QelCriteria ofObservers = QelCriteria::ObjectType(Observer::ClassId);
+    const QelCriteria ofObjects = QelCriteria::ObjectType(QelObject::ClassId);
+    auto expectAgree = [&](const std::string& step) {
+        SCOPED_TRACE(step);
+        const int sources = root.GetSourceObjectCount(ofObservers);
+        ASSERT_EQ(container->GetSourceObjectCount<Observer>(), sources);
+        ASSERT_EQ(root.GetSourceObjectCount(Observer::ClassId), sources);
+        for (int i = -1; i <= sources; ++i) {
+            QelObject* expected = root.GetSourceObject(ofObservers, i);
+            EXPECT_EQ(container->GetSourceObject<Observer>(i), expected) << i;
+            EXPECT_EQ(root.GetSourceObject(Observer::ClassId, i), expected) << i;
+        }
+        const int destinations = memberRoot.GetDestinationObjectCount(ofObservers);
+        ASSERT_EQ(member->GetDestinationObjectCount<Observer>(), destinations);
+        ASSERT_EQ(memberRoot.GetDestinationObjectCount(Observer::ClassId), destinations);
+        for (int i = -1; i <= destinations; ++i) {
+            QelObject* expected = memberRoot.GetDestinationObject(ofObservers, i);
+            EXPECT_EQ(member->GetDestinationObject<Observer>(i), expected) << i;
+            EXPECT_EQ(memberRoot.GetDestinationObject(Observer::ClassId, i), expected) << i;
+        }
+        const int allSources = root.GetSourceObjectCount(ofObjects);
+        ASSERT_EQ(root.GetSourceObjectCount(), allSources);
+        for (int i = -1; i <= allSources; ++i) EXPECT_EQ(root.GetSourceObject(i), root.GetSourceObject(ofObjects, i)) << i;
+        const int allDestinations = memberRoot.GetDestinationObjectCount(ofObjects);
+        ASSERT_EQ(memberRoot.GetDestinationObjectCount(), allDestinations);
+        for (int i = -1; i <= allDestinations; ++i)
+            EXPECT_EQ(memberRoot.GetDestinationObject(i), memberRoot.GetDestinationObject(ofObjects, i)) << i;
+    };
+    // Sources and destinations of three kinds: observers, plain objects and a plain property.
+    std::vector<QelObject*> observers, plains;
+    for (int i = 0; i < 9; ++i) {
+        const std::string name = "E" + std::to_string(i);
+        if (i % 3 == 2) {
+            const std::string propertyName = "P" + std::to_string(i);
+            QelProperty property = QelProperty::Create(other, QelGetStandardDataType(kQelDataTypeNumber),
+                                                       propertyName.c_str(), "", true);
+            ASSERT_TRUE(root.ConnectSourceProperty(property));
+            ASSERT_TRUE(memberRoot.ConnectDestinationProperty(property));
+        } else {
+            QelObject* object = i % 3 == 0 ? NewObserver(name.c_str()) : NewTestObject(name.c_str());
+            (i % 3 == 0 ? observers : plains).push_back(object);
+            ASSERT_TRUE(root.ConnectSourceObject(object));
+            ASSERT_TRUE(object->GetRootProperty().ConnectSourceObject(member));
+        }
+        expectAgree("with " + name);
+    }
+    // The lists shrink below the limit; the views made while they were long stay, then go.
+    for (QelObject* object : {observers[0], plains[1], observers[2], plains[0], plains[2]}) {
+        ASSERT_TRUE(root.DisconnectSourceObject(object));
+        ASSERT_TRUE(memberRoot.DisconnectDestinationObject(object));
+        expectAgree(std::string("without ") + object->GetName());
+    }
+    ASSERT_LE(root.GetSrcCount(), 4);
+    root.ClearConnectCache();
+    memberRoot.ClearConnectCache();
+    expectAgree("without views");
+}
+
 TEST_F(ConnectionTest, AnInheritedPageStartsWithoutConnections)
 {
     QelObject* container = NewTestObject("Container");
