@@ -2304,6 +2304,21 @@ TEST_F(ColladaRoundTripTest, InstanceOfANodeOfTheVisualScene)
     });
 }
 
+// Each blend shape channel's percent one second in: its curve's where it has one.
+std::vector<double> PercentsOneSecondIn(QelScene* read)
+{
+    std::vector<double> percents;
+    QelTime time;
+    time.SetSeconds(1.0);
+    for (QelBlendShapeChannel* channel : ColladaWriterTest::AllIn<QelBlendShapeChannel>(read)) {
+        double percent = channel->DeformPercent.Get<double>();
+        for (QelAnimLayer* layer : ColladaWriterTest::AllIn<QelAnimLayer>(read))
+            if (QelAnimCurve* curve = channel->DeformPercent.GetCurve(layer)) percent = curve->Evaluate(time);
+        percents.push_back(percent);
+    }
+    return percents;
+}
+
 // Morph weights animated as exporters target them: a weight by its index in the morph's weights;
 // or as this SDK's writer once did, by blend shape and channel.
 TEST_F(ColladaRoundTripTest, MorphWeightsAnimatedByIndex)
@@ -2317,15 +2332,7 @@ TEST_F(ColladaRoundTripTest, MorphWeightsAnimatedByIndex)
                           .blendShapes = 1, .curves = 11, .keys = 23, .positions = 6.0};
         RoundTripEachWay(document, expected, [&] {
             for (QelScene* read : {scene, back}) {
-                std::vector<double> percents;
-                QelTime time;
-                time.SetSeconds(1.0);
-                for (QelBlendShapeChannel* channel : AllIn<QelBlendShapeChannel>(read)) {
-                    double percent = channel->DeformPercent.Get<double>();
-                    for (QelAnimLayer* layer : AllIn<QelAnimLayer>(read))
-                        if (QelAnimCurve* curve = channel->DeformPercent.GetCurve(layer)) percent = curve->Evaluate(time);
-                    percents.push_back(percent);
-                }
+                const std::vector<double> percents = PercentsOneSecondIn(read);
                 EXPECT_EQ(percents, (std::vector<double>{25.0, 100.0}));
             }
         });
@@ -2368,15 +2375,7 @@ TEST_F(ColladaRoundTripTest, WeightsOfEachMorphOfAChainAnimatedByIndex)
                                          "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>");
         RoundTripEachWay(document, {.nodes = 1, .meshes = 1, .polygons = 1, .triangles = 2, .vertices = 4, .blendShapes = 2, .curves = 1, .keys = 2, .positions = 4.0}, [&] {
             for (QelScene* read : {scene, back}) {
-                std::vector<double> percents;
-                QelTime time;
-                time.SetSeconds(1.0);
-                for (QelBlendShapeChannel* channel : AllIn<QelBlendShapeChannel>(read)) {
-                    double percent = channel->DeformPercent.Get<double>();
-                    for (QelAnimLayer* layer : AllIn<QelAnimLayer>(read))
-                        if (QelAnimCurve* curve = channel->DeformPercent.GetCurve(layer)) percent = curve->Evaluate(time);
-                    percents.push_back(percent);
-                }
+                const std::vector<double> percents = PercentsOneSecondIn(read);
                 EXPECT_EQ(percents, c.percents) << (read == scene ? "read" : "read back");
             }
         });

@@ -21,6 +21,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,43 @@ protected:
 
     void DrawScene(const CoverageReference::Scene& scene, int n, CoverageReference::Colours* got,
                    CoverageReference::Colours* want);
+
+    // A stroke of two legs 14 long meeting at (20.3, 20.2) moved by (1, 0.7) times Shift, the
+    // first leaving in Direction and the second turning by Turn (degrees), drawn on a 40 square.
+    enum class Join { Round, Mitre, Bevel };
+    struct Turn {
+        Join Kind;
+        float Width, Turn, Direction, Shift;
+    };
+    struct DrawnTurn {
+        CoverageReference::Colours Got, Want;
+        double X, Y; // the joint, where the drawn pixels put it
+        double In, Out; // the legs' directions, radians
+    };
+    static constexpr int kTurnSquare = 40;
+    static std::string Describe(const Turn& t)
+    {
+        std::ostringstream text;
+        text << (t.Kind == Join::Round ? "round" : t.Kind == Join::Mitre ? "mitred" : "bevelled") << ", width "
+             << t.Width << " turning " << t.Turn << " degrees from " << t.Direction << ", joint moved by " << t.Shift;
+        return text.str();
+    }
+    void DrawTurn(const Turn& t, const char* name, DrawnTurn& out)
+    {
+        using namespace CoverageReference;
+        const float cx = 20.3f + t.Shift, cy = 20.2f + 0.7f * t.Shift;
+        out.In = t.Direction * kPi / 180;
+        out.Out = out.In + t.Turn * kPi / 180;
+        Stroke stroke{{{float(cx - 14 * std::cos(out.In)), float(cy - 14 * std::sin(out.In))},
+                       {cx, cy},
+                       {float(cx + 14 * std::cos(out.Out)), float(cy + 14 * std::sin(out.Out))}},
+                      t.Width, t.Kind == Join::Mitre, 0xFFFFFF};
+        stroke.Bevel = t.Kind == Join::Bevel;
+        ASSERT_NO_FATAL_FAILURE(DrawScene({name, {}, {stroke}}, kTurnSquare, &out.Got, &out.Want));
+        // Unhinted strokes are drawn a quarter pixel down and right.
+        out.X = cx + 0.25;
+        out.Y = cy + 0.25;
+    }
 
     std::unique_ptr<TessellationWorkspace> Ws;
     ToleranceParams Tol;
@@ -1303,42 +1341,29 @@ TEST_F(ShapeMeshProviderTest, StrokesTurningNearlyBackDrawTheirSidesOnce)
     // at the joint, the pixels at the tip drew up to 0.45 too heavy. A bevel's tip holds its
     // share too, the stroke leaving at several angles, turning either way, its joint at several
     // places in its pixel.
-    using namespace CoverageReference;
-    constexpr int N = 40;
-    enum Join { Round, Mitre, Bevel };
+    constexpr int N = kTurnSquare;
     struct Case {
-        Join Kind;
-        float Width, Turn, Direction, Shift; // degrees; the joint moved by (1, 0.7) times Shift
+        Turn T;
         bool Tip; // every pixel within four of the joint, not only those behind it
     };
     std::vector<Case> cases;
-    for (const Join join : {Round, Mitre, Bevel})
+    for (const Join join : {Join::Round, Join::Mitre, Join::Bevel})
         for (const float width : {2.0f, 2.25f, 2.5f})
-            for (const float turn : {170.0f, 175.0f}) cases.push_back({join, width, turn, 0, 0, false});
+            for (const float turn : {170.0f, 175.0f}) cases.push_back({{join, width, turn, 0, 0}, false});
     for (const float width : {2.0f, 2.25f, 2.5f})
         for (const float turn : {160.0f, 165.0f, 170.0f, 175.0f, -170.0f})
             for (const float direction : {0.0f, 37.0f, 90.0f, 200.0f})
-                for (const float shift : {0.0f, 0.3f, 0.55f}) cases.push_back({Bevel, width, turn, direction, shift, true});
+                for (const float shift : {0.0f, 0.3f, 0.55f})
+                    cases.push_back({{Join::Bevel, width, turn, direction, shift}, true});
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.Kind == Round ? "round" : c.Kind == Mitre ? "mitred" : "bevelled")
-                                        << ", width " << c.Width << " turning " << c.Turn << " degrees from "
-                                        << c.Direction << ", joint moved by " << c.Shift << (c.Tip ? ", tip" : ""));
-        const float cx = 20.3f + c.Shift, cy = 20.2f + 0.7f * c.Shift;
-        const double d = c.Direction * kPi / 180, a = d + c.Turn * kPi / 180;
-        Stroke stroke{{{float(cx - 14 * std::cos(d)), float(cy - 14 * std::sin(d))},
-                       {cx, cy},
-                       {float(cx + 14 * std::cos(a)), float(cy + 14 * std::sin(a))}},
-                      c.Width, c.Kind == Mitre, 0xFFFFFF};
-        stroke.Bevel = c.Kind == Bevel;
-        Colours got, want;
-        ASSERT_NO_FATAL_FAILURE(DrawScene({"back", {}, {stroke}}, N, &got, &want));
-        // Unhinted strokes are drawn a quarter pixel down and right.
-        const double jx = cx + 0.25, jy = cy + 0.25;
+        SCOPED_TRACE(Describe(c.T) + (c.Tip ? ", tip" : ""));
+        DrawnTurn drawn;
+        ASSERT_NO_FATAL_FAILURE(DrawTurn(c.T, "back", drawn));
         double heavy = 0, light = 0;
         for (int j = 0; j < N; ++j)
             for (int i = 0; i < N; ++i)
-                if ((c.Tip || i + 0.5 <= jx - 0.5) && std::hypot(i + 0.5 - jx, j + 0.5 - jy) <= 4) {
-                    const double over = got[size_t(j) * N + i][0] - want[size_t(j) * N + i][0];
+                if ((c.Tip || i + 0.5 <= drawn.X - 0.5) && std::hypot(i + 0.5 - drawn.X, j + 0.5 - drawn.Y) <= 4) {
+                    const double over = drawn.Got[size_t(j) * N + i][0] - drawn.Want[size_t(j) * N + i][0];
                     heavy = std::max(heavy, over);
                     light = std::max(light, -over);
                 }
@@ -1359,42 +1384,25 @@ TEST_F(ShapeMeshProviderTest, InsidesOfObtuseTurnsHoldTheirShare)
     // too light, whatever the join. The pixels within four of the joint on the inside hold their
     // share, the stroke leaving at several angles, turning either way, its joint at several
     // places in its pixel.
-    using namespace CoverageReference;
-    constexpr int N = 40;
-    enum Join { Round, Mitre, Bevel };
-    struct Case {
-        Join Kind;
-        float Width, Turn, Direction, Shift; // degrees; the joint moved by (1, 0.7) times Shift
-    };
-    std::vector<Case> cases;
-    for (const Join join : {Round, Mitre, Bevel})
+    constexpr int N = kTurnSquare;
+    std::vector<Turn> cases;
+    for (const Join join : {Join::Round, Join::Mitre, Join::Bevel})
         for (const float width : {2.0f, 2.25f, 2.5f})
             for (const float turn : {120.0f, 135.0f, 145.0f, 150.0f, -140.0f})
                 for (const float direction : {0.0f, 37.0f, 200.0f})
                     for (const float shift : {0.0f, 0.3f, 0.55f}) cases.push_back({join, width, turn, direction, shift});
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.Kind == Round ? "round" : c.Kind == Mitre ? "mitred" : "bevelled")
-                                        << ", width " << c.Width << " turning " << c.Turn << " degrees from "
-                                        << c.Direction << ", joint moved by " << c.Shift);
-        const float cx = 20.3f + c.Shift, cy = 20.2f + 0.7f * c.Shift;
-        const double d = c.Direction * kPi / 180, a = d + c.Turn * kPi / 180;
-        Stroke stroke{{{float(cx - 14 * std::cos(d)), float(cy - 14 * std::sin(d))},
-                       {cx, cy},
-                       {float(cx + 14 * std::cos(a)), float(cy + 14 * std::sin(a))}},
-                      c.Width, c.Kind == Mitre, 0xFFFFFF};
-        stroke.Bevel = c.Kind == Bevel;
-        Colours got, want;
-        ASSERT_NO_FATAL_FAILURE(DrawScene({"inside", {}, {stroke}}, N, &got, &want));
-        // Unhinted strokes are drawn a quarter pixel down and right. The inside of the turn lies
-        // towards where both sides head away from the joint.
-        const double jx = cx + 0.25, jy = cy + 0.25;
-        const double mx = std::cos(a) - std::cos(d), my = std::sin(a) - std::sin(d);
+    for (const Turn& c : cases) {
+        SCOPED_TRACE(Describe(c));
+        DrawnTurn drawn;
+        ASSERT_NO_FATAL_FAILURE(DrawTurn(c, "inside", drawn));
+        // The inside of the turn lies towards where both sides head away from the joint.
+        const double mx = std::cos(drawn.Out) - std::cos(drawn.In), my = std::sin(drawn.Out) - std::sin(drawn.In);
         double heavy = 0, light = 0;
         for (int j = 0; j < N; ++j)
             for (int i = 0; i < N; ++i) {
-                const double x = i + 0.5 - jx, y = j + 0.5 - jy;
+                const double x = i + 0.5 - drawn.X, y = j + 0.5 - drawn.Y;
                 if (x * mx + y * my <= 0 || std::hypot(x, y) > 4) continue;
-                const double over = got[size_t(j) * N + i][0] - want[size_t(j) * N + i][0];
+                const double over = drawn.Got[size_t(j) * N + i][0] - drawn.Want[size_t(j) * N + i][0];
                 heavy = std::max(heavy, over);
                 light = std::max(light, -over);
             }
