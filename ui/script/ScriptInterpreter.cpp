@@ -585,6 +585,10 @@ void ScriptVM::RunToCompletion(ScriptValue& result)
 
 int64_t ScriptVM::FindExceptionHandler(uint64_t position, CallFrame& frame)
 {
+    // An operation that failed with nothing pending ran out of memory where no error could be
+    // raised (a number's text that could not be interned): the script still sees its MemoryError,
+    // rather than the frame unwinding as if it had returned.
+    if (!ExceptionPending) ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *this), ErrorClass::MemoryError);
     // An exhausted budget ends the activation: nothing may catch it.
     if (!frame.pCode || InstructionBudget == 0 || TimedOut) return -1;
     const ArrayData<AbcExceptionInfo>& table = frame.pCode->Exceptions;

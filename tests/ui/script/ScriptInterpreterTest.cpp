@@ -2994,3 +2994,75 @@ TEST_F(ScriptInterpreterTest, Hasnext2LeavesNullInATypedObjectRegister)
         EXPECT_EQ(PendingNumber(), 1009) << type;
     }
 }
+
+TEST(ScriptInterpreterMemory, AnAddWhoseNumberTextCannotBeInternedRaisesMemoryError)
+{
+    // "x" + n with the string heap full: the number's text is never made, and the caller must see
+    // an error pending (MemoryError 1000, as a text when even its object cannot be made) rather
+    // than a call that returned.
+    class Switch : public Vantorium::MemoryHeap::LimitHandler {
+    public:
+        bool OnLimitExceeded(Vantorium::MemoryHeap*, uint64_t) override { return !Refusing; }
+        bool Refusing = false;
+    };
+    Vantorium::System::Init(Vantorium::SysAllocMalloc::GetSystemSingleton());
+    Vantorium::MemoryHeap::HeapDesc desc;
+    desc.FootprintLimit = 64ull << 20;
+    Vantorium::MemoryHeap* heap = Vantorium::GlobalHeap->CreateHeap("strings", desc);
+    ASSERT_NE(heap, nullptr);
+    Switch limit;
+    heap->SetLimitHandler(&limit);
+    std::vector<void*> blocks;
+    {
+        ASStringManager strings(heap);
+        ScriptCycleCollector collector;
+        ScriptVM vm(nullptr, strings, collector);
+        ASSERT_TRUE(vm.IsReady());
+        AbcProgram p;
+        const uint32_t name = p.Name("f");
+        const uint32_t x = p.String("x");
+        const uint32_t f = p.Method({0}, W().U8(op::PushString).U30(x).U8(0xD1).U8(0xA0).U8(op::ReturnValue));
+        p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::ReturnVoid)),
+                 abctest::Traits({abctest::MethodTrait(name, 1, 1, f)}));
+        const Bytes block = p.Write();
+        auto data = Ptr<AbcFile>::Adopt(new AbcFile);
+        ASSERT_TRUE(AbcReader(block.data(), block.size()).ReadFile(*data));
+        ScriptPtr<ScriptAbcFile> file;
+        file.Pick(vm.LoadFile(data.Get(), vm.GetDefaultDomain(), true));
+        ASSERT_TRUE(file && !vm.IsExceptionPending());
+        ScriptValue function;
+        const ScriptPropertyRef ref = vm.FindPropertyInScopes(Multiname(vm, "f"), nullptr, vm.GetDefaultDomain());
+        ASSERT_TRUE(ref.IsFound() && vm.GetPropertyValue(ref, function));
+
+        // A first call, with room, readies the method's code.
+        ScriptValue warm;
+        ScriptValue five;
+        five.SetInt32(5);
+        vm.Execute(function, ScriptValue(), warm, 1, &five);
+        ASSERT_FALSE(vm.IsExceptionPending());
+        ASSERT_EQ(warm.GetKind(), ScriptValue::Kind_String);
+        EXPECT_STREQ(warm.GetStringNode()->pData, "x5");
+        warm.SetUndefined();
+
+        limit.Refusing = true;
+        heap->SetLimit(heap->GetFootprint());
+        for (uint64_t size = 4096; size >= 8; size /= 2)
+            while (void* b = heap->Alloc(size, nullptr)) blocks.push_back(b);
+        ScriptValue result;
+        ScriptValue number;
+        number.SetInt32(12345);
+        vm.Execute(function, ScriptValue(), result, 1, &number);
+        for (void* b : blocks) heap->Free(b);
+        limit.Refusing = false;
+
+        ASSERT_TRUE(vm.IsExceptionPending()) << "the call returned a value of kind " << int(result.GetKind());
+        EXPECT_EQ(result.GetKind(), ScriptValue::Kind_Undefined);
+        vm.ClearExceptionPending();
+        vm.SetException(ScriptValue());
+        function.SetUndefined();
+        file.Reset();
+    }
+    heap->SetLimitHandler(nullptr);
+    heap->Release();
+    Vantorium::System::Destroy();
+}
