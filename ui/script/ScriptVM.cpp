@@ -267,9 +267,6 @@ void ScriptVM::ThrowErrorInternal(const ScriptError& error, ErrorClass errorClas
 void ScriptVM::ThrowErrorInternal(const ScriptError& error, const ClassTypeDesc& errorClass)
 {
     PendingClass = ErrorClass::Error;
-    // A refusal runs a collection: a script that catches MemoryError and asks again spends its
-    // time there rather than in branches, so the next branch reads the clock.
-    if (&errorClass == &ErrorRecords::TypeDescs[ErrorRecords::MemoryError]) ClockCountdown = 1;
     ScriptValue instance;
     // An error raised while the error class itself is being made stays a text.
     if (!MakingError && GlobalObject) {
