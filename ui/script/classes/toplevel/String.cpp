@@ -127,13 +127,15 @@ ORV_STRING_METHOD(IndexOf)
         return;
     }
     if (!argv[0].ToString(text)) return;
-    int32_t start = 0;
-    if (argc >= 2 && !argv[1].ToInt32(start)) return;
+    // The start is a position, not a 32-bit integer: one past the end (2^32 or Infinity among them)
+    // finds nothing rather than wrapping round to the start of the text.
+    double start = 0;
+    if (argc >= 2 && !argv[1].ToNumber(start)) return;
     if (text.IsEmpty()) {
         result.SetInt32(0);
         return;
     }
-    const size_t from = start > 0 ? size_t(start) : 0;
+    const size_t from = !(start > 0) ? 0 : start >= double(self.GetLength()) ? self.GetLength() : size_t(start);
     ScriptWorkMeter meter(vm);
     if (self.GetLength() == self.GetSize()) {
         // All-ASCII text: characters are bytes, and a needle with any other byte cannot match.

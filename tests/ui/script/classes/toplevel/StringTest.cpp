@@ -44,6 +44,12 @@ TEST_F(StringTest, MethodTable)
         {"abc", "indexOf", {}, "-1"},
         {"a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z", "indexOf", {Text("z")}, "4"},
         {"\xE2\x82\xAC\xE2\x82\xAC", "indexOf", {Text("\xE2\x82\xAC"), Num(1)}, "1"},
+        // A start past the end finds nothing, however far past: no wrap to 32 bits.
+        {"abcabc", "indexOf", {Text("c"), Num(4294967298.0)}, "-1"},
+        {"abcabc", "indexOf", {Text("a"), Num(HUGE_VAL)}, "-1"},
+        {"\xC3\xA9a\xC3\xA9a", "indexOf", {Text("a"), Num(4294967297.0)}, "-1"},
+        {"abcabc", "indexOf", {Text("c"), Num(2.9)}, "2"},
+        {"abcabc", "indexOf", {Text("a"), Num(-HUGE_VAL)}, "0"},
         {"abcabc", "lastIndexOf", {Text("b")}, "4"},
         {"abcabc", "lastIndexOf", {Text("b"), Num(3)}, "1"},
         {"abcabc", "lastIndexOf", {Text("b"), Num(-1)}, "-1"},
