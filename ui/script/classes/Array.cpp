@@ -50,25 +50,12 @@ bool Array::SetProperty(const Multiname& name, const ScriptValue& value)
 
 bool Array::HasProperty(const Multiname& name, bool checkPrototypes)
 {
-    const ScriptValue& key = name.GetName();
-    switch (key.GetKind()) {
-    case ScriptValue::Kind_Int:
-    case ScriptValue::Kind_UInt: {
-        // Read as signed: a uint above 2^31 - 1 is never an element.
-        const int32_t value = key.GetInt32();
-        if (value >= 0 && Elements.IsStored(uint64_t(value))) return true;
-        return value >= 0 && checkPrototypes && Object::HasProperty(name, true);
-    }
-    case ScriptValue::Kind_String: {
-        // A hole is not an own property; its name may still be found on a prototype.
-        uint32_t index;
-        if (ScriptStringToIndex(key.GetStringNode(), index))
-            return Elements.IsStored(index) || (checkPrototypes && Object::HasProperty(name, true));
-        break;
-    }
-    default: break;
-    }
-    return Object::HasProperty(name, checkPrototypes);
+    // The names that read and write elements are the ones tested: a Number name such as -0 or a
+    // typed loop counter, and a uint above 2^31 - 1, name elements here as they do there.
+    uint32_t index;
+    if (!name.GetIndex(index)) return Object::HasProperty(name, checkPrototypes);
+    // A hole is not an own property; its name may still be found on a prototype.
+    return Elements.IsStored(index) || (checkPrototypes && Object::HasProperty(name, true));
 }
 
 bool Array::DeleteProperty(const Multiname& name)

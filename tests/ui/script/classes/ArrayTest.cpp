@@ -86,6 +86,12 @@ protected:
         value.SetUInt32(v);
         return value;
     }
+    static ScriptValue Num(double v)
+    {
+        ScriptValue value;
+        value.SetNumber(v);
+        return value;
+    }
     // Calls a method as script code would: built-in namespace, except for the public length.
     ScriptValue Call(const ScriptValue& self, const char* name, std::vector<ScriptValue> args = {})
     {
@@ -180,6 +186,19 @@ TEST_F(ArrayObjects, ElementNamesUseTheStorage)
     ASSERT_TRUE(array->SetProperty(Name("tag"), Int(1)));
     EXPECT_TRUE(array->HasProperty(Name("tag"), true));
     EXPECT_EQ(array->GetLength(), 11u);
+
+    // Whatever kind names an element, in finds what a read of that name finds.
+    ASSERT_TRUE(array->SetProperty(Name(UInt(3000000000u)), Int(6)));
+    const struct {
+        ScriptValue key;
+        bool has;
+    } elementNames[] = {
+        {Num(10), true}, {Num(-0.0), false}, {UInt(3000000000u), true}, {Num(3000000000.0), true},
+        {ScriptValue(Str("3000000000")), true}, {Num(3000000001.0), false},
+    };
+    for (const auto& c : elementNames) EXPECT_EQ(array->HasProperty(Name(c.key), false), c.has);
+    ASSERT_TRUE(array->SetProperty(Name(Num(0.0)), Int(1)));
+    EXPECT_TRUE(array->HasProperty(Name(Num(-0.0)), false));
 }
 
 TEST_F(ArrayObjects, DeleteAndEnumeration)
