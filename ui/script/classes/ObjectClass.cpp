@@ -40,7 +40,9 @@ void ObjectIsPrototypeOf(const MethodThunkEntry&, ScriptVM& vm, const ScriptValu
     if (RefuseNullObjectThis(vm, thisValue)) return;
     bool found = false;
     ScriptObject* self = ObjectOfValue(thisValue);
-    if (ScriptObject* object = ObjectOfValue(argv[0]); object && self)
+    // A prototype may be an instance of its own class (Object.prototype, Error.prototype), yet no
+    // object is in its own prototype chain.
+    if (ScriptObject* object = ObjectOfValue(argv[0]); object && self && object != self)
         for (ScriptTraits* traits = object->GetTraits(); traits && !found; traits = traits->GetParent()) {
             ScriptClass* owner = traits->IsClassTraits() ? nullptr : traits->GetClass();
             found = owner && owner->GetPrototype() == self;

@@ -101,6 +101,8 @@ TEST_F(CoreClasses, PrototypeFunctionsOfObject)
     EXPECT_FALSE(CallOn(prototype, "propertyIsEnumerable", protoValue, 1, &x).GetBool());
     EXPECT_TRUE(CallOn(prototype, "isPrototypeOf", protoValue, 1, &made).GetBool());
     EXPECT_FALSE(CallOn(prototype, "isPrototypeOf", made, 1, &protoValue).GetBool());
+    // Object.prototype is an Object, yet not in its own chain.
+    EXPECT_FALSE(CallOn(prototype, "isPrototypeOf", protoValue, 1, &protoValue).GetBool());
     EXPECT_EQ(prototype->GetNextPropertyIndex(0), 0u);
     // A Namespace answers for "uri" and "prefix".
     ScriptValue ns(VM->GetPublicNamespace());
