@@ -340,6 +340,11 @@ bool Tessellator::ThinInsets()
         // drew opaque at that point).
         if (!(t > 0 && u >= -0.02f && u <= 1.02f)) return false;
         const float len = Length(ex, ey), width = std::fabs(ax * ey - ay * ex) / len;
+        // A side whose line runs through the vertex is the vertex's own side, met again past the
+        // point the sweep's cut leaves on it (the slack reaches a share of a long side): taken as
+        // the far side, it gave a star's inner corner a width of 0, and a transparent inset
+        // there drew a dark band across the core.
+        if ((u < 0 || u > 1) && !(width > AAWidth / 1024)) return false;
         if (!(width < best.Width)) return false;
         best.Along = t / 2;
         best.Width = width;

@@ -1464,6 +1464,35 @@ TEST_F(ShapeMeshProviderTest, StarsCoverTheirShare)
     }
 }
 
+TEST_F(ShapeMeshProviderTest, LargeStarsCoverTheirCores)
+{
+    // Stars some 200 pixels across, turned a little: the sweep leaves a point on an inner
+    // corner's side a pixel from the corner, at another corner's level, and the way from the
+    // corner's inset, walking across a diagonal, met that side again past the point, its line
+    // through the corner itself. Taken as the far side of a feature of no width, it made the
+    // corner's inset transparent, and the long triangles of the core fanned from it drew a dark
+    // band across the star. No wholly covered pixel draws light.
+    using namespace CoverageReference;
+    struct Case {
+        int Points;
+        double Inner, Turn, MostOff, MostLight;
+    };
+    const Case cases[] = {{16, 0.45, 3.7, 0.25, 0.01}, {20, 0.45, 11.3, 0.21, 0.01}};
+    constexpr double r = 98.6, cx = r + 4.3, cy = r + 3.6;
+    constexpr int N = int(2 * r + 8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Points << " points, inner radius " << c.Inner << ", turned " << c.Turn);
+        const Scene scene{"star", {{Turned(RegularStar(cx, cy, r, c.Inner, c.Points), cx, cy, 1, 1, c.Turn), 0xFFFFFF}}};
+        Colours got, want;
+        ASSERT_NO_FATAL_FAILURE(DrawScene(scene, N, &got, &want));
+        EXPECT_LE(Compare(got, want).Max, c.MostOff);
+        double light = 0;
+        for (size_t i = 0; i < got.size(); ++i)
+            if (want[i][0] > 1 - 1e-9) light = std::max(light, 1 - got[i][0]);
+        EXPECT_LE(light, c.MostLight);
+    }
+}
+
 TEST_F(ShapeMeshProviderTest, ConvexArcsCoverTheirShare)
 {
     // Circles, ellipses and a rounded rectangle alone, flattened as curves are: ear clipping
