@@ -662,14 +662,20 @@ void StrokerAA::MiterJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin 
     const Widths& w = *W;
     CornerSplit corner;
     if (g.leftOuter) {
-        if (g.lenL > w.miterTL) return BevelJoin(g, untwisted, type);
+        if (g.lenL > w.miterTL) {
+            if (!untwisted || !CutTip(g, true)) BevelJoin(g, untwisted, type);
+            return;
+        }
         const Pt i = untwisted ? g.R : Add(g.P, Mul(g.ni, w.totalR));
         const bool split = untwisted && SplitMitre(g, true, &corner);
         Section(Lerp(g.P, g.L, w.ratioL), split ? corner.first : g.L, Lerp(g.P, i, w.ratioR),
                 JointInnerEdge(g, i, untwisted));
         if (split) SplitFan(true, g.L, corner);
     } else {
-        if (g.lenR > w.miterTR) return BevelJoin(g, untwisted, type);
+        if (g.lenR > w.miterTR) {
+            if (!untwisted || !CutTip(g, false)) BevelJoin(g, untwisted, type);
+            return;
+        }
         const Pt i = untwisted ? g.L : Sub(g.P, Mul(g.ni, w.totalL));
         const bool split = untwisted && SplitMitre(g, false, &corner);
         Section(Lerp(g.P, i, w.ratioL), JointInnerEdge(g, i, untwisted), Lerp(g.P, g.R, w.ratioR),
@@ -686,12 +692,12 @@ void StrokerAA::MiterJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin 
 // the outgoing side's solid line (first), the outgoing one starts on the incoming side's (last),
 // and a fan round the corner of the outline (apex, halfway between the two corners) closes the
 // square between them, the apex with alpha angle / 2 pi as a pixel centred there is covered.
-// Only for corners of 30 to 150 degrees whose sides hold the square.
+// Only for corners of 30 to 150 degrees, or a mitre's sharper tip, whose sides hold the square.
 bool StrokerAA::SplitCorner(const Corner& c, CornerSplit* s)
 {
     if (!(c.rampIn > 0) || !(c.rampOut > 0)) return false;
     const float cosine = -(c.in.x * c.out.x + c.in.y * c.out.y), sine = std::fabs(Cross(c.in, c.out));
-    if (!(sine > 0.5f) || !(c.side * sine >= 2 * c.total)) return false;
+    if (!(sine > 0.5f || (c.pointed && cosine > 0)) || !(c.side * sine >= 2 * c.total)) return false;
     // Along one side only the distance from the other side's line changes, by sine a unit.
     s->first = Sub(c.edge, Mul(c.in, std::min(c.rampOut / sine, c.reachIn)));
     s->last = Add(c.edge, Mul(c.out, std::min(c.rampIn / sine, c.reachOut)));
@@ -704,7 +710,8 @@ bool StrokerAA::SplitCorner(const Corner& c, CornerSplit* s)
 bool StrokerAA::SplitMitre(const Geom& g, bool left, CornerSplit* s) const
 {
     const Widths& w = *W;
-    if (!(left ? w.hasEdgeL : w.hasEdgeR)) return false;
+    // Turning by less than 30 degrees: no corner to split (most joins of a curve).
+    if (!(left ? w.hasEdgeL : w.hasEdgeR) || !(g.half < 0.966f)) return false;
     Corner c;
     c.solid = left ? g.SL : g.SR;
     c.edge = left ? g.L : g.R;
@@ -713,7 +720,42 @@ bool StrokerAA::SplitMitre(const Geom& g, bool left, CornerSplit* s) const
     c.rampIn = c.rampOut = left ? w.totalL - w.solidL : w.totalR - w.solidR;
     c.total = left ? w.totalL : w.totalR;
     c.side = std::min(g.lenIn, g.lenOut);
+    c.pointed = true;
     return SplitCorner(c, s);
+}
+
+// A mitre cut by the limit within half the smoothing of its tip: the solid part ends at its own
+// point well short of the cut, so the clipped join's ramp from there out to the cut drew the
+// pixels round the tip up to 0.15 heavy. The tip is split as the whole mitre's, its edge corner
+// moved in to the middle of the cut (the slivers it leaves out beside it are all but
+// transparent), and the apex on the middle of the outline's cut holds the corner's share and
+// half the cut's width. False where the split square reaches past the cut (cut further back, a
+// clipped join is drawn). Rare, and kept out of the joins' way.
+[[gnu::cold]] bool StrokerAA::CutTip(const Geom& g, bool left)
+{
+    const Widths& w = *W;
+    CornerSplit s;
+    // A round join drawn as its mitre keeps the clipped one.
+    if (LineJoin != Join_Miter || !SplitMitre(g, left, &s)) return false;
+    const BevelPoints cut = BevelSide(g, left, true, Join_Miter);
+    const Pt edge = left ? g.L : g.R, mid = Mul(Sub(edge, g.P), 1 / std::max(Len(Sub(edge, g.P)), 1e-6f));
+    const auto out = [&](Pt q) { return (q.x - g.P.x) * mid.x + (q.y - g.P.y) * mid.y; };
+    const float edgeAt = out(cut.edgeA), tip = out(s.apex);
+    if (!(out(s.first) <= edgeAt && out(s.last) <= edgeAt)) return false;
+    const float at = edgeAt - (left ? w.totalL - w.solidL : w.totalR - w.solidR) / 2;
+    // g.half is the sine of half the corner.
+    const float h = std::min(g.half, 0.9999f), corner = 2 * std::asin(h);
+    const float cutWidth = 2 * (tip - at) * h / std::sqrt(1 - h * h);
+    s.apex = Add(g.P, Mul(mid, at));
+    s.alpha = ApexAlpha(corner + kPi * std::max(cutWidth, 0.0f));
+    const Pt inner = left ? g.R : g.L;
+    if (left) {
+        Section(g.SL, s.first, Lerp(g.P, inner, w.ratioR), JointInnerEdge(g, inner, true));
+    } else {
+        Section(Lerp(g.P, inner, w.ratioL), JointInnerEdge(g, inner, true), g.SR, s.first);
+    }
+    SplitFan(left, Lerp(cut.edgeA, cut.edgeB, 0.5f), s);
+    return true;
 }
 
 // The fan round the apex of a split corner, from the outer side's rails; its edge rail goes on

@@ -80,6 +80,9 @@ public:
         Pt solid, edge, in, out;
         float rampIn, rampOut, total, side;
         float reachIn = 1e30f, reachOut = 1e30f;
+        // A mitre's tip, split however sharp: one mitred ramp along a tip sharper than 30
+        // degrees reached past it by several times the smoothing.
+        bool pointed = false;
     };
     struct CornerSplit {
         Pt first, apex, last;
@@ -96,6 +99,7 @@ private:
     void EmitJoin(const Geom& g, bool untwisted, const Geom& next);
     void MiterJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin type);
     bool SplitMitre(const Geom& g, bool left, CornerSplit* s) const;
+    bool CutTip(const Geom& g, bool left);
     void SplitFan(bool left, Pt mitre, const CornerSplit& s);
     bool SplitBevel(const Geom& g, bool left, Pt solidA, Pt edgeA, Pt solidB, Pt edgeB, CornerSplit* a, CornerSplit* b) const;
     struct BevelPoints {

@@ -97,6 +97,7 @@ struct Stroke {
     bool Bevel = false; // bevelled joins instead of mitred ones
     uint32_t Alpha = 0xFF;
     bool Gradient = false;
+    float MiterLimit = 3; // past it a mitre is cut across its middle at this many half widths out
 };
 
 struct Scene {
@@ -390,7 +391,8 @@ inline std::vector<Scene> Scenes()
 // Per pixel of an n x n grid, the share a stroke covers, sampled 16 x 16 times a pixel off the
 // lattice: within half its width (a pixel at least) of a segment, and with mitres inside the
 // mitred joins (bevels, the mitre cut across between the two sides' corners, inside bevelled
-// ones). Unhinted strokes are drawn a quarter pixel down and right.
+// ones; a mitre reaching past its limit is cut across there). Unhinted strokes are drawn a
+// quarter pixel down and right.
 inline std::vector<double> StrokeCoverage(const Stroke& st, int n)
 {
     constexpr int kSub = 16;
@@ -407,7 +409,8 @@ inline std::vector<double> StrokeCoverage(const Stroke& st, int n)
     }
     const bool closed = st.Points.front().x == st.Points.back().x && st.Points.front().y == st.Points.back().y;
     // Mitres: at each join, the quadrilaterals from the joint out to both miter points.
-    std::vector<std::array<double, 8>> mitres;
+    // Each with the unit direction of its middle and how far out along it the mitre is cut.
+    std::vector<std::array<double, 11>> mitres;
     const bool joined = st.Miter || st.Bevel;
     if (joined)
         for (size_t i = 0; i < segs.size(); ++i) {
@@ -415,9 +418,14 @@ inline std::vector<double> StrokeCoverage(const Stroke& st, int n)
             const Seg &a = segs[i], &b = segs[(i + 1) % segs.size()];
             const double px = b.x, py = b.y, n1x = -a.dy, n1y = a.dx, n2x = -b.dy, n2y = b.dx;
             const double k = st.Bevel ? h / 2 : h / (1 + n1x * n2x + n1y * n2y);
+            const double mid = std::hypot(n1x + n2x, n1y + n2y);
+            // The mitre reaches 2 h / mid out.
+            const double cut = st.Miter && 2 > st.MiterLimit * mid ? st.MiterLimit * h : 1e30;
             for (double side : {1.0, -1.0})
                 mitres.push_back({px, py, px + side * h * n1x, py + side * h * n1y, px + side * k * (n1x + n2x),
-                                  py + side * k * (n1y + n2y), px + side * h * n2x, py + side * h * n2y});
+                                  py + side * k * (n1y + n2y), px + side * h * n2x, py + side * h * n2y,
+                                  side * (n1x + n2x) / std::max(mid, 1e-12), side * (n1y + n2y) / std::max(mid, 1e-12),
+                                  cut});
         }
     auto inside = [&](double x, double y) {
         for (const Seg& g : segs) {
@@ -426,6 +434,7 @@ inline std::vector<double> StrokeCoverage(const Stroke& st, int n)
             if (!joined && (std::hypot(x - g.x, y - g.y) <= h || std::hypot(t - g.len, d) <= h)) return true;
         }
         for (const auto& m : mitres) {
+            if ((x - m[0]) * m[8] + (y - m[1]) * m[9] > m[10]) continue;
             int sign = 0;
             bool in = true;
             for (int k = 0; k < 4 && in; ++k) {
@@ -493,6 +502,7 @@ inline Colours AddScene(Vantorium::Render::ShapeDataFloat& s, const Scene& scene
         ss.Color = st.Alpha << 24 | st.Color;
         if (st.Gradient) ss.pFill = Vantorium::Ptr<Vantorium::Render::ComplexFill>::Adopt(new Vantorium::Render::ComplexFill);
         ss.Flags = st.Bevel ? 0x10 | 0x40 | 0x100 : st.Miter ? 0x20 | 0x40 | 0x100 : 0;
+        ss.MiterLimit = st.MiterLimit;
         s.AddStrokeStyle(ss);
         s.StartPath(0, 0, uint32_t(s.StrokeStyleCount()));
         s.MoveTo(st.Points[0].x * scale, st.Points[0].y * scale);

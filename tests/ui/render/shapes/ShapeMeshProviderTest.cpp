@@ -144,6 +144,7 @@ protected:
     struct Turn {
         Join Kind;
         float Width, Turn, Direction, Shift;
+        float Limit = 3; // a mitre's
     };
     struct DrawnTurn {
         CoverageReference::Colours Got, Want;
@@ -156,6 +157,7 @@ protected:
         std::ostringstream text;
         text << (t.Kind == Join::Round ? "round" : t.Kind == Join::Mitre ? "mitred" : "bevelled") << ", width "
              << t.Width << " turning " << t.Turn << " degrees from " << t.Direction << ", joint moved by " << t.Shift;
+        if (t.Kind == Join::Mitre) text << ", limit " << t.Limit;
         return text.str();
     }
     void DrawTurn(const Turn& t, const char* name, DrawnTurn& out)
@@ -169,6 +171,7 @@ protected:
                        {float(cx + 14 * std::cos(out.Out)), float(cy + 14 * std::sin(out.Out))}},
                       t.Width, t.Kind == Join::Mitre, 0xFFFFFF};
         stroke.Bevel = t.Kind == Join::Bevel;
+        stroke.MiterLimit = t.Limit;
         ASSERT_NO_FATAL_FAILURE(DrawScene({name, {}, {stroke}}, kTurnSquare, &out.Got, &out.Want));
         // Unhinted strokes are drawn a quarter pixel down and right.
         out.X = cx + 0.25;
@@ -1402,6 +1405,44 @@ TEST_F(ShapeMeshProviderTest, InsidesOfObtuseTurnsHoldTheirShare)
             for (int i = 0; i < N; ++i) {
                 const double x = i + 0.5 - drawn.X, y = j + 0.5 - drawn.Y;
                 if (x * mx + y * my <= 0 || std::hypot(x, y) > 4) continue;
+                const double over = drawn.Got[size_t(j) * N + i][0] - drawn.Want[size_t(j) * N + i][0];
+                heavy = std::max(heavy, over);
+                light = std::max(light, -over);
+            }
+        EXPECT_LT(light, 0.1);
+        EXPECT_LT(heavy, 0.1);
+    }
+}
+
+TEST_F(ShapeMeshProviderTest, MitredTipsHoldTheirShare)
+{
+    // A mitre turning by 145-158 degrees reaches four to six half widths out to a point thinner
+    // than the smoothing. Turning by more than 150 degrees its tip was one mitred ramp, stretched
+    // along the tip to past four times the smoothing, and the pixels round the tip drew up to
+    // 0.43 too heavy; cut by the limit just short of its tip, the solid part ended at its own
+    // point while the ramp ran on to the cut, up to 0.15 too heavy. The pixels round the joint and
+    // out past the tip hold their share, the mitre kept whole, just kept at its limit and just
+    // cut by it, the stroke leaving at several angles, turning either way, its joint at several
+    // places in its pixel.
+    constexpr int N = kTurnSquare;
+    std::vector<Turn> cases;
+    for (const float width : {2.0f, 2.25f, 2.5f})
+        for (const float turn : {145.0f, 150.0f, 152.5f, 155.0f, 158.0f, -153.0f})
+            for (const float direction : {0.0f, 37.0f, 200.0f})
+                for (const float shift : {0.0f, 0.3f, 0.55f}) {
+                    // The mitre reaches 1 / cos(turn / 2) half widths out.
+                    const float reach = float(1 / std::cos(std::fabs(turn) * CoverageReference::kPi / 360));
+                    for (const float limit : {8.0f, reach * 1.01f, reach * 0.97f})
+                        cases.push_back({Join::Mitre, width, turn, direction, shift, limit});
+                }
+    for (const Turn& c : cases) {
+        SCOPED_TRACE(Describe(c));
+        DrawnTurn drawn;
+        ASSERT_NO_FATAL_FAILURE(DrawTurn(c, "tip", drawn));
+        double heavy = 0, light = 0;
+        for (int j = 0; j < N; ++j)
+            for (int i = 0; i < N; ++i) {
+                if (std::hypot(i + 0.5 - drawn.X, j + 0.5 - drawn.Y) > 9) continue;
                 const double over = drawn.Got[size_t(j) * N + i][0] - drawn.Want[size_t(j) * N + i][0];
                 heavy = std::max(heavy, over);
                 light = std::max(light, -over);
