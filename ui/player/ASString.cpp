@@ -65,7 +65,10 @@ bool ASString::Append(const char* bytes, size_t size)
     if (size == 0) return true;
     ASStringManager* manager = GetManager();
     const size_t most = manager->GetMaxSize();
-    if (pNode->Size > most || size > most - pNode->Size) return false;
+    if (pNode->Size > most || size > most - pNode->Size) {
+        manager->Refuse();
+        return false;
+    }
     if (pNode->Size == 0) {
         ASStringNode* made = manager->CreateStringNode(bytes, size);
         if (!made) return false;
@@ -86,7 +89,10 @@ bool ASString::Append(const char* bytes, size_t size)
         const size_t offset = own ? size_t(bytes - pNode->pData) : 0;
         const size_t doubled = size_t(pNode->Length) * 2;
         ASStringNode* grown = manager->GrowPending(pNode, doubled > needed ? doubled : needed);
-        if (!grown) return false;
+        if (!grown) {
+            manager->Refuse();
+            return false;
+        }
         pNode = grown;
         if (own) bytes = pNode->pData + offset;
     }

@@ -180,11 +180,11 @@ ASStringNode* ASStringManager::CreateStringNode(const char* first, size_t firstS
 ASStringNode* ASStringManager::CreateStringNode(const char16_t* units, size_t count)
 {
     if (!units || count == 0) return Intern(nullptr, 0, false);
-    if (count > (size_t(1) << 30) || count > MaxSize) return nullptr;
+    if (count > (size_t(1) << 30) || count > MaxSize) return Refuse();
     const intptr_t size = UTF8Util::GetEncodeStringSize(units, intptr_t(count));
     const AllocLabel label(StringStatId);
     auto* text = static_cast<char*>(GlobalHeap->Alloc(uint64_t(size) + 1, &label));
-    if (!text) return nullptr;
+    if (!text) return Refuse();
     UTF8Util::EncodeString(text, units, intptr_t(count));
     ASStringNode* node = Intern(text, size_t(size), false);
     GlobalHeap->Free(text);
@@ -209,7 +209,7 @@ ASStringNode* ASStringManager::Intern(const char* first, size_t firstSize, const
         return pEmpty;
     }
     // Checked before any byte is read, and without overflowing the sum.
-    if (firstSize > MaxSize || secondSize > MaxSize - firstSize) return nullptr;
+    if (firstSize > MaxSize || secondSize > MaxSize - firstSize) return Refuse();
     const size_t size = firstSize + secondSize;
     const Key key{first, firstSize, second, secondSize, HashText(first, firstSize, second, secondSize)};
     if (Slot* found = Nodes.Find(key)) {
@@ -219,7 +219,7 @@ ASStringNode* ASStringManager::Intern(const char* first, size_t firstSize, const
     const AllocLabel label(StringStatId);
     const uint64_t blockSize = sizeof(ASStringNode) + (constText ? 0 : uint64_t(size) + 1);
     void* block = pHeap ? pHeap->Alloc(blockSize, &label) : nullptr;
-    if (!block) return nullptr;
+    if (!block) return Refuse();
     auto* node = static_cast<ASStringNode*>(block);
     const char* data = first;
     if (!constText) {
@@ -233,7 +233,7 @@ ASStringNode* ASStringManager::Intern(const char* first, size_t firstSize, const
                          uint32_t(size), 0,    nullptr, nullptr};
     if (!Nodes.Add(Slot{node})) {
         GlobalHeap->Free(node);
-        return nullptr;
+        return Refuse();
     }
     return node;
 }
@@ -241,13 +241,13 @@ ASStringNode* ASStringManager::Intern(const char* first, size_t firstSize, const
 ASStringNode* ASStringManager::CreatePendingNode(const char* first, size_t firstSize, const char* second,
                                                 size_t secondSize, size_t capacity)
 {
-    if (firstSize > MaxSize || secondSize > MaxSize - firstSize) return nullptr;
+    if (firstSize > MaxSize || secondSize > MaxSize - firstSize) return Refuse();
     const size_t size = firstSize + secondSize;
     if (capacity < size) capacity = size;
     if (capacity > MaxSize) capacity = MaxSize;
     const AllocLabel label(StringStatId);
     void* block = pHeap ? pHeap->Alloc(sizeof(ASStringNode) + uint64_t(capacity) + 1, &label) : nullptr;
-    if (!block) return nullptr;
+    if (!block) return Refuse();
     auto* node = static_cast<ASStringNode*>(block);
     char* copy = reinterpret_cast<char*>(node + 1);
     if (firstSize) std::memcpy(copy, first, firstSize);
@@ -295,7 +295,7 @@ void ASStringManager::FreePending(ASStringNode* node) { GlobalHeap->Free(node); 
 
 ASStringNode* ASStringManager::CreateJoinedNode(ASStringNode* left, const char* bytes, size_t size)
 {
-    if (left->Size > MaxSize || size > MaxSize - left->Size) return nullptr;
+    if (left->Size > MaxSize || size > MaxSize - left->Size) return Refuse();
     const size_t total = left->Size + size;
     ASStringBuffer* buffer = left->pBuffer;
     if (total <= LongText || (!buffer && !(left->Flags & ASStringNode::Flag_Joined)))
@@ -342,14 +342,14 @@ ASStringNode* ASStringManager::ExtendBuffer(ASStringBuffer* buffer, const char* 
     auto* node = static_cast<ASStringNode*>(pHeap ? pHeap->Alloc(sizeof(ASStringNode), &label) : nullptr);
     if (!node) {
         text[used] = 0;
-        return nullptr;
+        return Refuse();
     }
     *node = ASStringNode{text,           this, nullptr, 1, key.Hash | ASStringNode::Flag_Joined,
                          uint32_t(total), 0,    nullptr, buffer};
     if (!Nodes.Add(Slot{node})) {
         GlobalHeap->Free(node);
         text[used] = 0;
-        return nullptr;
+        return Refuse();
     }
     text[total] = 0;
     buffer->Used = uint32_t(total);

@@ -51,6 +51,9 @@ public:
     MemoryHeap* GetHeap() const { return pHeap; }
     // Interned nodes alive, the two built-in ones not counted.
     size_t GetNodeCount() const { return Nodes.GetSize(); }
+    // Texts asked for and not made (no memory, or past the longest size) since the manager began:
+    // a caller that raises nothing for its null can still be told it ran out.
+    uint64_t GetRefusalCount() const { return Refusals; }
 
     // The longest text in bytes (so in characters too): a text past it is never made, and every
     // length fits a signed 32-bit count. Tests lower it to reach it cheaply.
@@ -115,6 +118,12 @@ private:
                          uint32_t flags = 0);
     void Forget(ASStringNode* node);
     ASStringNode* MakeBuiltin();
+    // The null of a text that could not be made, counted.
+    ASStringNode* Refuse()
+    {
+        ++Refusals;
+        return nullptr;
+    }
 
     // The character position an interned node was last asked for: a walk through a text asks
     // for the next one. Forgotten when that node is freed.
@@ -130,6 +139,7 @@ private:
     ASStringNode* pEmpty = nullptr;
     ASStringNode* pNull = nullptr;
     size_t MaxSize = kMaxSize;
+    uint64_t Refusals = 0;
 };
 
 } // namespace Vantorium::Wqo

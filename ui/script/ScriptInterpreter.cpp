@@ -11,6 +11,7 @@
 #include "ui/script/AbcScriptGlobal.h"
 #include "ui/script/ActivationTraits.h"
 #include "ui/script/ArgumentBlock.h"
+#include "ui/script/MovieHeapContext.h"
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptAbcFile.h"
 #include "ui/script/ScriptBytecodeTraits.h"
@@ -18,6 +19,7 @@
 #include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptInstance.h"
+#include "ui/script/ScriptMovieRoot.h"
 #include "ui/script/ScriptNamespaceSet.h"
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptObject.h"
@@ -462,6 +464,17 @@ void ScriptVM::Execute(const ScriptValue& callable, const ScriptValue& thisValue
         ++top;
         top->Pick(result);
     };
+    // Every native row runs here: after its count check, and answering a failure it could not raise.
+    const auto callThunk = [&](const MethodThunkEntry& row, const ScriptValue& self) {
+        if (!row.AcceptsArgumentCount(argc)) {
+            ThrowArgumentError(ScriptError(ScriptError::WrongArgumentCount, *this));
+            return;
+        }
+        const uint64_t refusals = CountRefusals();
+        row.Thunk(row, *this, self, result, argc, argv);
+        EndNativeCall(refusals);
+        pushResult();
+    };
     // A bytecode method of a table entry: its frame (run here without push).
     const auto callEntry = [&](const ScriptValue& entry, ScriptTraits* tableOwner, size_t index,
                                const ScriptValue& self) {
@@ -488,13 +501,7 @@ void ScriptVM::Execute(const ScriptValue& callable, const ScriptValue& thisValue
             return;
         }
         if (entry.GetKind() == ScriptValue::Kind_Thunk) {
-            const auto* row = reinterpret_cast<const MethodThunkEntry*>(uintptr_t(entry.GetPrimaryBits()));
-            if (!row->AcceptsArgumentCount(argc)) {
-                ThrowArgumentError(ScriptError(ScriptError::WrongArgumentCount, *this));
-                return;
-            }
-            row->Thunk(*row, *this, self, result, argc, argv);
-            pushResult();
+            callThunk(*reinterpret_cast<const MethodThunkEntry*>(uintptr_t(entry.GetPrimaryBits())), self);
             return;
         }
         ThrowTypeError(ScriptError(ScriptError::CallOfNonFunction, *this));
@@ -503,21 +510,16 @@ void ScriptVM::Execute(const ScriptValue& callable, const ScriptValue& thisValue
     switch (callable.GetKind()) {
     case ScriptValue::Kind_Thunk:
     case ScriptValue::Kind_ThunkClosure: {
-        const auto* row = reinterpret_cast<const MethodThunkEntry*>(uintptr_t(callable.GetPrimaryBits()));
-        if (!row->AcceptsArgumentCount(argc)) {
-            ThrowArgumentError(ScriptError(ScriptError::WrongArgumentCount, *this));
+        const auto& row = *reinterpret_cast<const MethodThunkEntry*>(uintptr_t(callable.GetPrimaryBits()));
+        if (callable.GetKind() == ScriptValue::Kind_Thunk) {
+            callThunk(row, thisValue);
             break;
         }
-        if (callable.GetKind() == ScriptValue::Kind_Thunk) {
-            row->Thunk(*row, *this, thisValue, result, argc, argv);
-        } else {
-            // The closure's bound object is this (a static method's, its class).
-            auto* object = static_cast<ScriptObject*>(callable.GetCountedObject());
-            ScriptValue bound(object);
-            if (object) object->AssignTo(bound);
-            row->Thunk(*row, *this, bound, result, argc, argv);
-        }
-        pushResult();
+        // The closure's bound object is this (a static method's, its class).
+        auto* object = static_cast<ScriptObject*>(callable.GetCountedObject());
+        ScriptValue bound(object);
+        if (object) object->AssignTo(bound);
+        callThunk(row, bound);
         break;
     }
     case ScriptValue::Kind_VTableIndex:
@@ -552,7 +554,9 @@ void ScriptVM::Execute(const ScriptValue& callable, const ScriptValue& thisValue
         if (auto* object = ObjectOf(callable)) {
             // Held for the call: the callee may drop the last other reference to itself.
             const ScriptValue held(callable);
+            const uint64_t refusals = CountRefusals();
             object->Call(thisValue, result, argc, argv);
+            EndNativeCall(refusals);
             pushResult();
             break;
         }
@@ -583,12 +587,30 @@ void ScriptVM::RunToCompletion(ScriptValue& result)
     result.Pick(fresh);
 }
 
-int64_t ScriptVM::FindExceptionHandler(uint64_t position, CallFrame& frame)
+void ScriptVM::RaiseSilentFailure()
 {
-    // An operation that failed with nothing pending ran out of memory where no error could be
-    // raised (a number's text that could not be interned): the script still sees its MemoryError,
+    // A number's text that could not be interned, say: the script still sees its MemoryError,
     // rather than the frame unwinding as if it had returned.
     if (!ExceptionPending) ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *this), ErrorClass::MemoryError);
+}
+
+uint64_t ScriptVM::CountRefusals() const
+{
+    MovieHeapContext* context = pMovieRoot ? pMovieRoot->GetMovieHeapContext() : nullptr;
+    return Strings.GetRefusalCount() + (context ? context->GetLimitHandler().GetRefusals() : 0);
+}
+
+void ScriptVM::EndNativeCall(uint64_t refusalsBefore)
+{
+    // A refusal that a MemoryError caught inside the call already answered (script called back
+    // that caught it) is no failure of this native.
+    const uint64_t refusals = CountRefusals();
+    if (refusals != refusalsBefore && refusals != ReportedRefusals) RaiseSilentFailure();
+}
+
+int64_t ScriptVM::FindExceptionHandler(uint64_t position, CallFrame& frame)
+{
+    RaiseSilentFailure();
     // An exhausted budget ends the activation: nothing may catch it.
     if (!frame.pCode || InstructionBudget == 0 || TimedOut) return -1;
     const ArrayData<AbcExceptionInfo>& table = frame.pCode->Exceptions;
@@ -1546,6 +1568,7 @@ struct Ops {
         const ScriptValue held(callee);
         const size_t before = vm.GetCallFrames().GetFrameCount();
         ScriptValue result;
+        const uint64_t refusals = vm.CountRefusals();
         if (kind == ScriptValue::Kind_Class || (object->GetTraits() && object->GetTraits()->IsClassTraits())) {
             static_cast<ScriptClass*>(object)->Construct(result, argc, argv, true);
         } else if (auto* instance = dynamic_cast<ScriptInstance*>(object)) {
@@ -1553,6 +1576,7 @@ struct Ops {
         } else {
             vm.ThrowTypeError(ScriptError(ScriptError::NotAConstructor, vm));
         }
+        vm.EndNativeCall(refusals);
         if (vm.IsExceptionPending()) return false;
         if (vm.GetCallFrames().GetFrameCount() > before) return true;
         ScriptValue*& top = vm.GetOperandStack().TopPointer();

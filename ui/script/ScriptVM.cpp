@@ -285,6 +285,7 @@ void ScriptVM::ThrowErrorInternal(const ScriptError& error, const ClassTypeDesc&
     }
     if (instance.IsObjectKind() && instance.GetObject()) SetException(instance);
     else SetException(ScriptValue(error.GetMessage()));
+    if (&errorClass == &ErrorRecords::TypeDescs[ErrorRecords::MemoryError]) ReportedRefusals = CountRefusals();
 }
 
 instance::Namespace* ScriptVM::MakeNamespace(NamespaceKind kind, const char* uri, size_t length)

@@ -666,6 +666,15 @@ public:
     // The handler of the top frame for the pending exception raised before word position p: the
     // operand area holds the caught value alone and the scope stack is trimmed; -1 when none.
     int64_t FindExceptionHandler(uint64_t position, CallFrame& frame);
+    // An operation that failed with nothing pending ran out of memory where no error could be
+    // raised: it raises MemoryError 1000 so the script sees the failure.
+    void RaiseSilentFailure();
+    // Requests turned down so far: texts the string heap could not make, and what the movie's
+    // budget refused (a native's buffer that could not grow). A native body (a thunk, a native
+    // class's call or construct) is bracketed by it: a refusal during the body that no MemoryError
+    // answered, with nothing raised, is the native's failure, which it has no other way to report.
+    uint64_t CountRefusals() const;
+    void EndNativeCall(uint64_t refusalsBefore);
     // Hands the top frame's areas back and removes it.
     void PopFrame();
     // Native levels now running (calls without push).
@@ -982,6 +991,8 @@ private:
     bool Unloading = false;
     bool LoadingFile = false;
     bool MakingError = false;
+    // The refusals up to the last MemoryError raised: those are answered for.
+    uint64_t ReportedRefusals = 0;
     bool Ready = false;
     ScriptPtr<ScriptAppDomain> SystemDomain;
     ScriptPtr<ScriptAppDomain> DefaultDomain;

@@ -3,7 +3,9 @@
 # program with an expected error must end with a non-zero exit code, any other with 0.
 # With MOVIE_FRAMES and MOVIE_STEP the program is played as a movie for that many advances of that
 # many seconds of movie time. With EXPECTED_CODE the exit code must be that one instead (programs
-# whose expected stderr holds only warnings end with 0).
+# whose expected stderr holds only warnings end with 0). RUNNER_FLAGS (a command line) goes to
+# scriptrun before the rest: the program's limits.
+separate_arguments(runner_flags UNIX_COMMAND "${RUNNER_FLAGS}")
 set(mode "")
 if(DEFINED MOVIE_FRAMES)
   set(mode --movie ${MOVIE_FRAMES} ${MOVIE_STEP})
@@ -16,7 +18,7 @@ if(DEFINED ENV{TMPDIR})
 endif()
 string(RANDOM LENGTH 16 tag)
 set(out_file ${temp_dir}/scriptrun-${tag}.out)
-execute_process(COMMAND ${RUNNER} ${mode} ${PROGRAM} OUTPUT_FILE ${out_file} ERROR_VARIABLE err RESULT_VARIABLE code)
+execute_process(COMMAND ${RUNNER} ${runner_flags} ${mode} ${PROGRAM} OUTPUT_FILE ${out_file} ERROR_VARIABLE err RESULT_VARIABLE code)
 file(READ ${out_file} out_bytes HEX)
 file(READ ${out_file} out)
 file(REMOVE ${out_file})

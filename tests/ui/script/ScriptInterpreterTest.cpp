@@ -2995,74 +2995,176 @@ TEST_F(ScriptInterpreterTest, Hasnext2LeavesNullInATypedObjectRegister)
     }
 }
 
-TEST(ScriptInterpreterMemory, AnAddWhoseNumberTextCannotBeInternedRaisesMemoryError)
-{
-    // "x" + n with the string heap full: the number's text is never made, and the caller must see
-    // an error pending (MemoryError 1000, as a text when even its object cannot be made) rather
-    // than a call that returned.
+namespace {
+
+// A VM over a string heap of its own that refuses on demand: with Refuse(), no text can be
+// interned (the limit handler says no and every free block is taken); Allow() gives it all back.
+class RefusingStringVM {
+public:
+    RefusingStringVM() : Heap(MakeHeap()), Strings(Heap), VM(nullptr, Strings, Collector)
+    {
+        Heap->SetLimitHandler(&Limit);
+    }
+    ~RefusingStringVM()
+    {
+        Allow();
+        VM.ClearExceptionPending();
+        VM.SetException(ScriptValue());
+        Function.SetUndefined();
+        File.Reset();
+    }
+
+    // Loads a script that defines f as the given method and reads f; false when that failed.
+    bool LoadF(AbcProgram& p, uint32_t method)
+    {
+        p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::ReturnVoid)),
+                 abctest::Traits({abctest::MethodTrait(p.Name("f"), 1, 1, method)}));
+        Block = p.Write();
+        auto data = Ptr<AbcFile>::Adopt(new AbcFile);
+        if (!VM.IsReady() || !AbcReader(Block.data(), Block.size()).ReadFile(*data)) return false;
+        File.Pick(VM.LoadFile(data.Get(), VM.GetDefaultDomain(), true));
+        if (!File || VM.IsExceptionPending()) return false;
+        const ScriptPropertyRef ref = VM.FindPropertyInScopes(Multiname(VM, "f"), nullptr, VM.GetDefaultDomain());
+        return ref.IsFound() && VM.GetPropertyValue(ref, Function);
+    }
+    void Call(int32_t n, ScriptValue& result)
+    {
+        ScriptValue argument;
+        argument.SetInt32(n);
+        VM.Execute(Function, ScriptValue(), result, 1, &argument);
+    }
+    void Refuse()
+    {
+        Limit.Refusing = true;
+        Heap->SetLimit(Heap->GetFootprint());
+        for (uint64_t size = 4096; size >= 8; size /= 2)
+            while (void* b = Heap->Alloc(size, nullptr)) Blocks.push_back(b);
+    }
+    void Allow()
+    {
+        for (void* b : Blocks) Heap->Free(b);
+        Blocks.clear();
+        Limit.Refusing = false;
+    }
+
+    ScriptVM& GetVM() { return VM; }
+
+private:
     class Switch : public Vantorium::MemoryHeap::LimitHandler {
     public:
         bool OnLimitExceeded(Vantorium::MemoryHeap*, uint64_t) override { return !Refusing; }
         bool Refusing = false;
     };
-    Vantorium::System::Init(Vantorium::SysAllocMalloc::GetSystemSingleton());
-    Vantorium::MemoryHeap::HeapDesc desc;
-    desc.FootprintLimit = 64ull << 20;
-    Vantorium::MemoryHeap* heap = Vantorium::GlobalHeap->CreateHeap("strings", desc);
-    ASSERT_NE(heap, nullptr);
-    Switch limit;
-    heap->SetLimitHandler(&limit);
-    std::vector<void*> blocks;
+    // The system and the heap outlive everything built over them.
+    struct HeapHolder {
+        Vantorium::MemoryHeap* pHeap;
+        ~HeapHolder()
+        {
+            pHeap->SetLimitHandler(nullptr);
+            pHeap->Release();
+            Vantorium::System::Destroy();
+        }
+        Vantorium::MemoryHeap* operator->() const { return pHeap; }
+        operator Vantorium::MemoryHeap*() const { return pHeap; }
+    };
+    static Vantorium::MemoryHeap* MakeHeap()
     {
-        ASStringManager strings(heap);
-        ScriptCycleCollector collector;
-        ScriptVM vm(nullptr, strings, collector);
-        ASSERT_TRUE(vm.IsReady());
-        AbcProgram p;
-        const uint32_t name = p.Name("f");
-        const uint32_t x = p.String("x");
-        const uint32_t f = p.Method({0}, W().U8(op::PushString).U30(x).U8(0xD1).U8(0xA0).U8(op::ReturnValue));
-        p.Script(p.Method({}, W().U8(op::GetLocal0).U8(op::PushScope).U8(op::ReturnVoid)),
-                 abctest::Traits({abctest::MethodTrait(name, 1, 1, f)}));
-        const Bytes block = p.Write();
-        auto data = Ptr<AbcFile>::Adopt(new AbcFile);
-        ASSERT_TRUE(AbcReader(block.data(), block.size()).ReadFile(*data));
-        ScriptPtr<ScriptAbcFile> file;
-        file.Pick(vm.LoadFile(data.Get(), vm.GetDefaultDomain(), true));
-        ASSERT_TRUE(file && !vm.IsExceptionPending());
-        ScriptValue function;
-        const ScriptPropertyRef ref = vm.FindPropertyInScopes(Multiname(vm, "f"), nullptr, vm.GetDefaultDomain());
-        ASSERT_TRUE(ref.IsFound() && vm.GetPropertyValue(ref, function));
-
-        // A first call, with room, readies the method's code.
-        ScriptValue warm;
-        ScriptValue five;
-        five.SetInt32(5);
-        vm.Execute(function, ScriptValue(), warm, 1, &five);
-        ASSERT_FALSE(vm.IsExceptionPending());
-        ASSERT_EQ(warm.GetKind(), ScriptValue::Kind_String);
-        EXPECT_STREQ(warm.GetStringNode()->pData, "x5");
-        warm.SetUndefined();
-
-        limit.Refusing = true;
-        heap->SetLimit(heap->GetFootprint());
-        for (uint64_t size = 4096; size >= 8; size /= 2)
-            while (void* b = heap->Alloc(size, nullptr)) blocks.push_back(b);
-        ScriptValue result;
-        ScriptValue number;
-        number.SetInt32(12345);
-        vm.Execute(function, ScriptValue(), result, 1, &number);
-        for (void* b : blocks) heap->Free(b);
-        limit.Refusing = false;
-
-        ASSERT_TRUE(vm.IsExceptionPending()) << "the call returned a value of kind " << int(result.GetKind());
-        EXPECT_EQ(result.GetKind(), ScriptValue::Kind_Undefined);
-        vm.ClearExceptionPending();
-        vm.SetException(ScriptValue());
-        function.SetUndefined();
-        file.Reset();
+        Vantorium::System::Init(Vantorium::SysAllocMalloc::GetSystemSingleton());
+        Vantorium::MemoryHeap::HeapDesc desc;
+        desc.FootprintLimit = 64ull << 20;
+        return Vantorium::GlobalHeap->CreateHeap("strings", desc);
     }
-    heap->SetLimitHandler(nullptr);
-    heap->Release();
-    Vantorium::System::Destroy();
+
+    Switch Limit;
+    HeapHolder Heap;
+    std::vector<void*> Blocks;
+    ASStringManager Strings;
+    ScriptCycleCollector Collector;
+    ScriptVM VM;
+    // A loaded file reads its bytes for as long as the VM has it.
+    Bytes Block;
+    ScriptPtr<ScriptAbcFile> File;
+    ScriptValue Function;
+};
+
+} // namespace
+
+TEST(ScriptInterpreterMemory, AnAddWhoseNumberTextCannotBeInternedRaisesMemoryError)
+{
+    // "x" + n with the string heap full: the number's text is never made, and the caller must see
+    // an error pending (MemoryError 1000, as a text when even its object cannot be made) rather
+    // than a call that returned.
+    RefusingStringVM fixture;
+    ScriptVM& vm = fixture.GetVM();
+    AbcProgram p;
+    const uint32_t x = p.String("x");
+    ASSERT_TRUE(fixture.LoadF(p, p.Method({0}, W().U8(op::PushString).U30(x).U8(0xD1).U8(0xA0).U8(op::ReturnValue))));
+
+    // A first call, with room, readies the method's code.
+    ScriptValue warm;
+    fixture.Call(5, warm);
+    ASSERT_FALSE(vm.IsExceptionPending());
+    ASSERT_EQ(warm.GetKind(), ScriptValue::Kind_String);
+    EXPECT_STREQ(warm.GetStringNode()->pData, "x5");
+    warm.SetUndefined();
+
+    fixture.Refuse();
+    ScriptValue result;
+    fixture.Call(12345, result);
+    fixture.Allow();
+
+    ASSERT_TRUE(vm.IsExceptionPending()) << "the call returned a value of kind " << int(result.GetKind());
+    EXPECT_EQ(result.GetKind(), ScriptValue::Kind_Undefined);
+}
+
+TEST(ScriptInterpreterMemory, ANativeWhoseNumberTextCannotBeInternedRaisesMemoryError)
+{
+    // f(n) hands n to a native that needs its text, with the string heap full: natives answer
+    // through a pending error alone, so one that gives up quietly (trace writing nothing, String
+    // and toString leaving their result empty) must still end in MemoryError 1000.
+    struct Case {
+        const char* Label;
+        std::function<Bytes(AbcProgram&)> Code;
+    };
+    const Case cases[] = {
+        {"trace(n)",
+         [](AbcProgram& p) {
+             const uint32_t trace = p.Name("trace");
+             return W().U8(0x5D).U30(trace).U8(0xD1).U8(0x4F).U30(trace).U30(1).U8(op::ReturnVoid);
+         }},
+        {"String(n)",
+         [](AbcProgram& p) {
+             const uint32_t string = p.Name("String");
+             return W().U8(0x5D).U30(string).U8(0xD1).U8(0x46).U30(string).U30(1).U8(op::ReturnValue);
+         }},
+        {"new String(n)",
+         [](AbcProgram& p) {
+             const uint32_t string = p.Name("String");
+             return W().U8(0x5D).U30(string).U8(0xD1).U8(0x4A).U30(string).U30(1).U8(op::ReturnValue);
+         }},
+        {"n.toString()",
+         [](AbcProgram& p) { return W().U8(0xD1).U8(0x46).U30(p.Name("toString")).U30(0).U8(op::ReturnValue); }},
+        {"[n].join()",
+         [](AbcProgram& p) {
+             return W().U8(0xD1).U8(0x56).U30(1).U8(0x46).U30(p.Name("join")).U30(0).U8(op::ReturnValue);
+         }},
+    };
+    for (const Case& c : cases) {
+        RefusingStringVM fixture;
+        ScriptVM& vm = fixture.GetVM();
+        AbcProgram p;
+        ASSERT_TRUE(fixture.LoadF(p, p.Method({0}, c.Code(p)))) << c.Label;
+        ScriptValue warm;
+        fixture.Call(5, warm);
+        ASSERT_FALSE(vm.IsExceptionPending()) << c.Label;
+
+        fixture.Refuse();
+        ScriptValue result;
+        fixture.Call(12345, result);
+        fixture.Allow();
+
+        ASSERT_TRUE(vm.IsExceptionPending()) << c.Label << " returned a value of kind " << int(result.GetKind());
+        EXPECT_EQ(vm.GetExceptionClass(), ScriptVM::ErrorClass::MemoryError) << c.Label;
+        EXPECT_EQ(result.GetKind(), ScriptValue::Kind_Undefined) << c.Label;
+    }
 }

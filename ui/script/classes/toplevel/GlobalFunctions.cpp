@@ -364,7 +364,8 @@ void UnescapeMultiByteCodePage(const char* text, size_t size, StringBuffer& out)
 }
 
 // trace and print: every argument as text, joined by one space, then a line feed, handed to the
-// VM's trace output in pieces of at most 1999 bytes; nothing is written when a conversion fails.
+// VM's trace output in pieces of at most 1999 bytes; nothing is written when a conversion fails
+// (a text that could not be made then raises MemoryError as the call returns).
 void Trace(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue&, ScriptValue&, unsigned argc,
            const ScriptValue* argv)
 {
