@@ -24,8 +24,7 @@ public:
     bool ThrowIfRefused() const
     {
         if (!Refused()) return false;
-        if (!VM.IsExceptionPending())
-            VM.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, VM), ScriptVM::ErrorClass::MemoryError);
+        VM.RaiseSilentFailure();
         return true;
     }
 
