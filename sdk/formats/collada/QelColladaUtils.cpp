@@ -528,6 +528,22 @@ int64_t DaeReadStrided(const char* text, T* out, int64_t capacity, int first, in
     int component = 0;
     int inTuple = 0;
     const char* p = text;
+    // Every value in order with no fill between them, the layout of most arrays, needs no
+    // bookkeeping of its place in a tuple.
+    if (first == 0 && lead == 0 && count >= period && group == period && tuple == group) {
+        while (*p) {
+            const char* next = p;
+            T value{};
+            if (parse(value, p, &next)) {
+                out[written++] = value;
+                if (written >= capacity) return written;
+            } else if (next == p) {
+                break;
+            }
+            p = next;
+        }
+        return written;
+    }
     auto put = [&](const T& v) {
         if (written >= capacity) return false;
         out[written++] = v;
