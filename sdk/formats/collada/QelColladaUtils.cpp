@@ -56,6 +56,22 @@ QelString DaeOwnText(const xmlNode* node)
     return text;
 }
 
+// The attribute of that name (any prefix), else the default a DTD declares for it, as xmlHasProp
+// finds them. Its walk calls a comparison per attribute; the names are a few letters, compared in
+// place, and a document without a DTD declares no default.
+const xmlAttr* DaeFindAttribute(xmlNode* element, const char* name)
+{
+    for (const xmlAttr* attribute = element->properties; attribute; attribute = attribute->next) {
+        const char* own = reinterpret_cast<const char*>(attribute->name);
+        if (!own) continue;
+        const char* wanted = name;
+        while (*own && *own == *wanted) ++own, ++wanted;
+        if (*own == *wanted) return attribute;
+    }
+    if (!element->doc || !element->doc->intSubset) return nullptr;
+    return xmlHasProp(element, QelXmlChars(name));
+}
+
 } // namespace
 
 // Most names compared differ in their first letter: that is looked at before the whole text.
@@ -118,7 +134,7 @@ void QelColladaCollectDescendants(xmlNode* element, const char* name, std::vecto
 const char* QelColladaAttributeText(xmlNode* element, const char* name, QelString& joined)
 {
     if (!element || !name || element->type != XML_ELEMENT_NODE) return nullptr;
-    const xmlAttr* attribute = xmlHasProp(element, QelXmlChars(name));
+    const xmlAttr* attribute = DaeFindAttribute(element, name);
     if (!attribute) return nullptr;
     // A default from a declaration has no text of its own: it reads as empty.
     if (attribute->type != XML_ATTRIBUTE_NODE) return "";
@@ -150,7 +166,7 @@ QelColladaAttributeView::QelColladaAttributeView(xmlNode* element, const char* n
 
 bool QelColladaHasAttribute(xmlNode* element, const char* name)
 {
-    return element && name && element->type == XML_ELEMENT_NODE && xmlHasProp(element, QelXmlChars(name));
+    return element && name && element->type == XML_ELEMENT_NODE && DaeFindAttribute(element, name);
 }
 
 namespace {
@@ -512,6 +528,22 @@ int64_t DaeReadStrided(const char* text, T* out, int64_t capacity, int first, in
     int component = 0;
     int inTuple = 0;
     const char* p = text;
+    // Every value in order with no fill between them, the layout of most arrays, needs no
+    // bookkeeping of its place in a tuple.
+    if (first == 0 && lead == 0 && count >= period && group == period && tuple == group) {
+        while (*p) {
+            const char* next = p;
+            T value{};
+            if (parse(value, p, &next)) {
+                out[written++] = value;
+                if (written >= capacity) return written;
+            } else if (next == p) {
+                break;
+            }
+            p = next;
+        }
+        return written;
+    }
     auto put = [&](const T& v) {
         if (written >= capacity) return false;
         out[written++] = v;

@@ -230,7 +230,12 @@ QelString QelColladaGetTarget(xmlNode* element);
 QelString QelColladaGetText(xmlNode* element);
 
 // ---- Number and token grammar ----------------------------------------------------------------------
-inline bool QelColladaIsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+// ' ', '\t', '\n', '\v', '\f' and '\r', as one bit test: numbers are separated by them.
+inline bool QelColladaIsSpace(char c)
+{
+    const unsigned u = static_cast<unsigned char>(c);
+    return u <= ' ' && ((0x100003E00ull >> u) & 1) != 0;
+}
 bool QelColladaParseDouble(double& out, const char* text, const char** end = nullptr);
 // 32-bit; a value that leaves 32 bits fails.
 bool QelColladaParseInt(int& out, const char* text, const char** end = nullptr);

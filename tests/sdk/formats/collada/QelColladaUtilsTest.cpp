@@ -235,6 +235,8 @@ TEST(ColladaStridedLists, ReadThroughPeriodsLeadsAndFills)
         {"1 2 3 4 5 6 7 8", 0, 1, 1, 0, 1, 1, 3, {1, 2, 3}, 3},
         // An out-of-range number is skipped but keeps its slot in the period.
         {"1 1e999 3 4", 0, 1, 2, 0, 1, 1, 2, {1, 3}, 2},
+        // A number the grammar refuses in a list of single values: the next value takes its slot.
+        {"1 1e9999 3", 0, 1, 1, 0, 1, 1, 3, {1, 3, 0}, 2},
         // Items after the first of each period.
         {"1 2 3 4", 1, 1, 2, 0, 1, 1, 2, {2, 4}, 2},
     };
