@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <set>
 #include <string>
 
 namespace {
@@ -526,12 +527,27 @@ bool QelColladaWriter::ExportSkin(QelMesh* mesh)
 
     std::vector<QelString> joints;
     std::vector<QelMatrix> matrices;
+    // A cluster without a link goes by its name unless a node answers to it: read back, the
+    // cluster would be linked to that node.
+    std::set<std::string> nodeWords;
+    if (std::any_of(clusters.begin(), clusters.end(), [](QelCluster* cluster) { return !cluster->GetLink(); }))
+        nodeWords = NodeJointWords();
     for (QelCluster* cluster : clusters) {
         QelString joint = cluster->GetLink() ? NodeSid(cluster->GetLink()) : QelColladaNCName(cluster->GetName());
-        // A joint needs a word of its own in the list: an empty one would shift every later joint.
-        if (joint.IsEmpty()) joint = QelColladaNCName(controllerId + "-joint" + QelColladaIntText(int(joints.size())));
+        if (!cluster->GetLink() && nodeWords.count(joint.Buffer())) joint = QelString();
         joints.push_back(joint);
         matrices.push_back(QelMatrix(cluster->GetTransformLinkMatrix().Inverse()).Transpose());
+    }
+    // A joint needs a word of its own in the list: an empty one would shift every later joint.
+    for (size_t j = 0; j < joints.size(); ++j) {
+        if (!joints[j].IsEmpty()) continue;
+        const QelString base = QelColladaNCName(controllerId + "-joint" + QelColladaIntText(int(j)));
+        QelString joint = base;
+        auto taken = [&](const QelString& word) {
+            return nodeWords.count(word.Buffer()) || std::find(joints.begin(), joints.end(), word) != joints.end();
+        };
+        for (int count = 1; taken(joint); ++count) joint = base + "_" + QelColladaIntText(count);
+        joints[j] = joint;
     }
     QelColladaAddNameSource(skinElement, controllerId + "-Joints", joints, "name");
     QelColladaAddMatrixSource(skinElement, controllerId + "-Matrices", matrices);
