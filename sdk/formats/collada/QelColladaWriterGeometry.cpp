@@ -348,12 +348,12 @@ xmlNode* QelColladaWriter::ExportLayerSources(xmlNode* meshElement, QelMesh* mes
             for (const QelVector4& v : DwGeoDirectItems<QelVector4>(colors)) items.emplace_back(v.x, v.y, v.z, v.w);
             if (!QelColladaAddColorSource(meshElement, base + "-VERTEX_COLOR" + QelColladaIntText(i), items)) return nullptr;
         }
-    // Tangents and binormals go out by corner only: <vertices> inputs of them are not read back.
+    // Tangents and binormals go out by corner, or by control point through <vertices> as normals do.
     for (int i = 0; i < layers; ++i) {
         QelLayer* layer = mesh->GetLayer(i);
         const std::pair<QelLayerElement*, const char*> frames[2] = {{layer->GetTangents(), "-Tangent"}, {layer->GetBinormals(), "-Binormal"}};
         for (const auto& [element, suffix] : frames)
-            if (DwGeoByPolygonVertex(element) &&
+            if ((DwGeoByPolygonVertex(element) || DwGeoByControlPoint(element)) &&
                 !QelColladaAddVector3Source(meshElement, base + suffix + QelColladaIntText(i), DwGeoDirectItems<QelVector4>(element)))
                 return nullptr;
     }
@@ -374,6 +374,8 @@ xmlNode* QelColladaWriter::ExportVertices(xmlNode*, QelMesh* mesh, const QelStri
         if (DwGeoByControlPoint(layer->GetNormals())) QelColladaAddInput(vertices, "NORMAL", base + "-Normal" + index);
         if (DwGeoByControlPoint(layer->GetUVs(kDwGeoDiffuse))) QelColladaAddInput(vertices, "TEXCOORD", base + "-UV" + index);
         if (DwGeoByControlPoint(layer->GetVertexColors())) QelColladaAddInput(vertices, "COLOR", base + "-VERTEX_COLOR" + index);
+        if (DwGeoByControlPoint(layer->GetTangents())) QelColladaAddInput(vertices, "TEXTANGENT", base + "-Tangent" + index);
+        if (DwGeoByControlPoint(layer->GetBinormals())) QelColladaAddInput(vertices, "TEXBINORMAL", base + "-Binormal" + index);
     }
     return vertices;
 }

@@ -2447,3 +2447,51 @@ TEST_F(ColladaRoundTripTest, ChannelsOnElementsOfAMatrix)
         });
     }
 }
+
+// Tangent frames given per control point, as <vertices> inputs the way normals are, alone or
+// beside a frame given per corner: each comes back with its mapping and its values.
+TEST_F(ColladaRoundTripTest, TangentFramesByControlPoint)
+{
+    struct Case {
+        const char* label;
+        const char* vertexInputs;
+        const char* cornerInputs;
+        const char* p;
+        QelMappingMode tangents;
+        QelMappingMode binormals;
+    };
+    const Case cases[] = {
+        {"both by control point",
+         "<input semantic=\"TEXTANGENT\" source=\"#g-t\"/><input semantic=\"TEXBINORMAL\" source=\"#g-b\"/>", "", "0 1 2 3",
+         QelMappingMode::ByControlPoint, QelMappingMode::ByControlPoint},
+        {"tangents by control point, binormals by corner", "<input semantic=\"TEXTANGENT\" source=\"#g-t\"/>",
+         "<input semantic=\"TEXBINORMAL\" source=\"#g-b\" offset=\"1\" set=\"0\"/>", "0 3 1 2 2 1 3 0",
+         QelMappingMode::ByControlPoint, QelMappingMode::ByPolygonVertex},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string geometry =
+            std::string("<library_geometries><geometry id=\"g\" name=\"g\"><mesh>"
+                        "<source id=\"g-p\"><float_array count=\"12\">0 0 0 1 0 0 1 1 0 0 1 0</float_array><technique_common><accessor count=\"4\" stride=\"3\"/></technique_common></source>"
+                        "<source id=\"g-t\"><float_array count=\"12\">1 0 0 0.8 0.6 0 0.6 0.8 0 0 1 0</float_array><technique_common><accessor count=\"4\" stride=\"3\"/></technique_common></source>"
+                        "<source id=\"g-b\"><float_array count=\"12\">0 1 0 -0.6 0.8 0 -0.8 0.6 0 -1 0 0</float_array><technique_common><accessor count=\"4\" stride=\"3\"/></technique_common></source>"
+                        "<vertices id=\"g-v\"><input semantic=\"POSITION\" source=\"#g-p\"/>") +
+            c.vertexInputs + "</vertices><polylist count=\"1\"><input semantic=\"VERTEX\" source=\"#g-v\" offset=\"0\"/>" + c.cornerInputs +
+            "<vcount>4</vcount><p>" + c.p + "</p></polylist></mesh></geometry></library_geometries>";
+        const std::string document = Doc(geometry, "<node id=\"n\" name=\"n\"><instance_geometry url=\"#g\"/></node>",
+                                         "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>");
+        RoundTripEachWay(document, {.nodes = 1, .meshes = 1, .polygons = 1, .triangles = 2, .vertices = 4, .positions = 4.0}, [&] {
+            for (QelScene* read : {scene, back}) {
+                SCOPED_TRACE(read == scene ? "read" : "read back");
+                QelMesh* mesh = read->GetRootNode()->FindChild("n", true)->GetMesh();
+                ASSERT_NE(mesh, nullptr);
+                QelLayer* layer = mesh->GetLayer(0);
+                ASSERT_NE(layer, nullptr);
+                ASSERT_NE(layer->GetTangents(), nullptr);
+                ASSERT_NE(layer->GetBinormals(), nullptr);
+                EXPECT_EQ(layer->GetTangents()->GetMappingMode(), c.tangents);
+                EXPECT_EQ(layer->GetBinormals()->GetMappingMode(), c.binormals);
+            }
+        });
+    }
+}
