@@ -62,6 +62,13 @@ struct QelColladaChannel {
     xmlNode* unit = nullptr;
 };
 
+// A channel on one element of a matrix, "id/sid(row)(column)", rows and columns 0 to 3.
+struct QelColladaMatrixElementChannel {
+    int row = 0;
+    int column = 0;
+    QelColladaChannel channel;
+};
+
 // One <animation_clip>: its id, its span when it gives one, and the layer made on first use.
 struct QelColladaClip {
     QelString id;
@@ -173,6 +180,9 @@ public:
     // Keys are multiplied by scale (and the animation's unit factor), as the static value they animate.
     bool ReadPropertyAnimation(QelProperty& property, const char* target, const char* channel, double scale = 1.0);
     void ReadMatrixAnimation(QelNode* node, const char* target);
+    // The channels on elements of the matrix with that target ("id/sid"): the matrix rebuilt at
+    // every key time of any of them, each element from its own curve, the rest as it stands.
+    void ReadMatrixElementAnimation(QelNode* node, const QelAffineMatrix& matrix, const char* target);
     // The layer of the clip that names the animation or one of the animations holding it; the
     // default layer when no clip does.
     QelAnimLayer* GetAnimationLayer(xmlNode* animation);
@@ -265,6 +275,8 @@ private:
     // Every text before a "/" of a channel target: the ids a target may start with, so a node
     // whose id none starts makes none of its target texts.
     QelColladaIdMap<bool> mChannelOwners;
+    // Matrix target ("id/sid") -> the channels on its elements.
+    QelColladaIdMap<std::vector<QelColladaMatrixElementChannel>> mMatrixElementChannels;
     QelColladaIdMap<xmlNode*> mSources;
     std::vector<QelColladaClip*> mClips;
     // Animation id -> the first clip naming it.

@@ -1,10 +1,11 @@
 // The COLLADA reader's animations: the index of sources and channel targets, the sampler of one
 // animation, its conversion into curve keys (LINEAR, STEP, BEZIER and HERMITE), matrix animations
-// decomposed into translation, rotation and scaling curves, and the stack and layer of each
-// animation from the document's clips.
+// (whole or element by element) decomposed into translation, rotation and scaling curves, and the
+// stack and layer of each animation from the document's clips.
 #include "sdk/formats/collada/QelColladaAnimationElement.h"
 
 #include "sdk/animation/QelAnimCurve.h"
+#include "sdk/animation/QelAnimCurveZFCurve.h"
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelAffineMatrix.h"
@@ -18,8 +19,10 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -264,6 +267,34 @@ void QelColladaAnimationElement::FillTransformCurves(QelNode* node, QelAnimLayer
 
 // ---- Reader side -----------------------------------------------------------------------------------
 
+namespace {
+
+// A target that ends in two selectors, "owner(row)(column)": false for any other. An index that
+// is no number from 0 to 3 comes out as -1.
+bool DaeSplitElementSelector(std::string_view target, std::string_view& owner, int& row, int& column)
+{
+    auto index = [](std::string_view text) {
+        // Leading zeros are allowed, so the length does not bound the value by itself.
+        int value = text.empty() ? -1 : 0;
+        for (const char c : text) {
+            if (c < '0' || c > '9') return -1;
+            value = std::min(value * 10 + (c - '0'), 4);
+        }
+        return value > 3 ? -1 : value;
+    };
+    if (target.empty() || target.back() != ')') return false;
+    const size_t second = target.rfind('(');
+    if (second == std::string_view::npos || second == 0 || target[second - 1] != ')') return false;
+    const size_t first = target.rfind('(', second - 1);
+    if (first == std::string_view::npos) return false;
+    owner = target.substr(0, first);
+    row = index(target.substr(first + 1, second - 2 - first));
+    column = index(target.substr(second + 1, target.size() - 2 - second));
+    return true;
+}
+
+} // namespace
+
 void QelColladaReader::IndexAnimations(xmlNode* root)
 {
     // Only the libraries that hold them are walked, as their elements are many and nest: the
@@ -314,6 +345,15 @@ void QelColladaReader::IndexAnimations(xmlNode* root)
             const char* text = target;
             for (const char* slash = std::strchr(text, '/'); slash; slash = std::strchr(slash + 1, '/'))
                 mChannelOwners.Get(std::string_view(text, size_t(slash - text))) = true;
+            std::string_view matrix;
+            int row = -1;
+            int column = -1;
+            if (!DaeSplitElementSelector(text, matrix, row, column)) continue;
+            if (row < 0 || column < 0) {
+                ReportWarning("The channel targeting \"" + target + "\" names no element of a 4x4 matrix; it is skipped.");
+                continue;
+            }
+            mMatrixElementChannels.Get(matrix).push_back({row, column, list.back()});
         }
     }
 }
@@ -389,5 +429,66 @@ void QelColladaReader::ReadMatrixAnimation(QelNode* node, const char* target)
         animation.ReadSampler(entry.channel->parent, entry.sampler, mSources, mManager);
         if (animation.outputStride != 16) continue;
         animation.FillTransformCurves(node, GetAnimationLayer(animation.element), DaeAnimationFactor(entry, [this] { return SceneUnit(); }));
+    }
+}
+
+void QelColladaReader::ReadMatrixElementAnimation(QelNode* node, const QelAffineMatrix& matrix, const char* target)
+{
+    const std::vector<QelColladaMatrixElementChannel>* found = mMatrixElementChannels.Find(target);
+    if (!found || !node) return;
+    // The elements of each layer make one matrix animation; a curve per element evaluates it
+    // between its own keys, as channels of one matrix need not share their key times.
+    struct Element {
+        int row;
+        int column;
+        QelAnimCurve* curve;
+    };
+    struct Layer {
+        QelAnimLayer* layer;
+        std::vector<Element> elements;
+        std::vector<std::pair<QelTime, double>> times; // ticks to compare, seconds as read
+    };
+    std::vector<Layer> layers;
+    for (const QelColladaMatrixElementChannel& entry : *found) {
+        QelColladaAnimationElement animation;
+        animation.ReadSampler(entry.channel.channel->parent, entry.channel.sampler, mSources, mManager);
+        if (animation.outputStride != 1 || animation.count <= 0) continue;
+        QelAnimCurve* curve = QelAnimCurveZFCurve::Create(mManager, "");
+        if (!curve) continue;
+        // Only the translation's elements are lengths.
+        const bool length = entry.row < 3 && entry.column == 3;
+        animation.FillCurve(curve, 0, length ? DaeAnimationFactor(entry.channel, [this] { return SceneUnit(); }) : 1.0,
+                            mManager);
+        QelAnimLayer* layer = GetAnimationLayer(animation.element);
+        auto held = std::find_if(layers.begin(), layers.end(), [&](const Layer& l) { return l.layer == layer; });
+        if (held == layers.end()) held = layers.insert(layers.end(), Layer{layer, {}, {}});
+        held->elements.push_back({entry.row, entry.column, curve});
+        for (const double seconds : animation.times) {
+            QelTime time;
+            time.SetSeconds(seconds);
+            held->times.emplace_back(time, seconds);
+        }
+    }
+    for (Layer& layer : layers) {
+        std::sort(layer.times.begin(), layer.times.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        layer.times.erase(std::unique(layer.times.begin(), layer.times.end(),
+                                      [](const auto& a, const auto& b) { return a.first.Get() == b.first.Get(); }),
+                          layer.times.end());
+        QelColladaAnimationElement rebuilt;
+        rebuilt.count = int(layer.times.size());
+        rebuilt.outputStride = 16;
+        rebuilt.times.reserve(layer.times.size());
+        rebuilt.values.reserve(layer.times.size() * 16);
+        for (const auto& [time, seconds] : layer.times) {
+            rebuilt.times.push_back(seconds);
+            // Rows first, as a document writes a matrix.
+            const size_t start = rebuilt.values.size();
+            for (int k = 0; k < 16; ++k) rebuilt.values.push_back(matrix.data[(k % 4) * 4 + k / 4]);
+            for (const Element& element : layer.elements)
+                rebuilt.values[start + size_t(element.row * 4 + element.column)] = element.curve->Evaluate(time);
+        }
+        rebuilt.FillTransformCurves(node, layer.layer, 1.0);
+        for (const Element& element : layer.elements) element.curve->Destroy();
     }
 }

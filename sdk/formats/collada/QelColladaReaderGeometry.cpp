@@ -165,7 +165,12 @@ bool QelColladaReader::ReadVertices(xmlNode* vertices, QelGeometry* geometry, in
             controlPoints = geometry->GetControlPointsCount();
             continue;
         }
-        const bool known = QelStringCompare(semantic, "NORMAL") == 0 || QelStringCompare(semantic, "COLOR") == 0 || uv;
+        int type = 0;
+        int components = 0;
+        QelColladaGetLayerElementType(semantic, type, components);
+        // Colours, UVs and the tangent frame may be given per control point as normals are.
+        const bool known = QelStringCompare(semantic, "NORMAL") == 0 || QelStringCompare(semantic, "COLOR") == 0 || uv ||
+                           QelStringCompare(semantic, "TEXTANGENT") == 0 || QelStringCompare(semantic, "TEXBINORMAL") == 0;
         if (!known) {
             ReportError(QelString(semantic) + " not supported in vertices element");
             continue;
@@ -181,7 +186,6 @@ bool QelColladaReader::ReadVertices(xmlNode* vertices, QelGeometry* geometry, in
                 element->SetMappingMode(count == controlPoints ? QelMappingMode::ByControlPoint
                                                                : QelMappingMode::ByPolygonVertex);
         } else {
-            const int type = uv ? QelLayer::kUVType : 7;
             element = layer->GetLayerElementOfType(type);
             if (!element) element = layer->CreateLayerElementOfType(type);
             if (element) element->SetMappingMode(QelMappingMode::ByControlPoint);

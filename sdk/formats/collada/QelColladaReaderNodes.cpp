@@ -266,6 +266,7 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
                 // A matrix is animated through its own sid, whatever the exporter called it.
                 if (*sid && !QelColladaIs(sid, "matrix") && !QelColladaIs(sid, "transform"))
                     ReadMatrixAnimation(node, targetOf(sid, nullptr));
+                if (*sid) ReadMatrixElementAnimation(node, m, targetOf(sid, nullptr));
             }
         } else if (QelColladaIs(name, "rotate")) {
             if (!compatible) {

@@ -182,6 +182,11 @@ private:
     // when no node written before took it (the nodes of a library node instanced twice share one),
     // else its name, which the name conversion made unique. Fixed for the node on the first ask.
     QelString NodeId(QelNode* node);
+    // The id a node asks for first: its "COLLADA_ID" or its name, as an NCName.
+    static QelString PreferredNodeId(QelNode* node);
+    // Every sid and id the document has or will have for a node: words a skin's joint list must
+    // not give a cluster without a link, as the reader would link it to that node.
+    std::set<std::string> NodeJointWords();
     // The name an object had before the name conversion (its name when it had none then).
     QelString OriginalName(const QelObject* object) const;
     // The sid a node's element is written with and its skins name it by.

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <set>
 #include <string>
 
 namespace {
@@ -347,12 +348,12 @@ xmlNode* QelColladaWriter::ExportLayerSources(xmlNode* meshElement, QelMesh* mes
             for (const QelVector4& v : DwGeoDirectItems<QelVector4>(colors)) items.emplace_back(v.x, v.y, v.z, v.w);
             if (!QelColladaAddColorSource(meshElement, base + "-VERTEX_COLOR" + QelColladaIntText(i), items)) return nullptr;
         }
-    // Tangents and binormals go out by corner only: <vertices> inputs of them are not read back.
+    // Tangents and binormals go out by corner, or by control point through <vertices> as normals do.
     for (int i = 0; i < layers; ++i) {
         QelLayer* layer = mesh->GetLayer(i);
         const std::pair<QelLayerElement*, const char*> frames[2] = {{layer->GetTangents(), "-Tangent"}, {layer->GetBinormals(), "-Binormal"}};
         for (const auto& [element, suffix] : frames)
-            if (DwGeoByPolygonVertex(element) &&
+            if ((DwGeoByPolygonVertex(element) || DwGeoByControlPoint(element)) &&
                 !QelColladaAddVector3Source(meshElement, base + suffix + QelColladaIntText(i), DwGeoDirectItems<QelVector4>(element)))
                 return nullptr;
     }
@@ -373,6 +374,8 @@ xmlNode* QelColladaWriter::ExportVertices(xmlNode*, QelMesh* mesh, const QelStri
         if (DwGeoByControlPoint(layer->GetNormals())) QelColladaAddInput(vertices, "NORMAL", base + "-Normal" + index);
         if (DwGeoByControlPoint(layer->GetUVs(kDwGeoDiffuse))) QelColladaAddInput(vertices, "TEXCOORD", base + "-UV" + index);
         if (DwGeoByControlPoint(layer->GetVertexColors())) QelColladaAddInput(vertices, "COLOR", base + "-VERTEX_COLOR" + index);
+        if (DwGeoByControlPoint(layer->GetTangents())) QelColladaAddInput(vertices, "TEXTANGENT", base + "-Tangent" + index);
+        if (DwGeoByControlPoint(layer->GetBinormals())) QelColladaAddInput(vertices, "TEXBINORMAL", base + "-Binormal" + index);
     }
     return vertices;
 }
@@ -526,12 +529,27 @@ bool QelColladaWriter::ExportSkin(QelMesh* mesh)
 
     std::vector<QelString> joints;
     std::vector<QelMatrix> matrices;
+    // A cluster without a link goes by its name unless a node answers to it: read back, the
+    // cluster would be linked to that node.
+    std::set<std::string> nodeWords;
+    if (std::any_of(clusters.begin(), clusters.end(), [](QelCluster* cluster) { return !cluster->GetLink(); }))
+        nodeWords = NodeJointWords();
     for (QelCluster* cluster : clusters) {
         QelString joint = cluster->GetLink() ? NodeSid(cluster->GetLink()) : QelColladaNCName(cluster->GetName());
-        // A joint needs a word of its own in the list: an empty one would shift every later joint.
-        if (joint.IsEmpty()) joint = QelColladaNCName(controllerId + "-joint" + QelColladaIntText(int(joints.size())));
+        if (!cluster->GetLink() && nodeWords.count(joint.Buffer())) joint = QelString();
         joints.push_back(joint);
         matrices.push_back(QelMatrix(cluster->GetTransformLinkMatrix().Inverse()).Transpose());
+    }
+    // A joint needs a word of its own in the list: an empty one would shift every later joint.
+    for (size_t j = 0; j < joints.size(); ++j) {
+        if (!joints[j].IsEmpty()) continue;
+        const QelString base = QelColladaNCName(controllerId + "-joint" + QelColladaIntText(int(j)));
+        QelString joint = base;
+        auto taken = [&](const QelString& word) {
+            return nodeWords.count(word.Buffer()) || std::find(joints.begin(), joints.end(), word) != joints.end();
+        };
+        for (int count = 1; taken(joint); ++count) joint = base + "_" + QelColladaIntText(count);
+        joints[j] = joint;
     }
     QelColladaAddNameSource(skinElement, controllerId + "-Joints", joints, "name");
     QelColladaAddMatrixSource(skinElement, controllerId + "-Matrices", matrices);

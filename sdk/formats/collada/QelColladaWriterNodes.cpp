@@ -108,8 +108,7 @@ QelString QelColladaWriter::NodeId(QelNode* node)
 {
     const auto known = mNodeIds.find(node);
     if (known != mNodeIds.end()) return known->second;
-    const QelProperty idProperty = node->FindProperty("COLLADA_ID");
-    QelString id = QelColladaNCName(idProperty.IsValid() ? idProperty.GetString() : QelString(node->GetName()));
+    QelString id = PreferredNodeId(node);
     if (mTakenNodeIds.count(id.Buffer())) id = node->GetName();
     // A name can still meet an id read from the document: a count makes it new.
     const QelString base = id;
@@ -117,6 +116,37 @@ QelString QelColladaWriter::NodeId(QelNode* node)
     mTakenNodeIds.insert(id.Buffer());
     mNodeIds[node] = id;
     return id;
+}
+
+QelString QelColladaWriter::PreferredNodeId(QelNode* node)
+{
+    const QelProperty idProperty = node->FindProperty("COLLADA_ID");
+    return QelColladaNCName(idProperty.IsValid() ? idProperty.GetString() : QelString(node->GetName()));
+}
+
+std::set<std::string> QelColladaWriter::NodeJointWords()
+{
+    std::set<std::string> words;
+    std::vector<QelNode*> pending;
+    if (QelNode* root = mScene ? mScene->GetRootNode() : nullptr) pending.push_back(root);
+    while (!pending.empty()) {
+        QelNode* node = pending.back();
+        pending.pop_back();
+        words.insert(NodeSid(node).Buffer());
+        // A node not written yet has no id: it will take one of these, or one with a count, which
+        // only a name already taken gets.
+        const auto known = mNodeIds.find(node);
+        if (known != mNodeIds.end()) {
+            words.insert(known->second.Buffer());
+        } else {
+            words.insert(PreferredNodeId(node).Buffer());
+            words.insert(node->GetName());
+        }
+        for (int i = 0; i < node->GetChildCount(); ++i)
+            if (QelNode* child = node->GetChild(i)) pending.push_back(child);
+    }
+    words.erase("");
+    return words;
 }
 
 QelString QelColladaWriter::NodeSid(QelNode* node)

@@ -145,8 +145,10 @@ TEST_F(ColladaGeometryTest, VerticesInputsAreMappedByControlPoint)
         "<source id=\"p\"><float_array>0 0 0 1 0 0 0 1 0</float_array><technique_common><accessor count=\"3\" stride=\"3\"/></technique_common></source>"
         "<source id=\"t\"><float_array>1 2 9 3 4 9 5 6 9</float_array><technique_common><accessor count=\"3\" stride=\"3\"/></technique_common></source>"
         "<source id=\"c\"><float_array>0.5 0.5 0.5 0.2 1 1 1 0.2 0 0 0 0.2</float_array><technique_common><accessor count=\"3\" stride=\"4\"/></technique_common></source>"
+        "<source id=\"short\"><float_array>0 1 0 0 1 0</float_array><technique_common><accessor count=\"2\" stride=\"3\"/></technique_common></source>"
         "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/><input semantic=\"TEXCOORD\" source=\"#t\"/>"
-        "<input semantic=\"COLOR\" source=\"#c\"/><input semantic=\"WEIRD\" source=\"#p\"/></vertices>"
+        "<input semantic=\"COLOR\" source=\"#c\"/><input semantic=\"WEIRD\" source=\"#p\"/>"
+        "<input semantic=\"TEXTANGENT\" source=\"#t\"/><input semantic=\"TEXBINORMAL\" source=\"#short\"/></vertices>"
         "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>0 1 2</p></triangles>"
         "</mesh></geometry></library_geometries>";
     ASSERT_TRUE(Read(Doc(geometry, "<node id=\"n\"><instance_geometry url=\"#g\"/></node>")));
@@ -158,6 +160,14 @@ TEST_F(ColladaGeometryTest, VerticesInputsAreMappedByControlPoint)
     ASSERT_NE(colours, nullptr);
     EXPECT_EQ(Items<QelColor>(colours->GetDirectArray())[0].GetAlpha(), 1.0);
     EXPECT_TRUE(HasNote("ERROR: WEIRD not supported in vertices element"));
+    QelLayerElement* tangents = Layer(0)->GetTangents();
+    ASSERT_NE(tangents, nullptr);
+    EXPECT_EQ(tangents->GetMappingMode(), QelMappingMode::ByControlPoint);
+    EXPECT_EQ(Items<QelVector4>(tangents->GetDirectArray())[2].x, 5.0);
+    // Fewer binormals than control points cover nothing: the element goes.
+    EXPECT_EQ(Layer(0)->GetBinormals(), nullptr);
+    EXPECT_TRUE(HasNote("Warning: A layer element of \"g\" does not cover its mapping; it is dropped."))
+        << ::testing::PrintToString(Notes());
 }
 
 TEST_F(ColladaGeometryTest, MaterialSymbolsGiveIndicesPerPrimitive)

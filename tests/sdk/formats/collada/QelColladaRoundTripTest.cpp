@@ -2381,3 +2381,117 @@ TEST_F(ColladaRoundTripTest, WeightsOfEachMorphOfAChainAnimatedByIndex)
         });
     }
 }
+
+// Channels on single elements of a matrix, "n/xform(row)(column)", as exporters write for a matrix
+// node that only moves: the matrix is rebuilt at every key time of any of them.
+TEST_F(ColladaRoundTripTest, ChannelsOnElementsOfAMatrix)
+{
+    struct Channel {
+        const char* target;
+        const char* times;
+        const char* values;
+        const char* asset = ""; // the animation's own <asset>
+    };
+    struct Case {
+        const char* name;
+        std::vector<Channel> channels;
+        int curves;
+        int keys;
+        double at;               // seconds
+        const char* placement;   // translation / rotation / scaling at that time
+        const char* warning;     // a note the read must give, or null
+    };
+    const Case cases[] = {
+        {"one translation element", {{"n/xform(0)(3)", "0 1", "1 4"}}, 9, 18, 1.0,
+         "4.000,0.000,0.000/0.000,0.000,0.000/1.000,1.000,1.000", nullptr},
+        {"a scaling element", {{"n/xform(1)(1)", "0 1", "1 3"}}, 9, 18, 1.0,
+         "1.000,0.000,0.000/0.000,0.000,0.000/1.000,3.000,1.000", nullptr},
+        // Keys at 0 and 1 and at 0 and 0.5 make three; each element holds its value past its last key.
+        {"two elements at their own times",
+         {{"n/xform(0)(3)", "0 1", "1 4"}, {"n/xform(2)(3)", "0 0.5", "0 6"}}, 9, 27, 0.5,
+         "2.500,0.000,6.000/0.000,0.000,0.000/1.000,1.000,1.000", nullptr},
+        // An animation in centimetres: its translation is converted, its scaling is not.
+        {"elements of an animation with its own unit",
+         {{"n/xform(0)(3)", "0 1", "100 400", "<asset><unit meter=\"0.01\"/></asset>"},
+          {"n/xform(1)(1)", "0 1", "1 3", "<asset><unit meter=\"0.01\"/></asset>"}}, 9, 18, 1.0,
+         "4.000,0.000,0.000/0.000,0.000,0.000/1.000,3.000,1.000", nullptr},
+        {"a row out of range", {{"n/xform(4)(0)", "0 1", "1 4"}}, 0, 0, 1.0,
+         "1.000,0.000,0.000/0.000,0.000,0.000/1.000,1.000,1.000",
+         "Warning: The channel targeting \"n/xform(4)(0)\" names no element of a 4x4 matrix; it is skipped."},
+        {"a column that is no number", {{"n/xform(0)(x)", "0 1", "1 4"}}, 0, 0, 1.0,
+         "1.000,0.000,0.000/0.000,0.000,0.000/1.000,1.000,1.000",
+         "Warning: The channel targeting \"n/xform(0)(x)\" names no element of a 4x4 matrix; it is skipped."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string animations;
+        for (size_t i = 0; i < c.channels.size(); ++i)
+            animations += Animation("a" + std::to_string(i), c.channels[i].target, c.channels[i].times, c.channels[i].values, 1,
+                                    "", "", "", 1, c.channels[i].asset);
+        const std::string document =
+            Doc("<library_animations>" + animations + "</library_animations>",
+                "<node id=\"n\" name=\"n\"><matrix sid=\"xform\">1 0 0 1 0 1 0 0 0 0 1 0 0 0 0 1</matrix></node>",
+                "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>");
+        auto placed = [&](QelNode* node) {
+            QelTime time;
+            time.SetSeconds(c.at);
+            const QelVector4 t = node->EvaluateLocalTranslation(time);
+            const QelVector4 r = node->EvaluateLocalRotation(time);
+            const QelVector4 s = node->EvaluateLocalScaling(time);
+            return Fixed(QelDouble3(t.x, t.y, t.z)) + "/" + Fixed(QelDouble3(r.x, r.y, r.z)) + "/" + Fixed(QelDouble3(s.x, s.y, s.z));
+        };
+        RoundTripEachWay(document, {.nodes = 1, .curves = c.curves, .keys = c.keys}, [&] {
+            EXPECT_EQ(placed(Find("n")), c.placement);
+            EXPECT_EQ(placed(BackNode("n")), c.placement);
+            if (c.warning) EXPECT_TRUE(HasNote(c.warning)) << ::testing::PrintToString(Notes());
+        });
+    }
+}
+
+// Tangent frames given per control point, as <vertices> inputs the way normals are, alone or
+// beside a frame given per corner: each comes back with its mapping and its values.
+TEST_F(ColladaRoundTripTest, TangentFramesByControlPoint)
+{
+    struct Case {
+        const char* label;
+        const char* vertexInputs;
+        const char* cornerInputs;
+        const char* p;
+        QelMappingMode tangents;
+        QelMappingMode binormals;
+    };
+    const Case cases[] = {
+        {"both by control point",
+         "<input semantic=\"TEXTANGENT\" source=\"#g-t\"/><input semantic=\"TEXBINORMAL\" source=\"#g-b\"/>", "", "0 1 2 3",
+         QelMappingMode::ByControlPoint, QelMappingMode::ByControlPoint},
+        {"tangents by control point, binormals by corner", "<input semantic=\"TEXTANGENT\" source=\"#g-t\"/>",
+         "<input semantic=\"TEXBINORMAL\" source=\"#g-b\" offset=\"1\" set=\"0\"/>", "0 3 1 2 2 1 3 0",
+         QelMappingMode::ByControlPoint, QelMappingMode::ByPolygonVertex},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string geometry =
+            std::string("<library_geometries><geometry id=\"g\" name=\"g\"><mesh>"
+                        "<source id=\"g-p\"><float_array count=\"12\">0 0 0 1 0 0 1 1 0 0 1 0</float_array><technique_common><accessor count=\"4\" stride=\"3\"/></technique_common></source>"
+                        "<source id=\"g-t\"><float_array count=\"12\">1 0 0 0.8 0.6 0 0.6 0.8 0 0 1 0</float_array><technique_common><accessor count=\"4\" stride=\"3\"/></technique_common></source>"
+                        "<source id=\"g-b\"><float_array count=\"12\">0 1 0 -0.6 0.8 0 -0.8 0.6 0 -1 0 0</float_array><technique_common><accessor count=\"4\" stride=\"3\"/></technique_common></source>"
+                        "<vertices id=\"g-v\"><input semantic=\"POSITION\" source=\"#g-p\"/>") +
+            c.vertexInputs + "</vertices><polylist count=\"1\"><input semantic=\"VERTEX\" source=\"#g-v\" offset=\"0\"/>" + c.cornerInputs +
+            "<vcount>4</vcount><p>" + c.p + "</p></polylist></mesh></geometry></library_geometries>";
+        const std::string document = Doc(geometry, "<node id=\"n\" name=\"n\"><instance_geometry url=\"#g\"/></node>",
+                                         "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>");
+        RoundTripEachWay(document, {.nodes = 1, .meshes = 1, .polygons = 1, .triangles = 2, .vertices = 4, .positions = 4.0}, [&] {
+            for (QelScene* read : {scene, back}) {
+                SCOPED_TRACE(read == scene ? "read" : "read back");
+                QelMesh* mesh = read->GetRootNode()->FindChild("n", true)->GetMesh();
+                ASSERT_NE(mesh, nullptr);
+                QelLayer* layer = mesh->GetLayer(0);
+                ASSERT_NE(layer, nullptr);
+                ASSERT_NE(layer->GetTangents(), nullptr);
+                ASSERT_NE(layer->GetBinormals(), nullptr);
+                EXPECT_EQ(layer->GetTangents()->GetMappingMode(), c.tangents);
+                EXPECT_EQ(layer->GetBinormals()->GetMappingMode(), c.binormals);
+            }
+        });
+    }
+}

@@ -322,6 +322,49 @@ TEST_F(ColladaWriterSceneTest, SkinsWriteJointsMatricesAndWeightsAndComeBack)
     }
 }
 
+// A cluster without a link whose name a node answers to, by sid or by id, would be linked to that
+// node when read back: it goes under a word of its own, one no other joint has.
+TEST_F(ColladaWriterSceneTest, UnlinkedClustersTakeNoWordANodeAnswersTo)
+{
+    struct Case {
+        const char* label;
+        std::vector<const char*> unlinked; // names of the clusters without a link, before J0's
+        const char* joints;                // the joint list written
+    };
+    const Case cases[] = {
+        {"a name no node has", {"ghost"}, "\n ghost J0"},
+        {"a joint's sid", {"J1"}, "\n SkinnedController-joint0 J0"},
+        {"a joint's id", {"JointTwo"}, "\n SkinnedController-joint0 J0"},
+        {"a node that is no joint", {"Skinned"}, "\n SkinnedController-joint0 J0"},
+        {"the word made for another", {"J1", "SkinnedController-joint0"},
+         "\n SkinnedController-joint0_1 SkinnedController-joint0 J0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Reset();
+        QelNode* node = nullptr;
+        QelMesh* mesh = Triangle("Skinned", &node);
+        QelNode* joints[3] = {AddNode("J0"), AddNode("J1"), AddNode("J2")};
+        QelColladaSetNameAndId(joints[2], "J2", "JointTwo");
+        for (QelNode* joint : joints) joint->SetNodeAttribute(QelSkeleton::CreateInContainer(scene, ""));
+        QelSkin* skin = QelSkin::CreateInContainer(scene, "");
+        mesh->AddDeformer(skin);
+        for (const char* name : c.unlinked) Cluster(skin, nullptr, {{0, 0.5}}, 9)->SetName(name);
+        Cluster(skin, joints[0], {{1, 1.0}}, 1);
+        ASSERT_NE(Export(), "<failed>");
+        EXPECT_EQ(ArrayOf(ById("SkinnedController-Joints")), c.joints);
+        ReadBack();
+        QelSkin* backSkin = static_cast<QelSkin*>(BackNode("Skinned")->GetMesh()->GetDeformer(0, kQelDeformerSkin));
+        ASSERT_EQ(backSkin->GetClusterCount(), int(c.unlinked.size()) + 1);
+        std::vector<std::string> links;
+        for (int j = 0; j < backSkin->GetClusterCount(); ++j)
+            links.push_back(backSkin->GetCluster(j)->GetLink() ? backSkin->GetCluster(j)->GetLink()->GetName() : "-");
+        std::vector<std::string> wanted(c.unlinked.size(), "-");
+        wanted.push_back("J0");
+        EXPECT_EQ(links, wanted);
+    }
+}
+
 TEST_F(ColladaWriterSceneTest, MorphsWriteTheirTargetsAndComeBack)
 {
     QelNode* node = nullptr;
