@@ -462,7 +462,17 @@ void QelColladaReader::ReadMatrixElementAnimation(QelNode* node, const QelAffine
         QelAnimLayer* layer = GetAnimationLayer(animation.element);
         auto held = std::find_if(layers.begin(), layers.end(), [&](const Layer& l) { return l.layer == layer; });
         if (held == layers.end()) held = layers.insert(layers.end(), Layer{layer, {}, {}});
-        held->elements.push_back({entry.row, entry.column, curve});
+        // One curve an element: a document naming an element again (a hostile one, thousands of
+        // times) must not multiply the work per key time; the last channel holds, as it would on a
+        // whole matrix.
+        auto same = std::find_if(held->elements.begin(), held->elements.end(),
+                                 [&](const Element& e) { return e.row == entry.row && e.column == entry.column; });
+        if (same != held->elements.end()) {
+            same->curve->Destroy();
+            same->curve = curve;
+        } else {
+            held->elements.push_back({entry.row, entry.column, curve});
+        }
         for (const double seconds : animation.times) {
             QelTime time;
             time.SetSeconds(seconds);
