@@ -197,6 +197,17 @@ bool Multiname::GetArrayIndex(uint32_t& index) const
     }
 }
 
+bool Multiname::GetElementIndex(uint32_t& index) const
+{
+    // 2^32 - 1 is kept out: an element there would make the length 2^32, which does not fit.
+    uint32_t whole = 0;
+    const bool found = Name.GetKind() == ScriptValue::Kind_String ? ScriptStringToIndex(Name.GetStringNode(), whole)
+                                                                  : GetArrayIndex(whole);
+    if (!found || whole == 0xFFFFFFFFu) return false;
+    index = whole;
+    return true;
+}
+
 const char* Multiname::GetNamespaceKindName(NamespaceKind kind)
 {
     switch (SignedKind(kind)) {

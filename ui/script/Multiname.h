@@ -80,6 +80,9 @@ public:
     // The name as an array index: non-negative whole numbers up to 4294967295, texts of digits
     // that may end in '.' and zeros.
     bool GetArrayIndex(uint32_t& index) const;
+    // The name as an Array element: a whole number from 0 to 4294967294, or its canonical digits.
+    // Other numbers (-1, 1.5, NaN, 4294967295) name dynamic properties by their text.
+    bool GetElementIndex(uint32_t& index) const;
 
     static const char* GetNamespaceKindName(NamespaceKind kind);
 

@@ -6,6 +6,7 @@
 #include "ui/script/classes/Namespace.h"
 #include "ui/script/classes/NamespacePoolHandle.h"
 
+#include <cmath>
 #include <string>
 
 using Vantorium::Wqo::ASString;
@@ -67,24 +68,29 @@ TEST_F(Multinames, Indexes)
         uint32_t Index;
         bool IsArrayIndex;
         uint32_t ArrayIndex;
+        bool IsElementIndex; // an Array's element: IsArrayIndex's numbers and IsIndex's texts, below 2^32 - 1
     };
     const Case cases[] = {
-        {S("0"), true, 0, true, 0},
-        {S("00"), false, 0, true, 0},
-        {S("01"), false, 0, true, 1},
-        {S("007"), false, 0, true, 7},
-        {S("1.0"), false, 0, true, 1},
-        {S("1.000"), false, 0, true, 1},
-        {S("1."), false, 0, true, 1},
-        {S("1.5"), false, 0, false, 0},
-        {S(" 1"), false, 0, false, 0},
-        {S("-1"), false, 0, false, 0},
-        {S("4294967295"), true, 4294967295u, true, 4294967295u},
-        {S("4294967296"), false, 0, false, 0},
-        {IntName(-1), true, 4294967295u, false, 0},
-        {NumberName(1.5), true, 1, false, 0},
-        {NumberName(-0.0), true, 0, true, 0},
-        {ScriptValue(), false, 0, false, 0},
+        {S("0"), true, 0, true, 0, true},
+        {S("00"), false, 0, true, 0, false},
+        {S("01"), false, 0, true, 1, false},
+        {S("007"), false, 0, true, 7, false},
+        {S("1.0"), false, 0, true, 1, false},
+        {S("1.000"), false, 0, true, 1, false},
+        {S("1."), false, 0, true, 1, false},
+        {S("1.5"), false, 0, false, 0, false},
+        {S(" 1"), false, 0, false, 0, false},
+        {S("-1"), false, 0, false, 0, false},
+        {S("4294967295"), true, 4294967295u, true, 4294967295u, false},
+        {S("4294967294"), true, 4294967294u, true, 4294967294u, true},
+        {S("4294967296"), false, 0, false, 0, false},
+        {NumberName(4294967294.0), true, 4294967294u, true, 4294967294u, true},
+        {NumberName(4294967295.0), true, 4294967295u, true, 4294967295u, false},
+        {NumberName(std::nan("")), true, 0, false, 0, false},
+        {IntName(-1), true, 4294967295u, false, 0, false},
+        {NumberName(1.5), true, 1, false, 0, false},
+        {NumberName(-0.0), true, 0, true, 0, true},
+        {ScriptValue(), false, 0, false, 0, false},
     };
     for (const Case& c : cases) {
         const Multiname m(VM->GetPublicNamespace(), c.Name);
@@ -93,6 +99,9 @@ TEST_F(Multinames, Indexes)
         if (c.IsIndex) EXPECT_EQ(index, c.Index);
         EXPECT_EQ(m.GetArrayIndex(arrayIndex), c.IsArrayIndex) << NameText(m) << " kind " << c.Name.GetKind();
         if (c.IsArrayIndex) EXPECT_EQ(arrayIndex, c.ArrayIndex);
+        uint32_t elementIndex = 77;
+        EXPECT_EQ(m.GetElementIndex(elementIndex), c.IsElementIndex) << NameText(m) << " kind " << c.Name.GetKind();
+        if (c.IsElementIndex) EXPECT_EQ(elementIndex, c.IsArrayIndex ? c.ArrayIndex : c.Index);
     }
 }
 

@@ -28,7 +28,7 @@ void Array::ForEachChild(ScriptCycleCollector* collector, Visitor visitor)
 bool Array::GetProperty(const Multiname& name, ScriptValue& out)
 {
     uint32_t index;
-    if (!name.GetIndex(index)) return Object::GetProperty(name, out);
+    if (!name.GetElementIndex(index)) return Object::GetProperty(name, out);
     if (Elements.IsStored(index)) {
         out.Assign(Elements.At(index));
         return true;
@@ -41,7 +41,7 @@ bool Array::GetProperty(const Multiname& name, ScriptValue& out)
 bool Array::SetProperty(const Multiname& name, const ScriptValue& value)
 {
     uint32_t index;
-    if (!name.GetIndex(index)) return Object::SetProperty(name, value);
+    if (!name.GetElementIndex(index)) return Object::SetProperty(name, value);
     if (Elements.Set(index, value)) return true;
     if (ScriptVM* vm = GetCollector()->GetVM())
         vm->ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *vm), ScriptVM::ErrorClass::MemoryError);
@@ -53,7 +53,7 @@ bool Array::HasProperty(const Multiname& name, bool checkPrototypes)
     // The names that read and write elements are the ones tested: a Number name such as -0 or a
     // typed loop counter, and a uint above 2^31 - 1, name elements here as they do there.
     uint32_t index;
-    if (!name.GetIndex(index)) return Object::HasProperty(name, checkPrototypes);
+    if (!name.GetElementIndex(index)) return Object::HasProperty(name, checkPrototypes);
     // A hole is not an own property; its name may still be found on a prototype.
     return Elements.IsStored(index) || (checkPrototypes && Object::HasProperty(name, true));
 }
@@ -61,7 +61,7 @@ bool Array::HasProperty(const Multiname& name, bool checkPrototypes)
 bool Array::DeleteProperty(const Multiname& name)
 {
     uint32_t index;
-    if (!name.GetIndex(index)) return Object::DeleteProperty(name);
+    if (!name.GetElementIndex(index)) return Object::DeleteProperty(name);
     if (index >= Elements.GetLength()) return true; // nothing there: deleted, as in the language
     return Elements.DeleteAt(index, true);
 }

@@ -94,11 +94,9 @@ void ObjectPropertyIsEnumerable(const MethodThunkEntry&, ScriptVM& vm, const Scr
     if (!object) return result.SetBool(false);
     ScriptTraits* traits = object->GetTraits();
     if (traits && !traits->IsClassTraits() && traits->GetTypeNumber() == ScriptTraits::Type_Array) {
+        // Other names (-1, 1.5, "1.0") are the array's dynamic properties, looked up below.
         uint32_t index = 0;
-        const ScriptValue::Kind kind = argv[0].GetKind();
-        if (kind == ScriptValue::Kind_Int || kind == ScriptValue::Kind_UInt || kind == ScriptValue::Kind_Number ||
-            (kind == ScriptValue::Kind_String && ScriptStringToArrayIndex(argv[0].GetStringNode(), index)))
-            return result.SetBool(true);
+        if (Multiname(vm.GetPublicNamespace(), argv[0]).GetElementIndex(index)) return result.SetBool(true);
     }
     ASString name(vm.GetStringManager());
     if (!argv[0].ToString(name)) return;

@@ -218,12 +218,70 @@ TEST_F(ArrayObjects, DeleteAndEnumeration)
     ASSERT_TRUE(array->SetProperty(Name("extra"), Int(9)));
     EXPECT_EQ(ForIn(array), (std::vector<std::string>{"0", "2", "extra"}));
 
-    // Index 2^32 - 1 makes the stored length 2^32; the script length reads 0.
+    // 2^32 - 1 is no element: the length stays 0, and the stored length does not pass 2^32 - 1.
     ScriptValue other;
     instance::Array* far = MakeArray(other);
     ASSERT_TRUE(far->SetProperty(Name(UInt(4294967295u)), Int(1)));
     EXPECT_EQ(far->GetLength(), 0u);
-    EXPECT_EQ(far->GetStorage().GetLength(), 4294967296ull);
+    EXPECT_EQ(far->GetStorage().GetLength(), 0u);
+    EXPECT_EQ(ForIn(far), (std::vector<std::string>{"4294967295"}));
+}
+
+TEST_F(ArrayObjects, NamesThatAreNoElementsAreDynamicProperties)
+{
+    // Only whole numbers 0 .. 2^32 - 2 and their canonical digits are elements; any other number
+    // names the dynamic property of its text, leaving the elements and the length alone.
+    const struct {
+        ScriptValue key;
+        const char* text;
+    } cases[] = {
+        {Int(-1), "-1"},
+        {Num(-1), "-1"},
+        {Num(1.5), "1.5"},
+        {Num(-0.5), "-0.5"},
+        {Num(std::nan("")), "NaN"},
+        {Num(-INFINITY), "-Infinity"},
+        {UInt(4294967295u), "4294967295"},
+        {Num(4294967295.0), "4294967295"},
+        {ScriptValue(Str("4294967295")), "4294967295"},
+        {Num(4294967296.0), "4294967296"},
+        {ScriptValue(Str("1.0")), "1.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ScriptValue holder;
+        instance::Array* array = MakeArray(holder);
+        ASSERT_TRUE(array->Append(Int(1)));
+        ASSERT_TRUE(array->Append(Int(2)));
+        ASSERT_TRUE(array->SetProperty(Name(c.key), Int(9)));
+        EXPECT_EQ(array->GetLength(), 2u);
+        EXPECT_EQ(array->GetStorage().GetLength(), 2u);
+        EXPECT_EQ(array->At(1).GetInt32(), 2);
+        // Growing still works after it.
+        ASSERT_TRUE(array->SetProperty(Name(Int(2)), Int(3)));
+        EXPECT_EQ(array->GetLength(), 3u);
+        ScriptValue out;
+        ASSERT_TRUE(array->GetProperty(Name(c.key), out));
+        EXPECT_EQ(out.GetInt32(), 9);
+        ASSERT_TRUE(array->GetProperty(Name(c.text), out));
+        EXPECT_EQ(out.GetInt32(), 9);
+        EXPECT_TRUE(array->HasProperty(Name(c.key), false));
+        EXPECT_EQ(ForIn(array), (std::vector<std::string>{"0", "1", "2", c.text}));
+        EXPECT_TRUE(array->DeleteProperty(Name(c.key)));
+        EXPECT_FALSE(array->HasProperty(Name(c.text), false));
+        EXPECT_EQ(array->GetLength(), 3u);
+        EXPECT_EQ(array->At(1).GetInt32(), 2);
+    }
+
+    // The last element name, in every kind, still reaches the storage.
+    const ScriptValue lastNames[] = {UInt(4294967294u), Num(4294967294.0), ScriptValue(Str("4294967294"))};
+    for (const ScriptValue& key : lastNames) {
+        ScriptValue holder;
+        instance::Array* array = MakeArray(holder);
+        ASSERT_TRUE(array->SetProperty(Name(key), Int(4)));
+        EXPECT_EQ(array->GetLength(), 4294967295u);
+        EXPECT_TRUE(array->GetStorage().IsStored(4294967294u));
+    }
 }
 
 TEST_F(ArrayObjects, CollectorSeesElementsInBothParts)
