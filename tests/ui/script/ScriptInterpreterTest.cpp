@@ -3001,7 +3001,7 @@ namespace {
 // interned (the limit handler says no and every free block is taken); Allow() gives it all back.
 class RefusingStringVM {
 public:
-    RefusingStringVM() : Heap(MakeHeap()), Strings(Heap), VM(nullptr, Strings, Collector)
+    RefusingStringVM() : Heap{MakeHeap()}, Strings(Heap), VM(nullptr, Strings, Collector)
     {
         Heap->SetLimitHandler(&Limit);
     }
