@@ -78,6 +78,7 @@ float TurnAngle(Pt a, Pt b, bool clockwise)
 struct StrokerAA::Widths {
     float solidL, solidR, solidAvg, totalL, totalR, totalAvg, ratio, ratioL, ratioR;
     float miterL, miterR, miterTL, miterTR;
+    float solidCutL, solidCutR; // a mitre cut by its limit: its solid part's cut (round joins: none)
     bool hasSolidL, hasSolidR, hasEdgeL, hasEdgeR, hasSolid, leftNarrower;
 };
 
@@ -214,6 +215,8 @@ void StrokerAA::StrokePath(bool closed)
     w.miterR = w.solidR * MiterLimit;
     w.miterTL = w.totalL * MiterLimit;
     w.miterTR = w.totalR * MiterLimit;
+    w.solidCutL = LineJoin == Join_Miter ? (w.miterL + w.miterTL - edgeL) / 2 : 1e30f;
+    w.solidCutR = LineJoin == Join_Miter ? (w.miterR + w.miterTR - edgeR) / 2 : 1e30f;
     w.hasSolidL = w.solidL > 0;
     w.hasSolidR = w.solidR > 0;
     w.hasEdgeL = edgeL > 0;
@@ -826,7 +829,16 @@ StrokerAA::BevelPoints StrokerAA::BevelSide(const Geom& g, bool left, bool untwi
     const float lenS = left ? g.lenSL : g.lenSR, lenT = left ? g.lenL : g.lenR;
     const Pt edge = left ? g.L : g.R, solidEnd = left ? g.SL : g.SR;
     const float sign = left ? -1.0f : 1.0f; // the left side lies against the normal
-    const float gs = SafeDiv(miter - meanS + std::min(lenS - meanS, miterT - meanS - total + solid), 2 * (lenS - meanS));
+    // A mitre cut by its limit well back from its tip is a bevel at the cut: its solid part has
+    // a cut of its own half the ramp inside it, so that the ramp lies centred on the cut. It
+    // stopped halfway between its own point and the solid mitre's limit, up to 0.21 off. Cut
+    // nearer its tip (the solid point short of that) it keeps that, and so does a round join
+    // drawn as its mitre (no solid cut).
+    const float solidCut = left ? w.solidCutL : w.solidCutR;
+    const bool cutBack = clipped && lenS > solidCut;
+    const float gs = cutBack ? SafeDiv(solidCut - meanS, lenS - meanS)
+                             : SafeDiv(miter - meanS + std::min(lenS - meanS, miterT - meanS - total + solid),
+                                       2 * (lenS - meanS));
     // A bevel cuts across halfway between the solid and edge mean offsets, as the stroke's
     // outline does; its ramp lies half on each side of that. Turning far, the cut comes within
     // half the ramp of the joint and the solid part ends behind it: held at the joint, the
@@ -848,7 +860,8 @@ StrokerAA::BevelPoints StrokerAA::BevelSide(const Geom& g, bool left, bool untwi
     p.solidA = Lerp(cornerA, solidEnd, gb);
     p.solidB = Lerp(cornerB, solidEnd, gb);
     p.bevelled = total - meanT > CurveTolerance / 16;
-    p.split = untwisted && p.bevelled && !clipped && SplitBevel(g, left, p.solidA, p.edgeA, p.solidB, p.edgeB, &p.a, &p.b);
+    // Such a cut's two corners are split as a bevel's.
+    p.split = untwisted && p.bevelled && (!clipped || cutBack) && SplitBevel(g, left, p.solidA, p.edgeA, p.solidB, p.edgeB, &p.a, &p.b);
     return p;
 }
 

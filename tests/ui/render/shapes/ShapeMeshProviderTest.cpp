@@ -1452,6 +1452,44 @@ TEST_F(ShapeMeshProviderTest, MitredTipsHoldTheirShare)
     }
 }
 
+TEST_F(ShapeMeshProviderTest, MitresCutWellBackHoldTheirShare)
+{
+    // A mitre cut by its limit well back from its tip is a bevel at the cut. Its solid part
+    // stopped halfway between its own point and the solid mitre's limit, not half the ramp inside
+    // the cut, and the cut's corners were one mitred ramp each: the pixels at the cut drew up to
+    // 0.21 off. Cut at a fraction of the mitre's reach, turning either way, at several angles and
+    // places in the pixel, 2-2.5 pixels wide.
+    constexpr int N = kTurnSquare;
+    const struct {
+        float Fraction;
+        std::vector<float> Turns;
+        double MostHeavy, MostLight;
+    } rows[] = {{0.6f, {120.0f, 140.0f, 145.0f, 150.0f, 155.0f, 158.0f}, 0.1, 0.1}};
+    for (const auto& row : rows)
+        for (const float width : {2.0f, 2.25f, 2.5f})
+            for (const float turn : row.Turns)
+                for (const float sign : {1.0f, -1.0f})
+                    for (const float direction : {0.0f, 37.0f, 200.0f})
+                        for (const float shift : {0.0f, 0.3f, 0.55f}) {
+                            // The mitre reaches 1 / cos(turn / 2) half widths out.
+                            const float reach = float(1 / std::cos(turn * CoverageReference::kPi / 360));
+                            const Turn c{Join::Mitre, width, sign * turn, direction, shift, reach * row.Fraction};
+                            SCOPED_TRACE(Describe(c));
+                            DrawnTurn drawn;
+                            ASSERT_NO_FATAL_FAILURE(DrawTurn(c, "cut", drawn));
+                            double heavy = 0, light = 0;
+                            for (int j = 0; j < N; ++j)
+                                for (int i = 0; i < N; ++i) {
+                                    if (std::hypot(i + 0.5 - drawn.X, j + 0.5 - drawn.Y) > 9) continue;
+                                    const double over = drawn.Got[size_t(j) * N + i][0] - drawn.Want[size_t(j) * N + i][0];
+                                    heavy = std::max(heavy, over);
+                                    light = std::max(light, -over);
+                                }
+                            EXPECT_LT(heavy, row.MostHeavy);
+                            EXPECT_LT(light, row.MostLight);
+                        }
+}
+
 TEST_F(ShapeMeshProviderTest, SmoothedEdgesCoverTheirShareOfEachPixel)
 {
     // The scenes the back end draws (its test of the same name), drawn here on the CPU at the
