@@ -47,7 +47,7 @@ TEST_F(StringTest, MethodTable)
         // A start past the end finds nothing, however far past: no wrap to 32 bits.
         {"abcabc", "indexOf", {Text("c"), Num(4294967298.0)}, "-1"},
         {"abcabc", "indexOf", {Text("a"), Num(HUGE_VAL)}, "-1"},
-        {"\xC3\xA9a\xC3\xA9a", "indexOf", {Text("a"), Num(4294967297.0)}, "-1"},
+        {"\xC3\xA9" "a" "\xC3\xA9" "a", "indexOf", {Text("a"), Num(4294967297.0)}, "-1"},
         {"abcabc", "indexOf", {Text("c"), Num(2.9)}, "2"},
         {"abcabc", "indexOf", {Text("a"), Num(-HUGE_VAL)}, "0"},
         {"abcabc", "lastIndexOf", {Text("b")}, "4"},
