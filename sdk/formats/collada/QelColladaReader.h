@@ -180,9 +180,12 @@ public:
     // Keys are multiplied by scale (and the animation's unit factor), as the static value they animate.
     bool ReadPropertyAnimation(QelProperty& property, const char* target, const char* channel, double scale = 1.0);
     void ReadMatrixAnimation(QelNode* node, const char* target);
-    // The channels on elements of the matrix with that target ("id/sid"): the matrix rebuilt at
-    // every key time of any of them, each element from its own curve, the rest as it stands.
-    void ReadMatrixElementAnimation(QelNode* node, const QelAffineMatrix& matrix, const char* target);
+    // The channels on elements of the matrix with that target ("id/sid") together with the
+    // whole-matrix channels of the given targets: the matrix rebuilt at every key time of any of
+    // them, each element from its own channel, else from the whole matrix's, else as it stands.
+    // False (nothing read) when no channel names an element of the matrix.
+    bool ReadMatrixElementAnimation(QelNode* node, const QelAffineMatrix& matrix, const char* target,
+                                    const std::vector<QelString>& wholeTargets);
     // The layer of the clip that names the animation or one of the animations holding it; the
     // default layer when no clip does.
     QelAnimLayer* GetAnimationLayer(xmlNode* animation);

@@ -20,6 +20,7 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -432,10 +433,11 @@ void QelColladaReader::ReadMatrixAnimation(QelNode* node, const char* target)
     }
 }
 
-void QelColladaReader::ReadMatrixElementAnimation(QelNode* node, const QelAffineMatrix& matrix, const char* target)
+bool QelColladaReader::ReadMatrixElementAnimation(QelNode* node, const QelAffineMatrix& matrix, const char* target,
+                                                  const std::vector<QelString>& wholeTargets)
 {
     const std::vector<QelColladaMatrixElementChannel>* found = mMatrixElementChannels.Find(target);
-    if (!found || !node) return;
+    if (!found || !node) return false;
     // The elements of each layer make one matrix animation; a curve per element evaluates it
     // between its own keys, as channels of one matrix need not share their key times.
     struct Element {
@@ -447,21 +449,53 @@ void QelColladaReader::ReadMatrixElementAnimation(QelNode* node, const QelAffine
         QelAnimLayer* layer;
         std::vector<Element> elements;
         std::vector<std::pair<QelTime, double>> times; // ticks to compare, seconds as read
+        // The layer's whole-matrix channel, a curve an element in document order: the value the
+        // element channels apply over.
+        std::array<QelAnimCurve*, 16> whole{};
     };
     std::vector<Layer> layers;
+    auto layerOf = [&](QelAnimLayer* layer) {
+        auto held = std::find_if(layers.begin(), layers.end(), [&](const Layer& l) { return l.layer == layer; });
+        return held != layers.end() ? held : layers.insert(layers.end(), Layer{layer, {}, {}, {}});
+    };
+    auto addTimes = [](Layer& layer, const QelColladaAnimationElement& animation) {
+        for (const double seconds : animation.times) {
+            QelTime time;
+            time.SetSeconds(seconds);
+            layer.times.emplace_back(time, seconds);
+        }
+    };
+    // Only the translation's elements are lengths.
+    auto isLength = [](int row, int column) { return row < 3 && column == 3; };
+    for (const QelString& wholeTarget : wholeTargets) {
+        const std::vector<QelColladaChannel>* channels = mChannels.Find(wholeTarget.Buffer());
+        for (size_t c = 0; channels && c < channels->size(); ++c) {
+            const QelColladaChannel& entry = (*channels)[c];
+            QelColladaAnimationElement animation;
+            animation.ReadSampler(entry.channel->parent, entry.sampler, mSources, mManager);
+            if (animation.outputStride != 16 || animation.count <= 0) continue;
+            const double factor = DaeAnimationFactor(entry, [this] { return SceneUnit(); });
+            auto held = layerOf(GetAnimationLayer(animation.element));
+            // The last whole-matrix channel of a layer holds, as it does without element channels.
+            for (int k = 0; k < 16; ++k) {
+                if (held->whole[size_t(k)]) held->whole[size_t(k)]->Destroy();
+                QelAnimCurve* curve = QelAnimCurveZFCurve::Create(mManager, "");
+                held->whole[size_t(k)] = curve;
+                if (curve) animation.FillCurve(curve, k, isLength(k / 4, k % 4) ? factor : 1.0, mManager);
+            }
+            addTimes(*held, animation);
+        }
+    }
     for (const QelColladaMatrixElementChannel& entry : *found) {
         QelColladaAnimationElement animation;
         animation.ReadSampler(entry.channel.channel->parent, entry.channel.sampler, mSources, mManager);
         if (animation.outputStride != 1 || animation.count <= 0) continue;
         QelAnimCurve* curve = QelAnimCurveZFCurve::Create(mManager, "");
         if (!curve) continue;
-        // Only the translation's elements are lengths.
-        const bool length = entry.row < 3 && entry.column == 3;
-        animation.FillCurve(curve, 0, length ? DaeAnimationFactor(entry.channel, [this] { return SceneUnit(); }) : 1.0,
+        animation.FillCurve(curve, 0,
+                            isLength(entry.row, entry.column) ? DaeAnimationFactor(entry.channel, [this] { return SceneUnit(); }) : 1.0,
                             mManager);
-        QelAnimLayer* layer = GetAnimationLayer(animation.element);
-        auto held = std::find_if(layers.begin(), layers.end(), [&](const Layer& l) { return l.layer == layer; });
-        if (held == layers.end()) held = layers.insert(layers.end(), Layer{layer, {}, {}});
+        auto held = layerOf(GetAnimationLayer(animation.element));
         // One curve an element: a document naming an element again (a hostile one, thousands of
         // times) must not multiply the work per key time; the last channel holds, as it would on a
         // whole matrix.
@@ -473,11 +507,7 @@ void QelColladaReader::ReadMatrixElementAnimation(QelNode* node, const QelAffine
         } else {
             held->elements.push_back({entry.row, entry.column, curve});
         }
-        for (const double seconds : animation.times) {
-            QelTime time;
-            time.SetSeconds(seconds);
-            held->times.emplace_back(time, seconds);
-        }
+        addTimes(*held, animation);
     }
     for (Layer& layer : layers) {
         std::sort(layer.times.begin(), layer.times.end(),
@@ -494,11 +524,17 @@ void QelColladaReader::ReadMatrixElementAnimation(QelNode* node, const QelAffine
             rebuilt.times.push_back(seconds);
             // Rows first, as a document writes a matrix.
             const size_t start = rebuilt.values.size();
-            for (int k = 0; k < 16; ++k) rebuilt.values.push_back(matrix.data[(k % 4) * 4 + k / 4]);
+            for (int k = 0; k < 16; ++k) {
+                QelAnimCurve* whole = layer.whole[size_t(k)];
+                rebuilt.values.push_back(whole ? whole->Evaluate(time) : matrix.data[(k % 4) * 4 + k / 4]);
+            }
             for (const Element& element : layer.elements)
                 rebuilt.values[start + size_t(element.row * 4 + element.column)] = element.curve->Evaluate(time);
         }
         rebuilt.FillTransformCurves(node, layer.layer, 1.0);
         for (const Element& element : layer.elements) element.curve->Destroy();
+        for (QelAnimCurve* whole : layer.whole)
+            if (whole) whole->Destroy();
     }
+    return true;
 }

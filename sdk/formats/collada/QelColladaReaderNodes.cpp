@@ -261,12 +261,13 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
             accumulated = accumulated * m;
             if (animated) {
                 bound[0] = bound[1] = bound[2] = true;
-                ReadMatrixAnimation(node, targetOf("matrix", nullptr));
-                ReadMatrixAnimation(node, targetOf("transform", nullptr));
+                std::vector<QelString> whole{QelString(targetOf("matrix", nullptr)), QelString(targetOf("transform", nullptr))};
                 // A matrix is animated through its own sid, whatever the exporter called it.
                 if (*sid && !QelColladaIs(sid, "matrix") && !QelColladaIs(sid, "transform"))
-                    ReadMatrixAnimation(node, targetOf(sid, nullptr));
-                if (*sid) ReadMatrixElementAnimation(node, m, targetOf(sid, nullptr));
+                    whole.emplace_back(targetOf(sid, nullptr));
+                // Channels on single elements apply over the whole matrix's, so both are read as one.
+                if (!*sid || !ReadMatrixElementAnimation(node, m, targetOf(sid, nullptr), whole))
+                    for (const QelString& wholeTarget : whole) ReadMatrixAnimation(node, wholeTarget.Buffer());
             }
         } else if (QelColladaIs(name, "rotate")) {
             if (!compatible) {

@@ -47,6 +47,25 @@ template <typename T> std::vector<T> DwGeoDirectItems(QelLayerElement* element)
     return items;
 }
 
+// The items of a layer element's source. <vertices> inputs take no index, so an element mapped by
+// control point through an index array goes out resolved: control point i gets values[index[i]]
+// (the type's default past the index array or for an index outside the values).
+template <typename T> std::vector<T> DwGeoSourceItems(QelLayerElement* element, int controlPoints)
+{
+    std::vector<T> items = DwGeoDirectItems<T>(element);
+    if (items.empty() || element->GetMappingMode() != QelMappingMode::ByControlPoint ||
+        element->GetReferenceMode() == QelReferenceMode::Direct)
+        return items;
+    QelLayerElementArray* indexArray = element->GetIndexArray();
+    const int count = indexArray ? indexArray->GetCount() : 0;
+    int* indices = count > 0 ? indexArray->GetLocked<int>(kQelArrayLockRead) : nullptr;
+    std::vector<T> resolved(size_t(std::max(0, controlPoints)), T());
+    for (int i = 0; indices && i < controlPoints && i < count; ++i)
+        if (indices[i] >= 0 && size_t(indices[i]) < items.size()) resolved[size_t(i)] = items[size_t(indices[i])];
+    if (indices) indexArray->Release(&indices);
+    return resolved;
+}
+
 void DwGeoAppendInt(std::string& text, int value)
 {
     char buffer[16];
@@ -334,18 +353,19 @@ xmlNode* QelColladaWriter::ExportPositions(xmlNode* meshElement, QelMesh* mesh, 
 xmlNode* QelColladaWriter::ExportLayerSources(xmlNode* meshElement, QelMesh* mesh, const QelString& base)
 {
     const int layers = mesh->GetLayerCount();
+    const int points = mesh->GetControlPointsCount();
     for (int i = 0; i < layers; ++i)
         if (QelLayerElementNormal* normals = mesh->GetLayer(i)->GetNormals())
-            if (!QelColladaAddVector3Source(meshElement, base + "-Normal" + QelColladaIntText(i), DwGeoDirectItems<QelVector4>(normals)))
+            if (!QelColladaAddVector3Source(meshElement, base + "-Normal" + QelColladaIntText(i), DwGeoSourceItems<QelVector4>(normals, points)))
                 return nullptr;
     for (int i = 0; i < layers; ++i)
         if (QelLayerElementUV* uvs = mesh->GetLayer(i)->GetUVs(kDwGeoDiffuse))
-            if (!QelColladaAddVector2Source(meshElement, base + "-UV" + QelColladaIntText(i), DwGeoDirectItems<QelVector2>(uvs)))
+            if (!QelColladaAddVector2Source(meshElement, base + "-UV" + QelColladaIntText(i), DwGeoSourceItems<QelVector2>(uvs, points)))
                 return nullptr;
     for (int i = 0; i < layers; ++i)
         if (QelLayerElementVertexColor* colors = mesh->GetLayer(i)->GetVertexColors()) {
             std::vector<QelColor> items;
-            for (const QelVector4& v : DwGeoDirectItems<QelVector4>(colors)) items.emplace_back(v.x, v.y, v.z, v.w);
+            for (const QelVector4& v : DwGeoSourceItems<QelVector4>(colors, points)) items.emplace_back(v.x, v.y, v.z, v.w);
             if (!QelColladaAddColorSource(meshElement, base + "-VERTEX_COLOR" + QelColladaIntText(i), items)) return nullptr;
         }
     // Tangents and binormals go out by corner, or by control point through <vertices> as normals do.
@@ -354,7 +374,7 @@ xmlNode* QelColladaWriter::ExportLayerSources(xmlNode* meshElement, QelMesh* mes
         const std::pair<QelLayerElement*, const char*> frames[2] = {{layer->GetTangents(), "-Tangent"}, {layer->GetBinormals(), "-Binormal"}};
         for (const auto& [element, suffix] : frames)
             if ((DwGeoByPolygonVertex(element) || DwGeoByControlPoint(element)) &&
-                !QelColladaAddVector3Source(meshElement, base + suffix + QelColladaIntText(i), DwGeoDirectItems<QelVector4>(element)))
+                !QelColladaAddVector3Source(meshElement, base + suffix + QelColladaIntText(i), DwGeoSourceItems<QelVector4>(element, points)))
                 return nullptr;
     }
     for (int i = 0; i < layers; ++i)

@@ -2391,6 +2391,7 @@ TEST_F(ColladaRoundTripTest, ChannelsOnElementsOfAMatrix)
         const char* times;
         const char* values;
         const char* asset = ""; // the animation's own <asset>
+        int stride = 1;         // 16 for a whole matrix
     };
     struct Case {
         const char* name;
@@ -2401,6 +2402,7 @@ TEST_F(ColladaRoundTripTest, ChannelsOnElementsOfAMatrix)
         const char* placement;   // translation / rotation / scaling at that time
         const char* warning;     // a note the read must give, or null
     };
+    static constexpr const char* kWhole = "1 0 0 1 0 1 0 0 0 0 1 0 0 0 0 1 1 0 0 3 0 2 0 0 0 0 1 0 0 0 0 1";
     const Case cases[] = {
         {"one translation element", {{"n/xform(0)(3)", "0 1", "1 4"}}, 9, 18, 1.0,
          "4.000,0.000,0.000/0.000,0.000,0.000/1.000,1.000,1.000", nullptr},
@@ -2415,6 +2417,19 @@ TEST_F(ColladaRoundTripTest, ChannelsOnElementsOfAMatrix)
          {{"n/xform(0)(3)", "0 1", "100 400", "<asset><unit meter=\"0.01\"/></asset>"},
           {"n/xform(1)(1)", "0 1", "1 3", "<asset><unit meter=\"0.01\"/></asset>"}}, 9, 18, 1.0,
          "4.000,0.000,0.000/0.000,0.000,0.000/1.000,3.000,1.000", nullptr},
+        // A whole matrix moving along x from 1 to 3 and stretching y to 2; an element channel moves
+        // y on its own times over it. Where they name the same element, the element channel holds.
+        {"an element channel over a whole-matrix one",
+         {{"n/xform", "0 1", kWhole, "", 16}, {"n/xform(1)(3)", "0 0.5", "0 6"}}, 9, 27, 0.5,
+         "2.000,6.000,0.000/0.000,0.000,0.000/1.000,1.500,1.000", nullptr},
+        {"the element channel written first",
+         {{"n/xform(1)(3)", "0 0.5", "0 6"}, {"n/xform", "0 1", kWhole, "", 16}}, 9, 27, 0.5,
+         "2.000,6.000,0.000/0.000,0.000,0.000/1.000,1.500,1.000", nullptr},
+        {"a whole-matrix channel by the usual name",
+         {{"n/matrix", "0 1", kWhole, "", 16}, {"n/xform(1)(3)", "0 0.5", "0 6"}}, 9, 27, 0.5,
+         "2.000,6.000,0.000/0.000,0.000,0.000/1.000,1.500,1.000", nullptr},
+        {"both on the same element", {{"n/xform", "0 1", kWhole, "", 16}, {"n/xform(0)(3)", "0 1", "5 5"}}, 9, 18, 1.0,
+         "5.000,0.000,0.000/0.000,0.000,0.000/1.000,2.000,1.000", nullptr},
         {"a row out of range", {{"n/xform(4)(0)", "0 1", "1 4"}}, 0, 0, 1.0,
          "1.000,0.000,0.000/0.000,0.000,0.000/1.000,1.000,1.000",
          "Warning: The channel targeting \"n/xform(4)(0)\" names no element of a 4x4 matrix; it is skipped."},
@@ -2426,7 +2441,8 @@ TEST_F(ColladaRoundTripTest, ChannelsOnElementsOfAMatrix)
         SCOPED_TRACE(c.name);
         std::string animations;
         for (size_t i = 0; i < c.channels.size(); ++i)
-            animations += Animation("a" + std::to_string(i), c.channels[i].target, c.channels[i].times, c.channels[i].values, 1,
+            animations += Animation("a" + std::to_string(i), c.channels[i].target, c.channels[i].times, c.channels[i].values,
+                                    c.channels[i].stride,
                                     "", "", "", 1, c.channels[i].asset);
         const std::string document =
             Doc("<library_animations>" + animations + "</library_animations>",

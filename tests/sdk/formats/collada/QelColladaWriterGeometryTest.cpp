@@ -461,3 +461,101 @@ TEST_F(ColladaWriterGeometryTest, ACgfxMaterialIsWrittenAsAnImportWithItsParamet
                              Text(FirstElement(setParam)));
     EXPECT_EQ(parameters, (std::vector<std::string>{"tint float3 1.000000 0.500000 0.000000", "passCount int 3"}));
 }
+
+// Elements mapped by control point through an index array, shuffled and shared: <vertices> takes
+// no index, so each control point must come back with the value its index picks, not the value at
+// its own position in the list.
+TEST_F(ColladaWriterGeometryTest, IndexedControlPointElementsComeBackWithEachPointsValue)
+{
+    struct Case {
+        const char* label;
+        QelLayerElement* (*make)(QelMesh* mesh);
+        QelLayerElement* (*get)(QelLayer* layer);
+        int components; // compared: u, v for UVs, else x, y, z (a colour read from <vertices> is opaque)
+    };
+    const Case cases[] = {
+        {"normals",
+         [](QelMesh* mesh) -> QelLayerElement* {
+             QelLayerElementNormal* e = QelLayerElementNormal::Create(mesh, "");
+             Layer(mesh, 0)->SetNormals(e);
+             return e;
+         },
+         [](QelLayer* layer) -> QelLayerElement* { return layer->GetNormals(); }, 3},
+        {"tangents",
+         [](QelMesh* mesh) -> QelLayerElement* {
+             QelLayerElementTangent* e = QelLayerElementTangent::Create(mesh, "");
+             Layer(mesh, 0)->SetTangents(e);
+             return e;
+         },
+         [](QelLayer* layer) -> QelLayerElement* { return layer->GetTangents(); }, 3},
+        {"binormals",
+         [](QelMesh* mesh) -> QelLayerElement* {
+             QelLayerElementBinormal* e = QelLayerElementBinormal::Create(mesh, "");
+             Layer(mesh, 0)->SetBinormals(e);
+             return e;
+         },
+         [](QelLayer* layer) -> QelLayerElement* { return layer->GetBinormals(); }, 3},
+        {"colours",
+         [](QelMesh* mesh) -> QelLayerElement* {
+             QelLayerElementVertexColor* e = QelLayerElementVertexColor::Create(mesh, "");
+             Layer(mesh, 0)->SetVertexColors(e);
+             return e;
+         },
+         [](QelLayer* layer) -> QelLayerElement* { return layer->GetVertexColors(); }, 3},
+        {"UVs",
+         [](QelMesh* mesh) -> QelLayerElement* {
+             QelLayerElementUV* e = QelLayerElementUV::Create(mesh, "");
+             Layer(mesh, 0)->SetUVs(e, QelLayer::kFirstChannel);
+             return e;
+         },
+         [](QelLayer* layer) -> QelLayerElement* { return layer->GetUVs(QelLayer::kFirstChannel); }, 2},
+    };
+    // Three values for eight points: out of order, shared, and none at its own position.
+    const int picks[8] = {2, 0, 1, 1, 0, 2, 2, 0};
+    const QelVector4 values[3] = {{0.25, 0.5, 0.75, 0.5}, {1, 0, 0, 1}, {0, 0.6, 0.8, 0.25}};
+    auto text = [](QelLayerElement* element, int index, int components) {
+        if (element->GetReferenceMode() != QelReferenceMode::Direct) index = element->GetIndexArray()->GetAt<int>(index);
+        QelVector4 v;
+        if (components == 2) {
+            const QelVector2 uv = element->GetDirectArray()->GetAt<QelVector2>(index);
+            v = QelVector4(uv.x, uv.y, 0, 0);
+        } else {
+            v = element->GetDirectArray()->GetAt<QelVector4>(index);
+        }
+        const double all[4] = {v.x, v.y, v.z, v.w};
+        std::string out;
+        for (int k = 0; k < components; ++k) out += std::to_string(all[k]) + " ";
+        return out;
+    };
+    // One mesh a case, all in one document.
+    std::vector<QelLayerElement*> written;
+    for (const Case& c : cases) {
+        QelMesh* mesh = Cube(c.label);
+        QelLayerElement* element = c.make(mesh);
+        element->SetMappingMode(QelMappingMode::ByControlPoint);
+        element->SetReferenceMode(QelReferenceMode::IndexToDirect);
+        for (const QelVector4& v : values) {
+            if (c.components == 2)
+                element->GetDirectArray()->Add<QelVector2>(QelVector2{v.x, v.y});
+            else
+                element->GetDirectArray()->Add<QelVector4>(v);
+        }
+        for (const int pick : picks) element->GetIndexArray()->Add<int>(pick);
+        written.push_back(element);
+    }
+    ASSERT_NE(Export(), "<failed>");
+    ReadBack();
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.label);
+        QelMesh* backMesh = BackNode(c.label)->GetMesh();
+        ASSERT_NE(backMesh, nullptr);
+        ASSERT_NE(backMesh->GetLayer(0), nullptr);
+        QelLayerElement* read = c.get(backMesh->GetLayer(0));
+        if (!read || read->GetMappingMode() != QelMappingMode::ByControlPoint) {
+            ADD_FAILURE() << "not read back by control point";
+            continue;
+        }
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(text(read, i, c.components), text(written[k], i, c.components)) << "control point " << i;
+    }
+}
