@@ -146,12 +146,26 @@ protected:
         float Width, Turn, Direction, Shift;
         float Limit = 3; // a mitre's
     };
+    static constexpr int kTurnSquare = 40;
     struct DrawnTurn {
         CoverageReference::Colours Got, Want;
         double X, Y; // the joint, where the drawn pixels put it
         double In, Out; // the legs' directions, radians
+        // The most any pixel the filter keeps (given its centre relative to the joint) drew too
+        // heavy and too light.
+        template <class Keep> std::pair<double, double> Misses(Keep keep) const
+        {
+            double heavy = 0, light = 0;
+            for (int j = 0; j < kTurnSquare; ++j)
+                for (int i = 0; i < kTurnSquare; ++i) {
+                    if (!keep(i + 0.5 - X, j + 0.5 - Y)) continue;
+                    const size_t at = size_t(j) * kTurnSquare + i;
+                    heavy = std::max(heavy, double(Got[at][0] - Want[at][0]));
+                    light = std::max(light, double(Want[at][0] - Got[at][0]));
+                }
+            return {heavy, light};
+        }
     };
-    static constexpr int kTurnSquare = 40;
     static std::string Describe(const Turn& t)
     {
         std::ostringstream text;
@@ -1271,7 +1285,9 @@ TEST_F(ShapeMeshProviderTest, StrokesCoverBothSidesOfTheirCorners)
                     // A stroke's own triangles do not overlap: the pixel round the joint, inside
                     // the stroke, draws the stroke's alpha once.
                     const size_t joint = size_t(y + 0.25f) * N + size_t(x + 0.25f);
-                    if (want[joint][0] > alpha - 1e-3) EXPECT_NEAR(got[joint][0], alpha, 0.01);
+                    if (want[joint][0] > alpha - 1e-3) {
+                        EXPECT_NEAR(got[joint][0], alpha, 0.01);
+                    }
                     // Opaque strokes draw both sides' shares at their corners, a bevel's two
                     // corners too, with its ramp centred on the stroke's bevel; the strokes
                     // outlined and filled with a fringe keep one mitred ramp round each side of
@@ -1344,7 +1360,6 @@ TEST_F(ShapeMeshProviderTest, StrokesTurningNearlyBackDrawTheirSidesOnce)
     // at the joint, the pixels at the tip drew up to 0.45 too heavy. A bevel's tip holds its
     // share too, the stroke leaving at several angles, turning either way, its joint at several
     // places in its pixel.
-    constexpr int N = kTurnSquare;
     struct Case {
         Turn T;
         bool Tip; // every pixel within four of the joint, not only those behind it
@@ -1362,14 +1377,8 @@ TEST_F(ShapeMeshProviderTest, StrokesTurningNearlyBackDrawTheirSidesOnce)
         SCOPED_TRACE(Describe(c.T) + (c.Tip ? ", tip" : ""));
         DrawnTurn drawn;
         ASSERT_NO_FATAL_FAILURE(DrawTurn(c.T, "back", drawn));
-        double heavy = 0, light = 0;
-        for (int j = 0; j < N; ++j)
-            for (int i = 0; i < N; ++i)
-                if ((c.Tip || i + 0.5 <= drawn.X - 0.5) && std::hypot(i + 0.5 - drawn.X, j + 0.5 - drawn.Y) <= 4) {
-                    const double over = drawn.Got[size_t(j) * N + i][0] - drawn.Want[size_t(j) * N + i][0];
-                    heavy = std::max(heavy, over);
-                    light = std::max(light, -over);
-                }
+        const auto [heavy, light] =
+            drawn.Misses([&](double x, double y) { return (c.Tip || x <= -0.5) && std::hypot(x, y) <= 4; });
         // The tip's corners are split as a fill's are, within about a tenth.
         EXPECT_LT(heavy, c.Tip ? 0.1 : 0.05);
         if (c.Tip) {
@@ -1387,7 +1396,6 @@ TEST_F(ShapeMeshProviderTest, InsidesOfObtuseTurnsHoldTheirShare)
     // too light, whatever the join. The pixels within four of the joint on the inside hold their
     // share, the stroke leaving at several angles, turning either way, its joint at several
     // places in its pixel.
-    constexpr int N = kTurnSquare;
     std::vector<Turn> cases;
     for (const Join join : {Join::Round, Join::Mitre, Join::Bevel})
         for (const float width : {2.0f, 2.25f, 2.5f})
@@ -1400,15 +1408,8 @@ TEST_F(ShapeMeshProviderTest, InsidesOfObtuseTurnsHoldTheirShare)
         ASSERT_NO_FATAL_FAILURE(DrawTurn(c, "inside", drawn));
         // The inside of the turn lies towards where both sides head away from the joint.
         const double mx = std::cos(drawn.Out) - std::cos(drawn.In), my = std::sin(drawn.Out) - std::sin(drawn.In);
-        double heavy = 0, light = 0;
-        for (int j = 0; j < N; ++j)
-            for (int i = 0; i < N; ++i) {
-                const double x = i + 0.5 - drawn.X, y = j + 0.5 - drawn.Y;
-                if (x * mx + y * my <= 0 || std::hypot(x, y) > 4) continue;
-                const double over = drawn.Got[size_t(j) * N + i][0] - drawn.Want[size_t(j) * N + i][0];
-                heavy = std::max(heavy, over);
-                light = std::max(light, -over);
-            }
+        const auto [heavy, light] =
+            drawn.Misses([&](double x, double y) { return x * mx + y * my > 0 && std::hypot(x, y) <= 4; });
         EXPECT_LT(light, 0.1);
         EXPECT_LT(heavy, 0.1);
     }
@@ -1424,7 +1425,6 @@ TEST_F(ShapeMeshProviderTest, MitredTipsHoldTheirShare)
     // out past the tip hold their share, the mitre kept whole, just kept at its limit and just
     // cut by it, the stroke leaving at several angles, turning either way, its joint at several
     // places in its pixel.
-    constexpr int N = kTurnSquare;
     std::vector<Turn> cases;
     for (const float width : {2.0f, 2.25f, 2.5f})
         for (const float turn : {145.0f, 150.0f, 152.5f, 155.0f, 158.0f, -153.0f})
@@ -1439,14 +1439,7 @@ TEST_F(ShapeMeshProviderTest, MitredTipsHoldTheirShare)
         SCOPED_TRACE(Describe(c));
         DrawnTurn drawn;
         ASSERT_NO_FATAL_FAILURE(DrawTurn(c, "tip", drawn));
-        double heavy = 0, light = 0;
-        for (int j = 0; j < N; ++j)
-            for (int i = 0; i < N; ++i) {
-                if (std::hypot(i + 0.5 - drawn.X, j + 0.5 - drawn.Y) > 9) continue;
-                const double over = drawn.Got[size_t(j) * N + i][0] - drawn.Want[size_t(j) * N + i][0];
-                heavy = std::max(heavy, over);
-                light = std::max(light, -over);
-            }
+        const auto [heavy, light] = drawn.Misses([](double x, double y) { return std::hypot(x, y) <= 9; });
         EXPECT_LT(light, 0.1);
         EXPECT_LT(heavy, 0.1);
     }
@@ -1459,7 +1452,6 @@ TEST_F(ShapeMeshProviderTest, MitresCutWellBackHoldTheirShare)
     // the cut, and the cut's corners were one mitred ramp each: the pixels at the cut drew up to
     // 0.21 off. Cut at a fraction of the mitre's reach, turning either way, at several angles and
     // places in the pixel, 2-2.5 pixels wide.
-    constexpr int N = kTurnSquare;
     const struct {
         float Fraction;
         std::vector<float> Turns;
@@ -1477,14 +1469,8 @@ TEST_F(ShapeMeshProviderTest, MitresCutWellBackHoldTheirShare)
                             SCOPED_TRACE(Describe(c));
                             DrawnTurn drawn;
                             ASSERT_NO_FATAL_FAILURE(DrawTurn(c, "cut", drawn));
-                            double heavy = 0, light = 0;
-                            for (int j = 0; j < N; ++j)
-                                for (int i = 0; i < N; ++i) {
-                                    if (std::hypot(i + 0.5 - drawn.X, j + 0.5 - drawn.Y) > 9) continue;
-                                    const double over = drawn.Got[size_t(j) * N + i][0] - drawn.Want[size_t(j) * N + i][0];
-                                    heavy = std::max(heavy, over);
-                                    light = std::max(light, -over);
-                                }
+                            const auto [heavy, light] =
+                                drawn.Misses([](double x, double y) { return std::hypot(x, y) <= 9; });
                             EXPECT_LT(heavy, row.MostHeavy);
                             EXPECT_LT(light, row.MostLight);
                         }
