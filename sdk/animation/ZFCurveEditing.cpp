@@ -6,6 +6,7 @@
 
 #include "sdk/animation/ZFCurvePools.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -322,7 +323,16 @@ bool ZFCurve::RemoveKeyRange(int first, int last)
             last -= dropped * kKeysPerBlock;
         }
         const int gap = last - first + 1;
-        for (int i = first; i + gap < n; ++i) KeyAt(i) = KeyAt(i + gap);
+        // Block by block rather than a division a key: the keys after the range slide down in
+        // runs that stay inside one source and one target block.
+        for (int to = first, from = first + gap; from < n;) {
+            const int toOffset = to % kKeysPerBlock, fromOffset = from % kKeysPerBlock;
+            const int run = std::min({kKeysPerBlock - toOffset, kKeysPerBlock - fromOffset, n - from});
+            const ZFCurveKey* source = &mBlockTable[from / kKeysPerBlock][fromOffset];
+            std::copy(source, source + run, &mBlockTable[to / kKeysPerBlock][toOffset]);
+            to += run;
+            from += run;
+        }
         const int newCount = n - gap;
         // Slots past the old count are already zero (every removal leaves them so): only the
         // vacated ones need clearing, not the whole reserve, which readers size for every frame.
