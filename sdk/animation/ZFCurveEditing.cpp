@@ -6,6 +6,7 @@
 
 #include "sdk/animation/ZFCurvePools.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -240,6 +241,23 @@ int ZFCurve::AppendKeys(const QelTime* times, const float* values, int count, co
     return n;
 }
 
+namespace {
+
+// Hands over slots first..first + count - 1 in runs that stay inside one block: the slots, how
+// many came before them and how many there are.
+template <class Visit> void ZFCurveBlockRuns(ZFCurveKey* const* table, int first, int count, Visit visit)
+{
+    for (int done = 0; done < count;) {
+        const int slot = first + done;
+        const int offset = slot % ZFCurve::kKeysPerBlock;
+        const int run = std::min(ZFCurve::kKeysPerBlock - offset, count - done);
+        visit(&table[slot / ZFCurve::kKeysPerBlock][offset], done, run);
+        done += run;
+    }
+}
+
+} // namespace
+
 // ---- Removing ------------------------------------------------------------------------------------------
 
 bool ZFCurve::RemoveKey(int index)
@@ -271,11 +289,11 @@ void ZFCurve::TakeTail(int first, ZFCurveKey* keys)
 {
     const int n = mKeyCount;
     if (first < 0 || first >= n) return;
-    for (int i = first; i < n; ++i) {
-        keys[i - first] = KeyAt(i);
+    ZFCurveBlockRuns(mBlockTable, first, n - first, [&](ZFCurveKey* slots, int done, int run) {
+        std::copy(slots, slots + run, keys + done);
         // Slots past the count are kept zero.
-        std::memset(static_cast<void*>(&KeyAt(i)), 0, sizeof(ZFCurveKey));
-    }
+        std::memset(static_cast<void*>(slots), 0, sizeof(ZFCurveKey) * size_t(run));
+    });
     mKeyCount = first;
     ClearCachedTime();
 }
@@ -286,7 +304,8 @@ bool ZFCurve::PutTail(const ZFCurveKey* keys, int count)
     if (count <= 0) return true;
     if (!keys || count > INT_MAX - n || (n > 0 && keys[0].mTime < KeyAt(n - 1).mTime)) return false;
     if (!GrowStorage(n + count, false)) return false;
-    for (int i = 0; i < count; ++i) KeyAt(n + i) = keys[i];
+    ZFCurveBlockRuns(mBlockTable, n, count,
+                     [&](ZFCurveKey* slots, int done, int run) { std::copy(keys + done, keys + done + run, slots); });
     mKeyCount = n + count;
     ClearCachedTime();
     return true;
@@ -322,7 +341,16 @@ bool ZFCurve::RemoveKeyRange(int first, int last)
             last -= dropped * kKeysPerBlock;
         }
         const int gap = last - first + 1;
-        for (int i = first; i + gap < n; ++i) KeyAt(i) = KeyAt(i + gap);
+        // Block by block rather than a division a key: the keys after the range slide down in
+        // runs that stay inside one source and one target block.
+        for (int to = first, from = first + gap; from < n;) {
+            const int toOffset = to % kKeysPerBlock, fromOffset = from % kKeysPerBlock;
+            const int run = std::min({kKeysPerBlock - toOffset, kKeysPerBlock - fromOffset, n - from});
+            const ZFCurveKey* source = &mBlockTable[from / kKeysPerBlock][fromOffset];
+            std::copy(source, source + run, &mBlockTable[to / kKeysPerBlock][toOffset]);
+            to += run;
+            from += run;
+        }
         const int newCount = n - gap;
         // Slots past the old count are already zero (every removal leaves them so): only the
         // vacated ones need clearing, not the whole reserve, which readers size for every frame.

@@ -276,6 +276,69 @@ bool ZFCurveFilterUnroll::KeysAligned(const ZFCurve* const curves[3])
     return true;
 }
 
+namespace {
+
+// Margins inside the closest-Euler step's own limits (a quarter turn squared, the gimbal
+// tolerance, the exact whole turns): a key near one of them takes the full walk.
+constexpr double kUnrollKeptCost = 8000.0;
+constexpr double kUnrollKeptGimbal = 1e-5;
+constexpr double kUnrollKeptRange = 1e8;
+
+} // namespace
+
+bool ZFCurveFilterUnroll::KeysKept(const ZFCurve* const curves[3], int first, int last, const UnrollSettings& settings,
+                                   int zeros[kKeptZeros], int& zeroCount)
+{
+    zeroCount = 0;
+    // With the quality test the reference may lag behind the keys; the walk alone knows it.
+    if (settings.qualityTest) return false;
+    const int count = curves[0]->GetKeyCount();
+    if (curves[1]->GetKeyCount() != count || curves[2]->GetKeyCount() != count) return false;
+    double p[3] = {0.0, 0.0, 0.0};
+    QelTime previous;
+    // Block by block: the same slot of each curve's block holds key k of every aligned curve.
+    for (int start = 0; start < count; start += ZFCurve::kKeysPerBlock) {
+        const int block = start / ZFCurve::kKeysPerBlock;
+        const ZFCurveKey* keys[3] = {curves[0]->GetKeyBlock(block), curves[1]->GetKeyBlock(block),
+                                     curves[2]->GetKeyBlock(block)};
+        if (!keys[0] || !keys[1] || !keys[2]) return false;
+        const int end = count - start < ZFCurve::kKeysPerBlock ? count : start + ZFCurve::kKeysPerBlock;
+        for (int k = start; k < end; ++k) {
+            const int slot = k - start;
+            const QelTime t = keys[0][slot].mTime;
+            if (keys[1][slot].mTime != t || keys[2][slot].mTime != t || (k > 0 && !(previous < t))) return false;
+            previous = t;
+            if (k < first || k > last) continue;
+            double v[3];
+            double cost = 0.0;
+            for (int i = 0; i < 3; ++i) {
+                v[i] = double(keys[i][slot].mValue);
+                const double d = (k == first && first > 0 ? v[i] : p[i]) - v[i];
+                if (!(std::fabs(v[i]) < kUnrollKeptRange && d > -180.0 && d < 180.0)) return false;
+                // The plain step adds a zero signed as the distance: a -0 key becomes +0 unless
+                // the distance is negative.
+                if (v[i] == 0.0 && std::signbit(v[i]) && !std::signbit(d)) {
+                    if (zeroCount == kKeptZeros) return false;
+                    zeros[zeroCount++] = 3 * k + i;
+                    v[i] = 0.0;
+                }
+                cost += d * d;
+                // Any axis, not just the order's middle one: a gimbal angle splits the outer
+                // angles' step. Below 80 degrees either way no angle is near one.
+                if (!(std::fabs(v[i]) < 80.0)) {
+                    const double wrapped = QelRotationOrder::WrapAngle(v[i]);
+                    if (!(std::fabs(wrapped - 90.0) > kUnrollKeptGimbal &&
+                          std::fabs(wrapped - 270.0) > kUnrollKeptGimbal))
+                        return false;
+                }
+            }
+            if (!(cost < kUnrollKeptCost)) return false;
+            for (int i = 0; i < 3; ++i) p[i] = v[i];
+        }
+    }
+    return true;
+}
+
 bool ZFCurveFilterUnroll::UnrollInPlace(ZFCurve* const curves[3], int first, int last, const UnrollSettings& settings)
 {
     if (!curves[0] || !curves[1] || !curves[2]) return false;
@@ -284,6 +347,19 @@ bool ZFCurveFilterUnroll::UnrollInPlace(ZFCurve* const curves[3], int first, int
     if (last >= count) last = count - 1;
     // One key (or a reversed span) is left as it is.
     if (last <= first) return true;
+    // Keys continuous already (as a reader keys them) would come back to the bit: one cheap pass
+    // spares the walk its closest-Euler step a key.
+    int zeros[kKeptZeros];
+    int zeroCount = 0;
+    if (KeysKept(curves, first, last, settings, zeros, zeroCount)) {
+        for (int z = 0; z < zeroCount; ++z) {
+            ZFCurve* curve = curves[zeros[z] % 3];
+            curve->BeginChanges();
+            curve->PutKeyValue(zeros[z] / 3, 0.0f);
+            curve->EndChanges();
+        }
+        return true;
+    }
     // The walk reads each key before it writes it, so the values wait in a buffer until the walk
     // has shown that no key flips.
     const size_t keys = size_t(last - first + 1);

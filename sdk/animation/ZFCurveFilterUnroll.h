@@ -59,6 +59,14 @@ public:
     // Whether the three curves hold as many keys at the same times, in strictly rising order:
     // key k of one curve is then key k of the others, for a search by time as well.
     static bool KeysAligned(const ZFCurve* const curves[3]);
+    // Whether the curves are aligned (KeysAligned) and UnrollKeys over keys first..last would give
+    // every key back to the bit, unflipped, but for -0 keys it turns to +0 (listed in zeros as
+    // 3 * key + curve, at most kKeptZeros): each triple a plain step of less than a quarter turn
+    // from the reference, with no gimbal angle and no whole-turn sizes. False only means the walk
+    // must decide.
+    static constexpr int kKeptZeros = 16;
+    static bool KeysKept(const ZFCurve* const curves[3], int first, int last, const UnrollSettings& settings,
+                         int zeros[kKeptZeros], int& zeroCount);
     // UnrollKeys on the curves themselves, writing only the keys whose value changes, for when a
     // write-back of unrolled copies would give the same keys. Refuses (false, the curves
     // untouched) when a curve has no key at one of curves[0]'s times in the span, when a key would

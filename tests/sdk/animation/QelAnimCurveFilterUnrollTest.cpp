@@ -167,6 +167,13 @@ TEST_F(UnrollFilterTest, WholeCurvesUnrolledInPlaceEndAsTheirUnrolledCopies)
         {"whole turns past 180, user tangents inside",
          {{170, -0.0, 0}, {-175, 20, 0}, {-160, 30, 5}, {170, 30, 5}, {-179.5, 31, 6}}, true, true},
         {"a flipped triple", {{0, 0, 0}, {10, 0, 0}, {190, 180, 190}}, false, false},
+        {"continuous keys stay as they are", {{10, 20, 30}, {15, 25, 35}, {40, 30, 80}, {100, 20, 130}}, false,
+         true},
+        {"a -0 after a key above it turns +0", {{5, 1, 1}, {-0.0, 2, 2}, {1, 3, 3}}, false, true},
+        {"a -0 after a key below it stays", {{-5, 1, 1}, {-0.0, 2, 2}, {1, 3, 3}}, false, true},
+        {"a middle angle of 90 shares the outer angles' step", {{10, 80, 5}, {20, 90, 0}, {25, 89, 3}}, false, true},
+        {"a middle angle of -90 shares them the other way", {{10, -80, 5}, {20, -90, 0}, {25, -89, 3}}, false, true},
+        {"every axis under half a turn but the flip nearer", {{0, 0, 0}, {100, 100, 100}}, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
