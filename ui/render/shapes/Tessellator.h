@@ -242,6 +242,9 @@ private:
     const FringeEntry* FindFringe(const TessNode* a, const TessNode* b) const;
     static const FringeEntry* FindEdge(const HeapArray<FringeEntry>& list, const TessNode* a, const TessNode* b);
     bool MakeRoomForMiddles();
+    bool HandFansToSolidMiddles();
+    bool AppendHandedFans();
+    bool AppendInterior();
     bool AssembleMeshes();
     bool AppendTriangle(uint32_t mesh, uint32_t a, uint32_t b, uint32_t c, bool orient = true);
     bool StrokeFringe();
@@ -335,8 +338,11 @@ private:
     struct PlacedInset {
         float x, y, Along, Width;
         bool Seamed, Joined, Tip; // Tip: of a spike, placed on the tip itself
-        bool Tipped = false;      // the thin pass's way: across a side from a convex tip beside it
-        float Nx = 0, Ny = 0;     // towards the far side, across it
+        // The thin pass's way: across a side from a convex tip beside it (Tipped), or from a
+        // point a pixel or two from such a tip where the feature soon widens (Solid). One byte
+        // for both keeps the record at 28 bytes.
+        bool Tipped : 1 = false, Solid : 1 = false;
+        float Nx = 0, Ny = 0;     // towards the far side, across it (kept once placed)
     };
     // Width of an inset that the thin pass placed in its feature's middle, or took back.
     static constexpr float kInsetPlaced = -1, kInsetTakenBack = -2;
@@ -352,6 +358,21 @@ private:
     HeapArray<MovedVertex> RoomMade;
     HeapArray<uint32_t> MoveSlot; // of every vertex from FirstAdded on: its entry in RoomMade
     HeapArray<uint32_t> Mending;  // inner triangles with a placed inset
+    // A thin inset's fan handed over to its feature's opaque middle: per inner triangle of the
+    // fan, the middle's vertex, the inset's corner, which of the two triangles that join the
+    // inset to the middle it also draws (1: before its first side, 2: after its last), and the
+    // triangle.
+    struct MiddleFan {
+        uint32_t Vertex, Corner, Ends, Triangle;
+    };
+    struct FanCorner {
+        uint32_t Inset, Triangle, Corner;
+        float x, y; // the middle
+    };
+    bool SolidMiddles = false; // a thin inset was placed
+    HeapArray<FanCorner> FanCorners;
+    HeapArray<MiddleFan> MiddleFans;
+    HeapArray<uint32_t> FanOf; // of every inner triangle: its entry in MiddleFans
     // The triangles whose slivers flip, with their pieces' style; their sides (style and the
     // two vertices) and, for each side, the side across it (3 x the triangle's place in
     // Flipping + the corner opposite the side).

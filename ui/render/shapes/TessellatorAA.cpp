@@ -26,6 +26,35 @@ struct Vec {
 // in double), without a call: the fans of a large shape ask for it tens of thousands of times.
 float Length(float dx, float dy) { return float(std::sqrt(double(dx) * dx + double(dy) * dy)); }
 
+// Along a way (dx, dy) across a feature from a point on its side, whose far side has the normal
+// (nx, ny): the direction along the side in which the feature widens, and how fast its width grows.
+void SolidMiddleWay(float dx, float dy, float nx, float ny, float* rate, float* ux, float* uy)
+{
+    const float len = Length(dx, dy);
+    *ux = -dy / len;
+    *uy = dx / len;
+    *rate = -(*ux * nx + *uy * ny);
+    if (*rate < 0) *ux = -*ux, *uy = -*uy, *rate = -*rate;
+}
+
+// Whether the side (ax, ay)-(bx, by) that the way (dx, dy) crosses, all from the way's start,
+// runs from a tip a pixel or two away on the way's own side (its place along the way within
+// slack) and the feature, width wide at the way, widens away from it to span before the side's
+// other end (a thin spike's side, narrowing over many pixels, ends first). Out of line: the thin
+// pass's way test runs for every inset, this seldom.
+[[gnu::noinline]] bool WidensFromTip(float dx, float dy, float nx, float ny, float width, float span, float ax, float ay,
+                                     float bx, float by, float slack)
+{
+    const float near = span * span, da = ax * ax + ay * ay, db = bx * bx + by * by;
+    const bool tipA = std::fabs(ax * dx + ay * dy) <= slack && da >= near && da < 4 * near && db >= 4 * near;
+    const bool tipB = std::fabs(bx * dx + by * dy) <= slack && db >= near && db < 4 * near && da >= 4 * near;
+    if (tipA == tipB) return false;
+    if (tipB) std::swap(ax, bx), std::swap(ay, by);
+    float rate, ux, uy;
+    SolidMiddleWay(dx, dy, nx, ny, &rate, &ux, &uy);
+    return rate > 1.0f / 64 && ax * ux + ay * uy <= 0 && (span - width) / rate < bx * ux + by * uy;
+}
+
 // Direction order around a vertex: left, up, right, down (clockwise on screen), in [-1, 1].
 float PseudoAngle(float dx, float dy)
 {
@@ -142,7 +171,7 @@ bool Tessellator::FillAntiAlias()
     SplitInners.Truncate(0);
     InnerCorners.Truncate(0);
     Closures.Truncate(0);
-    SpikeTips = false;
+    SpikeTips = SolidMiddles = false;
     if (!SlotStart.Resize(vertexCount + 1) || !SlotFill.Resize(vertexCount + 1)) return false;
     std::fill(SlotStart.GetData(), SlotStart.GetData() + vertexCount + 1, 0u);
     uint64_t total = 0;
@@ -358,14 +387,19 @@ bool Tessellator::ThinInsets()
         // already smooths it. (A spike that stays thinner than the smoothing keeps its thin
         // insets: its far side never gets that far.)
         const float way = dx * dx + dy * dy, shortest = AAWidth * (31.0f / 32), longest = AAWidth * (33.0f / 32);
-        best.Tipped = false;
+        best.Tipped = best.Solid = false;
         if (way >= shortest * shortest && way <= longest * longest) {
             // How far each end of the side lies along the way: the tip beside the point, the
             // other end a span on.
             const float bx = pb.x - i.x, by = pb.y - i.y, ta = ax * dx + ay * dy, tb = bx * dx + by * dy;
             const float slack = SmoothingSlack() * AAWidth, on = span * AAWidth, near = span * span;
-            best.Tipped = (std::fabs(ta) <= slack && tb >= on && ax * ax + ay * ay < near) ||
-                          (std::fabs(tb) <= slack && ta >= on && bx * bx + by * by < near);
+            const float da = ax * ax + ay * ay, db = bx * bx + by * by;
+            best.Tipped = (std::fabs(ta) <= slack && tb >= on && da < near) || (std::fabs(tb) <= slack && ta >= on && db < near);
+            // Further on, a pixel or two from the tip, on the side that runs from it: the far
+            // side's fan can reach the feature's opaque middle (a bar's end lies across the bar,
+            // off the point's side).
+            if (!best.Tipped && (std::fabs(ta) <= slack || std::fabs(tb) <= slack))
+                best.Solid = WidensFromTip(dx, dy, best.Nx, best.Ny, width, span, ax, ay, bx, by, slack);
         }
         return true;
     };
@@ -461,6 +495,8 @@ bool Tessellator::ThinInsets()
                     placed.Nx = best.Nx;
                     placed.Ny = best.Ny;
                     placed.Seamed |= best.Seamed;
+                    placed.Solid = best.Solid;
+                    SolidMiddles |= best.Solid;
                     any = true;
                 }
             }
@@ -484,7 +520,12 @@ bool Tessellator::ThinInsets()
         const float alpha = p.Width / span;
         if (!p.Seamed)
             v.Flags = uint16_t((v.Flags & ~kThinAlphaMask) | (std::clamp(int(alpha * 255 + 0.5f), 1, 255) << 8));
-        p = {v.x, v.y, p.Width, kInsetPlaced, p.Seamed, p.Joined, p.Tip};
+        // The rest stays: a way that reaches an opaque middle keeps its far side's normal to find
+        // it again.
+        p.x = v.x;
+        p.y = v.y;
+        p.Along = p.Width;
+        p.Width = kInsetPlaced;
         v.x = x;
         v.y = y;
     };
@@ -1629,11 +1670,147 @@ bool Tessellator::AppendTriangle(uint32_t mesh, uint32_t a, uint32_t b, uint32_t
     return TriangleLists[mesh].Push({{a, b, c}});
 }
 
-bool Tessellator::AssembleMeshes()
+// A thin inset a pixel short of a star's tip gets a low alpha, and the inner triangles fanned
+// from it can span the star: the low alpha spread along them and drew the point, or the core,
+// light far from the tip, whichever of them the point's middle runs through. The middle where
+// the point has widened to the smoothing's span goes in as an opaque vertex and takes the fan
+// over: each triangle's far side joins it instead, and two triangles join the inset to it, so
+// the low alpha ramps up over the few pixels between them. The fan's outline stays as it was,
+// so no crack opens; a middle that does not see every far side leaves the fan alone.
+bool Tessellator::HandFansToSolidMiddles()
+{
+    MiddleFans.Truncate(0);
+    if (!SolidMiddles) return true;
+    auto innerOf = [](const TessNode* n) { return uint32_t(n->Aux) & kRefMask; };
+    auto solidAt = [&](const TessNode* n, float* x, float* y) {
+        const uint32_t s = innerOf(n);
+        if (s < FirstAdded || s - FirstAdded >= Insets.GetSize()) return false;
+        const PlacedInset& p = Insets[s - FirstAdded];
+        if (!p.Solid || p.Width != kInsetPlaced || p.Joined || p.Seamed || !(OutVertices[s].Flags & kThinAlphaMask))
+            return false;
+        const TessVertex& i = NodeVertex(n);
+        const float dx = p.x - i.x, dy = p.y - i.y;
+        float rate, ux, uy;
+        SolidMiddleWay(dx, dy, p.Nx, p.Ny, &rate, &ux, &uy);
+        // Where the feature is the smoothing's span wide (its width at the way is in Along), on
+        // its middle.
+        const float at = (2 * AAWidth - p.Along) / rate, way = Length(dx, dy);
+        *x = i.x + ux * at + dx / way * AAWidth;
+        *y = i.y + uy * at + dy / way * AAWidth;
+        return true;
+    };
+    // The triangles with a placed inset are listed from the thin pass.
+    FanCorners.Truncate(0);
+    if (!CountWork(Mending.GetSize())) return false;
+    for (uint64_t l = 0; l < Mending.GetSize(); ++l)
+        for (uint32_t j = 0; j < 3; ++j)
+            if (float x, y; solidAt(AATriangles[Mending[l]].N[j], &x, &y))
+                if (!FanCorners.Push({innerOf(AATriangles[Mending[l]].N[j]), Mending[l], j, x, y})) return false;
+    if (!FanCorners.GetSize()) return true;
+    TessSort(FanCorners, 0, FanCorners.GetSize(), [](const FanCorner& a, const FanCorner& b) {
+        return a.Inset != b.Inset ? a.Inset < b.Inset : a.Triangle < b.Triangle;
+    });
+    uint64_t kept = 0; // a triangle listed twice
+    for (uint64_t f = 0; f < FanCorners.GetSize(); ++f)
+        if (!kept || FanCorners[kept - 1].Inset != FanCorners[f].Inset || FanCorners[kept - 1].Triangle != FanCorners[f].Triangle)
+            FanCorners[kept++] = FanCorners[f];
+    FanCorners.Truncate(kept);
+    constexpr uint64_t kLongestFan = 16;
+    uint32_t order[kLongestFan];
+    for (uint64_t g = 0, next = 0; g < FanCorners.GetSize(); g = next) {
+        const uint32_t s = FanCorners[g].Inset;
+        for (next = g + 1; next < FanCorners.GetSize() && FanCorners[next].Inset == s;) ++next;
+        const uint64_t count = next - g;
+        if (count > kLongestFan) continue;
+        auto corner = [&](uint64_t f, uint32_t q) {
+            return innerOf(AATriangles[FanCorners[f].Triangle].N[(FanCorners[f].Corner + q) % 3]);
+        };
+        // The fan's far sides chain from one side of the inset round to the other.
+        uint64_t start = count;
+        for (uint64_t f = 0; f < count; ++f) {
+            bool follows = false;
+            for (uint64_t e = 0; e < count; ++e) follows |= corner(g + e, 2) == corner(g + f, 1);
+            if (!follows) start = start == count ? f : count + 1;
+        }
+        if (start >= count) continue;
+        uint64_t chained = 0;
+        for (uint64_t f = start; chained < count;) {
+            order[chained++] = uint32_t(f);
+            uint64_t e = count;
+            for (uint64_t c = 0; c < count && e == count; ++c)
+                if (corner(g + c, 1) == corner(g + f, 2)) e = c;
+            if (e == count) break;
+            f = e;
+        }
+        if (chained != count) continue;
+        const TessVertex& t = OutVertices[s];
+        TessVertex m = t;
+        m.x = FanCorners[g].x;
+        m.y = FanCorners[g].y;
+        const double turn = Cross(t, OutVertices[corner(g + order[0], 1)], OutVertices[corner(g + order[0], 2)]);
+        bool sees = turn != 0 && Cross(t, OutVertices[corner(g + order[0], 1)], m) * turn > 0 &&
+                    Cross(t, m, OutVertices[corner(g + order[count - 1], 2)]) * turn > 0;
+        for (uint64_t c = 0; c < count && sees; ++c) {
+            const TessVertex &x = OutVertices[corner(g + order[c], 1)], &y = OutVertices[corner(g + order[c], 2)];
+            sees = Cross(t, x, y) * turn > 0 && Cross(m, x, y) * turn > 0;
+        }
+        // Only a fan that reaches far: a short one spreads the low alpha little, and the middle
+        // drew the pixels beside a small star's inner corners heavy.
+        float farthest = 0;
+        for (uint64_t c = 0; c < count; ++c) {
+            const TessVertex& y = OutVertices[corner(g + order[c], 2)];
+            farthest = std::max(farthest, Length(y.x - t.x, y.y - t.y));
+        }
+        if (!sees || !(farthest > 8 * Length(m.x - t.x, m.y - t.y))) continue;
+        if (!MiddleFans.GetSize()) {
+            if (!FanOf.Resize(AATriangles.GetSize())) return false;
+            std::fill(FanOf.GetData(), FanOf.GetData() + AATriangles.GetSize(), kNone);
+        }
+        // A triangle between two thin insets goes to one middle only.
+        bool taken = false;
+        for (uint64_t c = 0; c < count; ++c) taken |= FanOf[FanCorners[g + c].Triangle] != kNone;
+        if (taken) continue;
+        const uint32_t v = NewAAVertex(m.x, m.y, t.Styles[0], 0);
+        if (v == kNone) return false;
+        for (uint64_t c = 0; c < count; ++c) {
+            const FanCorner& f = FanCorners[g + order[c]];
+            FanOf[f.Triangle] = uint32_t(MiddleFans.GetSize());
+            if (!MiddleFans.Push({v, f.Corner, uint32_t((c == 0 ? 1 : 0) | (c + 1 == count ? 2 : 0)), f.Triangle}))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The fans handed over to opaque middles, after the rest of the interior.
+bool Tessellator::AppendHandedFans()
 {
     auto innerOf = [](const TessNode* n) { return uint32_t(n->Aux) & kRefMask; };
-    auto styleOf = [](const EdgeRecord& r) { return r.Tag & (kTagSide - 1); };
-    // Interior.
+    for (uint64_t i = 0; i < MiddleFans.GetSize(); ++i) {
+        const MiddleFan& fan = MiddleFans[i];
+        const NodeTriangle& t = AATriangles[fan.Triangle];
+        const uint32_t style = OutVertices[fan.Vertex].Styles[0], mesh = GetStyleMesh(style);
+        if (mesh == kNone) return false;
+        const uint32_t flags = Meshes[mesh].Style1 == style ? 10 : 2;
+        const uint32_t m = VertexForMesh(mesh, fan.Vertex, style, flags);
+        uint32_t v[3];
+        for (uint32_t j = 0; j < 3; ++j) v[j] = VertexForMesh(mesh, innerOf(t.N[(fan.Corner + j) % 3]), style, flags);
+        // They turn as the triangle did (the middle sees every far side). Pushed here rather than
+        // through AppendTriangle: a second unoriented caller took it out of the interior's loop.
+        if (m == kNone || v[0] == kNone || v[1] == kNone || v[2] == kNone) return false;
+        TriangleList& list = TriangleLists[mesh];
+        if (!list.Push({{m, v[1], v[2]}}) || ((fan.Ends & 1) && !list.Push({{v[0], v[1], m}})) ||
+            ((fan.Ends & 2) && !list.Push({{v[0], m, v[2]}})))
+            return false;
+    }
+    return true;
+}
+
+// The interior, then the fans handed over to opaque middles. Out of line: inside the assembly,
+// grown by the hand-over, its appends no longer went in inline.
+[[gnu::noinline]] bool Tessellator::AppendInterior()
+{
+    auto innerOf = [](const TessNode* n) { return uint32_t(n->Aux) & kRefMask; };
     for (uint64_t i = 0; i < Pieces.GetSize(); ++i) {
         const TessPiece& piece = Pieces[i];
         if (piece.FirstTriangle == kNone) continue;
@@ -1642,9 +1819,18 @@ bool Tessellator::AssembleMeshes()
             const NodeTriangle& t = AATriangles[k];
             uint32_t v[3];
             for (int j = 0; j < 3; ++j) v[j] = VertexForMesh(piece.Mesh, innerOf(t.N[j]), piece.Style, flags);
+            if (MiddleFans.GetSize() && FanOf[k] != kNone) continue; // drawn from its middle below
             if (!AppendTriangle(piece.Mesh, v[0], v[1], v[2], false)) return false;
         }
     }
+    return !MiddleFans.GetSize() || AppendHandedFans();
+}
+
+bool Tessellator::AssembleMeshes()
+{
+    auto innerOf = [](const TessNode* n) { return uint32_t(n->Aux) & kRefMask; };
+    auto styleOf = [](const EdgeRecord& r) { return r.Tag & (kTagSide - 1); };
+    if (!HandFansToSolidMiddles() || !AppendInterior()) return false;
     // The quads that join a split inner corner's two insets.
     for (uint64_t i = 0; i < Closures.GetSize(); ++i) {
         const Closure& c = Closures[i];

@@ -1536,17 +1536,25 @@ TEST_F(ShapeMeshProviderTest, LargeStarsCoverTheirCores)
     // corner's inset, walking across a diagonal, met that side again past the point, its line
     // through the corner itself. Taken as the far side of a feature of no width, it made the
     // corner's inset transparent, and the long triangles of the core fanned from it drew a dark
-    // band across the star. No wholly covered pixel draws light.
+    // band across the star. Stars of 24 and 36 points 0.6 out, 110 to 175 pixels across: the
+    // sweep leaves a point on a side a pixel short of a tip, where the point is a third of a
+    // pixel wide, and the triangles fanned from its light inset spanned the star, so the point
+    // drew light 3 to 80 pixels in (36 points, 147 across: 0.67), and the core as well. No wholly
+    // covered pixel draws light.
     using namespace CoverageReference;
     struct Case {
         int Points;
-        double Inner, Turn, MostOff, MostLight;
+        double Inner, Turn, Across, MostOff, MostLight;
     };
-    const Case cases[] = {{16, 0.45, 3.7, 0.25, 0.01}, {20, 0.45, 11.3, 0.21, 0.01}};
-    constexpr double r = 98.6, cx = r + 4.3, cy = r + 3.6;
-    constexpr int N = int(2 * r + 8);
+    const Case cases[] = {{16, 0.45, 3.7, 197.2, 0.25, 0.01}, {20, 0.45, 11.3, 197.2, 0.21, 0.01},
+                          {36, 0.6, 0, 147, 0.35, 0.04},      {36, 0.6, 0, 137, 0.62, 0.01},
+                          {36, 0.6, 0, 160, 0.63, 0.03},      {36, 0.6, 0, 175, 0.41, 0.04},
+                          {24, 0.6, 0, 112, 0.27, 0.03}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.Points << " points, inner radius " << c.Inner << ", turned " << c.Turn);
+        SCOPED_TRACE(testing::Message() << c.Points << " points, inner radius " << c.Inner << ", turned " << c.Turn
+                                        << ", " << c.Across << " across");
+        const double r = c.Across / 2, cx = r + 4.3, cy = r + 3.6;
+        const int N = int(2 * r + 8);
         const Scene scene{"star", {{Turned(RegularStar(cx, cy, r, c.Inner, c.Points), cx, cy, 1, 1, c.Turn), 0xFFFFFF}}};
         Colours got, want;
         ASSERT_NO_FATAL_FAILURE(DrawScene(scene, N, &got, &want));
