@@ -20,7 +20,6 @@
 #include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptInstance.h"
-#include "ui/script/ScriptMovieRoot.h"
 #include "ui/script/ScriptNamespaceSet.h"
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptObject.h"
