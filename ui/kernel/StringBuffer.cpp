@@ -7,19 +7,7 @@
 
 namespace Vantorium {
 
-namespace {
-thread_local uint64_t Refusals = 0;
-
-bool Refuse()
-{
-    ++Refusals;
-    return false;
-}
-} // namespace
-
 StringBuffer::StringBuffer(MemoryHeap* heap) : pHeap(heap) {}
-
-uint64_t StringBuffer::GetRefusalCount() { return Refusals; }
 
 StringBuffer::~StringBuffer()
 {
@@ -37,7 +25,7 @@ void StringBuffer::SetGrowSize(size_t growSize)
 bool StringBuffer::Grow(size_t size)
 {
     if (size < BufferSize) return true;
-    if (size > (size_t(1) << 60)) return Refuse();
+    if (size > (size_t(1) << 60)) return false;
     const size_t capacity = (size + GrowSize) & ~(GrowSize - 1);
     char* block;
     if (pData) {
@@ -46,7 +34,7 @@ bool StringBuffer::Grow(size_t size)
         MemoryHeap* heap = pHeap ? pHeap : GlobalHeap;
         block = heap ? static_cast<char*>(heap->Alloc(capacity, nullptr)) : nullptr;
     }
-    if (!block) return Refuse();
+    if (!block) return false;
     pData = block;
     BufferSize = capacity;
     return true;

@@ -5,6 +5,7 @@
 
 #include "ui/script/MovieHeapContext.h"
 #include "ui/script/ScriptError.h"
+#include "ui/script/ScriptMovieRoot.h"
 #include "ui/script/ScriptVM.h"
 
 #include <cstdint>
@@ -30,7 +31,8 @@ public:
 private:
     static MovieHeapLimitHandler* HandlerOf(ScriptVM& vm)
     {
-        MovieHeapContext* context = vm.GetHeapContext();
+        ScriptMovieRoot* root = vm.GetMovieRoot();
+        MovieHeapContext* context = root ? root->GetMovieHeapContext() : nullptr;
         return context ? &context->GetLimitHandler() : nullptr;
     }
 
