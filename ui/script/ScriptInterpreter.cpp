@@ -19,6 +19,7 @@
 #include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptInstance.h"
+#include "ui/script/ScriptMovieRoot.h"
 #include "ui/script/ScriptNamespaceSet.h"
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptObject.h"
