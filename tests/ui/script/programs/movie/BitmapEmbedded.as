@@ -5,8 +5,8 @@ import flash.display.Sprite;
 
 // An image embedded in the movie becomes a Bitmap's pixels: the loader reads the image tag, and a
 // BitmapData over it reads the image's own pixels (3 x 2, made by hand: red; green at half alpha;
-// blue at alpha 0; a dark blue-grey; white; and a near-black at a quarter alpha) until it is
-// written to, when it takes a copy of its own.
+// blue at alpha 0, which shows no colour; a dark blue-grey; white; and a near-black at a quarter
+// alpha) until it is written to, when it takes a copy of its own.
 public class BitmapEmbedded extends Sprite {
     [Embed(source="images/Tiles.png")]
     private static const Tiles:Class;

@@ -11,9 +11,10 @@ import flash.geom.Rectangle;
 import flash.utils.ByteArray;
 
 // BitmapData in a movie played without a renderer: its pixels live in memory and every operation
-// that has a processor body runs there. Pixels are kept as given (not premultiplied); each expected
-// value is worked by hand from the pixel rules of the operation. Drawing and filters need the
-// graphics device: they leave the image as it was and say so in the log.
+// that has a processor body runs there. Pixels are kept as given (not premultiplied), save that one of
+// alpha 0 shows no colour, as the player's premultiplied pixels have none; each expected value is
+// worked by hand from the pixel rules of the operation. Drawing and filters need the graphics
+// device: they leave the image as it was and say so in the log.
 public class BitmapPixels extends Sprite {
     private static function hex(v:uint):String {
         var s:String = v.toString(16);

@@ -10,7 +10,7 @@ import flash.utils.ByteArray;
 // given alpha, the cursor of the bytes getPixels hands out, copies weighed by an alpha image, every
 // threshold operation, compare's answers, colour bounds, hit tests and the seeded generators. Each
 // expected value is worked out from the pixel rules of the operation (pixels are kept as given, not
-// premultiplied).
+// premultiplied, save that a pixel of alpha 0 shows no colour).
 public class BitmapReadBack extends Sprite {
     private static function hex(v:uint):String {
         var s:String = v.toString(16);

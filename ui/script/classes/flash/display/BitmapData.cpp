@@ -38,6 +38,15 @@
 
 namespace Vantorium::Wqo {
 
+namespace {
+
+// Scripts see a bitmap's pixels as the player keeps them, premultiplied by their alpha, while the
+// drawable image keeps straight colours: a fully transparent pixel of a transparent image holds no
+// colour. Every colour crossing between script and image passes here.
+uint32_t ScriptPixel(bool transparent, uint32_t argb) { return transparent && !(argb >> 24) ? 0 : argb; }
+
+} // namespace
+
 namespace instance {
 
 BitmapData::BitmapData(ScriptCycleCollector* collector, ScriptTraits* traits) : Object(collector, traits) {}
@@ -94,7 +103,7 @@ Render::DrawableImage* BitmapData::GetDrawableImage()
     if (from) {
         made = new Render::DrawableImage(Transparent, from, context);
     } else {
-        uint32_t fill = FillColor;
+        uint32_t fill = ScriptPixel(Transparent, FillColor);
         made = new Render::DrawableImage(textures->GetDrawableFormat(), size, Transparent, &fill, context);
     }
     HeldBytes* account = heap ? heap->GetLimitHandler().GetOutside() : nullptr;
@@ -305,14 +314,16 @@ void GetPixel32(ORV_EVENT_THUNK_ARGS)
     int32_t x = 0, y = 0;
     if (!Int(argc, argv, 0, x) || !Int(argc, argv, 1, y)) return;
     ORV_BD_THIS;
-    if (DrawableImage* image = ImageOf(vm, bd)) result.SetUInt32(image->SubmitGetPixel32(x, y));
+    if (DrawableImage* image = ImageOf(vm, bd))
+        result.SetUInt32(ScriptPixel(image->IsTransparent(), image->SubmitGetPixel32(x, y)));
 }
 void GetPixel(ORV_EVENT_THUNK_ARGS)
 {
     int32_t x = 0, y = 0;
     if (!Int(argc, argv, 0, x) || !Int(argc, argv, 1, y)) return;
     ORV_BD_THIS;
-    if (DrawableImage* image = ImageOf(vm, bd)) result.SetUInt32(image->SubmitGetPixel(x, y));
+    if (DrawableImage* image = ImageOf(vm, bd))
+        result.SetUInt32(ScriptPixel(image->IsTransparent(), image->SubmitGetPixel32(x, y)) & 0x00FFFFFFu);
 }
 void SetPixel32(ORV_EVENT_THUNK_ARGS)
 {
@@ -320,7 +331,8 @@ void SetPixel32(ORV_EVENT_THUNK_ARGS)
     uint32_t color = 0;
     if (!Int(argc, argv, 0, x) || !Int(argc, argv, 1, y) || !UInt(argc, argv, 2, color)) return;
     ORV_BD_THIS;
-    if (DrawableImage* image = ImageOf(vm, bd)) image->SubmitSetPixel32(x, y, color);
+    if (DrawableImage* image = ImageOf(vm, bd))
+        image->SubmitSetPixel32(x, y, ScriptPixel(image->IsTransparent(), color));
 }
 void SetPixel(ORV_EVENT_THUNK_ARGS)
 {
@@ -338,7 +350,7 @@ void FillRect(ORV_EVENT_THUNK_ARGS)
     ORV_BD_THIS;
     if (!rect) return RaiseArgumentError(vm, 2007);
     if (DrawableImage* image = ImageOf(vm, bd)) {
-        image->SubmitFillRect(PixelRect(*rect), color);
+        image->SubmitFillRect(PixelRect(*rect), ScriptPixel(image->IsTransparent(), color));
         Worked(vm, image);
     }
 }
@@ -349,7 +361,7 @@ void FloodFill(ORV_EVENT_THUNK_ARGS)
     if (!Int(argc, argv, 0, x) || !Int(argc, argv, 1, y) || !UInt(argc, argv, 2, color)) return;
     ORV_BD_THIS;
     if (DrawableImage* image = ImageOf(vm, bd)) {
-        image->SubmitFloodFill({x, y}, color);
+        image->SubmitFloodFill({x, y}, ScriptPixel(image->IsTransparent(), color));
         Worked(vm, image);
     }
 }
@@ -462,6 +474,7 @@ void PixelDissolve(ORV_EVENT_THUNK_ARGS)
     if (count < 0) return RaiseArgumentError(vm, 2027);
     DrawableImage *image = nullptr, *source = nullptr;
     if (!Images(vm, bd, a.Source, image, source)) return;
+    fill = ScriptPixel(image->IsTransparent(), fill);
     result.SetInt32(
         image->SubmitPixelDissolve(source, PixelRect(*a.Rect), PixelPoint(*a.Point), seed, uint32_t(count), &fill));
     Worked(vm, image);
@@ -531,7 +544,7 @@ void Threshold(ORV_EVENT_THUNK_ARGS)
     DrawableImage *image = nullptr, *source = nullptr;
     if (!Images(vm, bd, a.Source, image, source)) return;
     result.SetUInt32(image->SubmitThreshold(source, PixelRect(*a.Rect), PixelPoint(*a.Point), operation, threshold,
-                                            color, mask, copySource));
+                                            ScriptPixel(image->IsTransparent(), color), mask, copySource));
     Worked(vm, image);
 }
 
@@ -622,10 +635,14 @@ void Histogram(ORV_EVENT_THUNK_ARGS)
 // Pixels written into byte-array storage as unsigned ints in the array's byte order.
 class BytesWriter : public Render::DIPixelWriter {
 public:
-    BytesWriter(uint8_t* bytes, uint64_t size, bool little) : pBytes(bytes), Size(size), Little(little) {}
+    BytesWriter(uint8_t* bytes, uint64_t size, bool little, bool transparent)
+        : pBytes(bytes), Size(size), Little(little), Transparent(transparent)
+    {
+    }
     void Write(uint32_t c) override
     {
         if (Pos + 4 > Size) return;
+        c = ScriptPixel(Transparent, c);
         for (int i = 0; i < 4; ++i) pBytes[Pos + i] = uint8_t(c >> (Little ? 8 * i : 24 - 8 * i));
         Pos += 4;
     }
@@ -634,12 +651,12 @@ public:
 private:
     uint8_t* pBytes;
     uint64_t Size, Pos = 0;
-    bool Little;
+    bool Little, Transparent;
 };
 // Pixels read as unsigned ints from the byte array's cursor on; whole 4-byte units only.
 class BytesReader : public Render::DIPixelReader {
 public:
-    explicit BytesReader(instance::ByteArray& bytes) : Bytes(bytes) {}
+    BytesReader(instance::ByteArray& bytes, bool transparent) : Bytes(bytes), Transparent(transparent) {}
     uint64_t GetTotal() const override { return Bytes.GetAvailable() / 4; }
     uint32_t ReadNext() override
     {
@@ -648,19 +665,20 @@ public:
         uint32_t c = 0;
         for (int i = 0; i < 4; ++i) c |= uint32_t(p[i]) << (Bytes.IsLittleEndian() ? 8 * i : 24 - 8 * i);
         Bytes.SetPosition(Bytes.GetPosition() + 4);
-        return c;
+        return ScriptPixel(Transparent, c);
     }
 
 private:
     instance::ByteArray& Bytes;
+    bool Transparent;
 };
 class VectorWriter : public Render::DIPixelWriter {
 public:
-    explicit VectorWriter(VectorStorageBase& v) : Storage(v) {}
+    VectorWriter(VectorStorageBase& v, bool transparent) : Storage(v), Transparent(transparent) {}
     void Write(uint32_t c) override
     {
         ScriptValue v;
-        v.SetUInt32(c);
+        v.SetUInt32(ScriptPixel(Transparent, c));
         if (Index < Storage.GetLength()) Storage.WriteElement(Index, v);
         ++Index;
     }
@@ -668,10 +686,11 @@ public:
 private:
     VectorStorageBase& Storage;
     uint32_t Index = 0;
+    bool Transparent;
 };
 class VectorReader : public Render::DIPixelReader {
 public:
-    explicit VectorReader(VectorStorageBase& v) : Storage(v) {}
+    VectorReader(VectorStorageBase& v, bool transparent) : Storage(v), Transparent(transparent) {}
     uint64_t GetTotal() const override { return Storage.GetLength(); }
     uint32_t ReadNext() override
     {
@@ -682,12 +701,13 @@ public:
             v.ToUInt32(c);
         }
         ++Index;
-        return c;
+        return ScriptPixel(Transparent, c);
     }
 
 private:
     VectorStorageBase& Storage;
     uint32_t Index = 0;
+    bool Transparent;
 };
 
 // The pixel count of a rectangle read out (64-bit); 0 for an empty or inverted one.
@@ -719,7 +739,7 @@ void GetPixels(ORV_EVENT_THUNK_ARGS)
     auto* bytes = dynamic_cast<instance::ByteArray*>(made.Get());
     // Sized in 64 bits: a length past the byte array's limit raises its MemoryError.
     if (!bytes || !bytes->SetLength(count * 4)) return;
-    BytesWriter writer(bytes->GetBytes(), bytes->GetLength(), bytes->IsLittleEndian());
+    BytesWriter writer(bytes->GetBytes(), bytes->GetLength(), bytes->IsLittleEndian(), image->IsTransparent());
     image->SubmitGetPixels(&writer, r);
     Worked(vm, image);
     // The pixels are written as writeUnsignedInt writes them: the cursor ends after the last one.
@@ -744,7 +764,7 @@ void GetVector(ORV_EVENT_THUNK_ARGS)
         return;
     VectorStorageBase& storage = static_cast<instance::VectorObject*>(made.Get())->GetStorage();
     if (!storage.SetLength(uint32_t(count))) return;
-    VectorWriter writer(storage);
+    VectorWriter writer(storage, image->IsTransparent());
     image->SubmitGetPixels(&writer, r);
     Worked(vm, image);
     result = ScriptValue(made.Get());
@@ -763,7 +783,7 @@ void SetPixels(ORV_EVENT_THUNK_ARGS)
     DrawableImage* image = ImageOf(vm, bd);
     if (!image) return;
     const DIRect r = PixelRect(*rect);
-    BytesReader reader(*bytes);
+    BytesReader reader(*bytes, image->IsTransparent());
     const bool tooShort = reader.GetTotal() < PixelCountInside(r, image);
     image->SubmitSetPixels(r, &reader);
     Worked(vm, image);
@@ -786,7 +806,7 @@ void SetVector(ORV_EVENT_THUNK_ARGS)
     DrawableImage* image = ImageOf(vm, bd);
     if (!image) return;
     const DIRect r = PixelRect(*rect);
-    VectorReader reader(vector->GetStorage());
+    VectorReader reader(vector->GetStorage(), image->IsTransparent());
     const bool tooShort = reader.GetTotal() < PixelCountInside(r, image);
     image->SubmitSetPixels(r, &reader);
     Worked(vm, image);

@@ -75,10 +75,13 @@ TEST_F(BitmapDataTest, SinglePixels)
     Call(bd, "setPixel32", {Int(1), Int(0), UInt(0x80FF0000u)});
     Call(bd, "setPixel32", {Int(3), Int(0), UInt(0xFFFFFFFFu)}); // outside: nothing
     Call(bd, "setPixel32", {Int(-1), Int(1), UInt(0xFFFFFFFFu)});
+    Call(bd, "setPixel32", {Int(2), Int(1), UInt(0x40000000u)});
     Call(bd, "setPixel", {Int(2), Int(1), UInt(0xFF00FF00u)});
+    Call(bd, "setPixel", {Int(1), Int(1), UInt(0x00FF00u)});
     EXPECT_EQ(PendingError(), "");
-    EXPECT_EQ(Pixels(bd, 3, 2), (std::vector<uint32_t>{0, 0x80FF0000u, 0, 0, 0, Pixel(bd, 2, 1)}));
-    EXPECT_EQ(Pixel(bd, 2, 1) & 0xFFFFFF, 0x00FF00u) << "setPixel writes the colour channels";
+    EXPECT_EQ(Pixels(bd, 3, 2), (std::vector<uint32_t>{0, 0x80FF0000u, 0, 0, 0, Pixel(bd, 2, 1)}))
+        << "a pixel without alpha shows no colour";
+    EXPECT_EQ(Pixel(bd, 2, 1), 0x4000FF00u) << "setPixel writes the colour channels and keeps the alpha";
     EXPECT_EQ(Pixel(bd, 5, 5), 0u);
     EXPECT_EQ(Show(Call(bd, "getPixel", {Int(1), Int(0)})), std::to_string(0xFF0000)) << "without alpha";
 }
