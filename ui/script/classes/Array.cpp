@@ -5,6 +5,9 @@
 #include "ui/script/ScriptError.h"
 #include "ui/script/ScriptVM.h"
 
+#include <algorithm>
+#include <string>
+
 namespace Vantorium::Wqo::instance {
 
 Array::Array(ScriptCycleCollector* collector, ScriptTraits* traits)
@@ -44,6 +47,33 @@ bool Array::SetProperty(const Multiname& name, const ScriptValue& value)
     if (!name.GetElementIndex(index)) return Object::SetProperty(name, value);
     if (Elements.Set(index, value)) return true;
     if (ScriptVM* vm = GetCollector()->GetVM())
+        vm->ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *vm), ScriptVM::ErrorClass::MemoryError);
+    return false;
+}
+
+bool Array::SettlePastLastIndex(uint64_t lengthBefore)
+{
+    constexpr uint64_t FirstNonIndex = 0xFFFFFFFF;
+    const uint64_t end = Elements.GetLength();
+    if (end <= FirstNonIndex) return true;
+    ScriptVM* vm = GetCollector()->GetVM();
+    if (!vm) return false;
+    // Each position past the limit was written by the operation: the positions are as many as the
+    // values it added, so this walk costs no more than the operation did.
+    for (uint64_t position = FirstNonIndex; position < end && !vm->IsExceptionPending(); ++position) {
+        ASString text(vm->GetStringManager());
+        text = std::to_string(position).c_str();
+        const Multiname name(vm->GetPublicNamespace(), ScriptValue(text));
+        if (Elements.IsStored(position)) {
+            const ScriptValue value = Elements.At(position); // held: the store may grow the table
+            SetProperty(name, value);
+        } else {
+            DeleteProperty(name);
+        }
+    }
+    const int64_t lastSparse = Elements.FindLastSparse(FirstNonIndex - 1);
+    const uint64_t stored = std::max<uint64_t>(Elements.GetDenseSize(), uint64_t(lastSparse + 1));
+    if (!Elements.Resize(std::max(lengthBefore, stored)) && !vm->IsExceptionPending())
         vm->ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, *vm), ScriptVM::ErrorClass::MemoryError);
     return false;
 }

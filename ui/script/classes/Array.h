@@ -30,6 +30,12 @@ public:
     bool Append(const ScriptValue& value) { return Elements.PushBack(value); }
     bool Set(uint64_t index, const ScriptValue& value) { return Elements.Set(index, value); }
     bool Resize(uint64_t length) { return Elements.Resize(length); }
+    // After push, unshift or splice carried elements to position 2^32 - 1 or beyond, where no
+    // element can be: the values there become dynamic properties named by their positions (a hole
+    // there removes the property of that name), and the length is what the stores below the limit
+    // made it, at least lengthBefore. Answers false when that was needed (the caller raises the
+    // RangeError of a length past 2^32 - 1) or when memory ran out before (an error is pending).
+    bool SettlePastLastIndex(uint64_t lengthBefore);
     SparseArray& GetStorage() { return Elements; }
     const SparseArray& GetStorage() const { return Elements; }
 

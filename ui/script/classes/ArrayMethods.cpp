@@ -166,6 +166,13 @@ void Join(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, S
     JoinInto(vm, *array, separator.ToCStr(), separator.GetSize(), result);
 }
 
+// A length past 2^32 - 1 cannot be stored: the operation ends with a RangeError once its stores
+// are done.
+void ThrowLengthPastLimit(ScriptVM& vm)
+{
+    if (!vm.IsExceptionPending()) vm.ThrowRangeError(ScriptError(ScriptError::ArrayLengthNotInteger, vm));
+}
+
 void Pop(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned,
          const ScriptValue*)
 {
@@ -182,7 +189,9 @@ void Push(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, S
 {
     instance::Array* array = ArrayThis(vm, thisValue);
     if (!array) return;
+    const uint64_t before = array->GetStorage().GetLength();
     if (!array->GetStorage().Append(argc, argv)) return ThrowNoMemory(vm);
+    if (!array->SettlePastLastIndex(before)) return ThrowLengthPastLimit(vm);
     result.SetUInt32(array->GetLength());
 }
 
@@ -207,6 +216,12 @@ void Concat(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue,
 {
     instance::Array* array = ArrayThis(vm, thisValue);
     if (!array) return;
+    // The joined length is known before anything is copied: past 2^32 - 1 the new array could
+    // not hold it, and nothing else would have changed.
+    uint64_t total = array->GetStorage().GetLength();
+    for (unsigned i = 0; i < argc; ++i)
+        total += IsArrayInstance(argv[i]) ? static_cast<instance::Array*>(argv[i].GetObject())->GetStorage().GetLength() : 1;
+    if (total > 0xFFFFFFFF) return ThrowLengthPastLimit(vm);
     instance::Array* made = MakeLike(vm, *array, result);
     if (!made) return;
     SparseArray& storage = made->GetStorage();
@@ -265,7 +280,9 @@ void Unshift(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue
 {
     instance::Array* array = ArrayThis(vm, thisValue);
     if (!array) return;
+    const uint64_t before = array->GetStorage().GetLength();
     if (!array->GetStorage().InsertMultipleAt(0, argc, argv)) return ThrowNoMemory(vm);
+    if (!array->SettlePastLastIndex(before)) return ThrowLengthPastLimit(vm);
     result.SetUInt32(array->GetLength());
 }
 
@@ -291,7 +308,8 @@ void Splice(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue,
     if (!storage.RemoveRange(uint64_t(start), count, &made->GetStorage(), &meter)) return ThrowNoMemory(vm);
     if (argc >= 3) {
         const uint64_t pos = std::min<uint64_t>(uint64_t(start), storage.GetLength());
-        if (!storage.InsertMultipleAt(pos, argc - 2, argv + 2)) ThrowNoMemory(vm);
+        if (!storage.InsertMultipleAt(pos, argc - 2, argv + 2)) return ThrowNoMemory(vm);
+        if (!array->SettlePastLastIndex(length)) ThrowLengthPastLimit(vm);
     }
 }
 

@@ -2,10 +2,10 @@ package {
 public class ArrayLengthLimit {}
 }
 
-// Arrays whose length reaches 2^32 - 1 and past it: the methods count with the 32-bit length where
-// they take it as an int, the stored length goes on past 2^32 while length reads its low 32 bits,
-// every walk stays in step with the few stored elements, and for-in ends at an element whose
-// position would not fit in 32 bits.
+// Arrays whose length reaches 2^32 - 1: the methods count with the 32-bit length where they take it
+// as an int, and every walk stays in step with the few stored elements. push, unshift and splice
+// that carry a value to position 2^32 - 1 or beyond leave it there as a plain property, keep the
+// length below 2^32 and raise a RangeError; concat past the limit only raises it.
 
 function attempt(label:String, f:Function):void {
     try { trace(label, f()); } catch (e:Error) { trace(label, e); }
@@ -25,6 +25,12 @@ function keys(a:Array):String {
     return out.join(",");
 }
 
+// What an operation raised: only the error's class is pinned.
+function raised(f:Function):String {
+    try { f(); } catch (e:RangeError) { return "RangeError"; }
+    return "none";
+}
+
 function values(a:Array):String {
     var out:Array = [];
     for each (var v:* in a) out.push(v);
@@ -36,25 +42,45 @@ attempt("slice", function ():* {
     return b.slice(4294967290).length + " " + b.slice(-2).length + " " + b.slice(0, 3).length;
 });
 attempt("concat", function ():* {
-    var c:Array = longest().concat([1]);
-    return c.length + " " + c[4294967295] + " " + c[4294967294];
+    var b:Array = longest();
+    var c:Array = null;
+    var r:String = raised(function ():void { c = b.concat([1]); });
+    return r + " " + c + " " + b.length + " " + b.concat().length + " " + longest().concat([]).length;
 });
 attempt("push", function ():* {
     var d:Array = [];
     d.length = 4294967295;
-    return d.push(1) + " " + d.length + " " + d[4294967295];
+    return raised(function ():void { d.push(1); }) + " " + d.length + " " + d[4294967295] + " " +
+        d.hasOwnProperty("4294967295") + " " + d.propertyIsEnumerable("4294967295");
 });
 attempt("push3", function ():* {
     var h:Array = [];
     h.length = 4294967295;
-    return h.push(1, 2, 3) + " " + h.length + " " + h[4294967295] + " " + h.shift() + " " + h.length + " " +
-        h[4294967295];
+    return raised(function ():void { h.push(1, 2, 3); }) + " " + h.length + " " + h[4294967295] + " " +
+        h[4294967296] + " " + h["4294967297"] + " " + h.shift() + " " + h.length + " " + h[4294967295];
+});
+attempt("pushAcross", function ():* {
+    var p:Array = [];
+    p.length = 4294967293;
+    return raised(function ():void { p.push("p", "q", "r"); }) + " " + p.length + " " + p[4294967293] + " " +
+        p[4294967294] + " " + p[4294967295] + " " + p.pop() + " " + p.length;
+});
+attempt("pushToLimit", function ():* {
+    var q:Array = [];
+    q.length = 4294967294;
+    return q.push("q") + " " + q.length + " " + q[4294967294] + " " + q.hasOwnProperty("4294967295");
 });
 attempt("unshift", function ():* {
-    var d:Array = [];
-    d.length = 4294967295;
-    d.push(1);
-    return d.unshift(2) + " " + d.length + " " + d[0] + " " + d[4294967295];
+    var d:Array = longest();
+    return raised(function ():void { d.unshift(2); }) + " " + d.length + " " + d[0] + " " + d[4294967294] + " " +
+        d[4294967295];
+});
+attempt("unshiftHole", function ():* {
+    var u:Array = [];
+    u.length = 4294967295;
+    u["4294967295"] = "old";
+    return raised(function ():void { u.unshift(1); }) + " " + u.length + " " + u[0] + " " +
+        u.hasOwnProperty("4294967295");
 });
 attempt("lastIndex", function ():* {
     var e:Array = [];
@@ -69,8 +95,8 @@ attempt("spliceHoles", function ():* {
 });
 attempt("spliceInsert", function ():* {
     var b:Array = longest();
-    var r:Array = b.splice(-1, 0, "w");
-    return r.length + " " + b.length + " " + b[0] + " " + b[4294967295];
+    return raised(function ():void { b.splice(-1, 0, "w"); }) + " " + b.length + " " + b[0] + " " +
+        b[4294967294] + " " + b[4294967295];
 });
 attempt("search", function ():* {
     var g:Array = [1, 2];
@@ -86,7 +112,7 @@ attempt("reverse", function ():* {
 attempt("forInPast", function ():* {
     var d:Array = [];
     d.length = 4294967295;
-    d.push(1);
-    d.unshift(2);
+    d[0] = 2;
+    d[4294967294] = 3;
     return keys(d) + " " + values(d);
 });

@@ -283,6 +283,14 @@ void QualifiedClassName(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue
         result.AssignString(name);
         return;
     }
+    // A method read off an object stays bound to it: the Player names such a closure by its own
+    // internal class, a subclass of Function.
+    const ScriptValue::Kind kind = value.GetKind();
+    if (kind == ScriptValue::Kind_ThunkClosure || kind == ScriptValue::Kind_VTableClosure) {
+        name = Super ? "Function" : "builtin.as$0::MethodClosure";
+        result.AssignString(name);
+        return;
+    }
     ScriptTraits* traits = value.IsNull() ? nullptr : NamingTraits(vm, value);
     // An interface extends no class: the Object parent its traits keep is only for lookups.
     if (traits && Super) traits = traits->IsInterface() ? nullptr : traits->GetParent();

@@ -127,7 +127,9 @@ void MouseEnabledSet(ORV_EVENT_THUNK_ARGS)
 void TabEnabledGet(ORV_EVENT_THUNK_ARGS)
 {
     ORV_IO_THIS;
-    result.SetBool(ReadTriState(*io, IOFlag_TabEnabled, IOFlag_TabEnabledSet));
+    // Never set, the property follows buttonMode: a sprite acting as a button takes the Tab focus.
+    const ScriptDisplayObject* peer = self->GetPeer();
+    result.SetBool(ReadTriState(*io, IOFlag_TabEnabled, IOFlag_TabEnabledSet, peer && peer->IsButtonMode()));
 }
 void TabEnabledSet(ORV_EVENT_THUNK_ARGS)
 {
