@@ -86,6 +86,9 @@ public:
     // The node's matrix in its parent's frame at the time, as SingleMatrix writes it.
     static QelAffineMatrix LocalMatrix(QelNode* node, const QelTime& time);
     bool ExportNodeAttribute(xmlNode* target, QelNode* node);
+    // The materials of a node that has no geometry to carry them (its own could not be read),
+    // bound by an instance of an empty geometry.
+    void ExportMaterialsWithoutGeometry(xmlNode* target, QelNode* node);
     xmlNode* AddCamera(QelNode* node);
     xmlNode* AddLight(QelNode* node);
 

@@ -74,6 +74,15 @@ int DwNodeSkinClusterCount(const QelGeometry* geometry)
     return clusters;
 }
 
+// Binds the material to the symbol in the instance's technique_common, once per symbol.
+void DwNodeBindMaterial(xmlNode* common, const QelString& symbol, const QelString& material)
+{
+    if (QelColladaFindChildByAttribute(common, "symbol", symbol)) return;
+    xmlNode* binding = QelColladaAddChild(common, "instance_material");
+    QelColladaSetAttribute(binding, "symbol", symbol);
+    QelColladaSetAttribute(binding, "target", "#" + material);
+}
+
 QelString DwNodeMatrixText(const QelAffineMatrix& m)
 {
     QelString text = QelColladaMatrixToText(m.data);
@@ -286,10 +295,14 @@ bool QelColladaWriter::ExportTransforms(xmlNode* element, QelNode* node)
 bool QelColladaWriter::ExportNodeAttribute(xmlNode* target, QelNode* node)
 {
     QelNodeAttribute* attribute = node->GetNodeAttribute();
+    const int kind = attribute ? int(attribute->GetAttributeType()) : 0;
+    // A camera's instance goes before any geometry's, and a geometry's after it would bind to a
+    // node of its own when read.
+    if (kind != 4 && kind != 5 && kind != 6 && kind != 7) ExportMaterialsWithoutGeometry(target, node);
     if (!attribute) return true;
     const QelString name = node->GetName();
     const QelString lost = "Node " + name + " will lose its geometric information." + " The node transforms will be saved.";
-    const int type = int(attribute->GetAttributeType());
+    const int type = kind;
     switch (type) {
     case 1: ReportWarning("Null not supported by COLLADA. " + lost); return true;
     case 2: ReportWarning("Marker not supported by COLLADA. " + lost); return true;
@@ -358,12 +371,7 @@ bool QelColladaWriter::ExportNodeAttribute(xmlNode* target, QelNode* node)
     xmlNode* common = QelColladaAddChild(QelColladaAddChild(instance, "bind_material"), "technique_common");
     // The material a texture brings is connected to the node by the time the binding is written: it
     // is bound once.
-    auto bind = [&](const QelString& symbol, const QelString& material) {
-        if (QelColladaFindChildByAttribute(common, "symbol", symbol)) return;
-        xmlNode* binding = QelColladaAddChild(common, "instance_material");
-        QelColladaSetAttribute(binding, "symbol", symbol);
-        QelColladaSetAttribute(binding, "target", "#" + material);
-    };
+    auto bind = [&](const QelString& symbol, const QelString& material) { DwNodeBindMaterial(common, symbol, material); };
     for (int i = 0; i < textureCount; ++i) {
         QelFileTexture* texture = QelCast<QelFileTexture>(static_cast<QelObject*>(textures->GetDirectItem(i)));
         // Only a texture material the mesh's primitives use, which the texture writer gave the node.
@@ -377,6 +385,27 @@ bool QelColladaWriter::ExportNodeAttribute(xmlNode* target, QelNode* node)
             bind(shared && j < int(shared->symbols.size()) ? shared->symbols[size_t(j)] : QelString(material->GetName()),
                  material->GetName());
     return true;
+}
+
+void QelColladaWriter::ExportMaterialsWithoutGeometry(xmlNode* target, QelNode* node)
+{
+    std::vector<QelSurfaceMaterial*> materials;
+    for (int j = 0; j < node->GetMaterialCount(); ++j)
+        if (QelSurfaceMaterial* material = QelCast<QelSurfaceMaterial>(node->GetMaterial(j))) materials.push_back(material);
+    if (materials.empty()) return;
+    // A geometry without a mesh is read as none, so the node comes back with its materials and
+    // the attribute it has.
+    const QelString name = node->GetName();
+    xmlNode* geometry = QelColladaAddChild(Library(mGeometries, "library_geometries"), "geometry");
+    QelColladaSetAttribute(geometry, "id", name + "-lib");
+    QelColladaSetAttribute(geometry, "name", name + "Mesh");
+    xmlNode* instance = QelColladaAddChild(target, "instance_geometry");
+    QelColladaSetAttribute(instance, "url", "#" + name + "-lib");
+    xmlNode* common = QelColladaAddChild(QelColladaAddChild(instance, "bind_material"), "technique_common");
+    for (QelSurfaceMaterial* material : materials) {
+        SetStatusFlag(ExportConnectedTextures(ExportMaterial(material), material, nullptr));
+        DwNodeBindMaterial(common, material->GetName(), material->GetName());
+    }
 }
 
 xmlNode* QelColladaWriter::AddCamera(QelNode* node)

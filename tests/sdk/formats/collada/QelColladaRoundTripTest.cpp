@@ -2511,3 +2511,45 @@ TEST_F(ColladaRoundTripTest, TangentFramesByControlPoint)
         });
     }
 }
+
+// A node whose geometry is not read (a spline) keeps the materials its instance binds, whatever
+// else it holds: they go out and come back bound to it.
+TEST_F(ColladaRoundTripTest, MaterialsOfANodeWhoseGeometryIsNotRead)
+{
+    const std::string libraries =
+        "<library_images><image id=\"img\"><init_from>maps/rust.png</init_from></image></library_images>"
+        "<library_effects><effect id=\"rustFx\"><profile_COMMON><newparam sid=\"surf\"><surface type=\"2D\"><init_from>img</init_from></surface></newparam>"
+        "<newparam sid=\"samp\"><sampler2D><source>surf</source></sampler2D></newparam><technique sid=\"t\"><lambert><diffuse><texture texture=\"samp\" texcoord=\"UV0\"/></diffuse></lambert></technique></profile_COMMON></effect>"
+        "<effect id=\"tarFx\"><profile_COMMON><technique sid=\"t\"><lambert><diffuse><color>0.1 0.1 0.1 1</color></diffuse></lambert></technique></profile_COMMON></effect></library_effects>"
+        "<library_materials><material id=\"rust\" name=\"rust\"><instance_effect url=\"#rustFx\"/></material><material id=\"tar\" name=\"tar\"><instance_effect url=\"#tarFx\"/></material></library_materials>"
+        "<library_lights><light id=\"glow\" name=\"glow\"><technique_common><point><color>1 1 1</color></point></technique_common></light></library_lights>"
+        "<library_geometries><geometry id=\"curve\" name=\"curve\"><spline><source id=\"curve-p\"><float_array id=\"curve-p-a\" count=\"6\">0 0 0 1 1 1</float_array></source></spline></geometry></library_geometries>";
+    const std::string instance =
+        "<instance_geometry url=\"#curve\"><bind_material><technique_common><instance_material symbol=\"a\" target=\"#rust\"/>"
+        "<instance_material symbol=\"b\" target=\"#tar\"/></technique_common></bind_material></instance_geometry>";
+    struct Case {
+        const char* label;
+        std::string nodes;
+        DaeTally expected;
+    };
+    const Case cases[] = {
+        {"a node of nothing else", "<node id=\"n\" name=\"n\"><translate>1 2 3</translate>" + instance + "</node>",
+         {.nodes = 1, .materials = 2, .textures = 1}},
+        {"a group", "<node id=\"n\" name=\"n\">" + instance + "<node id=\"c\" name=\"c\"/></node>",
+         {.nodes = 2, .materials = 2, .textures = 1}},
+        {"a joint", "<node id=\"n\" name=\"n\" sid=\"n\" type=\"JOINT\">" + instance + "</node>",
+         {.nodes = 1, .materials = 2, .textures = 1}},
+        {"a light", "<node id=\"n\" name=\"n\">" + instance + "<instance_light url=\"#glow\"/></node>",
+         {.nodes = 1, .materials = 2, .textures = 1, .lights = 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        RoundTripEachWay(Doc(libraries, c.nodes, "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>"), c.expected, [&] {
+            QelNode* node = back->GetRootNode()->FindChild("n", true);
+            ASSERT_NE(node, nullptr);
+            ASSERT_EQ(node->GetMaterialCount(), 2);
+            EXPECT_STREQ(node->GetMaterial(0)->GetName(), "rust");
+            EXPECT_STREQ(node->GetMaterial(1)->GetName(), "tar");
+        });
+    }
+}
