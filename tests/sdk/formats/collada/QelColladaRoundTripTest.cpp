@@ -2512,6 +2512,120 @@ TEST_F(ColladaRoundTripTest, TangentFramesByControlPoint)
     }
 }
 
+namespace {
+
+// What importer test files hold, all in one document: a mesh of two UV sets and two materials
+// whose polylist mixes triangles, quads and a pentagon; <polygons> of one <p> per face; a library
+// node instanced twice; nested nodes placed by several translates and rotates in a row, a skew and
+// a lookat; a skin with a bind shape matrix over joints named by sid; both camera projections;
+// every light kind; a textured phong and a plain lambert; and keys on a translate and a rotate
+// angle by sid.
+const std::string kImporterSweepDocument = std::string(kHead) + R"dae(
+<asset><unit meter="1"/><up_axis>Z_UP</up_axis></asset>
+<library_cameras>
+ <camera id="persp" name="persp"><optics><technique_common><perspective><yfov>40</yfov><aspect_ratio>1.333</aspect_ratio><znear>0.5</znear><zfar>500</zfar></perspective></technique_common></optics></camera>
+ <camera id="ortho" name="ortho"><optics><technique_common><orthographic><xmag>12</xmag><ymag>9</ymag><znear>0.1</znear><zfar>90</zfar></orthographic></technique_common></optics></camera>
+</library_cameras>
+<library_lights>
+ <light id="amb" name="amb"><technique_common><ambient><color>0.2 0.2 0.25</color></ambient></technique_common></light>
+ <light id="sun" name="sun"><technique_common><directional><color>1 0.9 0.8</color></directional></technique_common></light>
+ <light id="bulb" name="bulb"><technique_common><point><color>0.5 0.5 1</color><constant_attenuation>1</constant_attenuation><linear_attenuation>0.1</linear_attenuation></point></technique_common></light>
+ <light id="cone" name="cone"><technique_common><spot><color>1 1 1</color><falloff_angle>30</falloff_angle><falloff_exponent>2</falloff_exponent></spot></technique_common></light>
+</library_lights>
+<library_images><image id="wood" name="wood"><init_from>textures/wood.png</init_from></image></library_images>
+<library_effects>
+ <effect id="woodFx"><profile_COMMON>
+  <newparam sid="woodSurf"><surface type="2D"><init_from>wood</init_from></surface></newparam>
+  <newparam sid="woodSamp"><sampler2D><source>woodSurf</source></sampler2D></newparam>
+  <technique sid="t"><phong><emission><color>0.1 0 0 1</color></emission><diffuse><texture texture="woodSamp" texcoord="UV0"/></diffuse>
+   <specular><color>0.4 0.4 0.4 1</color></specular><shininess><float>12</float></shininess></phong></technique></profile_COMMON></effect>
+ <effect id="paintFx"><profile_COMMON><technique sid="t"><lambert><diffuse><color>0.1 0.6 0.3 1</color></diffuse><ambient><color>0.05 0.05 0.05 1</color></ambient></lambert></technique></profile_COMMON></effect>
+</library_effects>
+<library_materials>
+ <material id="woodMat" name="wood"><instance_effect url="#woodFx"/></material>
+ <material id="paintMat" name="paint"><instance_effect url="#paintFx"/></material>
+</library_materials>
+<library_geometries>
+ <geometry id="hull" name="hull"><mesh>
+  <source id="hull-p"><float_array id="hull-p-a" count="27">0 0 0 1 0 0 1 1 0 0 1 0 2 0 0 3 0 1 3 2 1 2 3 1 1 2 2</float_array>
+   <technique_common><accessor source="#hull-p-a" count="9" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <source id="hull-t0"><float_array id="hull-t0-a" count="8">0 0 1 0 1 1 0 1</float_array>
+   <technique_common><accessor source="#hull-t0-a" count="4" stride="2"><param name="S" type="float"/><param name="T" type="float"/></accessor></technique_common></source>
+  <source id="hull-t1"><float_array id="hull-t1-a" count="6">0.5 0.5 0.25 0.75 0.75 0.25</float_array>
+   <technique_common><accessor source="#hull-t1-a" count="3" stride="2"><param name="S" type="float"/><param name="T" type="float"/></accessor></technique_common></source>
+  <vertices id="hull-v"><input semantic="POSITION" source="#hull-p"/></vertices>
+  <polylist material="woodSym" count="3">
+   <input semantic="VERTEX" source="#hull-v" offset="0"/><input semantic="TEXCOORD" source="#hull-t0" offset="1" set="0"/><input semantic="TEXCOORD" source="#hull-t1" offset="2" set="1"/>
+   <vcount>3 4 5</vcount><p>0 0 0 1 1 1 2 2 2  0 0 0 2 2 1 3 3 2 1 1 0  4 0 0 5 1 1 6 2 2 7 3 0 8 0 1</p></polylist>
+  <triangles material="paintSym" count="1"><input semantic="VERTEX" source="#hull-v" offset="0"/><p>4 1 8</p></triangles>
+ </mesh></geometry>
+ <geometry id="frame" name="frame"><mesh>
+  <source id="frame-p"><float_array id="frame-p-a" count="15">0 0 0 2 0 0 2 2 0 0 2 0 1 3 0</float_array>
+   <technique_common><accessor source="#frame-p-a" count="5" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <vertices id="frame-v"><input semantic="POSITION" source="#frame-p"/></vertices>
+  <polygons material="paintSym" count="2"><input semantic="VERTEX" source="#frame-v" offset="0"/><p>0 1 2 3</p><p>3 2 4</p></polygons>
+ </mesh></geometry>
+ <geometry id="rope" name="rope"><spline closed="false"><source id="rope-p"><float_array id="rope-p-a" count="6">0 0 0 1 1 1</float_array></source></spline></geometry>
+ <geometry id="flag" name="flag"><mesh>
+  <source id="flag-p"><float_array id="flag-p-a" count="12">0 0 0 1 0 0 1 0 1 0 0 1</float_array>
+   <technique_common><accessor source="#flag-p-a" count="4" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <vertices id="flag-v"><input semantic="POSITION" source="#flag-p"/></vertices>
+  <polylist count="1"><input semantic="VERTEX" source="#flag-v" offset="0"/><vcount>4</vcount><p>0 1 2 3</p></polylist>
+ </mesh></geometry>
+</library_geometries>
+<library_controllers><controller id="flagSkin"><skin source="#flag"><bind_shape_matrix>1 0 0 0.5 0 1 0 0 0 0 1 0 0 0 0 1</bind_shape_matrix>
+ <source id="flagSkin-j"><Name_array id="flagSkin-j-a" count="2">pole tip</Name_array><technique_common><accessor source="#flagSkin-j-a" count="2"><param name="JOINT" type="name"/></accessor></technique_common></source>
+ <source id="flagSkin-b"><float_array id="flagSkin-b-a" count="32">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1  1 0 0 0 0 1 0 0 0 0 1 -1 0 0 0 1</float_array><technique_common><accessor source="#flagSkin-b-a" count="2" stride="16"><param name="TRANSFORM" type="float4x4"/></accessor></technique_common></source>
+ <source id="flagSkin-w"><float_array id="flagSkin-w-a" count="3">1 0.25 0.75</float_array><technique_common><accessor source="#flagSkin-w-a" count="3"><param name="WEIGHT" type="float"/></accessor></technique_common></source>
+ <joints><input semantic="JOINT" source="#flagSkin-j"/><input semantic="INV_BIND_MATRIX" source="#flagSkin-b"/></joints>
+ <vertex_weights count="4"><input semantic="JOINT" source="#flagSkin-j" offset="0"/><input semantic="WEIGHT" source="#flagSkin-w" offset="1"/>
+  <vcount>1 1 2 1</vcount><v>0 0 0 0 0 1 1 2 1 0</v></vertex_weights></skin></controller></library_controllers>
+<library_nodes><node id="crate" name="crate"><translate>0 0 1</translate><instance_geometry url="#frame"><bind_material><technique_common><instance_material symbol="paintSym" target="#paintMat"/></technique_common></bind_material></instance_geometry></node></library_nodes>
+<library_animations>
+ <animation id="slide"><source id="slide-in"><float_array id="slide-in-a" count="3">0 0.5 1</float_array><technique_common><accessor source="#slide-in-a" count="3"><param name="TIME" type="float"/></accessor></technique_common></source>
+  <source id="slide-out"><float_array id="slide-out-a" count="9">0 0 0 1 2 0 4 2 1</float_array><technique_common><accessor source="#slide-out-a" count="3" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <source id="slide-i"><Name_array id="slide-i-a" count="3">LINEAR LINEAR LINEAR</Name_array><technique_common><accessor source="#slide-i-a" count="3"><param name="INTERPOLATION" type="name"/></accessor></technique_common></source>
+  <sampler id="slide-s"><input semantic="INPUT" source="#slide-in"/><input semantic="OUTPUT" source="#slide-out"/><input semantic="INTERPOLATION" source="#slide-i"/></sampler>
+  <channel source="#slide-s" target="base/translate"/></animation>
+ <animation id="spin"><source id="spin-in"><float_array id="spin-in-a" count="2">0 1</float_array><technique_common><accessor source="#spin-in-a" count="2"><param name="TIME" type="float"/></accessor></technique_common></source>
+  <source id="spin-out"><float_array id="spin-out-a" count="2">0 90</float_array><technique_common><accessor source="#spin-out-a" count="2"><param name="ANGLE" type="float"/></accessor></technique_common></source>
+  <source id="spin-i"><Name_array id="spin-i-a" count="2">LINEAR LINEAR</Name_array><technique_common><accessor source="#spin-i-a" count="2"><param name="INTERPOLATION" type="name"/></accessor></technique_common></source>
+  <sampler id="spin-s"><input semantic="INPUT" source="#spin-in"/><input semantic="OUTPUT" source="#spin-out"/><input semantic="INTERPOLATION" source="#spin-i"/></sampler>
+  <channel source="#spin-s" target="arm/rotateY.ANGLE"/></animation>
+</library_animations>
+<library_visual_scenes><visual_scene id="VS" name="sweep">
+ <node id="base" name="base"><translate sid="origin">0 0 2</translate><translate sid="translate">0 0 0</translate><rotate sid="rotateZ">0 0 1 30</rotate><rotate sid="rotateY">0 1 0 0</rotate><rotate sid="rotateX">1 0 0 10</rotate><scale sid="scale">1 1 1</scale>
+  <node id="arm" name="arm"><translate>1 0 0</translate><rotate sid="rotateZ">0 0 1 0</rotate><rotate sid="rotateY">0 1 0 15</rotate><skew>45 1 0 0 0 1 0</skew>
+   <instance_geometry url="#hull"><bind_material><technique_common><instance_material symbol="woodSym" target="#woodMat"><bind_vertex_input semantic="UV0" input_semantic="TEXCOORD" input_set="0"/></instance_material><instance_material symbol="paintSym" target="#paintMat"/></technique_common></bind_material></instance_geometry>
+   <node id="shelf" name="shelf"><instance_node url="#crate"/></node>
+  </node>
+  <node id="store" name="store"><translate>-3 0 0</translate><instance_node url="#crate"/></node>
+ </node>
+ <node id="eye" name="eye"><lookat>10 -10 5 0 0 0 0 0 1</lookat><instance_camera url="#persp"/></node>
+ <node id="plan" name="plan"><translate>0 0 50</translate><instance_camera url="#ortho"/></node>
+ <node id="fill" name="fill"><instance_light url="#amb"/></node>
+ <node id="key" name="key"><rotate>1 0 0 -45</rotate><instance_light url="#sun"/></node>
+ <node id="lamp" name="lamp"><translate>2 2 3</translate><instance_light url="#bulb"/></node>
+ <node id="beam" name="beam"><translate>0 4 4</translate><rotate>1 0 0 -60</rotate><instance_light url="#cone"/></node>
+ <node id="rig" name="rig"><translate>5 0 0</translate>
+  <node id="rig_pole" name="pole" sid="pole" type="JOINT"><translate>0 0 0</translate><node id="rig_tip" name="tip" sid="tip" type="JOINT"><translate>0 0 1</translate><rotate>0 1 0 20</rotate></node></node>
+ </node>
+ <node id="banner" name="banner"><instance_controller url="#flagSkin"><skeleton>#rig_pole</skeleton></instance_controller></node>
+ <node id="wire" name="wire"><translate>0 -2 0</translate><instance_geometry url="#rope"><bind_material><technique_common><instance_material symbol="ropeSym" target="#paintMat"/></technique_common></bind_material></instance_geometry></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#VS"/></scene></COLLADA>)dae";
+
+} // namespace
+
+TEST_F(ColladaRoundTripTest, WhatImporterTestFilesHold)
+{
+    // The ambient light becomes the scene's ambient colour; the spline is no mesh.
+    DaeTally expected{.nodes = 17, .meshes = 3, .polygons = 7, .triangles = 12, .vertices = 18, .materials = 2,
+                      .textures = 1, .lights = 3, .cameras = 2, .skins = 1, .clusters = 2, .curves = 4, .keys = 11,
+                      .positions = 43.0};
+    RoundTripEachWay(kImporterSweepDocument, expected);
+}
+
 // A node whose geometry is not read (a spline) keeps the materials its instance binds, whatever
 // else it holds: they go out and come back bound to it.
 TEST_F(ColladaRoundTripTest, MaterialsOfANodeWhoseGeometryIsNotRead)
