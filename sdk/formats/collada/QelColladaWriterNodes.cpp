@@ -120,11 +120,25 @@ QelString QelColladaWriter::NodeId(QelNode* node)
     QelString id = PreferredNodeId(node);
     if (mTakenNodeIds.count(id.Buffer())) id = node->GetName();
     // A name can still meet an id read from the document: a count makes it new.
-    const QelString base = id;
-    for (int count = 1; mTakenNodeIds.count(id.Buffer()); ++count) id = base + "_" + QelColladaIntText(count);
-    mTakenNodeIds.insert(id.Buffer());
+    id = TakeWord(id);
     mNodeIds[node] = id;
     return id;
+}
+
+QelString QelColladaWriter::CountedWord(const QelString& base, const std::set<std::string>& taken,
+                                        const std::set<std::string>& reserved)
+{
+    QelString word = base;
+    for (int count = 1; taken.count(word.Buffer()) || reserved.count(word.Buffer()); ++count)
+        word = base + "_" + QelColladaIntText(count);
+    return word;
+}
+
+QelString QelColladaWriter::TakeWord(const QelString& base, const std::set<std::string>& reserved)
+{
+    const QelString word = CountedWord(base, mTakenNodeIds, reserved);
+    mTakenNodeIds.insert(word.Buffer());
+    return word;
 }
 
 QelString QelColladaWriter::PreferredNodeId(QelNode* node)
