@@ -2626,7 +2626,7 @@ TEST_F(ColladaRoundTripTest, WhatImporterTestFilesHold)
     RoundTripEachWay(kImporterSweepDocument, expected);
 }
 
-// A node whose geometry is not read (a spline) keeps the materials its instance binds, whatever
+// A node whose geometry is not read (a spline, a controller of neither skin nor morph) keeps the materials its instance binds, whatever
 // else it holds: they go out and come back bound to it.
 TEST_F(ColladaRoundTripTest, MaterialsOfANodeWhoseGeometryIsNotRead)
 {
@@ -2637,10 +2637,14 @@ TEST_F(ColladaRoundTripTest, MaterialsOfANodeWhoseGeometryIsNotRead)
         "<effect id=\"tarFx\"><profile_COMMON><technique sid=\"t\"><lambert><diffuse><color>0.1 0.1 0.1 1</color></diffuse></lambert></technique></profile_COMMON></effect></library_effects>"
         "<library_materials><material id=\"rust\" name=\"rust\"><instance_effect url=\"#rustFx\"/></material><material id=\"tar\" name=\"tar\"><instance_effect url=\"#tarFx\"/></material></library_materials>"
         "<library_lights><light id=\"glow\" name=\"glow\"><technique_common><point><color>1 1 1</color></point></technique_common></light></library_lights>"
-        "<library_geometries><geometry id=\"curve\" name=\"curve\"><spline><source id=\"curve-p\"><float_array id=\"curve-p-a\" count=\"6\">0 0 0 1 1 1</float_array></source></spline></geometry></library_geometries>";
+        "<library_geometries><geometry id=\"curve\" name=\"curve\"><spline><source id=\"curve-p\"><float_array id=\"curve-p-a\" count=\"6\">0 0 0 1 1 1</float_array></source></spline></geometry></library_geometries>"
+        "<library_controllers><controller id=\"empty\"/></library_controllers>";
     const std::string instance =
         "<instance_geometry url=\"#curve\"><bind_material><technique_common><instance_material symbol=\"a\" target=\"#rust\"/>"
         "<instance_material symbol=\"b\" target=\"#tar\"/></technique_common></bind_material></instance_geometry>";
+    const std::string controllerInstance =
+        Replaced(Replaced(Replaced(instance, "instance_geometry", "instance_controller"), "/instance_geometry", "/instance_controller"),
+                 "#curve", "#empty");
     struct Case {
         const char* label;
         std::string nodes;
@@ -2655,6 +2659,8 @@ TEST_F(ColladaRoundTripTest, MaterialsOfANodeWhoseGeometryIsNotRead)
          {.nodes = 1, .materials = 2, .textures = 1}},
         {"a light", "<node id=\"n\" name=\"n\">" + instance + "<instance_light url=\"#glow\"/></node>",
          {.nodes = 1, .materials = 2, .textures = 1, .lights = 1}},
+        {"a controller of nothing", "<node id=\"n\" name=\"n\">" + controllerInstance + "</node>",
+         {.nodes = 1, .materials = 2, .textures = 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -2666,4 +2672,100 @@ TEST_F(ColladaRoundTripTest, MaterialsOfANodeWhoseGeometryIsNotRead)
             EXPECT_STREQ(node->GetMaterial(1)->GetName(), "tar");
         });
     }
+}
+
+namespace {
+
+// The same kinds of content as exporters vary them: normals and two UV sets at offsets of their
+// own bound by bind_vertex_input, a primitive whose material no instance binds, a library node of
+// a light and a camera instanced twice, two geometries instanced by one node, a joint list by
+// IDREF, an orthographic camera of ymag and aspect ratio only, a spot of quadratic fading, and
+// bezier keys on rotate angles by sid beside step keys on a scale.
+const std::string kExporterVariantsDocument = std::string(kHead) + R"dae(
+<asset><unit meter="0.0254" name="inch"/><up_axis>Y_UP</up_axis></asset>
+<library_cameras><camera id="top" name="top"><optics><technique_common><orthographic><ymag>20</ymag><aspect_ratio>2</aspect_ratio><znear>1</znear><zfar>100</zfar></orthographic></technique_common></optics></camera>
+ <camera id="wide" name="wide"><optics><technique_common><perspective><xfov>90</xfov><yfov>60</yfov><znear>0.1</znear><zfar>1000</zfar></perspective></technique_common></optics></camera></library_cameras>
+<library_lights><light id="torch" name="torch"><technique_common><spot><color>1 0.8 0.6</color><constant_attenuation>0</constant_attenuation><linear_attenuation>0</linear_attenuation><quadratic_attenuation>0.5</quadratic_attenuation><falloff_angle>50</falloff_angle></spot></technique_common></light></library_lights>
+<library_effects>
+ <effect id="redFx"><profile_COMMON><technique sid="t"><blinn><diffuse><color>0.8 0.1 0.1 1</color></diffuse><specular><color>1 1 1 1</color></specular><shininess><float>0.3</float></shininess><transparent opaque="A_ONE"><color>1 1 1 0.5</color></transparent></blinn></technique></profile_COMMON></effect>
+ <effect id="blueFx"><profile_COMMON><technique sid="t"><constant><emission><color>0 0 1 1</color></emission></constant></technique></profile_COMMON></effect>
+</library_effects>
+<library_materials><material id="red" name="red"><instance_effect url="#redFx"/></material><material id="blue" name="blue"><instance_effect url="#blueFx"/></material></library_materials>
+<library_geometries>
+ <geometry id="slab" name="slab"><mesh>
+  <source id="slab-p"><float_array id="slab-p-a" count="18">0 0 0 4 0 0 4 0 4 0 0 4 2 0 6 6 0 2</float_array>
+   <technique_common><accessor source="#slab-p-a" count="6" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <source id="slab-n"><float_array id="slab-n-a" count="6">0 1 0 0 -1 0</float_array>
+   <technique_common><accessor source="#slab-n-a" count="2" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <source id="slab-uvA"><float_array id="slab-uvA-a" count="8">0 0 1 0 1 1 0 1</float_array>
+   <technique_common><accessor source="#slab-uvA-a" count="4" stride="2"><param name="S" type="float"/><param name="T" type="float"/></accessor></technique_common></source>
+  <source id="slab-uvB"><float_array id="slab-uvB-a" count="4">0.2 0.2 0.8 0.8</float_array>
+   <technique_common><accessor source="#slab-uvB-a" count="2" stride="2"><param name="S" type="float"/><param name="T" type="float"/></accessor></technique_common></source>
+  <vertices id="slab-v"><input semantic="POSITION" source="#slab-p"/></vertices>
+  <polylist material="m1" count="2"><input semantic="VERTEX" source="#slab-v" offset="0"/><input semantic="NORMAL" source="#slab-n" offset="1"/>
+   <input semantic="TEXCOORD" source="#slab-uvA" offset="2" set="3"/><input semantic="TEXCOORD" source="#slab-uvB" offset="3" set="7"/>
+   <vcount>4 3</vcount><p>0 0 0 0 1 0 1 1 2 0 2 0 3 0 3 1  3 1 3 0 2 1 2 1 4 1 1 0</p></polylist>
+  <triangles material="m2" count="1"><input semantic="VERTEX" source="#slab-v" offset="0"/><input semantic="NORMAL" source="#slab-n" offset="1"/><p>1 0 5 0 2 0</p></triangles>
+  <triangles material="unbound" count="1"><input semantic="VERTEX" source="#slab-v" offset="0"/><input semantic="NORMAL" source="#slab-n" offset="1"/><p>0 1 2 1 3 1</p></triangles>
+ </mesh></geometry>
+ <geometry id="peg" name="peg"><mesh>
+  <source id="peg-p"><float_array id="peg-p-a" count="9">0 0 0 0 5 0 1 0 0</float_array>
+   <technique_common><accessor source="#peg-p-a" count="3" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <vertices id="peg-v"><input semantic="POSITION" source="#peg-p"/></vertices>
+  <triangles material="m1" count="1"><input semantic="VERTEX" source="#peg-v" offset="0"/><p>0 1 2</p></triangles>
+ </mesh></geometry>
+ <geometry id="sheet" name="sheet"><mesh>
+  <source id="sheet-p"><float_array id="sheet-p-a" count="9">0 0 0 1 0 0 0 1 0</float_array>
+   <technique_common><accessor source="#sheet-p-a" count="3" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <vertices id="sheet-v"><input semantic="POSITION" source="#sheet-p"/></vertices>
+  <triangles count="1"><input semantic="VERTEX" source="#sheet-v" offset="0"/><p>0 1 2</p></triangles>
+ </mesh></geometry>
+</library_geometries>
+<library_controllers><controller id="sheetSkin"><skin source="#sheet"><bind_shape_matrix>1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</bind_shape_matrix>
+ <source id="sheetSkin-j"><IDREF_array id="sheetSkin-j-a" count="2">hipBone kneeBone</IDREF_array><technique_common><accessor source="#sheetSkin-j-a" count="2"><param name="JOINT" type="IDREF"/></accessor></technique_common></source>
+ <source id="sheetSkin-b"><float_array id="sheetSkin-b-a" count="32">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1  1 0 0 0 0 1 0 -2 0 0 1 0 0 0 0 1</float_array><technique_common><accessor source="#sheetSkin-b-a" count="2" stride="16"><param name="TRANSFORM" type="float4x4"/></accessor></technique_common></source>
+ <source id="sheetSkin-w"><float_array id="sheetSkin-w-a" count="2">1 0.5</float_array><technique_common><accessor source="#sheetSkin-w-a" count="2"><param name="WEIGHT" type="float"/></accessor></technique_common></source>
+ <joints><input semantic="JOINT" source="#sheetSkin-j"/><input semantic="INV_BIND_MATRIX" source="#sheetSkin-b"/></joints>
+ <vertex_weights count="3"><input semantic="JOINT" source="#sheetSkin-j" offset="0"/><input semantic="WEIGHT" source="#sheetSkin-w" offset="1"/>
+  <vcount>1 2 1</vcount><v>0 0 0 1 1 1 1 0</v></vertex_weights></skin></controller></library_controllers>
+<library_nodes><node id="kit" name="kit"><node id="kitLight" name="kitLight"><translate>0 3 0</translate><instance_light url="#torch"/></node><node id="kitCam" name="kitCam"><translate>0 0 9</translate><instance_camera url="#top"/></node></node></library_nodes>
+<library_animations>
+ <animation id="turn"><source id="turn-in"><float_array id="turn-in-a" count="3">0 0.5 1.5</float_array><technique_common><accessor source="#turn-in-a" count="3"><param name="TIME" type="float"/></accessor></technique_common></source>
+  <source id="turn-out"><float_array id="turn-out-a" count="3">0 45 -30</float_array><technique_common><accessor source="#turn-out-a" count="3"><param name="ANGLE" type="float"/></accessor></technique_common></source>
+  <source id="turn-it"><float_array id="turn-it-a" count="6">-0.2 0 0.3 40 1.2 -30</float_array><technique_common><accessor source="#turn-it-a" count="3" stride="2"><param name="X" type="float"/><param name="Y" type="float"/></accessor></technique_common></source>
+  <source id="turn-ot"><float_array id="turn-ot-a" count="6">0.2 0 0.7 50 1.7 -30</float_array><technique_common><accessor source="#turn-ot-a" count="3" stride="2"><param name="X" type="float"/><param name="Y" type="float"/></accessor></technique_common></source>
+  <source id="turn-i"><Name_array id="turn-i-a" count="3">BEZIER BEZIER BEZIER</Name_array><technique_common><accessor source="#turn-i-a" count="3"><param name="INTERPOLATION" type="name"/></accessor></technique_common></source>
+  <sampler id="turn-s"><input semantic="INPUT" source="#turn-in"/><input semantic="OUTPUT" source="#turn-out"/><input semantic="IN_TANGENT" source="#turn-it"/><input semantic="OUT_TANGENT" source="#turn-ot"/><input semantic="INTERPOLATION" source="#turn-i"/></sampler>
+  <channel source="#turn-s" target="hipBone/rotateX.ANGLE"/></animation>
+ <animation id="grow"><source id="grow-in"><float_array id="grow-in-a" count="2">0 1</float_array><technique_common><accessor source="#grow-in-a" count="2"><param name="TIME" type="float"/></accessor></technique_common></source>
+  <source id="grow-out"><float_array id="grow-out-a" count="2">1 3</float_array><technique_common><accessor source="#grow-out-a" count="2"><param name="Y" type="float"/></accessor></technique_common></source>
+  <source id="grow-i"><Name_array id="grow-i-a" count="2">STEP STEP</Name_array><technique_common><accessor source="#grow-i-a" count="2"><param name="INTERPOLATION" type="name"/></accessor></technique_common></source>
+  <sampler id="grow-s"><input semantic="INPUT" source="#grow-in"/><input semantic="OUTPUT" source="#grow-out"/><input semantic="INTERPOLATION" source="#grow-i"/></sampler>
+  <channel source="#grow-s" target="tower/scale.Y"/></animation>
+</library_animations>
+<library_visual_scenes><visual_scene id="VS" name="variants">
+ <node id="tower" name="tower"><translate sid="translate">1 0 0</translate><rotate sid="rotateY">0 1 0 90</rotate><scale sid="scale">1 1 1</scale>
+  <instance_geometry url="#slab"><bind_material><technique_common>
+   <instance_material symbol="m1" target="#red"><bind_vertex_input semantic="CHANNEL1" input_semantic="TEXCOORD" input_set="3"/></instance_material>
+   <instance_material symbol="m2" target="#blue"/></technique_common></bind_material></instance_geometry>
+  <instance_geometry url="#peg"><bind_material><technique_common><instance_material symbol="m1" target="#blue"/></technique_common></bind_material></instance_geometry>
+ </node>
+ <node id="setA" name="setA"><translate>10 0 0</translate><instance_node url="#kit"/></node>
+ <node id="setB" name="setB"><translate>-10 0 0</translate><rotate>0 1 0 45</rotate><instance_node url="#kit"/></node>
+ <node id="pelvis" name="pelvis"><translate>0 4 0</translate>
+  <node id="hipBone" name="hip" sid="hip" type="JOINT"><rotate sid="rotateX">1 0 0 0</rotate>
+   <node id="kneeBone" name="knee" sid="knee" type="JOINT"><translate>0 2 0</translate></node></node></node>
+ <node id="skin" name="skin"><instance_controller url="#sheetSkin"><skeleton>#hipBone</skeleton></instance_controller></node>
+ <node id="view" name="view"><translate>0 1 20</translate><instance_camera url="#wide"/></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#VS"/></scene></COLLADA>)dae";
+
+} // namespace
+
+TEST_F(ColladaRoundTripTest, WhatExportersVary)
+{
+    // The library node's light and camera are one object each, whichever copy holds them.
+    DaeTally expected{.nodes = 15, .meshes = 3, .polygons = 6, .triangles = 7, .vertices = 12, .materials = 2,
+                      .lights = 1, .cameras = 2, .skins = 1, .clusters = 2, .curves = 2, .keys = 5, .positions = 40.0};
+    RoundTripEachWay(kExporterVariantsDocument, expected);
 }
