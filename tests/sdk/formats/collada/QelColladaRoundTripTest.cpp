@@ -2623,7 +2623,18 @@ TEST_F(ColladaRoundTripTest, WhatImporterTestFilesHold)
     DaeTally expected{.nodes = 17, .meshes = 3, .polygons = 7, .triangles = 12, .vertices = 18, .materials = 2,
                       .textures = 1, .lights = 3, .cameras = 2, .skins = 1, .clusters = 2, .curves = 4, .keys = 11,
                       .positions = 43.0};
-    RoundTripEachWay(kImporterSweepDocument, expected);
+    // Meshes are named after their nodes when written; every other object keeps its name.
+    auto names = [](QelScene* in) {
+        std::vector<std::string> out;
+        for (QelLight* light : AllIn<QelLight>(in)) out.push_back(std::string("light ") + light->GetName());
+        for (QelCamera* camera : AllIn<QelCamera>(in)) out.push_back(std::string("camera ") + camera->GetName());
+        for (QelSurfaceMaterial* material : AllIn<QelSurfaceMaterial>(in)) out.push_back(std::string("material ") + material->GetName());
+        for (QelFileTexture* texture : AllIn<QelFileTexture>(in)) out.push_back(std::string("texture ") + texture->GetName());
+        for (QelCluster* cluster : AllIn<QelCluster>(in)) out.push_back(std::string("cluster ") + cluster->GetName());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    RoundTripEachWay(kImporterSweepDocument, expected, [&] { EXPECT_EQ(names(back), names(scene)); });
 }
 
 // A node whose geometry is not read (a spline, a controller of neither skin nor morph) keeps the materials its instance binds, whatever
