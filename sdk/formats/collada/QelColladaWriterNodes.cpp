@@ -309,14 +309,13 @@ bool QelColladaWriter::ExportTransforms(xmlNode* element, QelNode* node)
 bool QelColladaWriter::ExportNodeAttribute(xmlNode* target, QelNode* node)
 {
     QelNodeAttribute* attribute = node->GetNodeAttribute();
-    const int kind = attribute ? int(attribute->GetAttributeType()) : 0;
+    const int type = attribute ? int(attribute->GetAttributeType()) : 0;
     // A camera's instance goes before any geometry's, and a geometry's after it would bind to a
     // node of its own when read.
-    if (kind != 4 && kind != 5 && kind != 6 && kind != 7) ExportMaterialsWithoutGeometry(target, node);
+    if (type != 4 && type != 5 && type != 6 && type != 7) ExportMaterialsWithoutGeometry(target, node);
     if (!attribute) return true;
     const QelString name = node->GetName();
     const QelString lost = "Node " + name + " will lose its geometric information." + " The node transforms will be saved.";
-    const int type = kind;
     switch (type) {
     case 1: ReportWarning("Null not supported by COLLADA. " + lost); return true;
     case 2: ReportWarning("Marker not supported by COLLADA. " + lost); return true;
@@ -385,19 +384,19 @@ bool QelColladaWriter::ExportNodeAttribute(xmlNode* target, QelNode* node)
     xmlNode* common = QelColladaAddChild(QelColladaAddChild(instance, "bind_material"), "technique_common");
     // The material a texture brings is connected to the node by the time the binding is written: it
     // is bound once.
-    auto bind = [&](const QelString& symbol, const QelString& material) { DwNodeBindMaterial(common, symbol, material); };
     for (int i = 0; i < textureCount; ++i) {
         QelFileTexture* texture = QelCast<QelFileTexture>(static_cast<QelObject*>(textures->GetDirectItem(i)));
         // Only a texture material the mesh's primitives use, which the texture writer gave the node.
         const QelString symbol = QelString(texture ? texture->GetName() : "") + "-diffuse-Material";
-        if (texture && !texture->UseMaterial.Get<bool>() && node->GetMaterialIndex(symbol) >= 0) bind(symbol, symbol);
+        if (texture && !texture->UseMaterial.Get<bool>() && node->GetMaterialIndex(symbol) >= 0) DwNodeBindMaterial(common, symbol, symbol);
     }
     // A shared geometry's primitives carry the material names of the node written first: this
     // node binds its own material of each index to them.
     for (int j = 0; j < materialCount; ++j)
         if (QelObject* material = node->GetMaterial(j))
-            bind(shared && j < int(shared->symbols.size()) ? shared->symbols[size_t(j)] : QelString(material->GetName()),
-                 material->GetName());
+            DwNodeBindMaterial(common,
+                               shared && j < int(shared->symbols.size()) ? shared->symbols[size_t(j)] : QelString(material->GetName()),
+                               material->GetName());
     return true;
 }
 
