@@ -406,12 +406,21 @@ void QelColladaWriter::ExportMaterialsWithoutGeometry(xmlNode* target, QelNode* 
     for (int j = 0; j < node->GetMaterialCount(); ++j)
         if (QelSurfaceMaterial* material = QelCast<QelSurfaceMaterial>(node->GetMaterial(j))) materials.push_back(material);
     if (materials.empty()) return;
-    // A geometry without a mesh is read as none, so the node comes back with its materials and
-    // the attribute it has.
+    // A mesh whose one triangle list holds no triangle (the least the schema allows) is read as no
+    // geometry, so the node comes back with its materials and the attribute it has.
     const QelString name = node->GetName();
+    const QelString base = name + "-lib";
     xmlNode* geometry = QelColladaAddChild(Library(mGeometries, "library_geometries"), "geometry");
-    QelColladaSetAttribute(geometry, "id", name + "-lib");
+    QelColladaSetAttribute(geometry, "id", base);
     QelColladaSetAttribute(geometry, "name", name + "Mesh");
+    xmlNode* mesh = QelColladaAddChild(geometry, "mesh");
+    QelColladaAddVector3Source(mesh, base + "-POSITION", {});
+    xmlNode* vertices = QelColladaAddChild(mesh, "vertices");
+    QelColladaSetAttribute(vertices, "id", base + "-VERTEX");
+    QelColladaAddInput(vertices, "POSITION", base + "-POSITION");
+    xmlNode* triangles = QelColladaAddChild(mesh, "triangles");
+    QelColladaSetAttribute(triangles, "count", "0");
+    QelColladaAddInput(triangles, "VERTEX", base + "-VERTEX", 0);
     xmlNode* instance = QelColladaAddChild(target, "instance_geometry");
     QelColladaSetAttribute(instance, "url", "#" + name + "-lib");
     xmlNode* common = QelColladaAddChild(QelColladaAddChild(instance, "bind_material"), "technique_common");
