@@ -315,8 +315,7 @@ void QelColladaWriter::MakeIdNames(QelScene* scene)
             const QelString name = object->GetName();
             const QelString base = QelColladaNCName(name);
             if (base == name) continue;
-            QelString id = base;
-            for (int count = 1; taken.count(id.Buffer()); ++count) id = base + "_" + QelColladaIntText(count);
+            const QelString id = CountedWord(base, taken);
             taken.insert(id.Buffer());
             mIdRenamed.emplace_back(object, name);
             object->SetName(id);

@@ -86,6 +86,9 @@ public:
     // The node's matrix in its parent's frame at the time, as SingleMatrix writes it.
     static QelAffineMatrix LocalMatrix(QelNode* node, const QelTime& time);
     bool ExportNodeAttribute(xmlNode* target, QelNode* node);
+    // The materials of a node that has no geometry to carry them (its own could not be read),
+    // bound by an instance of an empty geometry.
+    void ExportMaterialsWithoutGeometry(xmlNode* target, QelNode* node);
     xmlNode* AddCamera(QelNode* node);
     xmlNode* AddLight(QelNode* node);
 
@@ -182,6 +185,12 @@ private:
     // when no node written before took it (the nodes of a library node instanced twice share one),
     // else its name, which the name conversion made unique. Fixed for the node on the first ask.
     QelString NodeId(QelNode* node);
+    // The first of base, base_1, base_2, ... in neither set.
+    static QelString CountedWord(const QelString& base, const std::set<std::string>& taken,
+                                 const std::set<std::string>& reserved = {});
+    // Gives out a word a node's id or a joint may be found by: the counted base no id or word
+    // given so far holds, nor any of reserved (the words of nodes still to come).
+    QelString TakeWord(const QelString& base, const std::set<std::string>& reserved = {});
     // The id a node asks for first: its "COLLADA_ID" or its name, as an NCName.
     static QelString PreferredNodeId(QelNode* node);
     // Every sid and id the document has or will have for a node: words a skin's joint list must
@@ -234,8 +243,8 @@ private:
     // (name, mesh) of every morph target, filled by ExportMorph.
     std::vector<std::pair<QelString, QelMesh*>> mMorphTargets;
     std::map<const QelNode*, QelString> mNodeIds;
-    // Ids no node may take: those of nodes given one, and the names lights, cameras and materials
-    // are written with as ids.
+    // Words no node may take as id: those of nodes given one, the names lights, cameras and
+    // materials are written with as ids, and the joints of clusters without a link.
     std::set<std::string> mTakenNodeIds;
     // Lights and cameras written, with their elements: a second node holding one instances the
     // same element.

@@ -554,23 +554,19 @@ bool QelColladaWriter::ExportSkin(QelMesh* mesh)
     std::set<std::string> nodeWords;
     if (std::any_of(clusters.begin(), clusters.end(), [](QelCluster* cluster) { return !cluster->GetLink(); }))
         nodeWords = NodeJointWords();
+    // The words of clusters without a link are taken as node ids are, so that no node written
+    // later counts its way to one of them.
     for (QelCluster* cluster : clusters) {
         QelString joint = cluster->GetLink() ? NodeSid(cluster->GetLink()) : QelColladaNCName(cluster->GetName());
         if (!cluster->GetLink() && nodeWords.count(joint.Buffer())) joint = QelString();
+        if (!cluster->GetLink() && !joint.IsEmpty()) mTakenNodeIds.insert(joint.Buffer());
         joints.push_back(joint);
         matrices.push_back(QelMatrix(cluster->GetTransformLinkMatrix().Inverse()).Transpose());
     }
     // A joint needs a word of its own in the list: an empty one would shift every later joint.
-    for (size_t j = 0; j < joints.size(); ++j) {
-        if (!joints[j].IsEmpty()) continue;
-        const QelString base = QelColladaNCName(controllerId + "-joint" + QelColladaIntText(int(j)));
-        QelString joint = base;
-        auto taken = [&](const QelString& word) {
-            return nodeWords.count(word.Buffer()) || std::find(joints.begin(), joints.end(), word) != joints.end();
-        };
-        for (int count = 1; taken(joint); ++count) joint = base + "_" + QelColladaIntText(count);
-        joints[j] = joint;
-    }
+    for (size_t j = 0; j < joints.size(); ++j)
+        if (joints[j].IsEmpty())
+            joints[j] = TakeWord(QelColladaNCName(controllerId + "-joint" + QelColladaIntText(int(j))), nodeWords);
     QelColladaAddNameSource(skinElement, controllerId + "-Joints", joints, "name");
     QelColladaAddMatrixSource(skinElement, controllerId + "-Matrices", matrices);
 

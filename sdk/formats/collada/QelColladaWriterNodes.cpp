@@ -74,6 +74,15 @@ int DwNodeSkinClusterCount(const QelGeometry* geometry)
     return clusters;
 }
 
+// Binds the material to the symbol in the instance's technique_common, once per symbol.
+void DwNodeBindMaterial(xmlNode* common, const QelString& symbol, const QelString& material)
+{
+    if (QelColladaFindChildByAttribute(common, "symbol", symbol)) return;
+    xmlNode* binding = QelColladaAddChild(common, "instance_material");
+    QelColladaSetAttribute(binding, "symbol", symbol);
+    QelColladaSetAttribute(binding, "target", "#" + material);
+}
+
 QelString DwNodeMatrixText(const QelAffineMatrix& m)
 {
     QelString text = QelColladaMatrixToText(m.data);
@@ -111,11 +120,25 @@ QelString QelColladaWriter::NodeId(QelNode* node)
     QelString id = PreferredNodeId(node);
     if (mTakenNodeIds.count(id.Buffer())) id = node->GetName();
     // A name can still meet an id read from the document: a count makes it new.
-    const QelString base = id;
-    for (int count = 1; mTakenNodeIds.count(id.Buffer()); ++count) id = base + "_" + QelColladaIntText(count);
-    mTakenNodeIds.insert(id.Buffer());
+    id = TakeWord(id);
     mNodeIds[node] = id;
     return id;
+}
+
+QelString QelColladaWriter::CountedWord(const QelString& base, const std::set<std::string>& taken,
+                                        const std::set<std::string>& reserved)
+{
+    QelString word = base;
+    for (int count = 1; taken.count(word.Buffer()) || reserved.count(word.Buffer()); ++count)
+        word = base + "_" + QelColladaIntText(count);
+    return word;
+}
+
+QelString QelColladaWriter::TakeWord(const QelString& base, const std::set<std::string>& reserved)
+{
+    const QelString word = CountedWord(base, mTakenNodeIds, reserved);
+    mTakenNodeIds.insert(word.Buffer());
+    return word;
 }
 
 QelString QelColladaWriter::PreferredNodeId(QelNode* node)
@@ -286,10 +309,13 @@ bool QelColladaWriter::ExportTransforms(xmlNode* element, QelNode* node)
 bool QelColladaWriter::ExportNodeAttribute(xmlNode* target, QelNode* node)
 {
     QelNodeAttribute* attribute = node->GetNodeAttribute();
+    const int type = attribute ? int(attribute->GetAttributeType()) : 0;
+    // A camera's instance goes before any geometry's, and a geometry's after it would bind to a
+    // node of its own when read.
+    if (type != 4 && type != 5 && type != 6 && type != 7) ExportMaterialsWithoutGeometry(target, node);
     if (!attribute) return true;
     const QelString name = node->GetName();
     const QelString lost = "Node " + name + " will lose its geometric information." + " The node transforms will be saved.";
-    const int type = int(attribute->GetAttributeType());
     switch (type) {
     case 1: ReportWarning("Null not supported by COLLADA. " + lost); return true;
     case 2: ReportWarning("Marker not supported by COLLADA. " + lost); return true;
@@ -358,25 +384,50 @@ bool QelColladaWriter::ExportNodeAttribute(xmlNode* target, QelNode* node)
     xmlNode* common = QelColladaAddChild(QelColladaAddChild(instance, "bind_material"), "technique_common");
     // The material a texture brings is connected to the node by the time the binding is written: it
     // is bound once.
-    auto bind = [&](const QelString& symbol, const QelString& material) {
-        if (QelColladaFindChildByAttribute(common, "symbol", symbol)) return;
-        xmlNode* binding = QelColladaAddChild(common, "instance_material");
-        QelColladaSetAttribute(binding, "symbol", symbol);
-        QelColladaSetAttribute(binding, "target", "#" + material);
-    };
     for (int i = 0; i < textureCount; ++i) {
         QelFileTexture* texture = QelCast<QelFileTexture>(static_cast<QelObject*>(textures->GetDirectItem(i)));
         // Only a texture material the mesh's primitives use, which the texture writer gave the node.
         const QelString symbol = QelString(texture ? texture->GetName() : "") + "-diffuse-Material";
-        if (texture && !texture->UseMaterial.Get<bool>() && node->GetMaterialIndex(symbol) >= 0) bind(symbol, symbol);
+        if (texture && !texture->UseMaterial.Get<bool>() && node->GetMaterialIndex(symbol) >= 0) DwNodeBindMaterial(common, symbol, symbol);
     }
     // A shared geometry's primitives carry the material names of the node written first: this
     // node binds its own material of each index to them.
     for (int j = 0; j < materialCount; ++j)
         if (QelObject* material = node->GetMaterial(j))
-            bind(shared && j < int(shared->symbols.size()) ? shared->symbols[size_t(j)] : QelString(material->GetName()),
-                 material->GetName());
+            DwNodeBindMaterial(common,
+                               shared && j < int(shared->symbols.size()) ? shared->symbols[size_t(j)] : QelString(material->GetName()),
+                               material->GetName());
     return true;
+}
+
+void QelColladaWriter::ExportMaterialsWithoutGeometry(xmlNode* target, QelNode* node)
+{
+    std::vector<QelSurfaceMaterial*> materials;
+    for (int j = 0; j < node->GetMaterialCount(); ++j)
+        if (QelSurfaceMaterial* material = QelCast<QelSurfaceMaterial>(node->GetMaterial(j))) materials.push_back(material);
+    if (materials.empty()) return;
+    // A mesh whose one triangle list holds no triangle (the least the schema allows) is read as no
+    // geometry, so the node comes back with its materials and the attribute it has.
+    const QelString name = node->GetName();
+    const QelString base = name + "-lib";
+    xmlNode* geometry = QelColladaAddChild(Library(mGeometries, "library_geometries"), "geometry");
+    QelColladaSetAttribute(geometry, "id", base);
+    QelColladaSetAttribute(geometry, "name", name + "Mesh");
+    xmlNode* mesh = QelColladaAddChild(geometry, "mesh");
+    QelColladaAddVector3Source(mesh, base + "-POSITION", {});
+    xmlNode* vertices = QelColladaAddChild(mesh, "vertices");
+    QelColladaSetAttribute(vertices, "id", base + "-VERTEX");
+    QelColladaAddInput(vertices, "POSITION", base + "-POSITION");
+    xmlNode* triangles = QelColladaAddChild(mesh, "triangles");
+    QelColladaSetAttribute(triangles, "count", "0");
+    QelColladaAddInput(triangles, "VERTEX", base + "-VERTEX", 0);
+    xmlNode* instance = QelColladaAddChild(target, "instance_geometry");
+    QelColladaSetAttribute(instance, "url", "#" + name + "-lib");
+    xmlNode* common = QelColladaAddChild(QelColladaAddChild(instance, "bind_material"), "technique_common");
+    for (QelSurfaceMaterial* material : materials) {
+        SetStatusFlag(ExportConnectedTextures(ExportMaterial(material), material, nullptr));
+        DwNodeBindMaterial(common, material->GetName(), material->GetName());
+    }
 }
 
 xmlNode* QelColladaWriter::AddCamera(QelNode* node)

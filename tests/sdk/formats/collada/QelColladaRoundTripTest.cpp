@@ -2511,3 +2511,272 @@ TEST_F(ColladaRoundTripTest, TangentFramesByControlPoint)
         });
     }
 }
+
+namespace {
+
+// What importer test files hold, all in one document: a mesh of two UV sets and two materials
+// whose polylist mixes triangles, quads and a pentagon; <polygons> of one <p> per face; a library
+// node instanced twice; nested nodes placed by several translates and rotates in a row, a skew and
+// a lookat; a skin with a bind shape matrix over joints named by sid; both camera projections;
+// every light kind; a textured phong and a plain lambert; and keys on a translate and a rotate
+// angle by sid.
+const std::string kImporterSweepDocument = std::string(kHead) + R"dae(
+<asset><unit meter="1"/><up_axis>Z_UP</up_axis></asset>
+<library_cameras>
+ <camera id="persp" name="persp"><optics><technique_common><perspective><yfov>40</yfov><aspect_ratio>1.333</aspect_ratio><znear>0.5</znear><zfar>500</zfar></perspective></technique_common></optics></camera>
+ <camera id="ortho" name="ortho"><optics><technique_common><orthographic><xmag>12</xmag><ymag>9</ymag><znear>0.1</znear><zfar>90</zfar></orthographic></technique_common></optics></camera>
+</library_cameras>
+<library_lights>
+ <light id="amb" name="amb"><technique_common><ambient><color>0.2 0.2 0.25</color></ambient></technique_common></light>
+ <light id="sun" name="sun"><technique_common><directional><color>1 0.9 0.8</color></directional></technique_common></light>
+ <light id="bulb" name="bulb"><technique_common><point><color>0.5 0.5 1</color><constant_attenuation>1</constant_attenuation><linear_attenuation>0.1</linear_attenuation></point></technique_common></light>
+ <light id="cone" name="cone"><technique_common><spot><color>1 1 1</color><falloff_angle>30</falloff_angle><falloff_exponent>2</falloff_exponent></spot></technique_common></light>
+</library_lights>
+<library_images><image id="wood" name="wood"><init_from>textures/wood.png</init_from></image></library_images>
+<library_effects>
+ <effect id="woodFx"><profile_COMMON>
+  <newparam sid="woodSurf"><surface type="2D"><init_from>wood</init_from></surface></newparam>
+  <newparam sid="woodSamp"><sampler2D><source>woodSurf</source></sampler2D></newparam>
+  <technique sid="t"><phong><emission><color>0.1 0 0 1</color></emission><diffuse><texture texture="woodSamp" texcoord="UV0"/></diffuse>
+   <specular><color>0.4 0.4 0.4 1</color></specular><shininess><float>12</float></shininess></phong></technique></profile_COMMON></effect>
+ <effect id="paintFx"><profile_COMMON><technique sid="t"><lambert><diffuse><color>0.1 0.6 0.3 1</color></diffuse><ambient><color>0.05 0.05 0.05 1</color></ambient></lambert></technique></profile_COMMON></effect>
+</library_effects>
+<library_materials>
+ <material id="woodMat" name="wood"><instance_effect url="#woodFx"/></material>
+ <material id="paintMat" name="paint"><instance_effect url="#paintFx"/></material>
+</library_materials>
+<library_geometries>
+ <geometry id="hull" name="hull"><mesh>
+  <source id="hull-p"><float_array id="hull-p-a" count="27">0 0 0 1 0 0 1 1 0 0 1 0 2 0 0 3 0 1 3 2 1 2 3 1 1 2 2</float_array>
+   <technique_common><accessor source="#hull-p-a" count="9" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <source id="hull-t0"><float_array id="hull-t0-a" count="8">0 0 1 0 1 1 0 1</float_array>
+   <technique_common><accessor source="#hull-t0-a" count="4" stride="2"><param name="S" type="float"/><param name="T" type="float"/></accessor></technique_common></source>
+  <source id="hull-t1"><float_array id="hull-t1-a" count="6">0.5 0.5 0.25 0.75 0.75 0.25</float_array>
+   <technique_common><accessor source="#hull-t1-a" count="3" stride="2"><param name="S" type="float"/><param name="T" type="float"/></accessor></technique_common></source>
+  <vertices id="hull-v"><input semantic="POSITION" source="#hull-p"/></vertices>
+  <polylist material="woodSym" count="3">
+   <input semantic="VERTEX" source="#hull-v" offset="0"/><input semantic="TEXCOORD" source="#hull-t0" offset="1" set="0"/><input semantic="TEXCOORD" source="#hull-t1" offset="2" set="1"/>
+   <vcount>3 4 5</vcount><p>0 0 0 1 1 1 2 2 2  0 0 0 2 2 1 3 3 2 1 1 0  4 0 0 5 1 1 6 2 2 7 3 0 8 0 1</p></polylist>
+  <triangles material="paintSym" count="1"><input semantic="VERTEX" source="#hull-v" offset="0"/><p>4 1 8</p></triangles>
+ </mesh></geometry>
+ <geometry id="frame" name="frame"><mesh>
+  <source id="frame-p"><float_array id="frame-p-a" count="15">0 0 0 2 0 0 2 2 0 0 2 0 1 3 0</float_array>
+   <technique_common><accessor source="#frame-p-a" count="5" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <vertices id="frame-v"><input semantic="POSITION" source="#frame-p"/></vertices>
+  <polygons material="paintSym" count="2"><input semantic="VERTEX" source="#frame-v" offset="0"/><p>0 1 2 3</p><p>3 2 4</p></polygons>
+ </mesh></geometry>
+ <geometry id="rope" name="rope"><spline closed="false"><source id="rope-p"><float_array id="rope-p-a" count="6">0 0 0 1 1 1</float_array></source></spline></geometry>
+ <geometry id="flag" name="flag"><mesh>
+  <source id="flag-p"><float_array id="flag-p-a" count="12">0 0 0 1 0 0 1 0 1 0 0 1</float_array>
+   <technique_common><accessor source="#flag-p-a" count="4" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <vertices id="flag-v"><input semantic="POSITION" source="#flag-p"/></vertices>
+  <polylist count="1"><input semantic="VERTEX" source="#flag-v" offset="0"/><vcount>4</vcount><p>0 1 2 3</p></polylist>
+ </mesh></geometry>
+</library_geometries>
+<library_controllers><controller id="flagSkin"><skin source="#flag"><bind_shape_matrix>1 0 0 0.5 0 1 0 0 0 0 1 0 0 0 0 1</bind_shape_matrix>
+ <source id="flagSkin-j"><Name_array id="flagSkin-j-a" count="2">pole tip</Name_array><technique_common><accessor source="#flagSkin-j-a" count="2"><param name="JOINT" type="name"/></accessor></technique_common></source>
+ <source id="flagSkin-b"><float_array id="flagSkin-b-a" count="32">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1  1 0 0 0 0 1 0 0 0 0 1 -1 0 0 0 1</float_array><technique_common><accessor source="#flagSkin-b-a" count="2" stride="16"><param name="TRANSFORM" type="float4x4"/></accessor></technique_common></source>
+ <source id="flagSkin-w"><float_array id="flagSkin-w-a" count="3">1 0.25 0.75</float_array><technique_common><accessor source="#flagSkin-w-a" count="3"><param name="WEIGHT" type="float"/></accessor></technique_common></source>
+ <joints><input semantic="JOINT" source="#flagSkin-j"/><input semantic="INV_BIND_MATRIX" source="#flagSkin-b"/></joints>
+ <vertex_weights count="4"><input semantic="JOINT" source="#flagSkin-j" offset="0"/><input semantic="WEIGHT" source="#flagSkin-w" offset="1"/>
+  <vcount>1 1 2 1</vcount><v>0 0 0 0 0 1 1 2 1 0</v></vertex_weights></skin></controller></library_controllers>
+<library_nodes><node id="crate" name="crate"><translate>0 0 1</translate><instance_geometry url="#frame"><bind_material><technique_common><instance_material symbol="paintSym" target="#paintMat"/></technique_common></bind_material></instance_geometry></node></library_nodes>
+<library_animations>
+ <animation id="slide"><source id="slide-in"><float_array id="slide-in-a" count="3">0 0.5 1</float_array><technique_common><accessor source="#slide-in-a" count="3"><param name="TIME" type="float"/></accessor></technique_common></source>
+  <source id="slide-out"><float_array id="slide-out-a" count="9">0 0 0 1 2 0 4 2 1</float_array><technique_common><accessor source="#slide-out-a" count="3" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <source id="slide-i"><Name_array id="slide-i-a" count="3">LINEAR LINEAR LINEAR</Name_array><technique_common><accessor source="#slide-i-a" count="3"><param name="INTERPOLATION" type="name"/></accessor></technique_common></source>
+  <sampler id="slide-s"><input semantic="INPUT" source="#slide-in"/><input semantic="OUTPUT" source="#slide-out"/><input semantic="INTERPOLATION" source="#slide-i"/></sampler>
+  <channel source="#slide-s" target="base/translate"/></animation>
+ <animation id="spin"><source id="spin-in"><float_array id="spin-in-a" count="2">0 1</float_array><technique_common><accessor source="#spin-in-a" count="2"><param name="TIME" type="float"/></accessor></technique_common></source>
+  <source id="spin-out"><float_array id="spin-out-a" count="2">0 90</float_array><technique_common><accessor source="#spin-out-a" count="2"><param name="ANGLE" type="float"/></accessor></technique_common></source>
+  <source id="spin-i"><Name_array id="spin-i-a" count="2">LINEAR LINEAR</Name_array><technique_common><accessor source="#spin-i-a" count="2"><param name="INTERPOLATION" type="name"/></accessor></technique_common></source>
+  <sampler id="spin-s"><input semantic="INPUT" source="#spin-in"/><input semantic="OUTPUT" source="#spin-out"/><input semantic="INTERPOLATION" source="#spin-i"/></sampler>
+  <channel source="#spin-s" target="arm/rotateY.ANGLE"/></animation>
+</library_animations>
+<library_visual_scenes><visual_scene id="VS" name="sweep">
+ <node id="base" name="base"><translate sid="origin">0 0 2</translate><translate sid="translate">0 0 0</translate><rotate sid="rotateZ">0 0 1 30</rotate><rotate sid="rotateY">0 1 0 0</rotate><rotate sid="rotateX">1 0 0 10</rotate><scale sid="scale">1 1 1</scale>
+  <node id="arm" name="arm"><translate>1 0 0</translate><rotate sid="rotateZ">0 0 1 0</rotate><rotate sid="rotateY">0 1 0 15</rotate><skew>45 1 0 0 0 1 0</skew>
+   <instance_geometry url="#hull"><bind_material><technique_common><instance_material symbol="woodSym" target="#woodMat"><bind_vertex_input semantic="UV0" input_semantic="TEXCOORD" input_set="0"/></instance_material><instance_material symbol="paintSym" target="#paintMat"/></technique_common></bind_material></instance_geometry>
+   <node id="shelf" name="shelf"><instance_node url="#crate"/></node>
+  </node>
+  <node id="store" name="store"><translate>-3 0 0</translate><instance_node url="#crate"/></node>
+ </node>
+ <node id="eye" name="eye"><lookat>10 -10 5 0 0 0 0 0 1</lookat><instance_camera url="#persp"/></node>
+ <node id="plan" name="plan"><translate>0 0 50</translate><instance_camera url="#ortho"/></node>
+ <node id="fill" name="fill"><instance_light url="#amb"/></node>
+ <node id="key" name="key"><rotate>1 0 0 -45</rotate><instance_light url="#sun"/></node>
+ <node id="lamp" name="lamp"><translate>2 2 3</translate><instance_light url="#bulb"/></node>
+ <node id="beam" name="beam"><translate>0 4 4</translate><rotate>1 0 0 -60</rotate><instance_light url="#cone"/></node>
+ <node id="rig" name="rig"><translate>5 0 0</translate>
+  <node id="rig_pole" name="pole" sid="pole" type="JOINT"><translate>0 0 0</translate><node id="rig_tip" name="tip" sid="tip" type="JOINT"><translate>0 0 1</translate><rotate>0 1 0 20</rotate></node></node>
+ </node>
+ <node id="banner" name="banner"><instance_controller url="#flagSkin"><skeleton>#rig_pole</skeleton></instance_controller></node>
+ <node id="wire" name="wire"><translate>0 -2 0</translate><instance_geometry url="#rope"><bind_material><technique_common><instance_material symbol="ropeSym" target="#paintMat"/></technique_common></bind_material></instance_geometry></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#VS"/></scene></COLLADA>)dae";
+
+} // namespace
+
+TEST_F(ColladaRoundTripTest, WhatImporterTestFilesHold)
+{
+    // The ambient light becomes the scene's ambient colour; the spline is no mesh.
+    DaeTally expected{.nodes = 17, .meshes = 3, .polygons = 7, .triangles = 12, .vertices = 18, .materials = 2,
+                      .textures = 1, .lights = 3, .cameras = 2, .skins = 1, .clusters = 2, .curves = 4, .keys = 11,
+                      .positions = 43.0};
+    // Meshes are named after their nodes when written; every other object keeps its name.
+    auto names = [](QelScene* in) {
+        std::vector<std::string> out;
+        for (QelLight* light : AllIn<QelLight>(in)) out.push_back(std::string("light ") + light->GetName());
+        for (QelCamera* camera : AllIn<QelCamera>(in)) out.push_back(std::string("camera ") + camera->GetName());
+        for (QelSurfaceMaterial* material : AllIn<QelSurfaceMaterial>(in)) out.push_back(std::string("material ") + material->GetName());
+        for (QelFileTexture* texture : AllIn<QelFileTexture>(in)) out.push_back(std::string("texture ") + texture->GetName());
+        for (QelCluster* cluster : AllIn<QelCluster>(in)) out.push_back(std::string("cluster ") + cluster->GetName());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    RoundTripEachWay(kImporterSweepDocument, expected, [&] { EXPECT_EQ(names(back), names(scene)); });
+}
+
+// A node whose geometry is not read (a spline, a controller of neither skin nor morph) keeps the materials its instance binds, whatever
+// else it holds: they go out and come back bound to it.
+TEST_F(ColladaRoundTripTest, MaterialsOfANodeWhoseGeometryIsNotRead)
+{
+    const std::string libraries =
+        "<library_images><image id=\"img\"><init_from>maps/rust.png</init_from></image></library_images>"
+        "<library_effects><effect id=\"rustFx\"><profile_COMMON><newparam sid=\"surf\"><surface type=\"2D\"><init_from>img</init_from></surface></newparam>"
+        "<newparam sid=\"samp\"><sampler2D><source>surf</source></sampler2D></newparam><technique sid=\"t\"><lambert><diffuse><texture texture=\"samp\" texcoord=\"UV0\"/></diffuse></lambert></technique></profile_COMMON></effect>"
+        "<effect id=\"tarFx\"><profile_COMMON><technique sid=\"t\"><lambert><diffuse><color>0.1 0.1 0.1 1</color></diffuse></lambert></technique></profile_COMMON></effect></library_effects>"
+        "<library_materials><material id=\"rust\" name=\"rust\"><instance_effect url=\"#rustFx\"/></material><material id=\"tar\" name=\"tar\"><instance_effect url=\"#tarFx\"/></material></library_materials>"
+        "<library_lights><light id=\"glow\" name=\"glow\"><technique_common><point><color>1 1 1</color></point></technique_common></light></library_lights>"
+        "<library_geometries><geometry id=\"curve\" name=\"curve\"><spline><source id=\"curve-p\"><float_array id=\"curve-p-a\" count=\"6\">0 0 0 1 1 1</float_array></source></spline></geometry></library_geometries>"
+        "<library_controllers><controller id=\"empty\"/></library_controllers>";
+    const std::string instance =
+        "<instance_geometry url=\"#curve\"><bind_material><technique_common><instance_material symbol=\"a\" target=\"#rust\"/>"
+        "<instance_material symbol=\"b\" target=\"#tar\"/></technique_common></bind_material></instance_geometry>";
+    const std::string controllerInstance =
+        Replaced(Replaced(Replaced(instance, "instance_geometry", "instance_controller"), "/instance_geometry", "/instance_controller"),
+                 "#curve", "#empty");
+    struct Case {
+        const char* label;
+        std::string nodes;
+        DaeTally expected;
+    };
+    const Case cases[] = {
+        {"a node of nothing else", "<node id=\"n\" name=\"n\"><translate>1 2 3</translate>" + instance + "</node>",
+         {.nodes = 1, .materials = 2, .textures = 1}},
+        {"a group", "<node id=\"n\" name=\"n\">" + instance + "<node id=\"c\" name=\"c\"/></node>",
+         {.nodes = 2, .materials = 2, .textures = 1}},
+        {"a joint", "<node id=\"n\" name=\"n\" sid=\"n\" type=\"JOINT\">" + instance + "</node>",
+         {.nodes = 1, .materials = 2, .textures = 1}},
+        {"a light", "<node id=\"n\" name=\"n\">" + instance + "<instance_light url=\"#glow\"/></node>",
+         {.nodes = 1, .materials = 2, .textures = 1, .lights = 1}},
+        {"a controller of nothing", "<node id=\"n\" name=\"n\">" + controllerInstance + "</node>",
+         {.nodes = 1, .materials = 2, .textures = 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        RoundTripEachWay(Doc(libraries, c.nodes, "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>"), c.expected, [&] {
+            QelNode* node = back->GetRootNode()->FindChild("n", true);
+            ASSERT_NE(node, nullptr);
+            ASSERT_EQ(node->GetMaterialCount(), 2);
+            EXPECT_STREQ(node->GetMaterial(0)->GetName(), "rust");
+            EXPECT_STREQ(node->GetMaterial(1)->GetName(), "tar");
+        });
+    }
+}
+
+namespace {
+
+// The same kinds of content as exporters vary them: normals and two UV sets at offsets of their
+// own bound by bind_vertex_input, a primitive whose material no instance binds, a library node of
+// a light and a camera instanced twice, two geometries instanced by one node, a joint list by
+// IDREF, an orthographic camera of ymag and aspect ratio only, a spot of quadratic fading, and
+// bezier keys on rotate angles by sid beside step keys on a scale.
+const std::string kExporterVariantsDocument = std::string(kHead) + R"dae(
+<asset><unit meter="0.0254" name="inch"/><up_axis>Y_UP</up_axis></asset>
+<library_cameras><camera id="top" name="top"><optics><technique_common><orthographic><ymag>20</ymag><aspect_ratio>2</aspect_ratio><znear>1</znear><zfar>100</zfar></orthographic></technique_common></optics></camera>
+ <camera id="wide" name="wide"><optics><technique_common><perspective><xfov>90</xfov><yfov>60</yfov><znear>0.1</znear><zfar>1000</zfar></perspective></technique_common></optics></camera></library_cameras>
+<library_lights><light id="torch" name="torch"><technique_common><spot><color>1 0.8 0.6</color><constant_attenuation>0</constant_attenuation><linear_attenuation>0</linear_attenuation><quadratic_attenuation>0.5</quadratic_attenuation><falloff_angle>50</falloff_angle></spot></technique_common></light></library_lights>
+<library_effects>
+ <effect id="redFx"><profile_COMMON><technique sid="t"><blinn><diffuse><color>0.8 0.1 0.1 1</color></diffuse><specular><color>1 1 1 1</color></specular><shininess><float>0.3</float></shininess><transparent opaque="A_ONE"><color>1 1 1 0.5</color></transparent></blinn></technique></profile_COMMON></effect>
+ <effect id="blueFx"><profile_COMMON><technique sid="t"><constant><emission><color>0 0 1 1</color></emission></constant></technique></profile_COMMON></effect>
+</library_effects>
+<library_materials><material id="red" name="red"><instance_effect url="#redFx"/></material><material id="blue" name="blue"><instance_effect url="#blueFx"/></material></library_materials>
+<library_geometries>
+ <geometry id="slab" name="slab"><mesh>
+  <source id="slab-p"><float_array id="slab-p-a" count="18">0 0 0 4 0 0 4 0 4 0 0 4 2 0 6 6 0 2</float_array>
+   <technique_common><accessor source="#slab-p-a" count="6" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <source id="slab-n"><float_array id="slab-n-a" count="6">0 1 0 0 -1 0</float_array>
+   <technique_common><accessor source="#slab-n-a" count="2" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <source id="slab-uvA"><float_array id="slab-uvA-a" count="8">0 0 1 0 1 1 0 1</float_array>
+   <technique_common><accessor source="#slab-uvA-a" count="4" stride="2"><param name="S" type="float"/><param name="T" type="float"/></accessor></technique_common></source>
+  <source id="slab-uvB"><float_array id="slab-uvB-a" count="4">0.2 0.2 0.8 0.8</float_array>
+   <technique_common><accessor source="#slab-uvB-a" count="2" stride="2"><param name="S" type="float"/><param name="T" type="float"/></accessor></technique_common></source>
+  <vertices id="slab-v"><input semantic="POSITION" source="#slab-p"/></vertices>
+  <polylist material="m1" count="2"><input semantic="VERTEX" source="#slab-v" offset="0"/><input semantic="NORMAL" source="#slab-n" offset="1"/>
+   <input semantic="TEXCOORD" source="#slab-uvA" offset="2" set="3"/><input semantic="TEXCOORD" source="#slab-uvB" offset="3" set="7"/>
+   <vcount>4 3</vcount><p>0 0 0 0 1 0 1 1 2 0 2 0 3 0 3 1  3 1 3 0 2 1 2 1 4 1 1 0</p></polylist>
+  <triangles material="m2" count="1"><input semantic="VERTEX" source="#slab-v" offset="0"/><input semantic="NORMAL" source="#slab-n" offset="1"/><p>1 0 5 0 2 0</p></triangles>
+  <triangles material="unbound" count="1"><input semantic="VERTEX" source="#slab-v" offset="0"/><input semantic="NORMAL" source="#slab-n" offset="1"/><p>0 1 2 1 3 1</p></triangles>
+ </mesh></geometry>
+ <geometry id="peg" name="peg"><mesh>
+  <source id="peg-p"><float_array id="peg-p-a" count="9">0 0 0 0 5 0 1 0 0</float_array>
+   <technique_common><accessor source="#peg-p-a" count="3" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <vertices id="peg-v"><input semantic="POSITION" source="#peg-p"/></vertices>
+  <triangles material="m1" count="1"><input semantic="VERTEX" source="#peg-v" offset="0"/><p>0 1 2</p></triangles>
+ </mesh></geometry>
+ <geometry id="sheet" name="sheet"><mesh>
+  <source id="sheet-p"><float_array id="sheet-p-a" count="9">0 0 0 1 0 0 0 1 0</float_array>
+   <technique_common><accessor source="#sheet-p-a" count="3" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+  <vertices id="sheet-v"><input semantic="POSITION" source="#sheet-p"/></vertices>
+  <triangles count="1"><input semantic="VERTEX" source="#sheet-v" offset="0"/><p>0 1 2</p></triangles>
+ </mesh></geometry>
+</library_geometries>
+<library_controllers><controller id="sheetSkin"><skin source="#sheet"><bind_shape_matrix>1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</bind_shape_matrix>
+ <source id="sheetSkin-j"><IDREF_array id="sheetSkin-j-a" count="2">hipBone kneeBone</IDREF_array><technique_common><accessor source="#sheetSkin-j-a" count="2"><param name="JOINT" type="IDREF"/></accessor></technique_common></source>
+ <source id="sheetSkin-b"><float_array id="sheetSkin-b-a" count="32">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1  1 0 0 0 0 1 0 -2 0 0 1 0 0 0 0 1</float_array><technique_common><accessor source="#sheetSkin-b-a" count="2" stride="16"><param name="TRANSFORM" type="float4x4"/></accessor></technique_common></source>
+ <source id="sheetSkin-w"><float_array id="sheetSkin-w-a" count="2">1 0.5</float_array><technique_common><accessor source="#sheetSkin-w-a" count="2"><param name="WEIGHT" type="float"/></accessor></technique_common></source>
+ <joints><input semantic="JOINT" source="#sheetSkin-j"/><input semantic="INV_BIND_MATRIX" source="#sheetSkin-b"/></joints>
+ <vertex_weights count="3"><input semantic="JOINT" source="#sheetSkin-j" offset="0"/><input semantic="WEIGHT" source="#sheetSkin-w" offset="1"/>
+  <vcount>1 2 1</vcount><v>0 0 0 1 1 1 1 0</v></vertex_weights></skin></controller></library_controllers>
+<library_nodes><node id="kit" name="kit"><node id="kitLight" name="kitLight"><translate>0 3 0</translate><instance_light url="#torch"/></node><node id="kitCam" name="kitCam"><translate>0 0 9</translate><instance_camera url="#top"/></node></node></library_nodes>
+<library_animations>
+ <animation id="turn"><source id="turn-in"><float_array id="turn-in-a" count="3">0 0.5 1.5</float_array><technique_common><accessor source="#turn-in-a" count="3"><param name="TIME" type="float"/></accessor></technique_common></source>
+  <source id="turn-out"><float_array id="turn-out-a" count="3">0 45 -30</float_array><technique_common><accessor source="#turn-out-a" count="3"><param name="ANGLE" type="float"/></accessor></technique_common></source>
+  <source id="turn-it"><float_array id="turn-it-a" count="6">-0.2 0 0.3 40 1.2 -30</float_array><technique_common><accessor source="#turn-it-a" count="3" stride="2"><param name="X" type="float"/><param name="Y" type="float"/></accessor></technique_common></source>
+  <source id="turn-ot"><float_array id="turn-ot-a" count="6">0.2 0 0.7 50 1.7 -30</float_array><technique_common><accessor source="#turn-ot-a" count="3" stride="2"><param name="X" type="float"/><param name="Y" type="float"/></accessor></technique_common></source>
+  <source id="turn-i"><Name_array id="turn-i-a" count="3">BEZIER BEZIER BEZIER</Name_array><technique_common><accessor source="#turn-i-a" count="3"><param name="INTERPOLATION" type="name"/></accessor></technique_common></source>
+  <sampler id="turn-s"><input semantic="INPUT" source="#turn-in"/><input semantic="OUTPUT" source="#turn-out"/><input semantic="IN_TANGENT" source="#turn-it"/><input semantic="OUT_TANGENT" source="#turn-ot"/><input semantic="INTERPOLATION" source="#turn-i"/></sampler>
+  <channel source="#turn-s" target="hipBone/rotateX.ANGLE"/></animation>
+ <animation id="grow"><source id="grow-in"><float_array id="grow-in-a" count="2">0 1</float_array><technique_common><accessor source="#grow-in-a" count="2"><param name="TIME" type="float"/></accessor></technique_common></source>
+  <source id="grow-out"><float_array id="grow-out-a" count="2">1 3</float_array><technique_common><accessor source="#grow-out-a" count="2"><param name="Y" type="float"/></accessor></technique_common></source>
+  <source id="grow-i"><Name_array id="grow-i-a" count="2">STEP STEP</Name_array><technique_common><accessor source="#grow-i-a" count="2"><param name="INTERPOLATION" type="name"/></accessor></technique_common></source>
+  <sampler id="grow-s"><input semantic="INPUT" source="#grow-in"/><input semantic="OUTPUT" source="#grow-out"/><input semantic="INTERPOLATION" source="#grow-i"/></sampler>
+  <channel source="#grow-s" target="tower/scale.Y"/></animation>
+</library_animations>
+<library_visual_scenes><visual_scene id="VS" name="variants">
+ <node id="tower" name="tower"><translate sid="translate">1 0 0</translate><rotate sid="rotateY">0 1 0 90</rotate><scale sid="scale">1 1 1</scale>
+  <instance_geometry url="#slab"><bind_material><technique_common>
+   <instance_material symbol="m1" target="#red"><bind_vertex_input semantic="CHANNEL1" input_semantic="TEXCOORD" input_set="3"/></instance_material>
+   <instance_material symbol="m2" target="#blue"/></technique_common></bind_material></instance_geometry>
+  <instance_geometry url="#peg"><bind_material><technique_common><instance_material symbol="m1" target="#blue"/></technique_common></bind_material></instance_geometry>
+ </node>
+ <node id="setA" name="setA"><translate>10 0 0</translate><instance_node url="#kit"/></node>
+ <node id="setB" name="setB"><translate>-10 0 0</translate><rotate>0 1 0 45</rotate><instance_node url="#kit"/></node>
+ <node id="pelvis" name="pelvis"><translate>0 4 0</translate>
+  <node id="hipBone" name="hip" sid="hip" type="JOINT"><rotate sid="rotateX">1 0 0 0</rotate>
+   <node id="kneeBone" name="knee" sid="knee" type="JOINT"><translate>0 2 0</translate></node></node></node>
+ <node id="skin" name="skin"><instance_controller url="#sheetSkin"><skeleton>#hipBone</skeleton></instance_controller></node>
+ <node id="view" name="view"><translate>0 1 20</translate><instance_camera url="#wide"/></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#VS"/></scene></COLLADA>)dae";
+
+} // namespace
+
+TEST_F(ColladaRoundTripTest, WhatExportersVary)
+{
+    // The library node's light and camera are one object each, whichever copy holds them.
+    DaeTally expected{.nodes = 15, .meshes = 3, .polygons = 6, .triangles = 7, .vertices = 12, .materials = 2,
+                      .lights = 1, .cameras = 2, .skins = 1, .clusters = 2, .curves = 2, .keys = 5, .positions = 40.0};
+    RoundTripEachWay(kExporterVariantsDocument, expected);
+}

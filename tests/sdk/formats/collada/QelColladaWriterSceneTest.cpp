@@ -365,6 +365,58 @@ TEST_F(ColladaWriterSceneTest, UnlinkedClustersTakeNoWordANodeAnswersTo)
     }
 }
 
+// A node written after the skin whose id and name another object already has takes a counted
+// id; a cluster without a link keeps its own name when no node answers to it yet. The two must
+// not meet, or the cluster comes back linked to that node.
+TEST_F(ColladaWriterSceneTest, CountedNodeIdsAvoidWordsOfUnlinkedClusters)
+{
+    struct Case {
+        const char* label;
+        const char* cluster;  // the name of the cluster without a link
+        const char* taker;    // what already has the later node's name: a light's or a node's COLLADA_ID
+        const char* joints;   // the joint list written
+        const char* nodeId;   // the later node's id
+    };
+    const Case cases[] = {
+        {"a light's name", "Bone_1", "light", "\n Bone_1 J0", "Bone_2"},
+        {"a node's id", "Bone_1", "node", "\n Bone_1 J0", "Bone_2"},
+        {"a name no count gives", "Bone_7", "light", "\n Bone_7 J0", "Bone_1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Reset();
+        QelNode* node = nullptr;
+        QelMesh* mesh = Triangle("Skinned", &node);
+        QelNode* joint = AddNode("J0");
+        joint->SetNodeAttribute(QelSkeleton::CreateInContainer(scene, ""));
+        QelSkin* skin = QelSkin::CreateInContainer(scene, "");
+        mesh->AddDeformer(skin);
+        Cluster(skin, nullptr, {{0, 0.5}}, 9)->SetName(c.cluster);
+        Cluster(skin, joint, {{1, 1.0}}, 1);
+        QelNode* holder = AddNode("Holder");
+        if (std::string(c.taker) == "light")
+            holder->SetNodeAttribute(QelLight::CreateInContainer(scene, "Bone"));
+        else
+            QelColladaSetNameAndId(holder, "Holder", "Bone");
+        AddNode("Bone");
+        ASSERT_NE(Export(), "<failed>");
+        EXPECT_EQ(ArrayOf(ById("SkinnedController-Joints")), c.joints);
+        xmlNode* bone = nullptr;
+        ForEachElement(xmlDocGetRootElement(document), [&](xmlNode* element) {
+            if (std::string(reinterpret_cast<const char*>(element->name)) == "node" && Attr(element, "name") == "Bone")
+                bone = element;
+        });
+        ASSERT_NE(bone, nullptr);
+        EXPECT_EQ(Attr(bone, "id"), c.nodeId);
+        ReadBack();
+        QelSkin* backSkin = static_cast<QelSkin*>(BackNode("Skinned")->GetMesh()->GetDeformer(0, kQelDeformerSkin));
+        ASSERT_EQ(backSkin->GetClusterCount(), 2);
+        EXPECT_EQ(backSkin->GetCluster(0)->GetLink(), nullptr);
+        ASSERT_NE(backSkin->GetCluster(1)->GetLink(), nullptr);
+        EXPECT_STREQ(backSkin->GetCluster(1)->GetLink()->GetName(), "J0");
+    }
+}
+
 TEST_F(ColladaWriterSceneTest, MorphsWriteTheirTargetsAndComeBack)
 {
     QelNode* node = nullptr;
