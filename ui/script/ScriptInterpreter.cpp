@@ -2,6 +2,7 @@
 // over traced code, the handler search, and the operations the loop hands out of line.
 #include "ui/script/ScriptVM.h"
 
+#include "ui/kernel/StringBuffer.h"
 #include "ui/player/ASStringManager.h"
 #include "ui/script/AbcClass.h"
 #include "ui/script/AbcClassTraits.h"
@@ -596,8 +597,9 @@ void ScriptVM::RaiseSilentFailure()
 
 uint64_t ScriptVM::CountRefusals() const
 {
-    MovieHeapContext* context = pMovieRoot ? pMovieRoot->GetMovieHeapContext() : nullptr;
-    return Strings.GetRefusalCount() + (context ? context->GetLimitHandler().GetRefusals() : 0);
+    // The VM's own context: a VM run without a movie root (scriptrun) has one too.
+    const uint64_t budget = pHeapContext ? pHeapContext->GetLimitHandler().GetRefusals() : 0;
+    return Strings.GetRefusalCount() + StringBuffer::GetRefusalCount() + budget;
 }
 
 void ScriptVM::EndNativeCall(uint64_t refusalsBefore)

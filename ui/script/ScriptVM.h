@@ -669,8 +669,8 @@ public:
     // An operation that failed with nothing pending ran out of memory where no error could be
     // raised: it raises MemoryError 1000 so the script sees the failure.
     void RaiseSilentFailure();
-    // Requests turned down so far: texts the string heap could not make, and what the movie's
-    // budget refused (a native's buffer that could not grow). A native body (a thunk, a native
+    // Requests turned down so far: texts the string heap could not make, text buffers that could
+    // not grow, and what the movie's budget refused. A native body (a thunk, a native
     // class's call or construct) is bracketed by it: a refusal during the body that no MemoryError
     // answered, with nothing raised, is the native's failure, which it has no other way to report.
     uint64_t CountRefusals() const;

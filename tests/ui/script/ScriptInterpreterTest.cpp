@@ -21,6 +21,7 @@
 #include "ui/script/ScriptAppDomain.h"
 #include "ui/script/ScriptClass.h"
 #include "ui/script/ScriptClassTraits.h"
+#include "ui/script/ScriptError.h"
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptNamespaceSet.h"
 #include "ui/script/classes/Array.h"
@@ -2997,11 +2998,14 @@ TEST_F(ScriptInterpreterTest, Hasnext2LeavesNullInATypedObjectRegister)
 
 namespace {
 
-// A VM over a string heap of its own that refuses on demand: with Refuse(), no text can be
-// interned (the limit handler says no and every free block is taken); Allow() gives it all back.
+// A VM over a heap of its own that refuses on demand: with Refuse(), no text can be interned and
+// no buffer of the VM can grow (the limit handler says no and every free block is taken);
+// Allow() gives it all back. Script objects live on the global heap unless objectsToo, so that a
+// native can still make its array while its text has no room.
 class RefusingStringVM {
 public:
-    RefusingStringVM() : Heap{MakeHeap()}, Strings(Heap), VM(nullptr, Strings, Collector)
+    explicit RefusingStringVM(bool objectsToo = false)
+        : Heap{MakeHeap()}, Strings(Heap), Collector(objectsToo ? Heap.pHeap : nullptr), VM(Heap, Strings, Collector)
     {
         Heap->SetLimitHandler(&Limit);
     }
@@ -3147,6 +3151,12 @@ TEST(ScriptInterpreterMemory, ANativeWhoseNumberTextCannotBeInternedRaisesMemory
         {"[n].join()",
          [](AbcProgram& p) {
              return W().U8(0xD1).U8(0x56).U30(1).U8(0x46).U30(p.Name("join")).U30(0).U8(op::ReturnValue);
+         }},
+        // No text to intern: only the buffer the native writes the character into has no room.
+        {"String.fromCharCode(n)",
+         [](AbcProgram& p) {
+             const uint32_t string = p.Name("String");
+             return W().U8(op::GetLex).U30(string).U8(0xD1).U8(0x46).U30(p.Name("fromCharCode")).U30(1).U8(op::ReturnValue);
          }},
     };
     for (const Case& c : cases) {
