@@ -3178,3 +3178,53 @@ TEST(ScriptInterpreterMemory, ANativeWhoseNumberTextCannotBeInternedRaisesMemory
         EXPECT_EQ(result.GetKind(), ScriptValue::Kind_Undefined) << c.Label;
     }
 }
+
+TEST(ScriptInterpreterMemory, AMemoryErrorWithNoRoomForItsObjectIsTheOneKeptInReserve)
+{
+    // With no room for any object, the MemoryError of "x" + n is the instance the VM made at
+    // start-up, which a catch of MemoryError matches; a text would match none. Spent once thrown,
+    // the next failure raises a text (a script catching it over and over still ends), and once
+    // there is room a MemoryError raised again fills the reserve.
+    RefusingStringVM fixture(true);
+    ScriptVM& vm = fixture.GetVM();
+    AbcProgram p;
+    const uint32_t x = p.String("x");
+    ASSERT_TRUE(fixture.LoadF(p, p.Method({0}, W().U8(op::PushString).U30(x).U8(0xD1).U8(0xA0).U8(op::ReturnValue))));
+    ScriptValue warm;
+    fixture.Call(5, warm);
+    ASSERT_FALSE(vm.IsExceptionPending());
+    warm.SetUndefined();
+    ScriptClassTraits* memoryError =
+        vm.FindClassTraits(ScriptVM::GetErrorTypeDesc(ScriptVM::ErrorClass::MemoryError), vm.GetDefaultDomain());
+    ASSERT_NE(memoryError, nullptr);
+
+    // What was caught stays held, as a script's catch holds it: letting it go would give its room back.
+    std::vector<ScriptValue> caught;
+    const auto failedCall = [&](int32_t n) {
+        ScriptValue result;
+        fixture.Call(n, result);
+        EXPECT_TRUE(vm.IsExceptionPending()) << n;
+        vm.ClearExceptionPending();
+        caught.push_back(vm.GetException());
+        vm.SetException(ScriptValue());
+        vm.ClearExceptionPending();
+        return vm.IsOfType(caught.back(), memoryError);
+    };
+    fixture.Refuse();
+    EXPECT_TRUE(failedCall(12345)) << "the reserve";
+    EXPECT_FALSE(failedCall(12346)) << "the reserve is spent";
+    fixture.Allow();
+    caught.clear();
+
+    // Room again: a MemoryError made as usual, and the reserve with it.
+    vm.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, vm), ScriptVM::ErrorClass::MemoryError);
+    ASSERT_TRUE(vm.IsExceptionPending());
+    EXPECT_TRUE(vm.IsOfType(vm.GetException(), memoryError));
+    vm.ClearExceptionPending();
+    vm.SetException(ScriptValue());
+    vm.ClearExceptionPending();
+    fixture.Refuse();
+    EXPECT_TRUE(failedCall(12347)) << "the reserve made again";
+    fixture.Allow();
+    caught.clear();
+}
