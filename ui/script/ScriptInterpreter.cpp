@@ -2200,7 +2200,8 @@ struct Ops {
         return true;
     }
 
-    static void TypeOf(ScriptVM& vm)
+    // False when the name's text could not be made (a full budget): the failure is raised.
+    static bool TypeOf(ScriptVM& vm)
     {
         ScriptValue& top = vm.GetOperandStack().Top();
         const char* text = "unknown";
@@ -2231,9 +2232,12 @@ struct Ops {
         }
         default: break;
         }
+        ASStringNode* node = vm.GetStringManager().CreateConstStringNode(text);
+        if (!node) return false;
         ASString result(vm.GetStringManager());
-        result.AssignNode(vm.GetStringManager().CreateConstStringNode(text));
+        result.AssignNode(node);
         top.AssignString(result);
+        return true;
     }
 
     static bool CheckFilter(ScriptVM& vm)
@@ -3412,7 +3416,8 @@ restart:
         ORV_DISPATCH();
     op_typeof:
         ++pc;
-        ORV_OUT(Ops::TypeOf(*this));
+        ORV_OUT(ok = Ops::TypeOf(*this));
+        if (!ok) ORV_FAIL();
         ORV_DISPATCH();
     op_checkfilter:
         ++pc;

@@ -3121,6 +3121,30 @@ TEST(ScriptInterpreterMemory, AnAddWhoseNumberTextCannotBeInternedRaisesMemoryEr
     EXPECT_EQ(result.GetKind(), ScriptValue::Kind_Undefined);
 }
 
+TEST(ScriptInterpreterMemory, ATypeofWhoseNameCannotBeMadeRaisesMemoryError)
+{
+    // typeof n with the string heap full: "number" is let go after the first call, so its text
+    // must be made again; a typeof that cannot make it raises rather than answering no text.
+    RefusingStringVM fixture;
+    ScriptVM& vm = fixture.GetVM();
+    AbcProgram p;
+    ASSERT_TRUE(fixture.LoadF(p, p.Method({0}, W().U8(0xD1).U8(0x95).U8(op::ReturnValue))));
+    ScriptValue warm;
+    fixture.Call(5, warm);
+    ASSERT_FALSE(vm.IsExceptionPending());
+    ASSERT_EQ(warm.GetKind(), ScriptValue::Kind_String);
+    EXPECT_STREQ(warm.GetStringNode()->pData, "number");
+    warm.SetUndefined();
+
+    fixture.Refuse();
+    ScriptValue result;
+    fixture.Call(7, result);
+    fixture.Allow();
+
+    ASSERT_TRUE(vm.IsExceptionPending()) << "the call returned a value of kind " << int(result.GetKind());
+    EXPECT_EQ(vm.GetExceptionClass(), ScriptVM::ErrorClass::MemoryError);
+}
+
 TEST(ScriptInterpreterMemory, ANativeWhoseNumberTextCannotBeInternedRaisesMemoryError)
 {
     // f(n) hands n to a native that needs its text, with the string heap full: natives answer
