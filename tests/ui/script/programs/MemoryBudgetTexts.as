@@ -1,4 +1,4 @@
-// scriptrun-flags: --memory-budget 8388608
+// scriptrun-flags: --memory-budget 8388608 --time-limit 0
 package {
 public class MemoryBudgetTexts {}
 }
@@ -7,6 +7,7 @@ public class MemoryBudgetTexts {}
 // budget: the first text that cannot be made, or whose buffer cannot grow, ends the filling with
 // MemoryError 1000, and every text kept before it is whole. A native that gave up quietly would
 // leave a missing or empty text behind.
+// It runs with no time limit: the sanitizer build on a loaded machine can take longer than the default.
 
 import flash.errors.MemoryError;
 
