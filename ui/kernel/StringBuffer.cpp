@@ -7,7 +7,19 @@
 
 namespace Vantorium {
 
+namespace {
+thread_local uint64_t Refusals = 0;
+
+bool Refuse()
+{
+    ++Refusals;
+    return false;
+}
+} // namespace
+
 StringBuffer::StringBuffer(MemoryHeap* heap) : pHeap(heap) {}
+
+uint64_t StringBuffer::GetRefusalCount() { return Refusals; }
 
 StringBuffer::~StringBuffer()
 {
@@ -25,7 +37,7 @@ void StringBuffer::SetGrowSize(size_t growSize)
 bool StringBuffer::Grow(size_t size)
 {
     if (size < BufferSize) return true;
-    if (size > (size_t(1) << 60)) return false;
+    if (size > (size_t(1) << 60)) return Refuse();
     const size_t capacity = (size + GrowSize) & ~(GrowSize - 1);
     char* block;
     if (pData) {
@@ -34,7 +46,7 @@ bool StringBuffer::Grow(size_t size)
         MemoryHeap* heap = pHeap ? pHeap : GlobalHeap;
         block = heap ? static_cast<char*>(heap->Alloc(capacity, nullptr)) : nullptr;
     }
-    if (!block) return false;
+    if (!block) return Refuse();
     pData = block;
     BufferSize = capacity;
     return true;

@@ -1,7 +1,8 @@
 // StringBuffer: a growable, owned UTF-8 text buffer. Capacity grows in steps of GrowSize (a power
 // of two, 512 at construction) and always exceeds the size, so the bytes are NUL-terminated after
 // every resize. The first block comes from the buffer's heap, later ones are reallocated through
-// the global heap. A buffer that could not grow keeps its bytes and size.
+// the global heap. A buffer that could not grow keeps its bytes and size; the refusal is counted
+// for its thread, so that a caller that drops what did not fit can still be told it ran out.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +39,8 @@ public:
     // The bytes as text; "" while nothing was ever written.
     const char* ToCStr() const { return pData ? pData : ""; }
     void SetGrowSize(size_t growSize);
+    // Growths turned down on this thread, every buffer's, since it began.
+    static uint64_t GetRefusalCount();
 
 private:
     bool Grow(size_t size);

@@ -5,7 +5,6 @@
 
 #include "ui/script/MovieHeapContext.h"
 #include "ui/script/ScriptError.h"
-#include "ui/script/ScriptMovieRoot.h"
 #include "ui/script/ScriptVM.h"
 
 #include <cstdint>
@@ -31,8 +30,7 @@ public:
 private:
     static MovieHeapLimitHandler* HandlerOf(ScriptVM& vm)
     {
-        ScriptMovieRoot* root = vm.GetMovieRoot();
-        MovieHeapContext* context = root ? root->GetMovieHeapContext() : nullptr;
+        MovieHeapContext* context = vm.GetHeapContext();
         return context ? &context->GetLimitHandler() : nullptr;
     }
 

@@ -2,6 +2,7 @@
 // over traced code, the handler search, and the operations the loop hands out of line.
 #include "ui/script/ScriptVM.h"
 
+#include "ui/kernel/StringBuffer.h"
 #include "ui/player/ASStringManager.h"
 #include "ui/script/AbcClass.h"
 #include "ui/script/AbcClassTraits.h"
@@ -596,8 +597,9 @@ void ScriptVM::RaiseSilentFailure()
 
 uint64_t ScriptVM::CountRefusals() const
 {
-    MovieHeapContext* context = pMovieRoot ? pMovieRoot->GetMovieHeapContext() : nullptr;
-    return Strings.GetRefusalCount() + (context ? context->GetLimitHandler().GetRefusals() : 0);
+    // The VM's own context: a VM run without a movie root (scriptrun) has one too.
+    const uint64_t budget = pHeapContext ? pHeapContext->GetLimitHandler().GetRefusals() : 0;
+    return Strings.GetRefusalCount() + StringBuffer::GetRefusalCount() + budget;
 }
 
 void ScriptVM::EndNativeCall(uint64_t refusalsBefore)
@@ -2198,7 +2200,8 @@ struct Ops {
         return true;
     }
 
-    static void TypeOf(ScriptVM& vm)
+    // False when the name's text could not be made (a full budget): the failure is raised.
+    static bool TypeOf(ScriptVM& vm)
     {
         ScriptValue& top = vm.GetOperandStack().Top();
         const char* text = "unknown";
@@ -2229,9 +2232,12 @@ struct Ops {
         }
         default: break;
         }
+        ASStringNode* node = vm.GetStringManager().CreateConstStringNode(text);
+        if (!node) return false;
         ASString result(vm.GetStringManager());
-        result.AssignNode(vm.GetStringManager().CreateConstStringNode(text));
+        result.AssignNode(node);
         top.AssignString(result);
+        return true;
     }
 
     static bool CheckFilter(ScriptVM& vm)
@@ -3410,7 +3416,8 @@ restart:
         ORV_DISPATCH();
     op_typeof:
         ++pc;
-        ORV_OUT(Ops::TypeOf(*this));
+        ORV_OUT(ok = Ops::TypeOf(*this));
+        if (!ok) ORV_FAIL();
         ORV_DISPATCH();
     op_checkfilter:
         ++pc;

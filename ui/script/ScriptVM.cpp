@@ -171,6 +171,7 @@ void ScriptVM::SetDefaultXmlNamespace(instance::Namespace* ns)
 void ScriptVM::ReleaseAll()
 {
     for (auto& cached : ClassCache) cached.Reset();
+    ReserveMemoryError.SetUndefined();
     GlobalValue.SetUndefined();
     GlobalObject.Reset();
     FunctionTraits.Reset();
@@ -264,28 +265,57 @@ void ScriptVM::ThrowErrorInternal(const ScriptError& error, ErrorClass errorClas
     PendingClass = errorClass;
 }
 
+bool ScriptVM::MakeError(const ScriptError& error, const ClassTypeDesc& errorClass, ScriptValue& instance)
+{
+    // An error raised while the error class itself is being made stays a text.
+    if (MakingError || !GlobalObject) return false;
+    MakingError = true;
+    ScriptClassTraits* traits = FindClassTraits(errorClass, DefaultDomain.Get());
+    ScriptNamedTraits* instanceTraits = traits ? traits->GetInstanceTraits() : nullptr;
+    if (instanceTraits && instanceTraits->GetClass()) instanceTraits->MakeObject(instance);
+    if (instance.IsObjectKind() && instance.GetObject()) {
+        ScriptValue args[2];
+        if (error.GetMessage().GetNode() == Strings.GetNullStringNode()) args[0].SetNull();
+        else args[0].AssignString(error.GetMessage());
+        args[1].SetInt32(error.GetNumber());
+        static_cast<ScriptObject*>(instance.GetObject())->InitInstance(2, args);
+    }
+    MakingError = false;
+    return instance.IsObjectKind() && instance.GetObject();
+}
+
+void ScriptVM::MakeMemoryErrorReserve()
+{
+    if (!ReserveMemoryError.IsUndefined()) return;
+    // Made with nothing pending; whatever making it raised is not the script's.
+    const bool pending = ExceptionPending;
+    ScriptValue exception(Exception);
+    ScriptValue made;
+    if (MakeError(ScriptError(ScriptError::OutOfMemory, *this), GetErrorTypeDesc(ErrorClass::MemoryError), made))
+        ReserveMemoryError.Pick(made);
+    Exception.Pick(exception);
+    ExceptionPending = pending;
+}
+
 void ScriptVM::ThrowErrorInternal(const ScriptError& error, const ClassTypeDesc& errorClass)
 {
     PendingClass = ErrorClass::Error;
+    const bool memory = &errorClass == &ErrorRecords::TypeDescs[ErrorRecords::MemoryError];
+    const bool nested = MakingError;
     ScriptValue instance;
-    // An error raised while the error class itself is being made stays a text.
-    if (!MakingError && GlobalObject) {
-        MakingError = true;
-        ScriptClassTraits* traits = FindClassTraits(errorClass, DefaultDomain.Get());
-        ScriptNamedTraits* instanceTraits = traits ? traits->GetInstanceTraits() : nullptr;
-        if (instanceTraits && instanceTraits->GetClass()) instanceTraits->MakeObject(instance);
-        if (instance.IsObjectKind() && instance.GetObject()) {
-            ScriptValue args[2];
-            if (error.GetMessage().GetNode() == Strings.GetNullStringNode()) args[0].SetNull();
-            else args[0].AssignString(error.GetMessage());
-            args[1].SetInt32(error.GetNumber());
-            static_cast<ScriptObject*>(instance.GetObject())->InitInstance(2, args);
-        }
-        MakingError = false;
+    if (MakeError(error, errorClass, instance)) {
+        SetException(instance);
+        // The reserve spent by an earlier failure is made again while there is room.
+        if (memory) MakeMemoryErrorReserve();
+    } else if (memory && !nested && !ReserveMemoryError.IsUndefined()) {
+        // No room for the error: the one made at start-up, so that a catch of MemoryError still
+        // matches. Spent once thrown; a script that goes on failing ends uncaught.
+        SetException(ReserveMemoryError);
+        ReserveMemoryError.SetUndefined();
+    } else {
+        SetException(ScriptValue(error.GetMessage()));
     }
-    if (instance.IsObjectKind() && instance.GetObject()) SetException(instance);
-    else SetException(ScriptValue(error.GetMessage()));
-    if (&errorClass == &ErrorRecords::TypeDescs[ErrorRecords::MemoryError]) ReportedRefusals = CountRefusals();
+    if (memory) ReportedRefusals = CountRefusals();
 }
 
 instance::Namespace* ScriptVM::MakeNamespace(NamespaceKind kind, const char* uri, size_t length)
@@ -372,6 +402,8 @@ ScriptAppDomain* ScriptVM::GetFrameAppDomain() const
 ScriptAbcFile* ScriptVM::LoadFile(AbcFile* data, ScriptAppDomain* domain, bool runLastScript)
 {
     if (!data || !domain) return nullptr;
+    // Made before the first script runs, so the VM alone needs no more classes than it uses.
+    MakeMemoryErrorReserve();
     const bool wasLoading = LoadingFile;
     LoadingFile = true;
     ScriptPtr<ScriptAbcFile> file;

@@ -613,8 +613,10 @@ public:
     // Raises any value: it replaces (and releases) a pending one.
     void SetException(const ScriptValue& value);
     // Raises a numbered error as a new instance of its error class, constructed with the message
-    // and the number. Only when the class cannot be made (no memory, or an error raised while one
-    // is being made) the pending value is the message text; the class is kept beside it.
+    // and the number. A MemoryError that cannot be made is the one kept in reserve since the first
+    // file was loaded (made again once there is room). Only when the class cannot be made (no memory, or an error
+    // raised while one is being made) and no reserve is left the pending value is the message
+    // text; the class is kept beside it.
     void ThrowErrorInternal(const ScriptError& error, ErrorClass errorClass);
     void ThrowErrorInternal(const ScriptError& error, const ClassTypeDesc& errorClass);
     static const ClassTypeDesc& GetErrorTypeDesc(ErrorClass errorClass);
@@ -669,8 +671,8 @@ public:
     // An operation that failed with nothing pending ran out of memory where no error could be
     // raised: it raises MemoryError 1000 so the script sees the failure.
     void RaiseSilentFailure();
-    // Requests turned down so far: texts the string heap could not make, and what the movie's
-    // budget refused (a native's buffer that could not grow). A native body (a thunk, a native
+    // Requests turned down so far: texts the string heap could not make, text buffers that could
+    // not grow, and what the movie's budget refused. A native body (a thunk, a native
     // class's call or construct) is bracketed by it: a refusal during the body that no MemoryError
     // answered, with nothing raised, is the native's failure, which it has no other way to report.
     uint64_t CountRefusals() const;
@@ -991,6 +993,8 @@ private:
     bool Unloading = false;
     bool LoadingFile = false;
     bool MakingError = false;
+    // A MemoryError 1000 thrown when no other can be made.
+    ScriptValue ReserveMemoryError;
     // The refusals up to the last MemoryError raised: those are answered for.
     uint64_t ReportedRefusals = 0;
     bool Ready = false;
@@ -1039,6 +1043,10 @@ private:
     // Whether the running entry has passed the time limit (read from the clock now and then).
     bool ClockRanOut();
     void BuildClasses();
+    // A new instance of the error class for error; false (instance left empty) when none could be made.
+    bool MakeError(const ScriptError& error, const ClassTypeDesc& errorClass, ScriptValue& instance);
+    // Fills the MemoryError reserve when it is empty and there is room.
+    void MakeMemoryErrorReserve();
     void ReleaseAll();
     // The typed vector class of an element class (VectorClass::TypedVectorOf); null with the
     // pending error when it cannot be made.

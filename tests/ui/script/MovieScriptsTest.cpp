@@ -103,6 +103,9 @@ protected:
         Movie = nullptr;
         Def = nullptr;
         Log->Messages.clear();
+        // These measure memory, not time: a loaded machine running the sanitizer build must not
+        // time their scripts out.
+        Support->ScriptTimeLimit = 0;
         Def = Load("budget.swf", swf);
         ASSERT_TRUE(Def) << Log->All();
         MovieMemoryParams params = MovieMemoryParams::Defaults();

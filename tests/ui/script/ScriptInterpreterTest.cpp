@@ -21,6 +21,7 @@
 #include "ui/script/ScriptAppDomain.h"
 #include "ui/script/ScriptClass.h"
 #include "ui/script/ScriptClassTraits.h"
+#include "ui/script/ScriptError.h"
 #include "ui/script/ScriptNamedTraits.h"
 #include "ui/script/ScriptNamespaceSet.h"
 #include "ui/script/classes/Array.h"
@@ -2997,11 +2998,14 @@ TEST_F(ScriptInterpreterTest, Hasnext2LeavesNullInATypedObjectRegister)
 
 namespace {
 
-// A VM over a string heap of its own that refuses on demand: with Refuse(), no text can be
-// interned (the limit handler says no and every free block is taken); Allow() gives it all back.
+// A VM over a heap of its own that refuses on demand: with Refuse(), no text can be interned and
+// no buffer of the VM can grow (the limit handler says no and every free block is taken);
+// Allow() gives it all back. Script objects live on the global heap unless objectsToo, so that a
+// native can still make its array while its text has no room.
 class RefusingStringVM {
 public:
-    RefusingStringVM() : Heap{MakeHeap()}, Strings(Heap), VM(nullptr, Strings, Collector)
+    explicit RefusingStringVM(bool objectsToo = false)
+        : Heap{MakeHeap()}, Strings(Heap), Collector(objectsToo ? Heap.pHeap : nullptr), VM(Heap, Strings, Collector)
     {
         Heap->SetLimitHandler(&Limit);
     }
@@ -3117,6 +3121,30 @@ TEST(ScriptInterpreterMemory, AnAddWhoseNumberTextCannotBeInternedRaisesMemoryEr
     EXPECT_EQ(result.GetKind(), ScriptValue::Kind_Undefined);
 }
 
+TEST(ScriptInterpreterMemory, ATypeofWhoseNameCannotBeMadeRaisesMemoryError)
+{
+    // typeof n with the string heap full: "number" is let go after the first call, so its text
+    // must be made again; a typeof that cannot make it raises rather than answering no text.
+    RefusingStringVM fixture;
+    ScriptVM& vm = fixture.GetVM();
+    AbcProgram p;
+    ASSERT_TRUE(fixture.LoadF(p, p.Method({0}, W().U8(0xD1).U8(0x95).U8(op::ReturnValue))));
+    ScriptValue warm;
+    fixture.Call(5, warm);
+    ASSERT_FALSE(vm.IsExceptionPending());
+    ASSERT_EQ(warm.GetKind(), ScriptValue::Kind_String);
+    EXPECT_STREQ(warm.GetStringNode()->pData, "number");
+    warm.SetUndefined();
+
+    fixture.Refuse();
+    ScriptValue result;
+    fixture.Call(7, result);
+    fixture.Allow();
+
+    ASSERT_TRUE(vm.IsExceptionPending()) << "the call returned a value of kind " << int(result.GetKind());
+    EXPECT_EQ(vm.GetExceptionClass(), ScriptVM::ErrorClass::MemoryError);
+}
+
 TEST(ScriptInterpreterMemory, ANativeWhoseNumberTextCannotBeInternedRaisesMemoryError)
 {
     // f(n) hands n to a native that needs its text, with the string heap full: natives answer
@@ -3148,6 +3176,12 @@ TEST(ScriptInterpreterMemory, ANativeWhoseNumberTextCannotBeInternedRaisesMemory
          [](AbcProgram& p) {
              return W().U8(0xD1).U8(0x56).U30(1).U8(0x46).U30(p.Name("join")).U30(0).U8(op::ReturnValue);
          }},
+        // No text to intern: only the buffer the native writes the character into has no room.
+        {"String.fromCharCode(n)",
+         [](AbcProgram& p) {
+             const uint32_t string = p.Name("String");
+             return W().U8(op::GetLex).U30(string).U8(0xD1).U8(0x46).U30(p.Name("fromCharCode")).U30(1).U8(op::ReturnValue);
+         }},
     };
     for (const Case& c : cases) {
         RefusingStringVM fixture;
@@ -3167,4 +3201,54 @@ TEST(ScriptInterpreterMemory, ANativeWhoseNumberTextCannotBeInternedRaisesMemory
         EXPECT_EQ(vm.GetExceptionClass(), ScriptVM::ErrorClass::MemoryError) << c.Label;
         EXPECT_EQ(result.GetKind(), ScriptValue::Kind_Undefined) << c.Label;
     }
+}
+
+TEST(ScriptInterpreterMemory, AMemoryErrorWithNoRoomForItsObjectIsTheOneKeptInReserve)
+{
+    // With no room for any object, the MemoryError of "x" + n is the instance the VM made at
+    // start-up, which a catch of MemoryError matches; a text would match none. Spent once thrown,
+    // the next failure raises a text (a script catching it over and over still ends), and once
+    // there is room a MemoryError raised again fills the reserve.
+    RefusingStringVM fixture(true);
+    ScriptVM& vm = fixture.GetVM();
+    AbcProgram p;
+    const uint32_t x = p.String("x");
+    ASSERT_TRUE(fixture.LoadF(p, p.Method({0}, W().U8(op::PushString).U30(x).U8(0xD1).U8(0xA0).U8(op::ReturnValue))));
+    ScriptValue warm;
+    fixture.Call(5, warm);
+    ASSERT_FALSE(vm.IsExceptionPending());
+    warm.SetUndefined();
+    ScriptClassTraits* memoryError =
+        vm.FindClassTraits(ScriptVM::GetErrorTypeDesc(ScriptVM::ErrorClass::MemoryError), vm.GetDefaultDomain());
+    ASSERT_NE(memoryError, nullptr);
+
+    // What was caught stays held, as a script's catch holds it: letting it go would give its room back.
+    std::vector<ScriptValue> caught;
+    const auto failedCall = [&](int32_t n) {
+        ScriptValue result;
+        fixture.Call(n, result);
+        EXPECT_TRUE(vm.IsExceptionPending()) << n;
+        vm.ClearExceptionPending();
+        caught.push_back(vm.GetException());
+        vm.SetException(ScriptValue());
+        vm.ClearExceptionPending();
+        return vm.IsOfType(caught.back(), memoryError);
+    };
+    fixture.Refuse();
+    EXPECT_TRUE(failedCall(12345)) << "the reserve";
+    EXPECT_FALSE(failedCall(12346)) << "the reserve is spent";
+    fixture.Allow();
+    caught.clear();
+
+    // Room again: a MemoryError made as usual, and the reserve with it.
+    vm.ThrowErrorInternal(ScriptError(ScriptError::OutOfMemory, vm), ScriptVM::ErrorClass::MemoryError);
+    ASSERT_TRUE(vm.IsExceptionPending());
+    EXPECT_TRUE(vm.IsOfType(vm.GetException(), memoryError));
+    vm.ClearExceptionPending();
+    vm.SetException(ScriptValue());
+    vm.ClearExceptionPending();
+    fixture.Refuse();
+    EXPECT_TRUE(failedCall(12347)) << "the reserve made again";
+    fixture.Allow();
+    caught.clear();
 }
