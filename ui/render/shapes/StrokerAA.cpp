@@ -732,8 +732,10 @@ bool StrokerAA::SplitMitre(const Geom& g, bool left, CornerSplit* s) const
 // pixels round the tip up to 0.15 heavy. The tip is split as the whole mitre's, its edge corner
 // moved in to the middle of the cut (the slivers it leaves out beside it are all but
 // transparent), and the apex on the middle of the outline's cut holds the corner's share and
-// half the cut's width. False where the split square reaches past the cut (cut further back, a
-// clipped join is drawn). Rare, and kept out of the joins' way.
+// half the cut's width. Where the split square reaches past the cut, or the cut is wider than a
+// third of the smoothing (turning by 100-120 degrees the apex took more than half a pixel and the
+// pixels at the cut's corners drew up to 0.2 heavy), the cut is further back (CutShort). Rare,
+// and kept out of the joins' way.
 [[gnu::cold]] bool StrokerAA::CutTip(const Geom& g, bool left)
 {
     const Widths& w = *W;
@@ -744,11 +746,11 @@ bool StrokerAA::SplitMitre(const Geom& g, bool left, CornerSplit* s) const
     const Pt edge = left ? g.L : g.R, mid = Mul(Sub(edge, g.P), 1 / std::max(Len(Sub(edge, g.P)), 1e-6f));
     const auto out = [&](Pt q) { return (q.x - g.P.x) * mid.x + (q.y - g.P.y) * mid.y; };
     const float edgeAt = out(cut.edgeA), tip = out(s.apex);
-    if (!(out(s.first) <= edgeAt && out(s.last) <= edgeAt)) return false;
-    const float at = edgeAt - (left ? w.totalL - w.solidL : w.totalR - w.solidR) / 2;
+    const float ramp = left ? w.totalL - w.solidL : w.totalR - w.solidR, at = edgeAt - ramp / 2;
     // g.half is the sine of half the corner.
     const float h = std::min(g.half, 0.9999f), corner = 2 * std::asin(h);
     const float cutWidth = 2 * (tip - at) * h / std::sqrt(1 - h * h);
+    if (!(out(s.first) <= edgeAt && out(s.last) <= edgeAt) || cutWidth > ramp / 3) return CutShort(g, left, cut);
     s.apex = Add(g.P, Mul(mid, at));
     s.alpha = ApexAlpha(corner + kPi * std::max(cutWidth, 0.0f));
     const Pt inner = left ? g.R : g.L;
@@ -758,6 +760,92 @@ bool StrokerAA::SplitMitre(const Geom& g, bool left, CornerSplit* s) const
         Section(Lerp(g.P, inner, w.ratioL), JointInnerEdge(g, inner, true), g.SR, s.first);
     }
     SplitFan(left, Lerp(cut.edgeA, cut.edgeB, 0.5f), s);
+    return true;
+}
+
+// A mitre cut further back by its limit. The clipped join's ramp from its solid part out to the
+// cut ignored the sides' ramps, which overlap there once the mitre is thinner than the smoothing:
+// where its solid point fell short of the cut's ramp (cut at 0.7-0.8 of its reach, turning by
+// 140 degrees or more) it stopped the solid part halfway to the solid mitre's limit and the
+// pixels at the cut drew up to 0.25 light; cut short of that, the pixels at its corners drew up
+// to 0.2 heavy. The cut is drawn as a bevel, its ramp centred on it and its corners split round
+// the outline's corners, the squares reaching back from where the sides' solid lines meet the
+// cut's inner side. Where they meet past each other the solid part keeps its own point and the
+// sides' ramps run on up to the cut's inner side, to its middle, where they overlap: a pixel
+// there is covered by the stroke's width, the sum of the sides' shares less one. False where the
+// corners cannot be split.
+[[gnu::cold]] bool StrokerAA::CutShort(const Geom& g, bool left, const BevelPoints& cut)
+{
+    const Widths& w = *W;
+    const float solid = left ? w.solidL : w.solidR, total = left ? w.totalL : w.totalR;
+    const float lenS = left ? g.lenSL : g.lenSR, meanS = left ? g.meanSL : g.meanSR;
+    const float solidCut = left ? w.solidCutL : w.solidCutR, ramp = total - solid;
+    if (!(solid > 0) || !(ramp > 0) || !(lenS > meanS) || !(g.half > 0)) return false;
+    const Pt solidEnd = left ? g.SL : g.SR;
+    const float sign = left ? -1.0f : 1.0f; // the left side lies against the normal
+    const float cross = (solidCut - meanS) / (lenS - meanS);
+    const Pt crossA = Lerp(Add(g.P, Mul(g.ni, sign * solid)), solidEnd, cross);
+    const Pt crossB = Lerp(Add(g.P, Mul(g.no, sign * solid)), solidEnd, cross);
+    CornerSplit a, b;
+    if (!SplitBevel(g, left, crossA, cut.edgeA, crossB, cut.edgeB, &a, &b)) return false;
+    // A side's share at a point on the middle, which lies out from the side by the sine of half
+    // the corner (g.half) a unit back from the outline's tip.
+    const float rimTip = (lenS + (left ? g.lenL : g.lenR)) / 2;
+    const auto share = [&](float along) { return std::min(0.5f + (rimTip - along) * g.half / ramp, 1.0f); };
+    const bool crossed = lenS <= solidCut;
+    const int32_t style = left ? LeftStyle : RightStyle;
+    const Pt inner = left ? g.R : g.L;
+    if (left) Section(crossed ? solidEnd : crossA, a.first, Lerp(g.P, inner, w.ratioR), JointInnerEdge(g, inner, true));
+    else Section(Lerp(g.P, inner, w.ratioL), JointInnerEdge(g, inner, true), crossed ? solidEnd : crossA, a.first);
+    int32_t& solidRail = left ? LeftSolidIndex : RightSolidIndex;
+    int32_t& edgeRail = left ? LeftEdgeIndex : RightEdgeIndex;
+    const int32_t innerSolid = left ? RightSolidIndex : LeftSolidIndex;
+    const uint16_t rimAlpha = ApexAlpha(kPi);
+    const int32_t point = solidRail, ra = Apex(Lerp(crossA, a.first, 0.5f), style, rimAlpha);
+    int32_t sa = point, sb;
+    if (crossed) {
+        sa = sb = Apex(Lerp(crossA, crossB, 0.5f), style, ApexAlpha(kTwoPi * (2 * share(solidCut) - 1)));
+        T(point, edgeRail, ra);
+        T(point, ra, sa);
+    } else {
+        sb = V(crossB, style, true);
+        T(innerSolid, sb, sa);
+    }
+    // A pixel on the middle of the outline's cut holds the cut's width out to half the smoothing
+    // inside it, which widens by twice the tangent of half the corner a unit (in ramps here).
+    const float k = 2 * g.half / std::sqrt(std::max(1 - g.half * g.half, 1e-6f));
+    const float c = std::max(rimTip - solidCut - ramp / 2, 0.0f) * k / ramp, full = (1 - c) / k;
+    const float middleShare = c >= 1 ? 0.5f : full >= 0.5f ? c / 2 + k / 8 : c * full + k * full * full / 2 + 0.5f - full;
+    const int32_t middle = Apex(Lerp(a.apex, b.apex, 0.5f), style, ApexAlpha(kTwoPi * middleShare));
+    const int32_t ca = Apex(a.apex, style, a.alpha), ea = V(cut.edgeA, style, false), la = V(a.last, style, false);
+    T(sa, ra, ca);
+    T(ra, edgeRail, ca);
+    T(edgeRail, ea, ca);
+    T(ea, la, ca);
+    T(la, middle, ca);
+    T(middle, sa, ca);
+    if (!crossed) T(sa, sb, middle);
+    int32_t fb = la;
+    if (!(a.last.x == b.first.x && a.last.y == b.first.y)) {
+        fb = V(b.first, style, false);
+        T(la, fb, middle);
+    }
+    const int32_t rb = Apex(Lerp(crossB, b.last, 0.5f), style, rimAlpha);
+    const int32_t cb = Apex(b.apex, style, b.alpha), eb = V(cut.edgeB, style, false), lb = V(b.last, style, false);
+    T(middle, fb, cb);
+    T(fb, eb, cb);
+    T(eb, lb, cb);
+    T(lb, rb, cb);
+    T(rb, sb, cb);
+    T(sb, middle, cb);
+    if (crossed) {
+        T(point, sb, rb);
+        T(point, rb, lb);
+        solidRail = point;
+    } else {
+        solidRail = sb;
+    }
+    edgeRail = lb;
     return true;
 }
 

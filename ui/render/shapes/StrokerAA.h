@@ -111,6 +111,7 @@ private:
         Pt innerBack, innerAhead;
     };
     BevelPoints BevelSide(const Geom& g, bool left, bool untwisted, StrokerTypes::LineJoin type) const;
+    bool CutShort(const Geom& g, bool left, const BevelPoints& cut);
     void CutBevel(const Geom& g, BevelPoints* p) const;
     void BevelJoin(const Geom& g, bool untwisted, StrokerTypes::LineJoin type);
     template <bool Cut> void Bevel(const Geom& g, bool untwisted, StrokerTypes::LineJoin type);
