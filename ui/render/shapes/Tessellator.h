@@ -339,14 +339,18 @@ private:
         float x, y, Along, Width;
         bool Seamed, Joined, Tip; // Tip: of a spike, placed on the tip itself
         // The thin pass's way: across a side from a convex tip beside it (Tipped), or from a
-        // point a pixel or two from such a tip where the feature soon widens (Solid). One byte
-        // for both keeps the record at 28 bytes.
+        // point one to four pixels from such a tip where the feature soon widens, or one joined
+        // to such a feature's middle line (Solid). One byte for both keeps the record at 28
+        // bytes.
         bool Tipped : 1 = false, Solid : 1 = false;
-        float Nx = 0, Ny = 0;     // towards the far side, across it (kept once placed)
+        // Towards the far side, across it (kept once placed); a joined Solid inset's: its
+        // feature's opaque middle.
+        float Nx = 0, Ny = 0;
     };
     // Width of an inset that the thin pass placed in its feature's middle, or took back.
     static constexpr float kInsetPlaced = -1, kInsetTakenBack = -2;
     HeapArray<PlacedInset> Insets;
+    void JoinSolidMiddle(PlacedInset& p, const TessVertex& a, float wa, const TessVertex& b, float wb);
     bool SpikeTips = false; // an inset was placed on the tip of a spike
     // The edges of the seams, by their records' two nodes, for the thin pass; and where the
     // insets and outer vertices that made room for a thin feature's middle were before.

@@ -38,7 +38,7 @@ void SolidMiddleWay(float dx, float dy, float nx, float ny, float* rate, float* 
 }
 
 // Whether the side (ax, ay)-(bx, by) that the way (dx, dy) crosses, all from the way's start,
-// runs from a tip a pixel or two away on the way's own side (its place along the way within
+// runs from a tip one to four spans away on the way's own side (its place along the way within
 // slack) and the feature, width wide at the way, widens away from it to span before the side's
 // other end (a thin spike's side, narrowing over many pixels, ends first). Out of line: the thin
 // pass's way test runs for every inset, this seldom.
@@ -46,8 +46,8 @@ void SolidMiddleWay(float dx, float dy, float nx, float ny, float* rate, float* 
                                      float bx, float by, float slack)
 {
     const float near = span * span, da = ax * ax + ay * ay, db = bx * bx + by * by;
-    const bool tipA = std::fabs(ax * dx + ay * dy) <= slack && da >= near && da < 4 * near && db >= 4 * near;
-    const bool tipB = std::fabs(bx * dx + by * dy) <= slack && db >= near && db < 4 * near && da >= 4 * near;
+    const bool tipA = std::fabs(ax * dx + ay * dy) <= slack && da >= near && da < 16 * near && db >= 16 * near;
+    const bool tipB = std::fabs(bx * dx + by * dy) <= slack && db >= near && db < 16 * near && da >= 16 * near;
     if (tipA == tipB) return false;
     if (tipB) std::swap(ax, bx), std::swap(ay, by);
     float rate, ux, uy;
@@ -395,7 +395,7 @@ bool Tessellator::ThinInsets()
             const float slack = SmoothingSlack() * AAWidth, on = span * AAWidth, near = span * span;
             const float da = ax * ax + ay * ay, db = bx * bx + by * by;
             best.Tipped = (std::fabs(ta) <= slack && tb >= on && da < near) || (std::fabs(tb) <= slack && ta >= on && db < near);
-            // Further on, a pixel or two from the tip, on the side that runs from it: the far
+            // Further on, a pixel to four from the tip, on the side that runs from it: the far
             // side's fan can reach the feature's opaque middle (a bar's end lies across the bar,
             // off the point's side).
             if (!best.Tipped && (std::fabs(ta) <= slack || std::fabs(tb) <= slack))
@@ -592,6 +592,7 @@ bool Tessellator::ThinInsets()
             p.Width = std::min(a.Along, b.Along);
             p.Seamed |= a.Seamed || b.Seamed;
             place(at[j], i.x + (p.x - i.x) * along, i.y + (p.y - i.y) * along);
+            JoinSolidMiddle(p, OutVertices[at[(j + 1) % 3]], a.Along, OutVertices[at[(j + 2) % 3]], b.Along);
             return kJoined;
         }
         int best = -1, onto = -1;
@@ -1670,6 +1671,29 @@ bool Tessellator::AppendTriangle(uint32_t mesh, uint32_t a, uint32_t b, uint32_t
     return TriangleLists[mesh].Push({{a, b, c}});
 }
 
+// A thin inset joined to the middle line of a point a pixel or two short of its tip takes the
+// width of the thinner middle, and the inner triangles fanned from it can span the star as a
+// placed one's can (24 points 0.45 out, 100 across: 0.33 light 3 pixels in). Where the line
+// through the two middles (a, width wa; b, width wb) widens to the smoothing's span within a
+// span's reach, that place goes in as the inset's opaque middle (kept in its normal, unused once
+// joined) and takes its fan over, as a placed inset's does. Out of line: joins are few.
+[[gnu::noinline]] void Tessellator::JoinSolidMiddle(PlacedInset& p, const TessVertex& a, float wa, const TessVertex& b,
+                                                    float wb)
+{
+    const float span = 2 * AAWidth;
+    if (p.Seamed) return;
+    const TessVertex *from = &a, *to = &b;
+    if (wa > wb) std::swap(from, to), std::swap(wa, wb);
+    const float len = Length(to->x - from->x, to->y - from->y);
+    if (!(len > 0) || !(wb < span)) return;
+    const float rate = (wb - wa) / len, reach = (span - wb) / rate;
+    if (!(rate > 1.0f / 64) || !(reach <= span)) return;
+    p.Solid = true;
+    p.Nx = to->x + (to->x - from->x) / len * reach;
+    p.Ny = to->y + (to->y - from->y) / len * reach;
+    SolidMiddles = true;
+}
+
 // A thin inset a pixel short of a star's tip gets a low alpha, and the inner triangles fanned
 // from it can span the star: the low alpha spread along them and drew the point, or the core,
 // light far from the tip, whichever of them the point's middle runs through. The middle where
@@ -1680,14 +1704,18 @@ bool Tessellator::AppendTriangle(uint32_t mesh, uint32_t a, uint32_t b, uint32_t
 bool Tessellator::HandFansToSolidMiddles()
 {
     MiddleFans.Truncate(0);
-    if (!SolidMiddles) return true;
     auto innerOf = [](const TessNode* n) { return uint32_t(n->Aux) & kRefMask; };
+    if (!SolidMiddles) return true;
     auto solidAt = [&](const TessNode* n, float* x, float* y) {
         const uint32_t s = innerOf(n);
         if (s < FirstAdded || s - FirstAdded >= Insets.GetSize()) return false;
         const PlacedInset& p = Insets[s - FirstAdded];
-        if (!p.Solid || p.Width != kInsetPlaced || p.Joined || p.Seamed || !(OutVertices[s].Flags & kThinAlphaMask))
-            return false;
+        if (!p.Solid || p.Width != kInsetPlaced || p.Seamed || !(OutVertices[s].Flags & kThinAlphaMask)) return false;
+        if (p.Joined) {
+            *x = p.Nx;
+            *y = p.Ny;
+            return true;
+        }
         const TessVertex& i = NodeVertex(n);
         const float dx = p.x - i.x, dy = p.y - i.y;
         float rate, ux, uy;
@@ -1748,34 +1776,43 @@ bool Tessellator::HandFansToSolidMiddles()
         m.x = FanCorners[g].x;
         m.y = FanCorners[g].y;
         const double turn = Cross(t, OutVertices[corner(g + order[0], 1)], OutVertices[corner(g + order[0], 2)]);
-        bool sees = turn != 0 && Cross(t, OutVertices[corner(g + order[0], 1)], m) * turn > 0 &&
-                    Cross(t, m, OutVertices[corner(g + order[count - 1], 2)]) * turn > 0;
-        for (uint64_t c = 0; c < count && sees; ++c) {
-            const TessVertex &x = OutVertices[corner(g + order[c], 1)], &y = OutVertices[corner(g + order[c], 2)];
-            sees = Cross(t, x, y) * turn > 0 && Cross(m, x, y) * turn > 0;
-        }
-        // Only a fan that reaches far: a short one spreads the low alpha little, and the middle
-        // drew the pixels beside a small star's inner corners heavy.
+        auto side = [&](uint64_t c, uint32_t q) -> const TessVertex& { return OutVertices[corner(g + order[c], q)]; };
+        bool fanned = turn != 0;
+        for (uint64_t c = 0; c < count && fanned; ++c) fanned = Cross(t, side(c, 1), side(c, 2)) * turn > 0;
+        if (!fanned) continue;
+        // The middle takes the run of far sides it sees that reaches farthest, less the ends
+        // whose triangle to the inset and the middle would turn over; the rest stay with the
+        // inset (a joined inset lies on its middle line with the middle, and its fan can turn
+        // through more than half a circle). Only a run that reaches far: a short one spreads the
+        // low alpha little, and the middle drew the pixels beside a small star's inner corners
+        // heavy.
+        auto reach = [&](uint64_t c) { return Length(side(c, 2).x - t.x, side(c, 2).y - t.y); };
+        uint64_t first = 0, last = 0;
         float farthest = 0;
-        for (uint64_t c = 0; c < count; ++c) {
-            const TessVertex& y = OutVertices[corner(g + order[c], 2)];
-            farthest = std::max(farthest, Length(y.x - t.x, y.y - t.y));
+        for (uint64_t c = 0, e = 0; c < count; c = std::max(e, c + 1)) {
+            float most = 0;
+            for (e = c; e < count && Cross(m, side(e, 1), side(e, 2)) * turn > 0; ++e) most = std::max(most, reach(e));
+            if (e > c && most > farthest) first = c, last = e, farthest = most;
         }
-        if (!sees || !(farthest > 8 * Length(m.x - t.x, m.y - t.y))) continue;
+        while (first < last && !(Cross(t, side(first, 1), m) * turn > 0)) ++first;
+        while (first < last && !(Cross(t, m, side(last - 1, 2)) * turn > 0)) --last;
+        farthest = 0;
+        for (uint64_t c = first; c < last; ++c) farthest = std::max(farthest, reach(c));
+        if (!(farthest > 8 * Length(m.x - t.x, m.y - t.y))) continue;
         if (!MiddleFans.GetSize()) {
             if (!FanOf.Resize(AATriangles.GetSize())) return false;
             std::fill(FanOf.GetData(), FanOf.GetData() + AATriangles.GetSize(), kNone);
         }
         // A triangle between two thin insets goes to one middle only.
         bool taken = false;
-        for (uint64_t c = 0; c < count; ++c) taken |= FanOf[FanCorners[g + c].Triangle] != kNone;
+        for (uint64_t c = first; c < last; ++c) taken |= FanOf[FanCorners[g + order[c]].Triangle] != kNone;
         if (taken) continue;
         const uint32_t v = NewAAVertex(m.x, m.y, t.Styles[0], 0);
         if (v == kNone) return false;
-        for (uint64_t c = 0; c < count; ++c) {
+        for (uint64_t c = first; c < last; ++c) {
             const FanCorner& f = FanCorners[g + order[c]];
             FanOf[f.Triangle] = uint32_t(MiddleFans.GetSize());
-            if (!MiddleFans.Push({v, f.Corner, uint32_t((c == 0 ? 1 : 0) | (c + 1 == count ? 2 : 0)), f.Triangle}))
+            if (!MiddleFans.Push({v, f.Corner, uint32_t((c == first ? 1 : 0) | (c + 1 == last ? 2 : 0)), f.Triangle}))
                 return false;
         }
     }

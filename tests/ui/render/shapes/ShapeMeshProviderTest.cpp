@@ -1550,8 +1550,11 @@ TEST_F(ShapeMeshProviderTest, LargeStarsCoverTheirCores)
     // band across the star. Stars of 24 and 36 points 0.6 out, 110 to 175 pixels across: the
     // sweep leaves a point on a side a pixel short of a tip, where the point is a third of a
     // pixel wide, and the triangles fanned from its light inset spanned the star, so the point
-    // drew light 3 to 80 pixels in (36 points, 147 across: 0.67), and the core as well. No wholly
-    // covered pixel draws light.
+    // drew light 3 to 80 pixels in (36 points, 147 across: 0.67), and the core as well. The same
+    // fans from an inset joined to the point's middle line (24 points 0.45 out, 100 across: 0.33;
+    // 40 points 0.6 out: 0.3 in the point, 0.26 in the core), and from placed insets two to four
+    // pixels from a tip (16 points 0.45 out, 32 points 0.6 out, 100 across: 0.27, 0.2 in the
+    // core). No wholly covered pixel draws light.
     using namespace CoverageReference;
     struct Case {
         int Points;
@@ -1560,7 +1563,10 @@ TEST_F(ShapeMeshProviderTest, LargeStarsCoverTheirCores)
     const Case cases[] = {{16, 0.45, 3.7, 197.2, 0.25, 0.01}, {20, 0.45, 11.3, 197.2, 0.21, 0.01},
                           {36, 0.6, 0, 147, 0.35, 0.04},      {36, 0.6, 0, 137, 0.62, 0.01},
                           {36, 0.6, 0, 160, 0.63, 0.03},      {36, 0.6, 0, 175, 0.41, 0.04},
-                          {24, 0.6, 0, 112, 0.27, 0.03}};
+                          {24, 0.6, 0, 112, 0.27, 0.03},      {24, 0.45, 11.3, 100, 0.33, 0.15},
+                          {40, 0.6, 3.7, 175, 0.46, 0.08},    {40, 0.6, 3.7, 125, 0.37, 0.08},
+                          {16, 0.45, 0, 100, 0.3, 0.01},      {32, 0.6, 11.3, 100, 0.3, 0.01},
+                          {32, 0.6, 0, 100, 0.3, 0.01}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Points << " points, inner radius " << c.Inner << ", turned " << c.Turn
                                         << ", " << c.Across << " across");
