@@ -268,10 +268,20 @@ bool ZFCurveFilterUnroll::KeysAligned(const ZFCurve* const curves[3])
     if (!curves[0] || !curves[1] || !curves[2]) return false;
     const int n = curves[0]->GetKeyCount();
     if (curves[1]->GetKeyCount() != n || curves[2]->GetKeyCount() != n) return false;
-    for (int k = 0; k < n; ++k) {
-        const QelTime t = curves[0]->GetKeyTime(k);
-        if (curves[1]->GetKeyTime(k) != t || curves[2]->GetKeyTime(k) != t) return false;
-        if (k > 0 && !(curves[0]->GetKeyTime(k - 1) < t)) return false;
+    QelTime previous;
+    // Block by block, as KeysKept reads them: a key's place is then no division.
+    for (int start = 0; start < n; start += ZFCurve::kKeysPerBlock) {
+        const int block = start / ZFCurve::kKeysPerBlock;
+        const ZFCurveKey* keys[3] = {curves[0]->GetKeyBlock(block), curves[1]->GetKeyBlock(block),
+                                     curves[2]->GetKeyBlock(block)};
+        if (!keys[0] || !keys[1] || !keys[2]) return false;
+        const int end = n - start < ZFCurve::kKeysPerBlock ? n : start + ZFCurve::kKeysPerBlock;
+        for (int k = start; k < end; ++k) {
+            const QelTime t = keys[0][k - start].mTime;
+            if (keys[1][k - start].mTime != t || keys[2][k - start].mTime != t || (k > 0 && !(previous < t)))
+                return false;
+            previous = t;
+        }
     }
     return true;
 }

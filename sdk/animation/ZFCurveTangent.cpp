@@ -472,11 +472,22 @@ void ZFCurve::SetLeftTangent(int index, const ZFCurveTangent& side, bool slopeFl
     const uint32_t f = FlagsAt(index);
     if (ZFCurveKeyFlag::IsCubic(f) && IsTcb(f)) return;
     BeginChanges();
-    SetLeftWeight(index, side.mWeight, false);
-    SetLeftWeighted(index, side.mWeighted);
-    SetLeftVelocity(index, side.mVelocity);
-    SetLeftVelocityMode(index, side.mHasVelocity);
     const uint32_t pf = FlagsAt(index - 1);
+    // The left weight, velocity and their flags live in the previous key's record: one write leaves
+    // it as SetLeftWeight, SetLeftWeighted, SetLeftVelocity and SetLeftVelocityMode in turn would,
+    // and a key removal pays for one record copy and compare instead of four.
+    if (ZFCurveKeyFlag::IsCubic(pf)) {
+        ZFCurveKeyAttr v = AttrValue(index - 1);
+        if (!IsTcb(pf)) {
+            v.SetHigh(2, ZFCurveKeyAttr::WeightToStorage(side.mWeight));
+            v.SetHigh(3, ZFCurveKeyAttr::VelocityToStorage(side.mVelocity));
+        }
+        const uint32_t weighted = side.mWeighted ? ZFCurveKeyFlag::kWeightedNextLeft : 0u;
+        const uint32_t velocity = side.mHasVelocity ? ZFCurveKeyFlag::kVelocityNextLeft : 0u;
+        v.mFlags = (v.mFlags & ~(ZFCurveKeyFlag::kWeightedNextLeft | ZFCurveKeyFlag::kVelocityNextLeft)) | weighted |
+                   velocity;
+        WriteAttr(index - 1, v);
+    }
     const bool autoSide = (ZFCurveKeyFlag::IsCubic(f) && IsAuto(f)) || (!ZFCurveKeyFlag::IsCubic(f) && ZFCurveKeyFlag::IsCubic(pf) && IsAuto(pf));
     if (!slopeFlag && autoSide) SetLeftAutoValue(index, side.mAutoValue);
     else SetLeftSlope(index, side.mSlope);

@@ -40,6 +40,9 @@ constexpr const char* kBvhAxes[3] = {"X", "Y", "Z"};
 
 double& BvhComponent(QelVector4& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
+// Copied at the start of every joint's frame: cheaper than building the identity each time.
+const QelAffineMatrix kBvhIdentity;
+
 } // namespace
 
 QelBvhFile::QelBvhFile() : QelMotionTextFile("BioVision", kBvhSeparators, nullptr, false) {}
@@ -284,7 +287,7 @@ void QelBvhFile::ApplyFrame(QelBvhJoint& joint, const double* values)
     // is the Euler matrix of one angle, a turn about one axis: it leaves that axis's row as it is
     // and mixes the other two, so each channel costs one sine and cosine and twelve products. The
     // terms of the full product that drop out are products with its exact zeros and ones.
-    QelAffineMatrix accumulated;
+    QelAffineMatrix accumulated = kBvhIdentity;
     double* m = accumulated.data;
     for (int c = 0; c < joint.channelCount; ++c) {
         const int kind = joint.channels[c];

@@ -236,6 +236,14 @@ TEST_F(UnrollFilterTest, WholeCurvesUnrolledInPlaceEndAsTheirUnrolledCopies)
     }
 }
 
+// Times 0, 1, ... count - 1, with the one at `at` moved by `shift`.
+std::vector<double> Ramp(int count, int at = -1, double shift = 0.0)
+{
+    std::vector<double> times;
+    for (int i = 0; i < count; ++i) times.push_back(i == at ? i + shift : i);
+    return times;
+}
+
 // Aligned curves let the unrolling take key k of every curve for key k of the first: only equal
 // counts, equal times and strictly rising times may pass, or a search by time could find another key.
 TEST_F(UnrollFilterTest, KeysAreAlignedOnlyAtTheSameStrictlyRisingTimes)
@@ -250,6 +258,12 @@ TEST_F(UnrollFilterTest, KeysAreAlignedOnlyAtTheSameStrictlyRisingTimes)
         {"one key fewer", {{0, 1, 2}, {0, 1}, {0, 1, 2}}, false},
         {"one time apart", {{0, 1, 2}, {0, 1, 2}, {0, 1.5, 2}}, false},
         {"a time repeated", {{0, 1, 1}, {0, 1, 1}, {0, 1, 1}}, false},
+        // Past the first block of keys: a difference or a repeat late in the curves still counts.
+        {"long, same times", {Ramp(100), Ramp(100), Ramp(100)}, true},
+        {"long, one time apart", {Ramp(100), Ramp(100, 90, 0.5), Ramp(100)}, false},
+        {"long, a time repeated at a block's start", {Ramp(100, 42, -1.0), Ramp(100, 42, -1.0), Ramp(100, 42, -1.0)},
+         false},
+        {"long, a time repeated at the end", {Ramp(100, 99, -1.0), Ramp(100, 99, -1.0), Ramp(100, 99, -1.0)}, false},
     };
     for (const auto& c : cases) {
         ZFCurve* curves[3];
