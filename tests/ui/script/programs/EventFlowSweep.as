@@ -349,6 +349,21 @@ public class EventFlowSweep extends Sprite {
         flush("MouseEvent text");
         forget();
 
+        // The listener parameter is a Function: other values are refused before anything is kept.
+        var notFunctions:Array = [5, "onMethod", {}, new Sprite(), Event];
+        for each (var value:* in notFunctions) {
+            var outcome:Array = [];
+            for each (var method:String in ["addEventListener", "removeEventListener"]) {
+                try {
+                    Object(p)[method]("bad", value);
+                    outcome.push(method + " ok");
+                } catch (err:Error) {
+                    outcome.push(method + " " + err.name + " " + err.errorID);
+                }
+            }
+            trace("listener", value, "|", outcome.join(", "), p.hasEventListener("bad"));
+        }
+
         var frame:Function = function (e:Event):void {
             removeEventListener("enterFrame", frame);
             trace("enterFrame", nm(e.target), nm(e.currentTarget), e);
