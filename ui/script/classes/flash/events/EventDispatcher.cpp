@@ -617,20 +617,28 @@ bool TypeArgument(ScriptVM& vm, const ScriptValue& value, ASString& out)
     return value.ToString(out);
 }
 
+// The listener argument is declared a Function: any other value is refused as a call's coercion
+// refuses it (TypeError 1034), so nothing that cannot be called is ever registered.
+bool ListenerArgument(ScriptVM& vm, const ScriptValue& value, ScriptValue& out)
+{
+    return vm.CoerceReturnValue(vm.GetBuiltinClassTraits(ScriptVM::Builtin::Function), value, out);
+}
+
 void AddEventListener(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue&,
                       unsigned argc, const ScriptValue* argv)
 {
     ASString type(vm.GetStringManager());
     if (!TypeArgument(vm, argv[0], type)) return;
+    ScriptValue listener;
+    if (!ListenerArgument(vm, argv[1], listener)) return;
     // A missing listener is the caller's mistake, not a registration that never runs.
-    if (argv[1].IsNull() || argv[1].IsUndefined())
-        return vm.ThrowTypeError(ScriptError(ScriptError::NullArgument, vm));
+    if (listener.IsNull()) return vm.ThrowTypeError(ScriptError(ScriptError::NullArgument, vm));
     const bool useCapture = argc > 2 && argv[2].ToBoolean();
     int32_t priority = 0;
     if (argc > 3 && !argv[3].ToInt32(priority)) return;
     const bool weak = argc > 4 && argv[4].ToBoolean();
     if (EventDispatcher* d = NativeThis<EventDispatcher>(vm, thisValue))
-        d->AddEventListener(type, argv[1], useCapture, priority, weak);
+        d->AddEventListener(type, listener, useCapture, priority, weak);
 }
 
 void RemoveEventListener(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue&,
@@ -638,8 +646,10 @@ void RemoveEventListener(const MethodThunkEntry&, ScriptVM& vm, const ScriptValu
 {
     ASString type(vm.GetStringManager());
     if (!TypeArgument(vm, argv[0], type)) return;
+    ScriptValue listener;
+    if (!ListenerArgument(vm, argv[1], listener)) return;
     const bool useCapture = argc > 2 && argv[2].ToBoolean();
-    if (EventDispatcher* d = NativeThis<EventDispatcher>(vm, thisValue)) d->RemoveEventListener(type, argv[1], useCapture);
+    if (EventDispatcher* d = NativeThis<EventDispatcher>(vm, thisValue)) d->RemoveEventListener(type, listener, useCapture);
 }
 
 void DispatchEvent(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result,
