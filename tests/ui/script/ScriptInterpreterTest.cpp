@@ -3037,6 +3037,21 @@ public:
         argument.SetInt32(n);
         VM.Execute(Function, ScriptValue(), result, 1, &argument);
     }
+    // A first call, with room, readies the method's code: the text it returned, "" for none.
+    std::string Warm(int32_t n)
+    {
+        ScriptValue warm;
+        Call(n, warm);
+        if (VM.IsExceptionPending() || warm.GetKind() != ScriptValue::Kind_String) return "";
+        return warm.GetStringNode()->pData;
+    }
+    // A call with the heap refusing every request.
+    void CallRefused(int32_t n, ScriptValue& result)
+    {
+        Refuse();
+        Call(n, result);
+        Allow();
+    }
     void Refuse()
     {
         Limit.Refusing = true;
@@ -3104,18 +3119,9 @@ TEST(ScriptInterpreterMemory, AnAddWhoseNumberTextCannotBeInternedRaisesMemoryEr
     const uint32_t x = p.String("x");
     ASSERT_TRUE(fixture.LoadF(p, p.Method({0}, W().U8(op::PushString).U30(x).U8(0xD1).U8(0xA0).U8(op::ReturnValue))));
 
-    // A first call, with room, readies the method's code.
-    ScriptValue warm;
-    fixture.Call(5, warm);
-    ASSERT_FALSE(vm.IsExceptionPending());
-    ASSERT_EQ(warm.GetKind(), ScriptValue::Kind_String);
-    EXPECT_STREQ(warm.GetStringNode()->pData, "x5");
-    warm.SetUndefined();
-
-    fixture.Refuse();
+    ASSERT_EQ(fixture.Warm(5), "x5");
     ScriptValue result;
-    fixture.Call(12345, result);
-    fixture.Allow();
+    fixture.CallRefused(12345, result);
 
     ASSERT_TRUE(vm.IsExceptionPending()) << "the call returned a value of kind " << int(result.GetKind());
     EXPECT_EQ(result.GetKind(), ScriptValue::Kind_Undefined);
@@ -3129,17 +3135,9 @@ TEST(ScriptInterpreterMemory, ATypeofWhoseNameCannotBeMadeRaisesMemoryError)
     ScriptVM& vm = fixture.GetVM();
     AbcProgram p;
     ASSERT_TRUE(fixture.LoadF(p, p.Method({0}, W().U8(0xD1).U8(0x95).U8(op::ReturnValue))));
-    ScriptValue warm;
-    fixture.Call(5, warm);
-    ASSERT_FALSE(vm.IsExceptionPending());
-    ASSERT_EQ(warm.GetKind(), ScriptValue::Kind_String);
-    EXPECT_STREQ(warm.GetStringNode()->pData, "number");
-    warm.SetUndefined();
-
-    fixture.Refuse();
+    ASSERT_EQ(fixture.Warm(5), "number");
     ScriptValue result;
-    fixture.Call(7, result);
-    fixture.Allow();
+    fixture.CallRefused(7, result);
 
     ASSERT_TRUE(vm.IsExceptionPending()) << "the call returned a value of kind " << int(result.GetKind());
     EXPECT_EQ(vm.GetExceptionClass(), ScriptVM::ErrorClass::MemoryError);
@@ -3192,10 +3190,8 @@ TEST(ScriptInterpreterMemory, ANativeWhoseNumberTextCannotBeInternedRaisesMemory
         fixture.Call(5, warm);
         ASSERT_FALSE(vm.IsExceptionPending()) << c.Label;
 
-        fixture.Refuse();
         ScriptValue result;
-        fixture.Call(12345, result);
-        fixture.Allow();
+        fixture.CallRefused(12345, result);
 
         ASSERT_TRUE(vm.IsExceptionPending()) << c.Label << " returned a value of kind " << int(result.GetKind());
         EXPECT_EQ(vm.GetExceptionClass(), ScriptVM::ErrorClass::MemoryError) << c.Label;
@@ -3214,10 +3210,7 @@ TEST(ScriptInterpreterMemory, AMemoryErrorWithNoRoomForItsObjectIsTheOneKeptInRe
     AbcProgram p;
     const uint32_t x = p.String("x");
     ASSERT_TRUE(fixture.LoadF(p, p.Method({0}, W().U8(op::PushString).U30(x).U8(0xD1).U8(0xA0).U8(op::ReturnValue))));
-    ScriptValue warm;
-    fixture.Call(5, warm);
-    ASSERT_FALSE(vm.IsExceptionPending());
-    warm.SetUndefined();
+    ASSERT_EQ(fixture.Warm(5), "x5");
     ScriptClassTraits* memoryError =
         vm.FindClassTraits(ScriptVM::GetErrorTypeDesc(ScriptVM::ErrorClass::MemoryError), vm.GetDefaultDomain());
     ASSERT_NE(memoryError, nullptr);
