@@ -73,6 +73,43 @@ float TurnAngle(Pt a, Pt b, bool clockwise)
     return clockwise ? (t <= 0 ? -t : StrokerTypes::kTwoPi - t) : (t >= 0 ? t : t + StrokerTypes::kTwoPi);
 }
 
+// An outline's side: the points q with n . q <= c lie inside it (n unit).
+struct HalfPlane {
+    Pt n;
+    float c;
+};
+
+// The share of a pixel centred at p that lies inside all three sides, the pixel a unit square
+// turned by each of four angles in a quarter turn and the shares averaged, as a pixel meets an
+// outline at any angle. Where sides lie closer together than the pixel is wide, it loses its
+// corners past both, which the ramps of straight sides cannot show.
+[[gnu::noinline, gnu::cold]] float PixelShare(Pt p, const HalfPlane (&sides)[3])
+{
+    float sum = 0;
+    for (int turn = 0; turn < 4; ++turn) {
+        const float a = float(turn) * (3.14159265f / 8);
+        const Pt u = Mul({std::cos(a), std::sin(a)}, 0.5f), v = {-u.y, u.x};
+        Pt poly[8] = {Sub(Sub(p, u), v), Sub(Add(p, u), v), Add(Add(p, u), v), Add(Sub(p, u), v)};
+        int count = 4;
+        for (const HalfPlane& h : sides) {
+            Pt kept[8];
+            int k = 0;
+            for (int i = 0; i < count; ++i) {
+                const Pt s = poly[i], e = poly[(i + 1) % count];
+                const float ds = h.n.x * s.x + h.n.y * s.y - h.c, de = h.n.x * e.x + h.n.y * e.y - h.c;
+                if (ds <= 0 && k < 8) kept[k++] = s;
+                if ((ds < 0) != (de < 0) && ds != de && k < 8) kept[k++] = Lerp(s, e, ds / (ds - de));
+            }
+            count = k;
+            std::copy(kept, kept + k, poly);
+        }
+        float area = 0;
+        for (int i = 0; i < count; ++i) area += Cross(Sub(poly[i], p), Sub(poly[(i + 1) % count], p));
+        sum += std::fabs(area) / 2;
+    }
+    return std::clamp(sum / 4, 0.0f, 1.0f);
+}
+
 } // namespace
 
 struct StrokerAA::Widths {
@@ -772,7 +809,8 @@ bool StrokerAA::SplitMitre(const Geom& g, bool left, CornerSplit* s) const
 // the outline's corners, the squares reaching back from where the sides' solid lines meet the
 // cut's inner side. Where they meet past each other the solid part keeps its own point and the
 // sides' ramps run on up to the cut's inner side, to its middle, where they overlap: a pixel
-// there is covered by the stroke's width, the sum of the sides' shares less one. False where the
+// there is covered by the stroke's width, the sum of the sides' shares less one. A cut narrower
+// than a pixel's diagonal takes its shares from the pixel itself (PixelShare). False where the
 // corners cannot be split.
 [[gnu::cold]] bool StrokerAA::CutShort(const Geom& g, bool left, const BevelPoints& cut)
 {
@@ -800,27 +838,70 @@ bool StrokerAA::SplitMitre(const Geom& g, bool left, CornerSplit* s) const
     int32_t& solidRail = left ? LeftSolidIndex : RightSolidIndex;
     int32_t& edgeRail = left ? LeftEdgeIndex : RightEdgeIndex;
     const int32_t innerSolid = left ? RightSolidIndex : LeftSolidIndex;
+    // A cut narrower than a pixel's diagonal: a pixel near it meets both sides and the cut, and
+    // loses its own corners past them, which ramps summed or multiplied do not show (0.13 heavy
+    // inside the middle of the cut, 0.12 light outside its corners). Its points, and one more on
+    // each corner's fan, hold the share of the pixel centred on them.
+    const Pt mid = Mul(Sub(left ? g.L : g.R, g.P), 1 / std::max(left ? g.lenL : g.lenR, 1e-6f));
+    const float cutAt = (cut.edgeA.x - g.P.x) * mid.x + (cut.edgeA.y - g.P.y) * mid.y - ramp / 2;
+    const float tangent = g.half / std::sqrt(std::max(1 - g.half * g.half, 1e-6f));
+    const bool narrow = 2 * (rimTip - cutAt) * tangent < 1.4143f;
+    const float rim = (solid + total) / 2;
+    const HalfPlane sides[3] = {{Mul(g.ni, sign), sign * (g.ni.x * g.P.x + g.ni.y * g.P.y) + rim},
+                                {Mul(g.no, sign), sign * (g.no.x * g.P.x + g.no.y * g.P.y) + rim},
+                                {mid, mid.x * g.P.x + mid.y * g.P.y + cutAt}};
+    const auto held = [&](Pt p, uint16_t alpha) { return narrow ? ApexAlpha(kTwoPi * PixelShare(p, sides)) : alpha; };
+    // The narrow cut's own points, out of line so that the joins keep theirs inlined.
+    const auto narrowPoint = [&](Pt p) __attribute__((noinline)) { return Apex(p, style, held(p, 0)); };
     const uint16_t rimAlpha = ApexAlpha(kPi);
-    const int32_t point = solidRail, ra = Apex(Lerp(crossA, a.first, 0.5f), style, rimAlpha);
-    int32_t sa = point, sb;
+    const Pt rimA = Lerp(crossA, a.first, 0.5f), rimB = Lerp(crossB, b.last, 0.5f);
+    const int32_t point = solidRail, ra = Apex(rimA, style, held(rimA, rimAlpha));
+    int32_t sa = point, sb, railB = point;
     if (crossed) {
-        sa = sb = Apex(Lerp(crossA, crossB, 0.5f), style, ApexAlpha(kTwoPi * (2 * share(solidCut) - 1)));
+        const Pt at = Lerp(crossA, crossB, 0.5f);
+        sa = sb = Apex(at, style, held(at, ApexAlpha(kTwoPi * (2 * share(solidCut) - 1))));
         T(point, edgeRail, ra);
         T(point, ra, sa);
     } else {
-        sb = V(crossB, style, true);
-        T(innerSolid, sb, sa);
+        // Past the body's corners the rails keep their own opaque points.
+        railB = V(crossB, style, true);
+        sa = narrow ? narrowPoint(crossA) : point;
+        sb = narrow ? narrowPoint(crossB) : railB;
+        // Held at the cut, the body faded all the way from the joint: its pixels stay whole until
+        // their corners reach a side or the cut, half a diagonal from it.
+        const float wholeAt = std::min(cutAt - 0.7071f, rimTip - 0.7071f / std::max(g.half, 1e-6f));
+        if (narrow && wholeAt > 0 && wholeAt < solidCut) {
+            const auto body = [&](int32_t m) __attribute__((noinline)) {
+                T(innerSolid, sb, m);
+                T(sb, sa, m);
+                T(sa, innerSolid, m);
+            };
+            body(narrowPoint(Add(g.P, Mul(mid, wholeAt))));
+        } else {
+            T(innerSolid, sb, sa);
+        }
     }
     // A pixel on the middle of the outline's cut holds the cut's width out to half the smoothing
     // inside it, which widens by twice the tangent of half the corner a unit (in ramps here).
-    const float k = 2 * g.half / std::sqrt(std::max(1 - g.half * g.half, 1e-6f));
+    const float k = 2 * tangent;
     const float c = std::max(rimTip - solidCut - ramp / 2, 0.0f) * k / ramp, full = (1 - c) / k;
     const float middleShare = c >= 1 ? 0.5f : full >= 0.5f ? c / 2 + k / 8 : c * full + k * full * full / 2 + 0.5f - full;
-    const int32_t middle = Apex(Lerp(a.apex, b.apex, 0.5f), style, ApexAlpha(kTwoPi * middleShare));
-    const int32_t ca = Apex(a.apex, style, a.alpha), ea = V(cut.edgeA, style, false), la = V(a.last, style, false);
+    const Pt middleAt = Lerp(a.apex, b.apex, 0.5f);
+    const int32_t middle = Apex(middleAt, style, held(middleAt, ApexAlpha(kTwoPi * middleShare)));
+    const int32_t ca = Apex(a.apex, style, held(a.apex, a.alpha)), ea = V(cut.edgeA, style, false), la = V(a.last, style, false);
+    // A corner's fan from its apex over its outer side's points r, e and x. Outside a side near a
+    // narrow cut's corner the fan gave the side's share times the cut's, as at a right angle; the
+    // corner is blunter and the pixel keeps more: q, halfway from e to the apex, holds it.
+    const auto outerFan = [&](int32_t r, int32_t e, int32_t x, int32_t apex, int32_t q) __attribute__((noinline)) {
+        T(r, e, q);
+        T(e, x, q);
+        if (q != apex) {
+            T(r, q, apex);
+            T(q, x, apex);
+        }
+    };
     T(sa, ra, ca);
-    T(ra, edgeRail, ca);
-    T(edgeRail, ea, ca);
+    outerFan(ra, edgeRail, ea, ca, narrow ? narrowPoint(Lerp(a.first, a.apex, 0.5f)) : ca);
     T(ea, la, ca);
     T(la, middle, ca);
     T(middle, sa, ca);
@@ -830,12 +911,11 @@ bool StrokerAA::SplitMitre(const Geom& g, bool left, CornerSplit* s) const
         fb = V(b.first, style, false);
         T(la, fb, middle);
     }
-    const int32_t rb = Apex(Lerp(crossB, b.last, 0.5f), style, rimAlpha);
-    const int32_t cb = Apex(b.apex, style, b.alpha), eb = V(cut.edgeB, style, false), lb = V(b.last, style, false);
+    const int32_t rb = Apex(rimB, style, held(rimB, rimAlpha));
+    const int32_t cb = Apex(b.apex, style, held(b.apex, b.alpha)), eb = V(cut.edgeB, style, false), lb = V(b.last, style, false);
     T(middle, fb, cb);
     T(fb, eb, cb);
-    T(eb, lb, cb);
-    T(lb, rb, cb);
+    outerFan(eb, lb, rb, cb, narrow ? narrowPoint(Lerp(b.last, b.apex, 0.5f)) : cb);
     T(rb, sb, cb);
     T(sb, middle, cb);
     if (crossed) {
@@ -843,7 +923,7 @@ bool StrokerAA::SplitMitre(const Geom& g, bool left, CornerSplit* s) const
         T(point, rb, lb);
         solidRail = point;
     } else {
-        solidRail = sb;
+        solidRail = railB;
     }
     edgeRail = lb;
     return true;

@@ -1452,22 +1452,18 @@ TEST_F(ShapeMeshProviderTest, MitresCutWellBackHoldTheirShare)
     // the cut, and the cut's corners were one mitred ramp each: the pixels at the cut drew up to
     // 0.21 off. Cut at 0.7-0.8 of the reach, turning by 140-158 degrees, the solid point falls
     // short of the cut's ramp and the pixels at the cut drew up to 0.25 light; turning by 100-120
-    // degrees the cut was drawn as a tip, up to 0.21 heavy at its corners. Cut at a fraction of
+    // degrees the cut was drawn as a tip, up to 0.21 heavy at its corners. A cut narrower than a
+    // pixel's diagonal loses a pixel's corners past both sides, which the ramps do not see: 0.13
+    // heavy inside it at 155 degrees, 0.12 light outside its corners at 110. Cut at a fraction of
     // the mitre's reach, turning either way, at several angles and places in the pixel, 2-2.5
     // pixels wide.
     const struct {
         float Fraction;
         std::vector<float> Turns;
         double MostHeavy, MostLight;
-    } rows[] = {{0.6f, {120.0f, 140.0f, 145.0f, 150.0f, 155.0f, 158.0f}, 0.1, 0.1},
-                {0.7f, {140.0f, 145.0f, 150.0f, 158.0f}, 0.1, 0.1},
-                {0.8f, {140.0f, 145.0f, 150.0f, 155.0f, 158.0f}, 0.1, 0.1},
-                // Still a pixel a tenth off or a little more: the box's corners past a cut
-                // narrower than the smoothing, which the ramps do not see.
-                {0.7f, {155.0f}, 0.13, 0.1},
-                {0.6f, {100.0f, 110.0f}, 0.11, 0.1},
-                {0.7f, {100.0f, 110.0f, 120.0f}, 0.1, 0.11},
-                {0.8f, {100.0f, 110.0f, 120.0f}, 0.11, 0.12}};
+    } rows[] = {{0.6f, {100.0f, 110.0f, 120.0f, 140.0f, 145.0f, 150.0f, 155.0f, 158.0f}, 0.1, 0.1},
+                {0.7f, {100.0f, 110.0f, 120.0f, 140.0f, 145.0f, 150.0f, 155.0f, 158.0f}, 0.1, 0.1},
+                {0.8f, {100.0f, 110.0f, 120.0f, 140.0f, 145.0f, 150.0f, 155.0f, 158.0f}, 0.1, 0.1}};
     for (const auto& row : rows)
         for (const float width : {2.0f, 2.25f, 2.5f})
             for (const float turn : row.Turns)
