@@ -1445,7 +1445,11 @@ TEST_F(ShapeMeshProviderTest, MitredTipsHoldTheirShare)
     }
 }
 
-TEST_F(ShapeMeshProviderTest, MitresCutWellBackHoldTheirShare)
+// The cut mitres' table takes long (as long as the rest of the suite under the sanitizers): a
+// case for each fraction of the reach, so that they run side by side.
+class MitresCutWellBack : public ShapeMeshProviderTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(MitresCutWellBack, HoldTheirShare)
 {
     // A mitre cut by its limit well back from its tip is a bevel at the cut. Its solid part
     // stopped halfway between its own point and the solid mitre's limit, not half the ramp inside
@@ -1457,31 +1461,26 @@ TEST_F(ShapeMeshProviderTest, MitresCutWellBackHoldTheirShare)
     // heavy inside it at 155 degrees, 0.12 light outside its corners at 110. Cut at a fraction of
     // the mitre's reach, turning either way, at several angles and places in the pixel, 2-2.5
     // pixels wide.
-    const struct {
-        float Fraction;
-        std::vector<float> Turns;
-        double MostHeavy, MostLight;
-    } rows[] = {{0.6f, {100.0f, 110.0f, 120.0f, 140.0f, 145.0f, 150.0f, 155.0f, 158.0f}, 0.1, 0.1},
-                {0.7f, {100.0f, 110.0f, 120.0f, 140.0f, 145.0f, 150.0f, 155.0f, 158.0f}, 0.1, 0.1},
-                {0.8f, {100.0f, 110.0f, 120.0f, 140.0f, 145.0f, 150.0f, 155.0f, 158.0f}, 0.1, 0.1}};
-    for (const auto& row : rows)
-        for (const float width : {2.0f, 2.25f, 2.5f})
-            for (const float turn : row.Turns)
-                for (const float sign : {1.0f, -1.0f})
-                    for (const float direction : {0.0f, 37.0f, 200.0f})
-                        for (const float shift : {0.0f, 0.3f, 0.55f}) {
-                            // The mitre reaches 1 / cos(turn / 2) half widths out.
-                            const float reach = float(1 / std::cos(turn * CoverageReference::kPi / 360));
-                            const Turn c{Join::Mitre, width, sign * turn, direction, shift, reach * row.Fraction};
-                            SCOPED_TRACE(Describe(c));
-                            DrawnTurn drawn;
-                            ASSERT_NO_FATAL_FAILURE(DrawTurn(c, "cut", drawn));
-                            const auto [heavy, light] =
-                                drawn.Misses([](double x, double y) { return std::hypot(x, y) <= 9; });
-                            EXPECT_LT(heavy, row.MostHeavy);
-                            EXPECT_LT(light, row.MostLight);
-                        }
+    const float fraction = GetParam();
+    for (const float width : {2.0f, 2.25f, 2.5f})
+        for (const float turn : {100.0f, 110.0f, 120.0f, 140.0f, 145.0f, 150.0f, 155.0f, 158.0f})
+            for (const float sign : {1.0f, -1.0f})
+                for (const float direction : {0.0f, 37.0f, 200.0f})
+                    for (const float shift : {0.0f, 0.3f, 0.55f}) {
+                        // The mitre reaches 1 / cos(turn / 2) half widths out.
+                        const float reach = float(1 / std::cos(turn * CoverageReference::kPi / 360));
+                        const Turn c{Join::Mitre, width, sign * turn, direction, shift, reach * fraction};
+                        SCOPED_TRACE(Describe(c));
+                        DrawnTurn drawn;
+                        ASSERT_NO_FATAL_FAILURE(DrawTurn(c, "cut", drawn));
+                        const auto [heavy, light] =
+                            drawn.Misses([](double x, double y) { return std::hypot(x, y) <= 9; });
+                        EXPECT_LT(heavy, 0.1);
+                        EXPECT_LT(light, 0.1);
+                    }
 }
+
+INSTANTIATE_TEST_SUITE_P(OfTheReach, MitresCutWellBack, ::testing::Values(0.6f, 0.7f, 0.8f));
 
 TEST_F(ShapeMeshProviderTest, SmoothedEdgesCoverTheirShareOfEachPixel)
 {
