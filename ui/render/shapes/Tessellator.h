@@ -139,7 +139,9 @@ private:
     static constexpr uint32_t kSideLeft = 0x80000000u; // node refs: the vertex is on the left side
     static constexpr uint32_t kRefMask = 0x0FFFFFFFu;
     static constexpr uint32_t kTagSide = 0x10000u;     // edge records: the edge starts a covered sector
+    static constexpr uint32_t kTagSplit = 0x20000u;    // edge records: a side of a split inner corner
     static constexpr uint32_t kFarEnd = 0x40000000u;
+
 
     void ResetResults();
     void ResetWork();
@@ -428,10 +430,19 @@ private:
     // where its inset lay before (settled, and as placed). A sharp one (its mitre deeper than
     // twice the smoothing) has two opaque points aaWidth in from its sides, level with it (Deep),
     // else none.
+    // One whose square of smoothing fits its sides is split as a convex corner is (SplitCorner):
+    // Outer is its gap's vertex, followed by the opaque points aaWidth in from the side to its
+    // first (Records[0]) and its last (Records[1]) outline neighbour, Apex the corner's alpha,
+    // Ink what its mitre takes (see MitreInk), kept for it if it keeps the mitre. Split marks one
+    // whose inset stayed put, so its square is drawn.
     struct InnerCorner {
         uint32_t Vertex, Inset, Partner;
         float x, y, PlacedX, PlacedY;
         uint32_t Deep[2];
+        uint32_t Outer = kNone, Records[2] = {kNone, kNone};
+        float Ink = 0;
+        uint8_t Apex = 0;
+        bool Split = false;
     };
     HeapArray<InnerCorner> InnerCorners;
     HeapArray<uint32_t> SplitOf; // of every inset, its SplitInner (later its InnerCorner), or none
@@ -442,6 +453,9 @@ private:
     };
     HeapArray<Closure> Closures;
     bool SplitLevelCorners();
+    bool SplitInnerCorners();
+    bool SplitFringe(FringeEntry& entry, FringeEntry& partner, uint32_t mesh, uint32_t style);
+    bool SplitSquare(const InnerCorner& c);
     HeapArray<uint32_t> FeatureOf; // of every vertex from FirstAdded on
     uint32_t FirstAdded = 0;
     uint16_t* StyleCells = nullptr;

@@ -1,10 +1,11 @@
 // The tessellator's anti-aliasing. Fills: every outline vertex of the pieces is split into an
 // opaque inner vertex per covered sector (aaWidth into the sector) and a transparent outer vertex
-// per uncovered gap (aaWidth out of the shape; three round a lighter apex at a convex corner, see
-// SplitCorner); pieces are triangulated on their inner vertices, every outline edge gets a
-// two-triangle fringe from opaque to transparent, an edge between two styles a seam quad that
-// blends them, and small fans close the gaps around each vertex. Stroke
-// outlines keep their exact, opaque outline and get a transparent fringe outside their union.
+// per uncovered gap (aaWidth out of the shape; three round a lighter apex at a convex corner, and
+// at an inner corner two opaque points beside its one round a darker apex, see SplitCorner);
+// pieces are triangulated on their inner vertices, every outline edge gets a two-triangle fringe
+// from opaque to transparent, an edge between two styles a seam quad that blends them, and small
+// fans close the gaps around each vertex. Stroke outlines keep their exact, opaque outline and
+// get a transparent fringe outside their union.
 #include "ui/render/shapes/Tessellator.h"
 
 #include "ui/render/shapes/TessSort.h"
@@ -123,19 +124,29 @@ float MitreInk(Vec p0, Vec p1, Vec p2, float w)
 // product of the two ramps to within a sixteenth, and its ink is the corner's own. Gives the
 // outer vertex of the edge to p0, the mitre and the outer vertex of the edge to p2, and P1's
 // alpha, or false for corners far from square and edges too short to hold the square.
-bool SplitCorner(Vec p0, Vec p1, Vec p2, float w, Vec out[3], float* apex)
+// A concave corner (the gap opening by 30 to 150 degrees) is the same square seen from the gap:
+// the shape is the union of the two sides' half planes, so the fan draws one less the product of
+// their uncovered shares, with alpha 1 - gap / 2 pi at P1. Then the three points are the opaque
+// vertex aaWidth in from the edge to p2, the gap's mitre and the one in from the edge to p0;
+// the square need only end before the sides' next points (an inner corner's sides get one a
+// smoothing's width along).
+bool SplitCorner(Vec p0, Vec p1, Vec p2, float w, bool concave, Vec out[3], float* apex)
 {
     const float e = Length(p0.x - p1.x, p0.y - p1.y), h = Length(p2.x - p1.x, p2.y - p1.y);
     if (!(e > 0) || !(h > 0)) return false;
     const Vec a{(p0.x - p1.x) / e, (p0.y - p1.y) / e}, b{(p2.x - p1.x) / h, (p2.y - p1.y) / h};
     const float sine = b.x * a.y - b.y * a.x; // positive where the shape lies between a and b
-    if (!(sine > 0.5f)) return false;         // 30 to 150 degrees
+    if (!((concave ? -sine : sine) > 0.5f)) return false; // 30 to 150 degrees
     const float r = w / sine;
-    if (!(e >= 2 * r && h >= 2 * r)) return false;
+    if (r > 0 && !(e >= 2 * r && h >= 2 * r)) return false;
+    const float cosine = std::clamp(a.x * b.x + a.y * b.y, -1.0f, 1.0f);
+    const float reach = -r * (1 + std::fabs(cosine)) * (17.0f / 16);
+    if (r < 0 && !(e >= reach && h >= reach)) return false;
     out[0] = {p1.x + r * (a.x - b.x), p1.y + r * (a.y - b.y)};
     out[1] = {p1.x - r * (a.x + b.x), p1.y - r * (a.y + b.y)};
     out[2] = {p1.x + r * (b.x - a.x), p1.y + r * (b.y - a.y)};
-    *apex = std::acos(std::clamp(a.x * b.x + a.y * b.y, -1.0f, 1.0f)) / (2 * 3.14159265f);
+    const float share = std::acos(cosine) / (2 * 3.14159265f);
+    *apex = r > 0 ? share : 1 - share;
     return true;
 }
 
@@ -209,7 +220,7 @@ bool Tessellator::FillAntiAlias()
     }
     if (!Untangle()) return false;
     if (!ShareCrossedInsets()) return false;
-    return ThinInsets() && GroupFeatures() && AssembleMeshes() && MatchFeatureInk();
+    return ThinInsets() && SplitInnerCorners() && GroupFeatures() && AssembleMeshes() && MatchFeatureInk();
 }
 
 // Where a spike thinner than the smoothing leaves a wider body (a many-pointed star's core), the
@@ -257,8 +268,13 @@ bool Tessellator::ShareCrossedInsets()
                 !(std::fabs(cb) > 0.5 * base * std::sqrt(bx * bx + by * by)))
                 continue;
             TessVertex &pa = OutVertices[a.Inset], &pb = OutVertices[b.Inset];
-            a = {a.Vertex, a.Inset, uint32_t(k), pa.x, pa.y, ia.x, ia.y};
-            b = {b.Vertex, b.Inset, uint32_t(i), pb.x, pb.y, ib.x, ib.y};
+            auto share = [](InnerCorner& c, uint64_t partner, const TessVertex& at, const PlacedInset& placed) {
+                c.Partner = uint32_t(partner);
+                c.x = at.x, c.y = at.y, c.PlacedX = placed.x, c.PlacedY = placed.y;
+                c.Deep[0] = c.Deep[1] = kNone;
+            };
+            share(a, k, pa, ia);
+            share(b, i, pb, ib);
             const float mx = (ia.x + ib.x) / 2, my = (ia.y + ib.y) / 2;
             const float hx = (va.x - vb.x) / 64, hy = (va.y - vb.y) / 64;
             pa.x = ia.x = mx + hx;
@@ -796,6 +812,63 @@ bool Tessellator::MakeRoomForMiddles()
     return true;
 }
 
+// An inner corner whose square of smoothing was set up (see SplitCorner) draws it where its
+// inset is still the mitre it was placed at and every node at its vertex shares it: its two
+// sides' fringes start from the points beside the gap's vertex, and the square's fan fills the
+// rest. (Their mitred ramps met on the corner's middle line: the pixel on a right-angled corner
+// drew half its three quarters.) Moved, shared or split across a level cut, it keeps the mitre.
+bool Tessellator::SplitInnerCorners()
+{
+    const uint64_t count = InnerCorners.GetSize();
+    for (uint64_t i = 0; i < count; ++i) {
+        InnerCorner& c = InnerCorners[i];
+        c.Split = c.Outer != kNone && c.Partner == kNone && !InsetMoved(c.Inset - FirstAdded) &&
+                  !(OutVertices[c.Inset].Flags & kThinAlphaMask);
+        for (uint32_t k = SlotStart[c.Vertex]; k < SlotStart[c.Vertex + 1] && c.Split; ++k)
+            c.Split = (uint32_t(EdgeSlots[k].Self->Aux) & kRefMask) == c.Inset;
+    }
+    // Two inner corners closer than two squares (the base of a spike, the ends of a bar) keep
+    // their mitres, as those that share an inset do: the fan draws the two ramps' product only
+    // to within a sixteenth, and beside a spike's base that drew the body's side heavier than
+    // the mitres. The corners lie in the order of their x (ShareCrossedInsets).
+    constexpr uint64_t kLook = 16;
+    const float crowd = 4 * AAWidth;
+    for (uint64_t i = 0; i < count; ++i)
+        for (uint64_t k = i + 1; k < count && k <= i + kLook; ++k) {
+            const TessVertex &a = OutVertices[InnerCorners[i].Vertex], &b = OutVertices[InnerCorners[k].Vertex];
+            const float dx = b.x - a.x, dy = b.y - a.y;
+            if (dx > crowd) break;
+            if (dx * dx + dy * dy < crowd * crowd) InnerCorners[i].Split = InnerCorners[k].Split = false;
+        }
+    for (uint64_t i = 0; i < count; ++i) {
+        const InnerCorner& c = InnerCorners[i];
+        if (c.Outer == kNone) continue;
+        if (c.Split) {
+            for (const uint32_t r : c.Records) EdgeSlots[r].Tag |= kTagSplit;
+            continue;
+        }
+        if (c.Ink != 0 && !Corners.Push({c.Inset, c.Ink})) return false;
+    }
+    return true;
+}
+
+// The square of a split inner corner (see SplitInnerCorners): a fan round the corner from its
+// inset through the point beside its last side, the gap's vertex and the point beside its first
+// side. Out of line: such corners are few.
+[[gnu::noinline]] bool Tessellator::SplitSquare(const InnerCorner& c)
+{
+    const uint32_t style = OutVertices[c.Inset].Styles[0], mesh = GetStyleMesh(style);
+    if (mesh == kNone) return false;
+    const uint32_t opaque = Meshes[mesh].Style1 == style ? 10 : 2;
+    const uint32_t centre = VertexForMeshPair(mesh, c.Vertex, style, style, opaque | uint32_t(c.Apex) << 8, true);
+    const uint32_t ring[4] = {VertexForMesh(mesh, c.Inset, style, opaque), VertexForMesh(mesh, c.Outer + 2, style, opaque),
+                              VertexForMesh(mesh, c.Outer, style, opaque & 8),
+                              VertexForMesh(mesh, c.Outer + 1, style, opaque)};
+    for (int k = 0; k < 4; ++k)
+        if (!AppendTriangle(mesh, ring[k], ring[(k + 1) % 4], centre)) return false;
+    return true;
+}
+
 // A feature no thicker than twice the smoothing (a dot, a hairline ring, a speck) is mostly
 // fringe, and its mitred corners, its curves and the insets pulled back into its slivers each
 // draw a little more than the outline holds: a dot of radius 0.5 drew nearly twice its area. The
@@ -825,10 +898,14 @@ bool Tessellator::GroupFeatures()
             root = std::min(root, other);
         }
     }
-    // A sharp inner corner's deep points belong to its inset's feature.
-    for (uint64_t i = 0; i < InnerCorners.GetSize(); ++i)
-        for (const uint32_t d : InnerCorners[i].Deep)
-            if (d != kNone && d - FirstAdded < count) Features[d - FirstAdded].Parent = find(InnerCorners[i].Inset - FirstAdded);
+    // A sharp inner corner's deep points, and a square one's points beside it, belong to its
+    // inset's feature.
+    for (uint64_t i = 0; i < InnerCorners.GetSize(); ++i) {
+        const InnerCorner& c = InnerCorners[i];
+        const uint32_t beside = c.Outer != kNone ? c.Outer + 1 : kNone;
+        for (const uint32_t d : {c.Deep[0], c.Deep[1], beside, beside + 1})
+            if (d != kNone && d - FirstAdded < count) Features[d - FirstAdded].Parent = find(c.Inset - FirstAdded);
+    }
     // Parents come first: one pass in order leaves every feature naming its root.
     for (uint64_t k = 0; k < count; ++k) Features[k].Parent = Features[Features[k].Parent].Parent;
     // Insets that the pull-back, the untangling or the thin pass moved mark where the feature is
@@ -1075,6 +1152,7 @@ bool Tessellator::PlaceFan(uint32_t v)
         if (far(s) != v && far(e) != v) InsetCorner(at(s), {vp.x, vp.y}, at(e), w, Epsilon, false, p);
         const uint32_t inner = NewAAVertex(p[0].x, p[0].y, style(s), 2);
         if (inner == kNone || !Junctions.Push({v, inner})) return false;
+        uint32_t innerCorner = kNone;
         if (sectors == 1 && far(s) != v && far(e) != v && far(s) != far(e) &&
             TurnValue(at(s).x, at(s).y, vp.x, vp.y, at(e).x, at(e).y, Length(vp.x - at(s).x, vp.y - at(s).y),
                       Length(at(e).x - vp.x, at(e).y - vp.y)) <= -0.25f) {
@@ -1094,6 +1172,7 @@ bool Tessellator::PlaceFan(uint32_t v)
                     if (corner.Deep[k] == kNone) return false;
                 }
             if (!InnerCorners.Push(corner)) return false;
+            innerCorner = uint32_t(InnerCorners.GetSize() - 1);
         }
         // An inner corner whose side the sweep's level cut carries on (the cross bar of an H
         // leaving its stem): the mitred inset lies in the stem, and the bar's triangles spanned
@@ -1156,7 +1235,18 @@ bool Tessellator::PlaceFan(uint32_t v)
             const Vec* outer = p;
             float apex = 0;
             const bool simple = n == 2 && far(a) != v && far(s) != v && style(a) == style(s);
-            if (simple && SplitCorner(at(a), {vp.x, vp.y}, at(s), w, split, &apex)) {
+            // An inner corner's square goes in only if its inset stays put (SplitInnerCorners):
+            // its gap keeps the one mitred vertex, and the two opaque points follow it.
+            const bool concave = innerCorner != kNone && InnerCorners[innerCorner].Deep[0] == kNone;
+            const bool squared = (concave || simple) && SplitCorner(at(a), {vp.x, vp.y}, at(s), w, concave, split, &apex);
+            const bool square = squared && concave;
+            if (square) {
+                InnerCorner& c = InnerCorners[innerCorner];
+                c.Records[0] = start + a;
+                c.Records[1] = start + s;
+                c.Apex = uint8_t(std::clamp(int(apex * 255 + 0.5f), 1, 255));
+                p[0] = split[1];
+            } else if (squared) {
                 count = 3;
                 outer = split;
             } else if (far(a) != v && far(s) != v) {
@@ -1169,6 +1259,11 @@ bool Tessellator::PlaceFan(uint32_t v)
                 if (last == kNone || !Junctions.Push({v, last})) return false;
                 if (!k) first = last;
             }
+            if (square) {
+                InnerCorners[innerCorner].Outer = first;
+                for (const Vec& q : {split[2], split[0]})
+                    if (NewAAVertex(q.x, q.y, style(s), 2) == kNone) return false;
+            }
             const EdgeRecord &rs = EdgeSlots[start + s], &ra = EdgeSlots[start + a];
             if (!Fringe.Push({rs.Self, rs.Other, start + s, last}) || !Fringe.Push({ra.Self, ra.Other, start + a, first | kFarEnd}))
                 return false;
@@ -1176,9 +1271,11 @@ bool Tessellator::PlaceFan(uint32_t v)
                 const uint8_t alpha = uint8_t(std::clamp(int(apex * 255 + 0.5f), 1, 255));
                 for (uint64_t k = junctionStart; k < Junctions.GetSize(); ++k) Junctions[k].Apex = alpha;
             }
-            // A split corner draws its own share: only mitred ones add or take ink.
+            // A split corner draws its own share: only mitred ones add or take ink (a square
+            // inner corner's once it keeps its mitre, see SplitInnerCorners).
             const float corner = count != 3 && far(a) != v && far(s) != v ? MitreInk(at(a), {vp.x, vp.y}, at(s), w) : 0;
-            if (corner != 0 && !Corners.Push({inner, corner})) return false;
+            if (square) InnerCorners[innerCorner].Ink = corner;
+            else if (corner != 0 && !Corners.Push({inner, corner})) return false;
             if (level != kNone && levelSide == s && !Junctions.Push({v, level})) return false;
         } else if (v < far(s) && !Seams.Push({start + s, start + a})) {
             // A seam is taken from its end with the lower vertex index only.
@@ -1863,6 +1960,33 @@ bool Tessellator::AppendHandedFans()
     return !MiddleFans.GetSize() || AppendHandedFans();
 }
 
+// The fringe of an outline edge with an end at a split inner corner (see SplitInnerCorners):
+// that end starts from the point beside the corner's outer vertex, the first side's just after
+// it, the last side's the one after that. The sliver between it and the interior's side (none
+// while the insets lie on one line) keeps the mesh whole. Out of line: such edges are few.
+[[gnu::noinline]] bool Tessellator::SplitFringe(FringeEntry& entry, FringeEntry& partner, uint32_t mesh, uint32_t style)
+{
+    const EdgeRecord& r = EdgeSlots[entry.Record];
+    const bool full = Meshes[mesh].Style1 == style;
+    auto inner = [this](const FringeEntry& e, const TessNode* n) {
+        const uint32_t outer = e.Outer & ~kFarEnd;
+        return !(EdgeSlots[e.Record].Tag & kTagSplit) ? uint32_t(n->Aux) & kRefMask : outer + ((e.Outer & kFarEnd) ? 1 : 2);
+    };
+    auto opaque = [&](uint32_t v) { return VertexForMesh(mesh, v, style, full ? 10 : 2); };
+    const uint32_t nearInset = uint32_t(r.Self->Aux) & kRefMask, farInset = uint32_t(r.Other->Aux) & kRefMask;
+    const uint32_t nearStart = inner(entry, r.Self), farStart = inner(partner, r.Other);
+    const uint32_t nearInner = opaque(nearStart), farInner = opaque(farStart);
+    const uint32_t nearOuter = VertexForMesh(mesh, entry.Outer & ~kFarEnd, style, full ? 8 : 0);
+    const uint32_t farOuter = VertexForMesh(mesh, partner.Outer & ~kFarEnd, style, full ? 8 : 0);
+    if (nearOuter == kNone || farOuter == kNone) return false;
+    entry.Outer = nearOuter | kFarEnd;
+    partner.Outer = farOuter | kFarEnd;
+    if (!AppendTriangle(mesh, nearInner, farInner, nearOuter) || !AppendTriangle(mesh, farOuter, nearOuter, farInner))
+        return false;
+    if (nearStart != nearInset && !AppendTriangle(mesh, opaque(nearInset), opaque(farInset), nearInner)) return false;
+    return farStart == farInset || AppendTriangle(mesh, nearInner, opaque(farInset), farInner);
+}
+
 bool Tessellator::AssembleMeshes()
 {
     auto innerOf = [](const TessNode* n) { return uint32_t(n->Aux) & kRefMask; };
@@ -1881,9 +2005,15 @@ bool Tessellator::AssembleMeshes()
             return false;
         if (!AppendTriangle(piece.Mesh, a, VertexForMesh(piece.Mesh, farLevel, piece.Style, flags), d)) return false;
     }
-    // A sharp inner corner's body beyond its fringes, while its inset keeps the mitre's place.
+    // A sharp inner corner's body beyond its fringes, while its inset keeps the mitre's place,
+    // and a split one's square: a fan round the corner from its inset through the point beside
+    // its last side, the gap's vertex and the point beside its first side.
     for (uint64_t i = 0; i < InnerCorners.GetSize(); ++i) {
         const InnerCorner& c = InnerCorners[i];
+        if (c.Split) {
+            if (!SplitSquare(c)) return false;
+            continue;
+        }
         const uint32_t k = c.Inset - FirstAdded;
         if (c.Deep[0] == kNone || c.Partner != kNone || InsetMoved(k) || (OutVertices[c.Inset].Flags & kThinAlphaMask))
             continue;
@@ -1925,6 +2055,10 @@ bool Tessellator::AssembleMeshes()
         const uint32_t mesh = GetStyleMesh(h);
         if (mesh == kNone) return false;
         const bool full = Meshes[mesh].Style1 == h;
+        if ((r.Tag | EdgeSlots[partner.Record].Tag) & kTagSplit) {
+            if (!SplitFringe(entry, partner, mesh, h)) return false;
+            continue;
+        }
         const uint32_t nearInner = VertexForMesh(mesh, innerOf(r.Self), h, full ? 10 : 2);
         const uint32_t farInner = VertexForMesh(mesh, innerOf(r.Other), h, full ? 10 : 2);
         const uint32_t nearOuter = VertexForMesh(mesh, entry.Outer & ~kFarEnd, h, full ? 8 : 0);
@@ -1941,8 +2075,10 @@ bool Tessellator::AssembleMeshes()
         while (end < Junctions.GetSize() && Junctions[end].Vertex == Junctions[g].Vertex) ++end;
         const uint64_t size = end - g;
         const uint32_t center = Junctions[g].Vertex;
-        auto added = [&](uint64_t k) { return Junctions[g + k % size].Added; };
-        auto styleAt = [&](uint64_t k) { return uint32_t(OutVertices[added(k)].Styles[0]); };
+        // Inlined by force: the assembly is long, and called they cost a large shape a few tenths
+        // of a percent.
+        auto added = [&](uint64_t k) __attribute__((always_inline)) { return Junctions[g + k % size].Added; };
+        auto styleAt = [&](uint64_t k) __attribute__((always_inline)) { return uint32_t(OutVertices[added(k)].Styles[0]); };
         bool done = false;
         if (size == 3) {
             const uint32_t m0 = GetEdgeMesh(styleAt(0), styleAt(1)), m1 = GetEdgeMesh(styleAt(1), styleAt(2)),

@@ -241,6 +241,21 @@ inline std::vector<ShapePt> SpikedBody(double cx, double cy, double w, double ba
                   cx, cy, 1, 1, degrees);
 }
 
+// A large fill round (cx, cy) with a notch cut into it there: the notch opens by the given angle
+// (degrees) towards the direction (degrees), its sides the given length, clockwise. Its corner
+// at (cx, cy) is an inner corner of the fill, far from every other corner.
+inline std::vector<ShapePt> Notch(double cx, double cy, double length, double degrees, double direction)
+{
+    const double d = direction * kPi / 180, half = degrees * kPi / 360;
+    std::vector<ShapePt> pts{{float(cx), float(cy)}};
+    const int steps = 8;
+    for (int k = 0; k <= steps; ++k) {
+        const double a = d + half + (2 * kPi - 2 * half) * k / steps;
+        pts.push_back({float(cx + length * std::cos(a)), float(cy + length * std::sin(a))});
+    }
+    return pts;
+}
+
 // Letters about text size, clockwise, their counters as holes: an o, a serif I, an H with a thin
 // bar, and a D-like box round a counter one pixel wide.
 inline Fill LetterO(double cx, double cy, double size)

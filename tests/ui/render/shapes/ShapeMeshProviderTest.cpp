@@ -1718,6 +1718,50 @@ TEST_F(ShapeMeshProviderTest, SpikeBasesCoverTheirShare)
     }
 }
 
+TEST_F(ShapeMeshProviderTest, InnerCornersCoverTheirShare)
+{
+    // A notch in a large fill, opening by 45 to 135 degrees towards several directions, its
+    // corner at several places in its pixel: the pixels within 4 of the corner hold their share.
+    // The two sides' mitred ramps met on the notch's middle line, so the pixel on the corner
+    // drew half of what the notch leaves of it, and the partly covered pixels round it drew
+    // light (60 degrees: 0.36, 90 degrees: 0.25). A notch sharper than 60 degrees keeps its
+    // mitre and its deep points, and one wider than 120 degrees its mitre.
+    using namespace CoverageReference;
+    constexpr int N = 48;
+    struct Case {
+        double Angle, MostOff, MostMean; // MostMean: of the worst pixels of each direction and place
+    };
+    const Case cases[] = {{45, 0.12, 0.065}, {60, 0.09, 0.04},  {70, 0.07, 0.045},   {80, 0.065, 0.045},
+                          {90, 0.065, 0.035}, {110, 0.07, 0.045}, {135, 0.155, 0.065}};
+    const double directions[] = {0, 17, 45, 103, 200, 301};
+    const ShapePt places[] = {{24.5f, 24.5f}, {24, 24}, {24.25f, 24.7f}, {24.83f, 24.12f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Angle << " degrees");
+        double most = 0, mean = 0, dx = 0, dy = 0, drew = 0, share = 0;
+        for (const double direction : directions)
+            for (const ShapePt& at : places) {
+                const Scene scene{"notch", {{Notch(at.x, at.y, 20, c.Angle, direction), 0xFFFFFF}}};
+                Colours got, want;
+                ASSERT_NO_FATAL_FAILURE(DrawScene(scene, N, &got, &want));
+                double off = 0;
+                for (int j = 0; j < N; ++j)
+                    for (int i = 0; i < N; ++i) {
+                        if (std::hypot(i + 0.5 - at.x, j + 0.5 - at.y) > 4) continue;
+                        const size_t k = size_t(j) * N + i;
+                        const double d = std::fabs(got[k][0] - want[k][0]);
+                        off = std::max(off, d);
+                        if (!(d > most)) continue;
+                        most = d, dx = i + 0.5 - at.x, dy = j + 0.5 - at.y, drew = got[k][0], share = want[k][0];
+                    }
+                mean += off / double(std::size(directions) * std::size(places));
+            }
+        std::printf("notch of %g degrees: worst %.3f (drew %.3f of %.3f) at %+.2f, %+.2f from the corner; mean %.3f\n",
+                    c.Angle, most, drew, share, dx, dy, mean);
+        EXPECT_LE(most, c.MostOff);
+        EXPECT_LE(mean, c.MostMean);
+    }
+}
+
 TEST_F(ShapeMeshProviderTest, ThinStrokesCoverTheirShareAcrossTheLine)
 {
     // One-pixel lines are the commonest stroke. Across a line, away from its ends, every pixel
