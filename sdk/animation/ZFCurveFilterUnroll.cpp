@@ -263,27 +263,39 @@ bool ZFCurveFilterUnroll::UnrollWouldChange(ZFCurve* const curves[3], int first,
     return changes;
 }
 
-bool ZFCurveFilterUnroll::KeysAligned(const ZFCurve* const curves[3])
+namespace {
+
+// Walks the keys of three curves block by block (a key's place is then no division) while each
+// key stands at one time in all three and the times strictly rise; visit(k, slot, keys) sees key
+// k at keys[i][slot] and may end the walk by returning false. True when every key was visited.
+template <typename Visit> bool WalkAlignedKeys(const ZFCurve* const curves[3], Visit&& visit)
 {
-    if (!curves[0] || !curves[1] || !curves[2]) return false;
-    const int n = curves[0]->GetKeyCount();
-    if (curves[1]->GetKeyCount() != n || curves[2]->GetKeyCount() != n) return false;
+    const int count = curves[0]->GetKeyCount();
+    if (curves[1]->GetKeyCount() != count || curves[2]->GetKeyCount() != count) return false;
     QelTime previous;
-    // Block by block, as KeysKept reads them: a key's place is then no division.
-    for (int start = 0; start < n; start += ZFCurve::kKeysPerBlock) {
+    for (int start = 0; start < count; start += ZFCurve::kKeysPerBlock) {
         const int block = start / ZFCurve::kKeysPerBlock;
         const ZFCurveKey* keys[3] = {curves[0]->GetKeyBlock(block), curves[1]->GetKeyBlock(block),
                                      curves[2]->GetKeyBlock(block)};
         if (!keys[0] || !keys[1] || !keys[2]) return false;
-        const int end = n - start < ZFCurve::kKeysPerBlock ? n : start + ZFCurve::kKeysPerBlock;
+        const int end = count - start < ZFCurve::kKeysPerBlock ? count : start + ZFCurve::kKeysPerBlock;
         for (int k = start; k < end; ++k) {
-            const QelTime t = keys[0][k - start].mTime;
-            if (keys[1][k - start].mTime != t || keys[2][k - start].mTime != t || (k > 0 && !(previous < t)))
-                return false;
+            const int slot = k - start;
+            const QelTime t = keys[0][slot].mTime;
+            if (keys[1][slot].mTime != t || keys[2][slot].mTime != t || (k > 0 && !(previous < t))) return false;
             previous = t;
+            if (!visit(k, slot, keys)) return false;
         }
     }
     return true;
+}
+
+} // namespace
+
+bool ZFCurveFilterUnroll::KeysAligned(const ZFCurve* const curves[3])
+{
+    if (!curves[0] || !curves[1] || !curves[2]) return false;
+    return WalkAlignedKeys(curves, [](int, int, const ZFCurveKey* const*) { return true; });
 }
 
 namespace {
@@ -302,51 +314,35 @@ bool ZFCurveFilterUnroll::KeysKept(const ZFCurve* const curves[3], int first, in
     zeroCount = 0;
     // With the quality test the reference may lag behind the keys; the walk alone knows it.
     if (settings.qualityTest) return false;
-    const int count = curves[0]->GetKeyCount();
-    if (curves[1]->GetKeyCount() != count || curves[2]->GetKeyCount() != count) return false;
     double p[3] = {0.0, 0.0, 0.0};
-    QelTime previous;
-    // Block by block: the same slot of each curve's block holds key k of every aligned curve.
-    for (int start = 0; start < count; start += ZFCurve::kKeysPerBlock) {
-        const int block = start / ZFCurve::kKeysPerBlock;
-        const ZFCurveKey* keys[3] = {curves[0]->GetKeyBlock(block), curves[1]->GetKeyBlock(block),
-                                     curves[2]->GetKeyBlock(block)};
-        if (!keys[0] || !keys[1] || !keys[2]) return false;
-        const int end = count - start < ZFCurve::kKeysPerBlock ? count : start + ZFCurve::kKeysPerBlock;
-        for (int k = start; k < end; ++k) {
-            const int slot = k - start;
-            const QelTime t = keys[0][slot].mTime;
-            if (keys[1][slot].mTime != t || keys[2][slot].mTime != t || (k > 0 && !(previous < t))) return false;
-            previous = t;
-            if (k < first || k > last) continue;
-            double v[3];
-            double cost = 0.0;
-            for (int i = 0; i < 3; ++i) {
-                v[i] = double(keys[i][slot].mValue);
-                const double d = (k == first && first > 0 ? v[i] : p[i]) - v[i];
-                if (!(std::fabs(v[i]) < kUnrollKeptRange && d > -180.0 && d < 180.0)) return false;
-                // The plain step adds a zero signed as the distance: a -0 key becomes +0 unless
-                // the distance is negative.
-                if (v[i] == 0.0 && std::signbit(v[i]) && !std::signbit(d)) {
-                    if (zeroCount == kKeptZeros) return false;
-                    zeros[zeroCount++] = 3 * k + i;
-                    v[i] = 0.0;
-                }
-                cost += d * d;
-                // Any axis, not just the order's middle one: a gimbal angle splits the outer
-                // angles' step. Below 80 degrees either way no angle is near one.
-                if (!(std::fabs(v[i]) < 80.0)) {
-                    const double wrapped = QelRotationOrder::WrapAngle(v[i]);
-                    if (!(std::fabs(wrapped - 90.0) > kUnrollKeptGimbal &&
-                          std::fabs(wrapped - 270.0) > kUnrollKeptGimbal))
-                        return false;
-                }
+    return WalkAlignedKeys(curves, [&](int k, int slot, const ZFCurveKey* const* keys) {
+        if (k < first || k > last) return true;
+        double v[3];
+        double cost = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            v[i] = double(keys[i][slot].mValue);
+            const double d = (k == first && first > 0 ? v[i] : p[i]) - v[i];
+            if (!(std::fabs(v[i]) < kUnrollKeptRange && d > -180.0 && d < 180.0)) return false;
+            // The plain step adds a zero signed as the distance: a -0 key becomes +0 unless the
+            // distance is negative.
+            if (v[i] == 0.0 && std::signbit(v[i]) && !std::signbit(d)) {
+                if (zeroCount == kKeptZeros) return false;
+                zeros[zeroCount++] = 3 * k + i;
+                v[i] = 0.0;
             }
-            if (!(cost < kUnrollKeptCost)) return false;
-            for (int i = 0; i < 3; ++i) p[i] = v[i];
+            cost += d * d;
+            // Any axis, not just the order's middle one: a gimbal angle splits the outer angles'
+            // step. Below 80 degrees either way no angle is near one.
+            if (!(std::fabs(v[i]) < 80.0)) {
+                const double wrapped = QelRotationOrder::WrapAngle(v[i]);
+                if (!(std::fabs(wrapped - 90.0) > kUnrollKeptGimbal && std::fabs(wrapped - 270.0) > kUnrollKeptGimbal))
+                    return false;
+            }
         }
-    }
-    return true;
+        if (!(cost < kUnrollKeptCost)) return false;
+        for (int i = 0; i < 3; ++i) p[i] = v[i];
+        return true;
+    });
 }
 
 bool ZFCurveFilterUnroll::UnrollInPlace(ZFCurve* const curves[3], int first, int last, const UnrollSettings& settings)
