@@ -584,51 +584,65 @@ QelNode* QelColladaReader::ReadNode(xmlNode* element)
     if (layer) layer->AddMember(node);
     ReadNodeTransforms(element, node);
 
+    // Geometry is taken first, whatever the document's order (the schema lists cameras and lights
+    // before it), so that it lands on the node itself: a further instance lands on a child, and
+    // the turn a camera or light gives its node would turn that child's geometry with it.
+    auto isShape = [](const char* kind) { return DaeInList(kind, {"instance_geometry", "instance_controller"}); };
     // A holder made after the last instance element would only be destroyed again, and a node is
     // costly to make: holders are made while further instances follow.
-    xmlNode* lastInstance = nullptr;
+    xmlNode* lastShape = nullptr;
+    xmlNode* lastOther = nullptr;
     for (xmlNode* child = element->children; child; child = child->next)
-        if (child->type == XML_ELEMENT_NODE && DaeIsInstance(DaeNameOf(child))) lastInstance = child;
+        if (child->type == XML_ELEMENT_NODE && DaeIsInstance(DaeNameOf(child)))
+            (isShape(DaeNameOf(child)) ? lastShape : lastOther) = child;
+    xmlNode* const lastInstance = lastOther ? lastOther : lastShape;
     QelNode* holder = node;
-    for (xmlNode* child = element->children; child; child = child->next) {
-        if (child->type != XML_ELEMENT_NODE) continue;
-        const char* kind = DaeNameOf(child);
-        if (DaeIsInstance(kind)) {
-            AttachInstance(holder, child, QelColladaGetUrl(child));
-        } else if (QelColladaIs(kind, "node")) {
-            if (QelNode* nested = ReadNode(child)) node->AddChild(nested);
-        } else if (QelColladaIs(kind, "instance_node")) {
-            if (QelNode* instance = QelCast<QelNode>(GetLibraryObject(kNodes, QelColladaGetUrl(child))))
-                node->AddChild(instance);
-        } else if (QelColladaIs(kind, "extra")) {
-            for (xmlNode* technique = QelColladaFindChild(child, "technique"); technique;
-                 technique = QelColladaFindChild(child, "technique", technique)) {
-                const QelString profile = QelColladaGetAttribute(technique, "profile");
-                if (QelColladaIs(profile, "FCOLLADA"))
-                    ReadNodeVisibilityValue(technique, node);
-                else if (QelColladaIs(profile, "KWT"))
-                    ReadNodeVisibilityParam(technique, node);
-                else if (QelColladaIs(profile, "QEL"))
-                    ReadNodeTarget(technique, node);
-                else
-                    ReportWarning("The unsupported technique element with profile \"" + profile +
-                                  "\" in node element \"" + id + "\"");
-            }
-        } else if (DaeInList(kind, {"lookat", "matrix", "rotate", "scale", "skew", "translate"})) {
-            continue;
-        } else {
-            ReportError(QelString("Structure ") + kind + " unknown");
-        }
-        // Every further instance goes on a child node of its own.
-        if (holder && holder->GetNodeAttribute()) {
-            if (holder != node) node->AddChild(holder);
-            if (child == lastInstance) {
-                holder = nullptr;
+    bool stopped = false;
+    for (int pass = 0; pass < 2 && !stopped; ++pass) {
+        for (xmlNode* child = element->children; child; child = child->next) {
+            if (child->type != XML_ELEMENT_NODE) continue;
+            const char* kind = DaeNameOf(child);
+            if (isShape(kind) != (pass == 0)) continue;
+            if (DaeIsInstance(kind)) {
+                AttachInstance(holder, child, QelColladaGetUrl(child));
+            } else if (QelColladaIs(kind, "node")) {
+                if (QelNode* nested = ReadNode(child)) node->AddChild(nested);
+            } else if (QelColladaIs(kind, "instance_node")) {
+                if (QelNode* instance = QelCast<QelNode>(GetLibraryObject(kNodes, QelColladaGetUrl(child))))
+                    node->AddChild(instance);
+            } else if (QelColladaIs(kind, "extra")) {
+                for (xmlNode* technique = QelColladaFindChild(child, "technique"); technique;
+                     technique = QelColladaFindChild(child, "technique", technique)) {
+                    const QelString profile = QelColladaGetAttribute(technique, "profile");
+                    if (QelColladaIs(profile, "FCOLLADA"))
+                        ReadNodeVisibilityValue(technique, node);
+                    else if (QelColladaIs(profile, "KWT"))
+                        ReadNodeVisibilityParam(technique, node);
+                    else if (QelColladaIs(profile, "QEL"))
+                        ReadNodeTarget(technique, node);
+                    else
+                        ReportWarning("The unsupported technique element with profile \"" + profile +
+                                      "\" in node element \"" + id + "\"");
+                }
+            } else if (DaeInList(kind, {"lookat", "matrix", "rotate", "scale", "skew", "translate"})) {
                 continue;
+            } else {
+                ReportError(QelString("Structure ") + kind + " unknown");
             }
-            holder = QelNode::CreateInContainer(mScene, "");
-            if (!holder) break;
-            if (layer) layer->AddMember(holder);
+            // Every further instance goes on a child node of its own.
+            if (holder && holder->GetNodeAttribute()) {
+                if (holder != node) node->AddChild(holder);
+                if (child == lastInstance) {
+                    holder = nullptr;
+                    continue;
+                }
+                holder = QelNode::CreateInContainer(mScene, "");
+                if (!holder) {
+                    stopped = true;
+                    break;
+                }
+                if (layer) layer->AddMember(holder);
+            }
         }
     }
     if (holder && holder != node && !holder->GetNodeAttribute()) holder->Destroy();

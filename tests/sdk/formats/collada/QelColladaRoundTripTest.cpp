@@ -2648,7 +2648,10 @@ TEST_F(ColladaRoundTripTest, MaterialsOfANodeWhoseGeometryIsNotRead)
         "<effect id=\"tarFx\"><profile_COMMON><technique sid=\"t\"><lambert><diffuse><color>0.1 0.1 0.1 1</color></diffuse></lambert></technique></profile_COMMON></effect></library_effects>"
         "<library_materials><material id=\"rust\" name=\"rust\"><instance_effect url=\"#rustFx\"/></material><material id=\"tar\" name=\"tar\"><instance_effect url=\"#tarFx\"/></material></library_materials>"
         "<library_lights><light id=\"glow\" name=\"glow\"><technique_common><point><color>1 1 1</color></point></technique_common></light></library_lights>"
-        "<library_geometries><geometry id=\"curve\" name=\"curve\"><spline><source id=\"curve-p\"><float_array id=\"curve-p-a\" count=\"6\">0 0 0 1 1 1</float_array></source></spline></geometry></library_geometries>"
+        "<library_cameras><camera id=\"eye\" name=\"eye\"><optics><technique_common><perspective><yfov>40</yfov><znear>1</znear><zfar>100</zfar></perspective></technique_common></optics></camera></library_cameras>"
+        "<library_geometries><geometry id=\"curve\" name=\"curve\"><spline><source id=\"curve-p\"><float_array id=\"curve-p-a\" count=\"6\">0 0 0 1 1 1</float_array></source></spline></geometry>"
+        "<geometry id=\"broken\" name=\"broken\"><mesh><vertices id=\"broken-v\"><input semantic=\"POSITION\" source=\"#gone\"/></vertices>"
+        "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#broken-v\" offset=\"0\"/><p>0 1 2</p></triangles></mesh></geometry></library_geometries>"
         "<library_controllers><controller id=\"empty\"/></library_controllers>";
     const std::string instance =
         "<instance_geometry url=\"#curve\"><bind_material><technique_common><instance_material symbol=\"a\" target=\"#rust\"/>"
@@ -2672,6 +2675,14 @@ TEST_F(ColladaRoundTripTest, MaterialsOfANodeWhoseGeometryIsNotRead)
          {.nodes = 1, .materials = 2, .textures = 1, .lights = 1}},
         {"a controller of nothing", "<node id=\"n\" name=\"n\">" + controllerInstance + "</node>",
          {.nodes = 1, .materials = 2, .textures = 1}},
+        // The schema lists cameras and lights before geometry: the instance is a further one.
+        {"a camera before it", "<node id=\"n\" name=\"n\"><instance_camera url=\"#eye\"/>" + instance + "</node>",
+         {.nodes = 1, .materials = 2, .textures = 1, .cameras = 1}},
+        {"a light before it", "<node id=\"n\" name=\"n\"><instance_light url=\"#glow\"/>" + instance + "</node>",
+         {.nodes = 1, .materials = 2, .textures = 1, .lights = 1}},
+        {"a camera before a mesh of broken sources",
+         "<node id=\"n\" name=\"n\"><instance_camera url=\"#eye\"/>" + Replaced(instance, "#curve", "#broken") + "</node>",
+         {.nodes = 1, .materials = 2, .textures = 1, .cameras = 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -2681,6 +2692,71 @@ TEST_F(ColladaRoundTripTest, MaterialsOfANodeWhoseGeometryIsNotRead)
             ASSERT_EQ(node->GetMaterialCount(), 2);
             EXPECT_STREQ(node->GetMaterial(0)->GetName(), "rust");
             EXPECT_STREQ(node->GetMaterial(1)->GetName(), "tar");
+        });
+    }
+}
+
+// The schema lists a node's camera before its geometry (exporters put lights there too): the
+// geometry sits where the node's transform puts it, not turned with the camera or light, and
+// keeps the materials its instance binds.
+TEST_F(ColladaRoundTripTest, GeometryAfterACameraOrLightOfItsNode)
+{
+    const std::string libraries =
+        "<library_cameras><camera id=\"eye\" name=\"eye\"><optics><technique_common><perspective><yfov>40</yfov><znear>1</znear><zfar>100</zfar></perspective></technique_common></optics></camera></library_cameras>"
+        "<library_lights><light id=\"beam\" name=\"beam\"><technique_common><spot><color>1 1 1</color></spot></technique_common></light></library_lights>"
+        "<library_effects><effect id=\"rustFx\"><profile_COMMON><technique sid=\"t\"><lambert><diffuse><color>0.6 0.3 0.1 1</color></diffuse></lambert></technique></profile_COMMON></effect>"
+        "<effect id=\"tarFx\"><profile_COMMON><technique sid=\"t\"><lambert><diffuse><color>0.1 0.1 0.1 1</color></diffuse></lambert></technique></profile_COMMON></effect></library_effects>"
+        "<library_materials><material id=\"rust\" name=\"rust\"><instance_effect url=\"#rustFx\"/></material><material id=\"tar\" name=\"tar\"><instance_effect url=\"#tarFx\"/></material></library_materials>"
+        "<library_geometries>" +
+        Square("plate", "<triangles material=\"a\" count=\"1\"><input semantic=\"VERTEX\" source=\"#plate-vtx\" offset=\"0\"/><p>0 1 2</p></triangles>"
+                        "<triangles material=\"b\" count=\"1\"><input semantic=\"VERTEX\" source=\"#plate-vtx\" offset=\"0\"/><p>0 2 3</p></triangles>") +
+        "</library_geometries>";
+    const std::string geometry =
+        "<instance_geometry url=\"#plate\"><bind_material><technique_common><instance_material symbol=\"a\" target=\"#rust\"/>"
+        "<instance_material symbol=\"b\" target=\"#tar\"/></technique_common></bind_material></instance_geometry>";
+    const std::string transforms = "<translate sid=\"translate\">1 2 3</translate><rotate sid=\"rotateY\">0 1 0 30</rotate>";
+    struct Case {
+        const char* label;
+        const char* instance;
+        const char* held; // the child node carrying the camera or light
+        DaeTally expected;
+    };
+    const DaeTally plate{.nodes = 2, .meshes = 1, .polygons = 2, .triangles = 2, .vertices = 4, .materials = 2, .positions = 4.0};
+    DaeTally withCamera = plate;
+    withCamera.cameras = 1;
+    DaeTally withLight = plate;
+    withLight.lights = 1;
+    const Case cases[] = {
+        {"a camera", "<instance_camera url=\"#eye\"/>", "eye", withCamera},
+        {"a spot", "<instance_light url=\"#beam\"/>", "beam", withLight},
+    };
+    const double angle = 30.0 * 0.017453292519943295;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string nodes = "<node id=\"n\" name=\"n\">" + transforms + c.instance + geometry + "</node>";
+        RoundTripEachWay(Doc(libraries, nodes, "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>"), c.expected, [&] {
+            for (QelScene* in : {scene, back}) {
+                QelNode* carrier = in->GetRootNode()->FindChild("n", true);
+                ASSERT_NE(carrier, nullptr);
+                ASSERT_NE(carrier->GetMesh(), nullptr);
+                ASSERT_EQ(carrier->GetChildCount(), 1);
+                EXPECT_STREQ(carrier->GetChild(0)->GetName(), c.held);
+                EXPECT_NE(carrier->GetChild(0)->GetNodeAttribute(), nullptr);
+                ASSERT_EQ(carrier->GetMaterialCount(), 2);
+                EXPECT_STREQ(carrier->GetMaterial(0)->GetName(), "rust");
+                EXPECT_STREQ(carrier->GetMaterial(1)->GetName(), "tar");
+                // Where the node's transform puts it: at (1, 2, 3), turned 30 degrees about Y.
+                const QelAffineMatrix& global = carrier->EvaluateGlobalTransform(QelTime(0));
+                EXPECT_NEAR(global.Get(3, 0), 1.0, 1e-6);
+                EXPECT_NEAR(global.Get(3, 1), 2.0, 1e-6);
+                EXPECT_NEAR(global.Get(3, 2), 3.0, 1e-6);
+                EXPECT_NEAR(global.Get(0, 0), std::cos(angle), 1e-6);
+                EXPECT_NEAR(global.Get(0, 1), 0.0, 1e-6);
+                EXPECT_NEAR(global.Get(0, 2), -std::sin(angle), 1e-6);
+                EXPECT_NEAR(global.Get(2, 0), std::sin(angle), 1e-6);
+                EXPECT_NEAR(global.Get(2, 1), 0.0, 1e-6);
+                EXPECT_NEAR(global.Get(2, 2), std::cos(angle), 1e-6);
+            }
         });
     }
 }
