@@ -9,6 +9,7 @@
 #include <functional>
 #include <regex>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -2694,6 +2695,35 @@ TEST_F(ColladaRoundTripTest, MaterialsOfANodeWhoseGeometryIsNotRead)
             EXPECT_STREQ(node->GetMaterial(1)->GetName(), "tar");
         });
     }
+}
+
+// A fixed translate before the animated one (as "origin" is written by some exporters) places the
+// node, and the animation moves it from there: read, written and read back, it does not jump.
+TEST_F(ColladaRoundTripTest, AnimatedTranslationAfterAFixedOne)
+{
+    const std::string animation =
+        "<library_animations><animation id=\"slide\"><source id=\"slide-in\"><float_array id=\"slide-in-a\" count=\"2\">0 1</float_array>"
+        "<technique_common><accessor source=\"#slide-in-a\" count=\"2\"><param name=\"TIME\" type=\"float\"/></accessor></technique_common></source>"
+        "<source id=\"slide-out\"><float_array id=\"slide-out-a\" count=\"6\">0 0 0 1 2 0</float_array>"
+        "<technique_common><accessor source=\"#slide-out-a\" count=\"2\" stride=\"3\"><param name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/><param name=\"Z\" type=\"float\"/></accessor></technique_common></source>"
+        "<sampler id=\"slide-s\"><input semantic=\"INPUT\" source=\"#slide-in\"/><input semantic=\"OUTPUT\" source=\"#slide-out\"/></sampler>"
+        "<channel source=\"#slide-s\" target=\"n/translate\"/></animation></library_animations>";
+    const std::string nodes = "<node id=\"n\" name=\"n\"><translate sid=\"origin\">0 0 2</translate><translate sid=\"translate\">0 0 0</translate></node>";
+    RoundTripEachWay(Doc(animation, nodes, "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>"),
+                     {.nodes = 1, .curves = 3, .keys = 6}, [&] {
+                         for (QelScene* in : {scene, back}) {
+                             QelNode* node = in->GetRootNode()->FindChild("n", true);
+                             ASSERT_NE(node, nullptr);
+                             for (const auto& [seconds, x, y, z] : {std::tuple{0.0, 0.0, 0.0, 2.0}, std::tuple{1.0, 1.0, 2.0, 2.0}}) {
+                                 QelTime time;
+                                 time.SetSeconds(seconds);
+                                 const QelAffineMatrix& global = node->EvaluateGlobalTransform(time);
+                                 EXPECT_NEAR(global.Get(3, 0), x, 1e-5) << seconds;
+                                 EXPECT_NEAR(global.Get(3, 1), y, 1e-5) << seconds;
+                                 EXPECT_NEAR(global.Get(3, 2), z, 1e-5) << seconds;
+                             }
+                         }
+                     });
 }
 
 // The schema lists a node's camera before its geometry (exporters put lights there too): the
