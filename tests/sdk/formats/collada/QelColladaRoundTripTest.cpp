@@ -2726,6 +2726,55 @@ TEST_F(ColladaRoundTripTest, AnimatedTranslationAfterAFixedOne)
                      });
 }
 
+// Exporters name one member of a transform by a dotted name or by its index; either form animates
+// that member alone, and the animation comes back from the written document.
+TEST_F(ColladaRoundTripTest, MembersAnimatedByNameOrIndex)
+{
+    auto animation = [](const std::string& id, const std::string& target, const char* values) {
+        return "<animation id=\"" + id + "\"><source id=\"" + id + "-in\"><float_array id=\"" + id + "-in-a\" count=\"2\">0 1</float_array>"
+               "<technique_common><accessor source=\"#" + id + "-in-a\" count=\"2\"><param name=\"TIME\" type=\"float\"/></accessor></technique_common></source>"
+               "<source id=\"" + id + "-out\"><float_array id=\"" + id + "-out-a\" count=\"2\">" + values + "</float_array>"
+               "<technique_common><accessor source=\"#" + id + "-out-a\" count=\"2\"><param type=\"float\"/></accessor></technique_common></source>"
+               "<sampler id=\"" + id + "-s\"><input semantic=\"INPUT\" source=\"#" + id + "-in\"/><input semantic=\"OUTPUT\" source=\"#" + id + "-out\"/></sampler>"
+               "<channel source=\"#" + id + "-s\" target=\"" + target + "\"/></animation>";
+    };
+    const std::string transforms = "<translate sid=\"translate\">0 0 0</translate><rotate sid=\"rotateZ\">0 0 1 0</rotate>"
+                                   "<rotate sid=\"rotateY\">0 1 0 0</rotate><rotate sid=\"rotateX\">1 0 0 0</rotate><scale sid=\"scale\">1 1 1</scale>";
+    struct Case {
+        const char* label;
+        std::string animations;
+        QelDouble3 translation, rotation, scaling; // at one second
+    };
+    const Case cases[] = {
+        {"by name", animation("a", "n/translate.Y", "0 3") + animation("b", "n/rotateZ.ANGLE", "0 45") + animation("c", "n/scale.X", "1 2"),
+         {0, 3, 0}, {0, 0, 45}, {2, 1, 1}},
+        {"by index", animation("a", "n/translate(1)", "0 3") + animation("b", "n/rotateZ(3)", "0 45") + animation("c", "n/scale(0)", "1 2"),
+         {0, 3, 0}, {0, 0, 45}, {2, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string document = Doc("<library_animations>" + c.animations + "</library_animations>",
+                                         "<node id=\"n\" name=\"n\">" + transforms + "</node>", "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>");
+        RoundTripEachWay(document, {.nodes = 1, .curves = 3, .keys = 6}, [&] {
+            for (QelScene* in : {scene, back}) {
+                QelNode* node = in->GetRootNode()->FindChild("n", true);
+                ASSERT_NE(node, nullptr);
+                QelTime second;
+                second.SetSeconds(1.0);
+                const QelVector4 t = node->EvaluateLocalTranslation(second);
+                const QelVector4 r = node->EvaluateLocalRotation(second);
+                const QelVector4 s = node->EvaluateLocalScaling(second);
+                const std::pair<QelVector4, QelDouble3> members[] = {{t, c.translation}, {r, c.rotation}, {s, c.scaling}};
+                for (const auto& [got, wanted] : members) {
+                    EXPECT_NEAR(got.x, wanted[0], 1e-4);
+                    EXPECT_NEAR(got.y, wanted[1], 1e-4);
+                    EXPECT_NEAR(got.z, wanted[2], 1e-4);
+                }
+            }
+        });
+    }
+}
+
 // The schema lists a node's camera before its geometry (exporters put lights there too): the
 // geometry sits where the node's transform puts it, not turned with the camera or light, and
 // keeps the materials its instance binds.
