@@ -237,15 +237,22 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
     // The transform properties that channels may have given curve nodes, as they are the ones
     // whose curve nodes are brought in line with the stack's final values at the end.
     bool bound[3] = {false, false, false}; // translation, rotation, scaling
+    // Whether any channel named the element.
     auto bindVector = [&](QelProperty& property, const char* sid) {
-        if (!animated) return;
+        if (!animated) return false;
         bound[&property == &node->LclTranslation ? 0 : 2] = true;
-        ReadPropertyAnimation(property, targetOf(sid, nullptr), nullptr);
+        bool found = ReadPropertyAnimation(property, targetOf(sid, nullptr), nullptr);
         for (int c = 0; c < 3; ++c) {
-            ReadPropertyAnimation(property, targetOf(sid, kChannelSuffixes[c]), kChannels[c]);
-            ReadPropertyAnimation(property, targetOf(sid, kChannelIndices[c]), kChannels[c]);
+            found |= ReadPropertyAnimation(property, targetOf(sid, kChannelSuffixes[c]), kChannels[c]);
+            found |= ReadPropertyAnimation(property, targetOf(sid, kChannelIndices[c]), kChannels[c]);
         }
+        return found;
     };
+    // The node's translation is the sum of its translate elements, while an animated one's curves
+    // give its own values only: they are shifted by the others once the whole stack is read, as a
+    // fixed translate ("origin" most often) may come before the animated one.
+    QelVector4 fixedTranslation(0.0, 0.0, 0.0, 0.0);
+    bool translationAnimated = false;
     for (xmlNode* child = element->children; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE) continue;
         // Names and sids are read in place: a node's stack is read for every node of a document.
@@ -340,11 +347,11 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
             } else if (QelColladaIs(sid, "origin") || DaeInList(sid, {"translate", "translation", "location", ""})) {
                 const QelDouble3 t = node->LclTranslation.Get<QelDouble3>();
                 node->LclTranslation.Set(QelDouble3(t[0] + v[0], t[1] + v[1], t[2] + v[2]));
-                if (QelColladaIs(sid, "origin")) {
-                    QelColladaShiftTranslationCurves(node, value);
-                    bound[0] = true;
+                if (!QelColladaIs(sid, "origin") && bindVector(node->LclTranslation, sid)) {
+                    translationAnimated = true;
                 } else {
-                    bindVector(node->LclTranslation, sid);
+                    fixedTranslation = fixedTranslation + value;
+                    bound[0] = true;
                 }
             }
         } else if (DaeInList(name, {"instance_geometry", "extra", "instance_camera", "instance_light", "instance_controller",
@@ -365,6 +372,9 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
         node->LclScaling.Set(DaeToDouble3(s));
         ReportWarning("The transform of node \"" + id + "\" is not compatible with QEL, so it is baked into TRS.");
     }
+    if (compatible && translationAnimated &&
+        (fixedTranslation.x != 0.0 || fixedTranslation.y != 0.0 || fixedTranslation.z != 0.0))
+        QelColladaShiftTranslationCurves(node, fixedTranslation);
     if (animated) {
         ReadPropertyAnimation(node->Visibility, targetOf("visibility", nullptr), nullptr);
         // A curve node takes the values of its channels from the property when it is made, and an
@@ -584,51 +594,65 @@ QelNode* QelColladaReader::ReadNode(xmlNode* element)
     if (layer) layer->AddMember(node);
     ReadNodeTransforms(element, node);
 
+    // Geometry is taken first, whatever the document's order (the schema lists cameras and lights
+    // before it), so that it lands on the node itself: a further instance lands on a child, and
+    // the turn a camera or light gives its node would turn that child's geometry with it.
+    auto isShape = [](const char* kind) { return DaeInList(kind, {"instance_geometry", "instance_controller"}); };
     // A holder made after the last instance element would only be destroyed again, and a node is
     // costly to make: holders are made while further instances follow.
-    xmlNode* lastInstance = nullptr;
+    xmlNode* lastShape = nullptr;
+    xmlNode* lastOther = nullptr;
     for (xmlNode* child = element->children; child; child = child->next)
-        if (child->type == XML_ELEMENT_NODE && DaeIsInstance(DaeNameOf(child))) lastInstance = child;
+        if (child->type == XML_ELEMENT_NODE && DaeIsInstance(DaeNameOf(child)))
+            (isShape(DaeNameOf(child)) ? lastShape : lastOther) = child;
+    xmlNode* const lastInstance = lastOther ? lastOther : lastShape;
     QelNode* holder = node;
-    for (xmlNode* child = element->children; child; child = child->next) {
-        if (child->type != XML_ELEMENT_NODE) continue;
-        const char* kind = DaeNameOf(child);
-        if (DaeIsInstance(kind)) {
-            AttachInstance(holder, child, QelColladaGetUrl(child));
-        } else if (QelColladaIs(kind, "node")) {
-            if (QelNode* nested = ReadNode(child)) node->AddChild(nested);
-        } else if (QelColladaIs(kind, "instance_node")) {
-            if (QelNode* instance = QelCast<QelNode>(GetLibraryObject(kNodes, QelColladaGetUrl(child))))
-                node->AddChild(instance);
-        } else if (QelColladaIs(kind, "extra")) {
-            for (xmlNode* technique = QelColladaFindChild(child, "technique"); technique;
-                 technique = QelColladaFindChild(child, "technique", technique)) {
-                const QelString profile = QelColladaGetAttribute(technique, "profile");
-                if (QelColladaIs(profile, "FCOLLADA"))
-                    ReadNodeVisibilityValue(technique, node);
-                else if (QelColladaIs(profile, "KWT"))
-                    ReadNodeVisibilityParam(technique, node);
-                else if (QelColladaIs(profile, "QEL"))
-                    ReadNodeTarget(technique, node);
-                else
-                    ReportWarning("The unsupported technique element with profile \"" + profile +
-                                  "\" in node element \"" + id + "\"");
-            }
-        } else if (DaeInList(kind, {"lookat", "matrix", "rotate", "scale", "skew", "translate"})) {
-            continue;
-        } else {
-            ReportError(QelString("Structure ") + kind + " unknown");
-        }
-        // Every further instance goes on a child node of its own.
-        if (holder && holder->GetNodeAttribute()) {
-            if (holder != node) node->AddChild(holder);
-            if (child == lastInstance) {
-                holder = nullptr;
+    bool stopped = false;
+    for (int pass = 0; pass < 2 && !stopped; ++pass) {
+        for (xmlNode* child = element->children; child; child = child->next) {
+            if (child->type != XML_ELEMENT_NODE) continue;
+            const char* kind = DaeNameOf(child);
+            if (isShape(kind) != (pass == 0)) continue;
+            if (DaeIsInstance(kind)) {
+                AttachInstance(holder, child, QelColladaGetUrl(child));
+            } else if (QelColladaIs(kind, "node")) {
+                if (QelNode* nested = ReadNode(child)) node->AddChild(nested);
+            } else if (QelColladaIs(kind, "instance_node")) {
+                if (QelNode* instance = QelCast<QelNode>(GetLibraryObject(kNodes, QelColladaGetUrl(child))))
+                    node->AddChild(instance);
+            } else if (QelColladaIs(kind, "extra")) {
+                for (xmlNode* technique = QelColladaFindChild(child, "technique"); technique;
+                     technique = QelColladaFindChild(child, "technique", technique)) {
+                    const QelString profile = QelColladaGetAttribute(technique, "profile");
+                    if (QelColladaIs(profile, "FCOLLADA"))
+                        ReadNodeVisibilityValue(technique, node);
+                    else if (QelColladaIs(profile, "KWT"))
+                        ReadNodeVisibilityParam(technique, node);
+                    else if (QelColladaIs(profile, "QEL"))
+                        ReadNodeTarget(technique, node);
+                    else
+                        ReportWarning("The unsupported technique element with profile \"" + profile +
+                                      "\" in node element \"" + id + "\"");
+                }
+            } else if (DaeInList(kind, {"lookat", "matrix", "rotate", "scale", "skew", "translate"})) {
                 continue;
+            } else {
+                ReportError(QelString("Structure ") + kind + " unknown");
             }
-            holder = QelNode::CreateInContainer(mScene, "");
-            if (!holder) break;
-            if (layer) layer->AddMember(holder);
+            // Every further instance goes on a child node of its own.
+            if (holder && holder->GetNodeAttribute()) {
+                if (holder != node) node->AddChild(holder);
+                if (child == lastInstance) {
+                    holder = nullptr;
+                    continue;
+                }
+                holder = QelNode::CreateInContainer(mScene, "");
+                if (!holder) {
+                    stopped = true;
+                    break;
+                }
+                if (layer) layer->AddMember(holder);
+            }
         }
     }
     if (holder && holder != node && !holder->GetNodeAttribute()) holder->Destroy();

@@ -310,8 +310,7 @@ bool QelColladaWriter::ExportNodeAttribute(xmlNode* target, QelNode* node)
 {
     QelNodeAttribute* attribute = node->GetNodeAttribute();
     const int type = attribute ? int(attribute->GetAttributeType()) : 0;
-    // A camera's instance goes before any geometry's, and a geometry's after it would bind to a
-    // node of its own when read.
+    // The schema lists a camera's instance before any geometry's: its materials follow it.
     if (type != 4 && type != 5 && type != 6 && type != 7) ExportMaterialsWithoutGeometry(target, node);
     if (!attribute) return true;
     const QelString name = node->GetName();
@@ -325,6 +324,7 @@ bool QelColladaWriter::ExportNodeAttribute(xmlNode* target, QelNode* node)
         if (!camera) return false;
         QelColladaSetAttribute(QelColladaAddChild(target, "instance_camera"), "url",
                                "#" + QelColladaGetAttribute(camera, "id"));
+        ExportMaterialsWithoutGeometry(target, node);
         return true;
     }
     case 9: ReportWarning("Camera switcher not supported by COLLADA. " + lost); return true;

@@ -186,6 +186,46 @@ TEST_F(ColladaAnimationTest, ChannelsWithoutCurvesKeepWhatLaterElementsOfTheStac
     EXPECT_NEAR(translation.z, 7.0, 1e-4);
 }
 
+// A node's translation is the sum of its translate elements; an animated one moves it from the
+// place the fixed ones give, whether they come before it or after it.
+TEST_F(ColladaAnimationTest, FixedTranslatesCarryTheAnimatedOne)
+{
+    const std::string whole = Animation("t", "n/translate", "0 1", "0 0 0 1 2 0", 3);
+    const std::string byX = Animation("x", "n/translate.X", "0 1", "0 1", 1);
+    struct Case {
+        const char* label;
+        std::string animations;
+        std::string transforms;
+        QelDouble3 start;
+        QelDouble3 end;
+    };
+    const Case cases[] = {
+        {"origin first", whole, "<translate sid=\"origin\">0 0 2</translate><translate sid=\"translate\">0 0 0</translate>",
+         {0, 0, 2}, {1, 2, 2}},
+        {"origin last", whole, "<translate sid=\"translate\">0 0 0</translate><translate sid=\"origin\">0 0 2</translate>",
+         {0, 0, 2}, {1, 2, 2}},
+        {"unnamed first, one channel", byX, "<translate>5 0 4</translate><translate sid=\"translate\">0 3 0</translate>",
+         {5, 3, 4}, {6, 3, 4}},
+        {"origin first, one channel", byX, "<translate sid=\"origin\">-2 1 0</translate><translate sid=\"translate\">0 0 0</translate>",
+         {-2, 1, 0}, {-1, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Reset();
+        ASSERT_TRUE(ReadAnimated(c.animations, c.transforms));
+        QelNode* node = Find("n");
+        ASSERT_NE(node, nullptr);
+        for (const auto& [seconds, expected] : {std::pair{0.0, c.start}, std::pair{1.0, c.end}}) {
+            QelTime time;
+            time.SetSeconds(seconds);
+            const QelVector4 translation = node->EvaluateLocalTranslation(time);
+            EXPECT_NEAR(translation.x, expected[0], 1e-5) << seconds;
+            EXPECT_NEAR(translation.y, expected[1], 1e-5) << seconds;
+            EXPECT_NEAR(translation.z, expected[2], 1e-5) << seconds;
+        }
+    }
+}
+
 TEST_F(ColladaAnimationTest, RotationAnglesAnimateTheirAxisChannel)
 {
     ASSERT_TRUE(ReadAnimated(Animation("r", "n/rotateY.ANGLE", "0 2", "10 50", 1) +

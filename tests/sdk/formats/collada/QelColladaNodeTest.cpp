@@ -385,9 +385,10 @@ TEST_F(ColladaTest, ManyItemsKeepTheirCountsOrderAndSums)
             break;
         }
         default:
-            EXPECT_NE(QelCast<QelLight>(item->GetNodeAttribute()), nullptr);
-            ASSERT_EQ(children, (std::vector<std::string>{"g" + n, "cam"}));
-            EXPECT_NE(item->GetChild(0)->GetMesh(), nullptr);
+            // The geometry takes the node though its light comes first.
+            EXPECT_NE(item->GetMesh(), nullptr);
+            ASSERT_EQ(children, (std::vector<std::string>{"sun", "cam"}));
+            EXPECT_NE(QelCast<QelLight>(item->GetChild(0)->GetNodeAttribute()), nullptr);
             EXPECT_NE(item->GetChild(1)->GetCamera(), nullptr);
             EXPECT_LT(sceneIndex(item), sceneIndex(item->GetChild(0)));
             EXPECT_LT(sceneIndex(item->GetChild(0)), sceneIndex(item->GetChild(1)));

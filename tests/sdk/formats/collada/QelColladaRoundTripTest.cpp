@@ -9,6 +9,7 @@
 #include <functional>
 #include <regex>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -2648,7 +2649,10 @@ TEST_F(ColladaRoundTripTest, MaterialsOfANodeWhoseGeometryIsNotRead)
         "<effect id=\"tarFx\"><profile_COMMON><technique sid=\"t\"><lambert><diffuse><color>0.1 0.1 0.1 1</color></diffuse></lambert></technique></profile_COMMON></effect></library_effects>"
         "<library_materials><material id=\"rust\" name=\"rust\"><instance_effect url=\"#rustFx\"/></material><material id=\"tar\" name=\"tar\"><instance_effect url=\"#tarFx\"/></material></library_materials>"
         "<library_lights><light id=\"glow\" name=\"glow\"><technique_common><point><color>1 1 1</color></point></technique_common></light></library_lights>"
-        "<library_geometries><geometry id=\"curve\" name=\"curve\"><spline><source id=\"curve-p\"><float_array id=\"curve-p-a\" count=\"6\">0 0 0 1 1 1</float_array></source></spline></geometry></library_geometries>"
+        "<library_cameras><camera id=\"eye\" name=\"eye\"><optics><technique_common><perspective><yfov>40</yfov><znear>1</znear><zfar>100</zfar></perspective></technique_common></optics></camera></library_cameras>"
+        "<library_geometries><geometry id=\"curve\" name=\"curve\"><spline><source id=\"curve-p\"><float_array id=\"curve-p-a\" count=\"6\">0 0 0 1 1 1</float_array></source></spline></geometry>"
+        "<geometry id=\"broken\" name=\"broken\"><mesh><vertices id=\"broken-v\"><input semantic=\"POSITION\" source=\"#gone\"/></vertices>"
+        "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#broken-v\" offset=\"0\"/><p>0 1 2</p></triangles></mesh></geometry></library_geometries>"
         "<library_controllers><controller id=\"empty\"/></library_controllers>";
     const std::string instance =
         "<instance_geometry url=\"#curve\"><bind_material><technique_common><instance_material symbol=\"a\" target=\"#rust\"/>"
@@ -2672,6 +2676,14 @@ TEST_F(ColladaRoundTripTest, MaterialsOfANodeWhoseGeometryIsNotRead)
          {.nodes = 1, .materials = 2, .textures = 1, .lights = 1}},
         {"a controller of nothing", "<node id=\"n\" name=\"n\">" + controllerInstance + "</node>",
          {.nodes = 1, .materials = 2, .textures = 1}},
+        // The schema lists cameras and lights before geometry: the instance is a further one.
+        {"a camera before it", "<node id=\"n\" name=\"n\"><instance_camera url=\"#eye\"/>" + instance + "</node>",
+         {.nodes = 1, .materials = 2, .textures = 1, .cameras = 1}},
+        {"a light before it", "<node id=\"n\" name=\"n\"><instance_light url=\"#glow\"/>" + instance + "</node>",
+         {.nodes = 1, .materials = 2, .textures = 1, .lights = 1}},
+        {"a camera before a mesh of broken sources",
+         "<node id=\"n\" name=\"n\"><instance_camera url=\"#eye\"/>" + Replaced(instance, "#curve", "#broken") + "</node>",
+         {.nodes = 1, .materials = 2, .textures = 1, .cameras = 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -2681,6 +2693,149 @@ TEST_F(ColladaRoundTripTest, MaterialsOfANodeWhoseGeometryIsNotRead)
             ASSERT_EQ(node->GetMaterialCount(), 2);
             EXPECT_STREQ(node->GetMaterial(0)->GetName(), "rust");
             EXPECT_STREQ(node->GetMaterial(1)->GetName(), "tar");
+        });
+    }
+}
+
+// A fixed translate before the animated one (as "origin" is written by some exporters) places the
+// node, and the animation moves it from there: read, written and read back, it does not jump.
+TEST_F(ColladaRoundTripTest, AnimatedTranslationAfterAFixedOne)
+{
+    const std::string animation =
+        "<library_animations><animation id=\"slide\"><source id=\"slide-in\"><float_array id=\"slide-in-a\" count=\"2\">0 1</float_array>"
+        "<technique_common><accessor source=\"#slide-in-a\" count=\"2\"><param name=\"TIME\" type=\"float\"/></accessor></technique_common></source>"
+        "<source id=\"slide-out\"><float_array id=\"slide-out-a\" count=\"6\">0 0 0 1 2 0</float_array>"
+        "<technique_common><accessor source=\"#slide-out-a\" count=\"2\" stride=\"3\"><param name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/><param name=\"Z\" type=\"float\"/></accessor></technique_common></source>"
+        "<sampler id=\"slide-s\"><input semantic=\"INPUT\" source=\"#slide-in\"/><input semantic=\"OUTPUT\" source=\"#slide-out\"/></sampler>"
+        "<channel source=\"#slide-s\" target=\"n/translate\"/></animation></library_animations>";
+    const std::string nodes = "<node id=\"n\" name=\"n\"><translate sid=\"origin\">0 0 2</translate><translate sid=\"translate\">0 0 0</translate></node>";
+    RoundTripEachWay(Doc(animation, nodes, "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>"),
+                     {.nodes = 1, .curves = 3, .keys = 6}, [&] {
+                         for (QelScene* in : {scene, back}) {
+                             QelNode* node = in->GetRootNode()->FindChild("n", true);
+                             ASSERT_NE(node, nullptr);
+                             for (const auto& [seconds, x, y, z] : {std::tuple{0.0, 0.0, 0.0, 2.0}, std::tuple{1.0, 1.0, 2.0, 2.0}}) {
+                                 QelTime time;
+                                 time.SetSeconds(seconds);
+                                 const QelAffineMatrix& global = node->EvaluateGlobalTransform(time);
+                                 EXPECT_NEAR(global.Get(3, 0), x, 1e-5) << seconds;
+                                 EXPECT_NEAR(global.Get(3, 1), y, 1e-5) << seconds;
+                                 EXPECT_NEAR(global.Get(3, 2), z, 1e-5) << seconds;
+                             }
+                         }
+                     });
+}
+
+// Exporters name one member of a transform by a dotted name or by its index; either form animates
+// that member alone, and the animation comes back from the written document.
+TEST_F(ColladaRoundTripTest, MembersAnimatedByNameOrIndex)
+{
+    auto animation = [](const std::string& id, const std::string& target, const char* values) {
+        return "<animation id=\"" + id + "\"><source id=\"" + id + "-in\"><float_array id=\"" + id + "-in-a\" count=\"2\">0 1</float_array>"
+               "<technique_common><accessor source=\"#" + id + "-in-a\" count=\"2\"><param name=\"TIME\" type=\"float\"/></accessor></technique_common></source>"
+               "<source id=\"" + id + "-out\"><float_array id=\"" + id + "-out-a\" count=\"2\">" + values + "</float_array>"
+               "<technique_common><accessor source=\"#" + id + "-out-a\" count=\"2\"><param type=\"float\"/></accessor></technique_common></source>"
+               "<sampler id=\"" + id + "-s\"><input semantic=\"INPUT\" source=\"#" + id + "-in\"/><input semantic=\"OUTPUT\" source=\"#" + id + "-out\"/></sampler>"
+               "<channel source=\"#" + id + "-s\" target=\"" + target + "\"/></animation>";
+    };
+    const std::string transforms = "<translate sid=\"translate\">0 0 0</translate><rotate sid=\"rotateZ\">0 0 1 0</rotate>"
+                                   "<rotate sid=\"rotateY\">0 1 0 0</rotate><rotate sid=\"rotateX\">1 0 0 0</rotate><scale sid=\"scale\">1 1 1</scale>";
+    struct Case {
+        const char* label;
+        std::string animations;
+        QelDouble3 translation, rotation, scaling; // at one second
+    };
+    const Case cases[] = {
+        {"by name", animation("a", "n/translate.Y", "0 3") + animation("b", "n/rotateZ.ANGLE", "0 45") + animation("c", "n/scale.X", "1 2"),
+         {0, 3, 0}, {0, 0, 45}, {2, 1, 1}},
+        {"by index", animation("a", "n/translate(1)", "0 3") + animation("b", "n/rotateZ(3)", "0 45") + animation("c", "n/scale(0)", "1 2"),
+         {0, 3, 0}, {0, 0, 45}, {2, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string document = Doc("<library_animations>" + c.animations + "</library_animations>",
+                                         "<node id=\"n\" name=\"n\">" + transforms + "</node>", "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>");
+        RoundTripEachWay(document, {.nodes = 1, .curves = 3, .keys = 6}, [&] {
+            for (QelScene* in : {scene, back}) {
+                QelNode* node = in->GetRootNode()->FindChild("n", true);
+                ASSERT_NE(node, nullptr);
+                QelTime second;
+                second.SetSeconds(1.0);
+                const QelVector4 t = node->EvaluateLocalTranslation(second);
+                const QelVector4 r = node->EvaluateLocalRotation(second);
+                const QelVector4 s = node->EvaluateLocalScaling(second);
+                const std::pair<QelVector4, QelDouble3> members[] = {{t, c.translation}, {r, c.rotation}, {s, c.scaling}};
+                for (const auto& [got, wanted] : members) {
+                    EXPECT_NEAR(got.x, wanted[0], 1e-4);
+                    EXPECT_NEAR(got.y, wanted[1], 1e-4);
+                    EXPECT_NEAR(got.z, wanted[2], 1e-4);
+                }
+            }
+        });
+    }
+}
+
+// The schema lists a node's camera before its geometry (exporters put lights there too): the
+// geometry sits where the node's transform puts it, not turned with the camera or light, and
+// keeps the materials its instance binds.
+TEST_F(ColladaRoundTripTest, GeometryAfterACameraOrLightOfItsNode)
+{
+    const std::string libraries =
+        "<library_cameras><camera id=\"eye\" name=\"eye\"><optics><technique_common><perspective><yfov>40</yfov><znear>1</znear><zfar>100</zfar></perspective></technique_common></optics></camera></library_cameras>"
+        "<library_lights><light id=\"beam\" name=\"beam\"><technique_common><spot><color>1 1 1</color></spot></technique_common></light></library_lights>"
+        "<library_effects><effect id=\"rustFx\"><profile_COMMON><technique sid=\"t\"><lambert><diffuse><color>0.6 0.3 0.1 1</color></diffuse></lambert></technique></profile_COMMON></effect>"
+        "<effect id=\"tarFx\"><profile_COMMON><technique sid=\"t\"><lambert><diffuse><color>0.1 0.1 0.1 1</color></diffuse></lambert></technique></profile_COMMON></effect></library_effects>"
+        "<library_materials><material id=\"rust\" name=\"rust\"><instance_effect url=\"#rustFx\"/></material><material id=\"tar\" name=\"tar\"><instance_effect url=\"#tarFx\"/></material></library_materials>"
+        "<library_geometries>" +
+        Square("plate", "<triangles material=\"a\" count=\"1\"><input semantic=\"VERTEX\" source=\"#plate-vtx\" offset=\"0\"/><p>0 1 2</p></triangles>"
+                        "<triangles material=\"b\" count=\"1\"><input semantic=\"VERTEX\" source=\"#plate-vtx\" offset=\"0\"/><p>0 2 3</p></triangles>") +
+        "</library_geometries>";
+    const std::string geometry =
+        "<instance_geometry url=\"#plate\"><bind_material><technique_common><instance_material symbol=\"a\" target=\"#rust\"/>"
+        "<instance_material symbol=\"b\" target=\"#tar\"/></technique_common></bind_material></instance_geometry>";
+    const std::string transforms = "<translate sid=\"translate\">1 2 3</translate><rotate sid=\"rotateY\">0 1 0 30</rotate>";
+    struct Case {
+        const char* label;
+        const char* instance;
+        const char* held; // the child node carrying the camera or light
+        DaeTally expected;
+    };
+    const DaeTally plate{.nodes = 2, .meshes = 1, .polygons = 2, .triangles = 2, .vertices = 4, .materials = 2, .positions = 4.0};
+    DaeTally withCamera = plate;
+    withCamera.cameras = 1;
+    DaeTally withLight = plate;
+    withLight.lights = 1;
+    const Case cases[] = {
+        {"a camera", "<instance_camera url=\"#eye\"/>", "eye", withCamera},
+        {"a spot", "<instance_light url=\"#beam\"/>", "beam", withLight},
+    };
+    const double angle = 30.0 * 0.017453292519943295;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string nodes = "<node id=\"n\" name=\"n\">" + transforms + c.instance + geometry + "</node>";
+        RoundTripEachWay(Doc(libraries, nodes, "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>"), c.expected, [&] {
+            for (QelScene* in : {scene, back}) {
+                QelNode* carrier = in->GetRootNode()->FindChild("n", true);
+                ASSERT_NE(carrier, nullptr);
+                ASSERT_NE(carrier->GetMesh(), nullptr);
+                ASSERT_EQ(carrier->GetChildCount(), 1);
+                EXPECT_STREQ(carrier->GetChild(0)->GetName(), c.held);
+                EXPECT_NE(carrier->GetChild(0)->GetNodeAttribute(), nullptr);
+                ASSERT_EQ(carrier->GetMaterialCount(), 2);
+                EXPECT_STREQ(carrier->GetMaterial(0)->GetName(), "rust");
+                EXPECT_STREQ(carrier->GetMaterial(1)->GetName(), "tar");
+                // Where the node's transform puts it: at (1, 2, 3), turned 30 degrees about Y.
+                const QelAffineMatrix& global = carrier->EvaluateGlobalTransform(QelTime(0));
+                EXPECT_NEAR(global.Get(3, 0), 1.0, 1e-6);
+                EXPECT_NEAR(global.Get(3, 1), 2.0, 1e-6);
+                EXPECT_NEAR(global.Get(3, 2), 3.0, 1e-6);
+                EXPECT_NEAR(global.Get(0, 0), std::cos(angle), 1e-6);
+                EXPECT_NEAR(global.Get(0, 1), 0.0, 1e-6);
+                EXPECT_NEAR(global.Get(0, 2), -std::sin(angle), 1e-6);
+                EXPECT_NEAR(global.Get(2, 0), std::sin(angle), 1e-6);
+                EXPECT_NEAR(global.Get(2, 1), 0.0, 1e-6);
+                EXPECT_NEAR(global.Get(2, 2), std::cos(angle), 1e-6);
+            }
         });
     }
 }
