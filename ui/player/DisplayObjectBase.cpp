@@ -882,17 +882,23 @@ Render::RectF DisplayObjectBase::GetStageBounds() const
     return GetShownBounds(world);
 }
 
+Render::RectF DisplayObjectBase::WholeTwips(const Render::RectF& b)
+{
+    const auto whole = [](float v) { return float(std::floor(double(v) + 0.5)); };
+    return {whole(b.x1), whole(b.y1), whole(b.x2), whole(b.y2)};
+}
+
 double DisplayObjectBase::GetWidth() const
 {
     // A 3D object measures what it shows: its bounds as projected.
-    const Render::RectF b = Is3D() ? GetProjectedBounds() : GetShownBounds(GetContentMatrix());
-    return std::floor(double(b.x2 - b.x1) + 0.5) / 20.0;
+    const Render::RectF b = WholeTwips(Is3D() ? GetProjectedBounds() : GetShownBounds(GetContentMatrix()));
+    return (double(b.x2) - double(b.x1)) / 20.0;
 }
 
 double DisplayObjectBase::GetHeight() const
 {
-    const Render::RectF b = Is3D() ? GetProjectedBounds() : GetShownBounds(GetContentMatrix());
-    return std::floor(double(b.y2 - b.y1) + 0.5) / 20.0;
+    const Render::RectF b = WholeTwips(Is3D() ? GetProjectedBounds() : GetShownBounds(GetContentMatrix()));
+    return (double(b.y2) - double(b.y1)) / 20.0;
 }
 
 double DisplayObjectBase::ProjectedScaleFor(double twips, bool width)

@@ -203,6 +203,9 @@ public:
     // has one, whatever the content covers; else the content's bounds, strokes included or not.
     Render::RectF GetShownBounds(const Render::Matrix2x4& m, bool strokes = true) const;
     virtual Render::RectF GetRectBounds(const Render::Matrix2x4& m) const { return GetBounds(m); }
+    // Bounds as scripts read them: each edge at the nearest whole twip, so a rotation's rounding
+    // noise never shows in a size.
+    static Render::RectF WholeTwips(const Render::RectF& b);
     // Whether the content holds a local point; testShape asks for the shape, not its bounds.
     virtual bool PointTestLocal(float x, float y, bool testShape) const;
     // A stage point against this visible object and what it holds.

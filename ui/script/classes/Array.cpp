@@ -97,34 +97,90 @@ bool Array::DeleteProperty(const Multiname& name)
 }
 
 // Positions 1 .. length name the elements (a hole is skipped); later positions continue with the
-// dynamic properties, offset by the length. A position past 32 bits (elements pushed beyond index
-// 2^32 - 2) would wrap to an earlier one and the walk would never end: the walk ends there instead.
+// dynamic properties, offset by the length. An array longer than 2^31 would leave its dynamic
+// properties no room below 2^32: there the elements past 2^31 - 1 take positions by their rank
+// from FarFirst, and the dynamic properties follow DynamicBase. A position past 32 bits would
+// wrap to an earlier one and the walk would never end: the walk ends there instead.
+namespace {
+constexpr uint64_t LastPosition = 0xFFFFFFFF;
+constexpr uint64_t FarStart = 0x80000000; // the first index walked by rank
+constexpr uint32_t FarFirst = 0x80000001;
+constexpr uint32_t DynamicBase = 0xC0000000;
+
+bool IsLong(uint64_t length) { return length > FarStart; }
+
+// The element index a position names, or -1 with dynamic set to the dynamic property's slot
+// (0 for none, or for an element walked by rank).
+int64_t ElementAt(uint64_t length, uint32_t index, uint32_t& dynamic)
+{
+    dynamic = 0;
+    if (!IsLong(length)) {
+        if (index <= length) return int64_t(index) - 1;
+        dynamic = uint32_t(index - length);
+        return -1;
+    }
+    if (index < FarFirst) return int64_t(index) - 1;
+    if (index > DynamicBase) dynamic = index - DynamicBase;
+    return -1;
+}
+} // namespace
+
+int64_t Array::FarIndexAt(uint32_t position)
+{
+    if (position == FarPosition && FarPosition != 0) return int64_t(FarIndex);
+    // Another walk of this array moved the remembered step: count the ranks again.
+    int64_t index = Elements.GetNextIndex(int64_t(FarStart) - 1);
+    for (uint32_t rank = FarFirst; index >= 0 && rank < position; ++rank) index = Elements.GetNextIndex(index);
+    if (index < 0) return -1;
+    FarPosition = position;
+    FarIndex = uint64_t(index);
+    return index;
+}
+
 uint32_t Array::GetNextPropertyIndex(uint32_t index)
 {
-    constexpr uint64_t LastPosition = 0xFFFFFFFF;
     const uint64_t length = Elements.GetLength();
-    if (index <= length) {
-        const int64_t next = Elements.GetNextIndex(int64_t(index) - 1);
-        if (next >= 0) return uint64_t(next) < LastPosition ? uint32_t(next + 1) : 0;
+    if (!IsLong(length)) {
+        if (index <= length) {
+            const int64_t next = Elements.GetNextIndex(int64_t(index) - 1);
+            if (next >= 0) return uint64_t(next) < LastPosition ? uint32_t(next + 1) : 0;
+        }
+        const uint32_t dynamic = Object::GetNextPropertyIndex(index > length ? uint32_t(index - length) : 0);
+        return dynamic == 0 || dynamic + length > LastPosition ? 0 : uint32_t(dynamic + length);
     }
-    const uint32_t dynamic = Object::GetNextPropertyIndex(index > length ? uint32_t(index - length) : 0);
-    return dynamic == 0 || dynamic + length > LastPosition ? 0 : uint32_t(dynamic + length);
+    if (index < DynamicBase) {
+        const int64_t previous = index < FarFirst ? int64_t(index) - 1 : FarIndexAt(index);
+        const int64_t next = previous < 0 && index >= FarFirst ? -1 : Elements.GetNextIndex(previous);
+        if (next >= 0 && uint64_t(next) < FarStart) return uint32_t(next + 1);
+        const uint32_t position = index < FarFirst ? FarFirst : index + 1;
+        if (next >= 0 && uint64_t(next) < LastPosition && position < DynamicBase) {
+            FarPosition = position;
+            FarIndex = uint64_t(next);
+            return position;
+        }
+    }
+    const uint32_t dynamic = Object::GetNextPropertyIndex(index > DynamicBase ? index - DynamicBase : 0);
+    return dynamic == 0 || dynamic > LastPosition - DynamicBase ? 0 : DynamicBase + dynamic;
 }
 
 void Array::GetNextPropertyName(ScriptValue& out, uint32_t index)
 {
-    const uint64_t length = Elements.GetLength();
-    if (index == 0) out.SetUndefined();
-    else if (index <= length) out.SetUInt32(index - 1);
-    else Object::GetNextPropertyName(out, uint32_t(index - length));
+    uint32_t dynamic = 0;
+    int64_t element = ElementAt(Elements.GetLength(), index, dynamic);
+    if (element < 0 && dynamic == 0 && index >= FarFirst && index < DynamicBase) element = FarIndexAt(index);
+    if (element >= 0) out.SetUInt32(uint32_t(element));
+    else if (dynamic) Object::GetNextPropertyName(out, dynamic);
+    else out.SetUndefined();
 }
 
 void Array::GetNextPropertyValue(ScriptValue& out, uint32_t index)
 {
-    const uint64_t length = Elements.GetLength();
-    if (index == 0) out.SetUndefined();
-    else if (index <= length) out.Assign(Elements.At(index - 1));
-    else Object::GetNextPropertyValue(out, uint32_t(index - length));
+    uint32_t dynamic = 0;
+    int64_t element = ElementAt(Elements.GetLength(), index, dynamic);
+    if (element < 0 && dynamic == 0 && index >= FarFirst && index < DynamicBase) element = FarIndexAt(index);
+    if (element >= 0) out.Assign(Elements.At(uint64_t(element)));
+    else if (dynamic) Object::GetNextPropertyValue(out, dynamic);
+    else out.SetUndefined();
 }
 
 } // namespace Vantorium::Wqo::instance

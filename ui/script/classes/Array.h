@@ -40,7 +40,13 @@ public:
     const SparseArray& GetStorage() const { return Elements; }
 
 private:
+    // The index of an element walked by rank (past 2^31 - 1 in a longer array), or -1.
+    int64_t FarIndexAt(uint32_t position);
+
     SparseArray Elements;
+    // The last element walked by rank: its position and index, which the next step starts from.
+    uint32_t FarPosition = 0;
+    uint64_t FarIndex = 0;
 };
 
 } // namespace Vantorium::Wqo::instance

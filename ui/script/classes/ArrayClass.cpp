@@ -66,9 +66,9 @@ void ArrayClass::Call(const ScriptValue&, ScriptValue& result, unsigned argc, co
 
 void ArrayClass::AddPrototypeMembers(ScriptObject& prototype)
 {
-    // The methods are on the prototype too (Array.prototype.slice.call(...)); the length
-    // accessors are not.
-    ObjectClass::AddRows(*GetCollector()->GetVM(), prototype, InstanceMethods + 2, InstanceMethodCount - 2);
+    // The methods are on the prototype too (Array.prototype.slice.call(...)), taking any
+    // array-like receiver; the length accessors are not.
+    ObjectClass::AddRows(*GetCollector()->GetVM(), prototype, PrototypeMethods, InstanceMethodCount - 2);
     ObjectClass::AddRows(*GetCollector()->GetVM(), prototype, PrototypeRows, PrototypeRowCount);
 }
 

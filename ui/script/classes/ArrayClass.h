@@ -21,6 +21,8 @@ public:
     // the prototype functions.
     static constexpr unsigned InstanceMethodCount = 20;
     static const MethodThunkEntry InstanceMethods[InstanceMethodCount];
+    // The same methods on the prototype, generic over array-like receivers.
+    static const MethodThunkEntry PrototypeMethods[InstanceMethodCount - 2];
     static constexpr unsigned PrototypeRowCount = 2;
     static const MethodThunkEntry PrototypeRows[PrototypeRowCount];
     // Builds Array under Object (which must exist). The class traits with a reference, or null

@@ -602,8 +602,8 @@ enum class Walk { Every, Filter, ForEach, Map, Some };
 // Every index below the live length is visited, holes as undefined, so new Array(3).map(f) has
 // three answers. A huge sparse length is bounded by the time limit alone: the meter stops the
 // loop whatever the callback is, even one that never enters the interpreter.
-void CallbackWalk(Walk kind, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
-                  const ScriptValue* argv)
+void CallbackWalk(Walk kind, ScriptVM& vm, const ScriptValue& thisValue, const ScriptValue& owner,
+                  ScriptValue& result, unsigned argc, const ScriptValue* argv)
 {
     instance::Array* array = ArrayThis(vm, thisValue);
     if (!array) return;
@@ -616,7 +616,8 @@ void CallbackWalk(Walk kind, ScriptVM& vm, const ScriptValue& thisValue, ScriptV
     if (kind == Walk::Every || kind == Walk::Some) result.SetBool(false);
     const ScriptValue callback = argc >= 1 ? argv[0] : ScriptValue();
     if (callback.IsUndefined() || callback.IsNull()) return;
-    const ScriptValue receiver = thisValue; // held: a callback may drop every other reference
+    // Both held: a callback may drop every other reference.
+    const ScriptValue receiver = owner, walked = thisValue;
     const ScriptValue self = argc >= 2 && !argv[1].IsUndefined() && !argv[1].IsNull() ? argv[1] : callback;
     const bool callable = IsFunctionOrObject(callback);
     ScriptWorkMeter meter(vm);
@@ -654,7 +655,7 @@ template <Walk kind>
 void Callback(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result, unsigned argc,
               const ScriptValue* argv)
 {
-    CallbackWalk(kind, vm, thisValue, result, argc, argv);
+    CallbackWalk(kind, vm, thisValue, thisValue, result, argc, argv);
 }
 
 // Array's prototype is a plain object holding the methods; as text it is the empty array
@@ -697,6 +698,120 @@ void PrototypeToLocaleString(const MethodThunkEntry&, ScriptVM& vm, const Script
     });
 }
 
+// ---- the prototype's methods, generic over array-like receivers ----
+// Array.prototype's methods take any receiver, as the Player's do: an object's length and its
+// indexed properties stand in for the storage. Such a receiver is copied into a plain Array, the
+// method runs on the copy, and the methods that change their receiver write the copy back.
+
+// A property of any value in the public namespace; false (nothing read) when absent or when a
+// read raised.
+bool ReadPublic(ScriptVM& vm, const ScriptValue& receiver, const ScriptValue& key, ScriptValue& out)
+{
+    const Multiname name(vm.GetPublicNamespace(), key);
+    const ScriptPropertyRef ref = vm.FindProperty(receiver, name, ScriptObject::Find_Read);
+    if (vm.IsExceptionPending() || !ref.IsFound()) return false;
+    return vm.GetPropertyValue(ref, out);
+}
+
+ScriptValue LengthKey(ScriptVM& vm)
+{
+    ASString text(vm.GetStringManager());
+    text.AssignNode(vm.GetStringManager().CreateConstStringNode("length"));
+    return ScriptValue(text);
+}
+
+ScriptValue IndexKey(uint64_t index)
+{
+    ScriptValue key;
+    key.SetUInt32(uint32_t(index));
+    return key;
+}
+
+// The receiver's elements below uint(receiver.length), absent ones as holes, in a new Array put
+// into copy; false with the VM's pending error.
+bool CopyArrayLike(ScriptVM& vm, const ScriptValue& receiver, ScriptValue& copy, uint64_t& length)
+{
+    length = 0;
+    copy.PickObject(vm.MakeArray());
+    if (copy.IsNull()) {
+        ThrowNoMemory(vm);
+        return false;
+    }
+    auto* array = static_cast<instance::Array*>(copy.GetObject());
+    if (receiver.IsUndefined() || receiver.IsNull()) return true;
+    ScriptValue value;
+    uint32_t count = 0;
+    if (ReadPublic(vm, receiver, LengthKey(vm), value) && !value.ToUInt32(count)) return false;
+    if (vm.IsExceptionPending()) return false;
+    length = count;
+    if (!array->Resize(length)) {
+        ThrowNoMemory(vm);
+        return false;
+    }
+    ScriptWorkMeter meter(vm);
+    for (uint64_t i = 0; i < length; ++i) {
+        if (meter.Step()) return false;
+        ScriptValue element;
+        if (ReadPublic(vm, receiver, IndexKey(i), element)) {
+            if (!array->GetStorage().Set(i, element)) {
+                ThrowNoMemory(vm);
+                return false;
+            }
+        }
+        if (vm.IsExceptionPending()) return false;
+    }
+    return true;
+}
+
+// The copy's elements back onto the receiver: stored ones set, the others below the old or new
+// length deleted, then the new length.
+void WriteBack(ScriptVM& vm, const ScriptValue& receiver, instance::Array& copy, uint64_t oldLength)
+{
+    const SparseArray& storage = copy.GetStorage();
+    const uint64_t length = storage.GetLength();
+    auto* object = receiver.IsObjectKind() ? static_cast<ScriptObject*>(receiver.GetObject()) : nullptr;
+    ScriptWorkMeter meter(vm);
+    for (uint64_t i = 0; i < std::max(length, oldLength); ++i) {
+        if (meter.Step()) return;
+        const Multiname name(vm.GetPublicNamespace(), IndexKey(i));
+        if (i < length && storage.IsStored(i)) {
+            if (!vm.SetPropertyOfValue(receiver, name, storage.At(i))) return;
+        } else if (object && object->IsDynamic()) {
+            object->DeleteProperty(name);
+        }
+        if (vm.IsExceptionPending()) return;
+    }
+    ScriptValue newLength;
+    newLength.SetUInt32(uint32_t(length));
+    vm.SetPropertyOfValue(receiver, Multiname(vm.GetPublicNamespace(), LengthKey(vm)), newLength);
+}
+
+template <MethodThunk typed, bool changesReceiver>
+void Generic(const MethodThunkEntry& entry, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result,
+             unsigned argc, const ScriptValue* argv)
+{
+    if (IsArrayInstance(thisValue)) return typed(entry, vm, thisValue, result, argc, argv);
+    ScriptValue copy;
+    uint64_t length = 0;
+    if (!CopyArrayLike(vm, thisValue, copy, length)) return;
+    typed(entry, vm, copy, result, argc, argv);
+    if (vm.IsExceptionPending()) return;
+    if (changesReceiver) WriteBack(vm, thisValue, *static_cast<instance::Array*>(copy.GetObject()), length);
+    // reverse and sort answer their receiver
+    if (result.IsObjectKind() && result.GetObject() == copy.GetObject()) result.Assign(thisValue);
+}
+
+// The callbacks are given the receiver itself as their third argument.
+template <Walk kind>
+void GenericCallback(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, ScriptValue& result,
+                     unsigned argc, const ScriptValue* argv)
+{
+    if (IsArrayInstance(thisValue)) return CallbackWalk(kind, vm, thisValue, thisValue, result, argc, argv);
+    ScriptValue copy;
+    uint64_t length = 0;
+    if (CopyArrayLike(vm, thisValue, copy, length)) CallbackWalk(kind, vm, copy, thisValue, result, argc, argv);
+}
+
 constexpr const char* Builtin = ScriptVM::BuiltinNamespaceUri;
 constexpr uint32_t Any = MethodThunkEntry::AnyArgumentCount;
 
@@ -728,6 +843,27 @@ const MethodThunkEntry ArrayClass::InstanceMethods[ArrayClass::InstanceMethodCou
 const MethodThunkEntry ArrayClass::PrototypeRows[ArrayClass::PrototypeRowCount] = {
     {PrototypeToLocaleString, nullptr, "toLocaleString", nullptr, MethodThunkEntry::Pack(0, 0, 0, 0)},
     {PrototypeToString, nullptr, "toString", nullptr, MethodThunkEntry::Pack(0, 0, 0, 0)},
+};
+
+const MethodThunkEntry ArrayClass::PrototypeMethods[ArrayClass::InstanceMethodCount - 2] = {
+    {Generic<Join, false>, nullptr, "join", nullptr, MethodThunkEntry::Pack(0, 0, 0, 1)},
+    {Generic<Pop, true>, nullptr, "pop", nullptr, MethodThunkEntry::Pack(0, 0, 0, 0)},
+    {Generic<Push, true>, nullptr, "push", nullptr, MethodThunkEntry::Pack(0, 0, 0, Any)},
+    {Generic<Reverse, true>, nullptr, "reverse", nullptr, MethodThunkEntry::Pack(0, 0, 0, 0)},
+    {Generic<Concat, false>, nullptr, "concat", nullptr, MethodThunkEntry::Pack(0, 0, 0, Any)},
+    {Generic<Shift, true>, nullptr, "shift", nullptr, MethodThunkEntry::Pack(0, 0, 0, 0)},
+    {Generic<Slice, false>, nullptr, "slice", nullptr, MethodThunkEntry::Pack(0, 0, 0, 2)},
+    {Generic<Unshift, true>, nullptr, "unshift", nullptr, MethodThunkEntry::Pack(0, 0, 0, Any)},
+    {Generic<Splice, true>, nullptr, "splice", nullptr, MethodThunkEntry::Pack(0, 0, 0, Any)},
+    {Generic<Sort, true>, nullptr, "sort", nullptr, MethodThunkEntry::Pack(0, 0, 0, Any)},
+    {Generic<SortOn, true>, nullptr, "sortOn", nullptr, MethodThunkEntry::Pack(0, 0, 1, 2)},
+    {Generic<IndexOf, false>, nullptr, "indexOf", nullptr, MethodThunkEntry::Pack(0, 0, 1, 2)},
+    {Generic<LastIndexOf, false>, nullptr, "lastIndexOf", nullptr, MethodThunkEntry::Pack(0, 0, 1, 2)},
+    {GenericCallback<Walk::Every>, nullptr, "every", nullptr, MethodThunkEntry::Pack(0, 0, 1, 2)},
+    {GenericCallback<Walk::Filter>, nullptr, "filter", nullptr, MethodThunkEntry::Pack(0, 0, 1, 2)},
+    {GenericCallback<Walk::ForEach>, nullptr, "forEach", nullptr, MethodThunkEntry::Pack(0, 0, 1, 2)},
+    {GenericCallback<Walk::Map>, nullptr, "map", nullptr, MethodThunkEntry::Pack(0, 0, 1, 2)},
+    {GenericCallback<Walk::Some>, nullptr, "some", nullptr, MethodThunkEntry::Pack(0, 0, 1, 2)},
 };
 
 } // namespace Vantorium::Wqo

@@ -20,6 +20,8 @@ var rows:Array = [
     ["dense then far", [0, 1, 100, 4000000000], []],
     ["last index", [3, 4294967294], []],
     ["far with a name", [5, 3000000000], ["tag"]],
+    ["near 2^32 with a name", [1, 4294967290], ["tag"]],
+    ["last index with a name", [2147483647, 2147483648, 4294967294], ["tag"]],
 ];
 for each (var row:Array in rows) {
     var a:Array = [];
@@ -32,6 +34,19 @@ var long:Array = [];
 long.length = 3000000000;
 long.note = "n";
 trace("long", keys(long), values(long));
+// The longest length leaves the names room too.
+var longest:Array = [];
+longest.length = 4294967295;
+longest.note = "n";
+trace("longest", keys(longest), values(longest));
+// Two walks of one array at once each keep their own place.
+var twice:Array = [];
+twice[3000000000] = "a";
+twice[4000000000] = "b";
+twice.tag = "t";
+var pairs:Array = [];
+for (var outer:* in twice) for (var inner:* in twice) pairs.push(outer + "/" + inner);
+trace("nested", pairs);
 // The prototype's names follow the far elements.
 Array.prototype.shared = "s";
 var far:Array = [];

@@ -88,3 +88,5 @@ trace("replace", "abc".replace(/b/, "$"), "a-b".replace(/(\w)-(\w)/g, function(a
 trace("replace", "aaa".replace(/a*?/g, "-"), "aaa".replace(/a*/g, "-"), "x".replace(/(y)?x/, function(all:String, y:*):String { return String(y); }));
 trace("match", show("a1b22c".match(/\d+/g)), show("a1b22c".match(/(\d)(\d)?/)), "a1b22c".match(/\d/).index, show("abc".match(/z/g)), "abc".match(/z/));
 trace("search", "abc".search(/c/), "abc".search("c"), "a.c".search("."), "\u00e9a".search(/a/), "abc".search(/x/));
+// A character past U+FFFF is one code point of the UTF-8 text: one character to "." and to length.
+trace("astral", "\uD83D\uDE00".length, "\uD83D\uDE00".match(/./)[0].length, /^.$/.test("\uD83D\uDE00"), "a\uD83D\uDE00b".search(/b/));

@@ -623,9 +623,10 @@ template <bool Strokes> void BoundsOf(ORV_EVENT_THUNK_ARGS)
     const Render::RectF local = LocalShownBounds(vm, d, Strokes);
     Render::RectF b;
     m.TransformBounds(&b, local);
-    const float t = 0.05f;
-    const double x1 = b.x1 * t, y1 = b.y1 * t, x2 = b.x2 * t, y2 = b.y2 * t;
-    MakeRectangle(vm, x1, y1, x2 - x1, y2 - y1, result);
+    // The player keeps bounds in whole twips: a quarter turn gives 50, not 50.00000000000001.
+    b = DisplayObjectBase::WholeTwips(b);
+    MakeRectangle(vm, double(b.x1) / kTwips, double(b.y1) / kTwips, (double(b.x2) - double(b.x1)) / kTwips,
+                  (double(b.y2) - double(b.y1)) / kTwips, result);
 }
 
 void GlobalToLocal(ORV_EVENT_THUNK_ARGS)
