@@ -24,8 +24,8 @@ Tessellator::Tessellator(LinearHeap* workHeap, LinearHeap* resultHeap)
       OutVertices(resultHeap), Meshes(resultHeap), TriangleLists(workHeap), AATriangles(workHeap), EdgeSlots(workHeap),
       SlotStart(workHeap), SlotFill(workHeap), LeftList(workHeap), RightList(workHeap), SectorStarts(workHeap),
       Fringe(workHeap), Seams(workHeap), Junctions(workHeap), OutlineEdges(workHeap), Insets(workHeap),
-      SeamEdges(workHeap), RoomMade(workHeap), MoveSlot(workHeap), Mending(workHeap), FanCorners(workHeap),
-      MiddleFans(workHeap), FanOf(workHeap), Flipping(workHeap),
+      SeamEdges(workHeap), RoomMade(workHeap), MoveSlot(workHeap), Mending(workHeap), CutTipPoints(workHeap),
+      FanCorners(workHeap), MiddleFans(workHeap), FanOf(workHeap), Flipping(workHeap),
       Sides(workHeap), SideStart(workHeap), Across(workHeap), FlipStack(workHeap), Unsettled(workHeap), Features(workHeap), Corners(workHeap),
       SplitInners(workHeap), InnerCorners(workHeap), SplitOf(workHeap), Touches(workHeap), Closures(workHeap),
       FeatureOf(workHeap)
@@ -1115,6 +1115,7 @@ void Tessellator::ResetWork()
     RoomMade.Reset();
     MoveSlot.Reset();
     Mending.Reset();
+    CutTipPoints.Reset();
     FanCorners.Reset();
     MiddleFans.Reset();
     FanOf.Reset();

@@ -208,6 +208,8 @@ private:
     bool PreparePiece(uint64_t index, uint64_t* total);
     bool WriteRecords(const TessPiece& piece);
     bool PlaceFan(uint32_t vertex);
+    bool InsetPastLevelCuts(uint32_t v, uint32_t first, uint32_t last, uint32_t inset);
+    bool ShareTipMitres();
     uint32_t NewAAVertex(float x, float y, uint32_t style, uint32_t flags);
     bool AddTriangleAA(TessNode* a, TessNode* b, TessNode* c);
     struct NodeTriangle;
@@ -345,6 +347,10 @@ private:
         // to such a feature's middle line (Solid). One byte for both keeps the record at 28
         // bytes.
         bool Tipped : 1 = false, Solid : 1 = false;
+        // A convex corner's mitre past the sweep's cuts (see InsetPastLevelCuts), or a point's
+        // on its side that shares it (Shared: the way from the point runs to the mitre, no
+        // feature's width).
+        bool PastCut : 1 = false, Shared : 1 = false;
         // Towards the far side, across it (kept once placed); a joined Solid inset's: its
         // feature's opaque middle.
         float Nx = 0, Ny = 0;
@@ -364,6 +370,10 @@ private:
     HeapArray<MovedVertex> RoomMade;
     HeapArray<uint32_t> MoveSlot; // of every vertex from FirstAdded on: its entry in RoomMade
     HeapArray<uint32_t> Mending;  // inner triangles with a placed inset
+    struct CutTipPoint {
+        uint32_t Point, Corner, Inset; // a point the sweep left on a corner's side, the corner, its mitre
+    };
+    HeapArray<CutTipPoint> CutTipPoints;
     // A thin inset's fan handed over to its feature's opaque middle: per inner triangle of the
     // fan, the middle's vertex, the inset's corner, which of the two triangles that join the
     // inset to the middle it also draws (1: before its first side, 2: after its last), and the

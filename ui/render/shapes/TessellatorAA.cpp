@@ -68,8 +68,9 @@ float PseudoAngle(float dx, float dy)
 
 // The point aaWidth inside the corner P0-P1-P2 (on the right of the way P0, P1, P2): where the
 // two edges moved along their normals meet, limited at sharp corners. With wantSecond a corner
-// past the limit gives two points, one on each moved edge.
-int InsetCorner(Vec p0, Vec p1, Vec p2, float w, float epsilon, bool wantSecond, Vec out[2])
+// past the limit gives two points, one on each moved edge. Cut tells whether the mitre of a
+// point of less than some 75 degrees was cut back by its shorter side.
+int InsetCorner(Vec p0, Vec p1, Vec p2, float w, float epsilon, bool wantSecond, Vec out[2], bool* cut = nullptr)
 {
     const float e = Length(p1.x - p0.x, p1.y - p0.y), h = Length(p2.x - p1.x, p2.y - p1.y);
     out[0] = p1;
@@ -91,6 +92,7 @@ int InsetCorner(Vec p0, Vec p1, Vec p2, float w, float epsilon, bool wantSecond,
         out[0] = x;
         return 1;
     }
+    if (cut) *cut = l > 0.625f;
     if (wantSecond) {
         const float k = l < 0 ? 2.0f : 0.0f;
         out[0] = {o1.x + k * w * (p1.x - p0.x) / e, o1.y + k * w * (p1.y - p0.y) / e};
@@ -182,6 +184,7 @@ bool Tessellator::FillAntiAlias()
     SplitInners.Truncate(0);
     InnerCorners.Truncate(0);
     Closures.Truncate(0);
+    CutTipPoints.Truncate(0);
     SpikeTips = SolidMiddles = false;
     if (!SlotStart.Resize(vertexCount + 1) || !SlotFill.Resize(vertexCount + 1)) return false;
     std::fill(SlotStart.GetData(), SlotStart.GetData() + vertexCount + 1, 0u);
@@ -206,6 +209,7 @@ bool Tessellator::FillAntiAlias()
         OutVertices[v].Idx = kNone;
         OutVertices[v].Mesh = 0xFFFF;
     }
+    if (CutTipPoints.GetSize() && !ShareTipMitres()) return false;
     // Sorted now: settling tells the outline's edges from the sweep's cuts by it.
     TessSort(Fringe, 0, Fringe.GetSize(),
              [](const FringeEntry& a, const FringeEntry& b) { return FringeKey(a) < FringeKey(b); });
@@ -505,7 +509,7 @@ bool Tessellator::ThinInsets()
                     }
                 }
                 PlacedInset& placed = Insets[s - FirstAdded];
-                if (best.Width < span && best.Width < placed.Width && !best.Tipped) {
+                if (best.Width < span && best.Width < placed.Width && !best.Tipped && !placed.Shared) {
                     placed.Along = best.Along;
                     placed.Width = best.Width;
                     placed.Nx = best.Nx;
@@ -1100,6 +1104,87 @@ bool Tessellator::WriteRecords(const TessPiece& piece)
     return true;
 }
 
+// The sweep's level cuts leave points along a straight side, and a convex corner's mitre, limited
+// by its shorter side, stopped at such a point a hair from the corner: at a point of some 15 to
+// 25 degrees cut just short of its tip, an opaque inset lay a few tenths of a pixel from the tip
+// where the point is a tenth of a pixel wide, and its fringes drew the tip up to 0.83 heavy. The
+// limit looks on along the side's points to its own end; those points within the mitre's reach
+// share the mitre (their own insets, straight across the side, lay beyond the point's far side),
+// and the mitre may lie across the cut, in the triangle beyond (see SettleInsets). Out of line:
+// mitres cut short are few.
+[[gnu::noinline]] bool Tessellator::InsetPastLevelCuts(uint32_t v, uint32_t first, uint32_t last, uint32_t inset)
+{
+    const TessVertex c = OutVertices[v];
+    // A spike's tip is drawn thin (see SplitSpikeSides), its points along the sides its own.
+    if (SpikeReach(OutVertices[first].x - c.x, OutVertices[first].y - c.y, OutVertices[last].x - c.x,
+                   OutVertices[last].y - c.y) > 0)
+        return true;
+    uint32_t ends[2] = {first, last};
+    uint32_t chain[2][8];
+    int links[2] = {0, 0};
+    for (int side = 0; side < 2; ++side) {
+        uint32_t from = v, next = ends[side];
+        for (int hop = 0; hop < 8; ++hop) {
+            const TessVertex &a = OutVertices[from], &b = OutVertices[next];
+            const float dx = b.x - a.x, dy = b.y - a.y, d = Length(dx, dy);
+            // Only where a cut leaves the side: two pieces meet at the point.
+            if (SlotStart[next + 1] - SlotStart[next] <= 2) break;
+            uint32_t on = kNone;
+            for (uint32_t k = SlotStart[next]; k < SlotStart[next + 1] && on == kNone; ++k) {
+                const uint32_t o = uint32_t(EdgeSlots[k].Other->Ref) & kRefMask;
+                if (o == from || o == next) continue;
+                const float ex = OutVertices[o].x - b.x, ey = OutVertices[o].y - b.y;
+                if (dx * ex + dy * ey > 0 && std::fabs(dx * ey - dy * ex) <= (1.0f / 1024) * d * Length(ex, ey)) on = o;
+            }
+            if (on == kNone) break;
+            chain[side][links[side]++] = next;
+            from = next;
+            next = on;
+        }
+        ends[side] = next;
+    }
+    if (!links[0] && !links[1]) return true;
+    Vec out[2];
+    InsetCorner({OutVertices[ends[0]].x, OutVertices[ends[0]].y}, {c.x, c.y},
+                {OutVertices[ends[1]].x, OutVertices[ends[1]].y}, AAWidth, Epsilon, false, out);
+    const float mx = out[0].x - c.x, my = out[0].y - c.y;
+    OutVertices[inset].x = Insets[inset - FirstAdded].x = out[0].x;
+    OutVertices[inset].y = Insets[inset - FirstAdded].y = out[0].y;
+    Insets[inset - FirstAdded].PastCut = true;
+    for (int side = 0; side < 2; ++side) {
+        const TessVertex& e = OutVertices[ends[side]];
+        const float ux = e.x - c.x, uy = e.y - c.y, u = Length(ux, uy);
+        // Where the mitre stands over the side.
+        const float over = (mx * ux + my * uy) / u;
+        for (int k = 0; k < links[side]; ++k) {
+            const TessVertex& q = OutVertices[chain[side][k]];
+            if (Length(q.x - c.x, q.y - c.y) < over && !CutTipPoints.Push({chain[side][k], v, inset})) return false;
+        }
+    }
+    return true;
+}
+
+// The points along a side within a cut-short mitre's reach (see InsetPastLevelCuts) take the
+// mitre as their inset, once every fan is placed.
+bool Tessellator::ShareTipMitres()
+{
+    for (uint64_t i = 0; i < CutTipPoints.GetSize(); ++i) {
+        const uint32_t v = CutTipPoints[i].Point, mitre = CutTipPoints[i].Inset;
+        const TessVertex &m = OutVertices[mitre], &c = OutVertices[CutTipPoints[i].Corner];
+        // A hair further from the corner: the triangle from the corner to the point and across
+        // the point keeps its turn.
+        const float x = m.x + (m.x - c.x) / 64, y = m.y + (m.y - c.y) / 64;
+        for (uint32_t k = SlotStart[v]; k < SlotStart[v + 1]; ++k) {
+            const uint32_t s = uint32_t(EdgeSlots[k].Self->Aux) & kRefMask;
+            if (s < FirstAdded || s - FirstAdded >= Insets.GetSize() || s == mitre) continue;
+            OutVertices[s].x = Insets[s - FirstAdded].x = x;
+            OutVertices[s].y = Insets[s - FirstAdded].y = y;
+            Insets[s - FirstAdded].PastCut = Insets[s - FirstAdded].Shared = true;
+        }
+    }
+    return true;
+}
+
 bool Tessellator::PlaceFan(uint32_t v)
 {
     const uint32_t start = SlotStart[v], n = SlotStart[v + 1] - start;
@@ -1149,8 +1234,10 @@ bool Tessellator::PlaceFan(uint32_t v)
         const uint32_t a = (s + n - 1) % n;
         // Inner vertex of the sector.
         Vec p[2] = {{vp.x, vp.y}, {vp.x, vp.y}};
-        if (far(s) != v && far(e) != v) InsetCorner(at(s), {vp.x, vp.y}, at(e), w, Epsilon, false, p);
+        bool cut = false;
+        if (far(s) != v && far(e) != v) InsetCorner(at(s), {vp.x, vp.y}, at(e), w, Epsilon, false, p, &cut);
         const uint32_t inner = NewAAVertex(p[0].x, p[0].y, style(s), 2);
+        if (cut && inner != kNone && !InsetPastLevelCuts(v, far(s), far(e), inner)) return false;
         if (inner == kNone || !Junctions.Push({v, inner})) return false;
         uint32_t innerCorner = kNone;
         if (sectors == 1 && far(s) != v && far(e) != v && far(s) != far(e) &&
@@ -1586,7 +1673,11 @@ bool Tessellator::SettleInsets(uint64_t first, uint64_t end)
     auto acrossCut = [&](const NodeTriangle& t, int j) {
         const TessVertex &p = NodeVertex(t.N[j]), &pb = NodeVertex(t.N[(j + 1) % 3]),
                          &pc = NodeVertex(t.N[(j + 2) % 3]);
-        return pb.y == pc.y && std::fabs(p.y - pb.y) > SmoothingSlack() && keepable(t, j, 1.5f);
+        auto pastCut = [&] {
+            const uint32_t s = uint32_t(t.N[j]->Aux) & kRefMask;
+            return s >= FirstAdded && s - FirstAdded < Insets.GetSize() && Insets[s - FirstAdded].PastCut;
+        };
+        return pb.y == pc.y && std::fabs(p.y - pb.y) > SmoothingSlack() && (keepable(t, j, 1.5f) || pastCut());
     };
     // Ear clipping cuts a band along a convex arc into slivers whose chords the arc's insets
     // cross, often past the next sliver too: pulled back to short of the chord, each drew the

@@ -1508,7 +1508,11 @@ TEST_F(ShapeMeshProviderTest, StarsCoverTheirShare)
     // points (6 points 0.3 out, 40 points 0.7 out: some 20 degrees) as well as blunt ones, and
     // so do those just beyond a sharp inner corner, between the fringes of its two sides (16
     // points 0.3 out: the gap some 32 degrees, a corner half a pixel above a pixel's centre). Many
-    // thin points still draw heavy at their tips and where they leave the body.
+    // thin points still draw heavy at their tips and where they leave the body. A cut a few
+    // tenths of a pixel short of the tip of a point of some 15 to 25 degrees held the tip's mitre
+    // to the point it leaves on the side: an opaque inset where the point is a tenth of a pixel
+    // wide drew the tip up to 0.83 heavy (36 points 0.6 out) and the pixel beyond it 0.67 (22
+    // points 0.6 out).
     using namespace CoverageReference;
     constexpr int N = 64;
     struct Case {
@@ -1518,8 +1522,9 @@ TEST_F(ShapeMeshProviderTest, StarsCoverTheirShare)
     const Case cases[] = {{5, 0.5, 0.085, 3.55, 0.01},  {8, 0.3, 0.28, 8.45, 0.01},  {8, 0.5, 0.2, 5.4, 0.01},
                           {12, 0.7, 0.24, 6.05, 0.01},  {16, 0.9, 0.23, 4.9, 0.01},  {24, 0.7, 0.42, 12.8, 0.03},
                           {24, 0.9, 0.38, 6.7, 0.01},   {28, 0.8, 0.53, 14.5, 0.1},  {32, 0.9, 0.24, 8.75, 0.08},
-                          {40, 0.9, 0.66, 13.15, 0.11}, {6, 0.3, 0.56, 13.8, 0.07},  {24, 0.6, 0.545, 19.5, 0.045},
-                          {40, 0.7, 0.52, 27.0, 0.04},  {16, 0.3, 0.41, 20.4, 0.02}};
+                          {40, 0.9, 0.66, 13.15, 0.11}, {6, 0.3, 0.255, 6.1, 0.07},  {24, 0.6, 0.26, 15.35, 0.045},
+                          {40, 0.7, 0.25, 23.05, 0.04}, {16, 0.3, 0.41, 20.4, 0.02}, {36, 0.6, 0.415, 27.7, 0.03},
+                          {22, 0.6, 0.265, 15.55, 0.01}, {25, 0.7, 0.365, 11.45, 0.01}, {35, 0.7, 0.42, 21.1, 0.01}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Points << " points, inner radius " << c.Inner);
         const Scene scene{"star", {{RegularStar(32.3, 31.6, 28.7, c.Inner, c.Points), 0xFFFFFF}}};
