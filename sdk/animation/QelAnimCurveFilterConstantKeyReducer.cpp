@@ -10,6 +10,7 @@
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/object/QelStatus.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -40,7 +41,7 @@ public:
         const size_t n = b >= a ? size_t(b - a + 1) : 0;
         mValues.resize(n);
         mFlat.assign(n, kUnread);
-        for (int i = a; i <= b; ++i) mValues[size_t(i - mFirst)] = mKeys.Value(i);
+        if (n > 0) mKeys.Values(a, b, mValues.data());
     }
 
     float Value(int i) const { return mValues[size_t(i - mFirst)]; }
@@ -229,6 +230,11 @@ struct CstKeyRedPublicKeys {
 
     int Count() const { return curve.KeyGetCount(); }
     float Value(int i) const { return peek ? peek->GetKeyValue(i) : 0.0f; }
+    void Values(int first, int last, float* out) const
+    {
+        if (peek) peek->GetKeyValues(first, last, out);
+        else std::fill(out, out + (last - first + 1), 0.0f);
+    }
     // The public key getters forward to the core curve: it is read directly, not a call a field.
     bool Flat(int i, bool autoTangentsOnly) const { return peek && peek->AreFlatKeys(i, i, autoTangentsOnly); }
     bool AllFlat(int first, int last, bool autoTangentsOnly) const
@@ -257,6 +263,7 @@ struct CstKeyRedCoreKeys {
 
     int Count() const { return curve.GetKeyCount(); }
     float Value(int i) const { return curve.GetKeyValue(i); }
+    void Values(int first, int last, float* out) const { curve.GetKeyValues(first, last, out); }
     bool Flat(int i, bool autoTangentsOnly) const { return curve.AreFlatKeys(i, i, autoTangentsOnly); }
     bool AllFlat(int first, int last, bool autoTangentsOnly) const
     {
