@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -126,8 +127,9 @@ public:
         const int first = position + kMargin + 1;
         // Keys out of time order could not be put back: such a curve is left whole.
         if (count - first < kChunk || mCurve->GetKeyTime(first) < mCurve->GetKeyTime(first - 1)) return;
-        std::vector<ZFCurveKey> chunk(size_t(count - first));
-        mCurve->TakeTail(first, chunk.data());
+        // TakeTail writes every key of the chunk: its slots need no clearing first.
+        Chunk chunk{std::make_unique_for_overwrite<ZFCurveKey[]>(size_t(count - first)), count - first};
+        mCurve->TakeTail(first, chunk.keys.get());
         mChunks.push_back(std::move(chunk));
         mParked += count - first;
     }
@@ -135,18 +137,21 @@ public:
     void Restore()
     {
         for (auto it = mChunks.rbegin(); it != mChunks.rend(); ++it) {
-            const int count = int(it->size());
             // Out of memory: the keys are lost, and their records let go.
-            if (!mCurve->PutTail(it->data(), count))
-                for (ZFCurveKey& key : *it) ZFCurveReleaseKeyAttr(key.mAttr);
+            if (!mCurve->PutTail(it->keys.get(), it->count))
+                for (int k = 0; k < it->count; ++k) ZFCurveReleaseKeyAttr(it->keys[size_t(k)].mAttr);
         }
         mChunks.clear();
         mParked = 0;
     }
 
 private:
+    struct Chunk {
+        std::unique_ptr<ZFCurveKey[]> keys;
+        int count;
+    };
     ZFCurve* mCurve;
-    std::vector<std::vector<ZFCurveKey>> mChunks; // in key order, the latest keys first
+    std::vector<Chunk> mChunks; // in key order, the latest keys first
     int mParked = 0;
 };
 
