@@ -10,7 +10,9 @@
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/object/QelStatus.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -40,7 +42,7 @@ public:
         const size_t n = b >= a ? size_t(b - a + 1) : 0;
         mValues.resize(n);
         mFlat.assign(n, kUnread);
-        for (int i = a; i <= b; ++i) mValues[size_t(i - mFirst)] = mKeys.Value(i);
+        if (n > 0) mKeys.Values(a, b, mValues.data());
     }
 
     float Value(int i) const { return mValues[size_t(i - mFirst)]; }
@@ -125,8 +127,9 @@ public:
         const int first = position + kMargin + 1;
         // Keys out of time order could not be put back: such a curve is left whole.
         if (count - first < kChunk || mCurve->GetKeyTime(first) < mCurve->GetKeyTime(first - 1)) return;
-        std::vector<ZFCurveKey> chunk(size_t(count - first));
-        mCurve->TakeTail(first, chunk.data());
+        // TakeTail writes every key of the chunk: its slots need no clearing first.
+        Chunk chunk{std::make_unique_for_overwrite<ZFCurveKey[]>(size_t(count - first)), count - first};
+        mCurve->TakeTail(first, chunk.keys.get());
         mChunks.push_back(std::move(chunk));
         mParked += count - first;
     }
@@ -134,18 +137,21 @@ public:
     void Restore()
     {
         for (auto it = mChunks.rbegin(); it != mChunks.rend(); ++it) {
-            const int count = int(it->size());
             // Out of memory: the keys are lost, and their records let go.
-            if (!mCurve->PutTail(it->data(), count))
-                for (ZFCurveKey& key : *it) ZFCurveReleaseKeyAttr(key.mAttr);
+            if (!mCurve->PutTail(it->keys.get(), it->count))
+                for (int k = 0; k < it->count; ++k) ZFCurveReleaseKeyAttr(it->keys[size_t(k)].mAttr);
         }
         mChunks.clear();
         mParked = 0;
     }
 
 private:
+    struct Chunk {
+        std::unique_ptr<ZFCurveKey[]> keys;
+        int count;
+    };
     ZFCurve* mCurve;
-    std::vector<std::vector<ZFCurveKey>> mChunks; // in key order, the latest keys first
+    std::vector<Chunk> mChunks; // in key order, the latest keys first
     int mParked = 0;
 };
 
@@ -229,6 +235,11 @@ struct CstKeyRedPublicKeys {
 
     int Count() const { return curve.KeyGetCount(); }
     float Value(int i) const { return peek ? peek->GetKeyValue(i) : 0.0f; }
+    void Values(int first, int last, float* out) const
+    {
+        if (peek) peek->GetKeyValues(first, last, out);
+        else std::fill(out, out + (last - first + 1), 0.0f);
+    }
     // The public key getters forward to the core curve: it is read directly, not a call a field.
     bool Flat(int i, bool autoTangentsOnly) const { return peek && peek->AreFlatKeys(i, i, autoTangentsOnly); }
     bool AllFlat(int first, int last, bool autoTangentsOnly) const
@@ -257,6 +268,7 @@ struct CstKeyRedCoreKeys {
 
     int Count() const { return curve.GetKeyCount(); }
     float Value(int i) const { return curve.GetKeyValue(i); }
+    void Values(int first, int last, float* out) const { curve.GetKeyValues(first, last, out); }
     bool Flat(int i, bool autoTangentsOnly) const { return curve.AreFlatKeys(i, i, autoTangentsOnly); }
     bool AllFlat(int first, int last, bool autoTangentsOnly) const
     {

@@ -103,6 +103,8 @@ public:
     ZFCurveKeyData GetKeyData(int index) const;
     QelTime GetKeyTime(int index) const { return KeyAt(index).mTime; }
     float GetKeyValue(int index) const { return KeyAt(index).mValue; }
+    // The values of keys first..last into out, a block at a time rather than a key place a key.
+    void GetKeyValues(int first, int last, float* out) const;
     uint32_t GetKeyFlags(int index) const { return FlagsAt(index); }
     const ZFCurveKeyAttr* GetKeyAttr(int index) const { return KeyAt(index).mAttr; }
     // Address of a slot and of a block, for storage checks; null outside the table.

@@ -285,6 +285,14 @@ bool ZFCurve::RemoveKey(int index)
     return true;
 }
 
+void ZFCurve::GetKeyValues(int first, int last, float* out) const
+{
+    if (last < first) return;
+    ZFCurveBlockRuns(mBlockTable, first, last - first + 1, [&](const ZFCurveKey* slots, int done, int run) {
+        for (int i = 0; i < run; ++i) out[done + i] = slots[i].mValue;
+    });
+}
+
 void ZFCurve::TakeTail(int first, ZFCurveKey* keys)
 {
     const int n = mKeyCount;

@@ -5,7 +5,6 @@
 #include "sdk/animation/QelAnimCurveFilterGimbleKiller.h"
 #include "sdk/animation/QelAnimCurveFilterUnroll.h"
 #include "sdk/animation/QelAnimStack.h"
-#include "sdk/animation/ZFCurveFilterUnroll.h"
 #include "sdk/animation/ZFCurveNode.h"
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/core/QelMath.h"
@@ -16,6 +15,7 @@
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/scene/QelLimits.h"
 #include "sdk/scene/QelNode.h"
+#include "sdk/scene/QelRotationOrder.h"
 #include "sdk/scene/QelScene.h"
 #include "sdk/scene/QelSkeleton.h"
 
@@ -42,6 +42,8 @@ double& BvhComponent(QelVector4& v, int axis) { return axis == 0 ? v.x : axis ==
 
 // Copied at the start of every joint's frame: cheaper than building the identity each time.
 const QelAffineMatrix kBvhIdentity;
+
+const QelRotationOrder kBvhEulerXYZ(QelRotationOrder::kEulerXYZ);
 
 } // namespace
 
@@ -321,14 +323,9 @@ void QelBvhFile::KeyFrame(QelBvhJoint& joint, int index, float* keys, int stride
         for (int axis = 0; axis < 3; ++axis) keys[axis * stride] = float(BvhComponent(joint.translation, axis));
         keys += 3 * stride;
     }
-    if (index > 0) {
-        // The Euler triple nearest the previous frame's, so the curves do not jump a turn.
-        const double v[3] = {joint.rotation.x, joint.rotation.y, joint.rotation.z};
-        const double p[3] = {joint.previousRotation.x, joint.previousRotation.y, joint.previousRotation.z};
-        double out[3];
-        ZFCurveFilterUnroll::ClosestStep(0, v, p, out);
-        joint.rotation = QelVector4(out[0], out[1], out[2], 0.0);
-    }
+    // The Euler triple nearest the previous frame's, so the curves do not jump a turn. The step
+    // reads the angles whole before it writes the result, so it can write them in place.
+    if (index > 0) kBvhEulerXYZ.ClosestEuler(joint.rotation, joint.rotation, joint.previousRotation);
     joint.previousRotation = joint.rotation;
     for (int axis = 0; axis < 3; ++axis) keys[axis * stride] = float(BvhComponent(joint.rotation, axis));
 }

@@ -380,32 +380,50 @@ bool QelMotionTextFile::ReadInt(int& value)
     return true;
 }
 
-bool QelMotionTextFile::ReadDouble(double& value, double factor)
+// One number at p and the separators after it; null when there is none. Inlined in both readers:
+// a frame line is hundreds of numbers, and the cursor stays in a register between them.
+[[gnu::always_inline]] inline const char* QelMotionTextFile::ReadDoubleAt(const char* p, double& value,
+                                                                         double factor) const
 {
-    const char* p = mCursor;
-    if (!p || !*p) return false;
+    if (!p || !*p) return nullptr;
     double number = 0.0;
     const char* end = ParseMotionDouble(p, number);
     if (!end) {
         // Only a rest of the line that is exactly the word counts as an infinity; the word is no
         // number, so the number is tried first.
         const bool negative = p[0] == '-';
-        if (std::strcmp(negative ? p + 1 : p, "inf") != 0) return false;
+        if (std::strcmp(negative ? p + 1 : p, "inf") != 0) return nullptr;
         number = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
         end = p + (negative ? 4 : 3);
         factor = 1.0;
     }
     value = number * factor;
     while (IsSkip(*end)) ++end;
+    return end;
+}
+
+bool QelMotionTextFile::ReadDouble(double& value, double factor)
+{
+    const char* end = ReadDoubleAt(mCursor, value, factor);
+    if (!end) return false;
     mCursor = const_cast<char*>(end);
     return true;
 }
 
 bool QelMotionTextFile::ReadDoubles(double* values, int count, double factor)
 {
-    for (int i = 0; i < count; ++i)
-        if (!ReadDouble(values[i], factor)) return false;
-    return true;
+    const char* p = mCursor;
+    bool ok = true;
+    for (int i = 0; i < count; ++i) {
+        const char* end = ReadDoubleAt(p, values[i], factor);
+        if (!end) {
+            ok = false;
+            break;
+        }
+        p = end;
+    }
+    mCursor = const_cast<char*>(p);
+    return ok;
 }
 
 bool QelMotionTextFile::ReadLimitPair(double& minimum, double& maximum, double factor)

@@ -121,6 +121,7 @@ public:
 
 private:
     bool ReadRawLine();
+    const char* ReadDoubleAt(const char* p, double& value, double factor) const;
     // Reads the next piece of the file into the read buffer; false at its end or on an error.
     bool FillReadBuffer();
     void DropReadBuffer() { mReadStart = mReadEnd = 0; }

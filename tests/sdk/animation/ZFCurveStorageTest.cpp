@@ -93,6 +93,24 @@ TEST_F(ZFCurveStorage, InsertionAtTheFrontCarriesRecordsAcrossBlocks)
     EXPECT_TRUE(CurveInvariantsHold(*mCurve));
 }
 
+// Spans that start, end or both inside a block, at its edges, and over several blocks read the
+// same values as one key at a time, and write nothing past the span.
+TEST_F(ZFCurveStorage, KeyValuesOfASpanMatchTheKeysOneByOne)
+{
+    const int count = 3 * ZFCurve::kKeysPerBlock + 5;
+    for (int i = 0; i < count; ++i) ASSERT_EQ(mCurve->AppendKey(Sec(i + 1), float(i) * 0.5f - 7.0f), i);
+    const int spans[][2] = {{0, 0},   {0, 41},  {41, 42},  {40, 43}, {42, 83},
+                            {1, 130}, {0, count - 1}, {126, count - 1}, {83, 84}, {5, 5}};
+    for (const auto& span : spans) {
+        SCOPED_TRACE(testing::Message() << span[0] << ".." << span[1]);
+        const int n = span[1] - span[0] + 1;
+        std::vector<float> out(size_t(n) + 1, 12345.0f);
+        mCurve->GetKeyValues(span[0], span[1], out.data());
+        for (int i = 0; i < n; ++i) EXPECT_EQ(out[size_t(i)], mCurve->GetKeyValue(span[0] + i)) << i;
+        EXPECT_EQ(out[size_t(n)], 12345.0f);
+    }
+}
+
 TEST_F(ZFCurveStorage, AppendedKeysShareTheDefaultAndEditsCopyOnWrite)
 {
     Append({{0, 0}, {1, 1}, {2, 2}});
