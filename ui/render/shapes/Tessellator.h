@@ -444,15 +444,17 @@ private:
     // Outer is its gap's vertex, followed by the opaque points aaWidth in from the side to its
     // first (Records[0]) and its last (Records[1]) outline neighbour, Apex the corner's alpha,
     // Ink what its mitre takes (see MitreInk), kept for it if it keeps the mitre. Split marks one
-    // whose inset stayed put, so its square is drawn.
+    // whose inset stayed put, so its square is drawn, Reach how far that square spreads from the
+    // corner. Blunt marks one turning by less than 60 degrees, an inner corner only for its
+    // square.
     struct InnerCorner {
         uint32_t Vertex, Inset, Partner;
         float x, y, PlacedX, PlacedY;
         uint32_t Deep[2];
         uint32_t Outer = kNone, Records[2] = {kNone, kNone};
-        float Ink = 0;
+        float Ink = 0, Reach = 0;
         uint8_t Apex = 0;
-        bool Split = false;
+        bool Split = false, Blunt = false;
     };
     HeapArray<InnerCorner> InnerCorners;
     HeapArray<uint32_t> SplitOf; // of every inset, its SplitInner (later its InnerCorner), or none
@@ -466,6 +468,7 @@ private:
     bool SplitInnerCorners();
     bool SplitFringe(FringeEntry& entry, FringeEntry& partner, uint32_t mesh, uint32_t style);
     bool SplitSquare(const InnerCorner& c);
+    bool AddBluntCorner(uint32_t vertex, uint32_t inset, uint32_t from, uint32_t to, uint32_t* corner);
     HeapArray<uint32_t> FeatureOf; // of every vertex from FirstAdded on
     uint32_t FirstAdded = 0;
     uint16_t* StyleCells = nullptr;

@@ -152,6 +152,26 @@ bool SplitCorner(Vec p0, Vec p1, Vec p2, float w, bool concave, Vec out[3], floa
     return true;
 }
 
+// Where the inset of an inner corner turning by 30 to 60 degrees (blunter than those that get
+// an inner corner's inset by their turn alone) lies if its sides hold its square of smoothing
+// (see SplitCorner) twice over: the square reaches up to four times the smoothing along them,
+// and a close neighbour's would overlap it (the sides of a small polygon's hole, twelve round a
+// radius of four, drew 5% heavy). That inset is the square's inner vertex, the mitre: turning
+// by less than about 41 degrees, InsetCorner puts it aaWidth in from one side only, off the
+// other's inner line, and the fill's triangles reached over that side's fringe (the pixels
+// beyond the square drew up to 0.1 heavy).
+bool BluntSquareInset(Vec p0, Vec p1, Vec p2, float w, Vec* inset)
+{
+    const float e = Length(p0.x - p1.x, p0.y - p1.y), h = Length(p2.x - p1.x, p2.y - p1.y);
+    if (!(e > 0) || !(h > 0)) return false;
+    const Vec a{(p0.x - p1.x) / e, (p0.y - p1.y) / e}, b{(p2.x - p1.x) / h, (p2.y - p1.y) / h};
+    const float sine = std::fabs(b.x * a.y - b.y * a.x), r = w / sine;
+    const float reach = r * Length(a.x - b.x, a.y - b.y);
+    if (!(sine > 0.5f) || !(e >= 2 * reach && h >= 2 * reach)) return false;
+    *inset = {p1.x - r * (a.x + b.x), p1.y - r * (a.y + b.y)};
+    return true;
+}
+
 double Cross(const TessVertex& a, const TessVertex& b, const TessVertex& c)
 {
     return double(b.x - a.x) * double(c.y - a.y) - double(b.y - a.y) * double(c.x - a.x);
@@ -256,7 +276,7 @@ bool Tessellator::ShareCrossedInsets()
             InnerCorner &a = InnerCorners[i], &b = InnerCorners[k];
             const TessVertex &va = OutVertices[a.Vertex], &vb = OutVertices[b.Vertex];
             if (vb.x - va.x > 2 * most) break;
-            if (b.Partner != kNone) continue;
+            if (b.Partner != kNone || a.Blunt || b.Blunt) continue;
             PlacedInset &ia = Insets[a.Inset - FirstAdded], &ib = Insets[b.Inset - FirstAdded];
             // The ways from the corners to their mitred insets cross, in their nearer parts (a
             // bar or a spike thinner than the smoothing, not one just under it)...
@@ -834,14 +854,24 @@ bool Tessellator::SplitInnerCorners()
     // Two inner corners closer than two squares (the base of a spike, the ends of a bar) keep
     // their mitres, as those that share an inset do: the fan draws the two ramps' product only
     // to within a sixteenth, and beside a spike's base that drew the body's side heavier than
-    // the mitres. The corners lie in the order of their x (ShareCrossedInsets).
+    // the mitres. The corners lie in the order of their x (ShareCrossedInsets). A square
+    // blunter than 120 degrees spreads further: its own reach then counts.
     constexpr uint64_t kLook = 16;
-    const float crowd = 4 * AAWidth;
+    const float square = 2 * AAWidth;
+    float most = square;
+    for (uint64_t i = 0; i < count; ++i) {
+        InnerCorner& c = InnerCorners[i];
+        if (c.Outer == kNone) continue;
+        const TessVertex &v = OutVertices[c.Vertex], &gap = OutVertices[c.Outer], &beside = OutVertices[c.Outer + 1];
+        c.Reach = std::max(Length(gap.x - v.x, gap.y - v.y), Length(beside.x - v.x, beside.y - v.y));
+        most = std::max(most, c.Reach);
+    }
     for (uint64_t i = 0; i < count; ++i)
         for (uint64_t k = i + 1; k < count && k <= i + kLook; ++k) {
             const TessVertex &a = OutVertices[InnerCorners[i].Vertex], &b = OutVertices[InnerCorners[k].Vertex];
             const float dx = b.x - a.x, dy = b.y - a.y;
-            if (dx > crowd) break;
+            if (dx > 2 * most) break;
+            const float crowd = std::max(square, InnerCorners[i].Reach) + std::max(square, InnerCorners[k].Reach);
             if (dx * dx + dy * dy < crowd * crowd) InnerCorners[i].Split = InnerCorners[k].Split = false;
         }
     for (uint64_t i = 0; i < count; ++i) {
@@ -853,6 +883,24 @@ bool Tessellator::SplitInnerCorners()
         }
         if (c.Ink != 0 && !Corners.Push({c.Inset, c.Ink})) return false;
     }
+    return true;
+}
+
+// A blunt inner corner whose square fits its sides (see BluntSquareInset): an inner corner with
+// no deep points, its inset on the square's inner vertex, kept out of the shared insets of thin
+// spikes. Out of line: few corners turn so.
+[[gnu::noinline]] bool Tessellator::AddBluntCorner(uint32_t vertex, uint32_t inset, uint32_t from, uint32_t to,
+                                                   uint32_t* corner)
+{
+    const TessVertex &p0 = OutVertices[from], &p1 = OutVertices[vertex], &p2 = OutVertices[to];
+    Vec at;
+    if (!BluntSquareInset({p0.x, p0.y}, {p1.x, p1.y}, {p2.x, p2.y}, AAWidth, &at)) return true;
+    OutVertices[inset].x = Insets[inset - FirstAdded].x = at.x;
+    OutVertices[inset].y = Insets[inset - FirstAdded].y = at.y;
+    InnerCorner c{vertex, inset, kNone, 0, 0, 0, 0, {kNone, kNone}};
+    c.Blunt = true;
+    if (!InnerCorners.Push(c)) return false;
+    *corner = uint32_t(InnerCorners.GetSize() - 1);
     return true;
 }
 
@@ -1240,9 +1288,11 @@ bool Tessellator::PlaceFan(uint32_t v)
         if (cut && inner != kNone && !InsetPastLevelCuts(v, far(s), far(e), inner)) return false;
         if (inner == kNone || !Junctions.Push({v, inner})) return false;
         uint32_t innerCorner = kNone;
-        if (sectors == 1 && far(s) != v && far(e) != v && far(s) != far(e) &&
-            TurnValue(at(s).x, at(s).y, vp.x, vp.y, at(e).x, at(e).y, Length(vp.x - at(s).x, vp.y - at(s).y),
-                      Length(at(e).x - vp.x, at(e).y - vp.y)) <= -0.25f) {
+        const float turn = sectors == 1 && far(s) != v && far(e) != v && far(s) != far(e)
+                               ? TurnValue(at(s).x, at(s).y, vp.x, vp.y, at(e).x, at(e).y,
+                                           Length(vp.x - at(s).x, vp.y - at(s).y), Length(at(e).x - vp.x, at(e).y - vp.y))
+                               : 0.0f;
+        if (turn <= -0.25f) {
             InnerCorner corner{v, inner, kNone, 0, 0, 0, 0, {kNone, kNone}};
             // The fringes of a sharp inner corner's two sides ramp on past the corner, down to
             // the deep mitre, and the body's pixels just beyond the corner drew light (16 points
@@ -1260,6 +1310,8 @@ bool Tessellator::PlaceFan(uint32_t v)
                 }
             if (!InnerCorners.Push(corner)) return false;
             innerCorner = uint32_t(InnerCorners.GetSize() - 1);
+        } else if (turn <= -0.0625f && !AddBluntCorner(v, inner, far(s), far(e), &innerCorner)) {
+            return false;
         }
         // An inner corner whose side the sweep's level cut carries on (the cross bar of an H
         // leaving its stem): the mitred inset lies in the stem, and the bar's triangles spanned

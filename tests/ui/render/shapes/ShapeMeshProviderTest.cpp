@@ -1725,19 +1725,22 @@ TEST_F(ShapeMeshProviderTest, SpikeBasesCoverTheirShare)
 
 TEST_F(ShapeMeshProviderTest, InnerCornersCoverTheirShare)
 {
-    // A notch in a large fill, opening by 45 to 135 degrees towards several directions, its
+    // A notch in a large fill, opening by 45 to 145 degrees towards several directions, its
     // corner at several places in its pixel: the pixels within 4 of the corner hold their share.
     // The two sides' mitred ramps met on the notch's middle line, so the pixel on the corner
     // drew half of what the notch leaves of it, and the partly covered pixels round it drew
     // light (60 degrees: 0.36, 90 degrees: 0.25). A notch sharper than 60 degrees keeps its
-    // mitre and its deep points, and one wider than 120 degrees its mitre.
+    // mitre and its deep points. One of 135 to 145 degrees drew its corner pixel half where
+    // 0.64 was its share (0.146 light), and from 139 degrees on, its inset aaWidth in from one
+    // side only, the fill reached over the other side's fringe (140 degrees: 0.136).
     using namespace CoverageReference;
     constexpr int N = 48;
     struct Case {
         double Angle, MostOff, MostMean; // MostMean: of the worst pixels of each direction and place
     };
     const Case cases[] = {{45, 0.12, 0.065}, {60, 0.09, 0.04},  {70, 0.07, 0.045},   {80, 0.065, 0.045},
-                          {90, 0.065, 0.035}, {110, 0.07, 0.045}, {135, 0.155, 0.065}};
+                          {90, 0.065, 0.035}, {110, 0.07, 0.045}, {135, 0.065, 0.045},
+                          {140, 0.065, 0.045}, {145, 0.065, 0.045}};
     const double directions[] = {0, 17, 45, 103, 200, 301};
     const ShapePt places[] = {{24.5f, 24.5f}, {24, 24}, {24.25f, 24.7f}, {24.83f, 24.12f}};
     for (const Case& c : cases) {
