@@ -3,6 +3,7 @@
 // reserves exactly the new size, and size 0 frees the block. The first block comes from the
 // owning heap (the global heap when none), later ones are reallocated through the global heap, so
 // elements must be movable by copying their bytes (pointers, counted pointers, plain records).
+// Growing may run the heap's limit handler, as a first allocation may: a movie heap collects then.
 // Dropped elements are destroyed last to first; new ones are value-initialised (null, 0).
 // An operation that cannot get memory leaves the array unchanged and returns false.
 #pragma once
@@ -90,8 +91,12 @@ public:
 private:
     bool ReserveFrom(MemoryHeap* heap, size_t n)
     {
-        if (n < Size) n = Size;
         if (n > (size_t(1) << 40) / sizeof(T)) return false;
+        // The heap hears of the growth before the block is reallocated, while it may still free
+        // memory; what it frees may change this array too, so the sizes are read after it.
+        if (Data && n > Capacity && GlobalHeap && !GlobalHeap->PrepareGrowth(Data, ((n + 3) & ~size_t(3)) * sizeof(T)))
+            return false;
+        if (n < Size) n = Size;
         const size_t capacity = (n + 3) & ~size_t(3);
         if (capacity == Capacity) return true;
         if (capacity == 0) {

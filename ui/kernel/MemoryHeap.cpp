@@ -98,6 +98,17 @@ void* MemoryHeap::AllocInOwnerHeap(const void* address, uint64_t size, const All
     return (owner ? owner : this)->Alloc(size, label);
 }
 
+bool MemoryHeap::PrepareGrowth(const void* block, uint64_t newSize)
+{
+    if (!block) return true;
+    MemoryHeap* owner = nullptr;
+    LimitHandler* handler = nullptr;
+    const uint64_t over = GetGrowthOverLimit(block, newSize, &owner, &handler);
+    // Within a reallocation already the handler could not free anything either.
+    if (over == 0 || !owner || !handler || handler->ReallocDepth != 0) return true;
+    return handler->OnLimitExceeded(owner, over);
+}
+
 void MemoryHeap::AfterFree(MemoryHeap* owner, void* block)
 {
     if (owner && block == owner->AutoReleaseBlock) owner->Release();

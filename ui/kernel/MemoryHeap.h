@@ -129,6 +129,12 @@ public:
     virtual void* Alloc(uint64_t size, const AllocLabel* label = nullptr) = 0;
     // Resizes a block of any heap; null (the block kept) when it cannot.
     virtual void* Realloc(void* block, uint64_t newSize) = 0;
+    // Called before Realloc grows a block of any heap: growth its heap's limit cannot hold is put
+    // to the limit handler now, outside the reallocation, where the handler may free memory (a
+    // handler told from within a reallocation may not). False when the handler refuses. Whatever
+    // the handler freed may have moved or freed blocks: the caller reads the block's address and
+    // its own state again afterwards.
+    bool PrepareGrowth(const void* block, uint64_t newSize);
     // Frees a block of any heap; null is ignored.
     virtual void Free(void* block) = 0;
     // Allocates in the heap that owns address (this heap when none does).
@@ -184,6 +190,11 @@ protected:
     virtual void DestroyByRoot() = 0;
     // Stores the limit the shared SetLimit settled on; returns the value kept.
     virtual uint64_t ApplyLimit(uint64_t bytes) = 0;
+    // What reallocating block to newSize would take its owner past the owner's limit by, where the
+    // reallocation itself tells the owner's handler (its own allocations do so outside it); 0 when
+    // nothing would, owner and handler set otherwise.
+    virtual uint64_t GetGrowthOverLimit(const void* block, uint64_t newSize, MemoryHeap** owner,
+                                        LimitHandler** handler) = 0;
 
     // Fills the shared fields of a heap the root has just built.
     void InitHeapFields(const char* name, const HeapDesc& desc, MemoryHeap* parent, uint64_t blockSize,

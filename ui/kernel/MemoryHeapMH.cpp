@@ -676,6 +676,15 @@ bool SmallResizeInPlace(MultiHeapEngine* e, MultiHeapPage* page, uintptr_t block
     return true;
 }
 
+// What reallocating a large block to newSize takes its heap past the limit by (0: within it).
+uint64_t LargeOverLimit(const MultiHeapEngine* e, const void* block, const LargeTrailer* t, uint64_t newSize)
+{
+    const uint64_t r = reinterpret_cast<uintptr_t>(t) - reinterpret_cast<uintptr_t>(block);
+    const uint64_t r2 = newSize ? AlignUpPow2(newSize, 8) : 8;
+    if (r2 <= r || !e->Limit || !e->pLimitHandler || e->Limit >= e->Footprint + (r2 - r)) return 0;
+    return e->Footprint + (r2 - r) - e->Limit;
+}
+
 void* LargeRealloc(MultiHeapEngine* e, void* block, LargeTrailer* t, uint64_t newSize)
 {
     if (newSize > (uint64_t(1) << 60)) return nullptr;
@@ -684,11 +693,11 @@ void* LargeRealloc(MultiHeapEngine* e, void* block, LargeTrailer* t, uint64_t ne
     const uint64_t r = reinterpret_cast<uintptr_t>(t) - reinterpret_cast<uintptr_t>(block);
     const uint64_t r2 = newSize ? AlignUpPow2(newSize, 8) : 8;
     const uint64_t oldTotal = r + tsize, newTotal = r2 + tsize;
-    if (newTotal > oldTotal && e->Limit && e->pLimitHandler && e->Limit < e->Footprint + newTotal - oldTotal) {
+    if (const uint64_t over = LargeOverLimit(e, block, t, newSize)) {
         // Told once; the reallocation proceeds unless the handler refuses it (a movie heap past
         // its caller's budget), when the block stays as it was.
         ++e->pLimitHandler->ReallocDepth;
-        const bool allowed = e->pLimitHandler->OnLimitExceeded(e->Heap, e->Footprint + newTotal - oldTotal - e->Limit);
+        const bool allowed = e->pLimitHandler->OnLimitExceeded(e->Heap, over);
         --e->pLimitHandler->ReallocDepth;
         if (!allowed) return nullptr;
     }
@@ -905,6 +914,27 @@ void* MemoryHeapMH::Realloc(void* block, uint64_t newSize)
     void* result = t ? LargeRealloc(MultiHeapAccess::EngineOf(owner), block, t, newSize) : nullptr;
     MultiHeapAccess::Leave(owner);
     return result;
+}
+
+uint64_t MemoryHeapMH::GetGrowthOverLimit(const void* block, uint64_t newSize, MemoryHeap** owner,
+                                          LimitHandler** handler)
+{
+    // A small block that grows moves into a new allocation, which tells the handler itself.
+    if (!sRoot || newSize > (uint64_t(1) << 60) || FindPage(block)) return 0;
+    MemoryHeap* heap = GetOwnerHeap(block);
+    if (!heap) return 0;
+    MultiHeapEngine* e = MultiHeapAccess::EngineOf(heap);
+    MultiHeapAccess::Enter(heap);
+    LargeTrailer* t;
+    {
+        Lock::Locker guard(&sRoot->RootLock);
+        t = FindLargeTrailer(block);
+    }
+    const uint64_t over = t ? LargeOverLimit(e, block, t, newSize) : 0;
+    *owner = heap;
+    *handler = e->pLimitHandler;
+    MultiHeapAccess::Leave(heap);
+    return over;
 }
 
 uint64_t MemoryHeapMH::GetUsableSize(const void* block)

@@ -48,6 +48,7 @@ protected:
     MemoryHeap* BuildChildHeap(const char* name, const HeapDesc& desc) override;
     void DestroyByRoot() override;
     uint64_t ApplyLimit(uint64_t bytes) override;
+    uint64_t GetGrowthOverLimit(const void* block, uint64_t newSize, MemoryHeap** owner, LimitHandler** handler) override;
 
 private:
     // One system block holding the heap, its engine state and its name; under the root lock.

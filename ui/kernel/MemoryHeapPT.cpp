@@ -408,6 +408,20 @@ void* MoveBlock(PageHeapEngine* e, HeapSegment* s, void* block, uint64_t newSize
     return moved;
 }
 
+// The data size of a large segment that holds newSize bytes.
+uint64_t LargeSegmentSize(const PageHeapEngine* e, const HeapSegment* s, uint64_t newSize)
+{
+    const uint64_t alignment = uint64_t(1) << s->AlignShift;
+    return e->SysGranularity * ((AlignUpTo(newSize ? newSize : 1, alignment) + e->SysGranularity - 1) / e->SysGranularity);
+}
+
+// What growing a large segment to data size z takes its heap past the limit by (0: within it).
+uint64_t LargeOverLimit(const PageHeapEngine* e, const HeapSegment* s, uint64_t z)
+{
+    if (z <= s->DataSize || !e->Limit || !e->pLimitHandler || e->Limit >= e->Footprint + (z - s->DataSize)) return 0;
+    return e->Footprint + (z - s->DataSize) - e->Limit;
+}
+
 void* EngineRealloc(PageHeapEngine* e, HeapSegment* s, void* block, uint64_t newSize)
 {
     if (newSize > (uint64_t(1) << 60)) return nullptr;
@@ -426,18 +440,14 @@ void* EngineRealloc(PageHeapEngine* e, HeapSegment* s, void* block, uint64_t new
     }
     const uint64_t alignment = uint64_t(1) << s->AlignShift;
     if (s->IsDirect()) return MoveBlock(e, s, block, n, alignment);
-    const uint64_t z = e->SysGranularity * ((AlignUpTo(newSize ? newSize : 1, alignment) + e->SysGranularity - 1) / e->SysGranularity);
+    const uint64_t z = LargeSegmentSize(e, s, newSize);
     if (z == s->DataSize) return block;
     if (z >= s->DataSize || 2 * z >= e->LargeBlockThreshold) {
         bool fits = true;
-        if (z > s->DataSize) {
-            const uint64_t growth = z - s->DataSize;
-            if (e->Limit && e->pLimitHandler && e->Limit < e->Footprint + growth) {
-                ++e->pLimitHandler->ReallocDepth;
-                fits = e->pLimitHandler->OnLimitExceeded(e->Heap, e->Footprint + growth - e->Limit) &&
-                       e->Limit >= e->Footprint + growth;
-                --e->pLimitHandler->ReallocDepth;
-            }
+        if (const uint64_t over = LargeOverLimit(e, s, z)) {
+            ++e->pLimitHandler->ReallocDepth;
+            fits = e->pLimitHandler->OnLimitExceeded(e->Heap, over) && e->Limit >= e->Footprint + (z - s->DataSize);
+            --e->pLimitHandler->ReallocDepth;
         }
         if (fits && e->CanReallocInPlace) {
             Lock::Locker guard(&sPageRoot->RootLock);
@@ -714,6 +724,25 @@ void* MemoryHeapPT::Realloc(void* block, uint64_t newSize)
     void* result = EngineRealloc(PageHeapAccess::EngineOf(owner), s, block, newSize);
     PageHeapAccess::Leave(owner);
     return result;
+}
+
+uint64_t MemoryHeapPT::GetGrowthOverLimit(const void* block, uint64_t newSize, MemoryHeap** owner,
+                                          LimitHandler** handler)
+{
+    // Only a large segment grown in place tells the handler from within the reallocation for
+    // growth known beforehand; blocks that move ask for theirs as they allocate.
+    HeapSegment* s = nullptr;
+    MemoryHeap* heap = OwnerOf(block, &s);
+    if (!heap || newSize > (uint64_t(1) << 60) || s->Kind <= HeapSegment::Kind_TinyLast ||
+        s->Kind == HeapSegment::Kind_Medium || s->IsDirect())
+        return 0;
+    PageHeapEngine* e = PageHeapAccess::EngineOf(heap);
+    PageHeapAccess::Enter(heap);
+    const uint64_t over = LargeOverLimit(e, s, LargeSegmentSize(e, s, newSize));
+    *owner = heap;
+    *handler = e->pLimitHandler;
+    PageHeapAccess::Leave(heap);
+    return over;
 }
 
 void MemoryHeapPT::Free(void* block)

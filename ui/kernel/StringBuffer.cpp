@@ -41,6 +41,8 @@ bool StringBuffer::Grow(size_t size)
     const size_t capacity = (size + GrowSize) & ~(GrowSize - 1);
     char* block;
     if (pData) {
+        // The heap hears of the growth first, while it may still free memory.
+        if (GlobalHeap && !GlobalHeap->PrepareGrowth(pData, capacity)) return Refuse();
         block = GlobalHeap ? static_cast<char*>(GlobalHeap->Realloc(pData, capacity)) : nullptr;
     } else {
         MemoryHeap* heap = pHeap ? pHeap : GlobalHeap;

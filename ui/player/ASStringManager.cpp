@@ -262,7 +262,10 @@ ASStringNode* ASStringManager::GrowPending(ASStringNode* node, size_t capacity)
 {
     if (capacity > MaxSize) capacity = MaxSize;
     if (capacity < node->Size) return nullptr;
-    auto* moved = static_cast<ASStringNode*>(GlobalHeap->Realloc(node, sizeof(ASStringNode) + uint64_t(capacity) + 1));
+    // The heap hears of the growth first, while it may still free memory.
+    const uint64_t bytes = sizeof(ASStringNode) + uint64_t(capacity) + 1;
+    if (!GlobalHeap->PrepareGrowth(node, bytes)) return nullptr;
+    auto* moved = static_cast<ASStringNode*>(GlobalHeap->Realloc(node, bytes));
     if (!moved) return nullptr;
     moved->pData = reinterpret_cast<char*>(moved + 1);
     moved->Length = uint32_t(capacity);

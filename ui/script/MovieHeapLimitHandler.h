@@ -2,7 +2,8 @@
 // memory added since the last collection stays below the growth step (footprint times the growth
 // factor) the limit moves up by that step and the request, or to the caller's limit when the step
 // would pass it, so that near it collections stay spaced by what was allocated. Otherwise a
-// collection runs (only asked for the next frame while the heap reallocates and holds its locks),
+// collection runs (only asked for the next frame while the heap reallocates and holds its locks:
+// stores that grow tell the heap before they reallocate, so that their growth gets one too),
 // and the limit rises at most to the caller's limit: a request the collection cannot make room for under it, or a
 // reallocation that would take the footprint past it, is refused (the allocation fails) rather
 // than taking the heap past the caller's limit; so is a request after a collection that left less

@@ -1,11 +1,15 @@
 #include "KernelTestSupport.h"
 
+#include "ui/kernel/ArrayData.h"
 #include "ui/kernel/HeapPoison.h"
 #include "ui/kernel/MemoryHeapMH.h"
+#include "ui/kernel/StringBuffer.h"
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -231,6 +235,65 @@ TEST_F(MultiHeap, LimitHandlerIsAskedBeforeTheFootprintPassesTheLimit)
     heap->Free(second);
     heap->Free(third);
     heap->Release();
+}
+
+namespace {
+
+// Frees the kept block as a collector would: never from within a reallocation, which may be
+// moving a block that what it frees points to.
+class CollectingHandler : public MemoryHeap::LimitHandler {
+public:
+    bool OnLimitExceeded(MemoryHeap* heap, uint64_t) override
+    {
+        if (ReallocDepth != 0) return ++Refused, false;
+        if (Garbage) heap->Free(Garbage);
+        Garbage = nullptr;
+        return true;
+    }
+    void* Garbage = nullptr;
+    int Refused = 0;
+};
+
+} // namespace
+
+TEST_F(MultiHeap, GrowingStoresLetTheLimitHandlerFreeMemoryBeforeTheyReallocate)
+{
+    // A large block grows past a limit that garbage fills: the handler hears of it before the
+    // reallocation, frees the garbage and the store grows, its bytes kept.
+    struct Case {
+        const char* Name;
+        std::function<bool(MemoryHeap*, std::function<void()>)> Fill; // true when the store grew
+    };
+    const Case cases[] = {
+        {"array", [](MemoryHeap* heap, std::function<void()> garbage) {
+             Vantorium::ArrayData<uint8_t> a(heap);
+             if (!a.Resize(2000)) return false;
+             a[1999] = 0x5A;
+             garbage();
+             return a.Resize(6000) && a[1999] == 0x5A;
+         }},
+        {"string buffer", [](MemoryHeap* heap, std::function<void()> garbage) {
+             Vantorium::StringBuffer b(heap);
+             b.AppendString(std::string(2000, 'x').c_str());
+             garbage();
+             return b.Resize(6000) && b.GetData()[1999] == 'x';
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MemoryHeap* heap = GlobalHeap->CreateHeap("Limited", MemoryHeap::HeapDesc{});
+        CollectingHandler handler;
+        heap->SetLimitHandler(&handler);
+        const bool grew = c.Fill(heap, [&] {
+            handler.Garbage = heap->Alloc(5000);
+            heap->SetLimit(heap->GetFootprint());
+        });
+        EXPECT_TRUE(grew);
+        EXPECT_EQ(handler.Garbage, nullptr);
+        EXPECT_EQ(handler.Refused, 0);
+        heap->SetLimitHandler(nullptr);
+        heap->Release();
+    }
 }
 
 TEST_F(MultiHeap, SmallAndLargeBlocksHaveTheirSizesAndStatistics)
