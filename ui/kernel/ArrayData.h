@@ -91,14 +91,18 @@ public:
 private:
     bool ReserveFrom(MemoryHeap* heap, size_t n)
     {
-        if (n > (size_t(1) << 40) / sizeof(T)) return false;
-        // The heap hears of the growth before the block is reallocated, while it may still free
-        // memory; what it frees may change this array too, so the sizes are read after it.
-        if (Data && n > Capacity && GlobalHeap && !GlobalHeap->PrepareGrowth(Data, ((n + 3) & ~size_t(3)) * sizeof(T)))
-            return false;
         if (n < Size) n = Size;
-        const size_t capacity = (n + 3) & ~size_t(3);
+        if (n > (size_t(1) << 40) / sizeof(T)) return false;
+        size_t capacity = (n + 3) & ~size_t(3);
         if (capacity == Capacity) return true;
+        if (capacity > Capacity && Data && GlobalHeap) {
+            // The heap hears of the growth before the block is reallocated, while it may still
+            // free memory; what it frees may change this array too, so the sizes are read again.
+            if (!GlobalHeap->PrepareGrowth(Data, capacity * sizeof(T))) return false;
+            if (n < Size) n = Size;
+            capacity = (n + 3) & ~size_t(3);
+            if (capacity == Capacity) return true;
+        }
         if (capacity == 0) {
             if (Data && GlobalHeap) GlobalHeap->Free(Data);
             Data = nullptr;
