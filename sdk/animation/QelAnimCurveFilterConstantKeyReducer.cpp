@@ -241,7 +241,7 @@ struct CstKeyRedPublicKeys {
         else std::fill(out, out + (last - first + 1), 0.0f);
     }
     // The public key getters forward to the core curve: it is read directly, not a call a field.
-    bool Flat(int i, bool autoTangentsOnly) const { return peek && peek->AreFlatKeys(i, i, autoTangentsOnly); }
+    bool Flat(int i, bool autoTangentsOnly) const { return peek && peek->IsFlatKey(i, autoTangentsOnly); }
     bool AllFlat(int first, int last, bool autoTangentsOnly) const
     {
         return peek && peek->AreFlatKeys(first, last, autoTangentsOnly);
@@ -269,7 +269,7 @@ struct CstKeyRedCoreKeys {
     int Count() const { return curve.GetKeyCount(); }
     float Value(int i) const { return curve.GetKeyValue(i); }
     void Values(int first, int last, float* out) const { curve.GetKeyValues(first, last, out); }
-    bool Flat(int i, bool autoTangentsOnly) const { return curve.AreFlatKeys(i, i, autoTangentsOnly); }
+    bool Flat(int i, bool autoTangentsOnly) const { return curve.IsFlatKey(i, autoTangentsOnly); }
     bool AllFlat(int first, int last, bool autoTangentsOnly) const
     {
         return curve.AreFlatKeys(first, last, autoTangentsOnly);
