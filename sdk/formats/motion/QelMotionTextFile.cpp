@@ -425,10 +425,17 @@ bool QelMotionTextFile::ReadInt(int& value)
                                                                          double factor) const
 {
     if (!p || !*p) return nullptr;
+    // The cursor is within the line, at or before its NUL: the short form's load stays in the
+    // padding. Its value has a variable of its own, kept in a register; the full conversion's
+    // is in memory.
+    double quick;
+    if (const char* end = ParseMotionShortDecimal(p, quick)) {
+        value = quick * factor;
+        while (IsSkip(*end)) ++end;
+        return end;
+    }
     double number = 0.0;
-    // The cursor is within the line, at or before its NUL: the short form's load stays in the padding.
-    const char* end = ParseMotionShortDecimal(p, number);
-    if (!end) end = ParseMotionDouble(p, number);
+    const char* end = ParseMotionDouble(p, number);
     if (!end) {
         // Only a rest of the line that is exactly the word counts as an infinity; the word is no
         // number, so the number is tried first.
