@@ -7,6 +7,7 @@
 #include "sdk/animation/ZFCurveNode.h"
 #include "sdk/animation/ZFCurveNodeWalk.h"
 #include "sdk/animation/ZFCurvePools.h"
+#include "sdk/core/QelMemory.h"
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/object/QelStatus.h"
 
@@ -127,8 +128,12 @@ public:
         const int first = position + kMargin + 1;
         // Keys out of time order could not be put back: such a curve is left whole.
         if (count - first < kChunk || mCurve->GetKeyTime(first) < mCurve->GetKeyTime(first - 1)) return;
-        // TakeTail writes every key of the chunk: its slots need no clearing first.
-        Chunk chunk{std::make_unique_for_overwrite<ZFCurveKey[]>(size_t(count - first)), count - first};
+        // TakeTail writes every key of the chunk: its slots are raw storage, as a key's time would
+        // otherwise be set to zero first.
+        Chunk chunk{ChunkKeys(static_cast<ZFCurveKey*>(QelMalloc(sizeof(ZFCurveKey) * size_t(count - first)))),
+                    count - first};
+        // Out of memory the keys stay where they are: parking only saves moves.
+        if (!chunk.keys) return;
         mCurve->TakeTail(first, chunk.keys.get());
         mChunks.push_back(std::move(chunk));
         mParked += count - first;
@@ -146,8 +151,12 @@ public:
     }
 
 private:
+    struct FreeKeys {
+        void operator()(ZFCurveKey* keys) const { QelFree(keys); }
+    };
+    using ChunkKeys = std::unique_ptr<ZFCurveKey[], FreeKeys>;
     struct Chunk {
-        std::unique_ptr<ZFCurveKey[]> keys;
+        ChunkKeys keys;
         int count;
     };
     ZFCurve* mCurve;
@@ -241,7 +250,7 @@ struct CstKeyRedPublicKeys {
         else std::fill(out, out + (last - first + 1), 0.0f);
     }
     // The public key getters forward to the core curve: it is read directly, not a call a field.
-    bool Flat(int i, bool autoTangentsOnly) const { return peek && peek->AreFlatKeys(i, i, autoTangentsOnly); }
+    bool Flat(int i, bool autoTangentsOnly) const { return peek && peek->IsFlatKey(i, autoTangentsOnly); }
     bool AllFlat(int first, int last, bool autoTangentsOnly) const
     {
         return peek && peek->AreFlatKeys(first, last, autoTangentsOnly);
@@ -269,7 +278,7 @@ struct CstKeyRedCoreKeys {
     int Count() const { return curve.GetKeyCount(); }
     float Value(int i) const { return curve.GetKeyValue(i); }
     void Values(int first, int last, float* out) const { curve.GetKeyValues(first, last, out); }
-    bool Flat(int i, bool autoTangentsOnly) const { return curve.AreFlatKeys(i, i, autoTangentsOnly); }
+    bool Flat(int i, bool autoTangentsOnly) const { return curve.IsFlatKey(i, autoTangentsOnly); }
     bool AllFlat(int first, int last, bool autoTangentsOnly) const
     {
         return curve.AreFlatKeys(first, last, autoTangentsOnly);

@@ -189,19 +189,22 @@ bool QelAnimCurveFilterUnroll::ApplyToCurves(QelAnimCurve** curves, int count, Q
     QelAnimCurveFilterKeySync sync;
     sync.SetStart(mStart);
     sync.SetStop(mStop);
+    // Over every key of the curves, with no flip, the write-back puts each unrolled value in its
+    // own key and touches nothing else: the first key has none before it to join and the last none
+    // after it to shift. Only a last key with user tangents could lose a slope's sign to a flipped
+    // join after the span, so such curves take the copies.
+    const int from = int(curves[0]->KeyFind(s0));
+    const int to = int(curves[0]->KeyFind(s1));
+    const bool inPlace =
+        from != -1 && mStart <= first && mStop >= last && UnrollPublicLastKeysFreeOfUserTangents(originals);
+    // Keys the in-place pass keeps as they are showed themselves aligned on the way: the alignment
+    // walk below is needed only when that pass cannot decide.
+    if (inPlace && ZFCurveFilterUnroll::UnrollKeptInPlace(originals, from, to, settings)) return true;
     // Aligned keys are synchronised keys; the key-by-key check through the curves is spared.
     const bool unsynchronized =
         !ZFCurveFilterUnroll::KeysAligned(originals) && sync.NeedApplyToCurves(curves, 3, nullptr);
     if (!unsynchronized) {
-        const int from = int(curves[0]->KeyFind(s0));
-        const int to = int(curves[0]->KeyFind(s1));
-        // Over every key of the curves, with no flip, the write-back puts each unrolled value in
-        // its own key and touches nothing else: the first key has none before it to join and the
-        // last none after it to shift. Only a last key with user tangents could lose a slope's
-        // sign to a flipped join after the span, so such curves take the copies.
-        if (from != -1 && mStart <= first && mStop >= last && UnrollPublicLastKeysFreeOfUserTangents(originals) &&
-            ZFCurveFilterUnroll::UnrollInPlace(originals, from, to, settings))
-            return true;
+        if (inPlace && ZFCurveFilterUnroll::UnrollInPlace(originals, from, to, settings, true)) return true;
         // Curves that unrolling would leave as they are (a reader's keys often are continuous
         // already) stay untouched: no copies, no write-back.
         if (from != -1 && !ZFCurveFilterUnroll::UnrollWouldChange(originals, from, to, settings)) return true;

@@ -174,6 +174,8 @@ public:
     // test: a key that is not cubic passes; a cubic one must be a flat auto key (IsFlatAutoKey)
     // with autoTangentsOnly, else have both auto values 0. False for a range outside the keys.
     bool AreFlatKeys(int first, int last, bool autoTangentsOnly) const;
+    // AreFlatKeys(index, index, ...) without the walk's set-up: the reducer asks key by key.
+    bool IsFlatKey(int index, bool autoTangentsOnly) const;
     void GetClampedSides(int index, bool& leftClamped, bool& rightClamped) const;
 
     // The auto-value mapping of a key with segment slopes sL (incoming) and sR (outgoing).

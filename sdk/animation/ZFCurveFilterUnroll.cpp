@@ -345,7 +345,28 @@ bool ZFCurveFilterUnroll::KeysKept(const ZFCurve* const curves[3], int first, in
     });
 }
 
-bool ZFCurveFilterUnroll::UnrollInPlace(ZFCurve* const curves[3], int first, int last, const UnrollSettings& settings)
+bool ZFCurveFilterUnroll::UnrollKeptInPlace(ZFCurve* const curves[3], int first, int last,
+                                            const UnrollSettings& settings)
+{
+    if (!curves[0] || !curves[1] || !curves[2]) return false;
+    const int count = curves[0]->GetKeyCount();
+    if (first < 0 || first >= count) return false;
+    if (last >= count) last = count - 1;
+    if (last <= first) return false;
+    int zeros[kKeptZeros];
+    int zeroCount = 0;
+    if (!KeysKept(curves, first, last, settings, zeros, zeroCount)) return false;
+    for (int z = 0; z < zeroCount; ++z) {
+        ZFCurve* curve = curves[zeros[z] % 3];
+        curve->BeginChanges();
+        curve->PutKeyValue(zeros[z] / 3, 0.0f);
+        curve->EndChanges();
+    }
+    return true;
+}
+
+bool ZFCurveFilterUnroll::UnrollInPlace(ZFCurve* const curves[3], int first, int last, const UnrollSettings& settings,
+                                        bool keptTried)
 {
     if (!curves[0] || !curves[1] || !curves[2]) return false;
     const int count = curves[0]->GetKeyCount();
@@ -355,17 +376,7 @@ bool ZFCurveFilterUnroll::UnrollInPlace(ZFCurve* const curves[3], int first, int
     if (last <= first) return true;
     // Keys continuous already (as a reader keys them) would come back to the bit: one cheap pass
     // spares the walk its closest-Euler step a key.
-    int zeros[kKeptZeros];
-    int zeroCount = 0;
-    if (KeysKept(curves, first, last, settings, zeros, zeroCount)) {
-        for (int z = 0; z < zeroCount; ++z) {
-            ZFCurve* curve = curves[zeros[z] % 3];
-            curve->BeginChanges();
-            curve->PutKeyValue(zeros[z] / 3, 0.0f);
-            curve->EndChanges();
-        }
-        return true;
-    }
+    if (!keptTried && UnrollKeptInPlace(curves, first, last, settings)) return true;
     // The walk reads each key before it writes it, so the values wait in a buffer until the walk
     // has shown that no key flips.
     const size_t keys = size_t(last - first + 1);

@@ -71,7 +71,13 @@ public:
     // write-back of unrolled copies would give the same keys. Refuses (false, the curves
     // untouched) when a curve has no key at one of curves[0]'s times in the span, when a key would
     // take the flipped representation, or when its value buffer cannot be had.
-    static bool UnrollInPlace(ZFCurve* const curves[3], int first, int last, const UnrollSettings& settings);
+    // keptTried: UnrollKeptInPlace has already refused these arguments, so its pass is not repeated.
+    static bool UnrollInPlace(ZFCurve* const curves[3], int first, int last, const UnrollSettings& settings,
+                              bool keptTried = false);
+    // The first step of UnrollInPlace alone: true, with only the -0 keys turned, when KeysKept
+    // shows every key of a span of two or more would come back as it is (the curves are then
+    // aligned); false, the curves untouched, otherwise.
+    static bool UnrollKeptInPlace(ZFCurve* const curves[3], int first, int last, const UnrollSettings& settings);
 
     // Euler write-back: each target's span [start, stop] (moved by offset) is replaced by its
     // source's keys, the pasted keys shifted by the offset that joins them to the target before

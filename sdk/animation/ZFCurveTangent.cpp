@@ -751,6 +751,42 @@ bool ZFCurve::IsFlatAutoKey(int index) const
     return GetLeftAutoValue(index, false) == 0.0f && GetRightAutoValue(index, false) == 0.0f;
 }
 
+namespace {
+
+// The tangents worked out, for a key whose records do not settle it. Out of line: the common
+// keys need none of its registers.
+[[gnu::noinline]] bool FlatKeyByTangents(const ZFCurve& curve, int index, bool autoTangentsOnly)
+{
+    return autoTangentsOnly ? curve.IsFlatAutoKey(index)
+                            : curve.GetLeftAutoValue(index, false) == 0.0f && curve.GetRightAutoValue(index, false) == 0.0f;
+}
+
+// The test of one key of AreFlatKeys, given its record and the record before it.
+[[gnu::always_inline]] inline bool FlatKey(const ZFCurve& curve, int index, const ZFCurveKeyAttr* attr,
+                                           const ZFCurveKeyAttr* before, bool autoTangentsOnly)
+{
+    const uint32_t f = attr ? attr->mFlags : 0;
+    if (!ZFCurveKeyFlag::IsCubic(f)) return true;
+    if (IsAuto(f)) {
+        const int stored = StoredFlatAuto(*attr, index == 0, before);
+        if (stored >= 0) return stored == 1;
+    }
+    return FlatKeyByTangents(curve, index, autoTangentsOnly);
+}
+
+} // namespace
+
+bool ZFCurve::IsFlatKey(int index, bool autoTangentsOnly) const
+{
+    if (index < 0 || index >= mKeyCount) return false;
+    const int block = index / kKeysPerBlock;
+    const int slot = index % kKeysPerBlock;
+    const ZFCurveKeyAttr* before = nullptr;
+    if (slot > 0) before = mBlockTable[block][slot - 1].mAttr;
+    else if (block > 0) before = mBlockTable[block - 1][kKeysPerBlock - 1].mAttr;
+    return FlatKey(*this, index, mBlockTable[block][slot].mAttr, before, autoTangentsOnly);
+}
+
 bool ZFCurve::AreFlatKeys(int first, int last, bool autoTangentsOnly) const
 {
     if (first < 0 || last >= mKeyCount) return false;
@@ -761,18 +797,9 @@ bool ZFCurve::AreFlatKeys(int first, int last, bool autoTangentsOnly) const
         const int end = std::min(last + 1, (i / kKeysPerBlock + 1) * kKeysPerBlock);
         for (int j = i % kKeysPerBlock; i < end; ++i, ++j) {
             const ZFCurveKeyAttr* attr = block[j].mAttr;
-            const uint32_t f = attr ? attr->mFlags : 0;
             const ZFCurveKeyAttr* before = previous;
             previous = attr;
-            if (!ZFCurveKeyFlag::IsCubic(f)) continue;
-            if (IsAuto(f)) {
-                const int stored = StoredFlatAuto(*attr, i == 0, before);
-                if (stored == 0) return false;
-                if (stored == 1) continue;
-            }
-            if (autoTangentsOnly ? !IsFlatAutoKey(i)
-                                 : GetLeftAutoValue(i, false) != 0.0f || GetRightAutoValue(i, false) != 0.0f)
-                return false;
+            if (!FlatKey(*this, i, attr, before, autoTangentsOnly)) return false;
         }
     }
     return true;

@@ -185,7 +185,7 @@ bool QelBvhFile::ReadChannels(QelBvhJoint* joint)
     int count = 0;
     if (MatchKeyword(keyword) != 0 || !ReadInt(count)) return false;
     // A joint holds six channel kinds: a larger or negative count is no joint this format has.
-    if (count < 0 || count > 6) return false;
+    if (count < 0 || count > QelBvhJoint::kMaxChannels) return false;
     joint->channelCount = count;
     mChannelTotal += count;
     for (int i = 0; i < count; ++i) {
@@ -288,9 +288,11 @@ void QelBvhFile::ApplyFrame(QelBvhJoint& joint, const double* values)
     // The product of the channels' rotations; only its rotation part is read. A channel's matrix
     // is the Euler matrix of one angle, a turn about one axis: it leaves that axis's row as it is
     // and mixes the other two, so each channel costs one sine and cosine and twelve products. The
-    // terms of the full product that drop out are products with its exact zeros and ones.
-    QelAffineMatrix accumulated = kBvhIdentity;
-    double* m = accumulated.data;
+    // terms of the full product that drop out are products with its exact zeros and ones. The
+    // sines and cosines come first and the rows stay in registers through the turns: a call between
+    // them would spill the rows, and a case per axis names its two rows where an index would put
+    // them in memory.
+    double cosines[QelBvhJoint::kMaxChannels], sines[QelBvhJoint::kMaxChannels];
     for (int c = 0; c < joint.channelCount; ++c) {
         const int kind = joint.channels[c];
         if (kind < 3) {
@@ -299,21 +301,28 @@ void QelBvhFile::ApplyFrame(QelBvhJoint& joint, const double* values)
         }
         const double angle = values[c] * kQelDegreesToRadians;
         // As the Euler matrix takes a zero angle: cosine 1 and the zero itself as sine.
-        const double cosine = angle == 0.0 ? 1.0 : std::cos(angle);
-        const double sine = angle == 0.0 ? angle : std::sin(angle);
-        // The two rows that turn: (c s; -s c) for X and Z on rows (1, 2) and (0, 1), (c -s; s c)
-        // for Y on rows (0, 2).
-        const int first = kind == 3 ? 1 : 0;
-        const int second = kind == 5 ? 1 : 2;
-        const double s = kind == 4 ? -sine : sine;
-        double* a = m + 4 * first;
-        double* b = m + 4 * second;
+        cosines[c] = angle == 0.0 ? 1.0 : std::cos(angle);
+        sines[c] = angle == 0.0 ? angle : std::sin(angle);
+    }
+    double rows[3][3] = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}};
+    auto turn = [](double (&a)[3], double (&b)[3], double cosine, double s) {
         for (int j = 0; j < 3; ++j) {
             const double u = a[j], v = b[j];
             a[j] = cosine * u + s * v;
             b[j] = cosine * v - s * u;
         }
+    };
+    for (int c = 0; c < joint.channelCount; ++c) {
+        // The two rows that turn: (c s; -s c) for X and Z on rows (1, 2) and (0, 1), (c -s; s c)
+        // for Y on rows (0, 2).
+        const int kind = joint.channels[c];
+        if (kind == 3) turn(rows[1], rows[2], cosines[c], sines[c]);
+        else if (kind == 4) turn(rows[0], rows[2], cosines[c], -sines[c]);
+        else if (kind == 5) turn(rows[0], rows[1], cosines[c], sines[c]);
     }
+    QelAffineMatrix accumulated = kBvhIdentity;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) accumulated.data[4 * i + j] = rows[i][j];
     joint.rotation = accumulated.GetRotation();
 }
 

@@ -17,12 +17,13 @@ class QelNode;
 class QelScene;
 
 struct QelBvhJoint {
+    static constexpr int kMaxChannels = 6;
     QelBvhJoint* parent = nullptr;
     QelArray<QelBvhJoint*> children; // not owning
     char name[128] = {};
     int32_t channelCount = 0;
     // 0 Xposition, 1 Yposition, 2 Zposition, 3 Xrotation, 4 Yrotation, 5 Zrotation.
-    int32_t channels[6] = {};
+    int32_t channels[kMaxChannels] = {};
     bool endSite = false;
     QelVector4 offset;
     QelVector4 translation;

@@ -64,6 +64,44 @@ const char* MotionNumberEnd(const char* p)
     return c;
 }
 
+// The "[-]digits.digits" form within the eight bytes after the sign (at most six digits), the
+// number of a frame line, read in one load: the digits are found by a mask and joined across the
+// point, so the mantissa and the point's place are what the digit loops find. The eight bytes must
+// be readable past the line's NUL. Null for any other form.
+[[gnu::always_inline]] inline const char* ParseMotionShortDecimal(const char* p, double& value)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101;
+    const bool negative = *p == '-';
+    const char* c = negative ? p + 1 : p;
+    uint64_t bytes;
+    std::memcpy(&bytes, c, sizeof bytes);
+    // A nonzero byte for each character that is no digit. Only a byte of 0xFA or more carries into
+    // the next one, and it is no digit itself: the first nonzero byte is right.
+    const uint64_t other = ((bytes & (kOnes * 0xF0)) ^ (kOnes * 0x30)) |
+                           (((bytes + kOnes * 0x06) & (kOnes * 0xF0)) ^ (kOnes * 0x30));
+    if (other == 0) return nullptr;
+    const int point = __builtin_ctzll(other) >> 3;
+    if (c[point] != '.') return nullptr;
+    const uint64_t after = other & ~(uint64_t(0xFF) << (8 * point));
+    // Digits fill the rest of the eight bytes: a longer number.
+    if (after == 0) return nullptr;
+    const int end = __builtin_ctzll(after) >> 3;
+    const int digits = end - 1;
+    if (digits == 0 || IsMotionNumberChar(c[end])) return nullptr;
+    // The point is at most the seventh byte here, so no shift below reaches 64.
+    const uint64_t whole = bytes & ((uint64_t(1) << (8 * point)) - 1);
+    const uint64_t joined = whole | ((bytes >> (8 * (point + 1))) << (8 * point));
+    // The digits to the top bytes, the first the lowest: zero bytes below them are leading zeros.
+    uint64_t v = joined << (64 - 8 * digits);
+    v = ((v & (kOnes * 0x0F)) * 2561) >> 8;
+    v = ((v & 0x00FF00FF00FF00FF) * 6553601) >> 16;
+    const uint64_t mantissa = ((v & 0x0000FFFF0000FFFF) * 42949672960001) >> 32;
+    double magnitude = 0.0;
+    if (!QelExactDecimalToDouble(mantissa, -int64_t(end - point - 1), magnitude)) return nullptr;
+    value = negative ? -magnitude : magnitude;
+    return c + end;
+}
+
 // Exponents, long digit strings and out-of-range magnitudes, by the full conversion.
 [[gnu::noinline]] const char* ParseMotionFullDouble(const char* p, double& value)
 {
@@ -139,8 +177,8 @@ QelMotionTextFile::QelMotionTextFile(const char* formatName, const char* separat
       mFormatName(formatName)
 {
     BuildCharClasses();
-    mLine = static_cast<char*>(QelMalloc(size_t(mCapacity)));
-    if (mLine) mLine[0] = '\0';
+    mLine = static_cast<char*>(QelMalloc(size_t(mCapacity + kLinePadding)));
+    if (mLine) std::memset(mLine, 0, size_t(mCapacity + kLinePadding));
     mCursor = mLine;
 }
 
@@ -278,8 +316,9 @@ bool QelMotionTextFile::ReadRawLine()
             int64_t capacity = mCapacity;
             while (capacity < needed) capacity *= 2;
             if (capacity > kMaxLineLength) capacity = kMaxLineLength;
-            char* grown = static_cast<char*>(QelRealloc(mLine, size_t(capacity)));
+            char* grown = static_cast<char*>(QelRealloc(mLine, size_t(capacity + kLinePadding)));
             if (!grown) return false;
+            std::memset(grown + mCapacity + kLinePadding, 0, size_t(capacity - mCapacity));
             mLine = grown;
             mCapacity = capacity;
         }
@@ -386,6 +425,15 @@ bool QelMotionTextFile::ReadInt(int& value)
                                                                          double factor) const
 {
     if (!p || !*p) return nullptr;
+    // The cursor is within the line, at or before its NUL: the short form's load stays in the
+    // padding. Its value has a variable of its own, kept in a register; the full conversion's
+    // is in memory.
+    double quick;
+    if (const char* end = ParseMotionShortDecimal(p, quick)) {
+        value = quick * factor;
+        while (IsSkip(*end)) ++end;
+        return end;
+    }
     double number = 0.0;
     const char* end = ParseMotionDouble(p, number);
     if (!end) {

@@ -45,6 +45,8 @@ public:
     // A line longer than this ends the read as if the file ended there.
     static constexpr int64_t kMaxLineLength = int64_t(1) << 30;
     static constexpr int kMaxToken = 1023;
+    // Bytes kept readable after the line's end, so a number can be loaded eight bytes at a time.
+    static constexpr int64_t kLinePadding = 8;
     // Lines are cut from pieces of the file this large.
     static constexpr size_t kReadPieceSize = size_t(16) << 10;
     // The status texts the motion plug-ins share.

@@ -583,8 +583,18 @@ TEST_F(ConstantKeyReducerTest, FlatAutoKeyAgreesWithTheAutoValues)
     for (const size_t at : {60u, 61u, 130u, 200u, 201u, 260u}) sparse[at] = "lLtAcu"[at % 6];
     ZFCurve* mostlyFlat = CoreOf(PublicCurve());
     BuildKeys(mostlyFlat, sparse, std::vector<float>(sparse.size(), 1.0f));
-    for (const ZFCurve* c : {static_cast<const ZFCurve*>(curve), static_cast<const ZFCurve*>(mostlyFlat)}) {
+    // Every kind of key just before a block's first key, which is a flat auto key: its flatness
+    // hangs on that key, one block back.
+    std::string blockEnds(300, 'a');
+    for (size_t at = ZFCurve::kKeysPerBlock - 1, k = 0; at < blockEnds.size(); at += ZFCurve::kKeysPerBlock, ++k)
+        blockEnds[at] = "lcutbLA"[k % 7];
+    ZFCurve* acrossBlocks = CoreOf(PublicCurve());
+    BuildKeys(acrossBlocks, blockEnds, std::vector<float>(blockEnds.size(), 1.0f));
+    for (const ZFCurve* c : {static_cast<const ZFCurve*>(curve), static_cast<const ZFCurve*>(mostlyFlat),
+                             static_cast<const ZFCurve*>(acrossBlocks)}) {
         for (const bool autoOnly : {false, true}) {
+            for (int i = 0; i < c->GetKeyCount(); ++i)
+                EXPECT_EQ(c->IsFlatKey(i, autoOnly), c->AreFlatKeys(i, i, autoOnly)) << i;
             for (int first = 0; first < c->GetKeyCount(); first += 7) {
                 bool all = true;
                 for (int last = first; last < c->GetKeyCount() && last < first + 120; ++last) {
@@ -596,6 +606,8 @@ TEST_F(ConstantKeyReducerTest, FlatAutoKeyAgreesWithTheAutoValues)
     }
     EXPECT_FALSE(curve->AreFlatKeys(-1, 3, false));
     EXPECT_FALSE(curve->AreFlatKeys(0, curve->GetKeyCount(), false));
+    EXPECT_FALSE(curve->IsFlatKey(-1, false));
+    EXPECT_FALSE(curve->IsFlatKey(curve->GetKeyCount(), false));
     // Both answers occur often enough to matter.
     EXPECT_GT(flat, 50);
     EXPECT_LT(flat, 350);

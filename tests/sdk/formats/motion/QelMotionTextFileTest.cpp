@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -217,6 +218,56 @@ TEST_F(MotionTextFileTest, DecimalsReadAsTheFullConversionReadsThem)
         EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << number << ": " << got << " against " << want;
     }
     EXPECT_STREQ(bvh.GetCursor(), "");
+}
+
+// Every count of digits on each side of the point, with and without a sign, and each thing that
+// can follow a number (a separator, the line's end, an exponent, a second point or sign, a letter),
+// reads to the double and the cursor from_chars gives, to the bit; texts it rejects are rejected.
+TEST_F(MotionTextFileTest, DigitCountsAroundThePointReadAsTheFullConversionReadsThem)
+{
+    const char* const follows[] = {" ", "\t", "", "e2", "E-3", ".7", "-1", "+", "x"};
+    std::vector<std::string> numbers;
+    uint64_t state = 12345;
+    for (int whole = 0; whole <= 9; ++whole)
+        for (int fraction = -1; fraction <= 9; ++fraction)
+            for (const char* sign : {"", "-"})
+                for (int pattern = 0; pattern < 3; ++pattern) {
+                    std::string text = sign;
+                    auto digit = [&] {
+                        state = state * 6364136223846793005ull + 1442695040888963407ull;
+                        return pattern == 0 ? '9' : pattern == 1 ? '0' : char('0' + (state >> 33) % 10);
+                    };
+                    for (int i = 0; i < whole; ++i) text += digit();
+                    if (fraction >= 0) text += '.';
+                    for (int i = 0; i < fraction; ++i) text += digit();
+                    numbers.push_back(text);
+                }
+    // Each text alone on its line, so the line ends right after it.
+    std::vector<std::string> texts;
+    std::string file;
+    for (const char* follow : follows)
+        for (const std::string& number : numbers) {
+            const std::string text = number + follow;
+            if (text.find_first_not_of(" \t") == std::string::npos) continue;
+            texts.push_back(text);
+            file += text + "\n";
+        }
+    QelMotionTextFile bvh("BioVision", " \t\r\n", nullptr, false);
+    ASSERT_TRUE(bvh.Open(Put(file).c_str(), "r"));
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::string& text = texts[i];
+        SCOPED_TRACE(text);
+        if (i > 0) ASSERT_TRUE(bvh.NextLine());
+        double want = 0.0;
+        const std::from_chars_result expected = std::from_chars(text.data(), text.data() + text.size(), want);
+        const bool accepted = expected.ec == std::errc();
+        double got = 1.0;
+        ASSERT_EQ(bvh.ReadDoubles(&got, 1, 1.0), accepted);
+        if (!accepted) continue;
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << got << " against " << want;
+        const size_t restAt = text.find_first_not_of(" \t", size_t(expected.ptr - text.data()));
+        EXPECT_EQ(std::string(bvh.GetCursor()), restAt == std::string::npos ? "" : text.substr(restAt));
+    }
 }
 
 // A frame line read at once gives what reading its numbers one by one gives: the same values, the
