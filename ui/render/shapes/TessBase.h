@@ -5,6 +5,7 @@
 
 #include "ui/render/core/Matrix2x4.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace Vantorium::Render {
@@ -73,5 +74,8 @@ bool IntersectLines(float a1x, float a1y, float a2x, float a2y, float b1x, float
 float PointLineDistance(float x1, float y1, float x2, float y2, float qx, float qy);
 // Signed pseudo-angle of the turn at P1 in [-1, 1]: 0 straight on, +-1 a full reversal.
 float TurnValue(float x0, float y0, float x1, float y1, float x2, float y2, float len01, float len12);
+// How far along its sides the smoothing square of an inner corner (its gap's mitre) reaches, the
+// gap opening by the angle of that sine and cosine, with a sixteenth to spare.
+inline float InnerSquareReach(float sine, float cosine, float w) { return w / sine * (1 + std::fabs(cosine)) * (17.0f / 16); }
 
 } // namespace Vantorium::Render

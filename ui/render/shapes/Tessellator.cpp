@@ -150,6 +150,16 @@ void Tessellator::FinalizePath(uint32_t leftStyle, uint32_t rightStyle, bool lef
     PathStart = uint32_t(Vertices.GetSize());
 }
 
+// Out of line: SplitSpikeSides asks only at inner corners.
+[[gnu::noinline]] float Tessellator::SharpInnerStep(float ux, float uy, float tx, float ty, float step) const
+{
+    const float lengths = std::sqrt((ux * ux + uy * uy) * (tx * tx + ty * ty));
+    if (!(lengths > 0)) return step;
+    const float sine = std::fabs(ux * ty - uy * tx) / lengths, cosine = (ux * tx + uy * ty) / lengths;
+    if (!(cosine > 0.5f) || !(sine > 0.52f)) return step;
+    return std::max(step, InnerSquareReach(sine, cosine, AAWidth) * (65.0f / 64));
+}
+
 float Tessellator::SpikeReach(float ux, float uy, float tx, float ty) const
 {
     const float dot = ux * tx + uy * ty, cross = std::fabs(ux * ty - uy * tx);
@@ -224,6 +234,25 @@ bool Tessellator::SplitSpikeSides()
     };
     for (uint64_t i = 0; i < n && !any; ++i) any = inner(i);
     if (!any) return true;
+    // How far along its sides an inner corner's points lie: a step, or just past the smoothing
+    // square of one opening by 31 to 60 degrees, which reaches further (2.56 x aaWidth at 45),
+    // when both sides end in corners of 60 degrees or more, as a notch's do. (Between a star's
+    // sharp points the moved points' levels cut the fill short of other points' tips, and those
+    // drew heavier.)
+    auto innerStep = [&](uint64_t i) {
+        auto before = [&](uint64_t j) { return j == 0 ? n - 2 : j - 1; };
+        auto after = [&](uint64_t j) { return j == n - 1 ? 1 : j + 1; };
+        auto at = [&](uint64_t j) { return Vertices[PathStart + j]; };
+        auto blunt = [&](uint64_t j, uint64_t from, uint64_t to) {
+            const TessPoint f = at(from), c = at(j), t = at(to);
+            const float ux = f.x - c.x, uy = f.y - c.y, tx = t.x - c.x, ty = t.y - c.y, dot = ux * tx + uy * ty;
+            return dot <= 0 || 4 * dot * dot <= (ux * ux + uy * uy) * (tx * tx + ty * ty);
+        };
+        const uint64_t p = before(i), q = after(i);
+        const TessPoint v = at(i);
+        const float d = SharpInnerStep(at(p).x - v.x, at(p).y - v.y, at(q).x - v.x, at(q).y - v.y, step);
+        return d > step && blunt(p, i, before(p)) && blunt(q, i, after(q)) ? d : step;
+    };
     side = winding;
     // Points a step apart from the tip, out to where the spike grows as wide as the smoothing,
     // or to a step before the side's other end when it is thinner all along, or half way when
@@ -247,11 +276,11 @@ bool Tessellator::SplitSpikeSides()
             // across the side, where the thin pass finds the bar's far side. (The sweep keeps
             // no point inside a level side. One within its slack of level keeps them: without
             // them a bar turned a degree drew opaque from stem to stem.)
-            const int count = int(innerFrom) + int(innerTo);
+            const float along[2] = {innerFrom ? innerStep(i) : 0, innerTo ? innerStep(i + 1) : 0};
             const bool level = b.y == a.y;
-            for (int k = 0; k < 2 && !level && len >= float(count + 1) * step; ++k) {
+            for (int k = 0; k < 2 && !level && len >= along[0] + along[1] + step; ++k) {
                 if (!(k ? innerTo : innerFrom)) continue;
-                const float t = k ? 1 - step / len : step / len;
+                const float t = k ? 1 - along[1] / len : along[0] / len;
                 if (!Vertices.Push({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t})) return false;
             }
         } else if (len > 0 && (from > step || to > step)) {

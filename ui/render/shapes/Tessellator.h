@@ -151,6 +151,9 @@ private:
     // How far from a spike's tip between the directions u and t its sides lie closer than the
     // smoothing's width (2 x aaWidth); 0 for a corner of more than about 14 degrees.
     float SpikeReach(float ux, float uy, float tx, float ty) const;
+    // How far along its sides from an inner corner between the directions u and t its points
+    // go: step, or just past the smoothing square of a corner sharper than 60 degrees.
+    float SharpInnerStep(float ux, float uy, float tx, float ty, float step) const;
     // How near, with smoothing, levels and outlines count as one.
     float SmoothingSlack() const { return AAWidth * (1.0f / 16); }
     bool IsComplex(uint32_t s) const;
@@ -442,7 +445,8 @@ private:
     // else none.
     // One whose square of smoothing fits its sides is split as a convex corner is (SplitCorner):
     // Outer is its gap's vertex, followed by the opaque points aaWidth in from the side to its
-    // first (Records[0]) and its last (Records[1]) outline neighbour, Apex the corner's alpha,
+    // first (Records[0]) and its last (Records[1]) outline neighbour, and at a sharp one (with
+    // deep points, drawn if it keeps its mitre) the opaque point behind it, Apex the corner's alpha,
     // Ink what its mitre takes (see MitreInk), kept for it if it keeps the mitre. Split marks one
     // whose inset stayed put, so its square is drawn, Reach how far that square spreads from the
     // corner. Blunt marks one turning by less than 60 degrees, an inner corner only for its
@@ -468,6 +472,7 @@ private:
     bool SplitInnerCorners();
     bool SplitFringe(FringeEntry& entry, FringeEntry& partner, uint32_t mesh, uint32_t style);
     bool SplitSquare(const InnerCorner& c);
+    bool AddSharpBack(const InnerCorner& c);
     bool AddBluntCorner(uint32_t vertex, uint32_t inset, uint32_t from, uint32_t to, uint32_t* corner);
     HeapArray<uint32_t> FeatureOf; // of every vertex from FirstAdded on
     uint32_t FirstAdded = 0;

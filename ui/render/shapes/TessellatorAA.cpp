@@ -131,7 +131,7 @@ float MitreInk(Vec p0, Vec p1, Vec p2, float w)
 // their uncovered shares, with alpha 1 - gap / 2 pi at P1. Then the three points are the opaque
 // vertex aaWidth in from the edge to p2, the gap's mitre and the one in from the edge to p0;
 // the square need only end before the sides' next points (an inner corner's sides get one a
-// smoothing's width along).
+// smoothing's width along, or just past the square where a notch is sharper than 60 degrees).
 bool SplitCorner(Vec p0, Vec p1, Vec p2, float w, bool concave, Vec out[3], float* apex)
 {
     const float e = Length(p0.x - p1.x, p0.y - p1.y), h = Length(p2.x - p1.x, p2.y - p1.y);
@@ -142,7 +142,7 @@ bool SplitCorner(Vec p0, Vec p1, Vec p2, float w, bool concave, Vec out[3], floa
     const float r = w / sine;
     if (r > 0 && !(e >= 2 * r && h >= 2 * r)) return false;
     const float cosine = std::clamp(a.x * b.x + a.y * b.y, -1.0f, 1.0f);
-    const float reach = -r * (1 + std::fabs(cosine)) * (17.0f / 16);
+    const float reach = InnerSquareReach(-sine, cosine, w);
     if (r < 0 && !(e >= reach && h >= reach)) return false;
     out[0] = {p1.x + r * (a.x - b.x), p1.y + r * (a.y - b.y)};
     out[1] = {p1.x - r * (a.x + b.x), p1.y - r * (a.y + b.y)};
@@ -904,20 +904,35 @@ bool Tessellator::SplitInnerCorners()
     return true;
 }
 
+// The opaque point aaWidth behind a sharp inner corner (one with deep points) on its middle line,
+// after its square's points. The square's fan faded from the inset to the corner's alpha, but
+// behind a sharp gap the pixels are whole as soon as they clear its apex: one half a pixel
+// behind a gap of 32 degrees drew 0.953. Out of line: such corners are few.
+[[gnu::noinline]] bool Tessellator::AddSharpBack(const InnerCorner& c)
+{
+    const TessVertex &v = OutVertices[c.Vertex], &gap = OutVertices[c.Outer];
+    const float dx = gap.x - v.x, dy = gap.y - v.y, len = Length(dx, dy), k = len > 0 ? AAWidth / len : 0;
+    return NewAAVertex(v.x - k * dx, v.y - k * dy, OutVertices[c.Inset].Styles[0], 2) != kNone;
+}
+
 // The square of a split inner corner (see SplitInnerCorners): a fan round the corner from its
 // inset through the point beside its last side, the gap's vertex and the point beside its first
-// side. Out of line: such corners are few.
+// side; at a sharp one from its opaque point behind the corner, with the inset beyond that.
+// Out of line: such corners are few.
 [[gnu::noinline]] bool Tessellator::SplitSquare(const InnerCorner& c)
 {
     const uint32_t style = OutVertices[c.Inset].Styles[0], mesh = GetStyleMesh(style);
     if (mesh == kNone) return false;
     const uint32_t opaque = Meshes[mesh].Style1 == style ? 10 : 2;
     const uint32_t centre = VertexForMeshPair(mesh, c.Vertex, style, style, opaque | uint32_t(c.Apex) << 8, true);
-    const uint32_t ring[4] = {VertexForMesh(mesh, c.Inset, style, opaque), VertexForMesh(mesh, c.Outer + 2, style, opaque),
-                              VertexForMesh(mesh, c.Outer, style, opaque & 8),
+    const uint32_t inset = VertexForMesh(mesh, c.Inset, style, opaque);
+    const uint32_t ring[4] = {c.Deep[0] != kNone ? VertexForMesh(mesh, c.Outer + 3, style, opaque) : inset,
+                              VertexForMesh(mesh, c.Outer + 2, style, opaque), VertexForMesh(mesh, c.Outer, style, opaque & 8),
                               VertexForMesh(mesh, c.Outer + 1, style, opaque)};
     for (int k = 0; k < 4; ++k)
         if (!AppendTriangle(mesh, ring[k], ring[(k + 1) % 4], centre)) return false;
+    if (ring[0] != inset && (!AppendTriangle(mesh, inset, ring[1], ring[0]) || !AppendTriangle(mesh, ring[3], inset, ring[0])))
+        return false;
     return true;
 }
 
@@ -955,7 +970,8 @@ bool Tessellator::GroupFeatures()
     for (uint64_t i = 0; i < InnerCorners.GetSize(); ++i) {
         const InnerCorner& c = InnerCorners[i];
         const uint32_t beside = c.Outer != kNone ? c.Outer + 1 : kNone;
-        for (const uint32_t d : {c.Deep[0], c.Deep[1], beside, beside + 1})
+        const uint32_t back = beside != kNone && c.Deep[0] != kNone ? beside + 2 : kNone;
+        for (const uint32_t d : {c.Deep[0], c.Deep[1], beside, beside + 1, back})
             if (d != kNone && d - FirstAdded < count) Features[d - FirstAdded].Parent = find(c.Inset - FirstAdded);
     }
     // Parents come first: one pass in order leaves every feature naming its root.
@@ -1376,7 +1392,7 @@ bool Tessellator::PlaceFan(uint32_t v)
             const bool simple = n == 2 && far(a) != v && far(s) != v && style(a) == style(s);
             // An inner corner's square goes in only if its inset stays put (SplitInnerCorners):
             // its gap keeps the one mitred vertex, and the two opaque points follow it.
-            const bool concave = innerCorner != kNone && InnerCorners[innerCorner].Deep[0] == kNone;
+            const bool concave = innerCorner != kNone;
             const bool squared = (concave || simple) && SplitCorner(at(a), {vp.x, vp.y}, at(s), w, concave, split, &apex);
             const bool square = squared && concave;
             if (square) {
@@ -1402,6 +1418,7 @@ bool Tessellator::PlaceFan(uint32_t v)
                 InnerCorners[innerCorner].Outer = first;
                 for (const Vec& q : {split[2], split[0]})
                     if (NewAAVertex(q.x, q.y, style(s), 2) == kNone) return false;
+                if (InnerCorners[innerCorner].Deep[0] != kNone && !AddSharpBack(InnerCorners[innerCorner])) return false;
             }
             const EdgeRecord &rs = EdgeSlots[start + s], &ra = EdgeSlots[start + a];
             if (!Fringe.Push({rs.Self, rs.Other, start + s, last}) || !Fringe.Push({ra.Self, ra.Other, start + a, first | kFarEnd}))

@@ -1725,27 +1725,31 @@ TEST_F(ShapeMeshProviderTest, SpikeBasesCoverTheirShare)
 
 TEST_F(ShapeMeshProviderTest, InnerCornersCoverTheirShare)
 {
-    // A notch in a large fill, opening by 45 to 145 degrees towards several directions, its
-    // corner at several places in its pixel: the pixels within 4 of the corner hold their share.
-    // The two sides' mitred ramps met on the notch's middle line, so the pixel on the corner
-    // drew half of what the notch leaves of it, and the partly covered pixels round it drew
-    // light (60 degrees: 0.36, 90 degrees: 0.25). A notch sharper than 60 degrees keeps its
-    // mitre and its deep points. One of 135 to 145 degrees drew its corner pixel half where
-    // 0.64 was its share (0.146 light), and from 139 degrees on, its inset aaWidth in from one
-    // side only, the fill reached over the other side's fringe (140 degrees: 0.136).
+    // A notch in a large fill, opening by 35 to 145 degrees towards several directions, its
+    // corner at several places in its pixel: the pixels within 4 of the corner hold their share,
+    // and those it wholly covers draw full. The two sides' mitred ramps met on the notch's
+    // middle line, so the pixel on the corner drew half of what the notch leaves of it, and the
+    // partly covered pixels round it drew light (60 degrees: 0.36, 90 degrees: 0.25; 55: 0.37,
+    // 40: 0.21). One of 135 to 145 degrees drew its corner pixel half where 0.64 was its share
+    // (0.146 light), and from 139 degrees on, its inset aaWidth in from one side only, the fill
+    // reached over the other side's fringe (140 degrees: 0.136). Behind a notch sharper than 60
+    // degrees the square's fan faded to the corner's alpha where the pixels are whole (0.054
+    // light).
     using namespace CoverageReference;
     constexpr int N = 48;
     struct Case {
         double Angle, MostOff, MostMean; // MostMean: of the worst pixels of each direction and place
+        double MostLight;                // what a wholly covered pixel misses
     };
-    const Case cases[] = {{45, 0.12, 0.065}, {60, 0.09, 0.04},  {70, 0.07, 0.045},   {80, 0.065, 0.045},
-                          {90, 0.065, 0.035}, {110, 0.07, 0.045}, {135, 0.065, 0.045},
-                          {140, 0.065, 0.045}, {145, 0.065, 0.045}};
+    const Case cases[] = {{35, 0.065, 0.045, 0.02},  {40, 0.09, 0.045, 0.02},   {45, 0.055, 0.045, 0.02},
+                          {55, 0.09, 0.045, 0.02},   {60, 0.09, 0.04, 0.05},    {70, 0.07, 0.045, 0.035},
+                          {80, 0.065, 0.045, 0.015}, {90, 0.065, 0.035, 0.01},  {110, 0.07, 0.045, 0.01},
+                          {135, 0.065, 0.045, 0.01}, {140, 0.065, 0.045, 0.01}, {145, 0.065, 0.045, 0.01}};
     const double directions[] = {0, 17, 45, 103, 200, 301};
     const ShapePt places[] = {{24.5f, 24.5f}, {24, 24}, {24.25f, 24.7f}, {24.83f, 24.12f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Angle << " degrees");
-        double most = 0, mean = 0, dx = 0, dy = 0, drew = 0, share = 0;
+        double most = 0, mean = 0, dx = 0, dy = 0, drew = 0, share = 0, light = 0;
         for (const double direction : directions)
             for (const ShapePt& at : places) {
                 const Scene scene{"notch", {{Notch(at.x, at.y, 20, c.Angle, direction), 0xFFFFFF}}};
@@ -1758,15 +1762,18 @@ TEST_F(ShapeMeshProviderTest, InnerCornersCoverTheirShare)
                         const size_t k = size_t(j) * N + i;
                         const double d = std::fabs(got[k][0] - want[k][0]);
                         off = std::max(off, d);
+                        if (want[k][0] > 1 - 1e-9) light = std::max(light, 1 - got[k][0]);
                         if (!(d > most)) continue;
                         most = d, dx = i + 0.5 - at.x, dy = j + 0.5 - at.y, drew = got[k][0], share = want[k][0];
                     }
                 mean += off / double(std::size(directions) * std::size(places));
             }
-        std::printf("notch of %g degrees: worst %.3f (drew %.3f of %.3f) at %+.2f, %+.2f from the corner; mean %.3f\n",
-                    c.Angle, most, drew, share, dx, dy, mean);
+        std::printf("notch of %g degrees: worst %.3f (drew %.3f of %.3f) at %+.2f, %+.2f from the corner; mean %.3f; "
+                    "wholly covered pixels %.3f light\n",
+                    c.Angle, most, drew, share, dx, dy, mean, light);
         EXPECT_LE(most, c.MostOff);
         EXPECT_LE(mean, c.MostMean);
+        EXPECT_LE(light, c.MostLight);
     }
 }
 
