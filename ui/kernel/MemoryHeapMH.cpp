@@ -925,8 +925,9 @@ uint64_t MemoryHeapMH::GetGrowthOverLimit(const void* block, uint64_t newSize, M
     if (!heap) return 0;
     MultiHeapEngine* e = MultiHeapAccess::EngineOf(heap);
     MultiHeapAccess::Enter(heap);
-    LargeTrailer* t;
-    {
+    LargeTrailer* t = nullptr;
+    // A heap with no limit to pass (the global heap, the renderer's) needs no search for the block.
+    if (e->Limit && e->pLimitHandler) {
         Lock::Locker guard(&sRoot->RootLock);
         t = FindLargeTrailer(block);
     }
