@@ -515,6 +515,9 @@ void QelColladaReader::AttachInstance(QelNode* holder, xmlNode* instance, const 
         const std::vector<QelString>& read = readSymbols.empty() ? symbols : readSymbols;
         QelGeometry* result = geometry ? GetGeometry(url, read) : GetController(url, read);
         if (!result) return;
+        // An instance whose geometry could not be read leaves its materials on the holder; the
+        // geometry that lands there has only what its own instance binds.
+        if (symbols.empty()) holder->RemoveAllMaterials();
         holder->SetName(result->GetName());
         if (!readSymbols.empty() && !mGeometrySymbols.Find(result)) mGeometrySymbols.Insert(result, readSymbols);
         OrderMaterialsAsFirstInstance(holder, result, symbols);

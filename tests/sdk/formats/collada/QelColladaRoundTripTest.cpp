@@ -2935,3 +2935,80 @@ TEST_F(ColladaRoundTripTest, WhatExportersVary)
                       .lights = 1, .cameras = 2, .skins = 1, .clusters = 2, .curves = 2, .keys = 5, .positions = 40.0};
     RoundTripEachWay(kExporterVariantsDocument, expected);
 }
+
+// Several geometry instances in one node, some of whose geometries cannot be read (a spline, a mesh
+// whose positions are missing): the materials such an instance binds go nowhere that a read
+// geometry lands, so every node holds the materials of its own geometry's instance only.
+TEST_F(ColladaRoundTripTest, GeometryInstancesOfOneNodeSomeNotRead)
+{
+    auto effect = [](const char* id) {
+        return std::string("<effect id=\"") + id + "\"><profile_COMMON><technique sid=\"t\"><lambert><diffuse><color>0.5 0.5 0.5 1</color>"
+               "</diffuse></lambert></technique></profile_COMMON></effect>";
+    };
+    auto triangle = [](const char* id) {
+        return std::string("<triangles material=\"a\" count=\"1\"><input semantic=\"VERTEX\" source=\"#") + id +
+               "-vtx\" offset=\"0\"/><p>0 1 2</p></triangles>";
+    };
+    const std::string libraries =
+        "<library_effects>" + effect("rustFx") + effect("tarFx") + effect("ironFx") + "</library_effects>"
+        "<library_materials><material id=\"rust\" name=\"rust\"><instance_effect url=\"#rustFx\"/></material>"
+        "<material id=\"tar\" name=\"tar\"><instance_effect url=\"#tarFx\"/></material>"
+        "<material id=\"iron\" name=\"iron\"><instance_effect url=\"#ironFx\"/></material></library_materials>"
+        "<library_geometries>" + Square("plate", triangle("plate")) + Square("tile", triangle("tile")) +
+        "<geometry id=\"curve\" name=\"curve\"><spline><source id=\"curve-p\"><float_array id=\"curve-p-a\" count=\"6\">0 0 0 1 1 1</float_array></source></spline></geometry>"
+        "<geometry id=\"broken\" name=\"broken\"><mesh><vertices id=\"broken-v\"><input semantic=\"POSITION\" source=\"#gone\"/></vertices>"
+        "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#broken-v\" offset=\"0\"/><p>0 1 2</p></triangles></mesh></geometry>"
+        "</library_geometries>";
+    // An instance of the geometry, binding symbol "a" to the material when one is given.
+    auto instance = [](const char* geometry, const char* material = nullptr) {
+        std::string text = std::string("<instance_geometry url=\"#") + geometry + "\">";
+        if (material)
+            text += std::string("<bind_material><technique_common><instance_material symbol=\"a\" target=\"#") + material +
+                    "\"/></technique_common></bind_material>";
+        return text + "</instance_geometry>";
+    };
+    struct Case {
+        const char* label;
+        std::string instances;
+        std::vector<std::string> materials;     // of the node
+        std::vector<std::string> tileMaterials; // of the child node holding the tile, when there is one
+        DaeTally expected;
+    };
+    const DaeTally one{.nodes = 1, .meshes = 1, .polygons = 1, .triangles = 1, .vertices = 4, .materials = 1, .positions = 4.0};
+    DaeTally bare = one;
+    bare.materials = 0;
+    const DaeTally two{.nodes = 2, .meshes = 2, .polygons = 2, .triangles = 2, .vertices = 8, .materials = 2, .positions = 8.0};
+    DaeTally twoOneBound = two;
+    twoOneBound.materials = 1;
+    const Case cases[] = {
+        {"the second a spline", instance("plate", "rust") + instance("curve", "iron"), {"rust"}, {}, one},
+        {"the second of broken sources", instance("plate", "rust") + instance("broken", "iron"), {"rust"}, {}, one},
+        {"the first a spline", instance("curve", "iron") + instance("plate", "rust"), {"rust"}, {}, one},
+        {"the first a spline, the second binding nothing", instance("curve", "iron") + instance("plate"), {}, {}, bare},
+        {"two not read, the third binding nothing", instance("curve", "iron") + instance("broken", "tar") + instance("plate"),
+         {}, {}, bare},
+        {"three, the middle a spline", instance("plate", "rust") + instance("curve", "iron") + instance("tile", "tar"),
+         {"rust"}, {"tar"}, two},
+        {"three, the middle a spline, the last binding nothing",
+         instance("plate", "rust") + instance("curve", "iron") + instance("tile"), {"rust"}, {}, twoOneBound},
+    };
+    auto names = [](QelNode* node) {
+        std::vector<std::string> out;
+        for (int m = 0; node && m < node->GetMaterialCount(); ++m) out.push_back(node->GetMaterial(m)->GetName());
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string nodes = "<node id=\"n\" name=\"n\">" + c.instances + "</node>";
+        RoundTripEachWay(Doc(libraries, nodes, "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>"), c.expected, [&] {
+            for (QelScene* in : {scene, back}) {
+                QelNode* node = in->GetRootNode()->FindChild("n", true);
+                ASSERT_NE(node, nullptr);
+                ASSERT_NE(node->GetMesh(), nullptr);
+                EXPECT_EQ(names(node), c.materials);
+                ASSERT_EQ(node->GetChildCount(), c.expected.nodes - 1);
+                if (node->GetChildCount() == 1) EXPECT_EQ(names(node->GetChild(0)), c.tileMaterials);
+            }
+        });
+    }
+}
