@@ -3012,3 +3012,68 @@ TEST_F(ColladaRoundTripTest, GeometryInstancesOfOneNodeSomeNotRead)
         });
     }
 }
+
+// A <lookat> places and turns its node like any stack element: the geometry the node carries sits
+// at the eye and faces along the look, whether or not a camera shares the node, and the camera
+// looks at the interest point. The up vector need not be square to the look.
+TEST_F(ColladaRoundTripTest, LookAtTurnsEverythingItsNodeCarries)
+{
+    const std::string libraries =
+        "<library_cameras><camera id=\"eye\" name=\"eye\"><optics><technique_common><perspective><yfov>40</yfov><znear>1</znear><zfar>100</zfar></perspective></technique_common></optics></camera></library_cameras>"
+        "<library_geometries>" +
+        Square("plate", "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#plate-vtx\" offset=\"0\"/><p>0 1 2</p></triangles>") +
+        "</library_geometries>";
+    // From (5, 0, 0) to the origin after a translate of (1, 2, 3): at (6, 2, 3), turned 90 degrees
+    // about Y, so X goes to -Z and Z to X; the camera looks along -X.
+    const std::string stack = "<translate>1 2 3</translate><lookat>5 0 0 0 0 0 1 1 0</lookat>";
+    const std::string camera = "<instance_camera url=\"#eye\"/>";
+    const std::string geometry = "<instance_geometry url=\"#plate\"/>";
+    struct Case {
+        const char* label;
+        std::string instances;
+        bool meshOnNode;
+        const char* cameraNode; // the node carrying the camera: "n", its child "eye", or none
+        DaeTally expected;
+    };
+    const DaeTally plate{.nodes = 1, .meshes = 1, .polygons = 1, .triangles = 1, .vertices = 4, .positions = 4.0};
+    DaeTally plateAndCamera = plate;
+    plateAndCamera.nodes = 2;
+    plateAndCamera.cameras = 1;
+    const Case cases[] = {
+        {"a camera and a geometry", camera + geometry, true, "eye", plateAndCamera},
+        {"a geometry", geometry, true, nullptr, plate},
+        {"a camera", camera, false, "n", {.nodes = 1, .cameras = 1}},
+    };
+    auto expectRow = [](const QelAffineMatrix& m, int row, QelDouble3 wanted) {
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(m.Get(row, j), wanted[j], 1e-5) << "row " << row << " column " << j;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto check = [&](QelScene* in) {
+            QelNode* node = in->GetRootNode()->FindChild("n", true);
+            ASSERT_NE(node, nullptr);
+            if (c.meshOnNode) {
+                ASSERT_NE(node->GetMesh(), nullptr);
+                const QelAffineMatrix& global = node->EvaluateGlobalTransform(QelTime(0));
+                expectRow(global, 3, {6, 2, 3});
+                expectRow(global, 0, {0, 0, -1});
+                expectRow(global, 1, {0, 1, 0});
+                expectRow(global, 2, {1, 0, 0});
+            }
+            if (!c.cameraNode) return;
+            QelNode* holder = in->GetRootNode()->FindChild(c.cameraNode, true);
+            ASSERT_NE(holder, nullptr);
+            ASSERT_NE(QelCast<QelCamera>(holder->GetNodeAttribute()), nullptr);
+            const QelAffineMatrix& global = holder->EvaluateGlobalTransform(QelTime(0));
+            expectRow(global, 3, {6, 2, 3});
+            expectRow(global, 0, {-1, 0, 0});
+        };
+        const std::string document =
+            Doc(libraries, "<node id=\"n\" name=\"n\">" + stack + c.instances + "</node>", "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>");
+        // The writer turns the scene it writes to its own pivots: what was read is looked at first.
+        ASSERT_TRUE(Read(document));
+        check(scene);
+        Reset();
+        RoundTripEachWay(document, c.expected, [&] { check(back); });
+    }
+}
