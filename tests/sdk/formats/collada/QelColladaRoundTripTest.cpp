@@ -3077,3 +3077,219 @@ TEST_F(ColladaRoundTripTest, LookAtTurnsEverythingItsNodeCarries)
         RoundTripEachWay(document, c.expected, [&] { check(back); });
     }
 }
+
+namespace {
+
+// What a round trip must give back exactly, node by node in tree order.
+struct DaeNodeShape {
+    std::string name;
+    double global[16] = {};
+    int polygons = 0;
+    int vertices = 0;
+    double positions = 0.0;
+    std::vector<double> uvSums;               // per UV set, in layer order
+    std::vector<std::string> uvNames;         // of the sets, then of the set each material's diffuse texture takes
+    std::vector<std::string> polygonMaterials; // sorted: a write groups polygons by material
+};
+
+// A mesh of its own points: <source>, <vertices>, a TEXCOORD source of two per point, and the primitives.
+std::string PointsMesh(const std::string& id, const std::string& points, int count, const std::string& primitives)
+{
+    return "<geometry id=\"" + id + "\" name=\"" + id + "\"><mesh><source id=\"" + id + "-p\"><float_array id=\"" + id +
+           "-pa\" count=\"" + std::to_string(count * 3) + "\">" + points + "</float_array><technique_common><accessor source=\"#" +
+           id + "-pa\" count=\"" + std::to_string(count) + "\" stride=\"3\"/></technique_common></source><vertices id=\"" + id +
+           "-v\"><input semantic=\"POSITION\" source=\"#" + id + "-p\"/></vertices>" + primitives + "</mesh></geometry>";
+}
+
+} // namespace
+
+// Forms other exporters write, each in a document of its own: read, written and read again, every
+// node keeps its name and placement, every mesh its polygons, points, UV sets and the material of
+// each polygon, every curve its keys.
+TEST_F(ColladaRoundTripTest, FormsOfOtherExportersComeBackAsRead)
+{
+    const std::string effects =
+        "<library_effects><effect id=\"redFx\"><profile_COMMON><technique sid=\"t\"><lambert><diffuse><color>1 0 0 1</color></diffuse></lambert></technique></profile_COMMON></effect>"
+        "<effect id=\"blueFx\"><profile_COMMON><technique sid=\"t\"><lambert><diffuse><color>0 0 1 1</color></diffuse></lambert></technique></profile_COMMON></effect></library_effects>"
+        "<library_materials><material id=\"red\" name=\"red\"><instance_effect url=\"#redFx\"/></material>"
+        "<material id=\"blue\" name=\"blue\"><instance_effect url=\"#blueFx\"/></material></library_materials>";
+    const std::string bind = "<bind_material><technique_common><instance_material symbol=\"a\" target=\"#red\"/>"
+                             "<instance_material symbol=\"b\" target=\"#blue\"/></technique_common></bind_material>";
+    const std::string vertex = "<input semantic=\"VERTEX\" source=\"#g-v\" offset=\"0\"/>";
+    const std::string ring = "0 0 0 4 0 0 4 4 0 0 4 0 1 1 0 3 1 0 3 3 0 1 3 0";
+    auto node = [](const std::string& inner, const char* name = "n") {
+        return std::string("<node id=\"") + name + "\" name=\"" + name + "\">" + inner + "</node>";
+    };
+    const std::string placed = "<translate>1 2 3</translate><rotate>0 0 1 30</rotate>";
+    const std::string morphTargets =
+        PointsMesh("t1", "0 0 1 1 0 1 1 1 1", 3, "") + PointsMesh("t2", "0 0 2 1 0 2 1 1 2", 3, "");
+    const std::string texturedEffect =
+        "<library_images><image id=\"img\"><init_from>maps/grain.png</init_from></image></library_images>"
+        "<library_effects><effect id=\"woodFx\"><profile_COMMON><newparam sid=\"surf\"><surface type=\"2D\"><init_from>img</init_from></surface></newparam>"
+        "<newparam sid=\"samp\"><sampler2D><source>surf</source></sampler2D></newparam><technique sid=\"t\"><lambert><diffuse>"
+        "<texture texture=\"samp\" texcoord=\"CHANNEL1\"/></diffuse></lambert></technique></profile_COMMON></effect></library_effects>"
+        "<library_materials><material id=\"wood\" name=\"wood\"><instance_effect url=\"#woodFx\"/></material></library_materials>";
+    const std::string twoSets = PointsMesh("g", "0 0 0 1 0 0 1 1 0 0 1 0", 4,
+        "<triangles material=\"a\" count=\"2\">" + vertex +
+            "<input semantic=\"TEXCOORD\" source=\"#g-uv0\" offset=\"1\" set=\"0\"/>"
+            "<input semantic=\"TEXCOORD\" source=\"#g-uv1\" offset=\"1\" set=\"1\"/><p>0 0 1 1 2 2 0 0 2 2 3 3</p></triangles>"
+        "<source id=\"g-uv0\"><float_array count=\"8\">0 0 1 0 1 1 0 1</float_array><technique_common><accessor count=\"4\" stride=\"2\"/></technique_common></source>"
+        "<source id=\"g-uv1\"><float_array count=\"8\">0.5 0.5 0.75 0.5 0.75 0.75 0.5 0.75</float_array><technique_common><accessor count=\"4\" stride=\"2\"/></technique_common></source>");
+    struct Case {
+        const char* label;
+        std::string libraries;
+        std::string nodes;
+        int nodeCount, polygons, uvSets, curves; // as read: the round trip is not of an empty scene
+    };
+    // <ph>, <tristrips> and <trifans> are not read, nor is <skew>: what is read of them comes back.
+    const Case cases[] = {
+        {"polygons with holes", "<library_geometries>" + PointsMesh("g", ring, 8,
+             "<polygons material=\"a\" count=\"2\">" + vertex + "<ph><p>0 1 2 3</p><h>4 5 6 7</h></ph><p>4 5 6</p></polygons>") + "</library_geometries>",
+         node(placed + "<instance_geometry url=\"#g\">" + bind + "</instance_geometry>"), 1, 1, 0, 0},
+        {"strips and fans", "<library_geometries>" + PointsMesh("g", ring, 8,
+             "<tristrips material=\"a\" count=\"1\">" + vertex + "<p>0 1 3 2</p></tristrips>"
+             "<trifans material=\"b\" count=\"1\">" + vertex + "<p>4 5 6 7</p></trifans>") + "</library_geometries>",
+         node(placed + "<instance_geometry url=\"#g\">" + bind + "</instance_geometry>"), 1, 0, 0, 0},
+        {"lines and line strips", "<library_geometries>" + PointsMesh("g", ring, 8,
+             "<triangles material=\"a\" count=\"1\">" + vertex + "<p>0 1 2</p></triangles>"
+             "<lines count=\"2\">" + vertex + "<p>4 5 5 6</p></lines><linestrips count=\"1\">" + vertex + "<p>0 4 7 3</p></linestrips>") +
+             "</library_geometries>",
+         node(placed + "<instance_geometry url=\"#g\">" + bind + "</instance_geometry>"), 1, 1, 0, 0},
+        {"a library node instanced twice", "<library_geometries>" + PointsMesh("g", ring, 8,
+             "<triangles material=\"a\" count=\"2\">" + vertex + "<p>0 1 2 4 5 6</p></triangles>") + "</library_geometries>"
+             "<library_nodes><node id=\"part\" name=\"part\"><rotate>1 0 0 45</rotate><instance_geometry url=\"#g\">" + bind +
+             "</instance_geometry><node id=\"pin\" name=\"pin\"><translate>0 0 1</translate></node></node></library_nodes>",
+         node("<translate>5 0 0</translate><instance_node url=\"#part\"/>", "west") +
+             node("<translate>-5 0 0</translate><scale>1 2 1</scale><instance_node url=\"#part\"/>", "east"), 6, 4, 0, 0},
+        {"a skew", "<library_geometries>" + PointsMesh("g", ring, 8,
+             "<triangles count=\"1\">" + vertex + "<p>0 1 2</p></triangles>") + "</library_geometries>",
+         node("<translate>1 0 0</translate><skew>30 1 0 0 0 1 0</skew><instance_geometry url=\"#g\"/>"), 1, 1, 0, 0},
+        {"a matrix animated whole", "<library_animations>" +
+             Animation("mx", "n/matrix", "0 1",
+                       "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 0 -1 0 2 1 0 0 3 0 0 1 4 0 0 0 1", 16) + "</library_animations>",
+         node("<matrix sid=\"matrix\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix>"), 1, 0, 0, 9},
+        {"a morph of two targets with animated weights", "<library_geometries>" + PointsMesh("base", "0 0 0 1 0 0 1 1 0", 3,
+             "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#base-v\" offset=\"0\"/><p>0 1 2</p></triangles>") +
+             morphTargets + "</library_geometries>"
+             "<library_controllers><controller id=\"mc\" name=\"mc\"><morph source=\"#base\" method=\"NORMALIZED\">"
+             "<source id=\"mc-t\"><IDREF_array count=\"2\">t1 t2</IDREF_array><technique_common><accessor count=\"2\"><param name=\"MORPH_TARGET\" type=\"IDREF\"/></accessor></technique_common></source>"
+             "<source id=\"mc-w\"><float_array count=\"2\">0.5 0.25</float_array><technique_common><accessor count=\"2\"><param name=\"MORPH_WEIGHT\" type=\"float\"/></accessor></technique_common></source>"
+             "<targets><input semantic=\"MORPH_TARGET\" source=\"#mc-t\"/><input semantic=\"MORPH_WEIGHT\" source=\"#mc-w\"/></targets></morph></controller></library_controllers>"
+             "<library_animations>" + Animation("w0", "mc-w(0)", "0 1 2", "0 1 0.5", 1) + Animation("w1", "mc-w(1)", "0 2", "0.25 1", 1) +
+             "</library_animations>",
+         node("<instance_controller url=\"#mc\"/>"), 1, 1, 0, 2},
+        {"two UV sets bound by set", "<library_geometries>" + twoSets + "</library_geometries>",
+         node(placed + "<instance_geometry url=\"#g\"><bind_material><technique_common><instance_material symbol=\"a\" target=\"#red\">"
+                       "<bind_vertex_input semantic=\"CHANNEL0\" input_semantic=\"TEXCOORD\" input_set=\"0\"/>"
+                       "<bind_vertex_input semantic=\"CHANNEL1\" input_semantic=\"TEXCOORD\" input_set=\"1\"/>"
+                       "</instance_material></technique_common></bind_material></instance_geometry>"), 1, 2, 2, 0},
+        {"a texture on the second UV set", texturedEffect + "<library_geometries>" + twoSets + "</library_geometries>",
+         node(placed + "<instance_geometry url=\"#g\"><bind_material><technique_common><instance_material symbol=\"a\" target=\"#wood\">"
+                       "<bind_vertex_input semantic=\"CHANNEL1\" input_semantic=\"TEXCOORD\" input_set=\"1\"/>"
+                       "</instance_material></technique_common></bind_material></instance_geometry>"), 1, 2, 2, 0},
+    };
+    auto shapes = [](QelScene* in) {
+        std::vector<DaeNodeShape> out;
+        std::function<void(QelNode*)> walk = [&](QelNode* node) {
+            DaeNodeShape shape;
+            shape.name = node->GetName();
+            const QelAffineMatrix& global = node->EvaluateGlobalTransform(QelTime(0));
+            for (int i = 0; i < 16; ++i) shape.global[i] = global.Get(i / 4, i % 4);
+            for (int a = 0; a < node->GetNodeAttributeCount(); ++a) {
+                QelGeometry* geometry = QelCast<QelGeometry>(node->GetNodeAttributeByIndex(a));
+                if (!geometry) continue;
+                shape.vertices += geometry->GetControlPointsCount();
+                for (int i = 0; i < geometry->GetControlPointsCount(); ++i) {
+                    const QelVector4 point = geometry->GetControlPointAt(i);
+                    shape.positions += point.x + point.y + point.z;
+                }
+                QelMesh* mesh = QelCast<QelMesh>(geometry);
+                if (!mesh) continue;
+                shape.polygons += mesh->GetPolygonCount();
+                QelLayerElementMaterial* materials = mesh->GetLayer(0) ? mesh->GetLayer(0)->GetMaterials() : nullptr;
+                for (int p = 0; p < mesh->GetPolygonCount(); ++p) {
+                    int index = -1;
+                    if (materials)
+                        index = materials->GetIndexArray()->GetAt<int>(materials->GetMappingMode() == QelMappingMode::AllSame ? 0 : p);
+                    QelObject* material = index >= 0 && index < node->GetMaterialCount() ? node->GetMaterial(index) : nullptr;
+                    shape.polygonMaterials.push_back(material ? material->GetName() : "-");
+                }
+                std::sort(shape.polygonMaterials.begin(), shape.polygonMaterials.end());
+                for (int l = 0; l < mesh->GetLayerCount(); ++l) {
+                    QelLayerElementUV* uvs = mesh->GetLayer(l)->GetUVs();
+                    if (!uvs) continue;
+                    double sum = 0.0;
+                    for (int p = 0; p < mesh->GetPolygonCount(); ++p)
+                        for (int v = 0; v < mesh->GetPolygonSize(p); ++v) {
+                            const QelVector2 uv = At<QelVector2>(mesh, uvs, p, v);
+                            sum += uv.x + 2.0 * uv.y;
+                        }
+                    shape.uvSums.push_back(sum);
+                    shape.uvNames.push_back(uvs->GetName());
+                }
+            }
+            for (int m = 0; m < node->GetMaterialCount(); ++m)
+                if (QelSurfaceLambert* material = QelCast<QelSurfaceLambert>(node->GetMaterial(m)))
+                    if (QelFileTexture* texture = QelCast<QelFileTexture>(material->DiffuseColor.GetSourceObject()))
+                        shape.uvNames.push_back(texture->UVSet.Get<QelString>().Buffer());
+            out.push_back(shape);
+            for (int i = 0; i < node->GetChildCount(); ++i) walk(node->GetChild(i));
+        };
+        walk(in->GetRootNode());
+        return out;
+    };
+    // Each curve with keys as its times and values; sorted, as curves are made in no fixed order.
+    auto curves = [](QelScene* in) {
+        std::vector<std::vector<double>> out;
+        for (QelAnimCurve* curve : AllIn<QelAnimCurve>(in)) {
+            if (curve->KeyGetCount() == 0) continue;
+            std::vector<double> keys;
+            for (int k = 0; k < curve->KeyGetCount(); ++k) {
+                keys.push_back(curve->KeyGetTime(k).GetSeconds());
+                keys.push_back(curve->KeyGetValue(k));
+            }
+            out.push_back(keys);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(Read(Doc(effects + c.libraries, c.nodes, "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>")));
+        const std::vector<DaeNodeShape> read = shapes(scene);
+        const std::vector<std::vector<double>> readCurves = curves(scene);
+        int polygons = 0;
+        size_t uvSets = 0;
+        for (const DaeNodeShape& shape : read) {
+            polygons += shape.polygons;
+            uvSets += shape.uvSums.size();
+        }
+        EXPECT_EQ(int(read.size()) - 1, c.nodeCount);
+        EXPECT_EQ(polygons, c.polygons);
+        EXPECT_EQ(int(uvSets), c.uvSets);
+        EXPECT_EQ(int(readCurves.size()), c.curves);
+        ASSERT_NE(Export(), "<failed>");
+        ReadBack();
+        const std::vector<DaeNodeShape> again = shapes(back);
+        ASSERT_EQ(again.size(), read.size()) << text;
+        for (size_t i = 0; i < read.size(); ++i) {
+            SCOPED_TRACE(read[i].name);
+            EXPECT_EQ(again[i].name, read[i].name);
+            for (int j = 0; j < 16; ++j) EXPECT_NEAR(again[i].global[j], read[i].global[j], 1e-5) << "global " << j;
+            EXPECT_EQ(again[i].polygons, read[i].polygons);
+            EXPECT_EQ(again[i].vertices, read[i].vertices);
+            EXPECT_NEAR(again[i].positions, read[i].positions, 1e-5);
+            ASSERT_EQ(again[i].uvSums.size(), read[i].uvSums.size());
+            for (size_t s = 0; s < read[i].uvSums.size(); ++s) EXPECT_NEAR(again[i].uvSums[s], read[i].uvSums[s], 1e-5) << "set " << s;
+            EXPECT_EQ(again[i].polygonMaterials, read[i].polygonMaterials);
+            EXPECT_EQ(again[i].uvNames, read[i].uvNames);
+        }
+        const std::vector<std::vector<double>> backCurves = curves(back);
+        ASSERT_EQ(backCurves.size(), readCurves.size()) << text;
+        for (size_t k = 0; k < readCurves.size(); ++k) {
+            ASSERT_EQ(backCurves[k].size(), readCurves[k].size()) << "curve " << k;
+            for (size_t v = 0; v < readCurves[k].size(); ++v) EXPECT_NEAR(backCurves[k][v], readCurves[k][v], 1e-5) << "curve " << k;
+        }
+        Reset();
+    }
+}
