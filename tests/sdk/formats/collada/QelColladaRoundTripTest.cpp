@@ -3161,6 +3161,13 @@ TEST_F(ColladaRoundTripTest, FormsOfOtherExportersComeBackAsRead)
              "</instance_geometry><node id=\"pin\" name=\"pin\"><translate>0 0 1</translate></node></node></library_nodes>",
          node("<translate>5 0 0</translate><instance_node url=\"#part\"/>", "west") +
              node("<translate>-5 0 0</translate><scale>1 2 1</scale><instance_node url=\"#part\"/>", "east"), 6, 4, 0, 0},
+        {"a library node aimed by a lookat, of a camera and a geometry, instanced twice",
+         "<library_cameras><camera id=\"cam\" name=\"cam\"><optics><technique_common><perspective><yfov>40</yfov><znear>1</znear><zfar>100</zfar></perspective></technique_common></optics></camera></library_cameras>"
+         "<library_geometries>" + PointsMesh("g", ring, 8, "<triangles material=\"a\" count=\"2\">" + vertex + "<p>0 1 2 4 5 6</p></triangles>") +
+             "</library_geometries><library_nodes><node id=\"rig\" name=\"rig\"><lookat>0 0 5 1 0 0 0 1 0</lookat><instance_camera url=\"#cam\"/>"
+             "<instance_geometry url=\"#g\">" + bind + "</instance_geometry></node></library_nodes>",
+         node("<translate>5 0 0</translate><instance_node url=\"#rig\"/>", "west") +
+             node("<rotate>0 1 0 90</rotate><instance_node url=\"#rig\"/>", "east"), 6, 4, 0, 0},
         {"a skew", "<library_geometries>" + PointsMesh("g", ring, 8,
              "<triangles count=\"1\">" + vertex + "<p>0 1 2</p></triangles>") + "</library_geometries>",
          node("<translate>1 0 0</translate><skew>30 1 0 0 0 1 0</skew><instance_geometry url=\"#g\"/>"), 1, 1, 0, 0},
@@ -3253,8 +3260,11 @@ TEST_F(ColladaRoundTripTest, FormsOfOtherExportersComeBackAsRead)
         std::sort(out.begin(), out.end());
         return out;
     };
+    // Every mesh is of triangles, so a triangulating write changes no polygon; a single-matrix one
+    // samples the curves again.
+    for (const DaeWriterOptions options : {DaeWriterOptions{}, DaeWriterOptions{true, true, 30.0}})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
+        SCOPED_TRACE(std::string(c.label) + (options.singleMatrix ? ", defaults" : ", plain"));
         ASSERT_TRUE(Read(Doc(effects + c.libraries, c.nodes, "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>")));
         const std::vector<DaeNodeShape> read = shapes(scene);
         const std::vector<std::vector<double>> readCurves = curves(scene);
@@ -3268,7 +3278,7 @@ TEST_F(ColladaRoundTripTest, FormsOfOtherExportersComeBackAsRead)
         EXPECT_EQ(polygons, c.polygons);
         EXPECT_EQ(int(uvSets), c.uvSets);
         EXPECT_EQ(int(readCurves.size()), c.curves);
-        ASSERT_NE(Export(), "<failed>");
+        ASSERT_NE(Export(options), "<failed>");
         ReadBack();
         const std::vector<DaeNodeShape> again = shapes(back);
         ASSERT_EQ(again.size(), read.size()) << text;
@@ -3285,6 +3295,10 @@ TEST_F(ColladaRoundTripTest, FormsOfOtherExportersComeBackAsRead)
             EXPECT_EQ(again[i].uvNames, read[i].uvNames);
         }
         const std::vector<std::vector<double>> backCurves = curves(back);
+        if (options.singleMatrix) {
+            Reset();
+            continue;
+        }
         ASSERT_EQ(backCurves.size(), readCurves.size()) << text;
         for (size_t k = 0; k < readCurves.size(); ++k) {
             ASSERT_EQ(backCurves[k].size(), readCurves[k].size()) << "curve " << k;
