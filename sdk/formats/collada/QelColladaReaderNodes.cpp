@@ -103,7 +103,9 @@ QelAffineMatrix DaeLookAtMatrix(const char* text)
     QelVector4 z(v[0] - v[3], v[1] - v[4], v[2] - v[5], 0.0);
     const QelVector4 up(v[6], v[7], v[8], 0.0);
     QelVector4 x = up.CrossProduct(z);
-    if (std::isfinite(z.Length()) && std::isfinite(x.Length()) && z.Length() > 0.0 && x.Length() > 1e-12 * z.Length() * up.Length()) {
+    const double view = z.Length();
+    const double side = x.Length();
+    if (std::isfinite(view) && std::isfinite(side) && view > 0.0 && side > 1e-12 * view * up.Length()) {
         z.Normalize();
         x.Normalize();
         const QelVector4 y = z.CrossProduct(x);
