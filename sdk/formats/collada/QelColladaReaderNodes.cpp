@@ -92,6 +92,34 @@ QelAffineMatrix DaeAxisAngleMatrix(double x, double y, double z, double angle)
     return m;
 }
 
+// A <lookat> as a stack element: placed at the eye, -Z towards the interest point, Y as near the
+// up vector as is square to that. A degenerate one (eye on the interest, up along the view) turns
+// nothing rather than making the node's matrix singular.
+QelAffineMatrix DaeLookAtMatrix(const char* text)
+{
+    double v[9] = {0.0, 0.0, 0.0, 0.0, 0.0, -1.0, 0.0, 1.0, 0.0};
+    QelColladaParseDoubles(v, 9, text);
+    QelAffineMatrix m;
+    QelVector4 z(v[0] - v[3], v[1] - v[4], v[2] - v[5], 0.0);
+    const QelVector4 up(v[6], v[7], v[8], 0.0);
+    QelVector4 x = up.CrossProduct(z);
+    const double view = z.Length();
+    const double side = x.Length();
+    if (std::isfinite(view) && std::isfinite(side) && view > 0.0 && side > 1e-12 * view * up.Length()) {
+        z.Normalize();
+        x.Normalize();
+        const QelVector4 y = z.CrossProduct(x);
+        const QelVector4 axes[3] = {x, y, z};
+        for (int c = 0; c < 3; ++c) {
+            m.data[c * 4 + 0] = axes[c].x;
+            m.data[c * 4 + 1] = axes[c].y;
+            m.data[c * 4 + 2] = axes[c].z;
+        }
+    }
+    m.SetTranslationOnly(QelVector4(v[0], v[1], v[2], 0.0));
+    return m;
+}
+
 // The turn between COLLADA's looking down -Z and the SDK's axis of a camera or light. It adds to
 // the post-rotation the transform stack gave, which holds the writer's opposite turn.
 void DaeAddPostTurn(QelNode* holder, int axis, double degrees)
@@ -122,7 +150,7 @@ bool QelColladaIsTransformStackCompatible(xmlNode* element)
         if (child->type != XML_ELEMENT_NODE) continue;
         // Names and sids are compared in place: this runs for every child of every node.
         const char* name = DaeNameOf(child);
-        if (QelColladaIs(name, "matrix")) return false;
+        if (QelColladaIs(name, "matrix") || QelColladaIs(name, "lookat")) return false;
         QelString joined;
         const char* sid = QelColladaAttributeText(child, "sid", joined);
         const int kind = DaeTransformKind(name, sid ? sid : "");
@@ -276,6 +304,8 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
                 if (!*sid || !ReadMatrixElementAnimation(node, m, targetOf(sid, nullptr), whole))
                     for (const QelString& wholeTarget : whole) ReadMatrixAnimation(node, wholeTarget.Buffer());
             }
+        } else if (QelColladaIs(name, "lookat")) {
+            accumulated = accumulated * DaeLookAtMatrix(QelColladaGetText(child));
         } else if (QelColladaIs(name, "rotate")) {
             if (!compatible) {
                 double v[4] = {0.0, 0.0, 0.0, 0.0};
@@ -355,7 +385,7 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
                 }
             }
         } else if (DaeInList(name, {"instance_geometry", "extra", "instance_camera", "instance_light", "instance_controller",
-                                 "boundingbox", "node", "lookat", "instance_node"})) {
+                                 "boundingbox", "node", "instance_node"})) {
             continue;
         } else {
             ReportError(QelString("Structure ") + name + " unknown\n");
@@ -515,6 +545,9 @@ void QelColladaReader::AttachInstance(QelNode* holder, xmlNode* instance, const 
         const std::vector<QelString>& read = readSymbols.empty() ? symbols : readSymbols;
         QelGeometry* result = geometry ? GetGeometry(url, read) : GetController(url, read);
         if (!result) return;
+        // An instance whose geometry could not be read leaves its materials on the holder; the
+        // geometry that lands there has only what its own instance binds.
+        if (symbols.empty()) holder->RemoveAllMaterials();
         holder->SetName(result->GetName());
         if (!readSymbols.empty() && !mGeometrySymbols.Find(result)) mGeometrySymbols.Insert(result, readSymbols);
         OrderMaterialsAsFirstInstance(holder, result, symbols);
@@ -554,7 +587,6 @@ void QelColladaReader::AttachInstance(QelNode* holder, xmlNode* instance, const 
             camera->Position.Set(DaeToDouble3(eye));
             camera->InterestPosition.Set(DaeToDouble3(interest));
             camera->UpVector.Set(DaeToDouble3(up));
-            holder->LclRotation.Set(DaeToDouble3(matrix.GetRotation()));
             camera->FocusSource.Set(0);
             camera->FocusDistance.Set((interest - eye).Length());
         }

@@ -2935,3 +2935,375 @@ TEST_F(ColladaRoundTripTest, WhatExportersVary)
                       .lights = 1, .cameras = 2, .skins = 1, .clusters = 2, .curves = 2, .keys = 5, .positions = 40.0};
     RoundTripEachWay(kExporterVariantsDocument, expected);
 }
+
+// Several geometry instances in one node, some of whose geometries cannot be read (a spline, a mesh
+// whose positions are missing): the materials such an instance binds go nowhere that a read
+// geometry lands, so every node holds the materials of its own geometry's instance only.
+TEST_F(ColladaRoundTripTest, GeometryInstancesOfOneNodeSomeNotRead)
+{
+    auto effect = [](const char* id) {
+        return std::string("<effect id=\"") + id + "\"><profile_COMMON><technique sid=\"t\"><lambert><diffuse><color>0.5 0.5 0.5 1</color>"
+               "</diffuse></lambert></technique></profile_COMMON></effect>";
+    };
+    auto triangle = [](const char* id) {
+        return std::string("<triangles material=\"a\" count=\"1\"><input semantic=\"VERTEX\" source=\"#") + id +
+               "-vtx\" offset=\"0\"/><p>0 1 2</p></triangles>";
+    };
+    const std::string libraries =
+        "<library_effects>" + effect("rustFx") + effect("tarFx") + effect("ironFx") + "</library_effects>"
+        "<library_materials><material id=\"rust\" name=\"rust\"><instance_effect url=\"#rustFx\"/></material>"
+        "<material id=\"tar\" name=\"tar\"><instance_effect url=\"#tarFx\"/></material>"
+        "<material id=\"iron\" name=\"iron\"><instance_effect url=\"#ironFx\"/></material></library_materials>"
+        "<library_geometries>" + Square("plate", triangle("plate")) + Square("tile", triangle("tile")) +
+        "<geometry id=\"curve\" name=\"curve\"><spline><source id=\"curve-p\"><float_array id=\"curve-p-a\" count=\"6\">0 0 0 1 1 1</float_array></source></spline></geometry>"
+        "<geometry id=\"broken\" name=\"broken\"><mesh><vertices id=\"broken-v\"><input semantic=\"POSITION\" source=\"#gone\"/></vertices>"
+        "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#broken-v\" offset=\"0\"/><p>0 1 2</p></triangles></mesh></geometry>"
+        "</library_geometries>";
+    // An instance of the geometry, binding symbol "a" to the material when one is given.
+    auto instance = [](const char* geometry, const char* material = nullptr) {
+        std::string text = std::string("<instance_geometry url=\"#") + geometry + "\">";
+        if (material)
+            text += std::string("<bind_material><technique_common><instance_material symbol=\"a\" target=\"#") + material +
+                    "\"/></technique_common></bind_material>";
+        return text + "</instance_geometry>";
+    };
+    struct Case {
+        const char* label;
+        std::string instances;
+        std::vector<std::string> materials;     // of the node
+        std::vector<std::string> tileMaterials; // of the child node holding the tile, when there is one
+        DaeTally expected;
+    };
+    const DaeTally one{.nodes = 1, .meshes = 1, .polygons = 1, .triangles = 1, .vertices = 4, .materials = 1, .positions = 4.0};
+    DaeTally bare = one;
+    bare.materials = 0;
+    const DaeTally two{.nodes = 2, .meshes = 2, .polygons = 2, .triangles = 2, .vertices = 8, .materials = 2, .positions = 8.0};
+    DaeTally twoOneBound = two;
+    twoOneBound.materials = 1;
+    const Case cases[] = {
+        {"the second a spline", instance("plate", "rust") + instance("curve", "iron"), {"rust"}, {}, one},
+        {"the second of broken sources", instance("plate", "rust") + instance("broken", "iron"), {"rust"}, {}, one},
+        {"the first a spline", instance("curve", "iron") + instance("plate", "rust"), {"rust"}, {}, one},
+        {"the first a spline, the second binding nothing", instance("curve", "iron") + instance("plate"), {}, {}, bare},
+        {"two not read, the third binding nothing", instance("curve", "iron") + instance("broken", "tar") + instance("plate"),
+         {}, {}, bare},
+        {"three, the middle a spline", instance("plate", "rust") + instance("curve", "iron") + instance("tile", "tar"),
+         {"rust"}, {"tar"}, two},
+        {"three, the middle a spline, the last binding nothing",
+         instance("plate", "rust") + instance("curve", "iron") + instance("tile"), {"rust"}, {}, twoOneBound},
+    };
+    auto names = [](QelNode* node) {
+        std::vector<std::string> out;
+        for (int m = 0; node && m < node->GetMaterialCount(); ++m) out.push_back(node->GetMaterial(m)->GetName());
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string nodes = "<node id=\"n\" name=\"n\">" + c.instances + "</node>";
+        RoundTripEachWay(Doc(libraries, nodes, "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>"), c.expected, [&] {
+            for (QelScene* in : {scene, back}) {
+                QelNode* node = in->GetRootNode()->FindChild("n", true);
+                ASSERT_NE(node, nullptr);
+                ASSERT_NE(node->GetMesh(), nullptr);
+                EXPECT_EQ(names(node), c.materials);
+                ASSERT_EQ(node->GetChildCount(), c.expected.nodes - 1);
+                if (node->GetChildCount() == 1) EXPECT_EQ(names(node->GetChild(0)), c.tileMaterials);
+            }
+        });
+    }
+}
+
+// A <lookat> places and turns its node like any stack element: the geometry the node carries sits
+// at the eye and faces along the look, whether or not a camera shares the node, and the camera
+// looks at the interest point. The up vector need not be square to the look.
+TEST_F(ColladaRoundTripTest, LookAtTurnsEverythingItsNodeCarries)
+{
+    const std::string libraries =
+        "<library_cameras><camera id=\"eye\" name=\"eye\"><optics><technique_common><perspective><yfov>40</yfov><znear>1</znear><zfar>100</zfar></perspective></technique_common></optics></camera></library_cameras>"
+        "<library_geometries>" +
+        Square("plate", "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#plate-vtx\" offset=\"0\"/><p>0 1 2</p></triangles>") +
+        "</library_geometries>";
+    // From (5, 0, 0) to the origin after a translate of (1, 2, 3): at (6, 2, 3), turned 90 degrees
+    // about Y, so X goes to -Z and Z to X; the camera looks along -X.
+    const std::string stack = "<translate>1 2 3</translate><lookat>5 0 0 0 0 0 1 1 0</lookat>";
+    const std::string camera = "<instance_camera url=\"#eye\"/>";
+    const std::string geometry = "<instance_geometry url=\"#plate\"/>";
+    struct Case {
+        const char* label;
+        std::string instances;
+        bool meshOnNode;
+        const char* cameraNode; // the node carrying the camera: "n", its child "eye", or none
+        DaeTally expected;
+    };
+    const DaeTally plate{.nodes = 1, .meshes = 1, .polygons = 1, .triangles = 1, .vertices = 4, .positions = 4.0};
+    DaeTally plateAndCamera = plate;
+    plateAndCamera.nodes = 2;
+    plateAndCamera.cameras = 1;
+    const Case cases[] = {
+        {"a camera and a geometry", camera + geometry, true, "eye", plateAndCamera},
+        {"a geometry", geometry, true, nullptr, plate},
+        {"a camera", camera, false, "n", {.nodes = 1, .cameras = 1}},
+    };
+    auto expectRow = [](const QelAffineMatrix& m, int row, QelDouble3 wanted) {
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(m.Get(row, j), wanted[j], 1e-5) << "row " << row << " column " << j;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto check = [&](QelScene* in) {
+            QelNode* node = in->GetRootNode()->FindChild("n", true);
+            ASSERT_NE(node, nullptr);
+            if (c.meshOnNode) {
+                ASSERT_NE(node->GetMesh(), nullptr);
+                const QelAffineMatrix& global = node->EvaluateGlobalTransform(QelTime(0));
+                expectRow(global, 3, {6, 2, 3});
+                expectRow(global, 0, {0, 0, -1});
+                expectRow(global, 1, {0, 1, 0});
+                expectRow(global, 2, {1, 0, 0});
+            }
+            if (!c.cameraNode) return;
+            QelNode* holder = in->GetRootNode()->FindChild(c.cameraNode, true);
+            ASSERT_NE(holder, nullptr);
+            ASSERT_NE(QelCast<QelCamera>(holder->GetNodeAttribute()), nullptr);
+            const QelAffineMatrix& global = holder->EvaluateGlobalTransform(QelTime(0));
+            expectRow(global, 3, {6, 2, 3});
+            expectRow(global, 0, {-1, 0, 0});
+        };
+        const std::string document =
+            Doc(libraries, "<node id=\"n\" name=\"n\">" + stack + c.instances + "</node>", "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>");
+        // The writer turns the scene it writes to its own pivots: what was read is looked at first.
+        ASSERT_TRUE(Read(document));
+        check(scene);
+        Reset();
+        RoundTripEachWay(document, c.expected, [&] { check(back); });
+    }
+}
+
+namespace {
+
+// What a round trip must give back exactly, node by node in tree order.
+struct DaeNodeShape {
+    std::string name;
+    double global[16] = {};
+    int polygons = 0;
+    int vertices = 0;
+    double positions = 0.0;
+    std::vector<double> uvSums;               // per UV set, in layer order
+    std::vector<std::string> uvNames;         // of the sets, then of the set each material's diffuse texture takes
+    std::vector<std::string> polygonMaterials; // sorted: a write groups polygons by material
+};
+
+// A mesh of its own points: <source>, <vertices>, a TEXCOORD source of two per point, and the primitives.
+std::string PointsMesh(const std::string& id, const std::string& points, int count, const std::string& primitives)
+{
+    return "<geometry id=\"" + id + "\" name=\"" + id + "\"><mesh><source id=\"" + id + "-p\"><float_array id=\"" + id +
+           "-pa\" count=\"" + std::to_string(count * 3) + "\">" + points + "</float_array><technique_common><accessor source=\"#" +
+           id + "-pa\" count=\"" + std::to_string(count) + "\" stride=\"3\"/></technique_common></source><vertices id=\"" + id +
+           "-v\"><input semantic=\"POSITION\" source=\"#" + id + "-p\"/></vertices>" + primitives + "</mesh></geometry>";
+}
+
+} // namespace
+
+// Forms other exporters write, each in a document of its own: read, written and read again, every
+// node keeps its name and placement, every mesh its polygons, points, UV sets and the material of
+// each polygon, every curve its keys.
+TEST_F(ColladaRoundTripTest, FormsOfOtherExportersComeBackAsRead)
+{
+    const std::string effects =
+        "<library_effects><effect id=\"redFx\"><profile_COMMON><technique sid=\"t\"><lambert><diffuse><color>1 0 0 1</color></diffuse></lambert></technique></profile_COMMON></effect>"
+        "<effect id=\"blueFx\"><profile_COMMON><technique sid=\"t\"><lambert><diffuse><color>0 0 1 1</color></diffuse></lambert></technique></profile_COMMON></effect></library_effects>"
+        "<library_materials><material id=\"red\" name=\"red\"><instance_effect url=\"#redFx\"/></material>"
+        "<material id=\"blue\" name=\"blue\"><instance_effect url=\"#blueFx\"/></material></library_materials>";
+    const std::string bind = "<bind_material><technique_common><instance_material symbol=\"a\" target=\"#red\"/>"
+                             "<instance_material symbol=\"b\" target=\"#blue\"/></technique_common></bind_material>";
+    const std::string vertex = "<input semantic=\"VERTEX\" source=\"#g-v\" offset=\"0\"/>";
+    const std::string ring = "0 0 0 4 0 0 4 4 0 0 4 0 1 1 0 3 1 0 3 3 0 1 3 0";
+    auto node = [](const std::string& inner, const char* name = "n") {
+        return std::string("<node id=\"") + name + "\" name=\"" + name + "\">" + inner + "</node>";
+    };
+    const std::string placed = "<translate>1 2 3</translate><rotate>0 0 1 30</rotate>";
+    const std::string morphTargets =
+        PointsMesh("t1", "0 0 1 1 0 1 1 1 1", 3, "") + PointsMesh("t2", "0 0 2 1 0 2 1 1 2", 3, "");
+    const std::string texturedEffect =
+        "<library_images><image id=\"img\"><init_from>maps/grain.png</init_from></image></library_images>"
+        "<library_effects><effect id=\"woodFx\"><profile_COMMON><newparam sid=\"surf\"><surface type=\"2D\"><init_from>img</init_from></surface></newparam>"
+        "<newparam sid=\"samp\"><sampler2D><source>surf</source></sampler2D></newparam><technique sid=\"t\"><lambert><diffuse>"
+        "<texture texture=\"samp\" texcoord=\"CHANNEL1\"/></diffuse></lambert></technique></profile_COMMON></effect></library_effects>"
+        "<library_materials><material id=\"wood\" name=\"wood\"><instance_effect url=\"#woodFx\"/></material></library_materials>";
+    const std::string twoSets = PointsMesh("g", "0 0 0 1 0 0 1 1 0 0 1 0", 4,
+        "<triangles material=\"a\" count=\"2\">" + vertex +
+            "<input semantic=\"TEXCOORD\" source=\"#g-uv0\" offset=\"1\" set=\"0\"/>"
+            "<input semantic=\"TEXCOORD\" source=\"#g-uv1\" offset=\"1\" set=\"1\"/><p>0 0 1 1 2 2 0 0 2 2 3 3</p></triangles>"
+        "<source id=\"g-uv0\"><float_array count=\"8\">0 0 1 0 1 1 0 1</float_array><technique_common><accessor count=\"4\" stride=\"2\"/></technique_common></source>"
+        "<source id=\"g-uv1\"><float_array count=\"8\">0.5 0.5 0.75 0.5 0.75 0.75 0.5 0.75</float_array><technique_common><accessor count=\"4\" stride=\"2\"/></technique_common></source>");
+    struct Case {
+        const char* label;
+        std::string libraries;
+        std::string nodes;
+        int nodeCount, polygons, uvSets, curves; // as read: the round trip is not of an empty scene
+    };
+    // <ph>, <tristrips> and <trifans> are not read, nor is <skew>: what is read of them comes back.
+    const Case cases[] = {
+        {"polygons with holes", "<library_geometries>" + PointsMesh("g", ring, 8,
+             "<polygons material=\"a\" count=\"2\">" + vertex + "<ph><p>0 1 2 3</p><h>4 5 6 7</h></ph><p>4 5 6</p></polygons>") + "</library_geometries>",
+         node(placed + "<instance_geometry url=\"#g\">" + bind + "</instance_geometry>"), 1, 1, 0, 0},
+        {"strips and fans", "<library_geometries>" + PointsMesh("g", ring, 8,
+             "<tristrips material=\"a\" count=\"1\">" + vertex + "<p>0 1 3 2</p></tristrips>"
+             "<trifans material=\"b\" count=\"1\">" + vertex + "<p>4 5 6 7</p></trifans>") + "</library_geometries>",
+         node(placed + "<instance_geometry url=\"#g\">" + bind + "</instance_geometry>"), 1, 0, 0, 0},
+        {"lines and line strips", "<library_geometries>" + PointsMesh("g", ring, 8,
+             "<triangles material=\"a\" count=\"1\">" + vertex + "<p>0 1 2</p></triangles>"
+             "<lines count=\"2\">" + vertex + "<p>4 5 5 6</p></lines><linestrips count=\"1\">" + vertex + "<p>0 4 7 3</p></linestrips>") +
+             "</library_geometries>",
+         node(placed + "<instance_geometry url=\"#g\">" + bind + "</instance_geometry>"), 1, 1, 0, 0},
+        {"a library node instanced twice", "<library_geometries>" + PointsMesh("g", ring, 8,
+             "<triangles material=\"a\" count=\"2\">" + vertex + "<p>0 1 2 4 5 6</p></triangles>") + "</library_geometries>"
+             "<library_nodes><node id=\"part\" name=\"part\"><rotate>1 0 0 45</rotate><instance_geometry url=\"#g\">" + bind +
+             "</instance_geometry><node id=\"pin\" name=\"pin\"><translate>0 0 1</translate></node></node></library_nodes>",
+         node("<translate>5 0 0</translate><instance_node url=\"#part\"/>", "west") +
+             node("<translate>-5 0 0</translate><scale>1 2 1</scale><instance_node url=\"#part\"/>", "east"), 6, 4, 0, 0},
+        {"a library node aimed by a lookat, of a camera and a geometry, instanced twice",
+         "<library_cameras><camera id=\"cam\" name=\"cam\"><optics><technique_common><perspective><yfov>40</yfov><znear>1</znear><zfar>100</zfar></perspective></technique_common></optics></camera></library_cameras>"
+         "<library_geometries>" + PointsMesh("g", ring, 8, "<triangles material=\"a\" count=\"2\">" + vertex + "<p>0 1 2 4 5 6</p></triangles>") +
+             "</library_geometries><library_nodes><node id=\"rig\" name=\"rig\"><lookat>0 0 5 1 0 0 0 1 0</lookat><instance_camera url=\"#cam\"/>"
+             "<instance_geometry url=\"#g\">" + bind + "</instance_geometry></node></library_nodes>",
+         node("<translate>5 0 0</translate><instance_node url=\"#rig\"/>", "west") +
+             node("<rotate>0 1 0 90</rotate><instance_node url=\"#rig\"/>", "east"), 6, 4, 0, 0},
+        {"a skew", "<library_geometries>" + PointsMesh("g", ring, 8,
+             "<triangles count=\"1\">" + vertex + "<p>0 1 2</p></triangles>") + "</library_geometries>",
+         node("<translate>1 0 0</translate><skew>30 1 0 0 0 1 0</skew><instance_geometry url=\"#g\"/>"), 1, 1, 0, 0},
+        {"a matrix animated whole", "<library_animations>" +
+             Animation("mx", "n/matrix", "0 1",
+                       "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 0 -1 0 2 1 0 0 3 0 0 1 4 0 0 0 1", 16) + "</library_animations>",
+         node("<matrix sid=\"matrix\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix>"), 1, 0, 0, 9},
+        {"a morph of two targets with animated weights", "<library_geometries>" + PointsMesh("base", "0 0 0 1 0 0 1 1 0", 3,
+             "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#base-v\" offset=\"0\"/><p>0 1 2</p></triangles>") +
+             morphTargets + "</library_geometries>"
+             "<library_controllers><controller id=\"mc\" name=\"mc\"><morph source=\"#base\" method=\"NORMALIZED\">"
+             "<source id=\"mc-t\"><IDREF_array count=\"2\">t1 t2</IDREF_array><technique_common><accessor count=\"2\"><param name=\"MORPH_TARGET\" type=\"IDREF\"/></accessor></technique_common></source>"
+             "<source id=\"mc-w\"><float_array count=\"2\">0.5 0.25</float_array><technique_common><accessor count=\"2\"><param name=\"MORPH_WEIGHT\" type=\"float\"/></accessor></technique_common></source>"
+             "<targets><input semantic=\"MORPH_TARGET\" source=\"#mc-t\"/><input semantic=\"MORPH_WEIGHT\" source=\"#mc-w\"/></targets></morph></controller></library_controllers>"
+             "<library_animations>" + Animation("w0", "mc-w(0)", "0 1 2", "0 1 0.5", 1) + Animation("w1", "mc-w(1)", "0 2", "0.25 1", 1) +
+             "</library_animations>",
+         node("<instance_controller url=\"#mc\"/>"), 1, 1, 0, 2},
+        {"two UV sets bound by set", "<library_geometries>" + twoSets + "</library_geometries>",
+         node(placed + "<instance_geometry url=\"#g\"><bind_material><technique_common><instance_material symbol=\"a\" target=\"#red\">"
+                       "<bind_vertex_input semantic=\"CHANNEL0\" input_semantic=\"TEXCOORD\" input_set=\"0\"/>"
+                       "<bind_vertex_input semantic=\"CHANNEL1\" input_semantic=\"TEXCOORD\" input_set=\"1\"/>"
+                       "</instance_material></technique_common></bind_material></instance_geometry>"), 1, 2, 2, 0},
+        {"a texture on the second UV set", texturedEffect + "<library_geometries>" + twoSets + "</library_geometries>",
+         node(placed + "<instance_geometry url=\"#g\"><bind_material><technique_common><instance_material symbol=\"a\" target=\"#wood\">"
+                       "<bind_vertex_input semantic=\"CHANNEL1\" input_semantic=\"TEXCOORD\" input_set=\"1\"/>"
+                       "</instance_material></technique_common></bind_material></instance_geometry>"), 1, 2, 2, 0},
+    };
+    auto shapes = [](QelScene* in) {
+        std::vector<DaeNodeShape> out;
+        std::function<void(QelNode*)> walk = [&](QelNode* node) {
+            DaeNodeShape shape;
+            shape.name = node->GetName();
+            const QelAffineMatrix& global = node->EvaluateGlobalTransform(QelTime(0));
+            for (int i = 0; i < 16; ++i) shape.global[i] = global.Get(i / 4, i % 4);
+            for (int a = 0; a < node->GetNodeAttributeCount(); ++a) {
+                QelGeometry* geometry = QelCast<QelGeometry>(node->GetNodeAttributeByIndex(a));
+                if (!geometry) continue;
+                shape.vertices += geometry->GetControlPointsCount();
+                for (int i = 0; i < geometry->GetControlPointsCount(); ++i) {
+                    const QelVector4 point = geometry->GetControlPointAt(i);
+                    shape.positions += point.x + point.y + point.z;
+                }
+                QelMesh* mesh = QelCast<QelMesh>(geometry);
+                if (!mesh) continue;
+                shape.polygons += mesh->GetPolygonCount();
+                QelLayerElementMaterial* materials = mesh->GetLayer(0) ? mesh->GetLayer(0)->GetMaterials() : nullptr;
+                for (int p = 0; p < mesh->GetPolygonCount(); ++p) {
+                    int index = -1;
+                    if (materials)
+                        index = materials->GetIndexArray()->GetAt<int>(materials->GetMappingMode() == QelMappingMode::AllSame ? 0 : p);
+                    QelObject* material = index >= 0 && index < node->GetMaterialCount() ? node->GetMaterial(index) : nullptr;
+                    shape.polygonMaterials.push_back(material ? material->GetName() : "-");
+                }
+                std::sort(shape.polygonMaterials.begin(), shape.polygonMaterials.end());
+                for (int l = 0; l < mesh->GetLayerCount(); ++l) {
+                    QelLayerElementUV* uvs = mesh->GetLayer(l)->GetUVs();
+                    if (!uvs) continue;
+                    double sum = 0.0;
+                    for (int p = 0; p < mesh->GetPolygonCount(); ++p)
+                        for (int v = 0; v < mesh->GetPolygonSize(p); ++v) {
+                            const QelVector2 uv = At<QelVector2>(mesh, uvs, p, v);
+                            sum += uv.x + 2.0 * uv.y;
+                        }
+                    shape.uvSums.push_back(sum);
+                    shape.uvNames.push_back(uvs->GetName());
+                }
+            }
+            for (int m = 0; m < node->GetMaterialCount(); ++m)
+                if (QelSurfaceLambert* material = QelCast<QelSurfaceLambert>(node->GetMaterial(m)))
+                    if (QelFileTexture* texture = QelCast<QelFileTexture>(material->DiffuseColor.GetSourceObject()))
+                        shape.uvNames.push_back(texture->UVSet.Get<QelString>().Buffer());
+            out.push_back(shape);
+            for (int i = 0; i < node->GetChildCount(); ++i) walk(node->GetChild(i));
+        };
+        walk(in->GetRootNode());
+        return out;
+    };
+    // Each curve with keys as its times and values; sorted, as curves are made in no fixed order.
+    auto curves = [](QelScene* in) {
+        std::vector<std::vector<double>> out;
+        for (QelAnimCurve* curve : AllIn<QelAnimCurve>(in)) {
+            if (curve->KeyGetCount() == 0) continue;
+            std::vector<double> keys;
+            for (int k = 0; k < curve->KeyGetCount(); ++k) {
+                keys.push_back(curve->KeyGetTime(k).GetSeconds());
+                keys.push_back(curve->KeyGetValue(k));
+            }
+            out.push_back(keys);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    // Every mesh is of triangles, so a triangulating write changes no polygon; a single-matrix one
+    // samples the curves again.
+    for (const DaeWriterOptions options : {DaeWriterOptions{}, DaeWriterOptions{true, true, 30.0}})
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.label) + (options.singleMatrix ? ", defaults" : ", plain"));
+        ASSERT_TRUE(Read(Doc(effects + c.libraries, c.nodes, "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>")));
+        const std::vector<DaeNodeShape> read = shapes(scene);
+        const std::vector<std::vector<double>> readCurves = curves(scene);
+        int polygons = 0;
+        size_t uvSets = 0;
+        for (const DaeNodeShape& shape : read) {
+            polygons += shape.polygons;
+            uvSets += shape.uvSums.size();
+        }
+        EXPECT_EQ(int(read.size()) - 1, c.nodeCount);
+        EXPECT_EQ(polygons, c.polygons);
+        EXPECT_EQ(int(uvSets), c.uvSets);
+        EXPECT_EQ(int(readCurves.size()), c.curves);
+        ASSERT_NE(Export(options), "<failed>");
+        ReadBack();
+        const std::vector<DaeNodeShape> again = shapes(back);
+        ASSERT_EQ(again.size(), read.size()) << text;
+        for (size_t i = 0; i < read.size(); ++i) {
+            SCOPED_TRACE(read[i].name);
+            EXPECT_EQ(again[i].name, read[i].name);
+            for (int j = 0; j < 16; ++j) EXPECT_NEAR(again[i].global[j], read[i].global[j], 1e-5) << "global " << j;
+            EXPECT_EQ(again[i].polygons, read[i].polygons);
+            EXPECT_EQ(again[i].vertices, read[i].vertices);
+            EXPECT_NEAR(again[i].positions, read[i].positions, 1e-5);
+            ASSERT_EQ(again[i].uvSums.size(), read[i].uvSums.size());
+            for (size_t s = 0; s < read[i].uvSums.size(); ++s) EXPECT_NEAR(again[i].uvSums[s], read[i].uvSums[s], 1e-5) << "set " << s;
+            EXPECT_EQ(again[i].polygonMaterials, read[i].polygonMaterials);
+            EXPECT_EQ(again[i].uvNames, read[i].uvNames);
+        }
+        const std::vector<std::vector<double>> backCurves = curves(back);
+        if (options.singleMatrix) {
+            Reset();
+            continue;
+        }
+        ASSERT_EQ(backCurves.size(), readCurves.size()) << text;
+        for (size_t k = 0; k < readCurves.size(); ++k) {
+            ASSERT_EQ(backCurves[k].size(), readCurves[k].size()) << "curve " << k;
+            for (size_t v = 0; v < readCurves[k].size(); ++v) EXPECT_NEAR(backCurves[k][v], readCurves[k][v], 1e-5) << "curve " << k;
+        }
+        Reset();
+    }
+}
