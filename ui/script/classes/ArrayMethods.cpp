@@ -709,8 +709,13 @@ bool ReadPublic(ScriptVM& vm, const ScriptValue& receiver, const ScriptValue& ke
 {
     const Multiname name(vm.GetPublicNamespace(), key);
     const ScriptPropertyRef ref = vm.FindProperty(receiver, name, ScriptObject::Find_Read);
-    if (vm.IsExceptionPending() || !ref.IsFound()) return false;
-    return vm.GetPropertyValue(ref, out);
+    if (vm.IsExceptionPending()) return false;
+    if (ref.IsFound()) return vm.GetPropertyValue(ref, out);
+    // A vector's elements have no place a lookup could hand back: they answer to its own reads.
+    ScriptObject* object = receiver.IsObjectKind() ? static_cast<ScriptObject*>(receiver.GetObject()) : nullptr;
+    ScriptTraits* traits = object ? object->GetTraits() : nullptr;
+    if (!traits || !(traits->GetFlags() & ScriptTraits::Flag_ArrayLike) || !object->HasProperty(name, false)) return false;
+    return object->GetProperty(name, out) && !vm.IsExceptionPending();
 }
 
 ScriptValue LengthKey(ScriptVM& vm)

@@ -62,6 +62,8 @@ trace("arguments", tail, tail.length);
 var far:Array = [1];
 far[3000000000] = "far";
 trace("array", P.join.call([1, 2], "+"), P.push.call(far, 2), far.length, far[3000000001]);
+// A vector's elements stand in as an object's indexed properties do.
+trace("vector", P.join.call(new <int>[1, 2], "+"), P.indexOf.call(new <String>["a", "b"], "b"), P.slice.call(new <Number>[0.5, 2], 1));
 // toString and toLocaleString stay Array's own.
 try {
     P.toString.call(like("a"));
