@@ -552,6 +552,7 @@ TEST_F(BackEndFilterModel, EachSettingDrawsWhatTheModelWorksOut)
         {.Name = "blur quality 3", .Kind = FilterKind_Blur, .BlurX = 3, .BlurY = 2, .Quality = 3},
         {.Name = "blur fractional", .Kind = FilterKind_Blur, .BlurX = 3.5, .BlurY = 2.5, .Quality = 2},
         {.Name = "shadow", .Kind = FilterKind_Shadow, .BlurX = 2, .BlurY = 2, .Distance = 3},
+        {.Name = "shadow of a negative blur", .Kind = FilterKind_Shadow, .BlurX = -3, .BlurY = -3, .Distance = 3},
         {.Name = "shadow down", .Kind = FilterKind_Shadow, .BlurX = 3, .BlurY = 3, .Angle = 90, .Distance = 4},
         {.Name = "shadow 45", .Kind = FilterKind_Shadow, .BlurX = 4, .BlurY = 4, .Angle = 45, .Distance = 4},
         {.Name = "shadow colour alpha", .Kind = FilterKind_Shadow, .BlurX = 4, .BlurY = 4, .Angle = 180,
