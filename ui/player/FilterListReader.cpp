@@ -24,9 +24,6 @@ using Render::BlurMode_HideObject;
 using Render::BlurMode_Inner;
 using Render::BlurMode_Knockout;
 
-// Blur sizes past what the format's own players draw only cost time: 255 pixels at most.
-constexpr float kMaxBlur = 255.0f * 20.0f;
-
 float ReadFixed(Stream& in) { return float(int32_t(in.ReadU32())) / 65536.0f; }
 float ReadFixed8(Stream& in) { return float(int16_t(in.ReadU16())) / 256.0f; }
 float ReadFloat(Stream& in)
@@ -38,8 +35,8 @@ float ReadFloat(Stream& in)
 // Blur sizes (pixels in the file, twips in the filter).
 void ReadBlur(Stream& in, Render::BlurFilterParams& p)
 {
-    p.BlurX = std::clamp(ReadFixed(in) * 20.0f, 0.0f, kMaxBlur);
-    p.BlurY = std::clamp(ReadFixed(in) * 20.0f, 0.0f, kMaxBlur);
+    p.BlurX = Render::DrawnBlurSize(ReadFixed(in) * 20.0f);
+    p.BlurY = Render::DrawnBlurSize(ReadFixed(in) * 20.0f);
 }
 
 // The flag byte of the shadow, glow and bevel kinds: inner, knockout, composite source, then the
@@ -52,7 +49,7 @@ void ReadModeByte(Stream& in, Render::BlurFilterParams& p, unsigned passBits)
     if (b & 0x40) p.Mode |= BlurMode_Knockout;
     if (!(b & 0x20)) p.Mode |= BlurMode_HideObject;
     if (passBits == 4 && (b & 0x10)) p.Mode |= BlurMode_Full;
-    p.Passes = std::min<uint32_t>(b & ((1u << passBits) - 1), 15);
+    p.Passes = Render::DrawnBlurPasses(b & ((1u << passBits) - 1));
 }
 
 // One filter of the given kind whose size is known to fit in the tag; null for kinds the
@@ -74,7 +71,7 @@ Render::Filter* ReadFilter(Stream& in, uint32_t kind)
         p.Mode = Render::FilterKind_Blur;
         p.Color = 0xFF000000u;
         ReadBlur(in, p);
-        p.Passes = std::min<uint32_t>(in.ReadU8() >> 3, 15);
+        p.Passes = Render::DrawnBlurPasses(in.ReadU8() >> 3);
         return new Render::BlurFilter(p);
     case 2: // glow
         p.Mode = Render::FilterKind_Glow;

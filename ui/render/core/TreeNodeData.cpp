@@ -73,9 +73,11 @@ void ExpandBoundsByFilter(RectF* r, const Filter* f)
     const auto* blur = static_cast<const BlurFilterImpl*>(f);
     const bool bevel = f->Kind == FilterKind_Bevel || f->Kind == FilterKind_GradientBevel;
     const float k = bevel ? 2.0f : 1.0f;
-    const float passes = float(blur->Params.Passes);
-    const float ex = (blur->Params.BlurX * 0.05f * 20 + 20) * passes * k;
-    const float ey = (blur->Params.BlurY * 0.05f * 20 + 20) * passes * k;
+    // Sizes as the renderer draws them: a negative blur would shrink the area, a huge one ask
+    // for more than a target holds.
+    const float passes = float(DrawnBlurPasses(blur->Params.Passes));
+    const float ex = (DrawnBlurSize(blur->Params.BlurX) * 0.05f * 20 + 20) * passes * k;
+    const float ey = (DrawnBlurSize(blur->Params.BlurY) * 0.05f * 20 + 20) * passes * k;
     r->x1 -= ex, r->x2 += ex;
     r->y1 -= ey, r->y2 += ey;
     if (f->Kind != FilterKind_Blur && f->Kind != FilterKind_Glow) {

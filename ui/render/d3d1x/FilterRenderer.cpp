@@ -221,7 +221,8 @@ RenderTarget* FilterRenderer::Blur(HAL& hal, RenderTarget* source, float blurX, 
     const Render::Texture* texture = source->GetTexture();
     const float tw = 1.0f / float(texture->GetWidth()), th = 1.0f / float(texture->GetHeight());
     // Sizes in pixels; a box of one pixel or less leaves the image as it is.
-    const float sizes[2] = {std::max(1.0f, blurX / 20), std::max(1.0f, blurY / 20)};
+    const float sizes[2] = {std::max(1.0f, DrawnBlurSize(blurX) / 20), std::max(1.0f, DrawnBlurSize(blurY) / 20)};
+    passes = DrawnBlurPasses(passes);
     for (uint32_t p = 0; p < passes; ++p)
         for (int axis = 0; axis < 2; ++axis) {
             if (sizes[axis] <= 1.0f) continue;

@@ -15,6 +15,15 @@ inline constexpr uint32_t BlurMode_HideObject = 0x40;
 inline constexpr uint32_t BlurMode_Bevel = 0x80;
 inline constexpr uint32_t BlurMode_Full = 0x100;
 
+// The widest blur drawn, 255 pixels (in twips), and the most passes, as the format's own players
+// draw them; wider or more only cost time.
+inline constexpr float kMaxBlurTwips = 255.0f * 20.0f;
+inline constexpr uint32_t kMaxBlurPasses = 15;
+
+// A blur size (twips) as drawn and as bounds grow by it: a negative size or no number is none.
+inline float DrawnBlurSize(float twips) { return twips > 0 ? (twips < kMaxBlurTwips ? twips : kMaxBlurTwips) : 0; }
+inline uint32_t DrawnBlurPasses(uint32_t passes) { return passes < kMaxBlurPasses ? passes : kMaxBlurPasses; }
+
 struct BlurFilterParams {
     uint32_t Mode = 0;
     uint32_t Passes = 1;

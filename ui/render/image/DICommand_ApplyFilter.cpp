@@ -43,8 +43,16 @@ void DICommand_ApplyFilter::ExecuteGPUPass(const DICommandContext& context, Text
                                            const Matrix2x4* matrices)
 {
     if (!pFilter) return;
+    // The part of the source rectangle both images allow, where it lands on the destination (the
+    // region the texture matrices map), and the filter's area around it there: uneven where an
+    // offset pushes the effect one way.
+    const ImageSize ss = Source->GetDimensions(), ds = pImage->GetDimensions();
+    DIRegion region;
+    if (!ComputeRegion(ss.Width, ss.Height, ds.Width, ds.Height, SourceRect, DestPoint, &region) || region.IsEmpty())
+        return;
+    const DIRect& r = region.Rect;
     RectF area;
-    ComputeFilterRect(&area, SourceRect, pFilter, 20.0f);
+    ComputeFilterRect(&area, r, pFilter, 20.0f);
     const float fx1 = area.x1 / 20, fy1 = area.y1 / 20, fw = (area.x2 - area.x1) / 20, fh = (area.y2 - area.y1) / 20;
     if (!(fw > 0) || !(fh > 0)) return;
     FilterSet* set = new FilterSet(pFilter);
@@ -58,10 +66,11 @@ void DICommand_ApplyFilter::ExecuteGPUPass(const DICommandContext& context, Text
         primitive->SetMatrix(0, impl->GetMatrixPool()->CreateMatrix(Matrix2x4{{{fw, 0, 0, fx1}, {0, fh, 0, fy1}}}));
     HAL* hal = context.Hal;
     hal->PushFilters(primitive);
-    const float m = float(int64_t(SourceRect.x2) - SourceRect.x1) / fw;
-    const float n = float(int64_t(SourceRect.y2) - SourceRect.y1) / fh;
+    // The region's place in the area's clip space, -1 to 1 each way.
+    const float m = float(r.x2 - r.x1) / fw, n = float(r.y2 - r.y1) / fh;
+    const float x0 = 2 * (float(r.x1) - fx1) / fw - 1, y0 = 2 * (float(r.y1) - fy1) / fh - 1;
     const float yd = hal->GetYSign();
-    hal->DrawableCopyback(textures[1], Matrix2x4{{{2 * m, 0, 0, -m}, {0, 2 * n * yd, 0, -n * yd}}}, matrices[1]);
+    hal->DrawableCopyback(textures[1], Matrix2x4{{{2 * m, 0, 0, x0}, {0, 2 * n * yd, 0, y0 * yd}}}, matrices[1]);
     hal->PopFilters();
     primitive->Release();
     set->Release();

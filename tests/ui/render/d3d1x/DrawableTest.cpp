@@ -7,10 +7,12 @@
 #include "tests/ui/render/d3d1x/QuadProvider.h"
 
 #include "ui/render/core/Renderer2D.h"
+#include "ui/render/image/BlurFilter.h"
 #include "ui/render/image/ColorMatrixFilter.h"
 #include "ui/render/image/FilterSet.h"
 #include "ui/render/image/DrawableImage.h"
 #include "ui/render/image/DrawableImageContext.h"
+#include "ui/render/image/ShadowFilter.h"
 
 #include <algorithm>
 #include <functional>
@@ -349,4 +351,62 @@ TEST_F(DrawableBackEnd, EachImageDrawnAfterAReadBackShows)
             << std::hex << px[0] << " " << px[px.size() / 2];
     }
     d->Release();
+}
+
+// applyFilter writes the filtered source into the destination where the filter puts it: a shadow
+// at 90 degrees falls down the bitmap, a blur spreads the square's coverage as a box does.
+TEST_F(DrawableBackEnd, AppliedFilterLandsWhereItsSettingsPutIt)
+{
+    struct Case {
+        const char* Name;
+        bool Shadow;
+        double Angle, Distance, Blur; // degrees, pixels
+        DIPoint From = {}, To = {};   // the source rectangle's corner and where it goes
+    };
+    const Case cases[] = {
+        {"shadow down", true, 90, 3, 0},
+        {"shadow right", true, 0, 2, 0},
+        {"shadow up-left", true, 225, 2.8284271, 0},
+        {"blur", false, 0, 0, 3},
+        {"shadow moved", true, 0, 2, 0, {2, 1}, {1, 2}},
+        {"blur moved", false, 0, 0, 3, {1, 0}, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        DrawableImage* source = Gpu.Make(1, true);
+        source->SubmitFillRect({0, 0, int32_t(Side), int32_t(Side)}, 0);
+        source->SubmitFillRect({3, 3, 5, 5}, 0xFFFF0000u);
+        uint32_t clear = 0;
+        auto* dest = new DrawableImage(Image_R8G8B8A8, {Side, Side}, true, &clear, Gpu.Context);
+        BlurFilterParams p;
+        p.Color = 0xFF0000FF;
+        p.BlurX = p.BlurY = float(c.Blur * 20);
+        Filter* f = c.Shadow ? static_cast<Filter*>(new ShadowFilter(p, float(c.Angle * M_PI / 180), float(c.Distance)))
+                             : new BlurFilter(p);
+        dest->SubmitApplyFilter(source, {c.From.x, c.From.y, int32_t(Side), int32_t(Side)}, c.To, f);
+        const std::vector<uint32_t> px = Gpu.Pixels(dest);
+        const int dx = int(std::lround(c.Distance * std::cos(c.Angle * M_PI / 180)));
+        const int dy = int(std::lround(c.Distance * std::sin(c.Angle * M_PI / 180)));
+        for (int y = 0; y < int(Side); ++y)
+            for (int x = 0; x < int(Side); ++x) {
+                const uint32_t got = px[size_t(y) * Side + x];
+                // Where the source's square lands: its corner at 3, 3 moved with the rectangle.
+                const int sx = x - c.To.x + c.From.x, sy = y - c.To.y + c.From.y;
+                const bool square = sx >= 3 && sx < 5 && sy >= 3 && sy < 5;
+                if (c.Shadow) {
+                    const bool shadow = sx - dx >= 3 && sx - dx < 5 && sy - dy >= 3 && sy - dy < 5;
+                    const uint32_t want = square ? 0xFFFF0000u : shadow ? 0xFF0000FFu : 0u;
+                    EXPECT_LE(MaxDifference(got, want), 2) << c.Name << " at " << x << "," << y << std::hex
+                                                           << " got " << got;
+                } else {
+                    // A box three pixels wide over a square two wide: the share covered, each way.
+                    const auto share = [](int v) {
+                        return std::max(0.0, std::min(v + 2.0, 5.0) - std::max(v - 1.0, 3.0)) / 3;
+                    };
+                    EXPECT_NEAR(int(got >> 24), 255 * share(sx) * share(sy), 2) << c.Name << " at " << x << "," << y;
+                }
+            }
+        f->Release();
+        dest->Release();
+        source->Release();
+    }
 }

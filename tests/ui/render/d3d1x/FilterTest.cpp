@@ -4,8 +4,10 @@
 #include "ui/render/image/BevelFilter.h"
 #include "ui/render/image/BlurFilter.h"
 #include "ui/render/image/ColorMatrixFilter.h"
+#include "ui/render/image/ConvolutionFilter.h"
 #include "ui/render/image/FilterSet.h"
 #include "ui/render/image/GlowFilter.h"
+#include "ui/render/image/GradientFilter.h"
 #include "ui/render/image/ShadowFilter.h"
 
 #include <cmath>
@@ -334,5 +336,404 @@ TEST_F(BackEndFilterCache, PoolTakingTheResultBackFiltersAgain)
         const std::vector<Rgba> again = Frame(&passes);
         EXPECT_GT(passes, 0) << resize;
         EXPECT_EQ(again, fresh) << resize;
+    }
+}
+
+namespace {
+
+// What each filter should draw, worked out on the CPU from the filter's script-level settings:
+// colours weighted by alpha (0..1), a box blur whose texels each take the share of the box that
+// covers them, transparent past the image, then the effect laid over an opaque background.
+struct Px {
+    double r = 0, g = 0, b = 0, a = 0;
+};
+struct Model {
+    uint32_t W, H;
+    std::vector<Px> P;
+    Px& At(int x, int y) { return P[size_t(y) * W + x]; }
+    Px Get(int x, int y) const
+    {
+        return x < 0 || y < 0 || x >= int(W) || y >= int(H) ? Px{} : P[size_t(y) * W + x];
+    }
+    // Bilinear, as a texture read between texel centres.
+    double Alpha(double x, double y) const
+    {
+        const double fx = std::floor(x), fy = std::floor(y), tx = x - fx, ty = y - fy;
+        const int ix = int(fx), iy = int(fy);
+        return (1 - ty) * ((1 - tx) * Get(ix, iy).a + tx * Get(ix + 1, iy).a) +
+               ty * ((1 - tx) * Get(ix, iy + 1).a + tx * Get(ix + 1, iy + 1).a);
+    }
+};
+
+Px Weigh(uint32_t argb)
+{
+    const double a = (argb >> 24) / 255.0;
+    return {((argb >> 16) & 255) / 255.0 * a, ((argb >> 8) & 255) / 255.0 * a, (argb & 255) / 255.0 * a, a};
+}
+Px Scale(const Px& p, double k) { return {p.r * k, p.g * k, p.b * k, p.a * k}; }
+Px Add(const Px& p, const Px& q) { return {p.r + q.r, p.g + q.g, p.b + q.b, p.a + q.a}; }
+
+Model Square(uint32_t w, uint32_t h, int x0, int y0, int x1, int y1, uint32_t argb)
+{
+    Model m{w, h, std::vector<Px>(size_t(w) * h)};
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) m.At(x, y) = Weigh(argb);
+    return m;
+}
+
+// One box pass of width size pixels along x (dx 1) or y.
+Model Box(const Model& in, double size, int dx, int dy)
+{
+    if (size <= 1) return in;
+    Model out = in;
+    const int reach = int(std::ceil(size / 2 - 0.5));
+    for (int y = 0; y < int(in.H); ++y)
+        for (int x = 0; x < int(in.W); ++x) {
+            Px sum;
+            for (int i = -reach; i <= reach; ++i) {
+                const double share = std::clamp(std::min(i + 0.5, size / 2) - std::max(i - 0.5, -size / 2), 0.0, 1.0);
+                sum = Add(sum, Scale(in.Get(x + i * dx, y + i * dy), share));
+            }
+            out.At(x, y) = Scale(sum, 1 / size);
+        }
+    return out;
+}
+
+Model Blurred(Model m, double blurX, double blurY, uint32_t quality)
+{
+    for (uint32_t q = 0; q < quality; ++q) m = Box(Box(m, blurX, 1, 0), blurY, 0, 1);
+    return m;
+}
+
+// How the settings of a case are written, as a script or a timeline gives them.
+struct Effect {
+    const char* Name;
+    FilterKind Kind;
+    double BlurX = 0, BlurY = 0; // pixels
+    uint32_t Quality = 1;
+    double Angle = 0, Distance = 0; // degrees, pixels
+    double Strength = 1;
+    uint32_t Color = 0xFF000000, Color2 = 0; // a bevel: highlight, then shadow
+    bool Inner = false, Knockout = false, Hide = false, Full = false;
+    uint32_t Shape = 0xFFFF8000;
+    std::vector<std::pair<uint8_t, uint32_t>> Stops = {}; // a gradient's ratios and colours
+    // A ramp's steep parts turn one step of the 8-bit blurred alpha into several of colour.
+    int Tolerance = Stops.empty() ? 4 : 6;
+};
+
+// The gradient's colour at ratio i: straight colours blended between the stops around it.
+uint32_t RampAt(const Effect& e, int i)
+{
+    const auto& s = e.Stops;
+    if (i <= s.front().first) return s.front().second;
+    for (size_t k = 1; k < s.size(); ++k)
+        if (i <= s[k].first) {
+            const double t = double(i - s[k - 1].first) / (s[k].first - s[k - 1].first);
+            uint32_t out = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const double a = (s[k - 1].second >> shift) & 255, b = (s[k].second >> shift) & 255;
+                out |= uint32_t(std::lround(a + (b - a) * t)) << shift;
+            }
+            return out;
+        }
+    return s.back().second;
+}
+Px Ramp(const Effect& e, double v) { return Weigh(RampAt(e, int(std::lround(std::clamp(v, 0.0, 1.0) * 255)))); }
+
+Filter* MakeFilter(const Effect& e)
+{
+    BlurFilterParams p;
+    p.Mode = uint32_t(e.Kind) | (e.Inner ? BlurMode_Inner : 0) | (e.Knockout ? BlurMode_Knockout : 0) |
+             (e.Hide ? BlurMode_HideObject : 0) | (e.Full ? BlurMode_Full : 0);
+    p.Passes = e.Quality;
+    p.BlurX = float(e.BlurX * 20);
+    p.BlurY = float(e.BlurY * 20);
+    p.Strength = float(e.Strength);
+    p.Color = e.Color;
+    p.Color2 = e.Color2;
+    const float angle = float(e.Angle * M_PI / 180);
+    if (!e.Stops.empty()) {
+        auto* f = new GradientFilter(e.Kind, p, angle, float(e.Distance));
+        std::vector<GradientRecord> stops(e.Stops.size());
+        for (size_t i = 0; i < stops.size(); ++i) {
+            stops[i].Ratio = e.Stops[i].first;
+            stops[i].SetARGB(e.Stops[i].second);
+        }
+        f->SetStops(stops.data(), unsigned(stops.size()));
+        return f;
+    }
+    switch (e.Kind) {
+    case FilterKind_Blur: return new BlurFilter(p);
+    case FilterKind_Glow: return new GlowFilter(p);
+    case FilterKind_Shadow: return new ShadowFilter(p, angle, float(e.Distance));
+    default: p.Mode |= BlurMode_Bevel; return new BevelFilter(p, angle, float(e.Distance));
+    }
+}
+
+// The filtered square (before it is laid over the background).
+Model Expected(const Effect& e, const Model& src)
+{
+    const Model blurred = Blurred(src, e.BlurX, e.BlurY, e.Quality);
+    if (e.Kind == FilterKind_Blur) return blurred;
+    // Offsets along the angle: y grows downwards, so 90 degrees points down.
+    const double ox = e.Distance * std::cos(e.Angle * M_PI / 180), oy = e.Distance * std::sin(e.Angle * M_PI / 180);
+    Model out = src;
+    for (int y = 0; y < int(src.H); ++y)
+        for (int x = 0; x < int(src.W); ++x) {
+            const Px s = src.Get(x, y);
+            Px fx;
+            const bool bevel = e.Kind == FilterKind_Bevel || e.Kind == FilterKind_GradientBevel;
+            if (bevel) {
+                // Light comes from against the offset: the highlight where the shape lies behind
+                // the pixel along it, the shadow where it lies before.
+                const double behind = blurred.Alpha(x + ox / 2, y + oy / 2), before = blurred.Alpha(x - ox / 2, y - oy / 2);
+                // A gradient runs from the highlight (ratio 0) through the flat middle to the shadow.
+                fx = !e.Stops.empty()
+                         ? Ramp(e, 0.5 + 0.5 * std::clamp((before - behind) * e.Strength, -1.0, 1.0))
+                         : Add(Scale(Weigh(e.Color), std::clamp((behind - before) * e.Strength, 0.0, 1.0)),
+                               Scale(Weigh(e.Color2), std::clamp((before - behind) * e.Strength, 0.0, 1.0)));
+            } else {
+                const double a = blurred.Alpha(x - ox, y - oy);
+                const bool inner = e.Inner && !e.Full;
+                const double v = std::clamp((inner ? 1 - a : a) * e.Strength, 0.0, 1.0);
+                fx = e.Stops.empty() ? Scale(Weigh(e.Color), v) : Ramp(e, v); // the object's edge at ratio 255
+            }
+            const bool gone = e.Knockout || e.Hide;
+            Px r;
+            if (e.Full) {
+                r = gone ? fx : Add(fx, Scale(s, 1 - fx.a));
+            } else if (e.Inner) {
+                const Px in = Scale(fx, s.a); // source-atop
+                r = gone ? in : Px{s.r * (1 - in.a) + in.r, s.g * (1 - in.a) + in.g, s.b * (1 - in.a) + in.b, s.a};
+            } else if (bevel) {
+                const Px out = Scale(fx, 1 - s.a); // an outer bevel lies around the shape
+                r = gone ? out : Add(s, out);
+            } else {
+                r = e.Knockout ? Scale(fx, 1 - s.a) : e.Hide ? fx : Add(s, Scale(fx, 1 - s.a));
+            }
+            out.At(x, y) = r;
+        }
+    return out;
+}
+
+class BackEndFilterModel : public BackEndFilters {
+protected:
+    // Every pixel against the model laid over the background; reports the worst one.
+    void ExpectModel(const char* name, const std::vector<Rgba>& px, const Model& want, uint32_t background,
+                     int tolerance)
+    {
+        const Px bg = Weigh(background);
+        int worst = 0;
+        uint32_t wx = 0, wy = 0;
+        Rgba got{}, model{};
+        for (uint32_t y = 0; y < Height; ++y)
+            for (uint32_t x = 0; x < Width; ++x) {
+                const Px& m = want.P[size_t(y) * Width + x];
+                const auto over = [&](double c, double b) { return uint8_t(std::lround(255 * (c + b * (1 - m.a)))); };
+                const Rgba w{over(m.r, bg.r), over(m.g, bg.g), over(m.b, bg.b), 255};
+                const Rgba g = At(px, x, y);
+                const int d = std::max({std::abs(g.r - w.r), std::abs(g.g - w.g), std::abs(g.b - w.b)});
+                if (d > worst) worst = d, wx = x, wy = y, got = g, model = w;
+            }
+        EXPECT_LE(worst, tolerance) << name << ": at " << wx << "," << wy << " drew " << int(got.r) << " "
+                                    << int(got.g) << " " << int(got.b) << ", the model " << int(model.r) << " "
+                                    << int(model.g) << " " << int(model.b);
+    }
+};
+
+} // namespace
+
+TEST_F(BackEndFilterModel, EachSettingDrawsWhatTheModelWorksOut)
+{
+    constexpr uint32_t kBackground = 0xFF204060;
+    const Effect cases[] = {
+        {.Name = "blur", .Kind = FilterKind_Blur, .BlurX = 4, .BlurY = 4},
+        {.Name = "blur x only, half alpha", .Kind = FilterKind_Blur, .BlurX = 6, .Shape = 0x80FF8000},
+        {.Name = "blur quality 3", .Kind = FilterKind_Blur, .BlurX = 3, .BlurY = 2, .Quality = 3},
+        {.Name = "blur fractional", .Kind = FilterKind_Blur, .BlurX = 3.5, .BlurY = 2.5, .Quality = 2},
+        {.Name = "shadow", .Kind = FilterKind_Shadow, .BlurX = 2, .BlurY = 2, .Distance = 3},
+        {.Name = "shadow of a negative blur", .Kind = FilterKind_Shadow, .BlurX = -3, .BlurY = -3, .Distance = 3},
+        {.Name = "shadow down", .Kind = FilterKind_Shadow, .BlurX = 3, .BlurY = 3, .Angle = 90, .Distance = 4},
+        {.Name = "shadow 45", .Kind = FilterKind_Shadow, .BlurX = 4, .BlurY = 4, .Angle = 45, .Distance = 4},
+        {.Name = "shadow colour alpha", .Kind = FilterKind_Shadow, .BlurX = 4, .BlurY = 4, .Angle = 180,
+         .Distance = 2, .Color = 0x80FFFFFF},
+        {.Name = "shadow strength", .Kind = FilterKind_Shadow, .BlurX = 6, .BlurY = 6, .Distance = 2, .Strength = 2.5},
+        {.Name = "shadow weak", .Kind = FilterKind_Shadow, .BlurX = 4, .BlurY = 4, .Distance = 2, .Strength = 0.4},
+        {.Name = "shadow inner", .Kind = FilterKind_Shadow, .BlurX = 3, .BlurY = 3, .Angle = 45, .Distance = 3,
+         .Inner = true},
+        {.Name = "shadow knockout", .Kind = FilterKind_Shadow, .BlurX = 3, .BlurY = 3, .Distance = 3,
+         .Color = 0xFFFFFFFF, .Knockout = true},
+        {.Name = "shadow hide object", .Kind = FilterKind_Shadow, .BlurX = 3, .BlurY = 3, .Distance = 3,
+         .Color = 0xFFFFFFFF, .Hide = true},
+        {.Name = "shadow inner knockout", .Kind = FilterKind_Shadow, .BlurX = 3, .BlurY = 3, .Angle = 45,
+         .Distance = 3, .Color = 0xFF00FF00, .Inner = true, .Knockout = true},
+        {.Name = "glow", .Kind = FilterKind_Glow, .BlurX = 4, .BlurY = 4, .Strength = 2, .Color = 0xFF00FFFF},
+        {.Name = "glow inner", .Kind = FilterKind_Glow, .BlurX = 4, .BlurY = 4, .Strength = 2, .Color = 0xFF00FFFF,
+         .Inner = true},
+        {.Name = "glow knockout", .Kind = FilterKind_Glow, .BlurX = 4, .BlurY = 4, .Color = 0xFF00FFFF,
+         .Knockout = true},
+        {.Name = "glow inner knockout", .Kind = FilterKind_Glow, .BlurX = 4, .BlurY = 4, .Color = 0xFF00FFFF,
+         .Inner = true, .Knockout = true},
+        {.Name = "bevel inner", .Kind = FilterKind_Bevel, .BlurX = 2, .BlurY = 2, .Angle = 45, .Distance = 2,
+         .Color = 0xFFFFFFFF, .Color2 = 0xFF000000, .Inner = true},
+        {.Name = "bevel outer", .Kind = FilterKind_Bevel, .BlurX = 3, .BlurY = 3, .Angle = 45, .Distance = 3,
+         .Color = 0xFFFFFFFF, .Color2 = 0xFF000000},
+        {.Name = "bevel full", .Kind = FilterKind_Bevel, .BlurX = 3, .BlurY = 3, .Angle = 0, .Distance = 2,
+         .Color = 0xFFFFFFFF, .Color2 = 0xC0000000, .Full = true},
+        {.Name = "bevel knockout", .Kind = FilterKind_Bevel, .BlurX = 3, .BlurY = 3, .Angle = 90, .Distance = 2,
+         .Strength = 2, .Color = 0xFFFFFF00, .Color2 = 0xFF0000FF, .Inner = true, .Knockout = true},
+        {.Name = "gradient glow", .Kind = FilterKind_GradientGlow, .BlurX = 5, .BlurY = 5, .Strength = 1.5,
+         .Stops = {{0, 0x00FFFFFF}, {128, 0xFF00FF00}, {255, 0xFFFF00FF}}},
+        {.Name = "gradient glow inner", .Kind = FilterKind_GradientGlow, .BlurX = 4, .BlurY = 4, .Inner = true,
+         .Stops = {{0, 0x00000000}, {255, 0xFF0000FF}}},
+        {.Name = "gradient bevel", .Kind = FilterKind_GradientBevel, .BlurX = 3, .BlurY = 3, .Angle = 45,
+         .Distance = 3, .Inner = true, .Stops = {{0, 0xFFFFFFFF}, {128, 0x00FF0000}, {255, 0xFF000000}}},
+        {.Name = "gradient bevel outer", .Kind = FilterKind_GradientBevel, .BlurX = 3, .BlurY = 3, .Angle = 135,
+         .Distance = 3, .Stops = {{0, 0xFFFFFF00}, {128, 0x00FF0000}, {255, 0xFF0000FF}}},
+    };
+    Root->SetBackgroundColor(kBackground);
+    for (const Effect& e : cases) {
+        TreeShape* s = Shape(Root, Rect(11, 11, 21, 21, e.Shape));
+        SetFilter(s, MakeFilter(e));
+        const std::vector<Rgba> px = Frame();
+        const Model want = Expected(e, Square(Width, Height, 11, 11, 21, 21, e.Shape));
+        ExpectModel(e.Name, px, want, kBackground, e.Tolerance);
+        Root->Remove(0, 1);
+    }
+}
+
+namespace {
+
+// Two overlapping squares, the upper one half transparent, as drawn one over the other.
+Model TwoSquares(uint32_t w, uint32_t h)
+{
+    Model m = Square(w, h, 8, 8, 16, 16, 0xFFFF8000);
+    const Model top = Square(w, h, 12, 12, 22, 22, 0x8000FF80);
+    for (size_t i = 0; i < m.P.size(); ++i) m.P[i] = Add(top.P[i], Scale(m.P[i], 1 - top.P[i].a));
+    return m;
+}
+
+Px Plain(const Px& p) { return p.a > 0 ? Px{p.r / p.a, p.g / p.a, p.b / p.a, p.a} : Px{}; }
+Px Clamped(const Px& p)
+{
+    return {std::clamp(p.r, 0.0, 1.0), std::clamp(p.g, 0.0, 1.0), std::clamp(p.b, 0.0, 1.0), std::clamp(p.a, 0.0, 1.0)};
+}
+
+// A colour matrix as a script writes it: four rows of five, the fifth an offset from 0 to 255.
+struct MatrixCase {
+    const char* Name;
+    float Rows[20];
+};
+
+// A convolution as a script writes it: the bias from 0 to 255.
+struct KernelCase {
+    const char* Name;
+    uint32_t X, Y;
+    std::vector<float> Kernel;
+    float Divisor, Bias;
+    bool PreserveAlpha, Clamp;
+    uint32_t Color;
+};
+
+} // namespace
+
+TEST_F(BackEndFilterModel, ColourMatrixWorksOnPlainColoursWithOffsetsInBytes)
+{
+    constexpr uint32_t kBackground = 0xFF204060;
+    const MatrixCase cases[] = {
+        {"swap red and blue", {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0}},
+        {"offsets", {0.5f, 0.5f, 0, 0, 40, 0, 1, 0, 0, -30, 0, 0, 0.5f, 0, 100, 0, 0, 0, 1, 0}},
+        {"alpha from red, raised", {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0.5f, 0, 0, 0, 64}},
+        {"alpha halved", {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0.5f, 0}},
+    };
+    Root->SetBackgroundColor(kBackground);
+    for (const MatrixCase& c : cases) {
+        TreeContainer* box = Keep(TreeContainer::Create(Context));
+        Root->Add(box);
+        Shape(box, Rect(8, 8, 16, 16, 0xFFFF8000));
+        Shape(box, Rect(12, 12, 22, 22, 0x8000FF80));
+        auto* f = new ColorMatrixFilter();
+        for (int i = 0; i < 20; ++i) // as the timeline's and the script's filters keep them
+            f->Matrix[i % 5 < 4 ? 4 * (i / 5) + i % 5 : 16 + i / 5] = i % 5 < 4 ? c.Rows[i] : c.Rows[i] / 255;
+        SetFilter(box, f);
+        const std::vector<Rgba> px = Frame();
+        const Model src = TwoSquares(Width, Height);
+        Model want = src;
+        for (int y = 8; y < 22; ++y) // over the object's bounds
+            for (int x = 8; x < 22; ++x) {
+                const Px p = Plain(src.Get(x, y));
+                const double in[4] = {p.r * 255, p.g * 255, p.b * 255, p.a * 255};
+                double out[4];
+                for (int r = 0; r < 4; ++r) {
+                    out[r] = c.Rows[r * 5 + 4];
+                    for (int k = 0; k < 4; ++k) out[r] += c.Rows[r * 5 + k] * in[k];
+                }
+                const Px q = Clamped({out[0] / 255, out[1] / 255, out[2] / 255, out[3] / 255});
+                want.At(x, y) = {q.r * q.a, q.g * q.a, q.b * q.a, q.a};
+            }
+        ExpectModel(c.Name, px, want, kBackground, 4);
+        Root->Remove(0, 1);
+    }
+}
+
+TEST_F(BackEndFilterModel, ConvolutionDividesBiasesAndTreatsEdgesAsAsked)
+{
+    constexpr uint32_t kBackground = 0xFF204060;
+    const KernelCase cases[] = {
+        {"sharpen, alpha kept", 3, 3, {0, -1, 0, -1, 5, -1, 0, -1, 0}, 1, 0, true, true, 0},
+        {"box, alpha convolved", 3, 3, {1, 1, 1, 1, 1, 1, 1, 1, 1}, 9, 0, false, true, 0},
+        {"edges in a colour", 3, 3, {1, 1, 1, 1, 1, 1, 1, 1, 1}, 9, 0, false, false, 0x80FF0000},
+        {"divisor 0 and a bias", 3, 1, {0.5f, 0, 0.5f}, 0, 40, false, true, 0},
+        {"bias, alpha kept, edge colour", 1, 3, {1, 1, 1}, 3, -20, true, false, 0xFF0000FF},
+        {"wide", 5, 3, {1, 0, 0, 0, 1, 0, 0, 2, 0, 0, 1, 0, 0, 0, 1}, 6, 0, false, true, 0},
+    };
+    Root->SetBackgroundColor(kBackground);
+    for (const KernelCase& c : cases) {
+        TreeContainer* box = Keep(TreeContainer::Create(Context));
+        Root->Add(box);
+        Shape(box, Rect(8, 8, 16, 16, 0xFFFF8000));
+        Shape(box, Rect(12, 12, 22, 22, 0x8000FF80));
+        auto* f = new ConvolutionFilter();
+        ASSERT_TRUE(f->SetMatrix(c.X, c.Y, c.Kernel.data()));
+        f->Divisor = c.Divisor;
+        f->Bias = c.Bias / 255; // as the timeline's filters keep it
+        f->PreserveAlpha = c.PreserveAlpha;
+        f->Clamp = c.Clamp;
+        f->Color = c.Color;
+        SetFilter(box, f);
+        const std::vector<Rgba> px = Frame();
+        const Model src = TwoSquares(Width, Height);
+        Model want = src;
+        const int x0 = 8, y0 = 8, x1 = 22, y1 = 22; // the object's bounds: the image convolved
+        const double divisor = c.Divisor != 0 ? c.Divisor : 1;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                Px sum;
+                for (uint32_t row = 0; row < c.Y; ++row)
+                    for (uint32_t col = 0; col < c.X; ++col) {
+                        int sx = x + int(col) - int(c.X / 2), sy = y + int(row) - int(c.Y / 2);
+                        Px p;
+                        if (sx >= x0 && sx < x1 && sy >= y0 && sy < y1) {
+                            p = src.Get(sx, sy);
+                        } else if (c.Clamp) {
+                            p = src.Get(std::clamp(sx, x0, x1 - 1), std::clamp(sy, y0, y1 - 1));
+                        } else {
+                            p = Weigh(c.Color);
+                        }
+                        sum = Add(sum, Scale(c.PreserveAlpha ? Plain(p) : p, c.Kernel[row * c.X + col]));
+                    }
+                const double bias = c.Bias / 255;
+                Px r = Clamped({sum.r / divisor + bias, sum.g / divisor + bias, sum.b / divisor + bias,
+                                sum.a / divisor + bias});
+                if (c.PreserveAlpha) {
+                    const double a = src.Get(x, y).a;
+                    r = {r.r * a, r.g * a, r.b * a, a};
+                } else {
+                    r = {std::min(r.r, r.a), std::min(r.g, r.a), std::min(r.b, r.a), r.a};
+                }
+                want.At(x, y) = r;
+            }
+        ExpectModel(c.Name, px, want, kBackground, 4);
+        Root->Remove(0, 1);
     }
 }

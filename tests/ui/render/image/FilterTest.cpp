@@ -192,6 +192,9 @@ TEST_F(RenderFilters, FilterRectCoversEachKindsOutput)
         // A bevel counts twice; its offset (20, 0) widens the right side only.
         {new BevelFilter(Params(0, 0), 0, 1), {-50, -50, 190, 150}},
         {new ShadowFilter(Params(0, 0), 0, 1), {-30, -30, 150, 130}},
+        // Sizes as drawn: a negative blur or no number is none, a huge one 255 pixels, passes 15.
+        {new ShadowFilter(Params(-200, NAN), 0, 1), {-30, -30, 150, 130}},
+        {new BlurFilter(Params(INFINITY, 1e9f, 0xFF000000, 100)), {-76810, -76810, 76910, 76910}},
     };
     for (const Case& c : cases) {
         RectF r{1, 1, 1, 1};
