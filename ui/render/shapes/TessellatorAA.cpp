@@ -66,10 +66,18 @@ float PseudoAngle(float dx, float dy)
     return (dy > 0 ? 1 - g : g) - 0.5f;
 }
 
+// Whether the mitre X of the convex corner P0-P1-P2 (sides e and h long) stands over a side's
+// far end. Out of line: it runs for every point whose mitre fits, and seldom holds.
+[[gnu::noinline]] bool MitreOverSideEnd(Vec p0, Vec p1, Vec p2, Vec x, float e, float h)
+{
+    const float mx = x.x - p1.x, my = x.y - p1.y;
+    return mx * (p0.x - p1.x) + my * (p0.y - p1.y) > e * e || mx * (p2.x - p1.x) + my * (p2.y - p1.y) > h * h;
+}
+
 // The point aaWidth inside the corner P0-P1-P2 (on the right of the way P0, P1, P2): where the
 // two edges moved along their normals meet, limited at sharp corners. With wantSecond a corner
 // past the limit gives two points, one on each moved edge. Cut tells whether the mitre of a
-// point of less than some 75 degrees was cut back by its shorter side.
+// point of less than some 75 degrees was cut back by its shorter side or stands over its end.
 int InsetCorner(Vec p0, Vec p1, Vec p2, float w, float epsilon, bool wantSecond, Vec out[2], bool* cut = nullptr)
 {
     const float e = Length(p1.x - p0.x, p1.y - p0.y), h = Length(p2.x - p1.x, p2.y - p1.y);
@@ -90,6 +98,7 @@ int InsetCorner(Vec p0, Vec p1, Vec p2, float w, float epsilon, bool wantSecond,
     const float limit = l < 0 ? 4 * w : std::min(e, h) / std::fabs(l);
     if (f <= limit) {
         out[0] = x;
+        if (cut && l > 0.625f) *cut = MitreOverSideEnd(p0, p1, p2, x, e, h);
         return 1;
     }
     if (cut) *cut = l > 0.625f;
@@ -1174,8 +1183,11 @@ bool Tessellator::WriteRecords(const TessPiece& piece)
 // where the point is a tenth of a pixel wide, and its fringes drew the tip up to 0.83 heavy. The
 // limit looks on along the side's points to its own end; those points within the mitre's reach
 // share the mitre (their own insets, straight across the side, lay beyond the point's far side),
-// and the mitre may lie across the cut, in the triangle beyond (see SettleInsets). Out of line:
-// mitres cut short are few.
+// and the mitre may lie across the cut, in the triangle beyond (see SettleInsets). A mitre that
+// fits stands over such a point as well when the cut passes closer to the tip than the mitre's
+// foot (a point of some 72 degrees, a cut 0.58 pixels below its tip): the point's own inset lay
+// past the mitre's line, the side's fringe folded back over the tip and, laid over the other
+// side's, drew its pixel 0.96 for 0.35. Out of line: such mitres are few.
 [[gnu::noinline]] bool Tessellator::InsetPastLevelCuts(uint32_t v, uint32_t first, uint32_t last, uint32_t inset)
 {
     const TessVertex c = OutVertices[v];

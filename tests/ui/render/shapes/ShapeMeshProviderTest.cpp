@@ -1512,7 +1512,9 @@ TEST_F(ShapeMeshProviderTest, StarsCoverTheirShare)
     // tenths of a pixel short of the tip of a point of some 15 to 25 degrees held the tip's mitre
     // to the point it leaves on the side: an opaque inset where the point is a tenth of a pixel
     // wide drew the tip up to 0.83 heavy (36 points 0.6 out) and the pixel beyond it 0.67 (22
-    // points 0.6 out).
+    // points 0.6 out). A cut closer to a blunter tip than its mitre's foot left the point there
+    // an inset past the mitre's line, and its side's fringe folded back over the tip (38 points
+    // 0.9 out, some 72 degrees: 0.61 heavy).
     using namespace CoverageReference;
     constexpr int N = 64;
     struct Case {
@@ -1524,7 +1526,8 @@ TEST_F(ShapeMeshProviderTest, StarsCoverTheirShare)
                           {24, 0.9, 0.38, 6.7, 0.01},   {28, 0.8, 0.53, 14.5, 0.1},  {32, 0.9, 0.24, 8.75, 0.08},
                           {40, 0.9, 0.66, 13.15, 0.11}, {6, 0.3, 0.255, 6.1, 0.07},  {24, 0.6, 0.26, 15.35, 0.045},
                           {40, 0.7, 0.25, 23.05, 0.04}, {16, 0.3, 0.41, 20.4, 0.02}, {36, 0.6, 0.415, 27.7, 0.03},
-                          {22, 0.6, 0.265, 15.55, 0.01}, {25, 0.7, 0.365, 11.45, 0.01}, {35, 0.7, 0.42, 21.1, 0.01}};
+                          {22, 0.6, 0.265, 15.55, 0.01}, {25, 0.7, 0.365, 11.45, 0.01}, {35, 0.7, 0.42, 21.1, 0.01},
+                          {38, 0.9, 0.33, 7.3, 0.01}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Points << " points, inner radius " << c.Inner);
         const Scene scene{"star", {{RegularStar(32.3, 31.6, 28.7, c.Inner, c.Points), 0xFFFFFF}}};
