@@ -88,11 +88,9 @@ public:
             wanted = search;
         }
         const int64_t length = int64_t(Elements.GetSize());
+        // A negative start counts from the end, and from 0 when it reaches before the start.
         int64_t f = from;
-        if (f < 0) {
-            if (!IsStringForm() && std::is_same_v<Element, ScriptValue>) return -1;
-            f += length;
-        }
+        if (f < 0) f = std::max<int64_t>(f + length, 0);
         const Element* data = Elements.GetData();
         const auto matches = [&](int64_t i) {
             if constexpr (std::is_same_v<Element, ScriptValue>) return ScriptValue::StrictEqual(data[i], wanted);
@@ -102,7 +100,7 @@ public:
             for (int64_t i = std::min(f, length - 1); i >= 0; --i)
                 if (matches(i)) return int32_t(i);
         } else {
-            for (int64_t i = f < 0 ? length : f; i < length; ++i)
+            for (int64_t i = f; i < length; ++i)
                 if (matches(i)) return int32_t(i);
         }
         return -1;
