@@ -57,7 +57,7 @@ public:
 
     bool PushBack(const T& value)
     {
-        if (Size == Capacity && !Reserve((Size + 1) + (Size + 1) / 4)) return false;
+        if (Size == Capacity && !GrowForOneMore()) return false;
         new (&Data[Size++]) T(value);
         return true;
     }
@@ -66,7 +66,7 @@ public:
     bool InsertAt(size_t index, const T& value)
     {
         if (index > Size) return false;
-        if (Size == Capacity && !Reserve((Size + 1) + (Size + 1) / 4)) return false;
+        if (Size == Capacity && !GrowForOneMore()) return false;
         std::memmove(static_cast<void*>(&Data[index + 1]), &Data[index], (Size - index) * sizeof(T));
         new (&Data[index]) T(value);
         ++Size;
@@ -89,7 +89,11 @@ public:
     void Clear() { Resize(0); }
 
 private:
-    bool ReserveFrom(MemoryHeap* heap, size_t n)
+    // Growth is rare beside the stores that find room: kept out of line, the callers' fast path
+    // stays a compare and a store.
+    [[gnu::noinline, gnu::cold]] bool GrowForOneMore() { return Reserve((Size + 1) + (Size + 1) / 4); }
+
+    [[gnu::noinline]] bool ReserveFrom(MemoryHeap* heap, size_t n)
     {
         if (n < Size) n = Size;
         if (n > (size_t(1) << 40) / sizeof(T)) return false;

@@ -190,9 +190,10 @@ protected:
     virtual void DestroyByRoot() = 0;
     // Stores the limit the shared SetLimit settled on; returns the value kept.
     virtual uint64_t ApplyLimit(uint64_t bytes) = 0;
-    // What reallocating block to newSize would take its owner past the owner's limit by, where the
-    // reallocation itself tells the owner's handler (its own allocations do so outside it); 0 when
-    // nothing would, owner and handler set otherwise.
+    // What reallocating block to newSize would take its owner past the owner's limit by: a block
+    // grown where it is, or one that moves into memory the heap has yet to take (free blocks that
+    // may hold it count as room). The reallocation tells the handler of that growth only from
+    // within, where it frees nothing. 0 when nothing would; owner and handler set otherwise.
     virtual uint64_t GetGrowthOverLimit(const void* block, uint64_t newSize, MemoryHeap** owner,
                                         LimitHandler** handler) = 0;
 

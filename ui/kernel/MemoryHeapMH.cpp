@@ -419,8 +419,9 @@ enum class PageResult { Added, Retry, Failed };
 PageResult GetPage(MultiHeapEngine* e)
 {
     if (e->Limit && e->pLimitHandler && e->Limit < e->Footprint + PageSize) {
-        return e->pLimitHandler->OnLimitExceeded(e->Heap, e->Footprint + PageSize - e->Limit) ? PageResult::Retry
-                                                                                                : PageResult::Failed;
+        if (!e->pLimitHandler->OnLimitExceeded(e->Heap, e->Footprint + PageSize - e->Limit)) return PageResult::Failed;
+        // Within a reallocation the handler frees nothing: its yes lets the page pass the limit.
+        if (e->pLimitHandler->ReallocDepth == 0) return PageResult::Retry;
     }
     MultiHeapPage* page;
     {
@@ -585,13 +586,21 @@ void WriteTrailer(MultiHeapEngine* e, uintptr_t block, uint64_t r, uint64_t a)
     LargeTree::Insert(&sRoot->LargeBlocks, &t->Node);
 }
 
+// The data size of a large block of size bytes.
+uint64_t LargeDataSize(uint64_t size, uint64_t alignment, bool aligned)
+{
+    return AlignUpPow2(aligned && alignment > size ? alignment : size, 8);
+}
+
 void* LargeAlloc(MultiHeapEngine* e, uint64_t size, uint64_t alignment, bool aligned)
 {
     if (size > (uint64_t(1) << 60) || alignment > (uint64_t(1) << 40)) return nullptr;
-    const uint64_t r = AlignUpPow2(aligned && alignment > size ? alignment : size, 8);
+    const uint64_t r = LargeDataSize(size, alignment, aligned);
     const uint64_t total = r + TrailerSize(alignment);
     while (e->Limit && e->pLimitHandler && e->Limit < e->Footprint + total) {
         if (!e->pLimitHandler->OnLimitExceeded(e->Heap, e->Footprint + total - e->Limit)) return nullptr;
+        // Within a reallocation the handler frees nothing: its yes lets the block pass the limit.
+        if (e->pLimitHandler->ReallocDepth != 0) break;
     }
     Lock::Locker guard(&sRoot->RootLock);
     void* block = e->pSysAlloc->Alloc(total, alignment);
@@ -643,6 +652,23 @@ uint64_t SmallUsableSize(MultiHeapPage* page, const void* block)
     return uint64_t(geo.DecodeSize(geo.GranuleOf(reinterpret_cast<uintptr_t>(block)))) * Granule;
 }
 
+// The granules of the free block that follows a small block of n granules at granule g (0: none).
+unsigned FreeGranulesAfter(const PageGeometry& geo, uintptr_t block, unsigned g, unsigned n)
+{
+    const uintptr_t end = block + uintptr_t(n) * Granule;
+    return end < geo.AreaEnd(block) && geo.Mark(g + n) == 0 ? FreeSize(end) : 0;
+}
+
+// Whether reallocating a small block to newSize keeps it where it is.
+bool SmallStaysInPlace(MultiHeapPage* page, uintptr_t block, uint64_t newSize)
+{
+    if (newSize >= InPlaceLimit) return false;
+    const PageGeometry geo(page->Start);
+    const unsigned g = geo.GranuleOf(block);
+    const unsigned n = geo.DecodeSize(g);
+    return GranulesFor(newSize) <= n + FreeGranulesAfter(geo, block, g, n);
+}
+
 // In-place resize of a small block inside its area; false when it cannot grow there.
 bool SmallResizeInPlace(MultiHeapEngine* e, MultiHeapPage* page, uintptr_t block, uint64_t newSize)
 {
@@ -652,10 +678,9 @@ bool SmallResizeInPlace(MultiHeapEngine* e, MultiHeapPage* page, uintptr_t block
     const unsigned target = GranulesFor(newSize);
     if (target == n) return true;
     const uintptr_t end = block + uintptr_t(n) * Granule;
-    const bool nextFree = end < geo.AreaEnd(block) && geo.Mark(g + n) == 0;
+    const unsigned next = FreeGranulesAfter(geo, block, g, n);
+    const bool nextFree = next != 0;
     if (target > n) {
-        if (!nextFree) return false;
-        const unsigned next = FreeSize(end);
         if (n + next < target) return false;
         BinRemove(e, end);
         if (n + next > target)
@@ -674,6 +699,23 @@ bool SmallResizeInPlace(MultiHeapEngine* e, MultiHeapPage* page, uintptr_t block
     geo.MarkBusy(g, target);
     e->UsedSize = e->UsedSize + uint64_t(target) * Granule - uint64_t(n) * Granule;
     return true;
+}
+
+// What an allocation of size takes from the system when no free block can hold it (0: one may).
+uint64_t FreshBytes(const MultiHeapEngine* e, uint64_t size)
+{
+    const bool aligned = e->MinAlignment > Granule;
+    if (size <= SmallLimit && e->MinAlignment <= SmallAlignLimit)
+        return e->Bins.Mask >> (GranulesFor(size) - 1) ? 0 : PageSize;
+    return LargeDataSize(size, e->MinAlignment, aligned) + TrailerSize(e->MinAlignment);
+}
+
+// What moving a small block to newSize takes its heap past the limit by (0: within it).
+uint64_t SmallOverLimit(const MultiHeapEngine* e, MultiHeapPage* page, const void* block, uint64_t newSize)
+{
+    if (!e->Limit || !e->pLimitHandler || SmallStaysInPlace(page, reinterpret_cast<uintptr_t>(block), newSize)) return 0;
+    const uint64_t fresh = FreshBytes(e, newSize);
+    return fresh && e->Limit < e->Footprint + fresh ? e->Footprint + fresh - e->Limit : 0;
 }
 
 // What reallocating a large block to newSize takes its heap past the limit by (0: within it).
@@ -893,7 +935,10 @@ void* MemoryHeapMH::Realloc(void* block, uint64_t newSize)
         void* result = block;
         if (newSize >= InPlaceLimit || !SmallResizeInPlace(e, page, reinterpret_cast<uintptr_t>(block), newSize)) {
             const uint64_t oldSize = SmallUsableSize(page, block);
+            // The block moves: the handler may not free memory while it does.
+            if (e->pLimitHandler) ++e->pLimitHandler->ReallocDepth;
             result = EngineAlloc(e, newSize);
+            if (e->pLimitHandler) --e->pLimitHandler->ReallocDepth;
             if (result) {
                 const uint64_t granted = static_cast<MemoryHeapMH*>(owner)->GetUsableSize(result);
                 std::memcpy(result, block, size_t(oldSize < granted ? oldSize : granted));
@@ -919,8 +964,17 @@ void* MemoryHeapMH::Realloc(void* block, uint64_t newSize)
 uint64_t MemoryHeapMH::GetGrowthOverLimit(const void* block, uint64_t newSize, MemoryHeap** owner,
                                           LimitHandler** handler)
 {
-    // A small block that grows moves into a new allocation, which tells the handler itself.
-    if (!sRoot || newSize > (uint64_t(1) << 60) || FindPage(block)) return 0;
+    if (!sRoot || newSize > (uint64_t(1) << 60)) return 0;
+    if (MultiHeapPage* page = FindPage(block)) {
+        MemoryHeap* heap = page->Owner;
+        MultiHeapEngine* e = MultiHeapAccess::EngineOf(heap);
+        MultiHeapAccess::Enter(heap);
+        const uint64_t over = SmallOverLimit(e, page, block, newSize);
+        *owner = heap;
+        *handler = e->pLimitHandler;
+        MultiHeapAccess::Leave(heap);
+        return over;
+    }
     MemoryHeap* heap = GetOwnerHeap(block);
     if (!heap) return 0;
     MultiHeapEngine* e = MultiHeapAccess::EngineOf(heap);

@@ -211,17 +211,32 @@ uint64_t CurrentMediumSegmentSize(const PageHeapEngine* e)
     return larger < 4 * g ? larger : 4 * g;
 }
 
-bool GetMediumSegment(PageHeapEngine* e, uint64_t size, uint64_t alignment, uint64_t granularity, bool* retry)
+// The data size of a medium segment made for a block of size bytes.
+uint64_t MediumSegmentSize(const PageHeapEngine* e, uint64_t size, uint64_t alignment, uint64_t granularity)
 {
     if (alignment < e->Unit()) alignment = e->Unit();
     const uint64_t slack = alignment <= 4096 ? alignment : 2 * alignment;
-    const uint64_t z = AlignUpTo((size + slack - 1) / alignment * alignment, granularity);
+    return AlignUpTo((size + slack - 1) / alignment * alignment, granularity);
+}
+
+bool GetMediumSegment(PageHeapEngine* e, uint64_t size, uint64_t alignment, uint64_t granularity, bool* retry)
+{
+    const uint64_t z = MediumSegmentSize(e, size, alignment, granularity);
     const uint64_t units = (z + e->Unit() - 1) >> e->UnitShift;
     Lock::Locker guard(&sPageRoot->RootLock);
     HeapSegment* s = AllocateSegment(e, HeapSegment::Kind_Medium, z, 4096, 4 * ((units + 15) / 16), retry);
     if (!s) return false;
     e->MediumBlocks.AddSegment(s);
     return true;
+}
+
+// The data size of a tiny segment of blocks of that size.
+uint64_t TinySegmentSize(uint64_t block) { return block <= 1024 ? 4096 : AlignUpTo(4 * block, 4096); }
+
+// The data size of a large segment for size bytes at that alignment.
+uint64_t LargeSegmentSize(const PageHeapEngine* e, uint64_t size, uint64_t alignment)
+{
+    return e->SysGranularity * ((AlignUpTo(size, alignment) + e->SysGranularity - 1) / e->SysGranularity);
 }
 
 // ---- Allocation paths (heap lock held) ----
@@ -241,7 +256,7 @@ void* TinyAlloc(PageHeapEngine* e, unsigned k)
         }
         // Carve a tiny segment: its blocks go to the list's front in address order.
         const uint64_t block = uint64_t(k + 1) << e->UnitShift;
-        const uint64_t z = block <= 1024 ? 4096 : AlignUpTo(4 * block, 4096);
+        const uint64_t z = TinySegmentSize(block);
         bool retry = false;
         HeapSegment* s;
         {
@@ -329,7 +344,7 @@ void* PageLargeAlloc(PageHeapEngine* e, uint64_t size, uint64_t alignment)
             if (void* block = DirectAlloc(e, size, alignment, &retry)) return block;
     }
     for (bool retry = true; retry;) {
-        const uint64_t z = e->SysGranularity * ((AlignUpTo(size, alignment) + e->SysGranularity - 1) / e->SysGranularity);
+        const uint64_t z = LargeSegmentSize(e, size, alignment);
         Lock::Locker guard(&sPageRoot->RootLock);
         if (HeapSegment* s = AllocateSegment(e, HeapSegment::Kind_Large, z, alignment, 0, &retry)) {
             UnpoisonMemory(reinterpret_cast<void*>(s->Data), s->DataSize);
@@ -411,8 +426,7 @@ void* MoveBlock(PageHeapEngine* e, HeapSegment* s, void* block, uint64_t newSize
 // The data size of a large segment that holds newSize bytes.
 uint64_t LargeSegmentSize(const PageHeapEngine* e, const HeapSegment* s, uint64_t newSize)
 {
-    const uint64_t alignment = uint64_t(1) << s->AlignShift;
-    return e->SysGranularity * ((AlignUpTo(newSize ? newSize : 1, alignment) + e->SysGranularity - 1) / e->SysGranularity);
+    return LargeSegmentSize(e, newSize ? newSize : 1, uint64_t(1) << s->AlignShift);
 }
 
 // What growing a large segment to data size z takes its heap past the limit by (0: within it).
@@ -422,6 +436,51 @@ uint64_t LargeOverLimit(const PageHeapEngine* e, const HeapSegment* s, uint64_t 
     return e->Footprint + (z - s->DataSize) - e->Limit;
 }
 
+// What an allocation of size at alignment takes from the system when no free block can hold it
+// (0: one may), by the path the engine takes for it.
+uint64_t FreshBytes(PageHeapEngine* e, uint64_t size, uint64_t alignment)
+{
+    alignment = PowerOfTwoAtLeast(alignment ? alignment : 1);
+    const bool unitAligned = alignment - 1 <= e->UnitMask;
+    uint64_t s = size > 32 ? size : 32;
+    if (!unitAligned && alignment > s) s = alignment;
+    s = AlignUpTo(s, unitAligned ? e->Unit() : alignment);
+    if (e->TinyBinsOn && s <= (uint64_t(8) << e->UnitShift)) {
+        const unsigned k = unitAligned ? unsigned((s - 1) >> e->UnitShift) : kAlignedTinyList[(s - 1) >> e->UnitShift];
+        TinyNode& list = e->TinyLists[k];
+        return TinyNext(&list) != &list ? 0 : TinySegmentSize(uint64_t(k + 1) << e->UnitShift);
+    }
+    if (s < e->LargeBlockThreshold) {
+        if ((e->MediumBlocks.GetFreeUnits() << e->UnitShift) >= s) return 0;
+        return MediumSegmentSize(e, s, unitAligned ? 0 : alignment, CurrentMediumSegmentSize(e));
+    }
+    if (e->SysDirectThreshold && s >= e->SysDirectThreshold) return s;
+    return LargeSegmentSize(e, s, unitAligned ? 4096 : alignment);
+}
+
+// The alignment a tiny, medium or direct block keeps when it moves: tiny blocks of 1, 2, 4 or 8
+// units are aligned to their size, the others to the unit.
+uint64_t MoveAlignment(PageHeapEngine* e, HeapSegment* s, const void* block)
+{
+    if (s->Kind <= HeapSegment::Kind_TinyLast) {
+        const unsigned units = s->Kind + 1;
+        return (units & (units - 1)) == 0 ? uint64_t(units) << e->UnitShift : e->Unit();
+    }
+    if (s->Kind == HeapSegment::Kind_Medium) return uint64_t(1) << e->MediumBlocks.BlockAlignShift(s, block);
+    return uint64_t(1) << s->AlignShift;
+}
+
+// What growing a tiny, medium or direct block to newSize takes its heap past the limit by when
+// the block has to move into fresh memory (0: within it, or free memory may hold it).
+uint64_t MoveOverLimit(PageHeapEngine* e, HeapSegment* s, const void* block, uint64_t newSize)
+{
+    if (!e->Limit || !e->pLimitHandler) return 0;
+    const uint64_t n = AlignUpTo(newSize > 32 ? newSize : 32, e->Unit());
+    if (n <= EngineUsableSize(e, s, block)) return 0;
+    const uint64_t fresh = FreshBytes(e, n, MoveAlignment(e, s, block));
+    return fresh && e->Limit < e->Footprint + fresh ? e->Footprint + fresh - e->Limit : 0;
+}
+
 void* EngineRealloc(PageHeapEngine* e, HeapSegment* s, void* block, uint64_t newSize)
 {
     if (newSize > (uint64_t(1) << 60)) return nullptr;
@@ -429,14 +488,11 @@ void* EngineRealloc(PageHeapEngine* e, HeapSegment* s, void* block, uint64_t new
     if (s->Kind <= HeapSegment::Kind_TinyLast) {
         const uint64_t size = uint64_t(s->Kind + 1) << e->UnitShift;
         if (size >= n) return block;
-        // A tiny block moves with the alignment it had: blocks of 1, 2, 4 or 8 units are aligned to
-        // their size, the others to the unit.
-        const unsigned units = s->Kind + 1;
-        return MoveBlock(e, s, block, n, (units & (units - 1)) == 0 ? size : e->Unit());
+        return MoveBlock(e, s, block, n, MoveAlignment(e, s, block));
     }
     if (s->Kind == HeapSegment::Kind_Medium) {
         if (void* same = e->MediumBlocks.ResizeInPlace(s, block, n)) return same;
-        return MoveBlock(e, s, block, n, uint64_t(1) << e->MediumBlocks.BlockAlignShift(s, block));
+        return MoveBlock(e, s, block, n, MoveAlignment(e, s, block));
     }
     const uint64_t alignment = uint64_t(1) << s->AlignShift;
     if (s->IsDirect()) return MoveBlock(e, s, block, n, alignment);
@@ -729,16 +785,13 @@ void* MemoryHeapPT::Realloc(void* block, uint64_t newSize)
 uint64_t MemoryHeapPT::GetGrowthOverLimit(const void* block, uint64_t newSize, MemoryHeap** owner,
                                           LimitHandler** handler)
 {
-    // Only a large segment grown in place tells the handler from within the reallocation for
-    // growth known beforehand; blocks that move ask for theirs as they allocate.
     HeapSegment* s = nullptr;
     MemoryHeap* heap = OwnerOf(block, &s);
-    if (!heap || newSize > (uint64_t(1) << 60) || s->Kind <= HeapSegment::Kind_TinyLast ||
-        s->Kind == HeapSegment::Kind_Medium || s->IsDirect())
-        return 0;
+    if (!heap || newSize > (uint64_t(1) << 60)) return 0;
     PageHeapEngine* e = PageHeapAccess::EngineOf(heap);
     PageHeapAccess::Enter(heap);
-    const uint64_t over = LargeOverLimit(e, s, LargeSegmentSize(e, s, newSize));
+    const bool moves = s->Kind <= HeapSegment::Kind_TinyLast || s->Kind == HeapSegment::Kind_Medium || s->IsDirect();
+    const uint64_t over = moves ? MoveOverLimit(e, s, block, newSize) : LargeOverLimit(e, s, LargeSegmentSize(e, s, newSize));
     *owner = heap;
     *handler = e->pLimitHandler;
     PageHeapAccess::Leave(heap);

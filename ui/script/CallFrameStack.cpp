@@ -16,6 +16,8 @@ bool CallFrameStack::AddChunk(size_t index)
 {
     if (index >= TableCapacity) {
         const size_t capacity = TableCapacity + TableGrowth;
+        // The heap hears of the growth first, while it may still free memory.
+        if (pChunks && !GlobalHeap->PrepareGrowth(pChunks, capacity * sizeof(CallFrame*))) return false;
         const AllocLabel label(FrameStatId);
         void* table = pChunks ? GlobalHeap->Realloc(pChunks, capacity * sizeof(CallFrame*))
                               : pHeap->Alloc(capacity * sizeof(CallFrame*), &label);

@@ -91,6 +91,26 @@ protected:
     ArenaSysAlloc Sys;
 };
 
+// Frees the kept block as a collector would: never from within a reallocation, which may be
+// moving a block that what it frees points to. With nothing left to free, the limit rises by
+// what was asked.
+class CollectingHandler : public Vantorium::MemoryHeap::LimitHandler {
+public:
+    bool OnLimitExceeded(Vantorium::MemoryHeap* heap, uint64_t over) override
+    {
+        if (ReallocDepth != 0) return ++Refused, false;
+        if (Garbage) {
+            heap->Free(Garbage);
+            Garbage = nullptr;
+        } else {
+            heap->SetLimit(heap->GetDesc().FootprintLimit + over);
+        }
+        return true;
+    }
+    void* Garbage = nullptr;
+    int Refused = 0;
+};
+
 // Random allocations, frees and reallocations over some heaps (frees and reallocations go
 // through the global heap), each block filled with its own byte and checked before it is touched
 // again. Returns false at the first block found changed or request refused; frees everything.

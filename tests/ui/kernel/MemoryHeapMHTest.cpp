@@ -237,29 +237,11 @@ TEST_F(MultiHeap, LimitHandlerIsAskedBeforeTheFootprintPassesTheLimit)
     heap->Release();
 }
 
-namespace {
-
-// Frees the kept block as a collector would: never from within a reallocation, which may be
-// moving a block that what it frees points to.
-class CollectingHandler : public MemoryHeap::LimitHandler {
-public:
-    bool OnLimitExceeded(MemoryHeap* heap, uint64_t) override
-    {
-        if (ReallocDepth != 0) return ++Refused, false;
-        if (Garbage) heap->Free(Garbage);
-        Garbage = nullptr;
-        return true;
-    }
-    void* Garbage = nullptr;
-    int Refused = 0;
-};
-
-} // namespace
-
 TEST_F(MultiHeap, GrowingStoresLetTheLimitHandlerFreeMemoryBeforeTheyReallocate)
 {
-    // A large block grows past a limit that garbage fills: the handler hears of it before the
-    // reallocation, frees the garbage and the store grows, its bytes kept.
+    // A store grows past a limit that garbage fills, a large block or a small one that moves
+    // into a large block: the handler hears of it before the reallocation, frees the garbage and
+    // the store grows, its bytes kept.
     struct Case {
         const char* Name;
         std::function<bool(MemoryHeap*, std::function<void()>)> Fill; // true when the store grew
@@ -271,6 +253,13 @@ TEST_F(MultiHeap, GrowingStoresLetTheLimitHandlerFreeMemoryBeforeTheyReallocate)
              a[1999] = 0x5A;
              garbage();
              return a.Resize(6000) && a[1999] == 0x5A;
+         }},
+        {"small array", [](MemoryHeap* heap, std::function<void()> garbage) {
+             Vantorium::ArrayData<uint8_t> a(heap);
+             if (!a.Resize(100)) return false;
+             a[99] = 0x5A;
+             garbage();
+             return a.Resize(3000) && a[99] == 0x5A;
          }},
         {"string buffer", [](MemoryHeap* heap, std::function<void()> garbage) {
              Vantorium::StringBuffer b(heap);
@@ -294,6 +283,32 @@ TEST_F(MultiHeap, GrowingStoresLetTheLimitHandlerFreeMemoryBeforeTheyReallocate)
         heap->SetLimitHandler(nullptr);
         heap->Release();
     }
+}
+
+TEST_F(MultiHeap, ASmallBlockMovingPastTheLimitTellsTheHandlerItIsWithinAReallocation)
+{
+    // The handler may not free memory while the block moves; its yes lets the block pass the limit.
+    MemoryHeap* heap = GlobalHeap->CreateHeap("Limited", MemoryHeap::HeapDesc{});
+    struct Recorder : MemoryHeap::LimitHandler {
+        bool OnLimitExceeded(MemoryHeap*, uint64_t) override
+        {
+            Depths.push_back(ReallocDepth);
+            return true;
+        }
+        std::vector<int32_t> Depths;
+    } handler;
+    heap->SetLimitHandler(&handler);
+    auto* small = static_cast<uint8_t*>(heap->Alloc(100));
+    ASSERT_NE(small, nullptr);
+    small[99] = 0x5A;
+    heap->SetLimit(heap->GetFootprint());
+    auto* moved = static_cast<uint8_t*>(heap->Realloc(small, 3000));
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved[99], 0x5A);
+    EXPECT_EQ(handler.Depths, std::vector<int32_t>{1});
+    heap->Free(moved);
+    heap->SetLimitHandler(nullptr);
+    heap->Release();
 }
 
 TEST_F(MultiHeap, SmallAndLargeBlocksHaveTheirSizesAndStatistics)

@@ -1,5 +1,6 @@
 #include "KernelTestSupport.h"
 
+#include "ui/kernel/ArrayData.h"
 #include "ui/kernel/HeapPoison.h"
 #include "ui/kernel/MemoryHeapPT.h"
 #include "ui/kernel/SysAllocPagedMalloc.h"
@@ -237,6 +238,42 @@ TEST_F(PageHeap, LimitStopsGrowthWhenTheHandlerRefuses)
     EXPECT_GT(handler.Freed, 0u);
     heap->SetLimitHandler(nullptr);
     heap->Release();
+}
+
+TEST_F(PageHeap, GrowingStoresLetTheLimitHandlerFreeMemoryBeforeTheyMove)
+{
+    // A tiny or medium block grows past a limit that garbage fills and moves into a new segment:
+    // the handler hears of it before the reallocation, frees the garbage and the store grows.
+    struct Case {
+        const char* Name;
+        size_t Before, After; // array sizes
+        int Kind;             // the block kind before growing
+    };
+    const Case cases[] = {
+        {"tiny into medium", 40, 100000, 3},
+        {"medium into large", 2000, 200000, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MemoryHeapPT* heap = Child("Limited", MemoryHeap::HeapFlag_TinyBins);
+        CollectingHandler handler;
+        heap->SetLimitHandler(&handler);
+        {
+            ArrayData<uint8_t> a(heap);
+            ASSERT_TRUE(a.Resize(c.Before));
+            EXPECT_EQ(MemoryHeapPT::GetBlockKind(a.GetData()), c.Kind);
+            a[c.Before - 1] = 0x5A;
+            handler.Garbage = heap->Alloc(400000);
+            ASSERT_NE(handler.Garbage, nullptr);
+            heap->SetLimit(heap->GetFootprint());
+            EXPECT_TRUE(a.Resize(c.After));
+            EXPECT_EQ(a[c.Before - 1], 0x5A);
+            EXPECT_EQ(handler.Garbage, nullptr);
+            EXPECT_EQ(handler.Refused, 0);
+        }
+        heap->SetLimitHandler(nullptr);
+        heap->Release();
+    }
 }
 
 TEST_F(PageHeap, AllocatorSlotsGiveHeapsTheirOwnMemory)

@@ -1,9 +1,16 @@
 #include "ScriptTestSupport.h"
 
+#include "tests/ui/kernel/KernelTestSupport.h"
 #include "ui/kernel/MemoryHeap.h"
+#include "ui/render/image/BlurFilter.h"
+#include "ui/render/image/FilterSet.h"
+#include "ui/render/text/Paragraph.h"
+#include "ui/script/CallFrameStack.h"
 #include "ui/script/MovieHeapContext.h"
 #include "ui/script/MovieHeapLimitHandler.h"
 
+#include <functional>
+#include <new>
 #include <vector>
 
 using namespace Vantorium;
@@ -109,4 +116,68 @@ TEST_F(MovieHeaps, AContextStartsSmallWithDefaultTuningAndGrowsToItsUserLimit)
     handler.SetCurrentLimit(4096);
     handler.OnSegmentFreed(heap, 100);
     EXPECT_EQ(handler.GetCurrentLimit(), 4096u);
+}
+
+TEST_F(MovieHeaps, GrowingStoresLetTheLimitHandlerFreeMemoryBeforeTheyReallocate)
+{
+    // Each store grows its block past what a small block holds (one that grows in place up to
+    // 2 KiB), past a limit that garbage fills: the handler hears of it before the reallocation,
+    // frees the garbage and the store grows. Told only from within the reallocation, it could
+    // free nothing and refuse.
+    struct Case {
+        const char* Name;
+        // garbage() fills the heap to its limit; true when the store grew, its contents kept
+        std::function<bool(MemoryHeap*, std::function<void()>)> Fill;
+    };
+    const Case cases[] = {
+        {"call frame table", [](MemoryHeap* heap, std::function<void()> garbage) {
+             CallFrameStack frames(heap);
+             const size_t full = CallFrameStack::FramesPerChunk * CallFrameStack::TableGrowth * 3;
+             for (size_t i = 0; i < full; ++i)
+                 if (!frames.Push()) return false;
+             garbage();
+             return frames.Push() != nullptr && frames.GetTableCapacity() == CallFrameStack::TableGrowth * 4 &&
+                    frames.GetFrameCount() == full + 1;
+         }},
+        {"paragraph text", [](MemoryHeap* heap, std::function<void()> garbage) {
+             void* place = heap->Alloc(sizeof(Render::Text::Paragraph));
+             auto* p = new (place) Render::Text::Paragraph(heap);
+             char16_t* text = p->InsertGap(0, 100);
+             bool grew = text != nullptr;
+             if (grew) {
+                 text[0] = u'a';
+                 garbage();
+                 grew = p->InsertGap(100, 1000) != nullptr && p->CharAt(0) == u'a';
+             }
+             p->~Paragraph();
+             heap->Free(place);
+             return grew;
+         }},
+        {"filter set", [](MemoryHeap* heap, std::function<void()> garbage) {
+             auto* set = new (heap) Render::FilterSet();
+             auto* blur = new Render::BlurFilter(Render::BlurFilterParams{});
+             bool grew = set->AddFilter(blur);
+             garbage();
+             while (grew && set->GetFilterCount() < 300) grew = set->AddFilter(blur);
+             grew = grew && set->GetFilter(0) == blur;
+             set->Release();
+             blur->Release();
+             return grew;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MemoryHeap* heap = GlobalHeap->CreateHeap("movie", MemoryHeap::HeapDesc{});
+        CollectingHandler handler;
+        heap->SetLimitHandler(&handler);
+        const bool grew = c.Fill(heap, [&] {
+            handler.Garbage = heap->Alloc(8192);
+            heap->SetLimit(heap->GetFootprint());
+        });
+        EXPECT_TRUE(grew);
+        EXPECT_EQ(handler.Garbage, nullptr);
+        EXPECT_EQ(handler.Refused, 0);
+        heap->SetLimitHandler(nullptr);
+        heap->Release();
+    }
 }

@@ -38,6 +38,9 @@ bool FilterSet::Resize(size_t n)
             GlobalHeap->Free(Filters);
             Filters = nullptr;
         } else {
+            // The heap hears of the growth first, while it may still free memory.
+            if (Filters && capacity > Capacity && !GlobalHeap->PrepareGrowth(Filters, capacity * sizeof(Filter*)))
+                return false;
             void* block = Filters ? GlobalHeap->Realloc(Filters, capacity * sizeof(Filter*))
                                   : RefCountDetail::AllocBeside(capacity * sizeof(Filter*), this, 2);
             if (!block) {

@@ -186,6 +186,8 @@ char16_t* Paragraph::InsertGap(uint64_t pos, uint64_t n)
         if (capacity > MaxParagraphLength) capacity = Length + n;
         const uint64_t bytes = capacity * sizeof(char16_t);
         const AllocLabel label(74);
+        // The heap hears of the growth first, while it may still free memory.
+        if (Text && !GlobalHeap->PrepareGrowth(Text, bytes)) return nullptr;
         void* block = Text ? GlobalHeap->Realloc(Text, bytes) : GlobalHeap->AllocInOwnerHeap(this, bytes, &label);
         if (!block) return nullptr;
         Text = static_cast<char16_t*>(block);
