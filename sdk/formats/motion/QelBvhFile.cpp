@@ -15,7 +15,7 @@
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/scene/QelLimits.h"
 #include "sdk/scene/QelNode.h"
-#include "sdk/scene/QelRotationOrder.h"
+#include "sdk/scene/QelClosestEuler.h"
 #include "sdk/scene/QelScene.h"
 #include "sdk/scene/QelSkeleton.h"
 
@@ -42,8 +42,6 @@ double& BvhComponent(QelVector4& v, int axis) { return axis == 0 ? v.x : axis ==
 
 // Copied at the start of every joint's frame: cheaper than building the identity each time.
 const QelAffineMatrix kBvhIdentity;
-
-const QelRotationOrder kBvhEulerXYZ(QelRotationOrder::kEulerXYZ);
 
 } // namespace
 
@@ -334,7 +332,9 @@ void QelBvhFile::KeyFrame(QelBvhJoint& joint, int index, float* keys, int stride
     }
     // The Euler triple nearest the previous frame's, so the curves do not jump a turn. The step
     // reads the angles whole before it writes the result, so it can write them in place.
-    if (index > 0) kBvhEulerXYZ.ClosestEuler(joint.rotation, joint.rotation, joint.previousRotation);
+    if (index > 0)
+        QelClosestEuler::Closest(0, 1, 2, joint.rotation.Buffer(), joint.previousRotation.Buffer(),
+                                 joint.rotation.Buffer());
     joint.previousRotation = joint.rotation;
     for (int axis = 0; axis < 3; ++axis) keys[axis * stride] = float(BvhComponent(joint.rotation, axis));
 }
