@@ -7,6 +7,7 @@
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/animation/ZFCurveNode.h"
 #include "sdk/core/QelAffineMatrix.h"
+#include "sdk/core/QelEulerXYZ.h"
 #include "sdk/core/QelMath.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelQuaternion.h"
@@ -39,9 +40,6 @@ constexpr float kBvhOneThird = 1.0f / 3.0f;
 constexpr const char* kBvhAxes[3] = {"X", "Y", "Z"};
 
 double& BvhComponent(QelVector4& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
-
-// Copied at the start of every joint's frame: cheaper than building the identity each time.
-const QelAffineMatrix kBvhIdentity;
 
 } // namespace
 
@@ -318,10 +316,8 @@ void QelBvhFile::ApplyFrame(QelBvhJoint& joint, const double* values)
         else if (kind == 4) turn(rows[0], rows[2], cosines[c], -sines[c]);
         else if (kind == 5) turn(rows[0], rows[1], cosines[c], sines[c]);
     }
-    QelAffineMatrix accumulated = kBvhIdentity;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) accumulated.data[4 * i + j] = rows[i][j];
-    joint.rotation = accumulated.GetRotation();
+    // The angles straight from the rows, as a matrix holding them would give them.
+    joint.rotation = QelEulerXYZ::OfRows(rows[0], rows[1], rows[2]);
 }
 
 void QelBvhFile::KeyFrame(QelBvhJoint& joint, int index, float* keys, int stride)
