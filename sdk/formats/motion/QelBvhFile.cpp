@@ -278,7 +278,9 @@ bool QelBvhFile::BuildNodes(QelManager* manager, QelScene* scene, QelNode* paren
     return true;
 }
 
-void QelBvhFile::ApplyFrame(QelBvhJoint& joint, const double* values)
+// Both steps are inlined into the frame loop: run once per joint and frame, their calls and the
+// angles' round trip through the joint cost about what the closest-Euler step does.
+[[gnu::always_inline]] inline void QelBvhFile::ApplyFrame(QelBvhJoint& joint, const double* values)
 {
     joint.translation = joint.offset;
     // The product of the channels' rotations; only its rotation part is read. A channel's matrix
@@ -320,7 +322,7 @@ void QelBvhFile::ApplyFrame(QelBvhJoint& joint, const double* values)
     joint.rotation = QelEulerXYZ::OfRows(rows[0], rows[1], rows[2]);
 }
 
-void QelBvhFile::KeyFrame(QelBvhJoint& joint, int index, float* keys, int stride)
+[[gnu::always_inline]] inline void QelBvhFile::KeyFrame(QelBvhJoint& joint, int index, float* keys, int stride)
 {
     if (joint.channelCount == 6) {
         for (int axis = 0; axis < 3; ++axis) keys[axis * stride] = float(BvhComponent(joint.translation, axis));
