@@ -268,7 +268,8 @@ namespace {
 // Walks the keys of three curves block by block (a key's place is then no division) while each
 // key stands at one time in all three and the times strictly rise; visit(k, slot, keys) sees key
 // k at keys[i][slot] and may end the walk by returning false. True when every key was visited.
-template <typename Visit> bool WalkAlignedKeys(const ZFCurve* const curves[3], Visit&& visit)
+// Inlined into each caller, so that the state its visit keeps across keys stays in registers.
+template <typename Visit> [[gnu::always_inline]] inline bool WalkAlignedKeys(const ZFCurve* const curves[3], Visit&& visit)
 {
     const int count = curves[0]->GetKeyCount();
     if (curves[1]->GetKeyCount() != count || curves[2]->GetKeyCount() != count) return false;
