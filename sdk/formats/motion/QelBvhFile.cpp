@@ -310,13 +310,36 @@ bool QelBvhFile::BuildNodes(QelManager* manager, QelScene* scene, QelNode* paren
             b[j] = cosine * v - s * u;
         }
     };
+    // The first turn meets rows p and q of the identity: its products with one are the factors
+    // themselves, exactly, and those with zero are two values, each worked out once.
+    auto start = [](double (&a)[3], double (&b)[3], int p, int q, double cosine, double s) {
+        const int r = 3 - p - q;
+        const double zc = cosine * 0.0, zs = s * 0.0;
+        a[p] = cosine + zs;
+        a[q] = zc + s;
+        a[r] = zc + zs;
+        b[p] = zc - s;
+        b[q] = cosine - zs;
+        b[r] = zc - zs;
+    };
+    bool identity = true;
     for (int c = 0; c < joint.channelCount; ++c) {
         // The two rows that turn: (c s; -s c) for X and Z on rows (1, 2) and (0, 1), (c -s; s c)
         // for Y on rows (0, 2).
         const int kind = joint.channels[c];
-        if (kind == 3) turn(rows[1], rows[2], cosines[c], sines[c]);
-        else if (kind == 4) turn(rows[0], rows[2], cosines[c], -sines[c]);
-        else if (kind == 5) turn(rows[0], rows[1], cosines[c], sines[c]);
+        if (kind < 3) continue;
+        if (identity) {
+            if (kind == 3) start(rows[1], rows[2], 1, 2, cosines[c], sines[c]);
+            else if (kind == 4) start(rows[0], rows[2], 0, 2, cosines[c], -sines[c]);
+            else start(rows[0], rows[1], 0, 1, cosines[c], sines[c]);
+            identity = false;
+        } else if (kind == 3) {
+            turn(rows[1], rows[2], cosines[c], sines[c]);
+        } else if (kind == 4) {
+            turn(rows[0], rows[2], cosines[c], -sines[c]);
+        } else {
+            turn(rows[0], rows[1], cosines[c], sines[c]);
+        }
     }
     // The angles straight from the rows, as a matrix holding them would give them.
     joint.rotation = QelEulerXYZ::OfRows(rows[0], rows[1], rows[2]);
