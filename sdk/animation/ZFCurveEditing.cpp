@@ -231,7 +231,12 @@ int ZFCurve::AppendKeys(const QelTime* times, const float* values, int count, co
         ZFCurveKey* slot = mBlockTable[index / kKeysPerBlock] + index % kKeysPerBlock;
         const int room = kKeysPerBlock - index % kKeysPerBlock;
         const int end = count - i < room ? count : i + room;
-        for (; i < end; ++i) *slot++ = ZFCurveKey{times[i], shared, values[i]};
+        // Field by field: a whole key built first goes through the stack on its way to the slot.
+        for (; i < end; ++i, ++slot) {
+            slot->mTime = times[i];
+            slot->mAttr = shared;
+            slot->mValue = values[i];
+        }
     }
     mKeyCount = n + count;
     ClearCachedTime();
