@@ -41,9 +41,10 @@ public:
         : mKeys(keys), mFirst(a), mLast(b), mAutoTangentsOnly(autoTangentsOnly)
     {
         const size_t n = b >= a ? size_t(b - a + 1) : 0;
-        mValues.resize(n);
+        // The values are written whole by the curve's read: no zeros first.
+        mValues = std::make_unique_for_overwrite<float[]>(n);
         mFlat.assign(n, kUnread);
-        if (n > 0) mKeys.Values(a, b, mValues.data());
+        if (n > 0) mKeys.Values(a, b, mValues.get());
     }
 
     float Value(int i) const { return mValues[size_t(i - mFirst)]; }
@@ -75,7 +76,7 @@ private:
     int mFirst;
     int mLast;
     bool mAutoTangentsOnly;
-    std::vector<float> mValues;
+    std::unique_ptr<float[]> mValues;
     std::vector<unsigned char> mFlat;
 };
 
