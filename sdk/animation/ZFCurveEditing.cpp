@@ -277,7 +277,7 @@ bool ZFCurve::RemoveKey(int index)
     ZFCurveKeyAttr* removed = KeyAt(index).mAttr;
     if (index < n - 1) {
         // The following key's left side lives in the removed key's record: carry it over.
-        const ZFCurveTangent left = GetLeftTangent(index + 1);
+        const ZFCurveTangent left = GetLeftTangentToMove(index + 1, index - 1);
         RemoveRecord(index);
         SetLeftTangent(index, left, false);
     } else {
@@ -339,7 +339,7 @@ bool ZFCurve::RemoveKeyRange(int first, int last)
         ClearKeys();
     } else if (first < last) {
         const int lastAsked = last;
-        const ZFCurveTangent saved = last + 1 < n ? GetLeftTangent(last + 1) : ZFCurveTangent{};
+        const ZFCurveTangent saved = last + 1 < n ? GetLeftTangentToMove(last + 1, first - 1) : ZFCurveTangent{};
         for (int i = first; i <= last; ++i) ReleaseKeyAttr(KeyAt(i));
         // Whole blocks inside the range leave the table; the later ones move down.
         const int firstWhole = (first + kKeysPerBlock - 1) / kKeysPerBlock;
