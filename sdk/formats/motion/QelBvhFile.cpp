@@ -352,12 +352,13 @@ bool QelBvhFile::BuildNodes(QelManager* manager, QelScene* scene, QelNode* paren
         keys += 3 * stride;
     }
     // The Euler triple nearest the previous frame's, so the curves do not jump a turn. The step
-    // reads the angles whole before it writes the result, so it can write them in place.
-    if (index > 0)
-        QelClosestEuler::Closest(0, 1, 2, joint.rotation.Buffer(), joint.previousRotation.Buffer(),
-                                 joint.rotation.Buffer());
+    // reads the angles whole before it writes the result, so it can write them in place; they stay
+    // in locals until the joint keeps them.
+    double angles[3] = {joint.rotation.x, joint.rotation.y, joint.rotation.z};
+    if (index > 0) QelClosestEuler::Closest(0, 1, 2, angles, joint.previousRotation.Buffer(), angles);
+    for (int axis = 0; axis < 3; ++axis) keys[axis * stride] = float(angles[axis]);
+    joint.rotation = QelVector4(angles[0], angles[1], angles[2], joint.rotation.w);
     joint.previousRotation = joint.rotation;
-    for (int axis = 0; axis < 3; ++axis) keys[axis * stride] = float(BvhComponent(joint.rotation, axis));
 }
 
 bool QelBvhFile::ReadMotion()
