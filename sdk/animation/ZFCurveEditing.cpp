@@ -216,7 +216,14 @@ int ZFCurve::AppendKeys(const QelTime* times, const float* values, int count, co
     const int n = mKeyCount;
     if (count <= 0 || !times || !values || count > INT_MAX - n) return -1;
     if (n > 0 && times[0] < KeyAt(n - 1).mTime) return -1;
-    for (int i = 1; i < count; ++i)
+    // Four pairs to a test: the readers append whole blocks of rising times, and a branch per
+    // pair cost more than the comparisons.
+    int i = 1;
+    for (; i + 3 < count; i += 4)
+        if ((times[i] < times[i - 1]) | (times[i + 1] < times[i]) | (times[i + 2] < times[i + 1]) |
+            (times[i + 3] < times[i + 2]))
+            return -1;
+    for (; i < count; ++i)
         if (times[i] < times[i - 1]) return -1;
     if (!GrowStorage(n + count, false)) return -1;
     ZFCurveKeyAttr* shared = ZFCurveNewKeyAttr();
