@@ -41,9 +41,10 @@ public:
         : mKeys(keys), mFirst(a), mLast(b), mAutoTangentsOnly(autoTangentsOnly)
     {
         const size_t n = b >= a ? size_t(b - a + 1) : 0;
-        mValues.resize(n);
+        // The values are written whole by the curve's read: no zeros first.
+        mValues = std::make_unique_for_overwrite<float[]>(n);
         mFlat.assign(n, kUnread);
-        if (n > 0) mKeys.Values(a, b, mValues.data());
+        if (n > 0) mKeys.Values(a, b, mValues.get());
     }
 
     float Value(int i) const { return mValues[size_t(i - mFirst)]; }
@@ -75,19 +76,28 @@ private:
     int mFirst;
     int mLast;
     bool mAutoTangentsOnly;
-    std::vector<float> mValues;
+    std::unique_ptr<float[]> mValues;
     std::vector<unsigned char> mFlat;
 };
 
 // The band is tested before the tangents: both must hold for every key, so the order changes
 // only how soon a failing key is found.
 template <class Keys>
-bool CstKeyRedTest(CstKeyRedSnapshot<Keys>& snapshot, int k, int a, int b, double low, double high)
+bool CstKeyRedBandHolds(const CstKeyRedSnapshot<Keys>& snapshot, int k, int a, int b, double low, double high)
 {
     const int top = k + 2 < b ? k + 2 : b;
     const int bottom = k - 2 > a ? k - 2 : a;
     for (int i = top; i >= bottom; --i)
         if (!Keys::InBand(snapshot.Value(i), low, high)) return false;
+    return true;
+}
+
+template <class Keys>
+bool CstKeyRedTest(CstKeyRedSnapshot<Keys>& snapshot, int k, int a, int b, double low, double high)
+{
+    if (!CstKeyRedBandHolds(snapshot, k, a, b, low, high)) return false;
+    const int top = k + 2 < b ? k + 2 : b;
+    const int bottom = k - 2 > a ? k - 2 : a;
     for (int i = top; i >= bottom; --i)
         if (!snapshot.Flat(i)) return false;
     return true;
@@ -197,6 +207,15 @@ void CstKeyRedReduce(Keys& keys, int a, int b, const CstKeyRedOptions& options)
     CstKeyRedTail tail(keys.Count() > CstKeyRedTail::kMargin + CstKeyRedTail::kChunk ? keys.Core() : nullptr);
     CstKeyRedSnapshot<Keys> snapshot(keys, a, b, options.autoTangentsOnly);
     while (n >= lowest) {
+        // A key with a neighbour out of its band starts no run (the test below would fail on the
+        // band before it reads a tangent): most keys of a moving curve, passed over here without
+        // the set-up of a run.
+        while (n >= lowest) {
+            const double v = double(snapshot.Value(n));
+            if (CstKeyRedBandHolds(snapshot, n, a, b, v - options.tolerance, v + options.tolerance)) break;
+            --n;
+        }
+        if (n < lowest) break;
         const double v = double(snapshot.Value(n));
         const double low = v - options.tolerance;
         const double high = v + options.tolerance;

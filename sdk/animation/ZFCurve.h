@@ -142,6 +142,10 @@ public:
     void SetLeftAutoValue(int index, float autoValue);
     void SetRightAutoValue(int index, float autoValue);
     ZFCurveTangent GetLeftTangent(int index) const;
+    // The left side of key `index` as SetLeftTangent(.., false) takes it once the key follows key
+    // `previous` (-1: none): the slope, which takes a look at the neighbours, only where that side
+    // is not automatic, since only then is it read.
+    ZFCurveTangent GetLeftTangentToMove(int index, int previous) const;
     ZFCurveTangent GetRightTangent(int index) const;
     void SetLeftTangent(int index, const ZFCurveTangent& side, bool slopeFlag);
     void SetRightTangent(int index, const ZFCurveTangent& side, bool slopeFlag);

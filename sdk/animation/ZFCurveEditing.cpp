@@ -216,7 +216,14 @@ int ZFCurve::AppendKeys(const QelTime* times, const float* values, int count, co
     const int n = mKeyCount;
     if (count <= 0 || !times || !values || count > INT_MAX - n) return -1;
     if (n > 0 && times[0] < KeyAt(n - 1).mTime) return -1;
-    for (int i = 1; i < count; ++i)
+    // Four pairs to a test: the readers append whole blocks of rising times, and a branch per
+    // pair cost more than the comparisons.
+    int i = 1;
+    for (; i + 3 < count; i += 4)
+        if ((times[i] < times[i - 1]) | (times[i + 1] < times[i]) | (times[i + 2] < times[i + 1]) |
+            (times[i + 3] < times[i + 2]))
+            return -1;
+    for (; i < count; ++i)
         if (times[i] < times[i - 1]) return -1;
     if (!GrowStorage(n + count, false)) return -1;
     ZFCurveKeyAttr* shared = ZFCurveNewKeyAttr();
@@ -231,7 +238,12 @@ int ZFCurve::AppendKeys(const QelTime* times, const float* values, int count, co
         ZFCurveKey* slot = mBlockTable[index / kKeysPerBlock] + index % kKeysPerBlock;
         const int room = kKeysPerBlock - index % kKeysPerBlock;
         const int end = count - i < room ? count : i + room;
-        for (; i < end; ++i) *slot++ = ZFCurveKey{times[i], shared, values[i]};
+        // Field by field: a whole key built first goes through the stack on its way to the slot.
+        for (; i < end; ++i, ++slot) {
+            slot->mTime = times[i];
+            slot->mAttr = shared;
+            slot->mValue = values[i];
+        }
     }
     mKeyCount = n + count;
     ClearCachedTime();
@@ -272,7 +284,7 @@ bool ZFCurve::RemoveKey(int index)
     ZFCurveKeyAttr* removed = KeyAt(index).mAttr;
     if (index < n - 1) {
         // The following key's left side lives in the removed key's record: carry it over.
-        const ZFCurveTangent left = GetLeftTangent(index + 1);
+        const ZFCurveTangent left = GetLeftTangentToMove(index + 1, index - 1);
         RemoveRecord(index);
         SetLeftTangent(index, left, false);
     } else {
@@ -334,7 +346,7 @@ bool ZFCurve::RemoveKeyRange(int first, int last)
         ClearKeys();
     } else if (first < last) {
         const int lastAsked = last;
-        const ZFCurveTangent saved = last + 1 < n ? GetLeftTangent(last + 1) : ZFCurveTangent{};
+        const ZFCurveTangent saved = last + 1 < n ? GetLeftTangentToMove(last + 1, first - 1) : ZFCurveTangent{};
         for (int i = first; i <= last; ++i) ReleaseKeyAttr(KeyAt(i));
         // Whole blocks inside the range leave the table; the later ones move down.
         const int firstWhole = (first + kKeysPerBlock - 1) / kKeysPerBlock;

@@ -268,7 +268,8 @@ namespace {
 // Walks the keys of three curves block by block (a key's place is then no division) while each
 // key stands at one time in all three and the times strictly rise; visit(k, slot, keys) sees key
 // k at keys[i][slot] and may end the walk by returning false. True when every key was visited.
-template <typename Visit> bool WalkAlignedKeys(const ZFCurve* const curves[3], Visit&& visit)
+// Inlined into each caller, so that the state its visit keeps across keys stays in registers.
+template <typename Visit> [[gnu::always_inline]] inline bool WalkAlignedKeys(const ZFCurve* const curves[3], Visit&& visit)
 {
     const int count = curves[0]->GetKeyCount();
     if (curves[1]->GetKeyCount() != count || curves[2]->GetKeyCount() != count) return false;
@@ -322,7 +323,11 @@ bool ZFCurveFilterUnroll::KeysKept(const ZFCurve* const curves[3], int first, in
         for (int i = 0; i < 3; ++i) {
             v[i] = double(keys[i][slot].mValue);
             const double d = (k == first && first > 0 ? v[i] : p[i]) - v[i];
-            if (!(std::fabs(v[i]) < kUnrollKeptRange && d > -180.0 && d < 180.0)) return false;
+            // Below 80 degrees either way an angle is within the range and near no gimbal angle:
+            // the two tests below are for larger ones. (A zero set to +0 below stays small.)
+            const double magnitude = std::fabs(v[i]);
+            const bool small = magnitude < 80.0;
+            if (!(d > -180.0 && d < 180.0) || !(small || magnitude < kUnrollKeptRange)) return false;
             // The plain step adds a zero signed as the distance: a -0 key becomes +0 unless the
             // distance is negative.
             if (v[i] == 0.0 && std::signbit(v[i]) && !std::signbit(d)) {
@@ -332,8 +337,8 @@ bool ZFCurveFilterUnroll::KeysKept(const ZFCurve* const curves[3], int first, in
             }
             cost += d * d;
             // Any axis, not just the order's middle one: a gimbal angle splits the outer angles'
-            // step. Below 80 degrees either way no angle is near one.
-            if (!(std::fabs(v[i]) < 80.0)) {
+            // step.
+            if (!small) {
                 const double wrapped = QelRotationOrder::WrapAngle(v[i]);
                 if (!(std::fabs(wrapped - 90.0) > kUnrollKeptGimbal && std::fabs(wrapped - 270.0) > kUnrollKeptGimbal))
                     return false;

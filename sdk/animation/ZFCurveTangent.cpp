@@ -433,11 +433,25 @@ float ZFCurve::GetLeftAutoValue(int index, bool clampTest) const
 
 // ---- Tangent records ---------------------------------------------------------------------------------
 
-ZFCurveTangent ZFCurve::GetLeftTangent(int index) const
+namespace {
+
+// Whether SetLeftTangent writes a key's left side as its automatic value rather than its slope,
+// for the key's flags f and those of the key before it, pf.
+bool LeftSideIsAuto(uint32_t f, uint32_t pf)
+{
+    return (ZFCurveKeyFlag::IsCubic(f) && IsAuto(f)) || (!ZFCurveKeyFlag::IsCubic(f) && ZFCurveKeyFlag::IsCubic(pf) && IsAuto(pf));
+}
+
+} // namespace
+
+ZFCurveTangent ZFCurve::GetLeftTangent(int index) const { return GetLeftTangentToMove(index, -1); }
+
+ZFCurveTangent ZFCurve::GetLeftTangentToMove(int index, int previous) const
 {
     ZFCurveTangent side;
     if (index < 0 || index >= mKeyCount) return side;
-    side.mSlope = GetLeftSlope(index);
+    const bool slopeUnread = previous >= 0 && previous < mKeyCount && LeftSideIsAuto(FlagsAt(index), FlagsAt(previous));
+    if (!slopeUnread) side.mSlope = GetLeftSlope(index);
     side.mWeighted = IsLeftWeighted(index);
     side.mWeight = GetLeftWeight(index);
     side.mHasVelocity = IsLeftVelocity(index);
@@ -488,8 +502,7 @@ void ZFCurve::SetLeftTangent(int index, const ZFCurveTangent& side, bool slopeFl
                    velocity;
         WriteAttr(index - 1, v);
     }
-    const bool autoSide = (ZFCurveKeyFlag::IsCubic(f) && IsAuto(f)) || (!ZFCurveKeyFlag::IsCubic(f) && ZFCurveKeyFlag::IsCubic(pf) && IsAuto(pf));
-    if (!slopeFlag && autoSide) SetLeftAutoValue(index, side.mAutoValue);
+    if (!slopeFlag && LeftSideIsAuto(f, pf)) SetLeftAutoValue(index, side.mAutoValue);
     else SetLeftSlope(index, side.mSlope);
     EndChanges();
 }

@@ -1,5 +1,6 @@
 #include "sdk/core/QelAffineMatrix.h"
 
+#include "sdk/core/QelEulerXYZ.h"
 #include "sdk/core/QelMath.h"
 
 #include <cmath>
@@ -14,41 +15,14 @@ static_assert([] {
 }());
 
 namespace {
-// The affine rotation queries treat sqrt(m0^2 + m1^2) below 2^-19 as gimbal lock, the order-aware
-// conversion only below 2^-48; near the lock the two queries answer differently, on purpose.
-constexpr double kQelGimbalXYZ = 1.9073486328125e-6;
+// The order-aware conversion's gimbal lock, 2^-48: far below the affine queries' (QelEulerXYZ).
 constexpr double kQelGimbalOrder = 3.552713678800501e-15;
 
 int QelValidRotationOrder(int order) { return order >= 0 && order < 6 ? order : 0; }
 
-// Row 0 cross row 1, dotted with row 2, term for term.
-double QelDeterminant3(const double* m)
-{
-    return (m[1] * m[6] - m[2] * m[5]) * m[8] + (m[2] * m[4] - m[0] * m[6]) * m[9] +
-           (m[0] * m[5] - m[1] * m[4]) * m[10];
-}
+double QelDeterminant3(const double* m) { return QelEulerXYZ::Determinant(m, m + 4, m + 8); }
 
-// Euler XYZ angles (degrees) of an orthonormal 3x3 part, from the only entries they depend on.
-QelVector4 QelEulerXYZOf(double m0, double m1, double m2, double m5, double m6, double m9, double m10)
-{
-    const double q = std::sqrt(m0 * m0 + m1 * m1);
-    double x, z;
-    if (q > kQelGimbalXYZ) {
-        x = std::atan2(m6, m10);
-        z = std::atan2(m1, m0);
-    } else {
-        x = std::atan2(-m9, m5);
-        z = 0.0;
-    }
-    const double y = std::atan2(-m2, q);
-    return {x * kQelRadiansToDegrees, y * kQelRadiansToDegrees, z * kQelRadiansToDegrees, 0.0};
-}
-
-double QelRowLength(const double* m, int row)
-{
-    const double* r = m + 4 * row;
-    return std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
-}
+double QelRowLength(const double* m, int row) { return QelEulerXYZ::RowLength(m + 4 * row); }
 } // namespace
 
 bool QelRotationOrderIsOdd(int order) { return (kQelRotationOrderCodes[QelValidRotationOrder(order)] & 2) != 0; }
@@ -88,20 +62,7 @@ void QelAffineMatrix::SetTQS(const QelVector4& t, const QelQuaternion& q, const 
     SetTranslation(t);
 }
 
-QelVector4 QelAffineMatrix::GetRotation() const
-{
-    const double* m = data;
-    const double sign = QelDeterminant3(m) >= 0.0 ? 1.0 : -1.0;
-    double divisors[3];
-    for (int row = 0; row < 3; ++row) {
-        // A zero row stays zero rather than filling the angles with NaNs.
-        const double length = QelRowLength(m, row);
-        divisors[row] = length == 0.0 ? 1.0 : sign * length;
-    }
-    // Only the seven entries the angles read are divided, each as the whole row's division would.
-    return QelEulerXYZOf(m[0] / divisors[0], m[1] / divisors[0], m[2] / divisors[0], m[5] / divisors[1],
-                         m[6] / divisors[1], m[9] / divisors[2], m[10] / divisors[2]);
-}
+QelVector4 QelAffineMatrix::GetRotation() const { return QelEulerXYZ::OfRows(data, data + 4, data + 8); }
 
 QelVector4 QelAffineMatrix::GetScaling() const
 {
@@ -266,7 +227,7 @@ void QelAffineMatrix::SetEulerXYZ(const QelVector4& r)
 QelVector4 QelAffineMatrix::GetEulerXYZ() const
 {
     const double* m = data;
-    return QelEulerXYZOf(m[0], m[1], m[2], m[5], m[6], m[9], m[10]);
+    return QelEulerXYZ::Of(m[0], m[1], m[2], m[5], m[6], m[9], m[10]);
 }
 
 void QelAffineMatrix::SetEulerWithOrder(const QelVector4& angles, int order)

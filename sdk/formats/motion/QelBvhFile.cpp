@@ -7,6 +7,7 @@
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/animation/ZFCurveNode.h"
 #include "sdk/core/QelAffineMatrix.h"
+#include "sdk/core/QelEulerXYZ.h"
 #include "sdk/core/QelMath.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/core/QelQuaternion.h"
@@ -15,7 +16,7 @@
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/scene/QelLimits.h"
 #include "sdk/scene/QelNode.h"
-#include "sdk/scene/QelRotationOrder.h"
+#include "sdk/scene/QelClosestEuler.h"
 #include "sdk/scene/QelScene.h"
 #include "sdk/scene/QelSkeleton.h"
 
@@ -39,11 +40,6 @@ constexpr float kBvhOneThird = 1.0f / 3.0f;
 constexpr const char* kBvhAxes[3] = {"X", "Y", "Z"};
 
 double& BvhComponent(QelVector4& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
-
-// Copied at the start of every joint's frame: cheaper than building the identity each time.
-const QelAffineMatrix kBvhIdentity;
-
-const QelRotationOrder kBvhEulerXYZ(QelRotationOrder::kEulerXYZ);
 
 } // namespace
 
@@ -282,7 +278,9 @@ bool QelBvhFile::BuildNodes(QelManager* manager, QelScene* scene, QelNode* paren
     return true;
 }
 
-void QelBvhFile::ApplyFrame(QelBvhJoint& joint, const double* values)
+// Both steps are inlined into the frame loop: run once per joint and frame, their calls and the
+// angles' round trip through the joint cost about what the closest-Euler step does.
+[[gnu::always_inline]] inline void QelBvhFile::ApplyFrame(QelBvhJoint& joint, const double* values)
 {
     joint.translation = joint.offset;
     // The product of the channels' rotations; only its rotation part is read. A channel's matrix
@@ -312,31 +310,55 @@ void QelBvhFile::ApplyFrame(QelBvhJoint& joint, const double* values)
             b[j] = cosine * v - s * u;
         }
     };
+    // The first turn meets rows p and q of the identity: its products with one are the factors
+    // themselves, exactly, and those with zero are two values, each worked out once.
+    auto start = [](double (&a)[3], double (&b)[3], int p, int q, double cosine, double s) {
+        const int r = 3 - p - q;
+        const double zc = cosine * 0.0, zs = s * 0.0;
+        a[p] = cosine + zs;
+        a[q] = zc + s;
+        a[r] = zc + zs;
+        b[p] = zc - s;
+        b[q] = cosine - zs;
+        b[r] = zc - zs;
+    };
+    bool identity = true;
     for (int c = 0; c < joint.channelCount; ++c) {
         // The two rows that turn: (c s; -s c) for X and Z on rows (1, 2) and (0, 1), (c -s; s c)
         // for Y on rows (0, 2).
         const int kind = joint.channels[c];
-        if (kind == 3) turn(rows[1], rows[2], cosines[c], sines[c]);
-        else if (kind == 4) turn(rows[0], rows[2], cosines[c], -sines[c]);
-        else if (kind == 5) turn(rows[0], rows[1], cosines[c], sines[c]);
+        if (kind < 3) continue;
+        if (identity) {
+            if (kind == 3) start(rows[1], rows[2], 1, 2, cosines[c], sines[c]);
+            else if (kind == 4) start(rows[0], rows[2], 0, 2, cosines[c], -sines[c]);
+            else start(rows[0], rows[1], 0, 1, cosines[c], sines[c]);
+            identity = false;
+        } else if (kind == 3) {
+            turn(rows[1], rows[2], cosines[c], sines[c]);
+        } else if (kind == 4) {
+            turn(rows[0], rows[2], cosines[c], -sines[c]);
+        } else {
+            turn(rows[0], rows[1], cosines[c], sines[c]);
+        }
     }
-    QelAffineMatrix accumulated = kBvhIdentity;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) accumulated.data[4 * i + j] = rows[i][j];
-    joint.rotation = accumulated.GetRotation();
+    // The angles straight from the rows, as a matrix holding them would give them.
+    joint.rotation = QelEulerXYZ::OfRows(rows[0], rows[1], rows[2]);
 }
 
-void QelBvhFile::KeyFrame(QelBvhJoint& joint, int index, float* keys, int stride)
+[[gnu::always_inline]] inline void QelBvhFile::KeyFrame(QelBvhJoint& joint, int index, float* keys, int stride)
 {
     if (joint.channelCount == 6) {
         for (int axis = 0; axis < 3; ++axis) keys[axis * stride] = float(BvhComponent(joint.translation, axis));
         keys += 3 * stride;
     }
     // The Euler triple nearest the previous frame's, so the curves do not jump a turn. The step
-    // reads the angles whole before it writes the result, so it can write them in place.
-    if (index > 0) kBvhEulerXYZ.ClosestEuler(joint.rotation, joint.rotation, joint.previousRotation);
+    // reads the angles whole before it writes the result, so it can write them in place; they stay
+    // in locals until the joint keeps them.
+    double angles[3] = {joint.rotation.x, joint.rotation.y, joint.rotation.z};
+    if (index > 0) QelClosestEuler::Closest(0, 1, 2, angles, joint.previousRotation.Buffer(), angles);
+    for (int axis = 0; axis < 3; ++axis) keys[axis * stride] = float(angles[axis]);
+    joint.rotation = QelVector4(angles[0], angles[1], angles[2], joint.rotation.w);
     joint.previousRotation = joint.rotation;
-    for (int axis = 0; axis < 3; ++axis) keys[axis * stride] = float(BvhComponent(joint.rotation, axis));
 }
 
 bool QelBvhFile::ReadMotion()

@@ -82,7 +82,9 @@ const char* MotionNumberEnd(const char* p)
     if (other == 0) return nullptr;
     const int point = __builtin_ctzll(other) >> 3;
     if (c[point] != '.') return nullptr;
-    const uint64_t after = other & ~(uint64_t(0xFF) << (8 * point));
+    // The point's byte in `other` is the one bit 0x10 (no digit before it carries into it):
+    // clearing the lowest bit clears the point.
+    const uint64_t after = other & (other - 1);
     // Digits fill the rest of the eight bytes: a longer number.
     if (after == 0) return nullptr;
     const int end = __builtin_ctzll(after) >> 3;

@@ -277,6 +277,39 @@ TEST_F(ZFCurveEditing, RemoveKeyRangeKeepsTheFollowersLeftTangent)
     EXPECT_EQ(mCurve->GetLeftSlope(2), left3);
 }
 
+// The key after a gap keeps its left slope where its new neighbour makes that side a slope, even
+// when its old neighbour made it automatic.
+TEST_F(ZFCurveEditing, RemovalCarriesTheLeftSlopeOfTheSideItsNewNeighbourMakes)
+{
+    struct Case {
+        uint32_t flags[5];
+        int first, last;
+    };
+    constexpr uint32_t kAuto = ZFCurveKeyFlag::kCubic | ZFCurveKeyFlag::kTangentAuto;
+    constexpr uint32_t kLinear = ZFCurveKeyFlag::kLinear;
+    const Case cases[] = {
+        {{kUserBreak, kAuto, kAuto, kLinear, kUserBreak}, 1, 2}, // a range after a user key
+        {{kUserBreak, kUserBreak, kAuto, kLinear, kUserBreak}, 2, 2}, // one key
+        {{kUserBreak, kAuto, kAuto, kUserBreak, kUserBreak}, 1, 2}, // the follower itself user
+    };
+    const float values[5] = {0.0f, 5.0f, 3.0f, 2.0f, 7.0f};
+    for (const Case& c : cases) {
+        ZFCurve* curve = ZFCurve::Create();
+        for (int i = 0; i < 5; ++i) {
+            ZFCurveKeyData key = UserKey(i, values[i], 1.5f, -2.5f);
+            key.mFlags = c.flags[i];
+            ASSERT_EQ(curve->AddKeyData(Sec(i), key), i);
+        }
+        const float before = curve->GetLeftSlope(c.last + 1);
+        ASSERT_NE(before, 0.0f);
+        if (c.first == c.last) EXPECT_TRUE(curve->RemoveKey(c.first));
+        else EXPECT_TRUE(curve->RemoveKeyRange(c.first, c.last));
+        EXPECT_EQ(curve->GetLeftSlope(c.first), before) << c.first << ".." << c.last;
+        EXPECT_TRUE(CurveInvariantsHold(*curve));
+        ZFCurve::Destroy(curve);
+    }
+}
+
 TEST_F(ZFCurveEditing, RemoveKeyRangeDropsWholeBlocks)
 {
     for (int i = 0; i < 300; ++i) ASSERT_EQ(mCurve->AppendKey(Sec(i), float(i)), i);
