@@ -193,7 +193,7 @@ bool QelMesh::AppendPolygons(const int* sizes, int polygonCount, const int* corn
     QelMeshPolygon* polygons = mPolygons.Extend(polygonCount);
     if (!polygons) return false;
     int* vertices = mPolygonVertices.Extend(int(cornerCount));
-    if (!vertices) {
+    if (!vertices && cornerCount > 0) {
         while (mPolygons.GetCount() > firstPolygon) mPolygons.RemoveLast();
         return false;
     }

@@ -162,6 +162,12 @@ TEST_F(MeshTest, PolygonsAppendedInOneGoMatchThemBuiltOneByOne)
     ASSERT_TRUE(empty->AppendPolygons(three, 1, corners, 5));
     ASSERT_NE(empty->GetLayer(0), nullptr);
     EXPECT_NE(empty->GetLayer(0)->GetMaterials(), nullptr);
+    // Polygons without corners are polygons too, on a mesh that has no corner yet.
+    QelMesh* bare = NewMesh(std::vector<QelVector4>(4), {});
+    const int none[] = {0, 0};
+    ASSERT_TRUE(bare->AppendPolygons(none, 2, nullptr, -1));
+    EXPECT_EQ(bare->GetPolygonCount(), 2);
+    EXPECT_EQ(bare->GetPolygonVertexCount(), 0);
     // A negative size or count appends nothing.
     const int negative[] = {3, -1};
     EXPECT_FALSE(empty->AppendPolygons(negative, 2, corners, 5));
