@@ -151,6 +151,21 @@ public:
         return true;
     }
 
+    // Adds n items for the caller to write (their contents are undefined), the storage growing as
+    // Add grows it; the first of them, or null (the array unchanged) for a negative n or when the
+    // storage cannot grow. Builders that append runs of items take one call a run.
+    T* Extend(int n)
+    {
+        if (n < 0 || n > INT_MAX - mCount) return nullptr;
+        if (mCount + n > mCapacity) {
+            const int doubled = QelArrayNextCapacity(mCapacity, false);
+            if (!Reallocate(doubled > mCount + n ? doubled : mCount + n)) return nullptr;
+        }
+        T* items = mItems + mCount;
+        mCount += n;
+        return items;
+    }
+
     // Makes room for n items in all, count unchanged, so n adds never reallocate. False when the
     // storage cannot grow (the array is unchanged); n at or below the capacity does nothing.
     bool Reserve(int n) { return n <= mCapacity || Reallocate(n); }

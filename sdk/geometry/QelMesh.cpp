@@ -5,14 +5,15 @@
 #include "sdk/geometry/QelLayerElement.h"
 #include "sdk/object/QelManager.h"
 
+#include <cstring>
 #include <new>
 
 namespace {
 
 // The layer-0 index array of an element that takes one index per polygon (or per corner) while
-// polygons are built: grown to count, its last item set to value.
-void QelMeshStoreBuildIndex(QelLayerElement* element, QelMappingMode mapping, bool indexToDirectOnly, int count,
-                            int value)
+// polygons are built: grown to count, its items from first on set to value.
+void QelMeshStoreBuildIndices(QelLayerElement* element, QelMappingMode mapping, bool indexToDirectOnly, int first,
+                              int count, int value)
 {
     if (!element || element->GetMappingMode() != mapping) return;
     const QelReferenceMode reference = element->GetReferenceMode();
@@ -21,7 +22,14 @@ void QelMeshStoreBuildIndex(QelLayerElement* element, QelMappingMode mapping, bo
     QelLayerElementArray* indices = element->GetIndexArray();
     if (!indices || count <= 0) return;
     if (indices->GetCount() != count) indices->SetCount(count);
-    if (indices->GetCount() == count) indices->SetAt<int>(count - 1, value);
+    if (indices->GetCount() != count) return;
+    for (int i = first < 0 ? 0 : first; i < count; ++i) indices->SetAt<int>(i, value);
+}
+
+void QelMeshStoreBuildIndex(QelLayerElement* element, QelMappingMode mapping, bool indexToDirectOnly, int count,
+                            int value)
+{
+    QelMeshStoreBuildIndices(element, mapping, indexToDirectOnly, count - 1, count, value);
 }
 
 } // namespace
@@ -149,19 +157,53 @@ void QelMesh::Reset()
 void QelMesh::BeginPolygon(int material, int texture, int group, bool legacy)
 {
     if (mPolygons.Add(QelMeshPolygon{mPolygonVertices.GetCount(), 0, group}) < 0) return;
+    IndexNewPolygons(mPolygons.GetCount() - 1, material, texture, legacy);
+}
+
+void QelMesh::IndexNewPolygons(int first, int material, int texture, bool legacy)
+{
     QelLayer* layer = GetLayer(0);
     if (!layer) layer = GetLayer(CreateLayer());
     if (!layer) return;
     const int count = mPolygons.GetCount();
     // Only the first polygon makes the element; its mapping is none until the indices are set up.
-    if (!layer->GetMaterials() && count == 1 && material != -1)
+    if (!layer->GetMaterials() && first == 0 && material != -1)
         if (QelLayerElementMaterial* made = QelLayerElementMaterial::Create(this, "")) layer->SetMaterials(made);
-    QelMeshStoreBuildIndex(layer->GetMaterials(), QelMappingMode::ByPolygon, false, count, material);
+    QelMeshStoreBuildIndices(layer->GetMaterials(), QelMappingMode::ByPolygon, false, first, count, material);
     if (!legacy) return;
     const int channel = QelLayer::kFirstChannel;
-    if (!layer->GetTextures(channel) && count == 1 && texture != -1)
+    if (!layer->GetTextures(channel) && first == 0 && texture != -1)
         if (QelLayerElementTexture* made = QelLayerElementTexture::Create(this, "")) layer->SetTextures(channel, made);
-    QelMeshStoreBuildIndex(layer->GetTextures(channel), QelMappingMode::ByPolygon, false, count, texture);
+    QelMeshStoreBuildIndices(layer->GetTextures(channel), QelMappingMode::ByPolygon, false, first, count, texture);
+}
+
+bool QelMesh::AppendPolygons(const int* sizes, int polygonCount, const int* corners, int material)
+{
+    if (polygonCount == 0) return true;
+    if (!sizes || polygonCount < 0) return false;
+    int64_t cornerCount = 0;
+    for (int i = 0; i < polygonCount; ++i) {
+        if (sizes[i] < 0) return false;
+        cornerCount += sizes[i];
+    }
+    if (cornerCount > 0 && !corners) return false;
+    const int firstPolygon = mPolygons.GetCount();
+    int start = mPolygonVertices.GetCount();
+    if (cornerCount > int64_t(INT32_MAX) - start) return false;
+    QelMeshPolygon* polygons = mPolygons.Extend(polygonCount);
+    if (!polygons) return false;
+    int* vertices = mPolygonVertices.Extend(int(cornerCount));
+    if (!vertices && cornerCount > 0) {
+        while (mPolygons.GetCount() > firstPolygon) mPolygons.RemoveLast();
+        return false;
+    }
+    for (int i = 0; i < polygonCount; ++i) {
+        polygons[i] = QelMeshPolygon{start, sizes[i], -1};
+        start += sizes[i];
+    }
+    if (cornerCount > 0) std::memcpy(vertices, corners, size_t(cornerCount) * sizeof(int));
+    IndexNewPolygons(firstPolygon, material, -1, true);
+    return true;
 }
 
 void QelMesh::BeginPolygonExt(int material, const int* textures)

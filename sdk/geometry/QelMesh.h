@@ -62,6 +62,10 @@ public:
     void BeginPolygonExt(int material, const int* textures);
     void AddPolygon(int controlPoint, int uv = -1);
     void EndPolygon() {}
+    // Appends polygonCount polygons (group -1) of sizes[i] corners each, their corners in order in
+    // corners, with what BeginPolygon(material) and AddPolygon make of them one by one. False, with
+    // nothing added, for a negative count or size, or when memory runs out.
+    bool AppendPolygons(const int* sizes, int polygonCount, const int* corners, int material);
     // Room for this many polygons and polygon vertices in all, for a builder that knows its counts.
     bool ReservePolygons(int polygonCount, int polygonVertexCount);
     // The polygons in one go, for a builder that knows them all: polygonCount polygons (group -1),
@@ -224,6 +228,10 @@ protected:
     ~QelMesh() override;
 
 private:
+    // The layer-0 material (and, legacy, texture) indices of the polygons from first to the last,
+    // as each BeginPolygon stores them.
+    void IndexNewPolygons(int first, int material, int texture, bool legacy);
+
     struct CornerPair {
         int polygon;
         int corner;

@@ -236,8 +236,9 @@ private:
         std::vector<int> ints;
         std::vector<int> vcount;
         std::vector<int> corners;
-        std::vector<std::vector<int>> layerIndices;
+        std::vector<int> sizes;
         std::vector<std::vector<int>*> targets;
+        std::vector<std::vector<int>*> sortedTargets;
         // The first collectedCount entries belong to the mesh being read.
         std::vector<MeshCollected> collected;
         size_t collectedCount = 0;

@@ -305,7 +305,9 @@ bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::v
             DaeTrim(scratch.ints);
             DaeTrim(scratch.vcount);
             DaeTrim(scratch.corners);
-            for (std::vector<int>& list : scratch.layerIndices) DaeTrim(list);
+            DaeTrim(scratch.sizes);
+            DaeTrim(scratch.targets);
+            DaeTrim(scratch.sortedTargets);
             for (MeshCollected& c : scratch.collected) DaeTrim(c.indices);
         }
     } trim{scratch};
@@ -423,42 +425,20 @@ bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::v
             return false;
         }
 
-        // One polygon's tuples wait here until it is complete: a polygon refused leaves no trace.
-        std::vector<int>& corners = scratch.corners;
-        // Grown only: the lists beyond this primitive's inputs keep their room for later meshes.
-        std::vector<std::vector<int>>& layerIndices = scratch.layerIndices;
-        if (layerIndices.size() < inputs.size()) layerIndices.resize(inputs.size());
         std::vector<std::vector<int>*>& targets = scratch.targets;
         targets.assign(inputs.size(), nullptr);
         for (size_t i = 0; i < inputs.size(); ++i)
             if (inputs[i].element) targets[i] = &collectedOf(inputs[i].element).indices;
-        auto beginPolygon = [&] {
-            corners.clear();
-            for (size_t i = 0; i < inputs.size(); ++i) layerIndices[i].clear();
-        };
-        // A point or an edge is a polygon too (exporters write them in polylists); only a
-        // polygon without a corner leaves nothing.
-        auto endPolygon = [&] {
-            if (corners.empty()) return;
-            target->BeginPolygon(material, -1, -1);
-            for (int corner : corners) target->AddPolygon(corner);
-            target->EndPolygon();
-            for (size_t i = 0; i < inputs.size(); ++i)
-                if (targets[i]) targets[i]->insert(targets[i]->end(), layerIndices[i].begin(), layerIndices[i].end());
-        };
-        // Reads one tuple at position i of the integers; false when an index leaves its source.
-        auto readTuple = [&](const std::vector<int>& ints, size_t i) {
-            const int vertex = ints[i + size_t(vertexOffset)];
-            if (vertex < 0 || vertex >= controlPoints) return false;
-            for (size_t k = 0; k < inputs.size(); ++k) {
-                const int index = ints[i + size_t(inputs[k].offset)];
-                if (!inputs[k].element) continue;
-                if (index < 0 || index >= inputs[k].count) return false;
-                layerIndices[k].push_back(inputs[k].base + index);
-            }
-            corners.push_back(vertex);
-            return true;
-        };
+        // Two inputs on one layer element interleave their indices polygon by polygon.
+        std::vector<std::vector<int>*>& sorted = scratch.sortedTargets;
+        sorted.clear();
+        for (std::vector<int>* list : targets)
+            if (list) sorted.push_back(list);
+        std::sort(sorted.begin(), sorted.end());
+        const bool sharedTarget = std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+        // The polygons of one <p> go to the mesh in one append.
+        std::vector<int>& corners = scratch.corners;
+        std::vector<int>& sizes = scratch.sizes;
 
         const bool triangles = QelColladaIsNamed(primitive, "triangles");
         const bool polylist = QelColladaIsNamed(primitive, "polylist");
@@ -469,28 +449,51 @@ bool QelColladaReader::ReadPolygons(xmlNode* mesh, QelMesh* target, const std::v
             DaeReadInts(p, ints);
             const size_t tuples = ints.size() / size_t(stride);
             room.Make(target, triangles ? (tuples + 2) / 3 : polylist ? std::min(vcount.size(), tuples) : 1, tuples);
-            size_t tuple = 0;
+            // The first tuple with an index outside its source: the polygon holding it is refused
+            // with the rest, and leaves no trace.
+            size_t bad = 0;
+            for (; bad < tuples; ++bad) {
+                const int* tuple = ints.data() + bad * size_t(stride);
+                if (tuple[vertexOffset] < 0 || tuple[vertexOffset] >= controlPoints) break;
+                bool inside = true;
+                for (const MeshInput& input : inputs)
+                    inside = inside && (!input.element || (tuple[input.offset] >= 0 && tuple[input.offset] < input.count));
+                if (!inside) break;
+            }
+            // The polygons before it. A point or an edge is a polygon too (exporters write them in
+            // polylists); only a polygon without a corner leaves nothing.
+            sizes.clear();
+            size_t taken = 0;
+            auto take = [&](size_t size) {
+                if (taken + size > bad) return false;
+                if (size > 0) sizes.push_back(int(size));
+                taken += size;
+                return true;
+            };
             if (triangles) {
                 // A list that stops inside a group leaves a polygon of the tuples read, as a polylist does.
-                for (; tuple < tuples && !refused; tuple += 3) {
-                    beginPolygon();
-                    for (size_t t = tuple; t < std::min(tuple + 3, tuples) && !refused; ++t)
-                        refused = !readTuple(ints, t * size_t(stride));
-                    if (!refused) endPolygon();
-                }
+                while (taken < tuples && !refused) refused = !take(std::min<size_t>(3, tuples - taken));
             } else if (polylist) {
-                for (size_t v = 0; v < vcount.size() && tuple < tuples && !refused; ++v) {
-                    beginPolygon();
-                    const size_t size = size_t(std::max(0, vcount[v]));
-                    for (size_t n = 0; n < size && tuple < tuples && !refused; ++n, ++tuple)
-                        refused = !readTuple(ints, tuple * size_t(stride));
-                    if (!refused) endPolygon();
-                }
+                for (size_t v = 0; v < vcount.size() && taken < tuples && !refused; ++v)
+                    refused = !take(std::min(size_t(std::max(0, vcount[v])), tuples - taken));
             } else {
-                beginPolygon();
-                for (; tuple < tuples && !refused; ++tuple) refused = !readTuple(ints, tuple * size_t(stride));
-                if (!refused) endPolygon();
+                refused = !take(tuples);
             }
+            corners.resize(taken);
+            for (size_t t = 0; t < taken; ++t) corners[t] = ints[t * size_t(stride) + size_t(vertexOffset)];
+            for (size_t k = 0; k < inputs.size() && !sharedTarget; ++k) {
+                if (!targets[k]) continue;
+                std::vector<int>& out = *targets[k];
+                const size_t at = out.size();
+                out.resize(at + taken);
+                for (size_t t = 0; t < taken; ++t) out[at + t] = inputs[k].base + ints[t * size_t(stride) + size_t(inputs[k].offset)];
+            }
+            size_t first = 0;
+            for (size_t i = 0; i < sizes.size() && sharedTarget; first += size_t(sizes[i++]))
+                for (size_t k = 0; k < inputs.size(); ++k)
+                    for (size_t t = first; targets[k] && t < first + size_t(sizes[i]); ++t)
+                        targets[k]->push_back(inputs[k].base + ints[t * size_t(stride) + size_t(inputs[k].offset)]);
+            target->AppendPolygons(sizes.data(), int(sizes.size()), corners.data(), material);
         }
         if (refused) {
             ReportError("The mesh \"" + QelColladaGetAttribute(mesh->parent, "id") +

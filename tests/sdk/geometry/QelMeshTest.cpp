@@ -103,6 +103,79 @@ TEST_F(MeshTest, PolygonsInitialisedInOneGoReplaceTheOldOnesOrLeaveNone)
     }
 }
 
+TEST_F(MeshTest, PolygonsAppendedInOneGoMatchThemBuiltOneByOne)
+{
+    // Each case appends to a mesh of one triangle whose material and texture elements are set up
+    // as given (-1: no element), once in one call and once polygon by polygon.
+    struct Case {
+        const char* name;
+        int materialMapping;
+        int textureMapping;
+        int material;
+        std::vector<int> sizes;
+    };
+    const Case cases[] = {
+        {"no elements", -1, -1, 2, {3, 4, 1}},
+        {"materials by polygon", 3, -1, 2, {3, 3, 3}},
+        {"materials all same", 5, -1, 4, {3, 2}},
+        {"material -1 by polygon", 3, -1, -1, {4}},
+        {"textures by polygon take -1", 3, 3, 1, {3, 0, 3}},
+        {"nothing appended", 3, 3, 1, {}},
+    };
+    auto make = [&](const Case& c) {
+        QelMesh* mesh = NewMesh(std::vector<QelVector4>(4), {{0, 1, 2}});
+        if (c.materialMapping >= 0) mesh->InitMaterialIndices(c.materialMapping);
+        if (c.textureMapping >= 0) mesh->InitTextureIndices(c.textureMapping, 14);
+        return mesh;
+    };
+    for (const Case& c : cases) {
+        std::vector<int> corners;
+        for (int size : c.sizes)
+            for (int k = 0; k < size; ++k) corners.push_back(int(corners.size()) % 4);
+        QelMesh* one = make(c);
+        size_t at = 0;
+        for (int size : c.sizes) {
+            one->BeginPolygon(c.material, -1, -1, true);
+            for (int k = 0; k < size; ++k) one->AddPolygon(corners[at++]);
+            one->EndPolygon();
+        }
+        QelMesh* bulk = make(c);
+        ASSERT_TRUE(bulk->AppendPolygons(c.sizes.data(), int(c.sizes.size()), corners.data(), c.material)) << c.name;
+        ASSERT_EQ(bulk->GetPolygonCount(), one->GetPolygonCount()) << c.name;
+        for (int p = 0; p < one->GetPolygonCount(); ++p) {
+            EXPECT_EQ(bulk->GetPolygonStart(p), one->GetPolygonStart(p)) << c.name;
+            EXPECT_EQ(bulk->GetPolygonSize(p), one->GetPolygonSize(p)) << c.name;
+            EXPECT_EQ(bulk->GetPolygonGroup(p), one->GetPolygonGroup(p)) << c.name;
+        }
+        EXPECT_EQ(Vertices(bulk), Vertices(one)) << c.name;
+        QelLayerElementMaterial* materials = one->GetLayer(0)->GetMaterials();
+        QelLayerElementTexture* textures = one->GetLayer(0)->GetTextures(14);
+        ASSERT_EQ(bulk->GetLayer(0)->GetMaterials() != nullptr, materials != nullptr) << c.name;
+        ASSERT_EQ(bulk->GetLayer(0)->GetTextures(14) != nullptr, textures != nullptr) << c.name;
+        if (materials) EXPECT_EQ(Items(bulk->GetLayer(0)->GetMaterials()->GetIndexArray()), Items(materials->GetIndexArray())) << c.name;
+        if (textures) EXPECT_EQ(Items(bulk->GetLayer(0)->GetTextures(14)->GetIndexArray()), Items(textures->GetIndexArray())) << c.name;
+    }
+    // The first polygon of an empty mesh makes the material element, as BeginPolygon does.
+    QelMesh* empty = NewMesh(std::vector<QelVector4>(4), {});
+    const int three[] = {3};
+    const int corners[] = {0, 1, 2};
+    ASSERT_TRUE(empty->AppendPolygons(three, 1, corners, 5));
+    ASSERT_NE(empty->GetLayer(0), nullptr);
+    EXPECT_NE(empty->GetLayer(0)->GetMaterials(), nullptr);
+    // Polygons without corners are polygons too, on a mesh that has no corner yet.
+    QelMesh* bare = NewMesh(std::vector<QelVector4>(4), {});
+    const int none[] = {0, 0};
+    ASSERT_TRUE(bare->AppendPolygons(none, 2, nullptr, -1));
+    EXPECT_EQ(bare->GetPolygonCount(), 2);
+    EXPECT_EQ(bare->GetPolygonVertexCount(), 0);
+    // A negative size or count appends nothing.
+    const int negative[] = {3, -1};
+    EXPECT_FALSE(empty->AppendPolygons(negative, 2, corners, 5));
+    EXPECT_FALSE(empty->AppendPolygons(three, -1, corners, 5));
+    EXPECT_EQ(empty->GetPolygonCount(), 1);
+    EXPECT_EQ(empty->GetPolygonVertexCount(), 3);
+}
+
 TEST_F(MeshTest, BadControlPointIndicesAreReported)
 {
     QelMesh* mesh = NewMesh(std::vector<QelVector4>(3), {{0, 1, 2}, {2, 7, 1}, {0, -4, 1}});

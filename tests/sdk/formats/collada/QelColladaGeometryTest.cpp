@@ -63,6 +63,12 @@ TEST_F(ColladaGeometryTest, PrimitiveKindsBuildPolygonsFromTheirTuples)
          "<input semantic=\"NORMAL\" source=\"#g-nrm\" offset=\"1\"/><p>2 0 3 1</p><p/><p>1 2</p><p>0 3 1 4 2 5</p></polygons>",
          {{2, 3}, {1}, {0, 1, 2}},
          {0, 1, 2, 3, 4, 5}},
+        // Two inputs on one element give its indices polygon by polygon, each input's in turn.
+        {"<triangles count=\"2\"><input semantic=\"VERTEX\" source=\"#g-vtx\" offset=\"0\"/>"
+         "<input semantic=\"NORMAL\" source=\"#g-nrm\" offset=\"1\"/><input semantic=\"NORMAL\" source=\"#g-nrm\" offset=\"2\"/>"
+         "<p>0 0 5 1 1 4 2 2 3 2 3 2 1 4 1 3 5 0</p></triangles>",
+         {{0, 1, 2}, {2, 1, 3}},
+         {0, 1, 2, 5, 4, 3, 3, 4, 5, 2, 1, 0}},
     };
     for (const Case& c : cases) {
         Reset();

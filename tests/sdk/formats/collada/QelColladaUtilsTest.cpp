@@ -557,6 +557,45 @@ TEST_F(ColladaXmlTest, SourcesReadThroughTheirAccessors)
     EXPECT_EQ(e.count, 0);
 }
 
+TEST_F(ColladaXmlTest, AccessorsAreHeldToTheWordsOfTheirArray)
+{
+    // The words an accessor reaches (offset + count x stride) must all be in its array; words are
+    // runs between blanks, tabs, line ends and carriage returns, whatever they hold, and may cross
+    // any byte position.
+    struct Case {
+        const char* array;
+        int words;
+    };
+    const Case cases[] = {
+        {"1 2 3 4 5 6 7 8 9", 9},
+        {"123456789012 3456789 1", 3},
+        {"1234567 1234567 1234567", 3},
+        {"  1&#9;&#9;2&#13;\n3   \n\n\n\n\n\n\n\n4 ", 4},
+        {"            1", 1},
+        {"1            ", 1},
+        {"a,b c;d e#f 1e9 -.5 x", 6},
+        {"", 0},
+        {" &#9;\n&#13; &#9;\n&#13; &#9;\n&#13;", 0},
+    };
+    for (const Case& c : cases) {
+        for (int extra : {0, 1}) {
+            // The accessor asks for all the words (offset 1, stride 2), or one more.
+            const int asked = c.words + extra;
+            if (asked < 1) continue;
+            const std::string count = std::to_string(asked / 2);
+            const std::string document = std::string("<r><source id='s'><float_array>") + c.array +
+                                         "</float_array><technique_common><accessor count='" + count +
+                                         "' stride='2' offset='" + std::to_string(asked % 2) +
+                                         "'/></technique_common></source></r>";
+            QelXmlFreeDocumentOf(root);
+            ASSERT_NE(Parse(document.c_str()), nullptr) << document;
+            const QelColladaSource source(QelColladaFindChildByAttribute(root, "id", "s"));
+            if (asked / 2 == 0) continue;
+            EXPECT_EQ(source.countCut, extra == 1) << c.array << " asked " << asked;
+        }
+    }
+}
+
 TEST_F(ColladaXmlTest, LayerElementsFilledFromSources)
 {
     ASSERT_NE(Parse("<r>"
