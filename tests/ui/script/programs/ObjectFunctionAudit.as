@@ -6,7 +6,22 @@ public class ObjectFunctionAudit {}
 import flash.utils.Dictionary;
 import flash.utils.getQualifiedClassName;
 import flash.utils.getQualifiedSuperclassName;
+import flash.events.ErrorEvent;
+import flash.events.Event;
 import flash.events.EventDispatcher;
+import flash.events.IOErrorEvent;
+import flash.events.TextEvent;
+import flash.events.TimerEvent;
+import flash.errors.EOFError;
+import flash.errors.IOError;
+import flash.errors.IllegalOperationError;
+import flash.display.DisplayObject;
+import flash.display.MovieClip;
+import flash.display.Sprite;
+import flash.geom.Point;
+import flash.utils.ByteArray;
+import flash.utils.Proxy;
+import flash.utils.Timer;
 
 // Object's own-property questions, Function's members and texts, qualified class names and
 // Dictionary keys, as scripts see them.
@@ -17,7 +32,9 @@ class Base {
     public function none():void {}
     public function optional(a:int, b:int = 2, ...rest):void {}
 }
-class Derived extends Base {}
+class Derived extends Base {
+    public function counted(a:*, b:*):String { return arguments.length + " " + (arguments.callee == counted); }
+}
 dynamic class Open {
     public var fixed:int = 1;
 }
@@ -52,7 +69,6 @@ var closure:Function = function (p:*, q:*):void {};
 trace("length", zero.length, three.length, withDefault.length, withRest.length, closure.length, base.two.length,
       base.none.length, base.optional.length, trace.length, arr.push.length, Base.length);
 
-function report():String { return String(this) + " " + arguments.length; }
 var thisText:Function = function ():String { return typeof this + " " + arguments.length; };
 var summed:Function = function (a:* = undefined, b:* = undefined):* { return a + b; };
 trace("apply", summed.apply(null, [1, 2]), summed.call(null, 3, 4), summed.apply(null), summed.call(), summed.apply(o, arr),
@@ -115,3 +131,64 @@ weak[new Base()] = 2;
 var weakCount:int = 0;
 for (key in weak) if (key === keyA) weakCount++;
 trace("weak", weak[keyA], weakCount);
+trace("dict own", byObject.hasOwnProperty(keyA), byObject.propertyIsEnumerable(keyA), byObject.hasOwnProperty({}),
+      delete byObject[keyA], byObject.hasOwnProperty(keyA));
+
+function show(label:String, f:Function):void {
+    try {
+        trace(label, "gave", f());
+    } catch (e:*) {
+        trace(label, "|", e, e.errorID);
+    }
+}
+show("made by function", function ():* {
+    var F:Function = function ():void { this.a = 1; };
+    F.prototype.b = 2;
+    var made:* = new F();
+    return [made.a, made.b, made.constructor == F, String(made), getQualifiedClassName(made), made instanceof F,
+            F.prototype.constructor == F];
+});
+show("vector names", function ():* {
+    return [getQualifiedClassName(Vector.<int>), getQualifiedClassName(Vector), getQualifiedClassName(int),
+            getQualifiedSuperclassName(int), getQualifiedClassName(Class), getQualifiedSuperclassName(Class),
+            getQualifiedSuperclassName(Vector.<int>), getQualifiedClassName(new RangeError())];
+});
+show("function prototype", function ():* {
+    return [Function.prototype.length, typeof Function.prototype, String(Function.prototype)];
+});
+show("method arguments", function ():* {
+    var d:* = new Derived();
+    var f:Function = d.counted;
+    return [d.counted(1, 2), d.counted(1, 2, 3), f.call(null, 1, 2), f.apply({}, [1, 2, 3])];
+});
+show("class texts", function ():* {
+    return [String(Base), "" + Base, Base.toString(), Object(Base) == Base, typeof Base, Base.prototype];
+});
+show("prototype names", function ():* {
+    var names:Array = [];
+    for (var n:String in Object.prototype) names.push(n);
+    Object.prototype.extraName = 1;
+    var o:Object = {};
+    var shown:Array = [];
+    for (n in o) shown.push(n);
+    Object.prototype.setPropertyIsEnumerable("extraName", false);
+    var hidden:Array = [];
+    for (n in o) hidden.push(n);
+    delete Object.prototype.extraName;
+    return names.length + " " + shown + "|" + hidden + "|" + ("extraName" in o);
+});
+show("index names", function ():* {
+    var a:Array = [1, 2];
+    return [a.hasOwnProperty(1.0), a.hasOwnProperty("1.0"), a.hasOwnProperty(-1), a.hasOwnProperty(true)];
+});
+var classes:Array = [Number, Boolean, String, Date, RegExp, Array, Namespace, QName, Math, ByteArray, Proxy, Event,
+                     ErrorEvent, IOErrorEvent, TextEvent, Point, Sprite, MovieClip, DisplayObject, EventDispatcher,
+                     EOFError, IOError, IllegalOperationError, Timer, TimerEvent, ArgumentError, uint, Object];
+for each (var c:Class in classes) trace(getQualifiedClassName(c), "<", getQualifiedSuperclassName(c), c);
+show("package errors", function ():* {
+    var list:Array = [new EOFError("e"), new IOError("i", 3), new IllegalOperationError()];
+    var out:Array = [];
+    for each (var e:* in list)
+        out.push(e + "/" + e.name + "/" + e.errorID + "/" + (e is IOError) + "/" + getQualifiedClassName(e));
+    return out.join(" ; ");
+});
