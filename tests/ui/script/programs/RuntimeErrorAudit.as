@@ -77,6 +77,8 @@ renamed.name = "Renamed";
 trace(renamed, renamed.toString(), renamed.message, renamed.errorID, renamed.name);
 var blank:Error = new Error();
 trace(blank, "[" + blank.message + "]", blank.errorID, blank.name);
+// The release player keeps no stack traces.
+trace(blank.getStackTrace());
 var custom:AuditError = new AuditError("m");
 trace(custom, custom.name, custom.errorID, custom is AuditError, custom is Error);
 var unnamed:Error = new Error("x");
