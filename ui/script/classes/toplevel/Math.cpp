@@ -106,20 +106,16 @@ void Extreme(const MethodThunkEntry&, ScriptVM&, const ScriptValue&, ScriptValue
         result.SetNumber(Max ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity());
         return;
     }
-    ScriptValue running(argv[0]);
-    for (unsigned i = 1; i < argc; ++i) {
-        int outcome = 0;
-        if (!(Max ? ScriptValue::AbstractLessThan(argv[i], running, outcome)
-                  : ScriptValue::AbstractLessThan(running, argv[i], outcome)))
-            return;
-        if (outcome == 0) {
-            result.SetNumber(std::numeric_limits<double>::quiet_NaN());
-            return;
-        }
-        if (outcome == 2) running = argv[i];
+    // Every argument counts as a number, as the player's typed parameters make it: "10" and "9"
+    // compared as text would make 9 the larger. Of equal values the later one wins (0 and -0).
+    double running = 0;
+    if (!argv[0].ToNumber(running)) return;
+    for (unsigned i = 1; i < argc && !std::isnan(running); ++i) {
+        double value = 0;
+        if (!argv[i].ToNumber(value)) return;
+        if (std::isnan(value) || !(Max ? value < running : running < value)) running = value;
     }
-    if (!running.ToNumberInPlace()) return;
-    result = running;
+    result.SetNumber(running);
 }
 
 void RandomBody(const MethodThunkEntry&, ScriptVM&, const ScriptValue&, ScriptValue& result, unsigned,
