@@ -520,10 +520,8 @@ void DisplayObjectBase::SetFilters(Render::FilterSet* filters)
 
 void DisplayObjectBase::ApplyNodeFilters()
 {
-    // Alpha and erase act on their parent's layer, shape by shape; the layer mode is the plain
-    // blend of a layer, which such children draw into.
-    const bool layered = BlendMode >= Blend_Layer && BlendMode <= Blend_HardLight && BlendMode != Blend_Alpha &&
-                         BlendMode != Blend_Erase;
+    // The layer mode is the plain blend of a layer, which alpha and erase children draw into.
+    const bool layered = Render::TreeNode::BlendModeComposesFirst(BlendMode);
     // Filters that change nothing (an identity colour matrix, a blur of 0) are passed over when
     // drawn, and make no layer for the blend: the plain layer stands in for them.
     const bool filtersDraw = pFilters && pFilters->HasVisibleEffect();

@@ -600,6 +600,10 @@ void HAL::applyBlendModeImpl(uint32_t mode, bool sourceAlpha, bool)
 {
     if (!pContext) return;
     if (mode >= BlendModeCount) mode = 0;
+    // Alpha and erase change the alpha of a layer; on the display there is none to change, and
+    // the object draws as normal. What is bound now decides: a layer's image is drawn after its
+    // target is gone.
+    if ((mode == 11 || mode == 12) && !(HALState & HS_InRenderTarget)) mode = 1;
     // Mask shapes write only the stencil, whatever the blend mode.
     if (CurrentStencil == Stencil_Write)
         pContext->OMSetBlendState(BlendStates[WriteOffBlend], nullptr, 0xFFFFFFFF);

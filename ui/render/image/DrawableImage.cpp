@@ -772,6 +772,14 @@ void DrawableImage::SubmitRoot(TreeRoot* root, TreeNode* child, const Matrix2x4&
     child->SetMatrix(Matrix2x4());
     child->SetCxform(cx);
     child->SetBlendMode(blendMode);
+    // As on the stage, a mode that mixes the whole picture with the image gets it composed first;
+    // drawn shape by shape, lighten to hardlight would fall back to their plain blend states.
+    if (TreeNode::BlendModeComposesFirst(blendMode) && !child->GetState(StateData::State_Filter)) {
+        auto* layer = new FilterSet();
+        layer->SetCacheAsBitmap(true);
+        child->SetFilters(layer);
+        layer->Release();
+    }
     root->AddRef(); // handed to the context by the Draw command, released at a later capture
     pContext->MarkParentChanged();
     pContext->OnCapture();

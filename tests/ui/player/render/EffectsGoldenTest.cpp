@@ -281,21 +281,24 @@ TEST_P(BlendModes, NestedGroupsMixAsOne)
 
 // A sprite in the layer mode holding a red square over the stage and, over its left half, a shape
 // a quarter opaque in the alpha or the erase mode: the layer keeps a quarter of its red there, or
-// three quarters, and shows it over the black stage.
+// three quarters, and shows it over the black stage. In a sprite of the normal mode there is no
+// layer to act on and the shape draws as normal over the red.
 TEST_F(Effects, AlphaAndEraseActOnTheirParentsLayer)
 {
-    for (const uint8_t mode : {11, 12}) {
-        SCOPED_TRACE(mode == 11 ? "alpha" : "erase");
-        const Bytes sprite = Concat({PlaceObject2(1, 1), PlaceObject3(2, 2, mode), ShowFrame(), End()});
-        const Bytes tags = Concat({SetBackgroundColor(0x000000), SolidRect3(1, 0, 0, 32, 32, 0xFFFF0000),
-                                   SolidRect3(2, 0, 0, 16, 32, 0x400000FF), DefineSprite(10, 1, sprite),
-                                   PlaceObject3(1, 10, 2), ShowFrame(), End()});
-        const std::vector<Rgba> p = Play(tags);
-        ASSERT_EQ(p.size(), size_t(Size) * Size);
-        const Rgba kept{uint8_t(mode == 11 ? 64 : 191), 0, 0, 255}, red{255, 0, 0, 255};
-        EXPECT_TRUE(Near(At(p, 8, 16), kept)) << Text(At(p, 8, 16)) << " wanted " << Text(kept);
-        EXPECT_TRUE(Near(At(p, 24, 16), red)) << Text(At(p, 24, 16));
-    }
+    for (const uint8_t mode : {11, 12})
+        for (const bool layer : {true, false}) {
+            SCOPED_TRACE(std::string(mode == 11 ? "alpha" : "erase") + (layer ? " in a layer" : " on the stage"));
+            const Bytes sprite = Concat({PlaceObject2(1, 1), PlaceObject3(2, 2, mode), ShowFrame(), End()});
+            const Bytes tags = Concat({SetBackgroundColor(0x000000), SolidRect3(1, 0, 0, 32, 32, 0xFFFF0000),
+                                       SolidRect3(2, 0, 0, 16, 32, 0x400000FF), DefineSprite(10, 1, sprite),
+                                       layer ? PlaceObject3(1, 10, 2) : PlaceObject2(1, 10), ShowFrame(), End()});
+            const std::vector<Rgba> p = Play(tags);
+            ASSERT_EQ(p.size(), size_t(Size) * Size);
+            const Rgba kept = layer ? Rgba{uint8_t(mode == 11 ? 64 : 191), 0, 0, 255} : Rgba{191, 0, 64, 255};
+            const Rgba red{255, 0, 0, 255};
+            EXPECT_TRUE(Near(At(p, 8, 16), kept)) << Text(At(p, 8, 16)) << " wanted " << Text(kept);
+            EXPECT_TRUE(Near(At(p, 24, 16), red)) << Text(At(p, 24, 16));
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BlendModes, ::testing::Range(size_t(0), std::size(kBlendCases)),

@@ -1,4 +1,7 @@
 #include "tests/ui/render/d3d1x/BackEndTestSupport.h"
+#include "tests/ui/render/d3d1x/BlendModel.h"
+
+#include "ui/render/image/FilterSet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,7 +75,8 @@ TEST_F(BackEnd, EveryBlendModeFollowsItsEquation)
     }
     const std::vector<Rgba> p = Frame();
     for (uint32_t mode = 0; mode < ShaderHAL::BlendModeCount; ++mode) {
-        const Rgba want = Expected(mode, source, background);
+        // Alpha and erase have no layer to act on here and draw as normal.
+        const Rgba want = Expected(mode == 11 || mode == 12 ? 1 : mode, source, background);
         const Rgba got = At(p, (mode % 6) * 5 + 3, (mode / 6) * 5 + 3);
         EXPECT_NEAR(got.r, want.r, 2) << "mode " << mode;
         EXPECT_NEAR(got.g, want.g, 2) << "mode " << mode;
@@ -80,4 +84,104 @@ TEST_F(BackEnd, EveryBlendModeFollowsItsEquation)
         EXPECT_NEAR(got.a, want.a, 2) << "mode " << mode;
     }
     ExpectGolden("blend_modes", p);
+}
+
+namespace {
+
+class BlendModel : public BackEnd {
+protected:
+    static constexpr uint32_t kStage = 0xFF102030;
+    // What lies below inside the layer: an opaque band, a half transparent one, a three-quarter
+    // band across the foot, and a transparent corner.
+    static constexpr uint32_t kBackdrop[][5] = {{0, 0, 12, 24, 0xFFC86432},
+                                                {12, 0, 22, 24, 0x8028A0DC},
+                                                {0, 24, 32, 32, 0xC0F0F040}};
+    // The blended object: an opaque shape, and over it a half transparent one.
+    static constexpr uint32_t kObject[][5] = {{4, 4, 18, 20, 0xFFE0C040}, {10, 8, 30, 28, 0x8040C8A0}};
+
+    // Adds the rectangles to parent and to the picture, each laid over what is there.
+    template <size_t N> void Draw(TreeContainer* parent, const uint32_t (&rects)[N][5], Model* picture)
+    {
+        for (const auto& r : rects) {
+            Shape(parent, Rect(float(r[0]), float(r[1]), float(r[2]), float(r[3]), r[4]));
+            const Model sq = Square(Width, Height, int(r[0]), int(r[1]), int(r[2]), int(r[3]), r[4]);
+            for (size_t i = 0; i < sq.P.size(); ++i) picture->P[i] = Over(sq.P[i], picture->P[i]);
+        }
+    }
+    // A node the player draws as a layer: its content goes into an image first.
+    void Layer(TreeNode* node)
+    {
+        auto* set = new FilterSet();
+        set->SetCacheAsBitmap(true);
+        node->SetFilters(set);
+        set->Release();
+    }
+    Model Empty() const { return Model{Width, Height, std::vector<Px>(size_t(Width) * Height)}; }
+    // Whether pixel i lies in the rectangle.
+    bool Inside(const uint32_t (&r)[5], uint32_t i) const
+    {
+        const uint32_t x = i % Width, y = i / Width;
+        return x >= r[0] && x < r[2] && y >= r[1] && y < r[3];
+    }
+};
+
+} // namespace
+
+// Each mode for an object of two shapes, composed first and then mixed as one picture with what
+// lies below inside its parent's layer, with a colour transform, at full and at part alpha.
+TEST_F(BlendModel, EveryModeMixesTheComposedObjectWithItsBackdrop)
+{
+    Root->SetBackgroundColor(kStage);
+    for (const ModeCase& m : kModes)
+        for (const float alpha : {1.0f, 0.6f}) {
+            const std::string name = std::string(m.Name) + (alpha < 1 ? " at alpha 0.6" : "");
+            TreeContainer* parent = Keep(TreeContainer::Create(Context));
+            Root->Add(parent);
+            parent->SetBlendMode(2);
+            Layer(parent);
+            Model below = Empty(), object = Empty();
+            Draw(parent, kBackdrop, &below);
+            TreeContainer* blended = Keep(TreeContainer::Create(Context));
+            parent->Add(blended);
+            blended->SetBlendMode(m.Mode);
+            // The player gives every mode but alpha and erase a layer of its own; those two act on
+            // their parent's layer shape by shape.
+            const bool shapeByShape = m.Mode == 11 || m.Mode == 12;
+            if (!shapeByShape) Layer(blended);
+            Cxform cx;
+            cx.Mul[0] = 0.9f, cx.Mul[1] = 0.8f, cx.Mul[3] = alpha;
+            cx.Add[2] = 0.1f;
+            blended->SetCxform(cx);
+            Draw(blended, kObject, &object);
+            const std::vector<Rgba> px = Frame();
+            Model want = Empty();
+            for (size_t i = 0; i < want.P.size(); ++i) {
+                want.P[i] = below.P[i];
+                if (!shapeByShape) want.P[i] = Blend(m, Transform(object.P[i], cx), below.P[i]);
+                else
+                    for (const auto& r : kObject)
+                        if (Inside(r, uint32_t(i))) want.P[i] = Blend(m, Transform(Weigh(r[4]), cx), want.P[i]);
+            }
+            ExpectPicture(name.c_str(), px, Width, want, kStage, 3);
+            Root->Remove(0, 1);
+        }
+}
+
+// Alpha and erase need a layer to act on: straight on the stage they draw as normal.
+TEST_F(BlendModel, AlphaAndEraseOutsideALayerDrawAsNormal)
+{
+    Root->SetBackgroundColor(kStage);
+    for (const uint32_t mode : {11u, 12u}) {
+        Model below = Empty(), object = Empty();
+        Draw(Root, kBackdrop, &below);
+        TreeContainer* blended = Keep(TreeContainer::Create(Context));
+        Root->Add(blended);
+        blended->SetBlendMode(mode);
+        Draw(blended, kObject, &object);
+        const std::vector<Rgba> px = Frame();
+        Model want = Empty();
+        for (size_t i = 0; i < want.P.size(); ++i) want.P[i] = Over(object.P[i], below.P[i]);
+        ExpectPicture(mode == 11 ? "alpha" : "erase", px, Width, want, kStage, 3);
+        Root->Remove(0, Root->GetChildCount());
+    }
 }

@@ -2,6 +2,7 @@
 // of a CPU-only context and once on images whose pixels live in textures of the HAL, and the
 // pixels read back (through a staging copy) must agree within a small tolerance.
 #include "tests/ui/render/d3d1x/BackEndTestSupport.h"
+#include "tests/ui/render/d3d1x/BlendModel.h"
 #include "tests/ui/render/image/DrawableTestSupport.h"
 
 #include "tests/ui/render/d3d1x/QuadProvider.h"
@@ -409,4 +410,47 @@ TEST_F(DrawableBackEnd, AppliedFilterLandsWhereItsSettingsPutIt)
         dest->Release();
         source->Release();
     }
+}
+
+// draw() with a blend mode mixes the source, under its colour transform, with the pixels of an
+// opaque image by the mode's formula, as the stage does. Such an image has no alpha for alpha and
+// erase to change, and readers take what alpha it holds as 255: only the colours are compared.
+TEST_F(DrawableBackEnd, DrawingWithEachBlendModeMixesWithTheImage)
+{
+    // Four opaque quarters.
+    const uint32_t quarters[4] = {0xFFE0C040, 0xFF40C8A0, 0xFF2020F0, 0xFFFFFFFF};
+    RawImage* source = RawImage::Create(Image_R8G8B8A8, 1, {Side, Side}, 0);
+    ASSERT_NE(source, nullptr);
+    const ImagePlane& plane = source->GetData().Planes[0];
+    const auto colour = [&](uint32_t x, uint32_t y) { return quarters[(x * 2 / Side) + 2 * (y * 2 / Side)]; };
+    for (uint32_t y = 0; y < Side; ++y)
+        for (uint32_t x = 0; x < Side; ++x) {
+            const uint32_t c = colour(x, y);
+            uint8_t* texel = plane.Data + y * plane.Pitch + x * 4;
+            texel[0] = uint8_t(c >> 16), texel[1] = uint8_t(c >> 8), texel[2] = uint8_t(c), texel[3] = uint8_t(c >> 24);
+        }
+    Cxform cx;
+    cx.Mul[0] = 0.9f, cx.Mul[1] = 0.8f, cx.Mul[3] = 0.6f;
+    cx.Add[2] = 0.1f;
+    for (const ModeCase& m : kModes) {
+        if (m.Mode == 11 || m.Mode == 12) continue;
+        SCOPED_TRACE(m.Name);
+        DrawableImage* d = Gpu.Make(7, false);
+        const std::vector<uint32_t> before = Gpu.Pixels(d);
+        d->SubmitDrawImage(source, Matrix2x4::Scaling(20, 20), cx, m.Mode, nullptr);
+        const std::vector<uint32_t> after = Gpu.Pixels(d);
+        int worst = 0;
+        uint32_t at = 0;
+        for (uint32_t k = 0; k < Side * Side; ++k) {
+            const Px want = Blend(m, Transform(Weigh(colour(k % Side, k / Side)), cx), Weigh(before[k]));
+            const Px got = Weigh(after[k] | 0xFF000000u);
+            const int diff = int(std::lround(
+                255 * std::max({std::fabs(want.r - got.r), std::fabs(want.g - got.g), std::fabs(want.b - got.b)})));
+            if (diff > worst) worst = diff, at = k;
+        }
+        EXPECT_LE(worst, 4) << "at " << at % Side << "," << at / Side << " from " << std::hex << before[at] << " drew "
+                            << after[at];
+        d->Release();
+    }
+    source->Release();
 }

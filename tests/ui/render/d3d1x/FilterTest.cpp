@@ -1,4 +1,5 @@
 #include "tests/ui/render/d3d1x/BackEndTestSupport.h"
+#include "tests/ui/render/d3d1x/PixelModel.h"
 
 #include "ui/render/core/RenderBufferManager.h"
 #include "ui/render/image/BevelFilter.h"
@@ -342,45 +343,8 @@ TEST_F(BackEndFilterCache, PoolTakingTheResultBackFiltersAgain)
 namespace {
 
 // What each filter should draw, worked out on the CPU from the filter's script-level settings:
-// colours weighted by alpha (0..1), a box blur whose texels each take the share of the box that
-// covers them, transparent past the image, then the effect laid over an opaque background.
-struct Px {
-    double r = 0, g = 0, b = 0, a = 0;
-};
-struct Model {
-    uint32_t W, H;
-    std::vector<Px> P;
-    Px& At(int x, int y) { return P[size_t(y) * W + x]; }
-    Px Get(int x, int y) const
-    {
-        return x < 0 || y < 0 || x >= int(W) || y >= int(H) ? Px{} : P[size_t(y) * W + x];
-    }
-    // Bilinear, as a texture read between texel centres.
-    double Alpha(double x, double y) const
-    {
-        const double fx = std::floor(x), fy = std::floor(y), tx = x - fx, ty = y - fy;
-        const int ix = int(fx), iy = int(fy);
-        return (1 - ty) * ((1 - tx) * Get(ix, iy).a + tx * Get(ix + 1, iy).a) +
-               ty * ((1 - tx) * Get(ix, iy + 1).a + tx * Get(ix + 1, iy + 1).a);
-    }
-};
-
-Px Weigh(uint32_t argb)
-{
-    const double a = (argb >> 24) / 255.0;
-    return {((argb >> 16) & 255) / 255.0 * a, ((argb >> 8) & 255) / 255.0 * a, (argb & 255) / 255.0 * a, a};
-}
-Px Scale(const Px& p, double k) { return {p.r * k, p.g * k, p.b * k, p.a * k}; }
-Px Add(const Px& p, const Px& q) { return {p.r + q.r, p.g + q.g, p.b + q.b, p.a + q.a}; }
-
-Model Square(uint32_t w, uint32_t h, int x0, int y0, int x1, int y1, uint32_t argb)
-{
-    Model m{w, h, std::vector<Px>(size_t(w) * h)};
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) m.At(x, y) = Weigh(argb);
-    return m;
-}
-
+// a box blur whose texels each take the share of the box that covers them, transparent past the
+// image, then the effect laid over an opaque background.
 // One box pass of width size pixels along x (dx 1) or y.
 Model Box(const Model& in, double size, int dx, int dy)
 {
@@ -522,22 +486,7 @@ protected:
     void ExpectModel(const char* name, const std::vector<Rgba>& px, const Model& want, uint32_t background,
                      int tolerance)
     {
-        const Px bg = Weigh(background);
-        int worst = 0;
-        uint32_t wx = 0, wy = 0;
-        Rgba got{}, model{};
-        for (uint32_t y = 0; y < Height; ++y)
-            for (uint32_t x = 0; x < Width; ++x) {
-                const Px& m = want.P[size_t(y) * Width + x];
-                const auto over = [&](double c, double b) { return uint8_t(std::lround(255 * (c + b * (1 - m.a)))); };
-                const Rgba w{over(m.r, bg.r), over(m.g, bg.g), over(m.b, bg.b), 255};
-                const Rgba g = At(px, x, y);
-                const int d = std::max({std::abs(g.r - w.r), std::abs(g.g - w.g), std::abs(g.b - w.b)});
-                if (d > worst) worst = d, wx = x, wy = y, got = g, model = w;
-            }
-        EXPECT_LE(worst, tolerance) << name << ": at " << wx << "," << wy << " drew " << int(got.r) << " "
-                                    << int(got.g) << " " << int(got.b) << ", the model " << int(model.r) << " "
-                                    << int(model.g) << " " << int(model.b);
+        ExpectPicture(name, px, Width, want, background, tolerance);
     }
 };
 
