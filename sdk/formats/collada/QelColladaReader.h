@@ -116,6 +116,8 @@ public:
     static constexpr int64_t kJointSearchSteps = int64_t(1) << 24;
     // Control points and polygon corners one read may copy for skins sharing a geometry.
     static constexpr int64_t kMaxSkinCopyItems = int64_t(1) << 24;
+    // Effect elements and text one read may read again for further materials instancing an effect.
+    static constexpr int64_t kMaxEffectRereadItems = int64_t(1) << 24;
 
     // The registry's create callback: a reader with the importer's status and IO settings.
     static QelReader* Create(QelManager* manager, QelImporter* importer, int subIndex, int id);
@@ -304,6 +306,12 @@ private:
     QelRedBlackTree<QelNode*, QelString> mNodeTargets;
     QelColladaParamScope mParams;
     MeshScratch mMeshScratch;
+    // Materials a <material> element named, and effect elements' sizes in XML nodes, counted when a
+    // further material reads one again.
+    QelRedBlackTree<QelObject*> mMaterialsMade;
+    QelRedBlackTree<xmlNode*, int64_t> mEffectSizes;
+    int64_t mEffectRereadItems = 0;
+    bool mEffectRereadNoted = false;
     // Library nodes and controllers being read, so one that leads back to itself is refused.
     QelRedBlackTree<xmlNode*> mInProgress;
     // Id -> node element of the visual scenes, indexed when an instance first asks for one.

@@ -177,9 +177,32 @@ QelSurfaceMaterial* QelColladaReader::ReadMaterial(xmlNode* element)
         return nullptr;
     }
     mParams.Push(instance);
-    QelSurfaceMaterial* material =
-        QelCast<QelSurfaceMaterial>(GetLibraryObject(kEffects, QelColladaAttributeView(instance, "url", true)));
-    if (material) {
+    const QelColladaAttributeView url(instance, "url", true);
+    QelSurfaceMaterial* material = QelCast<QelSurfaceMaterial>(GetLibraryObject(kEffects, url));
+    bool own = material != nullptr;
+    // Each material is an object of its own: one instancing an effect an earlier material took reads
+    // that effect again, its own setparams in scope, rather than renaming the earlier one. (An id of
+    // another library may lead to the earlier material itself; read as an effect, it gives nothing.)
+    if (material && !mMaterialsMade.Insert(material).inserted) {
+        if (QelColladaLibraryEntry* effect = FindElement(url)) {
+            int64_t& size = mEffectSizes.Insert(effect->element, int64_t(0)).node->value;
+            if (size == 0) {
+                size = 1;
+                QelColladaVisitDescendants(
+                    effect->element, [](xmlNode*, void* count) { ++*static_cast<int64_t*>(count); }, &size);
+            }
+            // Bounded: many materials over one large effect would read it over and over.
+            own = mEffectRereadItems + size <= kMaxEffectRereadItems;
+            if (own) {
+                mEffectRereadItems += size;
+                material = QelCast<QelSurfaceMaterial>(CreateLibraryObject(kEffects, effect->element));
+            } else if (!mEffectRereadNoted) {
+                mEffectRereadNoted = true;
+                ReportWarning("Too many materials over shared effects to read each; further ones share their effect.");
+            }
+        }
+    }
+    if (material && own) {
         QelColladaSetNameAndId(material, QelColladaAttributeView(element, "name"), id);
         if (QelObject* implementation = material->GetDefaultImplementation())
             implementation->SetName(QelString(material->GetName()) + "_Implementation");

@@ -123,13 +123,13 @@ bool QelColladaWriter::Write(QelDocument* document)
     mStatusFlag = true;
     SetStatusFlag(PrepareScene(scene));
     if (!mStatusFlag) {
-        RestoreIdNames();
+        RestoreAfterWrite();
         return false;
     }
     mScene = scene;
     xmlNode* root = xmlNewNode(nullptr, DwMainX("COLLADA"));
     if (!root) {
-        RestoreIdNames();
+        RestoreAfterWrite();
         return false;
     }
     xmlNewProp(root, DwMainX("xmlns"), DwMainX(kNamespace));
@@ -165,7 +165,7 @@ bool QelColladaWriter::Write(QelDocument* document)
         mDocument = nullptr;
     }
     if (root) xmlFreeNode(root);
-    RestoreIdNames();
+    RestoreAfterWrite();
     if (!saved && mStatus && mStatus->GetCode() == kQelStatusSuccess)
         QelObjFileSupport::SetFailure(mStatus, "Unable to write the file");
     return mStatusFlag;
@@ -213,6 +213,7 @@ bool QelColladaWriter::PrepareScene(QelScene* scene)
 {
     if (!scene) return false;
     mNodeIds.clear();
+    mTurnedNodes.clear();
     mTakenNodeIds.clear();
     mOriginalNames.clear();
     std::vector<QelNode*> nodes;
@@ -323,10 +324,19 @@ void QelColladaWriter::MakeIdNames(QelScene* scene)
     }
 }
 
-void QelColladaWriter::RestoreIdNames()
+void QelColladaWriter::RestoreAfterWrite()
 {
     for (const auto& [object, name] : mIdRenamed) object->SetName(name);
     mIdRenamed.clear();
+    // The turn stays on the post-rotation, which the node, its rotation off again, shows as before.
+    for (const TurnedNode& turned : mTurnedNodes) {
+        const QelVector4 turn = turned.node->GetPostRotation(0);
+        turned.node->SetRotationActive(false);
+        turned.node->SetPreRotation(0, turned.pre);
+        turned.node->SetPostRotation(0, QelVector4(turned.post.x + turn.x, turned.post.y + turn.y, turned.post.z + turn.z, 0.0));
+        turned.node->SetRotationOrder(0, turned.order);
+    }
+    mTurnedNodes.clear();
 }
 
 bool QelColladaWriter::RestoreScene(QelScene* scene)

@@ -201,9 +201,10 @@ private:
     // The sid a node's element is written with and its skins name it by.
     static QelString NodeSid(QelNode* node);
     // Gives the objects ids are built from NCNames for the write, each unique in its class;
-    // RestoreIdNames puts back the names they had.
+    // RestoreAfterWrite puts back the names they had, and the rotation setup of nodes whose
+    // rotation the writer's turn switched on.
     void MakeIdNames(QelScene* scene);
-    void RestoreIdNames();
+    void RestoreAfterWrite();
     // The animations of one take: those of the nodes below root, and their clip.
     bool ExportTakeAnimations(QelNode* root);
 
@@ -258,6 +259,15 @@ private:
     std::map<const QelObject*, QelString> mOriginalNames;
     // (object, name before MakeIdNames) of every object it renamed.
     std::vector<std::pair<QelObject*, QelString>> mIdRenamed;
+    // Nodes the turn of a camera or light switched rotation on for, with their pre-rotation,
+    // post-rotation and rotation order before.
+    struct TurnedNode {
+        QelNode* node;
+        QelVector4 pre;
+        QelVector4 post;
+        int order;
+    };
+    std::vector<TurnedNode> mTurnedNodes;
     // (texture channel row, file texture) of every material's channels before the texture pass.
     std::map<const QelObject*, std::vector<std::pair<int, QelFileTexture*>>> mMaterialTextures;
     bool mTriangulate = false;

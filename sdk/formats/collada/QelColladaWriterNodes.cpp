@@ -594,8 +594,14 @@ void QelColladaWriter::PrepareNode(QelNode* node)
         const bool turnY = type == QelAttributeType::Camera;
         if (turnX || turnY) {
             // The turn must take effect: on a node whose rotation pivots were off, the pivots that
-            // had no effect are cleared before they are switched on with it.
+            // had no effect are cleared before they are switched on with it, for the write only
+            // when the pivots are written (a one-matrix write converts them for good).
             if (!node->GetRotationActive()) {
+                if (!mSingleMatrix) {
+                    int order = 0;
+                    node->GetRotationOrder(0, order);
+                    mTurnedNodes.push_back({node, node->GetPreRotation(0), node->GetPostRotation(0), order});
+                }
                 node->SetPreRotation(0, QelVector4());
                 node->SetPostRotation(0, QelVector4());
                 node->SetRotationOrder(0, 0);

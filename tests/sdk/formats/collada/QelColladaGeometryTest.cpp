@@ -193,8 +193,9 @@ TEST_F(ColladaGeometryTest, MaterialSymbolsGiveIndicesPerPrimitive)
     ASSERT_NE(materials, nullptr);
     EXPECT_EQ(materials->GetMappingMode(), QelMappingMode::ByPolygon);
     EXPECT_EQ(Items<int>(materials->GetIndexArray()), (Ints{0, 1, 1}));
-    // Two instances of one effect share one material; the missing one is reported and skipped.
+    // Two materials over one effect are two objects; the missing one is reported and skipped.
     EXPECT_EQ(Find("n")->GetMaterialCount(), 2);
+    EXPECT_NE(Find("n")->GetMaterial(0), Find("n")->GetMaterial(1));
     EXPECT_TRUE(HasNote("Warning: No <material> element with ID \"missing\" exists."));
 
     Reset();

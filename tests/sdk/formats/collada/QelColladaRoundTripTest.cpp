@@ -1217,7 +1217,8 @@ TEST_F(ColladaRoundTripTest, GroupingOfSeveralInstancesInOneNode)
 
 TEST_F(ColladaRoundTripTest, NamesRepeatedOrNameSpacedAsMergedScenesLeaveThem)
 {
-    DaeTally expected{.nodes = 4, .meshes = 2, .polygons = 2, .triangles = 2, .vertices = 6, .materials = 2,
+    // "Material #25" instances the first material's effect and is a material of its own.
+    DaeTally expected{.nodes = 4, .meshes = 2, .polygons = 2, .triangles = 2, .vertices = 6, .materials = 3,
                       .textures = 2, .positions = 7.0};
     RoundTripEachWay(kMergedNamesDocument, expected);
 }
@@ -1508,6 +1509,56 @@ TEST_F(ColladaRoundTripTest, OneGeometryWhoseTwoInstancesSwapMaterials)
             ASSERT_LT(index, node->GetMaterialCount());
             EXPECT_STREQ(node->GetMaterial(index)->GetName(), std::string(name) == "variantA" ? "red" : "blue");
         }
+    });
+}
+
+namespace {
+
+// Two materials over one effect, the second shading its tint: one mesh shows both on its polygons,
+// another the first again.
+const std::string kOneEffectTwoMaterialsDocument = std::string(kHead) + R"dae(
+<asset><unit meter="1"/><up_axis>Y_UP</up_axis></asset>
+<library_effects><effect id="paint"><profile_COMMON><newparam sid="tint"><float4>0.8 0 0 1</float4></newparam>
+ <technique sid="t"><lambert><diffuse><param ref="tint"/></diffuse></lambert></technique></profile_COMMON></effect></library_effects>
+<library_materials><material id="red" name="Red"><instance_effect url="#paint"/></material>
+ <material id="crimson" name="Crimson"><instance_effect url="#paint"><setparam ref="tint"><float4>0.6 0.1 0.2 1</float4></setparam></instance_effect></material></library_materials>
+<library_geometries><geometry id="part" name="part"><mesh>
+ <source id="part-p"><float_array id="part-pa" count="15">0 0 0 1 0 0 1 1 0 0 1 0 2 0 0</float_array><technique_common><accessor source="#part-pa" count="5" stride="3"/></technique_common></source>
+ <vertices id="part-v"><input semantic="POSITION" source="#part-p"/></vertices>
+ <triangles count="1" material="body"><input semantic="VERTEX" source="#part-v" offset="0"/><p>0 1 2</p></triangles>
+ <triangles count="2" material="trim"><input semantic="VERTEX" source="#part-v" offset="0"/><p>0 2 3 1 4 2</p></triangles>
+</mesh></geometry>
+<geometry id="tri" name="tri"><mesh>
+ <source id="tri-p"><float_array id="tri-pa" count="9">0 0 0 1 0 0 0 1 0</float_array><technique_common><accessor source="#tri-pa" count="3" stride="3"/></technique_common></source>
+ <vertices id="tri-v"><input semantic="POSITION" source="#tri-p"/></vertices>
+ <triangles count="1" material="s"><input semantic="VERTEX" source="#tri-v" offset="0"/><p>0 1 2</p></triangles>
+</mesh></geometry></library_geometries>
+<library_visual_scenes><visual_scene id="s">
+ <node id="both" name="both"><instance_geometry url="#part"><bind_material><technique_common>
+  <instance_material symbol="body" target="#red"/><instance_material symbol="trim" target="#crimson"/></technique_common></bind_material></instance_geometry></node>
+ <node id="single" name="single"><translate>0 0 3</translate><instance_geometry url="#tri"><bind_material><technique_common>
+  <instance_material symbol="s" target="#red"/></technique_common></bind_material></instance_geometry></node>
+</visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>)dae";
+
+} // namespace
+
+TEST_F(ColladaRoundTripTest, TwoMaterialsOverOneEffect)
+{
+    DaeTally expected{.nodes = 2, .meshes = 2, .polygons = 4, .triangles = 4, .vertices = 8, .materials = 2,
+                      .positions = 8.0};
+    RoundTripEachWay(kOneEffectTwoMaterialsDocument, expected, [&] {
+        QelNode* both = BackNode("both");
+        ASSERT_NE(both, nullptr);
+        QelLayerElementMaterial* materials = both->GetMesh()->GetLayer(0)->GetMaterials();
+        ASSERT_NE(materials, nullptr);
+        std::vector<std::string> names;
+        for (int p = 0; p < materials->GetIndexArray()->GetCount(); ++p) {
+            const int index = materials->GetIndexArray()->GetAt<int>(p);
+            ASSERT_LT(index, both->GetMaterialCount());
+            names.push_back(both->GetMaterial(index)->GetName());
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"Red", "Crimson", "Crimson"}));
     });
 }
 

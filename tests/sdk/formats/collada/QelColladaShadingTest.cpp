@@ -178,6 +178,45 @@ TEST_F(ColladaShadingTest, ParametersResolveThroughTheInnermostScope)
     EXPECT_EQ(Get3(material->EmissiveColor), QelDouble3(0, 0, 0));
 }
 
+TEST_F(ColladaShadingTest, MaterialsInstancingOneEffectAreObjectsOfTheirOwn)
+{
+    // Red and Crimson instance one effect, Crimson shading its tint; a and c bind Red, b Crimson, d
+    // a material whose effect reference names Red.
+    auto bound = [](const char* node, const char* material) {
+        return std::string("<node id=\"") + node + "\"><instance_geometry url=\"#g\"><bind_material><technique_common>"
+               "<instance_material symbol=\"s\" target=\"#" + material + "\"/></technique_common></bind_material>"
+               "</instance_geometry></node>";
+    };
+    ASSERT_TRUE(Read(Doc(
+        "<library_images><image id=\"wood\"><init_from>wood.png</init_from></image></library_images>"
+        "<library_effects><effect id=\"fx\" name=\"Fx\"><profile_COMMON>"
+        "<newparam sid=\"tint\"><float4>0.1 0.2 0.3 1</float4></newparam><technique sid=\"t\"><phong>"
+        "<diffuse><param ref=\"tint\"/></diffuse><ambient><texture texture=\"wood\" texcoord=\"uv\"/></ambient>"
+        "<shininess><float>7</float></shininess></phong></technique></profile_COMMON></effect></library_effects>"
+        "<library_materials><material id=\"red\" name=\"Red\"><instance_effect url=\"#fx\"/></material>"
+        "<material id=\"crimson\" name=\"Crimson\"><instance_effect url=\"#fx\">"
+        "<setparam ref=\"tint\"><float4>0.9 0.1 0.2 1</float4></setparam></instance_effect></material>"
+        "<material id=\"alias\" name=\"Alias\"><instance_effect url=\"#red\"/></material></library_materials>"
+        "<library_geometries>" + Square("g", "") + "</library_geometries>",
+        bound("a", "red") + bound("b", "crimson") + bound("c", "red") + bound("d", "alias"))));
+    QelSurfacePhong* red = QelCast<QelSurfacePhong>(Find("a")->GetMaterial(0));
+    QelSurfacePhong* crimson = QelCast<QelSurfacePhong>(Find("b")->GetMaterial(0));
+    ASSERT_NE(red, nullptr);
+    ASSERT_NE(crimson, nullptr);
+    EXPECT_NE(red, crimson);
+    EXPECT_EQ(Find("c")->GetMaterial(0), red);
+    EXPECT_EQ(std::string(red->GetName()), "Red");
+    EXPECT_EQ(std::string(crimson->GetName()), "Crimson");
+    EXPECT_EQ(Find("d")->GetMaterialCount(), 0);
+    // The effect's values and textures reach both; the setparam only the material that holds it.
+    EXPECT_EQ(Get3(red->DiffuseColor), QelDouble3(0.1, 0.2, 0.3));
+    EXPECT_EQ(Get3(crimson->DiffuseColor), QelDouble3(0.9, 0.1, 0.2));
+    EXPECT_EQ(red->ShininessExponent.Get<double>(), 7.0);
+    EXPECT_EQ(crimson->ShininessExponent.Get<double>(), 7.0);
+    ASSERT_NE(red->AmbientColor.GetSourceObject(), nullptr);
+    EXPECT_EQ(crimson->AmbientColor.GetSourceObject(), red->AmbientColor.GetSourceObject());
+}
+
 TEST_F(ColladaShadingTest, ComposerImportsBecomeShaderImplementations)
 {
     QelSurfaceMaterial* material = ReadEffect(

@@ -2,6 +2,7 @@
 // read back.
 #include "QelColladaWriterTestSupport.h"
 
+#include <iomanip>
 #include <set>
 #include <tuple>
 
@@ -259,6 +260,118 @@ TEST_F(ColladaWriterSceneTest, CamerasAndLightsUnderTurnedStacksComeBackInPlace)
             ExpectNear(node->EvaluateGlobalTransform(), globals[c.name], 1e-4, c.name);
         }
     }
+}
+
+// What an export may not change in the scene: per node its properties, matrices and both pivot sets
+// (the writer's pivot states aside), per attribute its properties.
+static std::map<std::string, std::string> SceneState(QelScene* scene)
+{
+    std::map<std::string, std::string> state;
+    auto properties = [&](const std::string& owner, QelObject* object) {
+        for (QelProperty p = object->GetFirstProperty(); p.IsValid(); p = object->GetNextProperty(p)) {
+            const QelDouble4 v = p.Get<QelDouble4>();
+            std::ostringstream text;
+            text << v[0] << " " << v[1] << " " << v[2] << " " << v[3] << " " << p.Get<QelString>().Buffer() << " sources "
+                 << p.GetSourceObjectCount();
+            state[owner + "." + p.GetName().Buffer()] = text.str();
+        }
+    };
+    auto matrix = [](const QelAffineMatrix& m) {
+        std::ostringstream text;
+        for (double v : m.data) text << std::fixed << std::setprecision(9) << v << " ";
+        return text.str();
+    };
+    std::vector<QelNode*> pending{scene->GetRootNode()};
+    while (!pending.empty()) {
+        QelNode* node = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < node->GetChildCount(); ++i) pending.push_back(node->GetChild(i));
+        const std::string name = node->GetName();
+        properties(name, node);
+        state[name + " global"] = matrix(node->EvaluateGlobalTransform());
+        state[name + " local"] = matrix(node->EvaluateLocalTransform());
+        for (int set = 0; set < 2; ++set) {
+            int order = 0;
+            node->GetRotationOrder(set, order);
+            std::ostringstream text;
+            text << "order " << order;
+            for (const QelVector4& v : {node->GetRotationOffset(set), node->GetRotationPivot(set), node->GetPreRotation(set),
+                                        node->GetScalingOffset(set), node->GetScalingPivot(set),
+                                        node->GetGeometricTranslation(set), node->GetGeometricRotation(set),
+                                        node->GetGeometricScaling(set)})
+                text << " " << v.x << "," << v.y << "," << v.z;
+            state[name + " set" + std::to_string(set)] = text.str();
+            const QelVector4& post = node->GetPostRotation(set);
+            state[name + " set" + std::to_string(set) + " post"] =
+                std::to_string(post.x) + "," + std::to_string(post.y) + "," + std::to_string(post.z);
+        }
+        for (int a = 0; a < node->GetNodeAttributeCount(); ++a) properties(name + " attribute", node->GetNodeAttributeByIndex(a));
+    }
+    return state;
+}
+
+TEST_F(ColladaWriterSceneTest, AnExportLeavesTheSceneAsItWas)
+{
+    // A turned, scaled, pivoted rig holding a mesh, a camera and a spot light whose rotation is off
+    // (their pre- and post-rotations and orders have no effect), and a camera whose rotation is on.
+    // The writer's turn of cameras and lights stays on their post-rotations; only where rotation is
+    // on does it move the node.
+    QelNode* rig = AddNode("Rig");
+    rig->LclTranslation.Set(QelDouble3(1, -2, 3));
+    rig->LclRotation.Set(QelDouble3(10, 20, 30));
+    rig->LclScaling.Set(QelDouble3(2, 1, 0.5));
+    rig->SetRotationPivot(0, QelVector4(1, 2, 3, 0));
+    rig->SetScalingPivot(0, QelVector4(-1, 0, 1, 0));
+    rig->SetPreRotation(0, QelVector4(5, 0, 0, 0));
+    rig->SetRotationActive(true);
+    QelNode* box = nullptr;
+    Cube("Box", &box);
+    Root()->RemoveChild(box);
+    rig->AddChild(box);
+    struct Turned {
+        const char* name;
+        int kind; // -1 a camera, else the light type
+        bool active;
+        QelVector4 turn;
+    };
+    const Turned turned[] = {
+        {"Cam", -1, false, {0, 90, 0, 0}},
+        {"Spot", 2, false, {90, 0, 0, 0}},
+        {"Eye", -1, true, {0, 90, 0, 0}},
+    };
+    for (const Turned& t : turned) {
+        QelNode* node = AddNode(t.name, rig);
+        node->LclRotation.Set(QelDouble3(0, 30, 0));
+        node->SetRotationOrder(0, 3);
+        node->SetPreRotation(0, QelVector4(0, 0, 12, 0));
+        node->SetPostRotation(0, QelVector4(7, 15, 0, 0));
+        node->SetRotationActive(t.active);
+        const std::string attribute = std::string(t.name) + "Shape";
+        if (t.kind < 0) {
+            node->SetNodeAttribute(QelCamera::CreateInContainer(scene, attribute.c_str()));
+        } else {
+            QelLight* light = QelLight::CreateInContainer(scene, attribute.c_str());
+            light->LightType.Set(t.kind);
+            node->SetNodeAttribute(light);
+        }
+    }
+    std::map<std::string, std::string> before = SceneState(scene);
+    ASSERT_NE(Export(), "<failed>");
+    std::map<std::string, std::string> after = SceneState(scene);
+    for (const Turned& t : turned) {
+        const std::string name = t.name;
+        const QelVector4 post = Find(t.name)->GetPostRotation(0);
+        EXPECT_EQ(QelDouble3(post.x, post.y, post.z), QelDouble3(7 + t.turn.x, 15 + t.turn.y, t.turn.z)) << name;
+        for (std::map<std::string, std::string>* state : {&before, &after}) {
+            state->erase(name + " set0 post");
+            if (t.active) {
+                state->erase(name + " global");
+                state->erase(name + " local");
+            }
+        }
+    }
+    for (const auto& [key, value] : before) EXPECT_EQ(after[key], value) << key;
+    EXPECT_EQ(after.size(), before.size());
 }
 
 // ---- Controllers -------------------------------------------------------------------------------------
