@@ -129,11 +129,11 @@ TEST_F(VectorMethods, ObjectVectorsStoreInstancesAndNull)
     // Null is not an Error: only Vector.<Object> takes null through unshift.
     Call(holder, "unshift", {Null()});
     EXPECT_EQ(TakeError(), ScriptError::CheckTypeFailed);
-    // Searches: a negative start finds nothing on object vectors.
+    // Searches: a negative start counts from the end on object vectors too.
     EXPECT_EQ(Call(holder, "indexOf", {error}).GetInt32(), 0);
     EXPECT_EQ(Call(holder, "lastIndexOf", {error}).GetInt32(), 3);
-    EXPECT_EQ(Call(holder, "indexOf", {Null(), Num(-1)}).GetInt32(), -1);
-    EXPECT_EQ(Call(holder, "lastIndexOf", {error, Num(-1)}).GetInt32(), -1);
+    EXPECT_EQ(Call(holder, "indexOf", {Null(), Num(-1)}).GetInt32(), 4);
+    EXPECT_EQ(Call(holder, "lastIndexOf", {error, Num(-1)}).GetInt32(), 3);
     // concat of a vector of the same class adds its elements; of another class is refused.
     ScriptValue joined = Call(holder, "concat", {holder});
     EXPECT_EQ(VectorObject::FromValue(joined)->GetStorage().GetLength(), 10u);
