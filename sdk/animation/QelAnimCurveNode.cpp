@@ -11,6 +11,7 @@
 #include "sdk/core/QelMemory.h"
 #include "sdk/object/QelConnectEvent.h"
 #include "sdk/object/QelManager.h"
+#include "sdk/object/QelPropertyPage.h"
 #include "sdk/scene/QelScene.h"
 
 #include <cstring>
@@ -160,12 +161,20 @@ QelAnimCurveNode* QelAnimCurveNode::CreateTypedCurveNode(const QelProperty& prop
     // A node of this very class that nobody listens to yet is connected to nothing: the notices
     // of its first values would reach no one, and are skipped.
     const bool told = node->GetClassId() != ClassId || node->GetEmitter().HasListeners();
+    const QelDataType number = QelGetStandardDataType(kQelDataTypeNumber);
     for (int i = 0; i < count; ++i) {
-        QelProperty channel =
-            QelProperty::Create(node->mChannelRoot, QelGetStandardDataType(kQelDataTypeNumber), names[i], "", true);
+        if (told) {
+            QelProperty channel = QelProperty::Create(node->mChannelRoot, number, names[i], "", true);
+            channel.ModifyFlag(kQelPropertyFlagAnimatable, true);
+            channel.Set(&values[i], kQelValueNumber, false);
+            continue;
+        }
+        // Unheard, a new channel is made holding its value rather than a default written over.
+        bool found = false;
+        QelProperty channel(QelPropertyFindOrAdd(node->mChannelRoot.GetHandle(), names[i], number, true, &found,
+                                                 &values[i], kQelValueNumber));
         channel.ModifyFlag(kQelPropertyFlagAnimatable, true);
-        if (told) channel.Set(&values[i], kQelValueNumber, false);
-        else channel.GetHandle().Set(&values[i], kQelValueNumber, false);
+        if (found) channel.GetHandle().Set(&values[i], kQelValueNumber, false);
     }
     return node;
 }

@@ -169,10 +169,18 @@ QelPropertyInfo* QelPropertyInfo::Create(const QelString* name, int valueType, Q
 QelPropertyInfo* QelPropertyInfo::CreateWithValue(const QelString* name, int valueType, QelPropertyPage* dataType,
                                                   const QelPropertyValue* from, QelPropertyValue** value)
 {
+    if (from) return CreateWithValue(name, valueType, dataType, from->type, from->storage, from->type, value);
+    return CreateWithValue(name, valueType, dataType, -1, nullptr, 0, value);
+}
+
+QelPropertyInfo* QelPropertyInfo::CreateWithValue(const QelString* name, int valueType, QelPropertyPage* dataType,
+                                                  int storedType, const void* from, int fromType,
+                                                  QelPropertyValue** value)
+{
     *value = nullptr;
     if (!name) return nullptr;
     valueType = ValueCode(valueType);
-    const int type = from ? from->type : DefinedValueType(valueType, dataType);
+    const int type = storedType >= 0 ? storedType : DefinedValueType(valueType, dataType);
     auto* bytes = static_cast<unsigned char*>(QelMalloc(kBlockHead + kInfoBytes + ValueBytes(type)));
     if (!bytes) return nullptr;
     auto* block = reinterpret_cast<QelPropertyRecordBlock*>(bytes);
@@ -184,7 +192,7 @@ QelPropertyInfo* QelPropertyInfo::CreateWithValue(const QelString* name, int val
     info->valueType = valueType;
     info->dataType = dataType;
     info->block = block;
-    *value = PlaceValue(bytes + kBlockHead + kInfoBytes, type, from ? from->storage : nullptr, type, block);
+    *value = PlaceValue(bytes + kBlockHead + kInfoBytes, type, from, fromType, block);
     return info;
 }
 
@@ -1658,7 +1666,8 @@ QelPropertyHandle QelPropertyHandle::Add(const char* name, const QelPropertyHand
 }
 
 QelPropertyHandle QelPropertyFindOrAdd(const QelPropertyHandle& parent, const char* name,
-                                       const QelPropertyHandle& dataType, bool checkExisting, bool* found)
+                                       const QelPropertyHandle& dataType, bool checkExisting, bool* found,
+                                       const void* initial, QelValueType initialType)
 {
     if (found) *found = false;
     QelPropertyPage* page = parent.GetPage();
@@ -1676,7 +1685,10 @@ QelPropertyHandle QelPropertyFindOrAdd(const QelPropertyHandle& parent, const ch
     QelPropertyPage* type = DataTypePage(dataType);
     if (!type || !pooled || !parent.Exists()) return {};
     QelPropertyValue* value = nullptr;
-    QelPropertyInfo* definition = QelPropertyInfo::CreateWithValue(pooled, 0, type, nullptr, &value);
+    // A first value given here is written into the new record itself, instead of the default that a
+    // following write would overwrite.
+    const void* first = IsStorableType(initialType) ? initial : nullptr;
+    QelPropertyInfo* definition = QelPropertyInfo::CreateWithValue(pooled, 0, type, -1, first, initialType, &value);
     if (!definition) return {};
     const int id = page->AddProperty(parentId, definition, value);
     return id >= 0 ? QelPropertyHandle(page, id) : QelPropertyHandle();

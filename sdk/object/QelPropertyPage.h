@@ -66,6 +66,10 @@ struct QelPropertyInfo {
     // given, else the default of the definition's value type. Null (and no value) on failure.
     static QelPropertyInfo* CreateWithValue(const QelString* name, int valueType, QelPropertyPage* dataType,
                                             const QelPropertyValue* from, QelPropertyValue** value);
+    // The same with the value stored as storedType (-1: the definition's value type) holding `from`
+    // (of fromType) converted in; a refused conversion, or a reference value, keeps the default.
+    static QelPropertyInfo* CreateWithValue(const QelString* name, int valueType, QelPropertyPage* dataType,
+                                            int storedType, const void* from, int fromType, QelPropertyValue** value);
     static void Release(QelPropertyInfo* info);
     // The data type root's value type when a data type is set, else valueType.
     int GetValueType() const;
@@ -280,6 +284,8 @@ private:
 };
 
 // With checkExisting, the parent's child of that exact name when it has one (found set); otherwise
-// QelPropertyHandle::Add. The name is pooled once for both.
+// QelPropertyHandle::Add. The name is pooled once for both. A new property holds initial (of
+// initialType) converted in when given, as a silent write would leave it; a found one is untouched.
 QelPropertyHandle QelPropertyFindOrAdd(const QelPropertyHandle& parent, const char* name,
-                                       const QelPropertyHandle& dataType, bool checkExisting, bool* found);
+                                       const QelPropertyHandle& dataType, bool checkExisting, bool* found,
+                                       const void* initial = nullptr, QelValueType initialType = QelValueType(0));

@@ -1090,6 +1090,63 @@ TEST_F(PropertyPage, NewPropertiesOfEveryValueTypeHoldTheirValues)
     }
 }
 
+// A first value given at creation reads as a silent write of it on a fresh property would leave
+// it, for every stored type and for sources that convert, that are refused and that are no type.
+TEST_F(PropertyPage, AFirstValueGivenAtCreationReadsAsAWriteOfIt)
+{
+    const double half = 2.5;
+    const QelString numeral("7.25");
+    const QelString words("not a number at all, and long enough for a heap block");
+    const int negative = -3;
+    struct Source {
+        const void* value;
+        int type;
+    };
+    const Source sources[] = {
+        {&half, kQelValueNumber}, {&numeral, kQelValueString}, {&words, kQelValueString},
+        {&negative, kQelValueInteger}, {&half, 0}, {&half, kQelValueTypeCount},
+    };
+    for (int code = 1; code < kQelValueTypeCount; ++code) {
+        const QelValueType type = QelValueType(code);
+        QelPropertyHandle plain = QelPropertyHandle::CreatePage("Plain", type);
+        ASSERT_TRUE(plain.IsValid());
+        for (const Source& source : sources) {
+            SCOPED_TRACE(testing::Message() << "type " << code << ", source type " << source.type);
+            bool found = true;
+            const QelPropertyHandle given = QelPropertyFindOrAdd(node, "Given", plain, true, &found, source.value,
+                                                                 QelValueType(source.type));
+            EXPECT_FALSE(found);
+            const QelPropertyHandle written = node.Add("Written", plain);
+            ASSERT_TRUE(given.IsValid() && written.IsValid());
+            written.Set(source.value, QelValueType(source.type), false);
+            void* a = QelValueAllocate(type);
+            void* b = QelValueAllocate(type);
+            ASSERT_TRUE(a && b);
+            // A reference is not read as a value: both refuse alike.
+            const bool read = given.Get(a, type);
+            EXPECT_EQ(read, written.Get(b, type));
+            EXPECT_TRUE(!read || QelValueCompare(a, b, type));
+            QelValueFree(type, a);
+            QelValueFree(type, b);
+
+            // Found, the property keeps what it holds.
+            const QelPropertyHandle again = QelPropertyFindOrAdd(node, "Given", plain, true, &found, &half,
+                                                                 kQelValueNumber);
+            EXPECT_TRUE(found);
+            EXPECT_EQ(again.GetId(), given.GetId());
+            QelPropertyHandle givenHandle = given, writtenHandle = written;
+            ASSERT_TRUE(givenHandle.Destroy());
+            ASSERT_TRUE(writtenHandle.Destroy());
+        }
+        plain.Destroy();
+    }
+    QelPropertyHandle kept = QelPropertyFindOrAdd(node, "Kept", number, false, nullptr, &negative, kQelValueInteger);
+    ASSERT_TRUE(kept.IsValid());
+    const QelPropertyHandle same = QelPropertyFindOrAdd(node, "Kept", number, true, nullptr, &half, kQelValueNumber);
+    EXPECT_EQ(GetNumber(same), -3.0);
+    ASSERT_TRUE(kept.Destroy());
+}
+
 TEST_F(PropertyPage, DestroyingAPropertyThroughAnObject)
 {
     const QelPropertyHandle shared = node.Add("Shared", number);
