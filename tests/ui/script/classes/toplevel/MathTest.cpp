@@ -101,7 +101,7 @@ TEST_F(MathTest, EdgeRules)
         {"max", {Text("7")}, 7, false},
         {"max", {Num(0), Num(-0.0)}, 0, true},
         {"max", {Num(-0.0), Num(0)}, 0, false},
-        {"max", {Text("10"), Text("9")}, 9, false},
+        {"max", {Text("10"), Text("9")}, 10, false}, // numbers, not texts
         {"max", {Text("10"), Num(9)}, 10, false},
         {"min", {Num(3), Int(-2), UInt(7)}, -2, true},
         {"sqrt", {Num(-1)}, nan, false},
