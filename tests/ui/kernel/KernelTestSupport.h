@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -110,6 +111,35 @@ public:
     void* Garbage = nullptr;
     int Refused = 0;
 };
+
+// A store growing on a limited heap, where garbage() fills the heap to its limit with a block the
+// handler may free; true when the store grew, its contents kept.
+struct GrowthCase {
+    const char* Name;
+    std::function<bool(Vantorium::MemoryHeap*, std::function<void()>)> Fill;
+};
+
+// Each case on a fresh heap of its own: the growth must succeed by freeing the garbage (a
+// collection before the reallocation), never by a refusal inside it.
+template <size_t N> void ExpectGrowthFreesGarbageFirst(const GrowthCase (&cases)[N], const char* heapName,
+                                                       uint64_t garbageBytes)
+{
+    for (const GrowthCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Vantorium::MemoryHeap* heap = Vantorium::GlobalHeap->CreateHeap(heapName, Vantorium::MemoryHeap::HeapDesc{});
+        CollectingHandler handler;
+        heap->SetLimitHandler(&handler);
+        const bool grew = c.Fill(heap, [&] {
+            handler.Garbage = heap->Alloc(garbageBytes);
+            heap->SetLimit(heap->GetFootprint());
+        });
+        EXPECT_TRUE(grew);
+        EXPECT_EQ(handler.Garbage, nullptr);
+        EXPECT_EQ(handler.Refused, 0);
+        heap->SetLimitHandler(nullptr);
+        heap->Release();
+    }
+}
 
 // Random allocations, frees and reallocations over some heaps (frees and reallocations go
 // through the global heap), each block filled with its own byte and checked before it is touched

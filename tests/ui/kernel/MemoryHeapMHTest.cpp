@@ -242,11 +242,7 @@ TEST_F(MultiHeap, GrowingStoresLetTheLimitHandlerFreeMemoryBeforeTheyReallocate)
     // A store grows past a limit that garbage fills, a large block or a small one that moves
     // into a large block: the handler hears of it before the reallocation, frees the garbage and
     // the store grows, its bytes kept.
-    struct Case {
-        const char* Name;
-        std::function<bool(MemoryHeap*, std::function<void()>)> Fill; // true when the store grew
-    };
-    const Case cases[] = {
+    const GrowthCase cases[] = {
         {"array", [](MemoryHeap* heap, std::function<void()> garbage) {
              Vantorium::ArrayData<uint8_t> a(heap);
              if (!a.Resize(2000)) return false;
@@ -268,21 +264,7 @@ TEST_F(MultiHeap, GrowingStoresLetTheLimitHandlerFreeMemoryBeforeTheyReallocate)
              return b.Resize(6000) && b.GetData()[1999] == 'x';
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        MemoryHeap* heap = GlobalHeap->CreateHeap("Limited", MemoryHeap::HeapDesc{});
-        CollectingHandler handler;
-        heap->SetLimitHandler(&handler);
-        const bool grew = c.Fill(heap, [&] {
-            handler.Garbage = heap->Alloc(5000);
-            heap->SetLimit(heap->GetFootprint());
-        });
-        EXPECT_TRUE(grew);
-        EXPECT_EQ(handler.Garbage, nullptr);
-        EXPECT_EQ(handler.Refused, 0);
-        heap->SetLimitHandler(nullptr);
-        heap->Release();
-    }
+    ExpectGrowthFreesGarbageFirst(cases, "Limited", 5000);
 }
 
 TEST_F(MultiHeap, ASmallBlockMovingPastTheLimitTellsTheHandlerItIsWithinAReallocation)

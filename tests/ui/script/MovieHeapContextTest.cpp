@@ -57,7 +57,9 @@ TEST_F(MovieHeaps, TheLimitHandlerGrowsInStepsAndCollectsPastThem)
         EXPECT_EQ(s.Collect, c.Collect) << c.Name;
         EXPECT_EQ(s.Postpone, c.Postpone) << c.Name;
         EXPECT_EQ(s.Refuse, c.Refuse) << c.Name;
-        if (c.Set) EXPECT_EQ(s.NewLimit, c.NewLimit) << c.Name;
+        if (c.Set) {
+            EXPECT_EQ(s.NewLimit, c.NewLimit) << c.Name;
+        }
     }
 
     // After a collection (footprint 1000 -> after), limit 1000, request 100; the user limits
@@ -84,7 +86,9 @@ TEST_F(MovieHeaps, TheLimitHandlerGrowsInStepsAndCollectsPastThem)
         const Step s = handler.Settle(1000, 1000, c.Requested, c.After);
         EXPECT_EQ(s.SetLimit, c.Set) << c.After << " " << c.UserLimit;
         EXPECT_EQ(s.Refuse, c.Refuse) << c.After << " " << c.UserLimit;
-        if (c.Set) EXPECT_EQ(s.NewLimit, c.NewLimit) << c.After;
+        if (c.Set) {
+            EXPECT_EQ(s.NewLimit, c.NewLimit) << c.After;
+        }
     }
 }
 
@@ -124,12 +128,7 @@ TEST_F(MovieHeaps, GrowingStoresLetTheLimitHandlerFreeMemoryBeforeTheyReallocate
     // 2 KiB), past a limit that garbage fills: the handler hears of it before the reallocation,
     // frees the garbage and the store grows. Told only from within the reallocation, it could
     // free nothing and refuse.
-    struct Case {
-        const char* Name;
-        // garbage() fills the heap to its limit; true when the store grew, its contents kept
-        std::function<bool(MemoryHeap*, std::function<void()>)> Fill;
-    };
-    const Case cases[] = {
+    const GrowthCase cases[] = {
         {"call frame table", [](MemoryHeap* heap, std::function<void()> garbage) {
              CallFrameStack frames(heap);
              const size_t full = CallFrameStack::FramesPerChunk * CallFrameStack::TableGrowth * 3;
@@ -165,19 +164,5 @@ TEST_F(MovieHeaps, GrowingStoresLetTheLimitHandlerFreeMemoryBeforeTheyReallocate
              return grew;
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        MemoryHeap* heap = GlobalHeap->CreateHeap("movie", MemoryHeap::HeapDesc{});
-        CollectingHandler handler;
-        heap->SetLimitHandler(&handler);
-        const bool grew = c.Fill(heap, [&] {
-            handler.Garbage = heap->Alloc(8192);
-            heap->SetLimit(heap->GetFootprint());
-        });
-        EXPECT_TRUE(grew);
-        EXPECT_EQ(handler.Garbage, nullptr);
-        EXPECT_EQ(handler.Refused, 0);
-        heap->SetLimitHandler(nullptr);
-        heap->Release();
-    }
+    ExpectGrowthFreesGarbageFirst(cases, "movie", 8192);
 }
