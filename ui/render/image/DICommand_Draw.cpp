@@ -32,7 +32,8 @@ void DICommand_Draw::ExecuteGPU(const DICommandContext& context)
         const bool closed = hal->IsInOutputBlock();
         if (closed) hal->SuspendOutput();
         hal->SetRenderMode(3);
-        hal->applyBlendMode(1, true, true);
+        // The fills give plain colours, as on the stage: the blend weighs them by their alpha.
+        hal->applyBlendMode(1, false, true);
         if (context.Renderer) context.Renderer->DrawTree(Root);
         if (closed) hal->ResumeOutput(0, saved);
     }
