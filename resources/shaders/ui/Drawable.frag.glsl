@@ -4,8 +4,9 @@
 // transform of texture 0; 2 comparison of textures 0 and 1; 3 merge: texture 0 x uM0 + texture 1
 // x uM1; 4 copy pixels: texture 1 over texture 0 (the destination), with texture 2's alpha when
 // uFlags.z is set (uFlags.x merge alpha, uFlags.y destination keeps alpha); 5 palette map of
-// texture 0 through uTable (four tables of 256 ARGB words, channels in uFlags.z). A texture of an
-// image that keeps no alpha (uOpaque) is read with alpha 255, as the CPU paths read it.
+// texture 0 through uTable (four tables of 256 ARGB words, channels in uFlags.z); 6 texture 0's
+// colours weighted by its alpha; 7 the weighting undone (a clear texel has no colour left). A
+// texture of an image that keeps no alpha (uOpaque) is read with alpha 255, as the CPU paths read it.
 
 layout(std140, binding = 3) uniform UIDrawable {
     vec4 uPos[2];
@@ -68,7 +69,7 @@ void main()
     float t = float(u) / float(v);
     vec3 rgb = min(floor((vec3(s.rgb) - vec3(d.rgb)) * t + vec3(d.rgb) + 0.5), 255.0);
     FragColor = vec4(rgb, float(v)) / 255.0;
-#else
+#elif DRAWABLE_MODE == 5
     uvec4 p = Bytes(Read0());
     uint channels = uint(uFlags.z + 0.5);
     const uint shifts[4] = uint[4](16u, 8u, 0u, 24u);
@@ -79,5 +80,11 @@ void main()
         sum += (channels & (1u << uint(k))) != 0u ? uTable[i >> 2][i & 3u] : b << shifts[k];
     }
     FragColor = FromBytes(FromWord(sum));
+#elif DRAWABLE_MODE == 6
+    vec4 c = Read0();
+    FragColor = vec4(c.rgb * c.a, c.a);
+#else
+    vec4 c = Read0();
+    FragColor = c.a > 0.0 ? vec4(min(c.rgb / c.a, 1.0), c.a) : vec4(0.0);
 #endif
 }

@@ -244,6 +244,14 @@ public:
     {
         (void)texture, (void)clip, (void)texMatrix;
     }
+    // The texture's colours weighted by their alpha (weigh) or made plain again, over the whole
+    // current target: drawing blends weighted colours, a transparent image keeps plain ones. False
+    // when the back end has no such pass.
+    virtual bool DrawableWeighColours(Texture* texture, const Matrix2x4& texMatrix, bool weigh)
+    {
+        (void)texture, (void)texMatrix, (void)weigh;
+        return false;
+    }
     // The fences of GPU work, or null: then no drawable image waits for the GPU.
     virtual RenderSync* GetRenderSync() const { return nullptr; }
 

@@ -70,6 +70,7 @@ public:
     void DrawablePaletteMap(Render::Texture* const* textures, const Matrix2x4* texMatrices, const Matrix2x4& clip,
                             uint32_t channels, const uint32_t* tables) override;
     void DrawableCopyback(Render::Texture* texture, const Matrix2x4& clip, const Matrix2x4& texMatrix) override;
+    bool DrawableWeighColours(Render::Texture* texture, const Matrix2x4& texMatrix, bool weigh) override;
 
     bool BeginScene() override;
     bool EndScene() override;

@@ -33,6 +33,8 @@ enum DrawableMode : uint32_t {
     Mode_Merge,
     Mode_CopyPixels,
     Mode_PaletteMap,
+    Mode_Weigh,
+    Mode_Unweigh,
     Mode_Count
 };
 
@@ -241,6 +243,16 @@ void HAL::DrawableCopyback(Render::Texture* texture, const Matrix2x4& clip, cons
     Rows(block->Pos, clip);
     Rows(block->UV[0], texMatrix);
     DrawDrawable(Mode_Copy, &texture, 1, *block);
+}
+
+bool HAL::DrawableWeighColours(Render::Texture* texture, const Matrix2x4& texMatrix, bool weigh)
+{
+    const std::unique_ptr<DrawableBlock> block(new (std::nothrow) DrawableBlock());
+    if (!block) return false;
+    Rows(block->Pos, kWholeTarget);
+    Rows(block->UV[0], texMatrix);
+    DrawDrawable(weigh ? Mode_Weigh : Mode_Unweigh, &texture, 1, *block);
+    return true;
 }
 
 } // namespace Vantorium::Render::D3D1x

@@ -1,7 +1,8 @@
 // DICommand_Draw: renders a render-tree root of the drawable-image context into the destination's
 // render target (GPU only). The submitting code keeps the root alive and hands it to the context,
 // which releases it at the next capture. The clip rectangle reaches the drawing as the scissor of
-// the root's viewport; an empty clip draws nothing.
+// the root's viewport; an empty clip draws nothing. A transparent image keeps plain colours: those
+// of the drawn rectangle are weighted by alpha for the drawing and made plain again after it.
 #pragma once
 
 #include "ui/render/core/ContextImpl.h"

@@ -108,13 +108,8 @@ void DICommand_SourceRect::ExecuteGPU(const DICommandContext& context)
 
     RenderTarget* temp = nullptr;
     if (NeedsTemporaryTarget()) {
-        uint32_t tw = uint32_t(rw), th = uint32_t(rh);
-        // A manager that cannot make targets of every size gets powers of two; the pass keeps to
-        // the region's corner of it through the viewport pushed below.
-        if (tm && !tm->AllowsAnyTargetSize(tm->GetDrawableFormat(), 0x480)) tw = DrawableImage::SideForTarget(tw), th = DrawableImage::SideForTarget(th);
-        temp = hal->CreateTempRenderTarget(tw, th, false);
+        temp = PushRegionTarget(hal, rw, rh);
         if (!temp) return;
-        hal->PushRenderTarget(RectF{0, 0, float(rw), float(rh)}, temp, 2);
     }
 
     Matrix2x4 matrices[3];
@@ -130,15 +125,31 @@ void DICommand_SourceRect::ExecuteGPU(const DICommandContext& context)
     }
     ExecuteGPUPass(context, textures, matrices);
 
-    if (temp) {
-        hal->PopRenderTarget(2);
-        Texture* tt = temp->GetTexture();
-        Matrix2x4 used;
-        if (tt && tt->GetWidth() && tt->GetHeight())
-            used = Matrix2x4::Scaling(float(rw) / float(tt->GetWidth()), float(rh) / float(tt->GetHeight()));
-        hal->DrawableCopyback(tt, ClipMatrixFor(r, int32_t(ds.Width), int32_t(ds.Height), hal->GetYSign()), used);
-        temp->Release();
-    }
+    if (temp) CopyRegionBack(hal, temp, r, ds);
+}
+
+RenderTarget* DICommand_SourceRect::PushRegionTarget(HAL* hal, int32_t rw, int32_t rh)
+{
+    TextureManager* tm = hal->GetTextureManager();
+    uint32_t tw = uint32_t(rw), th = uint32_t(rh);
+    // A manager that cannot make targets of every size gets powers of two; the pass keeps to
+    // the region's corner of it through the viewport pushed below.
+    if (tm && !tm->AllowsAnyTargetSize(tm->GetDrawableFormat(), 0x480))
+        tw = DrawableImage::SideForTarget(tw), th = DrawableImage::SideForTarget(th);
+    RenderTarget* temp = hal->CreateTempRenderTarget(tw, th, false);
+    if (temp) hal->PushRenderTarget(RectF{0, 0, float(rw), float(rh)}, temp, 2);
+    return temp;
+}
+
+void DICommand_SourceRect::CopyRegionBack(HAL* hal, RenderTarget* temp, const DIRect& r, const ImageSize& dest)
+{
+    hal->PopRenderTarget(2);
+    Texture* tt = temp->GetTexture();
+    Matrix2x4 used;
+    if (tt && tt->GetWidth() && tt->GetHeight())
+        used = Matrix2x4::Scaling(float(r.x2 - r.x1) / float(tt->GetWidth()), float(r.y2 - r.y1) / float(tt->GetHeight()));
+    hal->DrawableCopyback(tt, ClipMatrixFor(r, int32_t(dest.Width), int32_t(dest.Height), hal->GetYSign()), used);
+    temp->Release();
 }
 
 } // namespace Vantorium::Render

@@ -10,6 +10,9 @@
 
 namespace Vantorium::Render {
 
+class HAL;
+class RenderTarget;
+struct ImageSize;
 class Texture;
 
 // The destination pixels a source-rectangle command writes: destination (x, y) of Rect takes
@@ -46,6 +49,11 @@ public:
     // Maps the unit square onto the rectangle r of a target of w x h, in clip space (y down when
     // yDirection is -1).
     static Matrix2x4 ClipMatrixFor(const DIRect& r, int32_t w, int32_t h, float yDirection);
+    // A temporary target for a pass over a destination rectangle of rw x rh, pushed as the current
+    // target; null when none can be made. CopyRegionBack pops it, copies it into r of the bound
+    // destination (of size dest) and releases it.
+    static RenderTarget* PushRegionTarget(HAL* hal, int32_t rw, int32_t rh);
+    static void CopyRegionBack(HAL* hal, RenderTarget* temp, const DIRect& r, const ImageSize& dest);
 
     Image* Source;
     DIRect SourceRect;

@@ -454,3 +454,74 @@ TEST_F(DrawableBackEnd, DrawingWithEachBlendModeMixesWithTheImage)
     }
     source->Release();
 }
+
+// A transparent image keeps plain colours, so what is drawn into it is laid over each pixel as
+// over a plain colour: a clear pixel takes the drawn colour whatever colour it held, a half-clear
+// one mixes by the share each contributes, whether the alpha is the drawing's or the drawn image's
+// own. copyPixels with merged alpha mixes the same way. An opaque image mixes as the stage does.
+// draw() without a blend mode (0) draws as normal (1).
+TEST_F(DrawableBackEnd, DrawingIntoATransparentImageMixesPlainColours)
+{
+    // The source's alpha is that of the drawing (a solid image drawn at it), or that of a
+    // transparent image drawn or copied as it is.
+    enum How { AtAlpha, Image, CopyPixels };
+    struct Case {
+        const char* Name;
+        bool Transparent;
+        How Way;
+        uint32_t Dest, Source;
+        uint32_t Want;
+    };
+    const Case cases[] = {
+        {"onto clear", true, AtAlpha, 0x00000000u, 0x99FF0000u, 0x99FF0000u},
+        {"onto clear with a colour", true, AtAlpha, 0x00FED0B0u, 0x99C99A5Au, 0x99C99A5Au},
+        {"onto half clear", true, AtAlpha, 0x8000FF00u, 0x99FF0000u, 0xCCBF4000u},
+        {"onto solid", true, AtAlpha, 0xFF0000FFu, 0x9900FF00u, 0xFF009966u},
+        {"solid onto half clear", true, AtAlpha, 0x80123456u, 0xFF204060u, 0xFF204060u},
+        {"into an opaque image", false, AtAlpha, 0xFF102030u, 0x80FF0000u, 0xFF881018u},
+        {"a half-clear image onto half clear", true, Image, 0x8000FF00u, 0x99FF0000u, 0xCCBF4000u},
+        {"a half-clear image into an opaque image", false, Image, 0xFF102030u, 0x80FF0000u, 0xFF881018u},
+        {"copy pixels onto half clear", true, CopyPixels, 0x8000FF00u, 0x99FF0000u, 0xCCBF4000u},
+        {"copy pixels onto clear with a colour", true, CopyPixels, 0x00FED0B0u, 0x99C99A5Au, 0x99C99A5Au},
+    };
+    const DIRect whole{0, 0, int32_t(Side), int32_t(Side)};
+    for (const Case& c : cases)
+        for (const uint32_t mode : {0u, 1u}) {
+            if (c.Way == CopyPixels && mode) continue;
+            SCOPED_TRACE(testing::Message() << c.Name << ", blend mode " << mode);
+            uint32_t clear = 0;
+            auto* d = new DrawableImage(Image_R8G8B8A8, {Side, Side}, c.Transparent, &clear, Gpu.Context);
+            d->SubmitFillRect(whole, c.Dest);
+            Gpu.Pixels(d);
+            if (c.Way != AtAlpha) {
+                auto* s = new DrawableImage(Image_R8G8B8A8, {Side, Side}, true, &clear, Gpu.Context);
+                s->SubmitFillRect(whole, c.Source);
+                Gpu.Pixels(s);
+                if (c.Way == CopyPixels) d->SubmitCopyPixels(s, whole, {0, 0}, nullptr, nullptr, true);
+                else d->SubmitDrawImage(s, Matrix2x4::Scaling(20, 20), Cxform(), mode, nullptr);
+                s->Release();
+            } else {
+                // A solid image of the source's colour drawn at the source's alpha.
+                RawImage* solid = RawImage::Create(Image_R8G8B8A8, 1, {Side, Side}, 0);
+                ASSERT_NE(solid, nullptr);
+                const ImagePlane& p = solid->GetData().Planes[0];
+                for (uint32_t y = 0; y < Side; ++y)
+                    for (uint32_t x = 0; x < Side; ++x) {
+                        uint8_t* texel = p.Data + y * p.Pitch + x * 4;
+                        texel[0] = uint8_t(c.Source >> 16), texel[1] = uint8_t(c.Source >> 8);
+                        texel[2] = uint8_t(c.Source), texel[3] = 255;
+                    }
+                Cxform cx;
+                cx.Mul[3] = float(c.Source >> 24) / 255.0f;
+                d->SubmitDrawImage(solid, Matrix2x4::Scaling(20, 20), cx, mode, nullptr);
+                solid->Release();
+            }
+            const std::vector<uint32_t> px = Gpu.Pixels(d);
+            int worst = 0;
+            size_t at = 0;
+            for (size_t k = 0; k < px.size(); ++k)
+                if (MaxDifference(px[k], c.Want) > worst) worst = MaxDifference(px[k], c.Want), at = k;
+            EXPECT_LE(worst, 2) << std::hex << "got " << px[at] << " want " << c.Want;
+            d->Release();
+        }
+}

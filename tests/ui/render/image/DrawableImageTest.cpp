@@ -357,7 +357,7 @@ TEST_F(DrawableGpuTest, DrawingATreeRendersItsCloneAndAnEmptyClipDrawsNothing)
         d->SubmitDrawTree(node, Matrix2x4::Translation(1, 1), Cxform(), 0, c.Clip);
         d->GetQueue()->ExecuteAndWait();
         bool drew = false;
-        for (const std::string& line : Hal->Log) drew |= line == "blend(1,1,1)";
+        for (const std::string& line : Hal->Log) drew |= line == "blend(1,0,1)";
         Hal->Log.clear();
         EXPECT_EQ(drew, c.Draws) << (c.Clip ? c.Clip->x1 : -1);
         EXPECT_EQ(GpuContext->GetDeferredRootCount(), 1u); // kept until the next capture
@@ -381,7 +381,7 @@ TEST_F(DrawableGpuTest, DrawingAnImageFillsAShapeWithItUntilTheNextCapture)
     d->SubmitDrawImage(source, Matrix2x4::Translation(1, 1), Cxform(), 0, nullptr);
     d->GetQueue()->ExecuteAndWait();
     bool drew = false;
-    for (const std::string& line : Hal->Log) drew |= line == "blend(1,1,1)";
+    for (const std::string& line : Hal->Log) drew |= line == "blend(1,0,1)";
     EXPECT_TRUE(drew);
     EXPECT_EQ(GpuContext->GetDeferredRootCount(), 1u);
     EXPECT_GT(source->GetRefCount(), before) << "the fill holds the source";
