@@ -64,7 +64,12 @@ void DICommand_Draw::ExecuteGPU(const DICommandContext& context)
         hal->SetRenderMode(3);
         // The fills give plain colours, as on the stage: the blend weighs them by their alpha.
         hal->applyBlendMode(1, false, true);
+        // The tree sets its own viewport, cut to the clip: drawn in a push of the image's target,
+        // the pop gives the pass after it the whole image again to place its rectangle in.
+        RenderTarget* target = weighed ? pImage->GetRenderTarget() : nullptr;
+        if (target) hal->PushRenderTarget(RectF{0, 0, float(pImage->Width), float(pImage->Height)}, target, 2);
         if (context.Renderer) context.Renderer->DrawTree(Root);
+        if (target) hal->PopRenderTarget(2);
         if (weighed) WeighColours(hal, pImage, drawn, false);
         if (closed) hal->ResumeOutput(0, saved);
     }

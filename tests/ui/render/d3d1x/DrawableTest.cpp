@@ -471,11 +471,14 @@ TEST_F(DrawableBackEnd, DrawingIntoATransparentImageMixesPlainColours)
         How Way;
         uint32_t Dest, Source;
         uint32_t Want;
+        bool Clipped = false; // drawn through clip below; pixels outside it keep Dest
     };
+    const DIRect clip{2, 3, 6, 7};
     const Case cases[] = {
         {"onto clear", true, AtAlpha, 0x00000000u, 0x99FF0000u, 0x99FF0000u},
         {"onto clear with a colour", true, AtAlpha, 0x00FED0B0u, 0x99C99A5Au, 0x99C99A5Au},
         {"onto half clear", true, AtAlpha, 0x8000FF00u, 0x99FF0000u, 0xCCBF4000u},
+        {"clipped, onto half clear", true, AtAlpha, 0x8000FF00u, 0x99FF0000u, 0xCCBF4000u, true},
         {"onto solid", true, AtAlpha, 0xFF0000FFu, 0x9900FF00u, 0xFF009966u},
         {"solid onto half clear", true, AtAlpha, 0x80123456u, 0xFF204060u, 0xFF204060u},
         {"into an opaque image", false, AtAlpha, 0xFF102030u, 0x80FF0000u, 0xFF881018u},
@@ -513,15 +516,20 @@ TEST_F(DrawableBackEnd, DrawingIntoATransparentImageMixesPlainColours)
                     }
                 Cxform cx;
                 cx.Mul[3] = float(c.Source >> 24) / 255.0f;
-                d->SubmitDrawImage(solid, Matrix2x4::Scaling(20, 20), cx, mode, nullptr);
+                d->SubmitDrawImage(solid, Matrix2x4::Scaling(20, 20), cx, mode, c.Clipped ? &clip : nullptr);
                 solid->Release();
             }
             const std::vector<uint32_t> px = Gpu.Pixels(d);
             int worst = 0;
             size_t at = 0;
-            for (size_t k = 0; k < px.size(); ++k)
-                if (MaxDifference(px[k], c.Want) > worst) worst = MaxDifference(px[k], c.Want), at = k;
-            EXPECT_LE(worst, 2) << std::hex << "got " << px[at] << " want " << c.Want;
+            for (size_t k = 0; k < px.size(); ++k) {
+                const int32_t x = int32_t(k % Side), y = int32_t(k / Side);
+                const bool in = !c.Clipped || (x >= clip.x1 && x < clip.x2 && y >= clip.y1 && y < clip.y2);
+                const uint32_t want = in ? c.Want : c.Dest;
+                if (MaxDifference(px[k], want) > worst) worst = MaxDifference(px[k], want), at = k;
+            }
+            EXPECT_LE(worst, 2) << std::hex << "got " << px[at] << " at " << std::dec << at % Side << "," << at / Side;
             d->Release();
         }
 }
+
