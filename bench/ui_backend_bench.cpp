@@ -6,8 +6,10 @@
 // of it is the back end and the graphics layer. Counters: draw calls per frame and the times.
 // A third program draws an unchanged scene of blurred shapes, whose filtered results the back
 // end keeps from frame to frame; a fourth the distinct squares filled with a linear gradient of
-// opaque stops (a textured fill, smoothed).
+// opaque stops (a textured fill, smoothed). A fifth draws a small square into a large transparent
+// drawable image, as BitmapData.draw does, and waits for the image's pixels each time.
 #include "tests/ui/render/core/RecordingBackEnd.h"
+#include "tests/ui/render/image/DrawableTestSupport.h"
 
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxDeviceContext.h"
@@ -18,12 +20,16 @@
 #include "ui/kernel/SysAllocMalloc.h"
 #include "ui/kernel/System.h"
 #include "ui/render/core/ContextImpl.h"
+#include "ui/render/core/Renderer2D.h"
+#include "ui/render/core/TreeContainer.h"
 #include "ui/render/core/RTHandle.h"
 #include "ui/render/core/Renderer2DImpl.h"
 #include "ui/render/core/TreeRoot.h"
 #include "ui/render/core/TreeShape.h"
 #include "ui/render/d3d1x/HAL.h"
 #include "ui/render/image/BlurFilter.h"
+#include "ui/render/image/DrawableImage.h"
+#include "ui/render/image/DrawableImageContext.h"
 #include "ui/render/image/FilterSet.h"
 #include "ui/render/image/GradientData.h"
 #include "ui/render/shapes/ShapeMeshProvider.h"
@@ -246,11 +252,70 @@ void FrameOnRecorder(benchmark::State& state)
     hal->Release();
 }
 
+// A 10 x 10 square drawn at an offset into a 2048 x 2048 transparent image: the cost the image's
+// size adds to a small draw. Each draw is waited for on the GPU, so its passes are counted.
+void SmallDrawIntoLargeTransparentImage(benchmark::State& state)
+{
+    constexpr uint32_t Side = 2048;
+    KernelScope kernel;
+    Device device;
+    if (!device.pDone) {
+        state.SkipWithError("no OpenGL 4.5 core context");
+        return;
+    }
+    auto* hal = new D3D1x::HAL();
+    D3D1x::HALInitParams params;
+    params.pDevice = device.pDevice;
+    if (!hal->InitHAL(params)) {
+        state.SkipWithError("the HAL did not start");
+        hal->Release();
+        return;
+    }
+    {
+        auto* front = new Renderer2D(hal);
+        TestRenderQueue queue{TestRenderQueue::Immediate};
+        queue.Interfaces = RenderInterfaces{hal->GetTextureManager(), hal, front, 0};
+        auto* images = new DrawableImageContext(nullptr, &queue);
+        auto* movie = new ContextImpl(Vantorium::GlobalHeap);
+        TreeContainer* block = TreeContainer::Create(movie);
+        auto* provider = new ShapeDataFloatMP();
+        FillStyle fs;
+        fs.Color = 0xC0F08030;
+        provider->GetShapeData()->AddFillStyle(fs);
+        Polygon(*provider->GetShapeData(), 1, 0, 0, Square(0, 0, 200, 200));
+        provider->Finish();
+        TreeShape* shape = TreeShape::Create(movie);
+        shape->SetMeshProvider(provider);
+        block->Add(shape);
+        uint32_t clear = 0x40204080;
+        auto* image = new DrawableImage(Image_R8G8B8A8, {Side, Side}, true, &clear, images);
+        image->SubmitGetPixel32(0, 0);
+        device.Finish();
+        int64_t draws = 0;
+        for (auto _ : state) {
+            const float at = float(100 + (draws % 64) * 20) * 20;
+            image->SubmitDrawTree(block, Matrix2x4::Translation(at, at), Cxform(), 0, nullptr);
+            device.Finish();
+            ++draws;
+        }
+        image->Release();
+        shape->Release();
+        block->Release();
+        provider->Release();
+        images->OnShutdown(true);
+        images->Release();
+        delete movie;
+        front->Release();
+    }
+    hal->Release();
+}
+
 } // namespace
 
 BENCHMARK(FrameOnDevice)->ArgName("identical")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(UnchangedFilteredFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(GradientFrameOnDevice)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FrameOnRecorder)->ArgName("identical")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SmallDrawIntoLargeTransparentImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

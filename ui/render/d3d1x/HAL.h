@@ -71,6 +71,8 @@ public:
                             uint32_t channels, const uint32_t* tables) override;
     void DrawableCopyback(Render::Texture* texture, const Matrix2x4& clip, const Matrix2x4& texMatrix) override;
     bool DrawableWeighColours(Render::Texture* texture, const Matrix2x4& texMatrix, bool weigh) override;
+    // The texels the last weigh pass read: how much of an image a draw's passes cover.
+    const RectI& GetLastWeighedRect() const { return LastWeighed; }
 
     bool BeginScene() override;
     bool EndScene() override;
@@ -165,6 +167,7 @@ private:
     struct DrawablePasses;
     struct DrawableBlock;
     DrawablePasses* pDrawables = nullptr;
+    RectI LastWeighed;
     void ReleaseDrawablePasses();
     void DrawDrawable(uint32_t mode, Render::Texture* const* textures, uint32_t textureCount,
                       DrawableBlock& block);

@@ -15,6 +15,7 @@
 #include "ui/render/d3d1x/Texture.h"
 #include "ui/render/image/DrawableImage.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -251,6 +252,13 @@ bool HAL::DrawableWeighColours(Render::Texture* texture, const Matrix2x4& texMat
     if (!block) return false;
     Rows(block->Pos, kWholeTarget);
     Rows(block->UV[0], texMatrix);
+    if (texture) {
+        const float tw = float(texture->GetWidth()), th = float(texture->GetHeight());
+        const float x = texMatrix.M[0][3] * tw, y = texMatrix.M[1][3] * th;
+        LastWeighed = RectI{int32_t(std::lround(x)), int32_t(std::lround(y)),
+                            int32_t(std::lround(x + texMatrix.M[0][0] * tw)),
+                            int32_t(std::lround(y + texMatrix.M[1][1] * th))};
+    }
     DrawDrawable(weigh ? Mode_Weigh : Mode_Unweigh, &texture, 1, *block);
     return true;
 }

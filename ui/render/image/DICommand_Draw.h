@@ -2,7 +2,7 @@
 // render target (GPU only). The submitting code keeps the root alive and hands it to the context,
 // which releases it at the next capture. The clip rectangle reaches the drawing as the scissor of
 // the root's viewport; an empty clip draws nothing. A transparent image keeps plain colours: those
-// of the drawn rectangle are weighted by alpha for the drawing and made plain again after it.
+// of the changed rectangle are weighted by alpha for the drawing and made plain again after it.
 #pragma once
 
 #include "ui/render/core/ContextImpl.h"
@@ -22,6 +22,10 @@ public:
     void ExecuteGPU(const DICommandContext& context) override;
     // The part of the image the draw may change: the clip (when given) within the image.
     DIRect GetDrawnRect() const;
+    // The pixels the drawing can change (render thread): the tree's bounds through the draw's
+    // matrix, anti-aliased edge and filters included, within the drawn rectangle; the drawn
+    // rectangle itself where the bounds are unknown (none, or a node in 3D).
+    DIRect GetChangedRect() const;
 
     ContextImpl::Entry* Root;
     DIRect ClipRect;

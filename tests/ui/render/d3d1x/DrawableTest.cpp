@@ -13,10 +13,12 @@
 #include "ui/render/image/FilterSet.h"
 #include "ui/render/image/DrawableImage.h"
 #include "ui/render/image/DrawableImageContext.h"
+#include "ui/render/image/GlowFilter.h"
 #include "ui/render/image/ShadowFilter.h"
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 using namespace BackEndTest;
 
@@ -471,11 +473,14 @@ TEST_F(DrawableBackEnd, DrawingIntoATransparentImageMixesPlainColours)
         How Way;
         uint32_t Dest, Source;
         uint32_t Want;
+        bool Clipped = false; // drawn through clip below; pixels outside it keep Dest
     };
+    const DIRect clip{2, 3, 6, 7};
     const Case cases[] = {
         {"onto clear", true, AtAlpha, 0x00000000u, 0x99FF0000u, 0x99FF0000u},
         {"onto clear with a colour", true, AtAlpha, 0x00FED0B0u, 0x99C99A5Au, 0x99C99A5Au},
         {"onto half clear", true, AtAlpha, 0x8000FF00u, 0x99FF0000u, 0xCCBF4000u},
+        {"clipped, onto half clear", true, AtAlpha, 0x8000FF00u, 0x99FF0000u, 0xCCBF4000u, true},
         {"onto solid", true, AtAlpha, 0xFF0000FFu, 0x9900FF00u, 0xFF009966u},
         {"solid onto half clear", true, AtAlpha, 0x80123456u, 0xFF204060u, 0xFF204060u},
         {"into an opaque image", false, AtAlpha, 0xFF102030u, 0x80FF0000u, 0xFF881018u},
@@ -513,15 +518,121 @@ TEST_F(DrawableBackEnd, DrawingIntoATransparentImageMixesPlainColours)
                     }
                 Cxform cx;
                 cx.Mul[3] = float(c.Source >> 24) / 255.0f;
-                d->SubmitDrawImage(solid, Matrix2x4::Scaling(20, 20), cx, mode, nullptr);
+                d->SubmitDrawImage(solid, Matrix2x4::Scaling(20, 20), cx, mode, c.Clipped ? &clip : nullptr);
                 solid->Release();
             }
             const std::vector<uint32_t> px = Gpu.Pixels(d);
             int worst = 0;
             size_t at = 0;
-            for (size_t k = 0; k < px.size(); ++k)
-                if (MaxDifference(px[k], c.Want) > worst) worst = MaxDifference(px[k], c.Want), at = k;
-            EXPECT_LE(worst, 2) << std::hex << "got " << px[at] << " want " << c.Want;
+            for (size_t k = 0; k < px.size(); ++k) {
+                const int32_t x = int32_t(k % Side), y = int32_t(k / Side);
+                const bool in = !c.Clipped || (x >= clip.x1 && x < clip.x2 && y >= clip.y1 && y < clip.y2);
+                const uint32_t want = in ? c.Want : c.Dest;
+                if (MaxDifference(px[k], want) > worst) worst = MaxDifference(px[k], want), at = k;
+            }
+            EXPECT_LE(worst, 2) << std::hex << "got " << px[at] << " at " << std::dec << at % Side << "," << at / Side;
             d->Release();
         }
+}
+
+// A small shape drawn into a large transparent image weighs and unweighs only the pixels it can
+// change. That round trip may move a half-clear colour by a step and drops the colour of a clear
+// pixel, so every other pixel must keep its exact bytes; where the shape lands the image mixes
+// as the model lays the shape (as drawn onto a clear image) over what was there.
+TEST_F(DrawableBackEnd, DrawingIntoATransparentImageLeavesPixelsAwayFromTheShapeExact)
+{
+    constexpr int32_t Big = 64;
+    const DIRect whole{0, 0, Big, Big};
+    const float turn = float(M_PI / 6), c30 = std::cos(turn) * 1.5f, s30 = std::sin(turn) * 1.5f;
+    enum Fx { None, Blur, Glow };
+    struct Case {
+        const char* Name;
+        Matrix2x4 M; // twips of the shape to twips of the image
+        Fx Filter;
+        float Blur;      // pixels
+        bool Clip;
+        DIRect Outer; // the shape's bounds in pixels, filters and clip included, worked out by hand
+    };
+    const DIRect clip{12, 10, 15, 30};
+    const Case cases[] = {
+        {"at an offset", Matrix2x4::Translation(200, 240), None, 0, false, {10, 12, 14, 16}},
+        // Six pixels square turned by 30 degrees about 30, 20.
+        {"rotated and scaled", Matrix2x4{{{c30, -s30, 0, 600}, {s30, c30, 0, 400}}}, None, 0, false, {27, 20, 36, 29}},
+        // The blur's reach and a pixel more, then out to half a pixel: 5.5 pixels each way.
+        {"blurred", Matrix2x4::Translation(400, 400), Blur, 4, false, {14, 14, 30, 30}},
+        // The glow's 4.5 pixels each way belong to the shape's own space: scaled and turned with it.
+        {"glowing, rotated", Matrix2x4{{{c30, -s30, 0, 600}, {s30, c30, 0, 400}}}, Glow, 3, false,
+         {17, 10, 45, 38}},
+        {"clipped", Matrix2x4{{{4, 0, 0, 200}, {0, 4, 0, 200}}}, None, 0, true, {12, 10, 15, 26}},
+    };
+    uint32_t clear = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TreeContainer* block = Keep(TreeContainer::Create(Context));
+        Shape(block, Rect(0, 0, 4, 4, 0xE0FF4020u));
+        if (c.Filter != None) {
+            BlurFilterParams p;
+            p.BlurX = p.BlurY = c.Blur * 20;
+            p.Color = 0xFF00FF00u;
+            auto* set = new FilterSet();
+            Filter* f = c.Filter == Glow ? static_cast<Filter*>(new GlowFilter(p)) : new BlurFilter(p);
+            set->AddFilter(f);
+            f->Release();
+            block->SetFilters(set);
+            set->Release();
+        }
+        // What the drawing alone gives: the shape's own colour and coverage.
+        auto* alone = new DrawableImage(Image_R8G8B8A8, {Big, Big}, true, &clear, Gpu.Context);
+        alone->SubmitDrawTree(block, c.M, Cxform(), 0, c.Clip ? &clip : nullptr);
+        const std::vector<uint32_t> drawn = Gpu.Pixels(alone);
+        alone->Release();
+
+        // Half-clear colours everywhere, and clear pixels that keep a colour.
+        auto* d = new DrawableImage(Image_R8G8B8A8, {Big, Big}, true, &clear, Gpu.Context);
+        d->SubmitFillRect(whole, 0x3FC97A15u);
+        for (int32_t k = 0; k < Big; k += 8) {
+            d->SubmitFillRect({k, 0, k + 3, Big}, 0x00FED0B0u);
+            d->SubmitFillRect({0, k, Big, k + 2}, 0x81123457u);
+        }
+        const std::vector<uint32_t> before = Gpu.Pixels(d);
+        d->SubmitDrawTree(block, c.M, Cxform(), 0, c.Clip ? &clip : nullptr);
+        const std::vector<uint32_t> after = Gpu.Pixels(d);
+        const RectI weighed = Hal->GetLastWeighedRect();
+        const auto inRect = [](const auto& r, int32_t x, int32_t y) {
+            return x >= r.x1 && x < r.x2 && y >= r.y1 && y < r.y2;
+        };
+        // The anti-aliased edge may reach a pixel past the bounds.
+        const DIRect reach{c.Outer.x1 - 1, c.Outer.y1 - 1, c.Outer.x2 + 1, c.Outer.y2 + 1};
+        // Counts of each fault, with the first pixel that shows it.
+        int covered = 0, outside = 0, unweighed = 0, moved = 0, worst = 0;
+        std::string first;
+        const auto fault = [&](int& count, const char* what, int32_t x, int32_t y) {
+            if (!count++ && first.empty()) first = std::string(what) + " at " + std::to_string(x) + "," + std::to_string(y);
+        };
+        for (int32_t y = 0; y < Big; ++y)
+            for (int32_t x = 0; x < Big; ++x) {
+                const size_t k = size_t(y) * Big + x;
+                if (drawn[k] >> 24) {
+                    ++covered;
+                    if (!inRect(c.Outer, x, y)) fault(outside, "drawn outside the bounds", x, y);
+                    if (!inRect(weighed, x, y)) fault(unweighed, "drawn but not weighed", x, y);
+                }
+                if (!inRect(reach, x, y) && after[k] != before[k]) fault(moved, "changed far from the shape", x, y);
+                const Px want = Over(Weigh(drawn[k]), Weigh(before[k])), got = Weigh(after[k]);
+                const double diff = std::max({std::fabs(want.r - got.r), std::fabs(want.g - got.g),
+                                              std::fabs(want.b - got.b), std::fabs(want.a - got.a)});
+                worst = std::max(worst, int(std::lround(255 * diff)));
+            }
+        EXPECT_GT(covered, 0);
+        EXPECT_EQ(outside, 0) << first;
+        EXPECT_EQ(unweighed, 0) << first;
+        EXPECT_EQ(moved, 0) << first;
+        EXPECT_LE(worst, 3);
+        // The passes cover the shape's pixels and their fringe, not the image.
+        EXPECT_GE(weighed.x1, reach.x1);
+        EXPECT_GE(weighed.y1, reach.y1);
+        EXPECT_LE(weighed.x2, reach.x2);
+        EXPECT_LE(weighed.y2, reach.y2);
+        d->Release();
+    }
 }
