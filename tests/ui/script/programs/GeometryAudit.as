@@ -9,7 +9,8 @@ import flash.geom.Rectangle;
 
 // Geometry values through their texts: points made from angles and factors past the ends,
 // rectangles moved and resized through their corner and size setters or with negative sizes, the
-// order in which matrix operations compose, and colour transforms whose colour is set and read.
+// order in which matrix operations compose (a matrix or colour transform joined with itself among
+// them), and colour transforms whose colour is set and read.
 
 function rounded(v:Number):Number { return Math.round(v * 1e6) / 1e6; }
 
@@ -81,6 +82,11 @@ first.concat(new Matrix(0, 1, -1, 0, 0, 0));
 var second:Matrix = new Matrix(0, 1, -1, 0, 0, 0);
 second.concat(new Matrix(1, 0, 0, 1, 10, 0));
 trace("concat order", first, second);
+var squared:Matrix = new Matrix(1, 2, 3, 4, 5, 6);
+squared.concat(squared);
+var selfTint:ColorTransform = new ColorTransform(2, 3, 4, 5, 1, 2, 3, 4);
+selfTint.concat(selfTint);
+trace("concat itself", squared, selfTint);
 var scaledThenMoved:Matrix = new Matrix();
 scaledThenMoved.scale(2, 3);
 scaledThenMoved.translate(5, 7);
