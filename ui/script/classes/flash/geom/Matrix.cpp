@@ -38,13 +38,15 @@ void Matrix::SetIdentity()
 
 void Matrix::Concat(const Matrix& o)
 {
+    // Both operands are read before any field changes: o may be this matrix.
+    const double oa = o.A, ob = o.B, oc = o.C, od = o.D, otx = o.Tx, oty = o.Ty;
     const double a = A, b = B, c = C, d = D, tx = Tx, ty = Ty;
-    A = o.A * a + o.C * b;
-    B = o.B * a + o.D * b;
-    C = o.A * c + o.C * d;
-    D = o.B * c + o.D * d;
-    Tx = o.A * tx + o.C * ty + o.Tx;
-    Ty = o.B * tx + o.D * ty + o.Ty;
+    A = oa * a + oc * b;
+    B = ob * a + od * b;
+    C = oa * c + oc * d;
+    D = ob * c + od * d;
+    Tx = oa * tx + oc * ty + otx;
+    Ty = ob * tx + od * ty + oty;
 }
 
 void Matrix::Rotate(double angle)
