@@ -431,6 +431,8 @@ bool ScriptDisplayObject::HearsRemoval()
     // hears one come.
     if (AsInteractive() && dispatcher->WillTrigger(removed)) return true;
     if (!IsOnStage()) return false;
+    // "removedFromStage" passes the parents on its way down, so one capturing it hears it too.
+    if (AsInteractive() && dispatcher->HasListenersInChain(removedFromStage, true)) return true;
     // "removedFromStage" reaches everything the object takes off the stage with it.
     std::vector<const DisplayObjectBase*> pending{pDisplay};
     while (!pending.empty()) {

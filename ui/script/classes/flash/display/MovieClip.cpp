@@ -426,7 +426,8 @@ constexpr MethodThunkEntry Methods[] = {
     {TotalFramesGet, nullptr, "totalFrames", nullptr, RowGetter},
     {FlagGet<IOFlag_TrackAsMenu>, nullptr, "trackAsMenu", nullptr, RowGetter},
     {FlagSet<IOFlag_TrackAsMenu>, nullptr, "trackAsMenu", nullptr, RowSetter},
-    {AddFrameScript, nullptr, "addFrameScript", nullptr, RowMethod(0, 63)},
+    // Authoring tools register every scripted frame of a timeline in one call, so no count is too many.
+    {AddFrameScript, nullptr, "addFrameScript", nullptr, RowMethod(0, MethodThunkEntry::AnyArgumentCount)},
     {GotoAndPlay, nullptr, "gotoAndPlay", nullptr, RowMethod(1, 2)},
     {GotoAndStop, nullptr, "gotoAndStop", nullptr, RowMethod(1, 2)},
     {NextFrame, nullptr, "nextFrame", nullptr, RowMethod(0, 0)},
