@@ -520,7 +520,8 @@ void DisplayObjectBase::SetFilters(Render::FilterSet* filters)
 
 void DisplayObjectBase::ApplyNodeFilters()
 {
-    // The layer mode is the plain blend of a layer, which alpha and erase children draw into.
+    // The layer mode is the plain blend of a layer, which alpha and erase children draw into;
+    // those two compose their own content first as well, and act on the layer with its alpha.
     const bool layered = Render::TreeNode::BlendModeComposesFirst(BlendMode);
     // Filters that change nothing (an identity colour matrix, a blur of 0) are passed over when
     // drawn, and make no layer for the blend: the plain layer stands in for them.

@@ -79,9 +79,9 @@ public:
     void SetEdgeMode(uint16_t mode);
     void SetBlendMode(uint32_t mode);
     // Modes that mix an object's whole picture with what lies below, so that its content is
-    // composed in a layer of its own first. Alpha and erase act on the layer they are drawn in,
-    // shape by shape.
-    static bool BlendModeComposesFirst(uint32_t mode) { return mode >= 2 && mode <= 14 && mode != 11 && mode != 12; }
+    // composed in a layer of its own first. Alpha and erase too: the picture's alpha, once, keeps
+    // or drops the layer they are drawn in.
+    static bool BlendModeComposesFirst(uint32_t mode) { return mode >= 2 && mode <= 14; }
     void SetScale9Grid(const RectF& rect);
     void SetFilters(const FilterSet* filters);
     void SetMaskNode(TreeNode* mask);

@@ -773,7 +773,8 @@ void DrawableImage::SubmitRoot(TreeRoot* root, TreeNode* child, const Matrix2x4&
     child->SetCxform(cx);
     child->SetBlendMode(blendMode);
     // As on the stage, a mode that mixes the whole picture with the image gets it composed first;
-    // drawn shape by shape, lighten to hardlight would fall back to their plain blend states.
+    // drawn shape by shape, lighten to hardlight would fall back to their plain blend states, and
+    // alpha and erase would take each shape's alpha in turn instead of the picture's.
     if (TreeNode::BlendModeComposesFirst(blendMode) && !child->GetState(StateData::State_Filter)) {
         auto* layer = new FilterSet();
         layer->SetCacheAsBitmap(true);

@@ -123,21 +123,7 @@ TEST_P(BlendModes, MatchTheirFormulaOverATwoColourBackdrop)
     };
     // The opaque band made half transparent by its placement's colour transform instead, as
     // tweens of alpha do, as a shape and as a sprite.
-    const auto halfAlphaPlace = [&](uint16_t id) {
-        BitWriter b;
-        b.U8(0x0E); // colour transform, matrix, character
-        b.U8(0x02); // blend mode
-        b.U16(3);
-        b.U16(id);
-        b.Matrix(65536, 65536, 0, 0, 0, 0);
-        b.UB(0, 1);
-        b.UB(1, 1);
-        b.UB(10, 4);
-        for (int m : {256, 256, 256, 128}) b.SB(m, 10);
-        b.Align();
-        b.U8(c.Mode);
-        return Tag(70, b.Data);
-    };
+    const auto halfAlphaPlace = [&](uint16_t id) { return PlaceObject3Alpha(3, id, c.Mode, 128); };
     enum Placing { Shape, Sprite, InsideASprite, InsideALayer, IdentityFilter, Filtered, BitmapFilled, GradientFilled,
                    ShapeHalfAlpha, SpriteHalfAlpha, ClippedShape, ClippedSprite };
     const char* const names[] = {"a shape", "a sprite", "a shape inside the backdrop's sprite",
@@ -298,6 +284,35 @@ TEST_F(Effects, AlphaAndEraseActOnTheirParentsLayer)
             const Rgba red{255, 0, 0, 255};
             EXPECT_TRUE(Near(At(p, 8, 16), kept)) << Text(At(p, 8, 16)) << " wanted " << Text(kept);
             EXPECT_TRUE(Near(At(p, 24, 16), red)) << Text(At(p, 24, 16));
+        }
+}
+
+// A sprite in the layer mode holding a red square and a sprite in the alpha or the erase mode of
+// two shapes: an opaque one over x 0 to 16 and, over it, one a quarter opaque over x 8 to 24. The
+// inner sprite's picture, at its placement's alpha, keeps (alpha) or drops (erase) the red by its
+// alpha, once: where the shapes overlap by the opaque one's alpha, not the quarter's over it.
+// Right of the picture the red stays.
+TEST_F(Effects, AlphaAndEraseTakeTheirSpritesPictureAsOne)
+{
+    const Bytes inner = Concat({PlaceObject2(1, 3), PlaceObject2(2, 4), ShowFrame(), End()});
+    // The union's alpha at x = 4, 12, 20 and 28.
+    const double unionAlpha[4] = {1, 1, 0.25, 0};
+    for (const uint8_t mode : {11, 12})
+        for (const int32_t alpha256 : {256, 128}) {
+            SCOPED_TRACE(std::string(mode == 11 ? "alpha" : "erase") + " at alpha " + std::to_string(alpha256) + "/256");
+            const Bytes placed = Concat({PlaceObject2(1, 1), PlaceObject3Alpha(2, 11, mode, alpha256), ShowFrame(), End()});
+            const Bytes tags = Concat({SetBackgroundColor(0x000000), SolidRect3(1, 0, 0, 32, 32, 0xFFFF0000),
+                                       SolidRect3(3, 0, 0, 16, 32, 0xFF0000FF), SolidRect3(4, 8, 0, 16, 32, 0x400000FF),
+                                       DefineSprite(11, 1, inner), DefineSprite(10, 1, placed),
+                                       PlaceObject3(1, 10, 2), ShowFrame(), End()});
+            const std::vector<Rgba> p = Play(tags);
+            std::vector<std::tuple<uint32_t, uint32_t, Rgba, int>> probes;
+            for (uint32_t k = 0; k < 4; ++k) {
+                const double picture = unionAlpha[k] * alpha256 / 256.0;
+                const double kept = k == 3 ? 1 : mode == 11 ? picture : 1 - picture;
+                probes.emplace_back(4 + 8 * k, 16, Rgba{uint8_t(std::lround(255 * kept)), 0, 0, 255}, 3);
+            }
+            ExpectProbes(p, probes);
         }
 }
 

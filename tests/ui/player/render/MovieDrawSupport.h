@@ -66,6 +66,25 @@ inline Bytes PlaceObject3(uint16_t depth, uint16_t id, uint8_t blend, const Byte
     return Tag(70, b.Data);
 }
 
+// PlaceObject3 of a character at a depth with a blend mode (0: none written) and a colour
+// transform that scales alpha by alpha256 / 256, as tweens of alpha write it.
+inline Bytes PlaceObject3Alpha(uint16_t depth, uint16_t id, uint8_t blend, int32_t alpha256)
+{
+    BitWriter b;
+    b.U8(0x0E); // colour transform, matrix, character
+    b.U8(blend ? 0x02 : 0);
+    b.U16(depth);
+    b.U16(id);
+    b.Matrix(65536, 65536, 0, 0, 0, 0);
+    b.UB(0, 1);
+    b.UB(1, 1);
+    b.UB(10, 4);
+    for (int32_t m : {256, 256, 256, alpha256}) b.SB(m, 10);
+    b.Align();
+    if (blend) b.U8(blend);
+    return Tag(70, b.Data);
+}
+
 } // namespace SwfTest
 
 class MovieDraw : public BackEndTest::BackEnd {

@@ -96,8 +96,10 @@ protected:
     static constexpr uint32_t kBackdrop[][5] = {{0, 0, 12, 24, 0xFFC86432},
                                                 {12, 0, 22, 24, 0x8028A0DC},
                                                 {0, 24, 32, 32, 0xC0F0F040}};
-    // The blended object: an opaque shape, and over it a half transparent one.
+    // The blended object: an opaque shape, and over it a half transparent one; and the
+    // rectangle its picture covers.
     static constexpr uint32_t kObject[][5] = {{4, 4, 18, 20, 0xFFE0C040}, {10, 8, 30, 28, 0x8040C8A0}};
+    static constexpr uint32_t kObjectBounds[5] = {4, 4, 30, 28, 0};
 
     // Adds the rectangles to parent and to the picture, each laid over what is there.
     template <size_t N> void Draw(TreeContainer* parent, const uint32_t (&rects)[N][5], Model* picture)
@@ -128,7 +130,10 @@ protected:
 } // namespace
 
 // Each mode for an object of two shapes, composed first and then mixed as one picture with what
-// lies below inside its parent's layer, with a colour transform, at full and at part alpha.
+// lies below inside its parent's layer, with a colour transform, at full and at part alpha. The
+// object gets its layer by the player's rule (normal gets one as cacheAsBitmap gives it): alpha
+// and erase keep or drop the backdrop by the alpha of the shapes' union under the object's alpha,
+// once, over the rectangle the picture covers.
 TEST_F(BlendModel, EveryModeMixesTheComposedObjectWithItsBackdrop)
 {
     Root->SetBackgroundColor(kStage);
@@ -144,10 +149,7 @@ TEST_F(BlendModel, EveryModeMixesTheComposedObjectWithItsBackdrop)
             TreeContainer* blended = Keep(TreeContainer::Create(Context));
             parent->Add(blended);
             blended->SetBlendMode(m.Mode);
-            // The player gives every mode but alpha and erase a layer of its own; those two act on
-            // their parent's layer shape by shape.
-            const bool shapeByShape = m.Mode == 11 || m.Mode == 12;
-            if (!shapeByShape) Layer(blended);
+            if (m.Mode == 1 || TreeNode::BlendModeComposesFirst(m.Mode)) Layer(blended);
             Cxform cx;
             cx.Mul[0] = 0.9f, cx.Mul[1] = 0.8f, cx.Mul[3] = alpha;
             cx.Add[2] = 0.1f;
@@ -155,33 +157,36 @@ TEST_F(BlendModel, EveryModeMixesTheComposedObjectWithItsBackdrop)
             Draw(blended, kObject, &object);
             const std::vector<Rgba> px = Frame();
             Model want = Empty();
-            for (size_t i = 0; i < want.P.size(); ++i) {
-                want.P[i] = below.P[i];
-                if (!shapeByShape) want.P[i] = Blend(m, Transform(object.P[i], cx), below.P[i]);
-                else
-                    for (const auto& r : kObject)
-                        if (Inside(r, uint32_t(i))) want.P[i] = Blend(m, Transform(Weigh(r[4]), cx), want.P[i]);
-            }
+            for (size_t i = 0; i < want.P.size(); ++i)
+                want.P[i] = Inside(kObjectBounds, uint32_t(i)) ? Blend(m, Transform(object.P[i], cx), below.P[i])
+                                                                : below.P[i];
             ExpectPicture(name.c_str(), px, Width, want, kStage, 3);
             Root->Remove(0, 1);
         }
 }
 
-// Alpha and erase need a layer to act on: straight on the stage they draw as normal.
+// Alpha and erase need a layer to act on: straight on the stage their composed picture draws as
+// normal; at part alpha, as one picture (the shapes do not show through each other).
 TEST_F(BlendModel, AlphaAndEraseOutsideALayerDrawAsNormal)
 {
     Root->SetBackgroundColor(kStage);
-    for (const uint32_t mode : {11u, 12u}) {
-        Model below = Empty(), object = Empty();
-        Draw(Root, kBackdrop, &below);
-        TreeContainer* blended = Keep(TreeContainer::Create(Context));
-        Root->Add(blended);
-        blended->SetBlendMode(mode);
-        Draw(blended, kObject, &object);
-        const std::vector<Rgba> px = Frame();
-        Model want = Empty();
-        for (size_t i = 0; i < want.P.size(); ++i) want.P[i] = Over(object.P[i], below.P[i]);
-        ExpectPicture(mode == 11 ? "alpha" : "erase", px, Width, want, kStage, 3);
-        Root->Remove(0, Root->GetChildCount());
-    }
+    for (const uint32_t mode : {11u, 12u})
+        for (const float alpha : {1.0f, 0.6f}) {
+            const std::string name = std::string(mode == 11 ? "alpha" : "erase") + (alpha < 1 ? " at alpha 0.6" : "");
+            Model below = Empty(), object = Empty();
+            Draw(Root, kBackdrop, &below);
+            TreeContainer* blended = Keep(TreeContainer::Create(Context));
+            Root->Add(blended);
+            blended->SetBlendMode(mode);
+            if (TreeNode::BlendModeComposesFirst(mode)) Layer(blended);
+            Cxform cx;
+            cx.Mul[3] = alpha;
+            blended->SetCxform(cx);
+            Draw(blended, kObject, &object);
+            const std::vector<Rgba> px = Frame();
+            Model want = Empty();
+            for (size_t i = 0; i < want.P.size(); ++i) want.P[i] = Over(Transform(object.P[i], cx), below.P[i]);
+            ExpectPicture(name.c_str(), px, Width, want, kStage, 3);
+            Root->Remove(0, Root->GetChildCount());
+        }
 }

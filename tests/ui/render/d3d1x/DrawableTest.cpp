@@ -636,3 +636,36 @@ TEST_F(DrawableBackEnd, DrawingIntoATransparentImageLeavesPixelsAwayFromTheShape
         d->Release();
     }
 }
+
+// draw() of an object of two shapes in the alpha or the erase mode into a transparent red image:
+// an opaque shape over x 0 to 4 and, over it, one a quarter opaque over x 2 to 6. The object's
+// picture, at the drawing's alpha, keeps (alpha) or drops (erase) the image's alpha by its own,
+// once: where the shapes overlap by the opaque one's. Right of the picture the image stays.
+TEST_F(DrawableBackEnd, DrawingInTheAlphaOrEraseModeTakesThePictureAsOne)
+{
+    TreeContainer* object = Keep(TreeContainer::Create(Context));
+    Shape(object, Rect(0, 0, 4, Side, 0xFF0000FFu));
+    Shape(object, Rect(2, 0, 6, Side, 0x400000FFu));
+    // The union's alpha at each pair of columns.
+    const double unionAlpha[4] = {1, 1, 0.25, 0};
+    const DIRect whole{0, 0, int32_t(Side), int32_t(Side)};
+    for (const uint32_t mode : {11u, 12u})
+        for (const float alpha : {1.0f, 0.5f}) {
+            SCOPED_TRACE(testing::Message() << (mode == 11 ? "alpha" : "erase") << " at alpha " << alpha);
+            uint32_t clear = 0;
+            auto* d = new DrawableImage(Image_R8G8B8A8, {Side, Side}, true, &clear, Gpu.Context);
+            d->SubmitFillRect(whole, 0xFFFF0000u);
+            Gpu.Pixels(d);
+            Cxform cx;
+            cx.Mul[3] = alpha;
+            d->SubmitDrawTree(object, Matrix2x4(), cx, mode, nullptr);
+            const std::vector<uint32_t> px = Gpu.Pixels(d);
+            for (uint32_t x = 0; x < Side; ++x) {
+                const double picture = unionAlpha[x / 2] * alpha;
+                const double kept = x >= 6 ? 1 : mode == 11 ? picture : 1 - picture;
+                const int want = int(std::lround(255 * kept)), got = int(px[Side * 4 + x] >> 24);
+                EXPECT_NEAR(got, want, 2) << "at x " << x;
+            }
+            d->Release();
+        }
+}
