@@ -16,6 +16,7 @@
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelObject.h"
 #include "sdk/object/QelProperty.h"
+#include "sdk/object/QelPropertyPage.h"
 #include "sdk/scene/QelSystemUnit.h"
 
 #include <libxml/tree.h>
@@ -894,9 +895,19 @@ void QelColladaSetNameAndId(QelObject* object, const char* name, const char* id)
     if (!object) return;
     object->SetName(!QelString::IsEmpty(name) ? name : (id ? id : ""));
     if (QelString::IsEmpty(id)) return;
-    QelProperty property =
-        QelProperty::Create(object, QelGetStandardDataType(kQelDataTypeZString), "COLLADA_ID", "", true);
-    if (property.IsValid()) property.Set(QelString(id));
+    const QelString text(id);
+    bool found = false;
+    QelProperty property(QelPropertyFindOrAdd(object->GetRootProperty().GetHandle(), "COLLADA_ID",
+                                              QelGetStandardDataType(kQelDataTypeZString), true, &found, &text,
+                                              kQelValueString));
+    if (!property.IsValid()) return;
+    if (found) {
+        property.Set(text);
+        return;
+    }
+    // A new property holds the id from the start instead of a default written over; its owner is
+    // still told of the write, as it would be of any other.
+    property.NotifyValueSet();
 }
 
 QelSystemUnit QelColladaGetUnit(xmlNode* unitElement)
