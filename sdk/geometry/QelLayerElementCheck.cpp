@@ -8,6 +8,8 @@
 #include "sdk/geometry/QelLayerElementArray.h"
 #include "sdk/geometry/QelMesh.h"
 
+#include <algorithm>
+
 int QelDropMismatchedLayerElements(QelLayerContainer* geometry, QelLayerElementReport report, void* context)
 {
     if (!geometry) return 0;
@@ -48,9 +50,18 @@ int QelDropMismatchedLayerElements(QelLayerContainer* geometry, QelLayerElementR
                 fits = indexCount >= need;
                 if (fits && !materialOrTexture && element->GetReferenceMode() == QelReferenceMode::IndexToDirect) {
                     int* indices = index ? index->GetLocked<int>(kQelArrayLockRead) : nullptr;
-                    for (int i = 0; indices && fits && i < indexCount; ++i)
-                        fits = indices[i] >= -1 && indices[i] < directCount;
-                    if (indices) index->Release(&indices);
+                    if (indices) {
+                        // Held to the range by the extremes: a loop without an exit runs many
+                        // indices a step, and a mismatch is rare.
+                        int lowest = -1;
+                        int highest = -1;
+                        for (int i = 0; i < indexCount; ++i) {
+                            lowest = std::min(lowest, indices[i]);
+                            highest = std::max(highest, indices[i]);
+                        }
+                        fits = lowest >= -1 && highest < directCount;
+                        index->Release(&indices);
+                    }
                 }
             }
             if (!fits) refused.Add(element);

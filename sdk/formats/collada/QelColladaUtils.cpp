@@ -16,6 +16,7 @@
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelObject.h"
 #include "sdk/object/QelProperty.h"
+#include "sdk/object/QelPropertyPage.h"
 #include "sdk/scene/QelSystemUnit.h"
 
 #include <libxml/tree.h>
@@ -28,6 +29,10 @@
 #include <cstring>
 #include <limits>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // ---- Element lookup ------------------------------------------------------------------------------
 
@@ -695,6 +700,49 @@ void QelColladaText::Take(xmlNode* element)
     cursor = text;
 }
 
+namespace {
+
+// The words of an array's text (runs between blanks, tabs, line ends and carriage returns), counted
+// until enough are seen. Arrays run to tens of megabytes: sixteen bytes are classified at a time
+// where the instruction set allows, the rest one table look-up a byte.
+int64_t DaeCountWords(const char* text, size_t length, int64_t enough)
+{
+    static constexpr auto kSeparator = [] {
+        std::array<uint8_t, 256> table{};
+        table[uint8_t(' ')] = table[uint8_t('\n')] = table[uint8_t('\t')] = table[uint8_t('\r')] = 1;
+        return table;
+    }();
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* end = p + length;
+    int64_t held = 0;
+    uint32_t afterSeparator = 1; // a word starts at a non-separator byte after a separator or the start
+#if defined(__SSE2__)
+    const __m128i blank = _mm_set1_epi8(' ');
+    const __m128i lineEnd = _mm_set1_epi8('\n');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    while (end - p >= 16 && held < enough) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i separators =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, lineEnd)),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, tab), _mm_cmpeq_epi8(bytes, carriageReturn)));
+        const uint32_t mask = uint32_t(_mm_movemask_epi8(separators));
+        const uint32_t starts = ~mask & 0xFFFFu & ((mask << 1) | afterSeparator);
+        held += std::popcount(starts);
+        afterSeparator = mask >> 15;
+        p += 16;
+    }
+#endif
+    for (; p < end && held < enough; ++p) {
+        const uint32_t separator = kSeparator[*p];
+        held += (separator ^ 1) & afterSeparator;
+        afterSeparator = separator;
+    }
+    return held;
+}
+
+} // namespace
+
 QelColladaSource::QelColladaSource(xmlNode* source, Kind kind, QelManager* manager)
 {
     if (!source) return;
@@ -727,22 +775,7 @@ QelColladaSource::QelColladaSource(xmlNode* source, Kind kind, QelManager* manag
     if (count == 0) return;
     // The values the accessor reaches must all be in the array; counting stops once they are.
     const int64_t needed = int64_t(offset) + int64_t(count) * stride;
-    // One table look-up a byte: arrays run to tens of megabytes. The text ends at its NUL.
-    static constexpr auto kSeparator = [] {
-        std::array<uint8_t, 256> table{};
-        table[uint8_t(' ')] = table[uint8_t('\n')] = table[uint8_t('\t')] = table[uint8_t('\r')] = 1;
-        table[0] = 2;
-        return table;
-    }();
-    int64_t held = 0;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    while (held < needed) {
-        while (kSeparator[*p] == 1) ++p;
-        if (*p == 0) break;
-        ++held;
-        while (kSeparator[*p] == 0) ++p;
-    }
-    if (held >= needed) return;
+    if (DaeCountWords(text, Length(), needed) >= needed) return;
     // Refused: no item, and no text for a reader that walks the array itself.
     count = 0;
     countCut = true;
@@ -894,9 +927,19 @@ void QelColladaSetNameAndId(QelObject* object, const char* name, const char* id)
     if (!object) return;
     object->SetName(!QelString::IsEmpty(name) ? name : (id ? id : ""));
     if (QelString::IsEmpty(id)) return;
-    QelProperty property =
-        QelProperty::Create(object, QelGetStandardDataType(kQelDataTypeZString), "COLLADA_ID", "", true);
-    if (property.IsValid()) property.Set(QelString(id));
+    const QelString text(id);
+    bool found = false;
+    QelProperty property(QelPropertyFindOrAdd(object->GetRootProperty().GetHandle(), "COLLADA_ID",
+                                              QelGetStandardDataType(kQelDataTypeZString), true, &found, &text,
+                                              kQelValueString));
+    if (!property.IsValid()) return;
+    if (found) {
+        property.Set(text);
+        return;
+    }
+    // A new property holds the id from the start instead of a default written over; its owner is
+    // still told of the write, as it would be of any other.
+    property.NotifyValueSet();
 }
 
 QelSystemUnit QelColladaGetUnit(xmlNode* unitElement)

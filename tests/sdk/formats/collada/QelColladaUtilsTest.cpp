@@ -576,6 +576,14 @@ TEST_F(ColladaXmlTest, AccessorsAreHeldToTheWordsOfTheirArray)
         {"a,b c;d e#f 1e9 -.5 x", 6},
         {"", 0},
         {" &#9;\n&#13; &#9;\n&#13; &#9;\n&#13;", 0},
+        // Long texts are classified sixteen bytes at a time: words and runs of blanks that end on,
+        // start at or cross those boundaries.
+        {"1234567890123456 7", 2},
+        {"123456789012345 6789012345678901 2", 3},
+        {"               1               2                3", 3},
+        {"12345678901234567890123456789012345678901234567890", 1},
+        {"1&#9;2\n3 4&#13;\n5  6&#9;&#9;7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30", 30},
+        {"                                                 ", 0},
     };
     for (const Case& c : cases) {
         for (int extra : {0, 1}) {
