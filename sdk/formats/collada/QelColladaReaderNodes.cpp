@@ -510,7 +510,8 @@ std::vector<QelString> QelColladaReader::FirstBoundSymbols(xmlNode* referenced)
             // Keyed by what the reference names, so that one instance escaping the URL and another
             // writing it plainly find one geometry.
             auto* reader = static_cast<QelColladaReader*>(context);
-            const QelColladaLibraryEntry* known = reader->FindElement(QelColladaAttributeView(element, "url", true));
+            const Library library = QelColladaIsNamed(element, "instance_geometry") ? kGeometries : kControllers;
+            const QelColladaLibraryEntry* known = reader->FindElement(library, QelColladaAttributeView(element, "url", true));
             if (known && !reader->mFirstBindings.Find(known->element)) reader->mFirstBindings.Insert(known->element, element);
         };
         QelColladaVisitDescendants(mRoot, visit, this);
@@ -532,7 +533,7 @@ void QelColladaReader::AttachInstance(QelNode* holder, xmlNode* instance, const 
         std::vector<QelString> symbols;
         BindMaterials(holder, instance, symbols);
         const bool geometry = QelColladaIs(kind, "instance_geometry");
-        const QelColladaLibraryEntry* known = FindElement(url);
+        const QelColladaLibraryEntry* known = FindElement(geometry ? kGeometries : kControllers, url);
         if (!known || !QelColladaIsNamed(known->element, geometry ? "geometry" : "controller")) {
             ReportWarning(QelString("No <") + (geometry ? "geometry" : "controller") + "> element with ID \"" + url +
                           "\" exists.");
