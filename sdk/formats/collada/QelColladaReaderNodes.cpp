@@ -385,7 +385,9 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
                 }
             }
         } else if (DaeInList(name, {"instance_geometry", "extra", "instance_camera", "instance_light", "instance_controller",
-                                 "boundingbox", "node", "instance_node"})) {
+                                 "boundingbox", "node", "instance_node", "asset"})) {
+            // A node's own <asset> (authoring dates, a contributor) comes first in the schema's
+            // order; the transforms after it are the node's placement.
             continue;
         } else {
             ReportError(QelString("Structure ") + name + " unknown\n");
@@ -667,7 +669,7 @@ QelNode* QelColladaReader::ReadNode(xmlNode* element)
                         ReportWarning("The unsupported technique element with profile \"" + profile +
                                       "\" in node element \"" + id + "\"");
                 }
-            } else if (DaeInList(kind, {"lookat", "matrix", "rotate", "scale", "skew", "translate"})) {
+            } else if (DaeInList(kind, {"lookat", "matrix", "rotate", "scale", "skew", "translate", "asset"})) {
                 continue;
             } else {
                 ReportError(QelString("Structure ") + kind + " unknown");
