@@ -776,7 +776,8 @@ std::vector<double> QelColladaSource::ReadDoubles(int components, double fill) c
         return values;
     }
     // Every value the accessor reaches (the constructor found them all in the array), then each
-    // item's components picked from its own.
+    // item's components picked from its own. Without an array nothing was checked: nothing is read.
+    if (!hasText) return values;
     std::vector<double> all(size_t(offset) + size_t(count) * size_t(stride), fill);
     QelColladaReadDoubleList(text, all.data(), int64_t(all.size()), 0, 1, 1, 0, 1, 1, fill);
     for (int i = 0; i < count; ++i)
