@@ -3449,7 +3449,26 @@ TEST_F(ColladaRoundTripTest, SmallDocumentsOfEachFormComeBackAsRead)
                         source("g-t1", "0.5 0 0 0.5 1 0 1 1 0 0 0.5 0", 4, 3, "<param name=\"S\" type=\"float\"/><param type=\"float\"/><param name=\"T\" type=\"float\"/>") +
                         source("g-c", "1 0 0 1 0 1 0 1 0 0 1 1", 3, 4, "<param name=\"R\" type=\"float\"/><param name=\"G\" type=\"float\"/><param name=\"B\" type=\"float\"/><param name=\"A\" type=\"float\"/>")),
              "<node id=\"n\" name=\"n\"><instance_geometry url=\"#g\">" + bind(material("a", "pho", "<bind_vertex_input semantic=\"UV1\" input_semantic=\"TEXCOORD\" input_set=\"1\"/>")) + "</instance_geometry></node>"),
-         {.nodes = 1, .meshes = 1, .polygons = 2, .triangles = 2, .vertices = 5, .materials = 1, .textures = 1, .positions = 11.0}},
+         {.nodes = 1, .meshes = 1, .polygons = 2, .triangles = 2, .vertices = 5, .materials = 1, .textures = 1, .positions = 11.0},
+         [](QelScene* in) {
+             QelNode* node = in->GetRootNode()->FindChild("n", true);
+             QelMesh* mesh = node->GetMesh();
+             ASSERT_NE(mesh, nullptr);
+             std::string sets;
+             for (int l = 0; l < mesh->GetLayerCount(); ++l)
+                 if (QelLayerElementUV* uvs = mesh->GetLayer(l)->GetUVs()) {
+                     double sum = 0.0;
+                     for (int p = 0; p < mesh->GetPolygonCount(); ++p)
+                         for (int v = 0; v < mesh->GetPolygonSize(p); ++v) sum += At<QelVector2>(mesh, uvs, p, v).x + 2.0 * At<QelVector2>(mesh, uvs, p, v).y;
+                     sets += std::string(uvs->GetName()) + " " + Fixed(sum) + " ";
+                 }
+             QelSurfaceLambert* material = QelCast<QelSurfaceLambert>(node->GetMaterial(0));
+             ASSERT_NE(material, nullptr);
+             // The second set skips the unnamed param between S and T. A texture's texcoord and the
+             // binding of a vertex input are not read: the texture keeps the default set.
+             EXPECT_EQ(sets + "| " + FileOf(material->DiffuseColor.GetSourceObject()), " 9.000  3.500 | img:grain.png@default");
+             EXPECT_NE(mesh->GetLayer(0)->GetVertexColors(), nullptr);
+         }},
         {"a geometry of two nodes with their own materials, by material kind",
          doc(effects + geometries("<triangles count=\"1\" material=\"a\">" + vertex + "<p>0 1 2</p></triangles><triangles count=\"1\" material=\"b\">" + vertex + "<p>2 3 0</p></triangles>"),
              "<node id=\"n1\" name=\"n1\"><instance_geometry url=\"#g\">" + bind(material("a", "lam") + material("b", "pho")) + "</instance_geometry></node>"
