@@ -711,7 +711,7 @@ QelColladaSource::QelColladaSource(xmlNode* source, Kind kind, QelManager* manag
         int position = 0;
         for (xmlNode* param = QelColladaFindChild(accessor, "param"); param;
              param = QelColladaFindChild(accessor, "param", param), ++position) {
-            if (QelColladaGetAttribute(param, "name").IsEmpty())
+            if (QelColladaAttributeView(param, "name").IsEmpty())
                 unnamed = true;
             else
                 bound.push_back(position);
