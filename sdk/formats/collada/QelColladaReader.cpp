@@ -376,38 +376,40 @@ bool QelColladaReader::CheckVersion(const char* version)
 
 void QelColladaReader::IndexLibraries()
 {
-    for (const DaeLibraryRow& row : kDaeLibraries)
+    for (int index = 0; index < kLibraryCount; ++index) {
+        const DaeLibraryRow& row = kDaeLibraries[index];
         for (xmlNode* library = QelColladaFindChild(mRoot, row.library); library;
              library = QelColladaFindChild(mRoot, row.library, library)) {
-        // Items nest (nodes in library nodes): an explicit stack keeps deep documents off the call stack.
-        std::vector<xmlNode*> pending;
-        QelColladaCollectChildren(library, row.item, pending);
-        std::reverse(pending.begin(), pending.end());
-        while (!pending.empty()) {
-            xmlNode* element = pending.back();
-            pending.pop_back();
-            QelString joined;
-            const char* id = QelColladaAttributeText(element, "id", joined);
-            QelColladaLibraryEntry& entry = mElements.Get(id);
-            entry.element = element;
-            entry.object = nullptr;
-            entry.objects.Clear();
-            std::vector<xmlNode*> nested;
-            QelColladaCollectChildren(element, row.item, nested);
-            for (size_t i = nested.size(); i-- > 0;) pending.push_back(nested[i]);
+            // Items nest (nodes in library nodes): an explicit stack keeps deep documents off the call stack.
+            std::vector<xmlNode*> pending;
+            QelColladaCollectChildren(library, row.item, pending);
+            std::reverse(pending.begin(), pending.end());
+            while (!pending.empty()) {
+                xmlNode* element = pending.back();
+                pending.pop_back();
+                QelString joined;
+                const char* id = QelColladaAttributeText(element, "id", joined);
+                QelColladaLibraryEntry& entry = mElements[index].Get(id);
+                entry.element = element;
+                entry.object = nullptr;
+                entry.objects.Clear();
+                std::vector<xmlNode*> nested;
+                QelColladaCollectChildren(element, row.item, nested);
+                for (size_t i = nested.size(); i-- > 0;) pending.push_back(nested[i]);
+            }
         }
     }
 }
 
-QelColladaLibraryEntry* QelColladaReader::FindElement(const char* id)
+QelColladaLibraryEntry* QelColladaReader::FindElement(Library entry, const char* id)
 {
-    return QelColladaFindReferenced(mElements, id);
+    return QelColladaFindReferenced(mElements[entry], id);
 }
 
 QelObject* QelColladaReader::GetLibraryObject(Library entry, const char* id)
 {
     if (!id) id = "";
-    QelColladaLibraryEntry* item = FindElement(id);
+    QelColladaLibraryEntry* item = FindElement(entry, id);
     // Some exporters instance a node of the visual scene itself, as a DCC tool's instanced node.
     if (!item && entry == kNodes)
         if (xmlNode* sceneNode = FindSceneNode(id)) return CreateLibraryObject(kNodes, sceneNode);

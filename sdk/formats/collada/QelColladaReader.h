@@ -151,8 +151,9 @@ public:
     QelObject* GetLibraryObject(Library entry, const char* id);
     // The <node> of a visual scene with the id (a reference's fragment), or null.
     xmlNode* FindSceneNode(const char* id);
-    // The indexed element a reference names: its text, or the id its %-escapes stand for.
-    QelColladaLibraryEntry* FindElement(const char* id);
+    // The indexed element of the library a reference names: its text, or the id its %-escapes
+    // stand for. Libraries keep their own ids, as exporters give a node and its geometry one id.
+    QelColladaLibraryEntry* FindElement(Library entry, const char* id);
     bool IsImportableNodeId(const char* id);
     // The factor from the element's own <asset><unit> to the scene's unit (1 without one).
     double GetUnitFactor(xmlNode* element);
@@ -274,7 +275,7 @@ private:
     QelGlobalSettings* mGlobalSettings = nullptr;
     QelDocumentInfo* mDocumentInfo = nullptr;
     QelArray<QelTakeInfo*> mTakes;
-    QelColladaIdMap<QelColladaLibraryEntry> mElements;
+    QelColladaIdMap<QelColladaLibraryEntry> mElements[kLibraryCount];
     // Channel target -> the channels on it, one per channel (an animation with two channels on
     // one target lists its first one twice), each with its sampler and its animation's unit.
     QelColladaIdMap<std::vector<QelColladaChannel>> mChannels;

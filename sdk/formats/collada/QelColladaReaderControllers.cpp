@@ -25,7 +25,7 @@
 
 QelGeometry* QelColladaReader::GetController(const QelString& id, const std::vector<QelString>& symbols)
 {
-    QelColladaLibraryEntry* entry = FindElement(id);
+    QelColladaLibraryEntry* entry = FindElement(kControllers, id);
     if (!entry) return nullptr;
     if (!QelColladaIsNamed(entry->element, "controller")) return nullptr;
     if (entry->object) return QelCast<QelGeometry>(entry->object);
@@ -99,8 +99,8 @@ QelGeometry* QelColladaReader::ReadMorph(xmlNode* morph, const std::vector<QelSt
         if (!weights.hasText || !QelColladaParseDouble(weight, weightCursor, &weightCursor)) break;
         // A morph naming its own base would deform the base by itself; the two may name it one
         // escaped and one plainly.
-        const QelColladaLibraryEntry* named = FindElement(targetId);
-        if (named && named == FindElement(baseId)) continue;
+        const QelColladaLibraryEntry* named = FindElement(kGeometries, targetId);
+        if (named && named == FindElement(kGeometries, baseId)) continue;
         QelGeometry* target = GetGeometry(targetId, symbols);
         if (!target) continue;
         QelShape* shape = QelShape::CreateInContainer(mScene, target->GetName());
@@ -142,7 +142,7 @@ bool QelColladaReader::BuildSkin(xmlNode* skinElement)
     QelSkin* skin = QelSkin::CreateInContainer(mScene, "");
     if (!skin) return false;
     QelColladaSetNameAndId(skin, QelColladaGetAttribute(controller, "name"), QelColladaGetAttribute(controller, "id"));
-    const QelColladaLibraryEntry* found = mElements.Find(QelColladaGetAttribute(controller, "id"));
+    const QelColladaLibraryEntry* found = mElements[kControllers].Find(QelColladaGetAttribute(controller, "id"));
     if (!found || !found->object) return false;
     QelGeometry* geometry = QelCast<QelGeometry>(found->object);
     if (!geometry) return true;

@@ -111,7 +111,7 @@ xmlNode* QelColladaReader::FindSource(xmlNode* parent, const char* semantic)
 
 QelGeometry* QelColladaReader::GetGeometry(const QelString& id, const std::vector<QelString>& symbols)
 {
-    QelColladaLibraryEntry* entry = FindElement(id);
+    QelColladaLibraryEntry* entry = FindElement(kGeometries, id);
     if (!entry) return nullptr;
     if (!QelColladaIsNamed(entry->element, "geometry")) return nullptr;
     if (entry->object) return QelCast<QelGeometry>(entry->object);

@@ -385,7 +385,9 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
                 }
             }
         } else if (DaeInList(name, {"instance_geometry", "extra", "instance_camera", "instance_light", "instance_controller",
-                                 "boundingbox", "node", "instance_node"})) {
+                                 "boundingbox", "node", "instance_node", "asset"})) {
+            // A node's own <asset> (authoring dates, a contributor) comes first in the schema's
+            // order; the transforms after it are the node's placement.
             continue;
         } else {
             ReportError(QelString("Structure ") + name + " unknown\n");
@@ -510,7 +512,8 @@ std::vector<QelString> QelColladaReader::FirstBoundSymbols(xmlNode* referenced)
             // Keyed by what the reference names, so that one instance escaping the URL and another
             // writing it plainly find one geometry.
             auto* reader = static_cast<QelColladaReader*>(context);
-            const QelColladaLibraryEntry* known = reader->FindElement(QelColladaAttributeView(element, "url", true));
+            const Library library = QelColladaIsNamed(element, "instance_geometry") ? kGeometries : kControllers;
+            const QelColladaLibraryEntry* known = reader->FindElement(library, QelColladaAttributeView(element, "url", true));
             if (known && !reader->mFirstBindings.Find(known->element)) reader->mFirstBindings.Insert(known->element, element);
         };
         QelColladaVisitDescendants(mRoot, visit, this);
@@ -532,7 +535,7 @@ void QelColladaReader::AttachInstance(QelNode* holder, xmlNode* instance, const 
         std::vector<QelString> symbols;
         BindMaterials(holder, instance, symbols);
         const bool geometry = QelColladaIs(kind, "instance_geometry");
-        const QelColladaLibraryEntry* known = FindElement(url);
+        const QelColladaLibraryEntry* known = FindElement(geometry ? kGeometries : kControllers, url);
         if (!known || !QelColladaIsNamed(known->element, geometry ? "geometry" : "controller")) {
             ReportWarning(QelString("No <") + (geometry ? "geometry" : "controller") + "> element with ID \"" + url +
                           "\" exists.");
@@ -666,7 +669,7 @@ QelNode* QelColladaReader::ReadNode(xmlNode* element)
                         ReportWarning("The unsupported technique element with profile \"" + profile +
                                       "\" in node element \"" + id + "\"");
                 }
-            } else if (DaeInList(kind, {"lookat", "matrix", "rotate", "scale", "skew", "translate"})) {
+            } else if (DaeInList(kind, {"lookat", "matrix", "rotate", "scale", "skew", "translate", "asset"})) {
                 continue;
             } else {
                 ReportError(QelString("Structure ") + kind + " unknown");

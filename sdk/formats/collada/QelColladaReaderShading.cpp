@@ -184,7 +184,7 @@ QelSurfaceMaterial* QelColladaReader::ReadMaterial(xmlNode* element)
     // that effect again, its own setparams in scope, rather than renaming the earlier one. (An id of
     // another library may lead to the earlier material itself; read as an effect, it gives nothing.)
     if (material && !mMaterialsMade.Insert(material).inserted) {
-        if (QelColladaLibraryEntry* effect = FindElement(url)) {
+        if (QelColladaLibraryEntry* effect = FindElement(kEffects, url)) {
             int64_t& size = mEffectSizes.Insert(effect->element, int64_t(0)).node->value;
             if (size == 0) {
                 size = 1;

@@ -753,6 +753,18 @@ QelColladaSource::QelColladaSource(xmlNode* source, Kind kind, QelManager* manag
         count = QelColladaIntAttribute(accessor, "count", 0);
         stride = QelColladaIntAttribute(accessor, "stride", 1);
         offset = QelColladaIntAttribute(accessor, "offset", 0);
+        // A param without a name skips its value. Only a mix counts: accessors that name none of
+        // their params are common and mean the values in order.
+        bool unnamed = false;
+        int position = 0;
+        for (xmlNode* param = QelColladaFindChild(accessor, "param"); param;
+             param = QelColladaFindChild(accessor, "param", param), ++position) {
+            if (QelColladaAttributeView(param, "name").IsEmpty())
+                unnamed = true;
+            else
+                bound.push_back(position);
+        }
+        if (!unnamed || bound.empty()) bound.clear();
     }
     xmlNode* array = nullptr;
     if (kind == kFloat)
@@ -791,8 +803,21 @@ std::vector<double> QelColladaSource::ReadDoubles(int components, double fill) c
     std::vector<double> values;
     if (components <= 0 || count <= 0) return values;
     values.assign(size_t(count) * size_t(components), fill);
-    const int used = components < stride ? components : stride;
-    QelColladaReadDoubleList(text, values.data(), int64_t(values.size()), 0, used, stride, 0, used, components, fill);
+    if (offset == 0 && bound.empty()) {
+        const int used = components < stride ? components : stride;
+        QelColladaReadDoubleList(text, values.data(), int64_t(values.size()), 0, used, stride, 0, used, components, fill);
+        return values;
+    }
+    // Every value the accessor reaches (the constructor found them all in the array), then each
+    // item's components picked from its own. Without an array nothing was checked: nothing is read.
+    if (!hasText) return values;
+    std::vector<double> all(size_t(offset) + size_t(count) * size_t(stride), fill);
+    QelColladaReadDoubleList(text, all.data(), int64_t(all.size()), 0, 1, 1, 0, 1, 1, fill);
+    for (int i = 0; i < count; ++i)
+        for (int c = 0; c < components; ++c) {
+            const int at = bound.empty() ? c : c < int(bound.size()) ? bound[size_t(c)] : stride;
+            if (at < stride) values[size_t(i) * size_t(components) + size_t(c)] = all[size_t(offset) + size_t(i) * size_t(stride) + size_t(at)];
+        }
     return values;
 }
 

@@ -326,8 +326,11 @@ struct QelColladaSource : QelColladaText {
     int offset = 0;
     bool hasText = false;
     bool countCut = false; // the accessor claimed more than the array holds: the source is refused
-    // The source's items as doubles, count × components values (components of each item from the
-    // first; fill where the text ends early).
+    // The item positions the accessor's named params bind, in order, when it also has params
+    // without a name (values an item holds that no component takes); empty otherwise.
+    std::vector<int> bound;
+    // The source's items as doubles, count × components values (the bound values of each item, or
+    // its values from the first, starting at the accessor's offset; fill where the text ends early).
     std::vector<double> ReadDoubles(int components, double fill = 0.0) const;
 };
 

@@ -176,6 +176,61 @@ TEST_F(ColladaGeometryTest, VerticesInputsAreMappedByControlPoint)
         << ::testing::PrintToString(Notes());
 }
 
+// An accessor's params bind values of each item in order, a param without a name skipping one,
+// and its offset says where the first item starts.
+TEST_F(ColladaGeometryTest, AccessorsSkipUnnamedParamsAndStartAtTheirOffset)
+{
+    struct Case {
+        const char* label;
+        const char* values; // three items
+        const char* accessor;
+        const char* params;
+        const char* points; // x,y,z of the three points
+        const char* uvs;    // the same array as UVs
+    };
+    const Case cases[] = {
+        {"named in order", "1 2 3 9 4 5 6 9 7 8 9 9", "count=\"3\" stride=\"4\"",
+         "<param name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/><param name=\"Z\" type=\"float\"/><param type=\"float\"/>",
+         "1,2,3 4,5,6 7,8,9", "1,2 4,5 7,8"},
+        {"an unnamed param first", "9 1 2 3 9 4 5 6 9 7 8 9", "count=\"3\" stride=\"4\"",
+         "<param type=\"float\"/><param name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/><param name=\"Z\" type=\"float\"/>",
+         "1,2,3 4,5,6 7,8,9", "1,2 4,5 7,8"},
+        {"an unnamed param between", "1 9 2 3 4 9 5 6 7 9 8 9", "count=\"3\" stride=\"4\"",
+         "<param name=\"X\" type=\"float\"/><param type=\"float\"/><param name=\"Y\" type=\"float\"/><param name=\"Z\" type=\"float\"/>",
+         "1,2,3 4,5,6 7,8,9", "1,2 4,5 7,8"},
+        {"no param named", "1 2 3 9 4 5 6 9 7 8 9 9", "count=\"3\" stride=\"4\"",
+         "<param type=\"float\"/><param type=\"float\"/><param type=\"float\"/><param type=\"float\"/>", "1,2,3 4,5,6 7,8,9", "1,2 4,5 7,8"},
+        {"an offset", "9 9 1 2 3 4 5 6 7 8 9", "count=\"3\" stride=\"3\" offset=\"2\"", "", "1,2,3 4,5,6 7,8,9", "1,2 4,5 7,8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto source = [&](const char* id) {
+            return std::string("<source id=\"") + id + "\"><float_array>" + c.values + "</float_array><technique_common><accessor " +
+                   c.accessor + ">" + c.params + "</accessor></technique_common></source>";
+        };
+        const std::string geometry =
+            "<library_geometries><geometry id=\"g\"><mesh>" + source("p") + source("t") +
+            "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/></vertices>"
+            "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
+            "<input semantic=\"TEXCOORD\" source=\"#t\" offset=\"0\" set=\"0\"/><p>0 1 2</p></triangles></mesh></geometry></library_geometries>";
+        ASSERT_TRUE(Read(Doc(geometry, "<node id=\"n\"><instance_geometry url=\"#g\"/></node>")));
+        QelMesh* mesh = MeshOf("n");
+        ASSERT_NE(mesh, nullptr);
+        std::string points;
+        for (int i = 0; i < mesh->GetControlPointsCount(); ++i) {
+            const QelVector4 p = mesh->GetControlPointAt(i);
+            points += (i ? " " : "") + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + "," + std::to_string(int(p.z));
+        }
+        EXPECT_EQ(points, c.points);
+        std::string uvs;
+        QelLayerElementUV* element = Layer(0) ? Layer(0)->GetUVs(14) : nullptr;
+        for (const QelVector2& uv : Items<QelVector2>(element ? element->GetDirectArray() : nullptr))
+            uvs += (uvs.empty() ? "" : " ") + std::to_string(int(uv.x)) + "," + std::to_string(int(uv.y));
+        EXPECT_EQ(uvs, c.uvs);
+        Reset();
+    }
+}
+
 TEST_F(ColladaGeometryTest, MaterialSymbolsGiveIndicesPerPrimitive)
 {
     const std::string shading =

@@ -147,12 +147,23 @@ TEST_F(ColladaTest, RotateElementsPickTheirComponentFromTheAxis)
 TEST_F(ColladaTest, UnknownScaleSidsAndNodeChildrenAreReported)
 {
     ASSERT_TRUE(Read(Doc("", "<node id=\"s\"><scale sid=\"squash\">2 2 2</scale></node>"
-                             "<node id=\"x\"><translate>1 0 0</translate><asset/><translate>5 0 0</translate></node>")));
+                             "<node id=\"x\"><translate>1 0 0</translate><frame/><translate>5 0 0</translate></node>")));
     EXPECT_EQ(Get3(Find("s")->LclScaling), QelDouble3(1, 1, 1));
     EXPECT_TRUE(HasNote("Warning: Unknown <scale> element with SID \"squash\""));
     // Transforms after the unknown child are not read.
     EXPECT_EQ(Get3(Find("x")->LclTranslation)[0], 1.0);
-    EXPECT_TRUE(HasNote("ERROR: Structure asset unknown\n"));
+    EXPECT_TRUE(HasNote("ERROR: Structure frame unknown\n"));
+}
+
+// A node's own <asset>, first of its children as the schema orders them, is no unknown structure:
+// the transforms after it place the node.
+TEST_F(ColladaTest, ANodesOwnAssetLeavesItsTransformsRead)
+{
+    ASSERT_TRUE(Read(Doc("", "<node id=\"x\"><asset><created>2020-01-01T00:00:00Z</created></asset>"
+                             "<translate>1 2 3</translate><rotate sid=\"rotateZ\">0 0 1 30</rotate></node>")));
+    EXPECT_EQ(Get3(Find("x")->LclTranslation), QelDouble3(1, 2, 3));
+    EXPECT_EQ(Get3(Find("x")->LclRotation), QelDouble3(0, 0, 30));
+    EXPECT_FALSE(HasNoteStarting("ERROR: Structure asset unknown"));
 }
 
 TEST_F(ColladaTest, LookAtPlacesTheCameraAndItsInterest)

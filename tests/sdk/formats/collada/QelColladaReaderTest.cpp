@@ -226,6 +226,44 @@ TEST_F(ColladaTest, ASourceIdGivenTwiceIsTheOneOfTheLaterKindOfLibrary)
     EXPECT_EQ(mesh->GetControlPointAt(2).y, 2.0);
 }
 
+// An id names one element of each library: exporters give a geometry, its library node, a light and
+// a camera the one name, and a reference finds only an item of the library its kind reads.
+TEST_F(ColladaTest, AReferenceFindsOnlyAnItemOfItsOwnLibrary)
+{
+    const std::string text = Doc(
+        "<library_geometries>" + Square("Lamp", "<triangles count=\"2\"><input semantic=\"VERTEX\" source=\"#Lamp-vtx\" "
+                                                "offset=\"0\"/><p>0 1 2 0 2 3</p></triangles>") + "</library_geometries>"
+        "<library_lights><light id=\"Lamp\"><technique_common><spot/></technique_common></light></library_lights>"
+        "<library_cameras><camera id=\"Lamp\"><optics><technique_common><perspective><yfov>30</yfov></perspective>"
+        "</technique_common></optics></camera></library_cameras>"
+        "<library_effects><effect id=\"redFx\"><profile_COMMON><technique><lambert><diffuse><color>1 0 0 1</color>"
+        "</diffuse></lambert></technique></profile_COMMON></effect></library_effects>"
+        "<library_materials><material id=\"red\" name=\"red\"><instance_effect url=\"#redFx\"/></material></library_materials>"
+        "<library_nodes><node id=\"Lamp\" name=\"LampKit\"><translate>0 5 0</translate></node></library_nodes>",
+        "<node id=\"g\" name=\"g\"><instance_geometry url=\"#Lamp\"><bind_material><technique_common>"
+        "<instance_material symbol=\"a\" target=\"#red\"/></technique_common></bind_material></instance_geometry></node>"
+        "<node id=\"l\" name=\"l\"><instance_light url=\"#Lamp\"/></node>"
+        "<node id=\"c\" name=\"c\"><instance_camera url=\"#Lamp\"/></node>"
+        "<node id=\"k\" name=\"k\"><instance_node url=\"#Lamp\"/></node>"
+        // A material reference naming an effect, and a light reference naming a material.
+        "<node id=\"e\" name=\"e\"><instance_geometry url=\"#Lamp\"><bind_material><technique_common>"
+        "<instance_material symbol=\"a\" target=\"#redFx\"/></technique_common></bind_material></instance_geometry></node>"
+        "<node id=\"m\" name=\"m\"><instance_light url=\"#red\"/></node>");
+    ASSERT_TRUE(Read(text));
+    const QelMesh* mesh = MeshOf("g");
+    EXPECT_EQ(mesh ? mesh->GetPolygonCount() : -1, 2);
+    EXPECT_EQ(Find("g")->GetMaterialCount(), 1);
+    const QelLight* light = Find("l")->GetLight();
+    EXPECT_EQ(light ? light->LightType.Get<int>() : -1, 2);
+    EXPECT_NE(Find("c")->GetCamera(), nullptr);
+    const QelNode* kit = Find("k")->GetChildCount() == 1 ? Find("k")->GetChild(0) : nullptr;
+    EXPECT_EQ(std::string(kit ? kit->GetName() : "-"), "LampKit");
+    EXPECT_EQ(Find("e")->GetMaterialCount(), 0);
+    EXPECT_TRUE(HasNote("Warning: No <material> element with ID \"redFx\" exists."));
+    EXPECT_EQ(Find("m")->GetLight(), nullptr);
+    EXPECT_TRUE(HasNote("Warning: No <light> element with ID \"red\" exists."));
+}
+
 TEST_F(ColladaTest, DefaultCameraNodesAreNotImported)
 {
     ASSERT_TRUE(Read(Doc("", "<node id=\"persp\"><node id=\"inner\"/></node><node id=\"Persp\"/>")));

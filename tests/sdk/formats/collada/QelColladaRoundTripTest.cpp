@@ -3358,3 +3358,249 @@ TEST_F(ColladaRoundTripTest, FormsOfOtherExportersComeBackAsRead)
         Reset();
     }
 }
+
+// Small documents as exporters write them, each read with the counts it holds and written and
+// read back with the same scene.
+TEST_F(ColladaRoundTripTest, SmallDocumentsOfEachFormComeBackAsRead)
+{
+    const std::string vertex = "<input semantic=\"VERTEX\" source=\"#g-v\" offset=\"0\"/>";
+    const std::string quad = "0 0 0 2 0 0 2 2 0 0 2 0 1 1 1";
+    auto doc = [](const std::string& libraries, const std::string& nodes, const char* up = "Y_UP", const char* meter = "1") {
+        return std::string(kHead) + "<asset><unit meter=\"" + meter + "\"/><up_axis>" + up + "</up_axis></asset>" + libraries +
+               "<library_visual_scenes><visual_scene id=\"S\">" + nodes +
+               "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#S\"/></scene></COLLADA>";
+    };
+    auto geometries = [&](const std::string& primitives, const std::string& sources = "") {
+        return "<library_geometries>" + PointsMesh("g", quad, 5, sources + primitives) + "</library_geometries>";
+    };
+    const std::string effects =
+        "<library_images><image id=\"img\"><init_from>maps/grain.png</init_from></image></library_images>"
+        "<library_effects>"
+        "<effect id=\"lamFx\"><profile_COMMON><technique sid=\"t\"><lambert><emission><color>0.1 0 0 1</color></emission><diffuse><color>1 0 0 1</color></diffuse>"
+        "<transparent opaque=\"A_ONE\"><color>1 1 1 0.5</color></transparent><transparency><float>1</float></transparency></lambert></technique></profile_COMMON></effect>"
+        "<effect id=\"phoFx\"><profile_COMMON><newparam sid=\"surf\"><surface type=\"2D\"><init_from>img</init_from></surface></newparam>"
+        "<newparam sid=\"samp\"><sampler2D><source>surf</source></sampler2D></newparam><technique sid=\"t\"><phong><diffuse>"
+        "<texture texture=\"samp\" texcoord=\"UV1\"/></diffuse><specular><color>0.5 0.5 0.5 1</color></specular><shininess><float>12</float></shininess>"
+        "<transparent opaque=\"RGB_ZERO\"><color>0.25 0.25 0.25 1</color></transparent><transparency><float>1</float></transparency></phong></technique></profile_COMMON></effect>"
+        "<effect id=\"bliFx\"><profile_COMMON><technique sid=\"t\"><blinn><diffuse><texture texture=\"img\" texcoord=\"UV0\"/></diffuse>"
+        "<specular><color>0.2 0.3 0.4 1</color></specular><shininess><float>0.5</float></shininess></blinn></technique></profile_COMMON></effect>"
+        "<effect id=\"conFx\"><profile_COMMON><technique sid=\"t\"><constant><emission><color>0 1 0 1</color></emission></constant></technique></profile_COMMON></effect>"
+        "</library_effects><library_materials>"
+        "<material id=\"lam\" name=\"lam\"><instance_effect url=\"#lamFx\"/></material><material id=\"pho\" name=\"pho\"><instance_effect url=\"#phoFx\"/></material>"
+        "<material id=\"bli\" name=\"bli\"><instance_effect url=\"#bliFx\"/></material><material id=\"con\" name=\"con\"><instance_effect url=\"#conFx\"/></material>"
+        "</library_materials>";
+    auto bind = [](const std::string& pairs) {
+        return "<bind_material><technique_common>" + pairs + "</technique_common></bind_material>";
+    };
+    auto material = [](const char* symbol, const char* target, const std::string& inner = "") {
+        return std::string("<instance_material symbol=\"") + symbol + "\" target=\"#" + target + "\">" + inner + "</instance_material>";
+    };
+    auto source = [](const std::string& id, const std::string& values, int count, int stride, const std::string& params) {
+        return "<source id=\"" + id + "\"><float_array id=\"" + id + "-a\">" + values + "</float_array><technique_common><accessor source=\"#" + id +
+               "-a\" count=\"" + std::to_string(count) + "\" stride=\"" + std::to_string(stride) + "\">" + params + "</accessor></technique_common></source>";
+    };
+    const std::string xyz = "<param name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/><param name=\"Z\" type=\"float\"/>";
+    const std::string st = "<param name=\"S\" type=\"float\"/><param name=\"T\" type=\"float\"/>";
+    const std::string instance = "<instance_geometry url=\"#g\"/>";
+    struct Case {
+        const char* label;
+        std::string document;
+        DaeTally expected;
+        std::function<void(QelScene*)> check = {}; // on the scene read back
+    };
+    const Case cases[] = {
+        {"transforms of every kind in their order",
+         doc(geometries("<triangles count=\"1\">" + vertex + "<p>0 1 2</p></triangles>"),
+             "<node id=\"n\" name=\"n\"><translate>1 2 3</translate><rotate>0 0 1 30</rotate><scale>2 1 1</scale>"
+             "<matrix>1 0 0 4 0 1 0 5 0 0 1 6 0 0 0 1</matrix><rotate>1 0 0 -20</rotate><skew>45 1 0 0 0 1 0</skew><translate>0 1 0</translate>" + instance + "</node>"),
+         {.nodes = 1, .meshes = 1, .polygons = 1, .triangles = 1, .vertices = 5, .positions = 11.0}, [](QelScene* in) {
+             const QelAffineMatrix& global = in->GetRootNode()->FindChild("n", true)->EvaluateGlobalTransform(QelTime(0));
+             EXPECT_EQ(Fixed(QelDouble3(global.Get(3, 0), global.Get(3, 1), global.Get(3, 2))), "4.958,11.144,8.658");
+             EXPECT_EQ(Fixed(QelDouble3(global.Get(0, 0), global.Get(0, 1), global.Get(0, 2))), "1.732,1.000,0.000");
+         }},
+        {"X_UP in centimetres", doc(geometries("<triangles count=\"1\">" + vertex + "<p>0 1 2</p></triangles>"),
+             "<node id=\"n\" name=\"n\"><translate>1 2 3</translate>" + instance + "</node>", "X_UP", "0.01"),
+         {.nodes = 1, .meshes = 1, .polygons = 1, .triangles = 1, .vertices = 5, .positions = 11.0}},
+        {"Z_UP in inches", doc(geometries("<triangles count=\"1\">" + vertex + "<p>0 1 2</p></triangles>"),
+             "<node id=\"n\" name=\"n\"><translate>1 2 3</translate><rotate sid=\"rotateX\">1 0 0 90</rotate>" + instance + "</node>", "Z_UP", "0.0254"),
+         {.nodes = 1, .meshes = 1, .polygons = 1, .triangles = 1, .vertices = 5, .positions = 11.0}},
+        {"a node of its own asset", doc(geometries("<triangles count=\"1\">" + vertex + "<p>0 1 2</p></triangles>"),
+             "<node id=\"n\" name=\"n\"><asset><unit meter=\"0.01\"/></asset><translate>100 0 0</translate>" + instance + "</node>"),
+         // The node's own unit is not read: its transforms are in the document's.
+         {.nodes = 1, .meshes = 1, .polygons = 1, .triangles = 1, .vertices = 5, .positions = 11.0}, [](QelScene* in) {
+             const QelAffineMatrix& global = in->GetRootNode()->FindChild("n", true)->EvaluateGlobalTransform(QelTime(0));
+             EXPECT_EQ(Fixed(QelDouble3(global.Get(3, 0), global.Get(3, 1), global.Get(3, 2))), "100.000,0.000,0.000");
+             EXPECT_EQ(Fixed(QelDouble3(global.Get(0, 0), global.Get(0, 1), global.Get(0, 2))), "1.000,0.000,0.000");
+         }},
+        {"polylist, polygons of several p, triangles, lines and line strips",
+         doc(geometries("<polylist count=\"2\">" + vertex + "<vcount>4 3</vcount><p>0 1 2 3 0 1 4</p></polylist>"
+                        "<polygons count=\"2\">" + vertex + "<p>0 1 4</p><p>1 2 4</p></polygons>"
+                        "<triangles count=\"1\">" + vertex + "<p>2 3 4</p></triangles>"
+                        "<lines count=\"2\">" + vertex + "<p>0 1 2 3</p></lines><linestrips count=\"1\">" + vertex + "<p>0 4 2</p></linestrips>"),
+             "<node id=\"n\" name=\"n\">" + instance + "</node>"),
+         {.nodes = 1, .meshes = 1, .polygons = 5, .triangles = 6, .vertices = 5, .lines = 3, .positions = 11.0}},
+        {"separate offsets, two UV sets, colours and a wide accessor with an unnamed param",
+         doc(effects + geometries("<triangles count=\"2\" material=\"a\"><input semantic=\"VERTEX\" source=\"#g-v\" offset=\"0\"/>"
+                        "<input semantic=\"NORMAL\" source=\"#g-n\" offset=\"1\"/><input semantic=\"TEXCOORD\" source=\"#g-t0\" offset=\"2\" set=\"0\"/>"
+                        "<input semantic=\"TEXCOORD\" source=\"#g-t1\" offset=\"2\" set=\"1\"/><input semantic=\"COLOR\" source=\"#g-c\" offset=\"3\" set=\"0\"/>"
+                        "<p>0 0 0 0 1 0 1 1 2 0 2 2 0 0 0 0 2 0 2 2 3 0 3 0</p></triangles>",
+                        source("g-n", "0 0 1", 1, 3, xyz) +
+                        source("g-t0", "0 0 9 1 0 9 1 1 9 0 1 9", 4, 3, "<param name=\"S\" type=\"float\"/><param name=\"T\" type=\"float\"/><param type=\"float\"/>") +
+                        source("g-t1", "0.5 0 0 0.5 1 0 1 1 0 0 0.5 0", 4, 3, "<param name=\"S\" type=\"float\"/><param type=\"float\"/><param name=\"T\" type=\"float\"/>") +
+                        source("g-c", "1 0 0 1 0 1 0 1 0 0 1 1", 3, 4, "<param name=\"R\" type=\"float\"/><param name=\"G\" type=\"float\"/><param name=\"B\" type=\"float\"/><param name=\"A\" type=\"float\"/>")),
+             "<node id=\"n\" name=\"n\"><instance_geometry url=\"#g\">" + bind(material("a", "pho", "<bind_vertex_input semantic=\"UV1\" input_semantic=\"TEXCOORD\" input_set=\"1\"/>")) + "</instance_geometry></node>"),
+         {.nodes = 1, .meshes = 1, .polygons = 2, .triangles = 2, .vertices = 5, .materials = 1, .textures = 1, .positions = 11.0},
+         [](QelScene* in) {
+             QelNode* node = in->GetRootNode()->FindChild("n", true);
+             QelMesh* mesh = node->GetMesh();
+             ASSERT_NE(mesh, nullptr);
+             std::string sets;
+             for (int l = 0; l < mesh->GetLayerCount(); ++l)
+                 if (QelLayerElementUV* uvs = mesh->GetLayer(l)->GetUVs()) {
+                     double sum = 0.0;
+                     for (int p = 0; p < mesh->GetPolygonCount(); ++p)
+                         for (int v = 0; v < mesh->GetPolygonSize(p); ++v) sum += At<QelVector2>(mesh, uvs, p, v).x + 2.0 * At<QelVector2>(mesh, uvs, p, v).y;
+                     sets += std::string(uvs->GetName()) + " " + Fixed(sum) + " ";
+                 }
+             QelSurfaceLambert* material = QelCast<QelSurfaceLambert>(node->GetMaterial(0));
+             ASSERT_NE(material, nullptr);
+             // The second set skips the unnamed param between S and T. A texture's texcoord and the
+             // binding of a vertex input are not read: the texture keeps the default set.
+             EXPECT_EQ(sets + "| " + FileOf(material->DiffuseColor.GetSourceObject()), " 9.000  3.500 | img:grain.png@default");
+             EXPECT_NE(mesh->GetLayer(0)->GetVertexColors(), nullptr);
+         }},
+        {"a geometry of two nodes with their own materials, by material kind",
+         doc(effects + geometries("<triangles count=\"1\" material=\"a\">" + vertex + "<p>0 1 2</p></triangles><triangles count=\"1\" material=\"b\">" + vertex + "<p>2 3 0</p></triangles>"),
+             "<node id=\"n1\" name=\"n1\"><instance_geometry url=\"#g\">" + bind(material("a", "lam") + material("b", "pho")) + "</instance_geometry></node>"
+             "<node id=\"n2\" name=\"n2\"><instance_geometry url=\"#g\">" + bind(material("a", "bli") + material("b", "con")) + "</instance_geometry></node>"),
+         {.nodes = 2, .meshes = 1, .polygons = 2, .triangles = 2, .vertices = 5, .materials = 4, .textures = 1, .positions = 11.0}, [](QelScene* in) {
+             auto model = [&](const char* node, int index) {
+                 QelNode* holder = in->GetRootNode()->FindChild(node, true);
+                 QelSurfaceLambert* surface = holder && index < holder->GetMaterialCount() ? QelCast<QelSurfaceLambert>(holder->GetMaterial(index)) : nullptr;
+                 if (!surface) return std::string("-");
+                 return std::string(surface->GetName()) + " " + surface->ShadingModel.Get<QelString>().Buffer() + " " + FileOf(surface->DiffuseColor.GetSourceObject()) +
+                        " " + Fixed(surface->TransparentColor.Get<QelDouble3>()[0] * surface->TransparencyFactor.Get<double>());
+             };
+             EXPECT_EQ(model("n1", 0) + " | " + model("n1", 1) + " | " + model("n2", 0) + " | " + model("n2", 1),
+                       "lam Lambert - 0.000 | pho Phong img:grain.png@default 0.250 | bli Phong img:grain.png@default 0.000 | con Phong - 0.000");
+         }},
+        {"a library node nested in another, used twice",
+         doc(geometries("<triangles count=\"1\">" + vertex + "<p>0 1 2</p></triangles>") +
+             "<library_nodes><node id=\"inner\" name=\"inner\"><translate>0 1 0</translate>" + instance + "</node>"
+             "<node id=\"outer\" name=\"outer\"><translate>1 0 0</translate><instance_node url=\"#inner\"/><node id=\"leaf\" name=\"leaf\"/></node></library_nodes>",
+             "<node id=\"a\" name=\"a\"><instance_node url=\"#outer\"/></node><node id=\"b\" name=\"b\"><translate>5 0 0</translate><instance_node url=\"#outer\"/></node>"),
+         {.nodes = 8, .meshes = 1, .polygons = 1, .triangles = 1, .vertices = 5, .positions = 11.0}},
+        {"linear, bezier and step keys on an angle, a member and a matrix element, nested and in a clip",
+         doc(geometries("<triangles count=\"1\">" + vertex + "<p>0 1 2</p></triangles>") +
+             "<library_animations><animation id=\"all\">" +
+             Animation("spin", "n/rotateY.ANGLE", "0 1 2", "0 90 45", 1, "BEZIER BEZIER BEZIER", "-0.3 0 0.7 90 1.7 45", "0.3 0 1.3 90 2.3 45", 2) +
+             Animation("slide", "n/translate.X", "0 0.5 1", "1 4 2", 1, "LINEAR STEP LINEAR") + "</animation>" +
+             Animation("lift", "m/transform(1)(3)", "0 1", "0 3", 1, "LINEAR LINEAR") + "</library_animations>"
+             "<library_animation_clips><animation_clip id=\"clip\" start=\"0\" end=\"2\"><instance_animation url=\"#all\"/>"
+             "<instance_animation url=\"#lift\"/></animation_clip></library_animation_clips>",
+             "<node id=\"n\" name=\"n\"><translate sid=\"translate\">1 0 0</translate><rotate sid=\"rotateY\">0 1 0 0</rotate>" + instance + "</node>"
+             "<node id=\"m\" name=\"m\"><matrix sid=\"transform\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix></node>"),
+         {.nodes = 2, .meshes = 1, .polygons = 1, .triangles = 1, .vertices = 5, .curves = 11, .keys = 24, .positions = 11.0},
+         // The matrix element's curve comes as the nine of the node's translation, rotation and scaling.
+         [](QelScene* in) {
+             auto at = [&](const char* name, double seconds) {
+                 QelTime time;
+                 time.SetSeconds(seconds);
+                 const QelAffineMatrix& global = in->GetRootNode()->FindChild(name, true)->EvaluateGlobalTransform(time);
+                 return Fixed(QelDouble3(global.Get(3, 0), global.Get(3, 1), global.Get(3, 2)));
+             };
+             EXPECT_EQ(at("n", 0.5) + " " + at("n", 0.75) + " " + at("m", 0.5) + " " + at("m", 1.0),
+                       "4.000,0.000,0.000 4.000,0.000,0.000 0.000,1.500,0.000 0.000,3.000,0.000");
+             QelTime second;
+             second.SetSeconds(1.0);
+             const QelAffineMatrix& turned = in->GetRootNode()->FindChild("n", true)->EvaluateGlobalTransform(second);
+             EXPECT_EQ(Fixed(QelDouble3(turned.Get(0, 0), turned.Get(0, 1), turned.Get(0, 2))), "0.000,0.000,-1.000");
+         }},
+        {"a skin of joints by sid with a bind shape matrix, over a morph of two targets",
+         doc("<library_geometries>" + PointsMesh("g", quad, 5, "<triangles count=\"2\">" + vertex + "<p>0 1 2 2 3 0</p></triangles>") +
+             PointsMesh("t1", "0 0 1 2 0 1 2 2 1 0 2 1 1 1 2", 5, "") + PointsMesh("t2", "0 0 -1 2 0 -1 2 2 -1 0 2 -1 1 1 0", 5, "") +
+             "</library_geometries><library_controllers><controller id=\"mo\"><morph source=\"#g\" method=\"NORMALIZED\"><source id=\"mo-t\"><IDREF_array id=\"mo-ta\" count=\"2\">t1 t2</IDREF_array>"
+             "<technique_common><accessor source=\"#mo-ta\" count=\"2\"><param name=\"IDREF\" type=\"IDREF\"/></accessor></technique_common></source>" +
+             source("mo-w", "0.25 0.5", 2, 1, "<param name=\"MORPH_WEIGHT\" type=\"float\"/>") +
+             "<targets><input semantic=\"MORPH_TARGET\" source=\"#mo-t\"/><input semantic=\"MORPH_WEIGHT\" source=\"#mo-w\"/></targets></morph></controller>"
+             "<controller id=\"sk\"><skin source=\"#mo\"><bind_shape_matrix>1 0 0 0 0 1 0 0 0 0 1 0.5 0 0 0 1</bind_shape_matrix>"
+             "<source id=\"sk-j\"><Name_array id=\"sk-ja\" count=\"2\">hipSid kneeSid</Name_array><technique_common><accessor source=\"#sk-ja\" count=\"2\">"
+             "<param name=\"JOINT\" type=\"name\"/></accessor></technique_common></source>" +
+             source("sk-b", "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 1 0 0 0 0 1 0 -2 0 0 1 0 0 0 0 1", 2, 16, "<param name=\"TRANSFORM\" type=\"float4x4\"/>") +
+             source("sk-w", "1 0.75 0.25", 3, 1, "<param name=\"WEIGHT\" type=\"float\"/>") +
+             "<joints><input semantic=\"JOINT\" source=\"#sk-j\"/><input semantic=\"INV_BIND_MATRIX\" source=\"#sk-b\"/></joints>"
+             "<vertex_weights count=\"5\"><input semantic=\"JOINT\" source=\"#sk-j\" offset=\"0\"/><input semantic=\"WEIGHT\" source=\"#sk-w\" offset=\"1\"/>"
+             "<vcount>1 2 1 1 0</vcount><v>0 0 0 1 1 2 1 0 -1 0</v></vertex_weights></skin></controller></library_controllers>",
+             "<node id=\"hipNode\" name=\"hip\" sid=\"hipSid\" type=\"JOINT\"><node id=\"kneeNode\" name=\"knee\" sid=\"kneeSid\" type=\"JOINT\"><translate>0 2 0</translate></node></node>"
+             "<node id=\"body\" name=\"body\"><instance_controller url=\"#sk\"><skeleton>#hipNode</skeleton></instance_controller></node>"),
+         {.nodes = 3, .meshes = 1, .polygons = 2, .triangles = 2, .vertices = 5, .skins = 1, .clusters = 2, .blendShapes = 1, .positions = 11.0},
+         [](QelScene* in) {
+             QelMesh* mesh = in->GetRootNode()->FindChild("body", true)->GetMesh();
+             ASSERT_NE(mesh, nullptr);
+             QelSkin* skin = static_cast<QelSkin*>(mesh->GetDeformer(0, kQelDeformerSkin));
+             ASSERT_NE(skin, nullptr);
+             ASSERT_EQ(skin->GetClusterCount(), 2);
+             std::string weights;
+             for (int c = 0; c < 2; ++c) {
+                 QelCluster* cluster = skin->GetCluster(c);
+                 weights += std::string(cluster->GetLink() ? cluster->GetLink()->GetName() : "-") + ":";
+                 for (int i = 0; i < cluster->GetIndexCount(); ++i)
+                     weights += std::to_string(cluster->GetIndexes()[i]) + "=" + Fixed(cluster->GetWeights()[i]) + " ";
+             }
+             EXPECT_EQ(weights, "hip:0=1.000 1=0.750 knee:1=0.250 2=1.000 ");
+             QelBlendShape* blend = static_cast<QelBlendShape*>(mesh->GetDeformer(0, kQelDeformerBlendShape));
+             ASSERT_NE(blend, nullptr);
+             ASSERT_EQ(blend->GetBlendShapeChannelCount(), 2);
+             EXPECT_NEAR(blend->GetBlendShapeChannel(0)->DeformPercent.Get<double>(), 25.0, 1e-9);
+             EXPECT_NEAR(blend->GetBlendShapeChannel(1)->DeformPercent.Get<double>(), 50.0, 1e-9);
+         }},
+        {"cameras of each angle or magnification, lights of each kind",
+         doc("<library_cameras>"
+             "<camera id=\"cx\" name=\"cx\"><optics><technique_common><perspective><xfov>50</xfov><znear>1</znear><zfar>90</zfar></perspective></technique_common></optics></camera>"
+             "<camera id=\"cy\" name=\"cy\"><optics><technique_common><perspective><yfov>35</yfov><znear>1</znear><zfar>90</zfar></perspective></technique_common></optics></camera>"
+             "<camera id=\"ca\" name=\"ca\"><optics><technique_common><perspective><xfov>60</xfov><aspect_ratio>2</aspect_ratio><znear>1</znear><zfar>90</zfar></perspective></technique_common></optics></camera>"
+             "<camera id=\"co\" name=\"co\"><optics><technique_common><orthographic><xmag>4</xmag><ymag>3</ymag><znear>1</znear><zfar>90</zfar></orthographic></technique_common></optics></camera>"
+             "</library_cameras><library_lights>"
+             "<light id=\"la\" name=\"la\"><technique_common><ambient><color>0.2 0.2 0.2</color></ambient></technique_common></light>"
+             "<light id=\"ld\" name=\"ld\"><technique_common><directional><color>1 0.5 0</color></directional></technique_common></light>"
+             "<light id=\"lp\" name=\"lp\"><technique_common><point><color>0 1 0</color><constant_attenuation>1</constant_attenuation>"
+             "<linear_attenuation>0.5</linear_attenuation><quadratic_attenuation>0</quadratic_attenuation></point></technique_common></light>"
+             "<light id=\"ls\" name=\"ls\"><technique_common><spot><color>1 1 1</color><falloff_angle>30</falloff_angle><falloff_exponent>2</falloff_exponent></spot></technique_common></light>"
+             "</library_lights>",
+             "<node id=\"ncx\" name=\"ncx\"><instance_camera url=\"#cx\"/></node><node id=\"ncy\" name=\"ncy\"><instance_camera url=\"#cy\"/></node>"
+             "<node id=\"nca\" name=\"nca\"><instance_camera url=\"#ca\"/></node><node id=\"nco\" name=\"nco\"><instance_camera url=\"#co\"/></node>"
+             "<node id=\"nla\" name=\"nla\"><instance_light url=\"#la\"/></node><node id=\"nld\" name=\"nld\"><instance_light url=\"#ld\"/></node>"
+             "<node id=\"nlp\" name=\"nlp\"><instance_light url=\"#lp\"/></node><node id=\"nls\" name=\"nls\"><instance_light url=\"#ls\"/></node>"),
+         {.nodes = 8, .lights = 3, .cameras = 4},
+         [](QelScene* in) {
+             auto camera = [&](const char* name) {
+                 QelCamera* c = in->GetRootNode()->FindChild(name, true)->GetCamera();
+                 if (!c) return std::string("-");
+                 return std::to_string(c->CameraProjectionType.Get<int>()) + " " + Fixed(c->FieldOfView.Get<double>()) + " " +
+                        std::to_string(c->ApertureMode.Get<int>()) + " " + Fixed(c->OrthoZoom.Get<double>());
+             };
+             EXPECT_EQ(camera("ncx"), "0 50.000 1 1.000");
+             EXPECT_EQ(camera("ncy"), "0 35.000 2 1.000");
+             EXPECT_EQ(camera("nca"), "0 60.000 1 1.000");
+             EXPECT_EQ(camera("nco").substr(0, 2), "1 ");
+             auto light = [&](const char* name) {
+                 QelLight* l = in->GetRootNode()->FindChild(name, true)->GetLight();
+                 if (!l) return std::string("-");
+                 return std::to_string(l->LightType.Get<int>()) + " " + Fixed(l->Color.Get<QelDouble3>()) + " " + Fixed(l->OuterAngle.Get<double>());
+             };
+             EXPECT_EQ(light("nld").substr(0, 19), "1 1.000,0.500,0.000");
+             EXPECT_EQ(light("nlp").substr(0, 14), "0 0.000,1.000,");
+             EXPECT_EQ(light("nls"), "2 1.000,1.000,1.000 30.000");
+             EXPECT_EQ(Fixed(QelDouble3(in->GetGlobalSettings()->GetAmbientColor()[0], in->GetGlobalSettings()->GetAmbientColor()[1],
+                                        in->GetGlobalSettings()->GetAmbientColor()[2])), "0.200,0.200,0.200");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        RoundTripEachWay(c.document, c.expected, [&] {
+            // The scene as read holds what came back (the fingerprints match); the writer has
+            // since moved the read scene's textures onto its meshes.
+            if (c.check) c.check(back);
+        });
+    }
+}

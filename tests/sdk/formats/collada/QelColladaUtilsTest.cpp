@@ -537,6 +537,8 @@ TEST_F(ColladaXmlTest, SourcesReadThroughTheirAccessors)
                     "<technique_common><accessor count='2000000000' stride='3'/></technique_common></source>"
                     "<source id='e'><float_array>1 2</float_array>"
                     "<technique_common><accessor count='2' stride='0'/></technique_common></source>"
+                    "<source id='f'><technique_common><accessor count='2' stride='2000000000' offset='2000000000'>"
+                    "<param name='X'/><param/></accessor></technique_common></source>"
                     "</r>"),
               nullptr);
     const QelColladaSource a(QelColladaFindChildByAttribute(root, "id", "a"));
@@ -555,6 +557,10 @@ TEST_F(ColladaXmlTest, SourcesReadThroughTheirAccessors)
     EXPECT_TRUE(d.ReadDoubles(3).empty());
     const QelColladaSource e(QelColladaFindChildByAttribute(root, "id", "e"));
     EXPECT_EQ(e.count, 0);
+    // No array backs an accessor's stride and offset: its items are the fill alone.
+    const QelColladaSource f(QelColladaFindChildByAttribute(root, "id", "f"));
+    EXPECT_FALSE(f.hasText);
+    EXPECT_EQ(f.ReadDoubles(2, 7.0), (std::vector<double>{7, 7, 7, 7}));
 }
 
 TEST_F(ColladaXmlTest, AccessorsAreHeldToTheWordsOfTheirArray)
