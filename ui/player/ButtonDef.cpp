@@ -3,6 +3,8 @@
 #include "ui/player/FilterListReader.h"
 #include "ui/player/Stream.h"
 
+#include <algorithm>
+
 namespace Vantorium::Wqo {
 
 bool ButtonDef::Read(Stream& in, uint32_t tagCode)
@@ -12,21 +14,29 @@ bool ButtonDef::Read(Stream& in, uint32_t tagCode)
         Menu = (in.ReadU8() & 1) != 0;
         in.ReadU16(); // offset of the condition actions, which this player does not run
     }
+    // In depth order (file order among equal depths), each state's children are made by
+    // appending: records given back to front would cost a walk of the state per record.
+    const auto sorted = [this](bool ok) {
+        if (Records.GetSize() > 1)
+            std::stable_sort(&Records[0], &Records[0] + Records.GetSize(),
+                             [](const ButtonRecord& a, const ButtonRecord& b) { return a.Depth < b.Depth; });
+        return ok;
+    };
     for (;;) {
-        if (in.BytesLeftInTag() == 0) return !two ? true : false;
+        if (in.BytesLeftInTag() == 0) return sorted(!two);
         const uint8_t flags = in.ReadU8();
-        if (flags == 0) return true;
+        if (flags == 0) return sorted(true);
         ButtonRecord rec;
         rec.StateFlags = flags & 0x0F;
         rec.CharacterId = in.ReadU16();
         rec.Depth = in.ReadU16();
         in.ReadMatrix(&rec.Matrix);
         if (two) in.ReadCxform(&rec.ColorTransform, true);
-        if (two && (flags & 0x10) && !ReadFilterList(in, &rec.Filters)) return false;
+        if (two && (flags & 0x10) && !ReadFilterList(in, &rec.Filters)) return sorted(false);
         if (two && (flags & 0x20)) rec.BlendMode = in.ReadU8();
         // A record needs at least 6 bytes: one that ends at the tag end was cut.
-        if (in.BytesLeftInTag() == 0) return false;
-        if (!Records.PushBack(rec)) return false;
+        if (in.BytesLeftInTag() == 0) return sorted(false);
+        if (!Records.PushBack(rec)) return sorted(false);
     }
 }
 

@@ -31,9 +31,24 @@ DisplayObject* DisplayList::FindByName(const ASString& name, bool caseSensitive)
     return nullptr;
 }
 
+size_t DisplayList::LowerDepthBound(int64_t depth) const
+{
+    size_t lo = 0, hi = GetCount();
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (At(mid).pObject->GetDepth() < depth) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo;
+}
+
 intptr_t DisplayList::FindDepth(int32_t depth) const
 {
     if (depth < 0) return -1;
+    if (DepthOrdered) {
+        const size_t i = LowerDepthBound(depth);
+        return i < GetCount() && At(i).pObject->GetDepth() == depth ? intptr_t(i) : -1;
+    }
     for (size_t i = GetCount(); i-- > 0;)
         if (At(i).pObject->GetDepth() == depth) return intptr_t(i);
     return -1;
@@ -147,6 +162,11 @@ bool DisplayList::Insert(size_t index, DisplayObject* object, Render::TreeContai
     }
     if (!object || index > GetCount()) return false;
     if (!OpenAt(index)) return false;
+    if (DepthOrdered) {
+        const int32_t depth = object->GetDepth();
+        DepthOrdered = depth >= 0 && (index == 0 || At(index - 1).pObject->GetDepth() < depth) &&
+                       (index + 1 == GetCount() || depth < At(index + 1).pObject->GetDepth());
+    }
     At(index).pObject = object;
     static_cast<DisplayObjectBase*>(object)->ListSlot = Front + index;
     // An object that left a list earlier comes back whole, with everything below it.
@@ -161,7 +181,7 @@ bool DisplayList::Insert(size_t index, DisplayObject* object, Render::TreeContai
 
 bool DisplayList::InsertAtDepth(DisplayObject* object, Render::TreeContainer* renderParent)
 {
-    size_t index = GetCount();
+    size_t index = DepthOrdered ? LowerDepthBound(int64_t(object->GetDepth()) + 1) : GetCount();
     while (index > 0 && At(index - 1).pObject->GetDepth() > object->GetDepth()) --index;
     return Insert(index, object, renderParent);
 }
@@ -176,6 +196,7 @@ void DisplayList::RemoveAt(size_t index, Render::TreeContainer* renderParent)
     Ptr<DisplayObject> leaving = At(index).pObject;
     At(index).pObject = nullptr;
     CloseAt(index);
+    if (GetCount() == 0) DepthOrdered = true;
     pCachedByName = nullptr;
     MarkChanged();
 }
@@ -209,10 +230,18 @@ bool DisplayList::Swap(size_t a, size_t b, Render::TreeContainer* renderParent)
         renderParent->Remove(pa, 1);
         renderParent->Insert(pa, second->PeekRenderNode());
     }
+    DepthOrdered = false;
     static_cast<DisplayObjectBase*>(first.Get())->ListSlot = Front + b;
     static_cast<DisplayObjectBase*>(second.Get())->ListSlot = Front + a;
     MarkChanged();
     return true;
+}
+
+void DisplayList::OnChildDepthChanged(const DisplayObjectBase* child)
+{
+    const size_t slot = child->ListSlot;
+    if (slot >= Front && slot < Slots.GetSize() && static_cast<const DisplayObjectBase*>(Slots[slot].pObject.Get()) == child)
+        DepthOrdered = false;
 }
 
 void DisplayList::Clear(Render::TreeContainer* renderParent)
@@ -222,6 +251,7 @@ void DisplayList::Clear(Render::TreeContainer* renderParent)
         renderParent->Remove(RenderBase, renderParent->GetChildCount() - RenderBase);
     Slots.Clear();
     Front = 0;
+    DepthOrdered = true;
     pCachedByName = nullptr;
     MarkChanged();
 }

@@ -5,6 +5,9 @@
 // The entries lie in a block with free slots at its front: each child knows its slot, so finding
 // it takes no walk, and adding at the end or taking the first or last child moves no other entry
 // (a change inside moves the shorter side).
+// While every child has a timeline depth and the depths rise with the index (a timeline without
+// script changes), depth searches halve the list: a frame placing thousands of children at once
+// costs no walk per child.
 #pragma once
 
 #include "ui/kernel/ArrayData.h"
@@ -55,6 +58,8 @@ public:
     // Exchanges two entries; refuses objects drawn on the movie's top-most layer.
     bool Swap(size_t a, size_t b, Render::TreeContainer* renderParent);
     void Clear(Render::TreeContainer* renderParent);
+    // A child's depth changed while it may be listed here.
+    void OnChildDepthChanged(const DisplayObjectBase* child);
 
     // Where the node of the entry at index goes in the owner's container: after the owner's own
     // nodes and the nodes of the entries before it (top-most objects draw elsewhere).
@@ -85,6 +90,8 @@ private:
     // Moves the entries to the block's start once the free front outgrows them.
     void Compact();
     void Renumber(size_t from, size_t to);
+    // The first index whose depth is not below depth; only while DepthOrdered.
+    size_t LowerDepthBound(int64_t depth) const;
     // The render position of the entry at index counted from the container's end, checked against
     // the neighbour nodes there; the walk from the front when the check fails. The entry at index
     // is counted as drawn or not as its own node says (counted: it is there).
@@ -94,6 +101,7 @@ private:
     size_t Front = 0;
     size_t RenderBase = 0;
     bool OwnerLaysOut = false;
+    bool DepthOrdered = true; // every entry's depth is >= 0 and above the one before
     DisplayObject* pCachedByName = nullptr; // not counted; cleared when its entry goes
     uint8_t ChangeFlags = 0;
 };

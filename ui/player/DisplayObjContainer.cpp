@@ -297,7 +297,8 @@ DisplayObject* DisplayObjContainer::PlaceTimelineObject(const PlaceObjectTag& ta
     ApplyTag(object.Get(), tag);
     if (!(tag.Flags & PlaceObjectTag::Has_Name)) object->SetGeneratedName();
     if (!Children.InsertAtDepth(object.Get(), GetRenderContainer())) return nullptr;
-    UpdateClipLayers();
+    // Without clip layers before or now the list placed the node itself: no layout to redo.
+    if (object->GetClipDepth() || Children.IsOwnerLayingOut()) UpdateClipLayers();
     // Listed before its first frame places its own children.
     if (object->IsInteractive()) pMovie->LinkInteractiveSubtree(static_cast<InteractiveObject*>(object.Get()));
     if (pScriptPeer) pScriptPeer->AddDisplayObject(object.Get(), tag.CharacterId);

@@ -86,6 +86,13 @@ DisplayObjectBase::~DisplayObjectBase()
     if (pRenderNode) pRenderNode->Release();
 }
 
+void DisplayObjectBase::SetDepth(int32_t depth)
+{
+    if (depth == Depth) return;
+    Depth = depth;
+    if (pParent) pParent->GetDisplayList().OnChildDepthChanged(this);
+}
+
 bool DisplayObjectBase::ChargeNative(uint64_t bytes)
 {
     ScriptRootHooks* root = pMovie ? pMovie->GetScriptRoot() : nullptr;

@@ -78,7 +78,8 @@ public:
     void SetParent(DisplayObjContainer* parent) { pParent = parent; }
     uint32_t GetId() const { return Id; }
     int32_t GetDepth() const { return Depth; }
-    void SetDepth(int32_t depth) { Depth = depth; }
+    // A listed child's new depth may break its list's depth order.
+    void SetDepth(int32_t depth);
     uint32_t GetCreateFrame() const { return CreateFrame; }
     void SetCreateFrame(uint32_t frame) { CreateFrame = frame; }
     uint32_t GetClipDepth() const { return ClipDepth; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/player/Button.h"
+#include "ui/player/PlaceObjectTag.h"
 #include "ui/player/ShapeObject.h"
 #include "ui/player/Sprite.h"
 #include "ui/player/UserEventHandler.h"
@@ -303,6 +304,62 @@ TEST_F(MovieTest, SpritesInsideButtonStatesPlay)
     movie->Advance(0.1f, 2, false);
     EXPECT_EQ(sprite->GetCurrentFrame(), 1u);
     EXPECT_EQ(ListOf(sprite), "1:1@50");
+}
+
+TEST_F(MovieTest, TimelineChildrenPlacedInAnyOrderStaySortedAndFoundByDepth)
+{
+    struct Case {
+        const char* Name;
+        std::vector<uint16_t> Depths;
+        std::vector<uint16_t> Removed;
+    };
+    const Case cases[] = {
+        {"rising", {1, 2, 3, 4, 5}, {}},
+        {"falling", {9, 7, 5, 3, 1}, {}},
+        {"scrambled with the extremes", {300, 0, 65535, 2, 299, 1}, {}},
+        {"placed twice", {4, 2, 4, 2, 6}, {}},
+        {"removed inside and at the ends", {5, 1, 3, 7, 9}, {1, 5, 9, 8}},
+        {"all removed, then placed again", {2, 1}, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        Bytes tags = RectangleShape(1, 2, 200, 100);
+        for (uint16_t d : c.Depths) tags = Concat({tags, PlaceObject2(d, 1)});
+        for (uint16_t d : c.Removed) tags = Concat({tags, RemoveObject2(d)});
+        if (c.Removed.size() && c.Removed.size() >= c.Depths.size()) tags = Concat({tags, PlaceObject2(3, 1)});
+        MoviePtr movie = Play(Concat({tags, ShowFrame(), End()}));
+        ASSERT_TRUE(movie) << c.Name;
+        Sprite* stage = movie->GetStage();
+        std::vector<uint16_t> want(c.Depths);
+        std::sort(want.begin(), want.end());
+        want.erase(std::unique(want.begin(), want.end()), want.end());
+        for (uint16_t d : c.Removed) want.erase(std::remove(want.begin(), want.end(), d), want.end());
+        if (want.empty()) want = {3};
+        std::string list;
+        for (uint16_t d : want) list += (list.empty() ? "" : " ") + std::to_string(d) + ":1@0";
+        EXPECT_EQ(ListOf(stage), list) << c.Name;
+        const DisplayList& children = stage->GetDisplayList();
+        for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(children.FindDepth(want[i]), intptr_t(i)) << c.Name << " " << want[i];
+        for (uint16_t d : c.Removed) EXPECT_EQ(children.FindDepth(d), -1) << c.Name << " " << d;
+        EXPECT_EQ(children.FindDepth(12345), -1) << c.Name;
+        ExpectRenderMatchesList(stage);
+    }
+
+    // Out of depth order after a swap, lookups still find every child.
+    MoviePtr movie = Play(Concat({RectangleShape(1, 2, 200, 100), PlaceObject2(1, 1), PlaceObject2(2, 1), PlaceObject2(3, 1),
+                                  ShowFrame(), End()}));
+    ASSERT_TRUE(movie);
+    Sprite* stage = movie->GetStage();
+    ASSERT_TRUE(stage->SwapChildren(0, 2));
+    for (int32_t d = 1; d <= 3; ++d) EXPECT_EQ(stage->GetDisplayList().FindDepth(d), intptr_t(3 - d)) << d;
+    // Placing after the swap lands after every child of a lower or equal depth, as it always did.
+    PlaceObjectTag tag;
+    tag.Flags = PlaceObjectTag::Has_Character;
+    tag.Depth = 2;
+    tag.CharacterId = 1;
+    stage->RemoveTimelineObject(2);
+    ASSERT_NE(stage->PlaceTimelineObject(tag, 0), nullptr);
+    EXPECT_EQ(ListOf(stage), "3:1@0 1:1@0 2:1@0");
+    EXPECT_EQ(stage->GetDisplayList().FindDepth(2), 2);
 }
 
 TEST_F(MovieTest, DisplayListInsertRemoveSwapAndFindByName)

@@ -306,6 +306,9 @@ void Splice(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue,
     // Cut by the time limit while the removed elements are copied out, the receiver is unchanged.
     ScriptWorkMeter meter(vm);
     if (!storage.RemoveRange(uint64_t(start), count, &made->GetStorage(), &meter)) return ThrowNoMemory(vm);
+    // The storage's bounds end at its last element: the holes after it keep the length.
+    const uint64_t from = std::min<uint64_t>(uint64_t(start), length);
+    storage.Resize(length - std::min<uint64_t>(count, length - from));
     if (argc >= 3) {
         const uint64_t pos = std::min<uint64_t>(uint64_t(start), storage.GetLength());
         if (!storage.InsertMultipleAt(pos, argc - 2, argv + 2)) return ThrowNoMemory(vm);
