@@ -177,15 +177,12 @@ struct Device {
 
 using Clock = std::chrono::steady_clock;
 
-// Frames of a scene on the device: per frame the submission and GPU times, draw calls and
-// filter passes.
-void DeviceFrames(benchmark::State& state, bool identical, uint32_t count, bool filtered, bool gradient = false)
+// A HAL on the device, or null with the benchmark skipped and why.
+D3D1x::HAL* StartHal(benchmark::State& state, const Device& device)
 {
-    KernelScope kernel;
-    Device device;
     if (!device.pDone) {
         state.SkipWithError("no OpenGL 4.5 core context");
-        return;
+        return nullptr;
     }
     auto* hal = new D3D1x::HAL();
     D3D1x::HALInitParams params;
@@ -193,8 +190,19 @@ void DeviceFrames(benchmark::State& state, bool identical, uint32_t count, bool 
     if (!hal->InitHAL(params)) {
         state.SkipWithError("the HAL did not start");
         hal->Release();
-        return;
+        return nullptr;
     }
+    return hal;
+}
+
+// Frames of a scene on the device: per frame the submission and GPU times, draw calls and
+// filter passes.
+void DeviceFrames(benchmark::State& state, bool identical, uint32_t count, bool filtered, bool gradient = false)
+{
+    KernelScope kernel;
+    Device device;
+    D3D1x::HAL* hal = StartHal(state, device);
+    if (!hal) return;
     {
         Scene scene(hal, identical, count, filtered, gradient);
         scene.Frame();
@@ -259,18 +267,8 @@ void SmallDrawIntoLargeTransparentImage(benchmark::State& state)
     constexpr uint32_t Side = 2048;
     KernelScope kernel;
     Device device;
-    if (!device.pDone) {
-        state.SkipWithError("no OpenGL 4.5 core context");
-        return;
-    }
-    auto* hal = new D3D1x::HAL();
-    D3D1x::HALInitParams params;
-    params.pDevice = device.pDevice;
-    if (!hal->InitHAL(params)) {
-        state.SkipWithError("the HAL did not start");
-        hal->Release();
-        return;
-    }
+    D3D1x::HAL* hal = StartHal(state, device);
+    if (!hal) return;
     {
         auto* front = new Renderer2D(hal);
         TestRenderQueue queue{TestRenderQueue::Immediate};
