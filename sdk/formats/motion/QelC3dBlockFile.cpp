@@ -14,6 +14,11 @@ bool C3dFloatIsZero(const uint8_t s[4]) { return !(s[0] || (s[1] & 0x7F) || s[2]
 
 void QelC3dBlockFile::ConvertFloat(const uint8_t s[4], uint8_t d[4], int from, int to)
 {
+    // A file of the host's own form, the common case, is a copy: no search of the pairs.
+    if (from == to) {
+        std::memcpy(d, s, 4);
+        return;
+    }
     static constexpr int kSwapHalves[4] = {2, 3, 0, 1};
     static constexpr int kReverse[4] = {3, 2, 1, 0};
     static constexpr int kSwapPairs[4] = {1, 0, 3, 2};
