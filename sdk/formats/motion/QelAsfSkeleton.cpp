@@ -289,8 +289,9 @@ void QelAsfBone::FlushKeys(int slot, QelAnimCurve* curve)
         if (!core || core->AppendKeys(times.GetArray(), values.GetArray(), n, AsfDefaultKeyShape().attr) < 0)
             for (int i = 0; i < n; ++i) curve->KeyAdd(times[i], QelAnimCurveKey(times[i], values[i]));
     }
-    times.Clear();
-    values.Clear();
+    // The next batch fills the same storage rather than growing it again from nothing.
+    times.RemoveAll();
+    values.RemoveAll();
 }
 
 void QelAsfBone::FlushKeys()
@@ -298,6 +299,10 @@ void QelAsfBone::FlushKeys()
     for (int axis = 0; axis < 3; ++axis) {
         FlushKeys(axis, translationCurves[axis]);
         FlushKeys(3 + axis, rotationCurves[axis]);
+    }
+    for (int slot = 0; slot < 6; ++slot) {
+        pendingTimes[slot].Clear();
+        pendingValues[slot].Clear();
     }
 }
 

@@ -14,6 +14,11 @@ bool C3dFloatIsZero(const uint8_t s[4]) { return !(s[0] || (s[1] & 0x7F) || s[2]
 
 void QelC3dBlockFile::ConvertFloat(const uint8_t s[4], uint8_t d[4], int from, int to)
 {
+    // A file of the host's own form, the common case, is a copy: no search of the pairs.
+    if (from == to) {
+        std::memcpy(d, s, 4);
+        return;
+    }
     static constexpr int kSwapHalves[4] = {2, 3, 0, 1};
     static constexpr int kReverse[4] = {3, 2, 1, 0};
     static constexpr int kSwapPairs[4] = {1, 0, 3, 2};
@@ -218,12 +223,24 @@ bool QelC3dBlockFile::GoToData()
     return offset <= mFileSize && std::fseek(mFile, long(offset), SEEK_SET) == 0;
 }
 
-bool QelC3dBlockFile::ReadPoint(QelC3dPoint& point, double factor)
+bool QelC3dBlockFile::LoadPoints(int count)
 {
-    if (!mFile) return false;
+    if (!mFile || count < 0) return false;
+    const int64_t bytes = int64_t(count) * PointSize();
+    if (bytes == 0) return true;
+    // A frame larger than the rest of the file cannot be read whole.
+    if (bytes > mFileSize || (mPoints.GetCount() < bytes && !mPoints.Resize(int(bytes)))) return false;
+    return std::fread(mPoints.GetArray(), 1, size_t(bytes), mFile) == size_t(bytes);
+}
+
+void QelC3dBlockFile::TakePoint(int index, QelC3dPoint& point, double factor) const
+{
+    DecodePoint(mPoints.GetArray() + size_t(index) * size_t(PointSize()), point, factor);
+}
+
+void QelC3dBlockFile::DecodePoint(const uint8_t* b, QelC3dPoint& point, double factor) const
+{
     if (scale >= 0.0) {
-        uint8_t b[8];
-        if (std::fread(b, 1, 8, mFile) != 8) return false;
         const double s = scale * factor;
         point.x = int16_t(uint16_t(Word(b))) * s;
         point.y = int16_t(uint16_t(Word(b + 2))) * s;
@@ -233,10 +250,8 @@ bool QelC3dBlockFile::ReadPoint(QelC3dPoint& point, double factor)
         point.residual = residual & 0xFF;
         point.camera = residual >> 8;
         point.valid = (residual & 0x8000) == 0;
-        return true;
+        return;
     }
-    uint8_t b[16];
-    if (std::fread(b, 1, 16, mFile) != 16) return false;
     point.x = Float(b) * factor;
     point.y = Float(b + 4) * factor;
     point.z = Float(b + 8) * factor;
@@ -244,7 +259,6 @@ bool QelC3dBlockFile::ReadPoint(QelC3dPoint& point, double factor)
     point.residual = fourth;
     // A negative fourth value (as -1.0) marks a point not seen.
     point.valid = fourth > -2147483648.0 && fourth < 2147483648.0 && (int64_t(fourth) & 0x8000) == 0;
-    return true;
 }
 
 bool QelC3dBlockFile::SkipAnalog()

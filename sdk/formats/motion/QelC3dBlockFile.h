@@ -63,7 +63,10 @@ public:
     void RestartEntries() { mEntryPosition = 4; }
     // Positions the stream at the first frame.
     bool GoToData();
-    bool ReadPoint(QelC3dPoint& point, double unitFactor);
+    // A frame's `count` points read in one piece, then taken one by one: a read per point costs
+    // more than the point. False when the file ends before them.
+    bool LoadPoints(int count);
+    void TakePoint(int index, QelC3dPoint& point, double unitFactor) const;
     bool SkipAnalog();
     int16_t ValueWord(const QelC3dParameter& entry, int64_t index) const;
     int64_t FileSize() const { return mFileSize; }
@@ -108,10 +111,13 @@ protected:
     bool ReadAt(int64_t offset, uint8_t* bytes, size_t count);
     int Word(const uint8_t* bytes) const;
     float Float(const uint8_t* bytes) const;
+    int PointSize() const { return scale >= 0.0 ? 8 : 16; }
+    void DecodePoint(const uint8_t* bytes, QelC3dPoint& point, double unitFactor) const;
 
     std::FILE* mFile = nullptr;
     int64_t mFileSize = 0;
     QelArray<uint8_t> mSection;
+    QelArray<uint8_t> mPoints;
     int64_t mEntryPosition = 4;
     uint8_t mHeader[kBlock] = {};
 };

@@ -213,10 +213,10 @@ bool QelC3dFile::ReadFrame(QelArray<QelVector4>& frame, int markerCount, QelTime
                            QelTime period, bool)
 {
     const int base = frame.GetCount();
-    if (!frame.Resize(base + markerCount)) return false;
+    if (!frame.Resize(base + markerCount) || !LoadPoints(markerCount)) return false;
     for (int i = 0; i < markerCount; ++i) {
         QelC3dPoint point;
-        if (!ReadPoint(point, unitFactor)) return false;
+        TakePoint(i, point, unitFactor);
         double v[3] = {};
         const double file[3] = {point.x, point.y, point.z};
         // x goes mirrored into its axis, y and z as they stand; a negative map entry flips them.

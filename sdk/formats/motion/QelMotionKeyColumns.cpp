@@ -7,17 +7,19 @@
 
 namespace {
 constexpr int kMotionKeyBlock = 1024;
+constexpr int kMotionKeyColumnPadding = 16;
 constexpr float kMotionKeyOneThird = 1.0f / 3.0f;
 } // namespace
 
 QelMotionKeyColumns::QelMotionKeyColumns(QelAnimCurve* const* curves, int count, int frames, uint32_t interpolation,
                                          uint32_t tangentMode)
     : mCurves(curves), mCount(count > 0 ? count : 0),
-      mBlock(frames < kMotionKeyBlock ? (frames > 0 ? frames : 1) : kMotionKeyBlock), mInterpolation(interpolation),
+      mBlock(frames < kMotionKeyBlock ? (frames > 0 ? frames : 1) : kMotionKeyBlock),
+      mStride(mBlock + kMotionKeyColumnPadding), mInterpolation(interpolation),
       mTangentMode(tangentMode)
 {
     mShape.Set(interpolation, tangentMode, 0.0f, 0.0f, 0, kMotionKeyOneThird, kMotionKeyOneThird, 0.0f, 0.0f);
-    mKeys = static_cast<float*>(QelMalloc(sizeof(float) * size_t(mBlock) * size_t(mCount > 0 ? mCount : 1)));
+    mKeys = static_cast<float*>(QelMalloc(sizeof(float) * size_t(mStride) * size_t(mCount > 0 ? mCount : 1)));
     mTimes = static_cast<QelTime*>(QelMalloc(sizeof(QelTime) * size_t(mBlock)));
 }
 
@@ -43,7 +45,7 @@ void QelMotionKeyColumns::Flush()
     for (int c = 0; c < mCount; ++c) {
         QelAnimCurve* curve = mCurves[c];
         if (!curve) continue;
-        const float* column = mKeys + size_t(c) * size_t(mBlock);
+        const float* column = mKeys + size_t(c) * size_t(mStride);
         // A curve that is not at the block's first frame (it held keys before) takes the keys one
         // by one, in place, as does one whose batch is refused.
         ZFCurve* core =

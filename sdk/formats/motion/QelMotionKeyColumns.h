@@ -25,7 +25,7 @@ public:
     // The slot of column 0 for frame `index` (the frames come in order from 0) at `time`; column c
     // is c * Stride() floats further. A full block goes out first.
     float* Frame(int index, QelTime time);
-    int Stride() const { return mBlock; }
+    int Stride() const { return mStride; }
     // Forgets the frame last asked for (its line could not be read).
     void DropLast()
     {
@@ -38,6 +38,9 @@ private:
     QelAnimCurve* const* mCurves;
     int mCount;
     int mBlock;
+    // Columns a block apart would all fall in the same cache sets when the block is a power of
+    // two; a line of padding between them spreads a frame's slots over the cache.
+    int mStride;
     uint32_t mInterpolation;
     uint32_t mTangentMode;
     ZFCurveKeyAttr mShape{};

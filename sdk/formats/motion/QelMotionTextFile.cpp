@@ -121,17 +121,37 @@ const char* MotionNumberEnd(const char* p)
     return result.ptr;
 }
 
-// What sscanf's "%lf%n" accepts of ordinary numbers: leading white space, an optional sign.
-[[gnu::always_inline]] inline const char* ParseMotionDouble(const char* p, double& value)
+// Where a number starts as sscanf's "%lf%n" finds it: after white space and a plus sign.
+[[gnu::always_inline]] inline const char* MotionNumberStart(const char* p)
 {
     while (IsMotionBlank(*p)) ++p;
     if (*p == '+' && p[1] != '-') ++p;
+    return p;
+}
+
+// The number at its start (an optional minus sign, then digits or a point).
+[[gnu::always_inline]] inline const char* ParseMotionNumberAt(const char* p, double& value)
+{
     // A plain decimal starts with a digit or a point: the test below only guards the full conversion.
     if (const char* end = ParseMotionPlainDecimal(p, value)) return end;
     // Words ("inf", "nan") are no numbers here; the readers take infinities only where they say.
     const char* first = *p == '-' ? p + 1 : p;
     if (!((*first >= '0' && *first <= '9') || *first == '.')) return nullptr;
     return ParseMotionFullDouble(p, value);
+}
+
+// What sscanf's "%lf%n" accepts of ordinary numbers: leading white space, an optional sign.
+[[gnu::always_inline]] inline const char* ParseMotionDouble(const char* p, double& value)
+{
+    return ParseMotionNumberAt(MotionNumberStart(p), value);
+}
+
+// ParseMotionDouble within the current line, whose padding lets the short form load past its end.
+[[gnu::always_inline]] inline const char* ParseMotionLineDouble(const char* p, double& value)
+{
+    p = MotionNumberStart(p);
+    if (const char* end = ParseMotionShortDecimal(p, value)) return end;
+    return ParseMotionNumberAt(p, value);
 }
 
 // Up to nine digits cannot overflow an int and read as from_chars reads them; anything longer
@@ -495,7 +515,7 @@ bool QelMotionTextFile::ReadDouble3(double values[3], double factor)
         // Only white space parts the numbers, as for the "%lf %lf %lf" conversion.
         if (i > 0 && !IsMotionBlank(*p)) return false;
         double number = 0.0;
-        p = ParseMotionDouble(p, number);
+        p = ParseMotionLineDouble(p, number);
         if (!p) return false;
         values[i] = number * factor;
     }

@@ -19,6 +19,8 @@
 #include "sdk/scene/QelOpticalReference.h"
 #include "sdk/scene/QelScene.h"
 
+#include <climits>
+
 namespace {
 
 constexpr const char* kOpticalBase = "Import|AdvOptGrp|FileFormat|Motion_Base|";
@@ -227,49 +229,64 @@ bool QelOpticalReader::Read(QelDocument* document)
         if (layer) stack->AddMember(layer);
     }
     const int keyed = frames.frames.GetCount();
+    // Each node's X, Y and Z curves in order, then each node's occlusion curve.
+    QelArray<QelAnimCurve*> curves;
+    if (layer && (nodeCount > INT_MAX / 4 || !curves.Resize(nodeCount * 4))) return fail();
+    QelAnimCurve** axes = curves.GetArray();
+    QelAnimCurve** occlusions = axes + size_t(3) * size_t(nodeCount);
     for (int k = 0; layer && k < nodeCount; ++k) {
         QelNode* node = nodes[k];
-        QelAnimCurve* axes[3];
         const char* channels[3] = {"X", "Y", "Z"};
-        for (int a = 0; a < 3; ++a) axes[a] = node->LclTranslation.GetCurve(layer, "Lcl Translation", channels[a], true);
+        for (int a = 0; a < 3; ++a)
+            axes[3 * k + a] = node->LclTranslation.GetCurve(layer, "Lcl Translation", channels[a], true);
         QelAnimCurve* occlusion = nullptr;
         QelMarker* marker = node->GetMarker();
         QelProperty occlusionProperty = marker ? marker->GetOcclusionProperty() : QelProperty();
         if (occlusionProperty.IsValid()) occlusion = occlusionProperty.GetCurve(layer, true);
-        QelAnimCurve* curves[4] = {axes[0], axes[1], axes[2], occlusion};
-        for (QelAnimCurve* curve : curves) {
+        occlusions[k] = occlusion;
+        for (QelAnimCurve* curve : {axes[3 * k], axes[3 * k + 1], axes[3 * k + 2], occlusion}) {
             if (!curve) continue;
             curve->ResizeKeyBuffer(keyed);
             curve->KeyModifyBegin();
         }
-        // Positions are cubic, the occlusion steps: two key shapes, two sets of columns.
-        QelMotionKeyColumns positions(axes, 3, keyed, 8, 0x100);
-        QelMotionKeyColumns occlusions(&occlusion, 1, keyed, 2, 0x100);
-        const bool batched = positions.IsValid() && occlusions.IsValid();
+    }
+    if (layer && nodeCount > 0) {
+        // All markers of a frame at once, frame after frame: each frame's vectors are visited once,
+        // in order. Positions are cubic, the occlusion steps: two key shapes, two sets of columns.
+        QelMotionKeyColumns positions(axes, 3 * nodeCount, keyed, 8, 0x100);
+        QelMotionKeyColumns occlusionKeys(occlusions, nodeCount, keyed, 2, 0x100);
+        const bool batched = positions.IsValid() && occlusionKeys.IsValid();
         for (int f = 0; f < keyed; ++f) {
             const QelTime time = start + QelTime(period.Get() * f);
-            QelArray<QelVector4>& frame = *frames.frames[f];
-            QelVector4 v(0.0, 0.0, 0.0, 1.0);
-            if (k < frame.GetCount()) v = QelVector4(frame[k].x * scale, frame[k].y * scale, frame[k].z * scale, frame[k].w);
-            if (batched) {
-                float* row = positions.Frame(f, time);
-                const int stride = positions.Stride();
-                row[0] = float(v.x);
-                row[stride] = float(v.y);
-                row[2 * stride] = float(v.z);
-                *occlusions.Frame(f, time) = float(v.w);
-                continue;
+            const QelArray<QelVector4>& frame = *frames.frames[f];
+            float* row = batched ? positions.Frame(f, time) : nullptr;
+            float* occluded = batched ? occlusionKeys.Frame(f, time) : nullptr;
+            const size_t stride = size_t(positions.Stride());
+            const size_t occlusionStride = size_t(occlusionKeys.Stride());
+            for (int k = 0; k < nodeCount; ++k) {
+                QelVector4 v(0.0, 0.0, 0.0, 1.0);
+                if (k < frame.GetCount())
+                    v = QelVector4(frame[k].x * scale, frame[k].y * scale, frame[k].z * scale, frame[k].w);
+                if (batched) {
+                    float* slot = row + size_t(3 * k) * stride;
+                    slot[0] = float(v.x);
+                    slot[stride] = float(v.y);
+                    slot[2 * stride] = float(v.z);
+                    occluded[size_t(k) * occlusionStride] = float(v.w);
+                    continue;
+                }
+                KeyOptical(axes[3 * k], f, time, v.x, 8);
+                KeyOptical(axes[3 * k + 1], f, time, v.y, 8);
+                KeyOptical(axes[3 * k + 2], f, time, v.z, 8);
+                KeyOptical(occlusions[k], f, time, v.w, 2);
             }
-            KeyOptical(axes[0], f, time, v.x, 8);
-            KeyOptical(axes[1], f, time, v.y, 8);
-            KeyOptical(axes[2], f, time, v.z, 8);
-            KeyOptical(occlusion, f, time, v.w, 2);
         }
         positions.Flush();
-        occlusions.Flush();
-        for (QelAnimCurve* curve : curves)
-            if (curve) curve->KeyModifyEnd();
+        occlusionKeys.Flush();
     }
+    for (int k = 0; layer && k < nodeCount; ++k)
+        for (QelAnimCurve* curve : {axes[3 * k], axes[3 * k + 1], axes[3 * k + 2], occlusions[k]})
+            if (curve) curve->KeyModifyEnd();
     QelTakeInfo take;
     take.mName = takeName;
     take.mLocalTimeSpan.Set(start, end);

@@ -220,12 +220,10 @@ TEST_F(MotionTextFileTest, DecimalsReadAsTheFullConversionReadsThem)
     EXPECT_STREQ(bvh.GetCursor(), "");
 }
 
-// Every count of digits on each side of the point, with and without a sign, and each thing that
-// can follow a number (a separator, the line's end, an exponent, a second point or sign, a letter),
-// reads to the double and the cursor from_chars gives, to the bit; texts it rejects are rejected.
-TEST_F(MotionTextFileTest, DigitCountsAroundThePointReadAsTheFullConversionReadsThem)
+// Every count of digits on each side of the point (none: no point), with and without a minus
+// sign, of nines, of zeros and of mixed digits.
+std::vector<std::string> DigitCountTexts()
 {
-    const char* const follows[] = {" ", "\t", "", "e2", "E-3", ".7", "-1", "+", "x"};
     std::vector<std::string> numbers;
     uint64_t state = 12345;
     for (int whole = 0; whole <= 9; ++whole)
@@ -242,6 +240,16 @@ TEST_F(MotionTextFileTest, DigitCountsAroundThePointReadAsTheFullConversionReads
                     for (int i = 0; i < fraction; ++i) text += digit();
                     numbers.push_back(text);
                 }
+    return numbers;
+}
+
+// Every count of digits on each side of the point, with and without a sign, and each thing that
+// can follow a number (a separator, the line's end, an exponent, a second point or sign, a letter),
+// reads to the double and the cursor from_chars gives, to the bit; texts it rejects are rejected.
+TEST_F(MotionTextFileTest, DigitCountsAroundThePointReadAsTheFullConversionReadsThem)
+{
+    const char* const follows[] = {" ", "\t", "", "e2", "E-3", ".7", "-1", "+", "x"};
+    const std::vector<std::string> numbers = DigitCountTexts();
     // Each text alone on its line, so the line ends right after it.
     std::vector<std::string> texts;
     std::string file;
@@ -267,6 +275,52 @@ TEST_F(MotionTextFileTest, DigitCountsAroundThePointReadAsTheFullConversionReads
         EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << got << " against " << want;
         const size_t restAt = text.find_first_not_of(" \t", size_t(expected.ptr - text.data()));
         EXPECT_EQ(std::string(bvh.GetCursor()), restAt == std::string::npos ? "" : text.substr(restAt));
+    }
+}
+
+// Three numbers parted by white space (a segment's position or angles) read as from_chars reads
+// each, to the bit, whatever their digit counts; a plus sign is passed over once, and a line
+// whose number is no number fails.
+TEST_F(MotionTextFileTest, TriplesReadAsTheFullConversionReadsThem)
+{
+    std::vector<std::string> texts;
+    for (const std::string& number : DigitCountTexts()) {
+        const std::string plus = number[0] == '-' ? number : "+" + number;
+        texts.push_back(" " + number + " " + plus + "\t" + number);
+    }
+    for (const char* junk : {"++5 1 2", "1 +-2 3", "1 2 -", "1 2 x", "1 . 3"}) texts.push_back(junk);
+    std::string file;
+    for (const std::string& text : texts) file += text + "\n";
+    QelMotionTextFile htr("HTR", " \t\r\n", nullptr, false);
+    ASSERT_TRUE(htr.Open(Put(file).c_str(), "r"));
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::string& text = texts[i];
+        SCOPED_TRACE(text);
+        if (i > 0) {
+            ASSERT_TRUE(htr.NextLine());
+        }
+        // The reference: each field of the line by from_chars, after its plus sign.
+        bool accepted = true;
+        double want[3] = {};
+        size_t at = 0;
+        for (int k = 0; k < 3; ++k) {
+            at = text.find_first_not_of(" \t", at);
+            if (at == std::string::npos) {
+                accepted = false;
+                break;
+            }
+            size_t end = text.find_first_of(" \t", at);
+            if (end == std::string::npos) end = text.size();
+            const size_t from = text[at] == '+' && text[at + 1] != '-' ? at + 1 : at;
+            const std::from_chars_result r = std::from_chars(text.data() + from, text.data() + end, want[k]);
+            accepted = accepted && r.ec == std::errc() && r.ptr == text.data() + end;
+            at = end;
+        }
+        double got[3] = {1.0, 1.0, 1.0};
+        ASSERT_EQ(htr.ReadDouble3(got, 1.0), accepted);
+        if (!accepted) continue;
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(std::memcmp(&got[k], &want[k], sizeof(double)), 0) << k;
+        EXPECT_STREQ(htr.GetCursor(), "");
     }
 }
 
