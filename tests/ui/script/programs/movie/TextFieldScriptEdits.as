@@ -36,6 +36,18 @@ public class TextFieldScriptEdits extends Sprite {
         tf.text = null;
         trace("null", shown(tf));
 
+        // A character above U+FFFF is two units in the field as in the string it came from.
+        var smile:String = String.fromCharCode(0xD83D, 0xDE00);
+        var wide:TextField = new TextField();
+        wide.text = "a" + smile + "b";
+        trace("pair", wide.length, wide.text == "a" + smile + "b", wide.text.length, wide.text.charCodeAt(1).toString(16),
+              wide.text.charCodeAt(2).toString(16));
+        wide.appendText(smile);
+        wide.replaceText(0, 1, smile);
+        trace("pair edits", escape(wide.text), wide.getLineText(0) == wide.text);
+        wide.htmlText = "<b>" + smile + "</b>&#x1F600;";
+        trace("pair html", escape(wide.text), wide.htmlText.indexOf("<B>" + smile + "</B>" + smile + "</FONT>") > 0);
+
         // Limits hold back typing, not script writes.
         var lim:TextField = new TextField();
         lim.type = "input";
