@@ -132,6 +132,9 @@ void TextField::SetDefaultFormats(Render::Text::TextFormat* text, Render::Text::
 {
     text->ResetToDefaults();
     para->ResetToDefaults();
+    // A script-made field takes the plain defaults: its definition's colour carries no alpha of
+    // its own, so none is marked set (nor written back as ALPHA).
+    if (pDef->IsFlag(TextFieldDef::EmptyTextDef)) return;
     Resource* res = nullptr;
     if (pDef->FontId != 0) {
         res = pDef->FontRef.IsIndex() && pDefImpl ? pDefImpl->GetResourceAtBindIndex(pDef->FontRef.GetBindIndex())

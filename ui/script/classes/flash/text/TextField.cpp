@@ -19,6 +19,7 @@
 #include "ui/script/classes/flash/text/TextFormatConversion.h"
 #include "ui/script/classes/flash/text/TextLineMetrics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -106,14 +107,14 @@ bool IntArgument(unsigned argc, const ScriptValue* argv, unsigned i, int32_t& ou
 // A text as 16-bit units: short texts stay on the stack, longer ones take a buffer of their own.
 class WideArgument {
 public:
-    explicit WideArgument(const ASString& text)
+    explicit WideArgument(const ASString& text) : WideArgument(text.ToCStr(), text.GetSize()) {}
+    WideArgument(const char* text, size_t size)
     {
-        const size_t size = text.GetSize();
         if (size >= std::size(Local)) {
             Heap.reset(new (std::nothrow) char16_t[size + 1]);
             Units = Heap.get();
         }
-        if (Units) Count = RT::WideText::Decode(Units, text.ToCStr(), size);
+        if (Units) Count = RT::WideText::Decode(Units, text, size);
     }
     const char16_t* Get() const { return Units ? Units : u""; }
     uint64_t GetCount() const { return Count; }
@@ -124,6 +125,21 @@ private:
     char16_t* Units = Local;
     uint64_t Count = 0;
 };
+
+// The text engine writes a character above U+FFFF as one 4-byte sequence, where script strings
+// keep its two 16-bit units, as they were set.
+void AssignDocumentText(ScriptVM& vm, ScriptValue& result, const String& text)
+{
+    const char* bytes = text.ToCStr();
+    const size_t size = text.GetSize();
+    if (std::none_of(bytes, bytes + size, [](char c) { return uint8_t(c) >= 0xF0; }))
+        return AssignText(vm, result, bytes, size);
+    WideArgument units(bytes, size);
+    ASStringNode* node = vm.GetStringManager().CreateStringNode(units.Get(), size_t(units.GetCount()));
+    if (!node) return result.SetNull();
+    result.AssignStringNode(node);
+    node->Release();
+}
 
 void SetViewFlag(RT::DocView* view, uint8_t flag, bool on)
 {
@@ -287,7 +303,7 @@ void EmbedFontsSet(ORV_EVENT_THUNK_ARGS)
 void HtmlTextGet(ORV_EVENT_THUNK_ARGS)
 {
     ORV_TF_FIELD
-    AssignText(vm, result, view->HtmlText());
+    AssignDocumentText(vm, result, view->HtmlText());
 }
 void HtmlTextSet(ORV_EVENT_THUNK_ARGS)
 {
@@ -302,7 +318,7 @@ void HtmlTextSet(ORV_EVENT_THUNK_ARGS)
 void TextGet(ORV_EVENT_THUNK_ARGS)
 {
     ORV_TF_FIELD
-    AssignText(vm, result, field->GetText());
+    AssignDocumentText(vm, result, field->GetText());
 }
 void TextSet(ORV_EVENT_THUNK_ARGS)
 {
