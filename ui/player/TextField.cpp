@@ -88,6 +88,9 @@ TextField::TextField(MovieImpl* movie, MovieDefImpl* defImpl, DisplayObjContaine
     pView->SetListener(pListener.Get());
     // Text fields keep carriage returns as their line breaks.
     pView->GetDocument()->Flags |= Render::Text::StyledText::CrNewLine;
+    // The background is white and the border black, shown or not: a script that only switches
+    // the background on gets a white box, as authors expect.
+    pView->BackgroundColor = 0x00FFFFFFu;
     if (pDef->IsFlag(TextFieldDef::Border)) {
         pView->BackgroundColor = 0xFFFFFFFFu;
         pView->BorderColor = 0xFF000000u;
