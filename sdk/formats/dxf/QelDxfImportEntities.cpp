@@ -139,11 +139,17 @@ void QelDxfImport::ReadVertices(Polyline& polyline, QelDxfCollection& collection
             Note("A polyface face names a point the mesh does not have; the face is dropped");
             continue;
         }
-        if (count == 3 && (stored[0] == stored[1] || stored[1] == stored[2] || stored[0] == stored[2])) continue;
+        // Exporters write triangles as four corner numbers with one of them twice: the repeat, in
+        // any place, leaves the triangle of the others. A face with a point twice apart has no area.
+        int kept = 0;
+        for (int k = 0; k < count; ++k)
+            if (kept == 0 || stored[k] != stored[kept - 1]) stored[kept++] = stored[k];
+        if (kept > 1 && stored[kept - 1] == stored[0]) --kept;
+        if (kept < 3 || (kept == 4 && (stored[0] == stored[2] || stored[1] == stored[3]))) continue;
         int faceColour = OwnColour(colour);
         if (faceColour == 0) faceColour = polyline.colour;
-        if (collection.faces.Add(count) < 0 || collection.faces.Add(faceColour) < 0) return;
-        for (int k = 0; k < count; ++k)
+        if (collection.faces.Add(kept) < 0 || collection.faces.Add(faceColour) < 0) return;
+        for (int k = 0; k < kept; ++k)
             if (collection.faces.Add(stored[k]) < 0) return;
         ++collection.faceCount;
         if (faceColour > 0) collection.hasColours = true;

@@ -7,6 +7,7 @@
 #include "sdk/io/QelIOPluginRegistry.h"
 #include "sdk/scene/QelDocument.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -147,6 +148,8 @@ TEST_F(DxfTest, PolyfaceMeshesReadPointsAndFacesByTheirVertexFlags)
                                            {{1, 2, -5}},
                                            // Corners not all different: dropped.
                                            {{1, 1, 2}},
+                                           // A point twice, apart: no area, dropped.
+                                           {{1, 2, 1, 3}},
                                            // Fewer than three corner numbers: ignored.
                                            {{1, 2}}},
                                           0);
@@ -163,6 +166,55 @@ TEST_F(DxfTest, PolyfaceMeshesReadPointsAndFacesByTheirVertexFlags)
     scene = QelScene::Create(manager, "File");
     ASSERT_TRUE(Read(Drawing(entities), {1}));
     EXPECT_EQ(Polygons(MeshOf("POLYLINE")), (std::vector<std::vector<int>>{{3, 2, 1, 0}, {4, 1, 0}}));
+}
+
+// Exporters write a triangle as four corners with one of them twice, in any place. Each place
+// gives the triangle of the three others, turned as the plain triangle turns in that mode.
+TEST_F(DxfTest, ATriangleWrittenWithARepeatedCornerIsThatTriangleWhereverTheRepeatStands)
+{
+    const Point a = {0, 0, 0}, b = {2, 0, 0}, c = {0, 1, 0};
+    const std::vector<Point> points = {a, b, c};
+    struct Case {
+        const char* what;
+        std::string entity;
+    };
+    const Case cases[] = {
+        {"3DFACE third and fourth", Face("T", {a, b, c, c})},
+        {"3DFACE first and second", Face("T", {a, a, b, c})},
+        {"3DFACE second and third", Face("T", {a, b, b, c})},
+        {"3DFACE fourth and first", Face("T", {a, b, c, a})},
+        {"polyface third and fourth", Polyface("T", points, {{{1, 2, 3, 3}}})},
+        {"polyface first and second", Polyface("T", points, {{{1, 1, 2, 3}}})},
+        {"polyface second and third", Polyface("T", points, {{{1, 2, 2, 3}}})},
+        {"polyface fourth and first", Polyface("T", points, {{{1, 2, 3, 1}}})},
+        {"polyface with an invisible edge mark on the repeat", Polyface("T", points, {{{1, 2, 3, -3}}})},
+    };
+    auto check = [&](const std::string& entity, int derivation) {
+        scene = QelScene::Create(manager, "File");
+        ASSERT_TRUE(Read(Drawing(entity), {derivation}));
+        QelNode* node = Root()->GetChildCount() == 1 ? Root()->GetChild(0) : nullptr;
+        ASSERT_NE(node, nullptr);
+        QelMesh* mesh = node->GetMesh();
+        ASSERT_NE(mesh, nullptr);
+        ASSERT_EQ(mesh->GetPolygonCount(), 1);
+        ASSERT_EQ(mesh->GetPolygonSize(0), 3);
+        // The corners in the turn of a, b, c (by entity the reverse) from some start.
+        std::vector<std::array<double, 3>> corners;
+        for (int v = 0; v < 3; ++v) corners.push_back(Points(mesh)[size_t(mesh->GetPolygonVertex(0, v))]);
+        std::vector<std::array<double, 3>> turn = {Scene(a), Scene(b), Scene(c)};
+        if (derivation == 1) std::reverse(turn.begin(), turn.end());
+        const auto start = std::find(turn.begin(), turn.end(), corners[0]);
+        ASSERT_NE(start, turn.end());
+        std::vector<std::array<double, 3>> expected(start, turn.end());
+        expected.insert(expected.end(), turn.begin(), start);
+        EXPECT_EQ(corners, expected);
+    };
+    for (const int derivation : {0, 1}) {
+        for (const Case& test : cases) {
+            SCOPED_TRACE(std::string(test.what) + (derivation ? " by entity" : " by layer"));
+            check(test.entity, derivation);
+        }
+    }
 }
 
 TEST_F(DxfTest, PolyfaceFacesTakeTheirOwnColourElseThePolylines)

@@ -4,8 +4,11 @@
 // from what was read reads back with the same counts.
 #include "QelDxfTestSupport.h"
 
+#include "sdk/core/QelAffineMatrix.h"
+#include "sdk/core/QelTime.h"
 #include "sdk/formats/dxf/QelDxfWriter.h"
 
+#include <cmath>
 #include <set>
 
 namespace {
@@ -156,8 +159,43 @@ std::string Drawing2000(const std::string& entities, const std::string& blocks)
                  Pair(0, "EOF"));
 }
 
+// Where the faces stand in the world: their area and their distinct corners, rounded.
+struct Placement {
+    double area = 0.0;
+    std::set<std::array<double, 3>> corners;
+};
+
 class DxfToolFilesTest : public DxfTest {
 protected:
+    Placement Place() const
+    {
+        Placement placement;
+        PlaceNode(Root(), placement);
+        return placement;
+    }
+    static void PlaceNode(QelNode* node, Placement& placement)
+    {
+        if (QelMesh* mesh = node->GetMesh()) {
+            const QelAffineMatrix global = node->EvaluateGlobalTransform(QelTime(QelTime::kInfinite));
+            for (int p = 0; p < mesh->GetPolygonCount(); ++p) {
+                std::vector<QelVector4> corners;
+                for (int v = 0; v < mesh->GetPolygonSize(p); ++v)
+                    corners.push_back(global.TransformPoint(mesh->GetControlPoints()[mesh->GetPolygonVertex(p, v)]));
+                double nx = 0.0, ny = 0.0, nz = 0.0;
+                for (size_t v = 0; v < corners.size(); ++v) {
+                    const QelVector4& a = corners[v];
+                    const QelVector4& b = corners[(v + 1) % corners.size()];
+                    nx += (a.y - b.y) * (a.z + b.z);
+                    ny += (a.z - b.z) * (a.x + b.x);
+                    nz += (a.x - b.x) * (a.y + b.y);
+                    auto r = [](double value) { return std::round(value * 1e4) / 1e4 + 0.0; };
+                    placement.corners.insert({r(a.x), r(a.y), r(a.z)});
+                }
+                placement.area += 0.5 * std::sqrt(nx * nx + ny * ny + nz * nz);
+            }
+        }
+        for (int i = 0; i < node->GetChildCount(); ++i) PlaceNode(node->GetChild(i), placement);
+    }
     Counts Count() const
     {
         Counts counts;
@@ -224,19 +262,45 @@ TEST_F(DxfToolFilesTest, DrawingsOfCadProgramsReadWithTheCountsTheyHold)
          {5, 5, 19, 9, 19, 1, {"CHAIR", "LEG", "TABLE", "LEG1", "LEG2"}}},
         {"polygon meshes of m x n vertices",
          Drawing(PolygonMesh("GRID", 3, 4, false) + PolygonMesh("TUBE", 3, 4, true)), {0, 0, 0, 0, 0, 0, {}}},
+        {"release 2000 with no section but ENTITIES",
+         R2000(Pair(0, "SECTION") + Pair(2, "ENTITIES") + Face2000("40", "WALLS", kToolSquare) +
+               Polyface2000("ROOF", {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}, {{1, 2, 3, 4}}) + Pair(0, "ENDSEC") +
+               Pair(0, "EOF")),
+         {2, 2, 8, 4, 8, 0, {"ROOF", "WALLS"}}},
+        {"release 12 with codes in three columns and CR LF",
+         R2000(Drawing(Face("A", kToolSquare), Layers({{"A", 3}}))), {1, 1, 4, 2, 4, 1, {"A"}}},
+        {"lines, circles, arcs and texts among the faces",
+         Drawing(Pair(0, "LINE") + Pair(8, "A") + Coordinates(10, {0, 0, 0}) + Coordinates(11, {5, 5, 0}) +
+                 Pair(0, "CIRCLE") + Pair(8, "A") + Coordinates(10, {1, 1, 0}) + Pair(40, "2.0") + Pair(0, "ARC") +
+                 Pair(8, "A") + Coordinates(10, {1, 1, 0}) + Pair(40, "2.0") + Pair(50, "0.0") + Pair(51, "90.0") +
+                 Pair(0, "TEXT") + Pair(8, "A") + Coordinates(10, {0, 0, 0}) + Pair(40, "1.0") + Pair(1, "3DFACE") +
+                 Face("A", kToolTriangle)),
+         {1, 1, 3, 1, 3, 0, {"A"}}},
+        {"polyface triangles written as four numbers, colours by face, an ACI colour with a true colour",
+         Drawing(Polyface("P", kToolSquare, {{{1, 2, 3, 3}, 1}, {{1, 3, 4, 4}, 3}}) + Face("P", kToolSquare, 5) +
+                 Pair(420, 255)),
+         {1, 3, 10, 4, 4, 3, {"P"}}},
+        {"blocks with base points inserted with uneven scale and rotation inside a rotated block",
+         Drawing2000(Insert2000("PLATE", {10, 0, 0}, {1, 1, 1}, 45, {0, 0, 1}),
+                     Block2000("BOLT", Face2000("83", "0", kToolTriangle), {1, 1, 0}) +
+                         Block2000("PLATE", Face2000("84", "0", kToolSquare) +
+                                                Insert2000("BOLT", {2, 0, 0}, {2, 1, 1}, 30, {0, 0, 1}))),
+         {2, 2, 7, 3, 7, 1, {"PLATE", "BOLT"}}},
         {"entities only in blocks that nothing inserts, and an empty ENTITIES",
          Drawing2000("", Block2000("UNUSED", Face2000("90", "0", kToolSquare))), {0, 0, 0, 0, 0, 0, {}}},
     };
     for (const ToolDrawing& drawing : drawings) {
         SCOPED_TRACE(drawing.what);
         scene = QelScene::Create(manager, drawing.what);
-        if (!Read(drawing.text)) {
+        // Below the reference node, whose turn makes the scene's axes the drawing's again.
+        if (!Read(drawing.text, {0, true, true})) {
             ADD_FAILURE() << Status();
             continue;
         }
         const Counts read = Count();
         EXPECT_EQ(read, drawing.counts);
         if (read.meshNodes == 0) continue;
+        const Placement placed = Place();
         // Written and read again, by layer: the same nodes, points and materials, and the same faces
         // as triangles (the writer makes triangles).
         if (!Write("back.dxf")) {
@@ -244,15 +308,20 @@ TEST_F(DxfToolFilesTest, DrawingsOfCadProgramsReadWithTheCountsTheyHold)
             continue;
         }
         scene = QelScene::Create(manager, "back");
-        if (!ReadFile(PathIn("back.dxf"))) {
+        if (!ReadFile(PathIn("back.dxf"), {0, true, true})) {
             ADD_FAILURE() << Status();
             continue;
         }
         const Counts back = Count();
+        const Placement placedBack = Place();
+        EXPECT_NEAR(placedBack.area, placed.area, 1e-6);
+        EXPECT_EQ(placedBack.corners, placed.corners);
         EXPECT_EQ(back.meshNodes, read.meshNodes);
         EXPECT_EQ(back.triangles, read.triangles);
         EXPECT_EQ(back.points, read.points);
-        EXPECT_EQ(back.materials, read.materials);
+        // Every written layer has a colour: faces without a material come back with the grey of
+        // black's colour number.
+        EXPECT_EQ(back.materials, read.materials ? read.materials : 1);
     }
 }
 

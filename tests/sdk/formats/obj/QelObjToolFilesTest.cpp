@@ -9,7 +9,10 @@
 #include "sdk/shading/QelFileTexture.h"
 #include "sdk/shading/QelSurfaceMaterial.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -37,8 +40,100 @@ std::ostream& operator<<(std::ostream& out, const Counts& c)
                << ", textures " << c.textures << ", point sum " << c.pointSum << ", weights " << c.weightSum << "}";
 }
 
+// What counts cannot tell: the polygons' area (a concave polygon cut into triangles that spill
+// over its outline gains area), the normals and UVs the corners reach, and which material covers
+// how much area with which values.
+struct Shape {
+    std::vector<std::string> nodes; // mesh nodes, sorted
+    double area = 0.0;
+    std::set<std::string> corners; // distinct position, UV and normal of the corners
+    std::map<std::string, double> areaByMaterial;
+    std::map<std::string, std::vector<double>> materialValues; // Ka Kd Ks Ns transparency
+
+    void ExpectNear(const Shape& o) const
+    {
+        EXPECT_EQ(nodes, o.nodes);
+        EXPECT_NEAR(area, o.area, 1e-4);
+        EXPECT_EQ(corners, o.corners);
+        ASSERT_EQ(areaByMaterial.size(), o.areaByMaterial.size());
+        for (auto a = areaByMaterial.begin(), b = o.areaByMaterial.begin(); a != areaByMaterial.end(); ++a, ++b) {
+            EXPECT_EQ(a->first, b->first);
+            EXPECT_NEAR(a->second, b->second, 1e-4) << a->first;
+        }
+        ASSERT_EQ(materialValues.size(), o.materialValues.size());
+        for (auto a = materialValues.begin(), b = o.materialValues.begin(); a != materialValues.end(); ++a, ++b) {
+            EXPECT_EQ(a->first, b->first);
+            ASSERT_EQ(a->second.size(), b->second.size());
+            for (size_t i = 0; i < a->second.size(); ++i) EXPECT_NEAR(a->second[i], b->second[i], 1e-4) << a->first << " " << i;
+        }
+    }
+};
+
 class ObjToolFilesTest : public ObjTest {
 protected:
+    Shape Measure() const
+    {
+        Shape shape;
+        MeasureNode(Root(), shape);
+        std::sort(shape.nodes.begin(), shape.nodes.end());
+        return shape;
+    }
+    static void MeasureNode(QelNode* node, Shape& shape)
+    {
+        if (QelMesh* mesh = node->GetMesh()) {
+            shape.nodes.push_back(node->GetName());
+            QelLayer* layer = mesh->GetLayer(0);
+            QelLayerElementUV* uvs = layer ? layer->GetUVs() : nullptr;
+            QelLayerElementMaterial* materials = layer ? layer->GetMaterials() : nullptr;
+            const QelVector4* points = mesh->GetControlPoints();
+            for (int p = 0; p < mesh->GetPolygonCount(); ++p) {
+                // Newell's vector area holds for concave outlines too.
+                double nx = 0.0, ny = 0.0, nz = 0.0;
+                const int size = mesh->GetPolygonSize(p);
+                for (int v = 0; v < size; ++v) {
+                    const QelVector4& a = points[mesh->GetPolygonVertex(p, v)];
+                    const QelVector4& b = points[mesh->GetPolygonVertex(p, (v + 1) % size)];
+                    nx += (a.y - b.y) * (a.z + b.z);
+                    ny += (a.z - b.z) * (a.x + b.x);
+                    nz += (a.x - b.x) * (a.y + b.y);
+                    QelVector4 normal;
+                    const bool hasNormal = mesh->GetPolygonVertexNormal(p, v, normal);
+                    QelVector2 uv;
+                    int entry = -1;
+                    const bool hasUV = uvs && mesh->ResolveElementIndex(uvs, p, v, entry);
+                    if (hasUV) uv = uvs->GetDirectArray()->GetAt<QelVector2>(entry);
+                    // Rounded, and -0 made 0: a writer's "-0.000000" is the same number.
+                    auto r = [](double value) { return std::round(value * 1e4) / 1e4 + 0.0; };
+                    char corner[200];
+                    std::snprintf(corner, sizeof corner, "%.4f %.4f %.4f | %d %.4f %.4f | %d %.4f %.4f %.4f", r(a.x),
+                                  r(a.y), r(a.z), hasUV, r(uv.x), r(uv.y), hasNormal, r(normal.x), r(normal.y),
+                                  r(normal.z));
+                    shape.corners.insert(corner);
+                }
+                const double area = 0.5 * std::sqrt(nx * nx + ny * ny + nz * nz);
+                shape.area += area;
+                int index = -1;
+                if (materials && node->GetMaterialCount() > 0) mesh->ResolveElementIndex(materials, p, 0, index);
+                if (index >= 0 && index < node->GetMaterialCount()) shape.areaByMaterial[node->GetMaterial(index)->GetName()] += area;
+            }
+            for (int i = 0; i < node->GetMaterialCount(); ++i) {
+                auto* lambert = QelCast<QelSurfaceLambert>(node->GetMaterial(i));
+                if (!lambert) continue;
+                std::vector<double> values;
+                for (const QelProperty* colour : {&lambert->AmbientColor, &lambert->DiffuseColor})
+                    for (double c : colour->Get<QelDouble3>().data) values.push_back(c);
+                if (auto* phong = QelCast<QelSurfacePhong>(lambert)) {
+                    for (double c : phong->SpecularColor.Get<QelDouble3>().data) values.push_back(c);
+                    values.push_back(phong->ShininessExponent.Get<double>());
+                }
+                const QelDouble3 clear = lambert->TransparentColor.Get<QelDouble3>();
+                values.push_back((clear.data[0] + clear.data[1] + clear.data[2]) / 3.0 *
+                                 lambert->TransparencyFactor.Get<double>());
+                shape.materialValues[lambert->GetName()] = values;
+            }
+        }
+        for (int i = 0; i < node->GetChildCount(); ++i) MeasureNode(node->GetChild(i), shape);
+    }
     Counts Count() const
     {
         Counts counts;
@@ -231,6 +326,41 @@ const ToolFile kToolFiles[] = {
      {{"max.mtl", "# 3ds Max Wavefront OBJ Exporter\n\nnewmtl wire_028089177\n\tNs 32\n\td 1\n\tTr 0\n\tTf 1 1 1 \n\tillum 2\n"
       "\tKa 0.1098 0.5255 0.6941\n\tKd 0.1098 0.5255 0.6941\n\tKs 0.3500 0.3500 0.3500\n\nnewmtl Brick\n\tNs 10\n\tKd 0 0 0\n\tmap_Kd C:\\maps\\brick.jpg\n"}},
      {1, 2, 6, 4, 4, 6, 2, 1, 0.0, 4.0}},
+    {"relative indices of all three kinds, with points declared between the faces",
+     "v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvn 0 0 1\ng neg\nf -3/-3/-1 -2/-2/-1 -1/-1/-1\n"
+     "v 0 1 0\nvt 0 1\nf -4/-4/-1 -2/-2/-1 -1/-1/-1\n",
+     {},
+     {1, 2, 6, 4, 4, 6, 0, 0, 4.0, 4.0}},
+    {"polygons of three to eight corners, concave ones among them",
+     "v 0 0 0\nv 1 0 0\nv 0 1 0\n"
+     "v 0 0 0\nv 2 1 0\nv 0 2 0\nv 0.5 1 0\n"
+     "v 0 0 0\nv 2 0 0\nv 2 2 0\nv 1 1 0\nv 0 2 0\n"
+     "v 0 0 0\nv 2 0 0\nv 2 1 0\nv 1 1 0\nv 1 2 0\nv 0 2 0\n"
+     "v 0 0 0\nv 3 0 0\nv 3 2 0\nv 2 2 0\nv 2 1 0\nv 1 1 0\nv 0 2 0\n"
+     "v 0 0 0\nv 4 0 0\nv 4 1 0\nv 3 1 0\nv 3 3 0\nv 1 3 0\nv 1 1 0\nv 0 1 0\n"
+     "g shapes\nf 1 2 3\nf 4 5 6 7\nf 8 9 10 11 12\nf 13 14 15 16 17 18\nf 19 20 21 22 23 24 25\n"
+     "f 26 27 28 29 30 31 32 33\n",
+     {},
+     {1, 6, 33, 33, 0, 0, 0, 0, 75.5, 33.0}},
+    {"o and g naming several words, smoothing groups switched on and off",
+     "o Body Mesh\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\ng Left Arm\ns 1\nf 1 2 3\ns off\nf 1 3 4\ng Right Arm\ns 2\n"
+     "f 1 2 4\n",
+     {},
+     {2, 3, 9, 8, 0, 0, 0, 0, 8.0, 8.0}},
+    {"materials switched inside a group, one material in two groups",
+     "mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\ng a\nusemtl Red\nf 1 2 3\nusemtl Blue\nf 1 3 4\n"
+     "usemtl Red\nf 2 3 4\ng b\nusemtl Red\nf 1 2 4\n",
+     {{"m.mtl", "newmtl Red\nKa 0.1 0.1 0.1\nKd 0.8 0 0\nKs 0.5 0.5 0.5\nNs 96.1\nd 0.75\nillum 2\n"
+                "newmtl Blue\nKd 0 0 0.8\nTr 0.25\nillum 1\n"}},
+     {2, 4, 12, 8, 0, 0, 2, 0, 8.0, 8.0}},
+    {"one library of two missing: the geometry is read without materials",
+     "mtllib here.mtl gone.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\ng a\nusemtl Red\nf 1 2 3\n",
+     {{"here.mtl", "newmtl Red\nKd 1 0 0\n"}},
+     {1, 1, 3, 3, 0, 0, 0, 0, 3.0, 3.0}},
+    {"numbers with exponents, signs and bare points, and no newline at the end",
+     "v 1e-3 -.5 +2\nv 1.5E+1 0 -0\nv +.25 2. 0\ng n\nf 1 2 3",
+     {},
+     {1, 1, 3, 3, 0, 0, 0, 0, 18.751, 3.0}},
     {"a library that is not there",
      "mtllib gone.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\ng a\nusemtl X\nf 1 2 3\n",
      {},
@@ -251,6 +381,7 @@ TEST_F(ObjToolFilesTest, FilesOfModellingToolsReadWithTheCountsTheyHold)
         const Counts read = Count();
         EXPECT_EQ(read, file.counts);
         if (read.meshNodes == 0) continue;
+        const Shape shape = Measure();
         // Through the native format everything comes back as it was read, but the weights: the
         // format keeps no fourth component.
         QelScene* read1 = scene;
@@ -275,6 +406,10 @@ TEST_F(ObjToolFilesTest, FilesOfModellingToolsReadWithTheCountsTheyHold)
             continue;
         }
         Counts back = Count();
+        {
+            SCOPED_TRACE("written and read again");
+            shape.ExpectNear(Measure());
+        }
         EXPECT_EQ(back.meshNodes, read.meshNodes);
         EXPECT_EQ(back.points, read.points);
         EXPECT_EQ(back.materials, read.materials);
