@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace Vantorium::Wqo {
@@ -180,6 +181,13 @@ template <class T, auto Member> void TwipsFieldSet(ORV_EVENT_THUNK_ARGS)
     double value = 0;
     if (argc > 0 && !argv[0].ToNumber(value)) return;
     if (T* e = NativeThis<T>(vm, thisValue)) e->*Member = value * 20.0;
+}
+
+// The class of a qualified name in the system domain (null when missing): the native clones of
+// the classes the VM keeps no cached class for construct through it.
+inline ScriptClass* SystemClassByName(ScriptVM& vm, const char* qualifiedName)
+{
+    return vm.GetClassByName(qualifiedName, std::strlen(qualifiedName), vm.GetSystemDomain());
 }
 
 // The string manager's null string (distinct from the empty one).
