@@ -1,6 +1,8 @@
 package {
 public class EventClassTexts {}
 }
+import flash.display.Shape;
+import flash.display.Sprite;
 import flash.events.*;
 import flash.utils.getQualifiedClassName;
 
@@ -45,6 +47,7 @@ var rows:Array = [
     [new FullScreenEvent(FullScreenEvent.FULL_SCREEN, false, false, true), ["fullScreen", "activating"]],
     [new TextEvent("link", true, false, "event:x"), ["text"]],
     [new ProgressEvent("progress", false, false, 3, 9), ["bytesLoaded", "bytesTotal"]],
+    [new ContextMenuEvent(ContextMenuEvent.MENU_SELECT, false, false, new Sprite(), null), ["mouseTarget", "contextMenuOwner"]],
 ];
 function fields(e:Object, names:Array):String {
     var out:Array = [];
@@ -54,7 +57,7 @@ function fields(e:Object, names:Array):String {
 for each (var row:Array in rows) {
     var e:Event = row[0];
     var names:Array = row[1];
-    var shown:Boolean = !(e is HTTPStatusEvent || e is FullScreenEvent);
+    var shown:Boolean = !(e is HTTPStatusEvent || e is FullScreenEvent || e is ContextMenuEvent);
     attempt("made", function ():* { return getQualifiedClassName(e) + " " + fields(e, names) + (shown ? " " + e : ""); });
     attempt("clone", function ():* {
         var c:Event = e.clone();
@@ -62,6 +65,15 @@ for each (var row:Array in rows) {
     });
 }
 attempt("responseURL", function ():* { var h:HTTPStatusEvent = new HTTPStatusEvent("httpStatus"); var a:* = h.responseURL; h.responseURL = "http://a/"; return a + " " + h.responseURL + " " + h.clone()["responseURL"]; });
+attempt("menu owner", function ():* {
+    var m:ContextMenuEvent = new ContextMenuEvent("menuItemSelect");
+    var owner:Sprite = new Sprite();
+    m.contextMenuOwner = owner;
+    trace("menu owner kept", m.contextMenuOwner == owner, m.clone()["contextMenuOwner"] == owner);
+    m.mouseTarget = new Shape();
+    return m.mouseTarget;
+});
+attempt("menu owner cleared", function ():* { var m:ContextMenuEvent = new ContextMenuEvent("menuSelect", false, false, new Sprite()); m.mouseTarget = null; return m.mouseTarget; });
 attempt("setters", function ():* {
     var s:StatusEvent = new StatusEvent("status");
     s.code = "c";

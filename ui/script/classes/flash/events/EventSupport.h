@@ -216,6 +216,19 @@ void SetRelatedObjectArgument(ScriptVM& vm, ScriptPtr<ScriptObject>& field, unsi
 // The constructors' rule: the object when the value holds an interactive object, else null.
 void SetRelatedObjectLenient(ScriptPtr<ScriptObject>& field, const ScriptValue& value);
 
+// Accessors over a field that holds an interactive object or null (the related objects).
+template <class T, auto Member> void InteractiveFieldGet(ORV_EVENT_THUNK_ARGS)
+{
+    T* e = NativeThis<T>(vm, thisValue);
+    if (!e) return;
+    if (e->*Member) result.AssignObject((e->*Member).Get());
+    else result.SetNull();
+}
+template <class T, auto Member> void InteractiveFieldSet(ORV_EVENT_THUNK_ARGS)
+{
+    if (T* e = NativeThis<T>(vm, thisValue)) SetRelatedObjectArgument(vm, e->*Member, argc, argv);
+}
+
 // Row packing shorthands.
 inline constexpr uint64_t RowGetter = MethodThunkEntry::Pack(0, MethodThunkEntry::Member_Getter, 0, 0);
 inline constexpr uint64_t RowSetter = MethodThunkEntry::Pack(0, MethodThunkEntry::Member_Setter, 1, 1);
