@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace Vantorium::Wqo {
@@ -182,6 +183,13 @@ template <class T, auto Member> void TwipsFieldSet(ORV_EVENT_THUNK_ARGS)
     if (T* e = NativeThis<T>(vm, thisValue)) e->*Member = value * 20.0;
 }
 
+// The class of a qualified name in the system domain (null when missing): the native clones of
+// the classes the VM keeps no cached class for construct through it.
+inline ScriptClass* SystemClassByName(ScriptVM& vm, const char* qualifiedName)
+{
+    return vm.GetClassByName(qualifiedName, std::strlen(qualifiedName), vm.GetSystemDomain());
+}
+
 // The string manager's null string (distinct from the empty one).
 inline ASString NullString(ScriptVM& vm) { return ASString(vm.GetStringManager().GetNullStringNode()); }
 
@@ -207,6 +215,19 @@ bool IsInteractiveObject(const ScriptValue& value);
 void SetRelatedObjectArgument(ScriptVM& vm, ScriptPtr<ScriptObject>& field, unsigned argc, const ScriptValue* argv);
 // The constructors' rule: the object when the value holds an interactive object, else null.
 void SetRelatedObjectLenient(ScriptPtr<ScriptObject>& field, const ScriptValue& value);
+
+// Accessors over a field that holds an interactive object or null (the related objects).
+template <class T, auto Member> void InteractiveFieldGet(ORV_EVENT_THUNK_ARGS)
+{
+    T* e = NativeThis<T>(vm, thisValue);
+    if (!e) return;
+    if (e->*Member) result.AssignObject((e->*Member).Get());
+    else result.SetNull();
+}
+template <class T, auto Member> void InteractiveFieldSet(ORV_EVENT_THUNK_ARGS)
+{
+    if (T* e = NativeThis<T>(vm, thisValue)) SetRelatedObjectArgument(vm, e->*Member, argc, argv);
+}
 
 // Row packing shorthands.
 inline constexpr uint64_t RowGetter = MethodThunkEntry::Pack(0, MethodThunkEntry::Member_Getter, 0, 0);

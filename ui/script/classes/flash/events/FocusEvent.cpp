@@ -66,26 +66,13 @@ void DirectionSet(ORV_EVENT_THUNK_ARGS)
     if (NativeThis<FocusEvent>(vm, thisValue)) ReportNotImplemented(vm, "FocusEvent::directionSet");
 }
 
-void RelatedGet(ORV_EVENT_THUNK_ARGS)
-{
-    FocusEvent* e = NativeThis<FocusEvent>(vm, thisValue);
-    if (!e) return;
-    if (e->RelatedObject) result.AssignObject(e->RelatedObject.Get());
-    else result.SetNull();
-}
-
-void RelatedSet(ORV_EVENT_THUNK_ARGS)
-{
-    if (FocusEvent* e = NativeThis<FocusEvent>(vm, thisValue)) SetRelatedObjectArgument(vm, e->RelatedObject, argc, argv);
-}
-
 constexpr MethodThunkEntry Methods[] = {
     {DirectionGet, nullptr, "direction", nullptr, RowGetter},
     {DirectionSet, nullptr, "direction", nullptr, RowSetter},
     {UIntFieldGet<FocusEvent, &FocusEvent::KeyCode>, nullptr, "keyCode", nullptr, RowGetter},
     {UIntFieldSet<FocusEvent, &FocusEvent::KeyCode>, nullptr, "keyCode", nullptr, RowSetter},
-    {RelatedGet, nullptr, "relatedObject", nullptr, RowGetter},
-    {RelatedSet, nullptr, "relatedObject", nullptr, RowSetter},
+    {InteractiveFieldGet<FocusEvent, &FocusEvent::RelatedObject>, nullptr, "relatedObject", nullptr, RowGetter},
+    {InteractiveFieldSet<FocusEvent, &FocusEvent::RelatedObject>, nullptr, "relatedObject", nullptr, RowSetter},
     {BoolFieldGet<FocusEvent, &FocusEvent::ShiftKey>, nullptr, "shiftKey", nullptr, RowGetter},
     {BoolFieldSet<FocusEvent, &FocusEvent::ShiftKey>, nullptr, "shiftKey", nullptr, RowSetter},
 };

@@ -1,4 +1,5 @@
-// flash.events.SecurityErrorEvent: an error event whose clone and toString are not implemented.
+// flash.events.SecurityErrorEvent: an error event cloned as a SecurityErrorEvent with its text
+// and error number, and shown with its text.
 #include "ui/script/classes/flash/events/EventClasses.h"
 #include "ui/script/classes/flash/events/EventSupport.h"
 #include "ui/script/classes/flash/events/TextEvent.h"
@@ -7,11 +8,26 @@
 
 namespace Vantorium::Wqo {
 
+namespace instance {
+
+class SecurityErrorEvent : public ErrorEvent {
+public:
+    SecurityErrorEvent(ScriptCycleCollector* collector, ScriptTraits* traits) : ErrorEvent(collector, traits) {}
+    ScriptClass* GetEventClass() override { return SystemClassByName(GetVM(), "flash.events.SecurityErrorEvent"); }
+    void ToString(ScriptValue& result) override
+    {
+        static constexpr const char* Names[] = {"type", "bubbles", "cancelable", "eventPhase", "text"};
+        FormatEventString(GetVM(), *this, "SecurityErrorEvent", Names, unsigned(std::size(Names)), result);
+    }
+};
+
+} // namespace instance
+
 namespace SecurityErrorEventMembers {
 
 constexpr MethodThunkEntry Methods[] = {
-    {InterfaceMethodNotImplemented, nullptr, "clone", nullptr, RowMethod(0, 0)},
-    {InterfaceMethodNotImplemented, nullptr, "toString", nullptr, RowMethod(0, 0)},
+    {EventCloneThunk, nullptr, "clone", nullptr, RowMethod(0, 0)},
+    {EventToStringThunk, nullptr, "toString", nullptr, RowMethod(0, 0)},
 };
 
 constexpr EventConstant Constants[] = {{"SECURITY_ERROR", "securityError", 0}};
@@ -19,8 +35,8 @@ constexpr ConstantRows ConstantSlots(Constants);
 
 } // namespace SecurityErrorEventMembers
 
-const ClassTypeDesc SecurityErrorEventClass::TypeDesc{SealedClass, "SecurityErrorEvent", "flash.events", &ErrorEventClass::TypeDesc,
-                                        ClassTypeDesc::NoInterfaces};
-ORV_EVENT_REGISTRATION(SecurityErrorEventClass, instance::ErrorEvent, SecurityErrorEventMembers);
+const ClassTypeDesc SecurityErrorEventClass::TypeDesc{SealedClass, "SecurityErrorEvent", "flash.events",
+                                                      &ErrorEventClass::TypeDesc, ClassTypeDesc::NoInterfaces};
+ORV_EVENT_REGISTRATION(SecurityErrorEventClass, instance::SecurityErrorEvent, SecurityErrorEventMembers);
 
 } // namespace Vantorium::Wqo
