@@ -151,6 +151,69 @@ TEST_F(MovieTest, ClipLayersMaskTheDepthsTheyCover)
     EXPECT_EQ(node->GetChildCount(), 2u);
 }
 
+namespace {
+
+// The container's render children by depth, a clip's group as [clip: what it masks].
+std::string ClipLayoutOf(DisplayObjContainer* c)
+{
+    const DisplayList& list = c->GetDisplayList();
+    const auto depthOf = [&](const Render::TreeNode* n) {
+        for (size_t i = 0; i < list.GetCount(); ++i)
+            if (list.GetAt(i)->PeekRenderNode() == n) return std::to_string(list.GetAt(i)->GetDepth());
+        return std::string("?");
+    };
+    std::string out;
+    const auto describe = [&](const auto& self, const Render::TreeContainer* node) -> void {
+        for (size_t i = 0; i < node->GetChildCount(); ++i) {
+            const Render::TreeNode* child = node->GetChild(i);
+            if (!out.empty() && out.back() != '[') out += ' ';
+            if (const Render::TreeNode* mask = child->GetMaskNode()) {
+                out += '[' + depthOf(mask) + ':';
+                self(self, static_cast<const Render::TreeContainer*>(child));
+                out += ']';
+            } else {
+                out += depthOf(child);
+            }
+        }
+    };
+    describe(describe, c->GetRenderContainer());
+    return out;
+}
+
+} // namespace
+
+TEST_F(MovieTest, PlacementsUnderClipLayersAreLaidOutOncePerFrame)
+{
+    // Frame 0 holds a clip at depth 10 over depths up to 20; frame 1 places the case's depths.
+    struct Case {
+        const char* Name;
+        Bytes Clips;
+        std::vector<uint16_t> Placed;
+        const char* Layout;
+    };
+    const Case cases[] = {
+        {"before the clip", PlaceClip(10, 1, 20), {5}, "5 [10:]"},
+        {"inside its range", PlaceClip(10, 1, 20), {11, 15, 20}, "[10: 11 15 20]"},
+        {"after its range", PlaceClip(10, 1, 20), {21, 30}, "[10:] 21 30"},
+        {"on every side", PlaceClip(10, 1, 20), {30, 5, 15}, "5 [10: 15] 30"},
+        {"a clip naming no later object", PlaceClip(10, 1, 65535), {5, 11, 400}, "5 [10: 11 400]"},
+        {"nested clips", Concat({PlaceClip(10, 1, 20), PlaceClip(12, 1, 14)}), {11, 13, 15, 25},
+         "[10: 11 [12: 13] 15] 25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Bytes placed;
+        for (uint16_t d : c.Placed) placed = Concat({placed, PlaceObject2(d, 1)});
+        MoviePtr movie = Play(Concat({RectangleShape(1, 2, 200, 100), c.Clips, ShowFrame(), placed, ShowFrame(), End()}), 2);
+        ASSERT_TRUE(movie);
+        Sprite* stage = movie->GetStage();
+        const uint32_t before = stage->GetClipLayoutCount();
+        movie->Advance(0.1f, 2, false);
+        EXPECT_EQ(ClipLayoutOf(stage), c.Layout);
+        EXPECT_EQ(stage->GetClipLayoutCount() - before, 1u) << "one layout for the frame's placements";
+    }
+}
+
 TEST_F(MovieTest, HostileDisplayListTagsNeverBreakTheTimeline)
 {
     struct Case {
