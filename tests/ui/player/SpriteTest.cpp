@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/player/Button.h"
+#include "ui/player/MovieMemoryParams.h"
 #include "ui/player/PlaceObjectTag.h"
 #include "ui/player/ShapeObject.h"
 #include "ui/player/Sprite.h"
@@ -350,6 +351,44 @@ TEST_F(MovieTest, ButtonsBuildTheirStatesAndShowThem)
     movie->HandleEvent(e);
     EXPECT_EQ(cursors->Seen, (std::vector<std::array<uint32_t, 3>>{{23, 0, 1}}));
     movie->GetStateBag().SetState(StateBag::State_UserEventHandler, nullptr);
+}
+
+TEST_F(MovieTest, ButtonRecordsAndTheirStateChildrenAreChargedToTheMemoryBudget)
+{
+    MovieMemoryParams params = MovieMemoryParams::Defaults();
+    params.MemoryBudget = 1 << 20;
+    TheLoader->SetMemoryParams(params);
+    // A few bytes a record in the file, over a kilobyte a child in each state once made.
+    struct Case {
+        const char* Name;
+        size_t Records;
+        uint8_t States;
+        bool Made;
+    };
+    const Case cases[] = {
+        {"a hundred records in one state", 100, 1, true},
+        {"a hundred records in every state", 100, 15, true},
+        {"five thousand records in one state", 5000, 1, false},
+        {"two thousand records in every state", 2000, 15, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        {
+            std::lock_guard<std::mutex> guard(Log->Mutex);
+            Log->Messages.clear();
+        }
+        std::vector<ButtonRecordDesc> records(c.Records, ButtonRecordDesc{c.States, 1, 1});
+        MoviePtr movie = Play(Concat({RectangleShape(1, 2, 200, 100), DefineButton2(7, records), PlaceObject2(1, 7),
+                                      PlaceObject2(2, 1), ShowFrame(), End()}));
+        ASSERT_TRUE(movie) << Log->All();
+        const DisplayList& list = movie->GetStage()->GetDisplayList();
+        ASSERT_NE(list.GetAtDepth(2), nullptr) << "the movie goes on";
+        DisplayObject* button = list.GetAtDepth(1);
+        EXPECT_EQ(button != nullptr, c.Made);
+        if (button) EXPECT_EQ(static_cast<Button*>(button)->GetStateObjectCount(Button::State_Up), c.Records);
+        EXPECT_EQ(Log->Has("Button 7 in file movie.swf needs"), !c.Made) << Log->All();
+        EXPECT_EQ(Log->Has("past the movie memory budget of 1048576 bytes"), !c.Made) << Log->All();
+    }
 }
 
 TEST_F(MovieTest, SpritesInsideButtonStatesPlay)
