@@ -11,6 +11,7 @@
 
 namespace Vantorium::Wqo {
 
+class LoadProcess;
 class Stream;
 
 class ButtonDef : public CharacterDef {
@@ -30,8 +31,11 @@ public:
     uint32_t GetResourceTypeCode() const override { return RT_CharDef_Button; }
     CharacterDefType GetType() const override { return Button; }
 
-    // Reads the tag's data after the id; false on records that run past the tag.
-    bool Read(Stream& in, uint32_t tagCode);
+    enum class ReadStatus { Ok, Corrupt, OverBudget };
+    // Reads the tag's data after the id: Corrupt on records that run past the tag. With a load,
+    // each record and the children it makes in its states are charged to the load's memory
+    // budget before the record is kept; OverBudget (logged) when one does not fit.
+    ReadStatus Read(Stream& in, uint32_t tagCode, LoadProcess* load = nullptr);
     size_t GetRecordCount() const { return Records.GetSize(); }
     const ButtonRecord& GetRecord(size_t i) const { return Records[i]; }
     bool IsMenu() const { return Menu; }

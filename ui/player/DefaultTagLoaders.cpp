@@ -127,7 +127,10 @@ void DefineButton2Loader(LoadProcess* p, const TagInfo& tag)
     Ptr<ButtonDef> def = Ptr<ButtonDef>::Adopt(new ButtonDef());
     if (!def) return;
     def->SetId(id);
-    if (!def->Read(in, tag.TagCode))
+    const ButtonDef::ReadStatus status = def->Read(in, tag.TagCode, p);
+    // Past the memory budget the button is left out; the charge has said why.
+    if (status == ButtonDef::ReadStatus::OverBudget) return;
+    if (status == ButtonDef::ReadStatus::Corrupt)
         in.LogError("Corrupted button %u detected in file %s", id, in.GetFileName().ToCStr());
     p->GetLoadData()->AddResource(id, def.Get());
 }

@@ -133,8 +133,20 @@ void DisplayObjContainer::ReleaseClipGroups()
     ClipGroups.Clear();
 }
 
+void DisplayObjContainer::ReleaseClipLayout()
+{
+    if (ClipLayoutHolds == 0 || --ClipLayoutHolds) return;
+    if (!ClipLayoutPending) return;
+    ClipLayoutPending = false;
+    UpdateClipLayers();
+}
+
 void DisplayObjContainer::UpdateClipLayers()
 {
+    if (ClipLayoutHolds) {
+        ClipLayoutPending = true;
+        return;
+    }
     bool anyClip = false;
     for (size_t i = 0; i < Children.GetCount() && !anyClip; ++i) anyClip = Children.GetAt(i)->GetClipDepth() != 0;
     if (!anyClip && !Children.IsOwnerLayingOut()) return;
@@ -144,6 +156,7 @@ void DisplayObjContainer::UpdateClipLayers()
     if (node->GetChildCount() > base) node->Remove(base, node->GetChildCount() - base);
     ReleaseClipGroups();
     Children.SetOwnerLaysOut(anyClip);
+    ++ClipLayouts;
     // Clip layers nest: one inside another's range clips what it covers inside the outer group,
     // and each group ends after the last depth its clip names.
     struct OpenGroup {

@@ -80,6 +80,12 @@ public:
     // layer covers (depths above it up to its clip depth) go into a group that it masks.
     void UpdateClipLayers();
     size_t GetClipGroupCount() const { return ClipGroups.GetSize(); }
+    // Between a hold and its release, layouts asked for are put off and done once at the release:
+    // a frame's placements under a clip layer then cost one layout, not one each.
+    void HoldClipLayout() { ++ClipLayoutHolds; }
+    void ReleaseClipLayout();
+    // The layouts done so far.
+    uint32_t GetClipLayoutCount() const { return ClipLayouts; }
 
 protected:
     Render::TreeNode* CreateRenderNode(Render::ContextImpl* context) override;
@@ -97,6 +103,9 @@ protected:
     DisplayList Children;
     Ptr<DrawingContext> pDrawing;
     ArrayData<Render::TreeContainer*> ClipGroups; // counted
+    uint32_t ClipLayoutHolds = 0;
+    uint32_t ClipLayouts = 0;
+    bool ClipLayoutPending = false;
 };
 
 template <class Visit> void DisplayObjContainer::VisitDescendants(Visit&& visit) const

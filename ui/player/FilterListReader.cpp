@@ -188,6 +188,10 @@ bool ReadFilterList(Stream& in, Ptr<Render::FilterSet>* out)
         }
         in.SetPosition(end);
     }
+    if (set && set->GetDrawnFilterCount() < set->GetFilterCount())
+        in.LogError("A filter list in file %s costs more than %u passes; its last %zu filters are not drawn",
+                    in.GetFileName().ToCStr(), Render::kMaxFilterSetPasses,
+                    set->GetFilterCount() - set->GetDrawnFilterCount());
     if (out) *out = set;
     return true;
 }

@@ -100,11 +100,13 @@ void Sprite::ExecuteFrameTags(uint32_t frame)
 {
     // The frame's script blocks run before its display-list tags.
     if (ScriptRootHooks* root = pMovie ? pMovie->GetScriptRoot() : nullptr) root->OnFrameEntered(this, frame);
+    HoldClipLayout();
     ForEachFrameTag(pDefImpl, pDef.Get(), frame, [&](const PlaceObjectTag& tag) {
         if (tag.Flags & PlaceObjectTag::Remove) RemoveTimelineObject(int32_t(tag.Depth));
         else if (tag.Flags & PlaceObjectTag::Has_Move) MoveTimelineObject(tag, frame);
         else if (tag.Flags & PlaceObjectTag::Has_Character) PlaceTimelineObject(tag, frame);
     });
+    ReleaseClipLayout();
 }
 
 void Sprite::AdvanceFrame()
@@ -184,6 +186,8 @@ void Sprite::RebuildToFrame(uint32_t target)
             s.Tag.Flags |= tag.Flags & ~uint32_t(PlaceObjectTag::Has_Move | PlaceObjectTag::Has_Character);
         });
     }
+    // The removals, then the placements, lay out clip groups once each, after their last.
+    HoldClipLayout();
     // Timeline children that are not in the target frame as they are go; script children stay.
     for (size_t i = Children.GetCount(); i-- > 0;) {
         // Unbinding a removed child's name may run script that changes the list.
@@ -195,10 +199,12 @@ void Sprite::RebuildToFrame(uint32_t target)
                            child->GetCreateFrame() <= target && slots[size_t(at)].CreateFrame == child->GetCreateFrame();
         if (!stays) RemoveEntry(i, true);
     }
+    ReleaseClipLayout();
     CurrentFrame = target;
     // Going back enters the target frame as going forward does: its scripts come first.
     if (ScriptRootHooks* root = pMovie ? pMovie->GetScriptRoot() : nullptr) root->OnFrameEntered(this, target);
     // Placing may rebuild nothing, but it may make sprites: the scratch is handed back first.
+    HoldClipLayout();
     for (size_t i = 0; i < slots.GetCount(); ++i) {
         PlaceObjectTag tag = slots[i].Tag;
         const uint32_t frame = slots[i].CreateFrame;
@@ -216,6 +222,7 @@ void Sprite::RebuildToFrame(uint32_t target)
             PlaceTimelineObject(tag, frame);
         }
     }
+    ReleaseClipLayout();
     slots.InUse = false;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/player/Button.h"
+#include "ui/player/MovieMemoryParams.h"
 #include "ui/player/PlaceObjectTag.h"
 #include "ui/player/ShapeObject.h"
 #include "ui/player/Sprite.h"
@@ -151,6 +152,69 @@ TEST_F(MovieTest, ClipLayersMaskTheDepthsTheyCover)
     EXPECT_EQ(node->GetChildCount(), 2u);
 }
 
+namespace {
+
+// The container's render children by depth, a clip's group as [clip: what it masks].
+std::string ClipLayoutOf(DisplayObjContainer* c)
+{
+    const DisplayList& list = c->GetDisplayList();
+    const auto depthOf = [&](const Render::TreeNode* n) {
+        for (size_t i = 0; i < list.GetCount(); ++i)
+            if (list.GetAt(i)->PeekRenderNode() == n) return std::to_string(list.GetAt(i)->GetDepth());
+        return std::string("?");
+    };
+    std::string out;
+    const auto describe = [&](const auto& self, const Render::TreeContainer* node) -> void {
+        for (size_t i = 0; i < node->GetChildCount(); ++i) {
+            const Render::TreeNode* child = node->GetChild(i);
+            if (!out.empty() && out.back() != '[') out += ' ';
+            if (const Render::TreeNode* mask = child->GetMaskNode()) {
+                out += '[' + depthOf(mask) + ':';
+                self(self, static_cast<const Render::TreeContainer*>(child));
+                out += ']';
+            } else {
+                out += depthOf(child);
+            }
+        }
+    };
+    describe(describe, c->GetRenderContainer());
+    return out;
+}
+
+} // namespace
+
+TEST_F(MovieTest, PlacementsUnderClipLayersAreLaidOutOncePerFrame)
+{
+    // Frame 0 holds a clip at depth 10 over depths up to 20; frame 1 places the case's depths.
+    struct Case {
+        const char* Name;
+        Bytes Clips;
+        std::vector<uint16_t> Placed;
+        const char* Layout;
+    };
+    const Case cases[] = {
+        {"before the clip", PlaceClip(10, 1, 20), {5}, "5 [10:]"},
+        {"inside its range", PlaceClip(10, 1, 20), {11, 15, 20}, "[10: 11 15 20]"},
+        {"after its range", PlaceClip(10, 1, 20), {21, 30}, "[10:] 21 30"},
+        {"on every side", PlaceClip(10, 1, 20), {30, 5, 15}, "5 [10: 15] 30"},
+        {"a clip naming no later object", PlaceClip(10, 1, 65535), {5, 11, 400}, "5 [10: 11 400]"},
+        {"nested clips", Concat({PlaceClip(10, 1, 20), PlaceClip(12, 1, 14)}), {11, 13, 15, 25},
+         "[10: 11 [12: 13] 15] 25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Bytes placed;
+        for (uint16_t d : c.Placed) placed = Concat({placed, PlaceObject2(d, 1)});
+        MoviePtr movie = Play(Concat({RectangleShape(1, 2, 200, 100), c.Clips, ShowFrame(), placed, ShowFrame(), End()}), 2);
+        ASSERT_TRUE(movie);
+        Sprite* stage = movie->GetStage();
+        const uint32_t before = stage->GetClipLayoutCount();
+        movie->Advance(0.1f, 2, false);
+        EXPECT_EQ(ClipLayoutOf(stage), c.Layout);
+        EXPECT_EQ(stage->GetClipLayoutCount() - before, 1u) << "one layout for the frame's placements";
+    }
+}
+
 TEST_F(MovieTest, HostileDisplayListTagsNeverBreakTheTimeline)
 {
     struct Case {
@@ -287,6 +351,44 @@ TEST_F(MovieTest, ButtonsBuildTheirStatesAndShowThem)
     movie->HandleEvent(e);
     EXPECT_EQ(cursors->Seen, (std::vector<std::array<uint32_t, 3>>{{23, 0, 1}}));
     movie->GetStateBag().SetState(StateBag::State_UserEventHandler, nullptr);
+}
+
+TEST_F(MovieTest, ButtonRecordsAndTheirStateChildrenAreChargedToTheMemoryBudget)
+{
+    MovieMemoryParams params = MovieMemoryParams::Defaults();
+    params.MemoryBudget = 1 << 20;
+    TheLoader->SetMemoryParams(params);
+    // A few bytes a record in the file, over a kilobyte a child in each state once made.
+    struct Case {
+        const char* Name;
+        size_t Records;
+        uint8_t States;
+        bool Made;
+    };
+    const Case cases[] = {
+        {"a hundred records in one state", 100, 1, true},
+        {"a hundred records in every state", 100, 15, true},
+        {"five thousand records in one state", 5000, 1, false},
+        {"two thousand records in every state", 2000, 15, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        {
+            std::lock_guard<std::mutex> guard(Log->Mutex);
+            Log->Messages.clear();
+        }
+        std::vector<ButtonRecordDesc> records(c.Records, ButtonRecordDesc{c.States, 1, 1});
+        MoviePtr movie = Play(Concat({RectangleShape(1, 2, 200, 100), DefineButton2(7, records), PlaceObject2(1, 7),
+                                      PlaceObject2(2, 1), ShowFrame(), End()}));
+        ASSERT_TRUE(movie) << Log->All();
+        const DisplayList& list = movie->GetStage()->GetDisplayList();
+        ASSERT_NE(list.GetAtDepth(2), nullptr) << "the movie goes on";
+        DisplayObject* button = list.GetAtDepth(1);
+        EXPECT_EQ(button != nullptr, c.Made);
+        if (button) EXPECT_EQ(static_cast<Button*>(button)->GetStateObjectCount(Button::State_Up), c.Records);
+        EXPECT_EQ(Log->Has("Button 7 in file movie.swf needs"), !c.Made) << Log->All();
+        EXPECT_EQ(Log->Has("past the movie memory budget of 1048576 bytes"), !c.Made) << Log->All();
+    }
 }
 
 TEST_F(MovieTest, SpritesInsideButtonStatesPlay)

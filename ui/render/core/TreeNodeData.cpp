@@ -97,7 +97,9 @@ void ExpandBoundsByFilter(RectF* r, const Filter* f)
 void ExpandBoundsByFilters(RectF* r, const FilterSet* filters)
 {
     if (!filters) return;
-    for (size_t i = 0; i < filters->GetFilterCount(); ++i) ExpandBoundsByFilter(r, filters->GetFilter(i));
+    // Only the filters drawn widen the area: those past the pass budget are left out.
+    const size_t drawn = filters->GetDrawnFilterCount();
+    for (size_t i = 0; i < drawn; ++i) ExpandBoundsByFilter(r, filters->GetFilter(i));
 }
 
 void TreeNode::NodeData::ExpandByFilters(RectF* rect, bool skip) const

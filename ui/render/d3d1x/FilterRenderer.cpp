@@ -341,7 +341,9 @@ RenderTarget* FilterRenderer::Apply(HAL& hal, const FilterSet& filters, RenderTa
     if (!source || !source->GetTexture() || !pContext) return nullptr;
     source->AddRef();
     RenderTarget* current = source;
-    for (size_t i = 0; i < filters.GetFilterCount() && current; ++i) {
+    // Filters past the set's pass budget are left out, however the set was made.
+    const size_t drawn = filters.GetDrawnFilterCount();
+    for (size_t i = 0; i < drawn && current; ++i) {
         const Filter* f = filters.GetFilter(i);
         if (!f || !f->HasVisibleEffect()) continue;
         RenderTarget* next = ApplyOne(hal, *f, current, width, height, passes);

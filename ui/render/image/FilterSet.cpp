@@ -1,5 +1,6 @@
 #include "ui/render/image/FilterSet.h"
 
+#include "ui/render/image/BlurFilterImpl.h"
 #include "ui/render/image/CacheAsBitmapFilter.h"
 
 #include <cstring>
@@ -13,6 +14,25 @@ void ReleaseFilter(Filter* f)
 }
 
 } // namespace
+
+uint32_t DrawnFilterPasses(const Filter& filter)
+{
+    if (!filter.HasVisibleEffect()) return 0;
+    switch (filter.Kind) {
+    case FilterKind_Blur:
+        return 2 * DrawnBlurPasses(static_cast<const BlurFilterImpl&>(filter).Params.Passes);
+    case FilterKind_Shadow:
+    case FilterKind_Glow:
+    case FilterKind_Bevel:
+    case FilterKind_GradientGlow:
+    case FilterKind_GradientBevel:
+        // The blur, then the pass that lays it against the object.
+        return 2 * DrawnBlurPasses(static_cast<const BlurFilterImpl&>(filter).Params.Passes) + 1;
+    case FilterKind_ColorMatrix:
+    case FilterKind_Convolution: return 1;
+    default: return 0;
+    }
+}
 
 FilterSet::FilterSet(Filter* filter)
 {
@@ -117,6 +137,16 @@ FilterSet* FilterSet::Clone(bool deep, MemoryHeap* heap) const
         }
     }
     return set;
+}
+
+size_t FilterSet::GetDrawnFilterCount() const
+{
+    uint32_t passes = 0;
+    for (size_t i = 0; i < Size; ++i) {
+        passes += Filters[i] ? DrawnFilterPasses(*Filters[i]) : 0;
+        if (passes > kMaxFilterSetPasses) return i;
+    }
+    return Size;
 }
 
 bool FilterSet::HasVisibleEffect() const

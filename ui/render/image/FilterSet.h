@@ -11,6 +11,15 @@ namespace Vantorium::Render {
 
 class Filter;
 
+// The most full-target passes one set draws. An authored filter at the highest quality costs
+// 7 (three blur passes on each axis and the composite), the most the renderer draws 31; 256 is
+// 36 of the first or 8 of the second, past what real movies stack on one object, while a list
+// of 255 filters at 15 passes would be near 8,000 passes over a target up to 4096 x 4096.
+inline constexpr uint32_t kMaxFilterSetPasses = 256;
+
+// The passes drawing the filter costs at most: 0 when it changes nothing.
+uint32_t DrawnFilterPasses(const Filter& filter);
+
 class FilterSet : public RefCountBase<FilterSet, 2> {
 public:
     explicit FilterSet(Filter* filter = nullptr);
@@ -25,6 +34,9 @@ public:
 
     size_t GetFilterCount() const { return Size; }
     Filter* GetFilter(size_t index) const { return index < Size ? Filters[index] : nullptr; }
+    // How many filters from the first are drawn: those whose passes together stay within
+    // kMaxFilterSetPasses; the rest are left out.
+    size_t GetDrawnFilterCount() const;
 
     // A new set from heap (the heap holding this set when null) with the flag copied and every
     // filter added in order: cloned when deep, else shared. Null when an allocation fails.

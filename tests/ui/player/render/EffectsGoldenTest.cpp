@@ -485,6 +485,38 @@ TEST_P(TimelineFilters, AreDrawn)
 
 INSTANTIATE_TEST_SUITE_P(Table, TimelineFilters, ::testing::Range(size_t(0), FilterCases().size()));
 
+// Long filter lists cost passes up to the set's budget on the first frame; the filters past it are
+// left out. Blurs draw two passes per quality step, glows one more for their composite.
+TEST_F(Effects, FilterListsDrawNoMorePassesThanTheirBudget)
+{
+    struct PassCase {
+        const char* Name;
+        Bytes Filter;
+        size_t Count;
+        int32_t Passes;
+    };
+    const PassCase cases[] = {
+        {"a few authored glows, all drawn", Glow(0xFF00FF00, 6, 2, 0x23), 4, 4 * 7},
+        {"eight blurs at the most passes, all drawn", Blur(2, 15), 8, 8 * 30},
+        {"255 blurs at the most passes", Blur(2, 15), 255, 8 * 30},
+        {"255 glows of one pass", Glow(0xFF00FF00, 2, 2), 255, 85 * 3},
+    };
+    for (const PassCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const Bytes tags = Concat({SetBackgroundColor(0x000000), SolidRect3(1, 8, 8, 8, 8, 0xFFFF0000),
+                                   PlaceObject3(1, 1, 0, FilterList(std::vector<Bytes>(c.Count, c.Filter))),
+                                   ShowFrame(), End()});
+        auto movie = Start(tags);
+        ASSERT_TRUE(movie);
+        movie->Advance(0.1f, 2, true);
+        Vantorium::Render::HALStats stats;
+        Hal->GetStats(&stats, true);
+        Draw(movie.Get());
+        Hal->GetStats(&stats, true);
+        EXPECT_EQ(stats.FilterPasses, c.Passes);
+    }
+}
+
 namespace {
 
 // A PlaceObject3 with what authors set on an object: a scale, a colour transform (multipliers in
