@@ -342,7 +342,11 @@ bool QelColladaWriter::ExportNodeAttribute(xmlNode* target, QelNode* node)
     QelNodeAttribute* geometryObject = attribute;
     if (type == 4 && mTriangulate) {
         QelGeometryConverter converter(mManager);
-        if (QelNodeAttribute* triangles = converter.Triangulate(attribute, true, false)) geometryObject = triangles;
+        if (QelNodeAttribute* triangles = converter.Triangulate(attribute, true, false)) {
+            // The mesh the triangles replace is destroyed.
+            if (triangles != attribute) ForgetRemembered(attribute);
+            geometryObject = triangles;
+        }
     }
     QelGeometry* object = QelCast<QelGeometry>(geometryObject);
     const int clusters = DwNodeSkinClusterCount(object);
