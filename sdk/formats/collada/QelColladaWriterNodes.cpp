@@ -361,9 +361,6 @@ bool QelColladaWriter::ExportNodeAttribute(xmlNode* target, QelNode* node)
     QelString url;
     if (shared) {
         url = shared->url;
-        for (int j = 0; j < materialCount; ++j)
-            if (QelSurfaceMaterial* material = QelCast<QelSurfaceMaterial>(node->GetMaterial(j)))
-                SetStatusFlag(ExportConnectedTextures(ExportMaterial(material), material, object));
     } else {
         xmlNode* geometry = ExportGeometry(node);
         if (!geometry) return false;
@@ -380,6 +377,11 @@ bool QelColladaWriter::ExportNodeAttribute(xmlNode* target, QelNode* node)
                 entry.symbols.push_back(binder->GetMaterial(j) ? binder->GetMaterial(j)->GetName() : "");
         }
     }
+    // The texture pass left the layers the first node's textures only, and of a channel only its
+    // first: each node's materials get every texture their channels held.
+    for (int j = 0; j < materialCount; ++j)
+        if (QelSurfaceMaterial* material = QelCast<QelSurfaceMaterial>(node->GetMaterial(j)))
+            SetStatusFlag(ExportConnectedTextures(ExportMaterial(material), material, object));
     xmlNode* instance = QelColladaAddChild(target, clusters != 0 || shapes != 0 ? "instance_controller" : "instance_geometry");
     QelColladaSetAttribute(instance, "url", url);
     QelLayerElementTexture* textures = layer ? layer->GetTextures(QelLayer::kFirstChannel) : nullptr;

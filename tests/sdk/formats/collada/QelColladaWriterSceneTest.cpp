@@ -473,6 +473,15 @@ TEST_F(ColladaWriterSceneTest, AWriteLeavesTheSceneItWroteAndWritesItAgainAlike)
         const std::string first = Export(c.options, "first.dae");
         ASSERT_NE(first, "<failed>");
         EXPECT_EQ(Wiring(scene), before);
+        std::vector<std::string> diffuse;
+        for (const char* effectId : {"ma-fx", "mb-fx"})
+            ForEachElement(ById(effectId), [&](xmlNode* element) {
+                if (std::string(reinterpret_cast<const char*>(element->name)) == "texture" && Attr(element, "texture") != "")
+                    diffuse.push_back(std::string(effectId) + " " + Attr(element, "texture") + " " + Attr(element, "texcoord"));
+            });
+        std::sort(diffuse.begin(), diffuse.end());
+        EXPECT_EQ(diffuse, (std::vector<std::string>{"ma-fx ia-image CHANNEL0", "ma-fx ic-image CHANNEL0", "mb-fx ib-image CHANNEL0"}));
+
         // The reader takes the first texture of a channel.
         ReadBack();
         std::multiset<std::string> nodes;
