@@ -174,6 +174,12 @@ void QelLayerContainer::ClearLayers()
     mElements.Clear();
 }
 
+void QelLayerContainer::RemoveLayersFrom(int index)
+{
+    if (index < 0) index = 0;
+    while (mLayers.GetCount() > index) DestroyLayer(mLayers.RemoveLast());
+}
+
 void QelLayerContainer::CopyLayers(const QelLayerContainer& other)
 {
     if (&other == this) return;

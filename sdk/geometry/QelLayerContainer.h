@@ -41,6 +41,9 @@ public:
     int GetLayerIndexOfType(int n, int type, bool uv = false) const;
     int GetLayerTypedIndex(int index, int type, bool uv = false) const;
     void ClearLayers();
+    // Drops the layers from index on. Their elements stay the container's (and in any other layer
+    // holding them); an unowned element only they hold is the caller's to release first.
+    void RemoveLayersFrom(int index);
     void CopyLayers(const QelLayerContainer& other);
 
     // The element list. Attach refuses null and an element already listed (-1); otherwise the

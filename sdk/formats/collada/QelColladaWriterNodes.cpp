@@ -342,7 +342,11 @@ bool QelColladaWriter::ExportNodeAttribute(xmlNode* target, QelNode* node)
     QelNodeAttribute* geometryObject = attribute;
     if (type == 4 && mTriangulate) {
         QelGeometryConverter converter(mManager);
-        if (QelNodeAttribute* triangles = converter.Triangulate(attribute, true, false)) geometryObject = triangles;
+        if (QelNodeAttribute* triangles = converter.Triangulate(attribute, true, false)) {
+            // The mesh the triangles replace is destroyed.
+            if (triangles != attribute) ForgetRemembered(attribute);
+            geometryObject = triangles;
+        }
     }
     QelGeometry* object = QelCast<QelGeometry>(geometryObject);
     const int clusters = DwNodeSkinClusterCount(object);
@@ -357,9 +361,6 @@ bool QelColladaWriter::ExportNodeAttribute(xmlNode* target, QelNode* node)
     QelString url;
     if (shared) {
         url = shared->url;
-        for (int j = 0; j < materialCount; ++j)
-            if (QelSurfaceMaterial* material = QelCast<QelSurfaceMaterial>(node->GetMaterial(j)))
-                SetStatusFlag(ExportConnectedTextures(ExportMaterial(material), material, object));
     } else {
         xmlNode* geometry = ExportGeometry(node);
         if (!geometry) return false;
@@ -376,6 +377,11 @@ bool QelColladaWriter::ExportNodeAttribute(xmlNode* target, QelNode* node)
                 entry.symbols.push_back(binder->GetMaterial(j) ? binder->GetMaterial(j)->GetName() : "");
         }
     }
+    // The texture pass left the layers the first node's textures only, and of a channel only its
+    // first: each node's materials get every texture their channels held.
+    for (int j = 0; j < materialCount; ++j)
+        if (QelSurfaceMaterial* material = QelCast<QelSurfaceMaterial>(node->GetMaterial(j)))
+            SetStatusFlag(ExportConnectedTextures(ExportMaterial(material), material, object));
     xmlNode* instance = QelColladaAddChild(target, clusters != 0 || shapes != 0 ? "instance_controller" : "instance_geometry");
     QelColladaSetAttribute(instance, "url", url);
     QelLayerElementTexture* textures = layer ? layer->GetTextures(QelLayer::kFirstChannel) : nullptr;

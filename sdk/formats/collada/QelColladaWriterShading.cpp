@@ -319,34 +319,22 @@ bool QelColladaWriter::ExportTextures(QelMesh* mesh)
     return true;
 }
 
-void QelColladaWriter::RememberMaterialTextures(QelScene* scene)
-{
-    mMaterialTextures.clear();
-    for (int m = 0; m < scene->GetMaterialCount(); ++m) {
-        QelSurfaceMaterial* material = scene->GetMaterial(m);
-        for (int c = 0; material && c < kDwFxChannelCount; ++c) {
-            const QelProperty channel = material->FindProperty(
-                QelSurfaceMaterial::ChannelNames[kDwFxChannels[c].layerChannel - QelLayer::kFirstChannel]);
-            for (int t = 0; channel.IsValid() && t < channel.GetSourceObjectCount(QelFileTexture::ClassId); ++t)
-                mMaterialTextures[material].emplace_back(
-                    c, static_cast<QelFileTexture*>(channel.GetSourceObject(QelFileTexture::ClassId, t)));
-        }
-    }
-}
-
 bool QelColladaWriter::ExportConnectedTextures(xmlNode* materialElement, QelSurfaceMaterial* material,
                                                const QelGeometry* geometry)
 {
     const auto held = mMaterialTextures.find(material);
     if (!materialElement || held == mMaterialTextures.end()) return true;
     bool ok = true;
-    for (const auto& [c, texture] : held->second) {
-        int layer = 0;
-        for (int l = 0; geometry && l < geometry->GetLayerCount(); ++l)
-            if (const QelLayerElementUV* uvs = geometry->GetLayer(l)->GetUVs(QelLayer::kFirstChannel))
-                if (texture->UVSet.Get<QelString>() == uvs->GetName()) layer = l;
-        ok = ExportTexture(materialElement, texture, ExportImage(texture), layer, c) && ok;
-    }
+    for (int c = 0; c < kDwFxChannelCount; ++c)
+        for (QelTexture* connected : held->second[size_t(kDwFxChannels[c].layerChannel - QelLayer::kFirstChannel)]) {
+            QelFileTexture* texture = QelCast<QelFileTexture>(connected);
+            if (!texture) continue;
+            int layer = 0;
+            for (int l = 0; geometry && l < geometry->GetLayerCount(); ++l)
+                if (const QelLayerElementUV* uvs = geometry->GetLayer(l)->GetUVs(QelLayer::kFirstChannel))
+                    if (texture->UVSet.Get<QelString>() == uvs->GetName()) layer = l;
+            ok = ExportTexture(materialElement, texture, ExportImage(texture), layer, c) && ok;
+        }
     return ok;
 }
 

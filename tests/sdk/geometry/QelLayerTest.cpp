@@ -10,6 +10,8 @@
 #include "sdk/scene/QelScene.h"
 #include "sdk/shading/QelTexture.h"
 
+#include <algorithm>
+
 namespace {
 
 class LayerTest : public GeometryTest {
@@ -130,6 +132,23 @@ TEST_F(LayerTest, ElementInTwoSlotsIsDestroyedOnceAndForgottenEverywhere)
     container->ClearLayers();
     EXPECT_EQ(container->GetLayerCount(), 0);
     EXPECT_EQ(container->GetElementListCount(), 0);
+}
+
+TEST_F(LayerTest, RemovingTrailingLayersKeepsTheirElementsListed)
+{
+    // An element held by a layer that stays and by one that goes, and one only the dropped layer holds.
+    QelLayerElementNormal* shared = QelLayerElementNormal::Create(container, "shared");
+    QelLayerElementCrease* only = QelLayerElementCrease::Create(container, "only");
+    Layer(0)->SetNormals(shared);
+    Layer(2)->SetNormals(shared);
+    Layer(2)->SetEdgeCrease(only);
+    for (const int index : {5, 1, -1}) {
+        container->RemoveLayersFrom(index);
+        EXPECT_EQ(container->GetLayerCount(), std::max(std::min(index, 3), 0)) << index;
+        EXPECT_EQ(container->GetElementListCount(), 2) << index;
+        if (container->GetLayerCount() > 0) EXPECT_EQ(container->GetLayer(0)->GetNormals(), shared) << index;
+    }
+    // The container's teardown still frees both once (the leak checker runs on this test).
 }
 
 TEST_F(LayerTest, UnownedElementsInSlotsAreReleasedWithTheLayers)

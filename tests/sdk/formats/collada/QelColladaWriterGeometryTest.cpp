@@ -234,9 +234,16 @@ TEST_F(ColladaWriterGeometryTest, ATextureWithItsOwnMaterialCoversEachPolygonOnc
          primitive = QelColladaFindChild(meshElement, "polylist", primitive))
         primitives.push_back(Attr(primitive, "material") + " " + Attr(primitive, "count"));
     EXPECT_EQ(primitives, (std::vector<std::string>{"Wood-diffuse-Material 6"}));
-    // The material made for the texture stays in the scene, bound once.
-    ASSERT_EQ(node->GetMaterialCount(), 1);
-    EXPECT_STREQ(node->GetMaterial(0)->GetName(), "Wood-diffuse-Material");
+    // The material made for the texture is bound once, and goes with the write: the node is left
+    // as it was.
+    std::vector<std::string> bindings;
+    ForEachElement(ById("Box"), [&](xmlNode* element) {
+        if (std::string(reinterpret_cast<const char*>(element->name)) == "instance_material")
+            bindings.push_back(Attr(element, "symbol") + " " + Attr(element, "target"));
+    });
+    EXPECT_EQ(bindings, (std::vector<std::string>{"Wood-diffuse-Material #Wood-diffuse-Material"}));
+    EXPECT_EQ(node->GetMaterialCount(), 0);
+    EXPECT_EQ(scene->GetMaterialCount(), 0);
     EXPECT_EQ(Attr(ById("Wood-image"), "name"), "Wood");
     EXPECT_EQ(Text(QelColladaFindChild(ById("Wood-image"), "init_from")), "file://" + folder + "/maps/wood.png");
     xmlNode* diffuse = QelColladaFindChild(

@@ -2,7 +2,10 @@
 // read back.
 #include "QelColladaWriterTestSupport.h"
 
+#include "sdk/animation/QelAnimCurveNode.h"
+
 #include <iomanip>
+#include <regex>
 #include <set>
 #include <tuple>
 
@@ -372,6 +375,136 @@ TEST_F(ColladaWriterSceneTest, AnExportLeavesTheSceneAsItWas)
     }
     for (const auto& [key, value] : before) EXPECT_EQ(after[key], value) << key;
     EXPECT_EQ(after.size(), before.size());
+}
+
+// ---- What a write leaves behind ----------------------------------------------------------------------
+
+namespace {
+
+// The scene's objects by class and name with what connects them: each node's materials, each
+// material channel's textures, each geometry's layers with the UV sets and texture elements they hold.
+std::vector<std::string> Wiring(QelScene* in)
+{
+    std::vector<std::string> lines{std::string("scene ") + in->GetName()};
+    const QelProperty& members = in->GetRootProperty();
+    for (int i = 0; i < members.GetSourceObjectCount(); ++i) {
+        QelObject* object = members.GetSourceObject(i);
+        // SingleMatrix bakes pivots into curves of their own: the transform tests follow those.
+        if (QelCast<QelAnimCurveNode>(object)) continue;
+        std::string line = std::string(object->GetClassId().GetName()) + " " + object->GetName();
+        if (QelNode* node = QelCast<QelNode>(object)) {
+            line += " materials";
+            for (int m = 0; m < node->GetMaterialCount(); ++m) line += std::string(" ") + node->GetMaterial(m)->GetName();
+        }
+        if (QelSurfaceMaterial* material = QelCast<QelSurfaceMaterial>(object))
+            for (const char* channel : QelSurfaceMaterial::ChannelNames) {
+                const QelProperty property = material->FindProperty(channel);
+                for (int t = 0; property.IsValid() && t < property.GetSourceObjectCount(); ++t)
+                    line += std::string(" ") + channel + "<" + property.GetSourceObject(t)->GetName();
+            }
+        if (QelGeometry* geometry = QelCast<QelGeometry>(object))
+            for (int l = 0; l < geometry->GetLayerCount(); ++l) {
+                line += " layer" + std::to_string(l);
+                for (int c = QelLayer::kFirstChannel; c <= QelLayer::kLastChannel; ++c) {
+                    if (QelLayerElementUV* uvs = geometry->GetLayer(l)->GetUVs(c))
+                        line += " uv" + std::to_string(c) + ":" + uvs->GetName();
+                    if (QelLayerElementTexture* textures = geometry->GetLayer(l)->GetTextures(c))
+                        line += " textures" + std::to_string(c) + "x" + std::to_string(textures->GetDirectCount());
+                }
+            }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The document without the time it was written at.
+std::string Undated(const std::string& text)
+{
+    static const std::regex dates("<(created|modified)>[^<]*</");
+    return std::regex_replace(text, dates, "<$1></");
+}
+
+} // namespace
+
+TEST_F(ColladaWriterSceneTest, AWriteLeavesTheSceneItWroteAndWritesItAgainAlike)
+{
+    // As another tool writes it: one geometry instanced under two nodes of one name, each binding a
+    // material of its own whose diffuse channel holds a texture of its own, and a third node of
+    // that name. The first material gets a second diffuse texture once read, which the texture
+    // pass puts on a layer of its own.
+    auto effect = [](const char* id, const std::string& images) {
+        std::string textures;
+        for (const char image : images)
+            textures += std::string("<texture texture=\"i") + image + "\" texcoord=\"UV0\"/>";
+        return std::string("<effect id=\"") + id + "\"><profile_COMMON><technique sid=\"t\"><phong><diffuse>" + textures +
+               "</diffuse></phong></technique></profile_COMMON></effect>";
+    };
+    auto instance = [](const char* material) {
+        return std::string("<instance_geometry url=\"#g\"><bind_material><technique_common><instance_material symbol=\"s\" target=\"#") +
+               material + "\"/></technique_common></bind_material></instance_geometry>";
+    };
+    const std::string document = Doc(
+        "<library_images><image id=\"ia\" name=\"ia\"><init_from>a.png</init_from></image>"
+        "<image id=\"ib\" name=\"ib\"><init_from>b.png</init_from></image></library_images>"
+        "<library_effects>" + effect("fa", "a") + effect("fb", "b") + "</library_effects>"
+        "<library_materials><material id=\"ma\" name=\"ma\"><instance_effect url=\"#fa\"/></material>"
+        "<material id=\"mb\" name=\"mb\"><instance_effect url=\"#fb\"/></material></library_materials>"
+        "<library_geometries>" + Square("g", "<triangles count=\"2\" material=\"s\"><input semantic=\"VERTEX\" source=\"#g-vtx\" offset=\"0\"/>"
+                                             "<input semantic=\"TEXCOORD\" source=\"#g-uv0\" offset=\"0\" set=\"0\"/><p>0 1 2 2 3 0</p></triangles>") +
+        "</library_geometries>",
+        "<node id=\"n1\" name=\"dup\"><translate>1 0 0</translate>" + instance("ma") + "</node>"
+        "<node id=\"n2\" name=\"dup\"><translate>2 0 0</translate>" + instance("mb") + "</node>"
+        "<node id=\"n3\" name=\"dup\"/>");
+    struct Case {
+        const char* label;
+        DaeWriterOptions options;
+    };
+    const Case cases[] = {{"plain", {}}, {"defaults", {true, true, 30.0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Reset();
+        ASSERT_TRUE(Read(document));
+        QelFileTexture* added = QelFileTexture::CreateInContainer(scene, "ic");
+        added->SetFileName("/data/scenes/c.png");
+        for (int m = 0; m < scene->GetMaterialCount(); ++m)
+            if (std::string(scene->GetMaterial(m)->GetName()) == "ma")
+                scene->GetMaterial(m)->FindProperty("DiffuseColor").ConnectSourceObject(added);
+        const std::vector<std::string> before = Wiring(scene);
+        const std::string first = Export(c.options, "first.dae");
+        ASSERT_NE(first, "<failed>");
+        EXPECT_EQ(Wiring(scene), before);
+        std::vector<std::string> diffuse;
+        for (const char* effectId : {"ma-fx", "mb-fx"})
+            ForEachElement(ById(effectId), [&](xmlNode* element) {
+                if (std::string(reinterpret_cast<const char*>(element->name)) == "texture" && Attr(element, "texture") != "")
+                    diffuse.push_back(std::string(effectId) + " " + Attr(element, "texture") + " " + Attr(element, "texcoord"));
+            });
+        std::sort(diffuse.begin(), diffuse.end());
+        EXPECT_EQ(diffuse, (std::vector<std::string>{"ma-fx ia-image CHANNEL0", "ma-fx ic-image CHANNEL0", "mb-fx ib-image CHANNEL0"}));
+
+        // The reader takes the first texture of a channel.
+        ReadBack();
+        std::multiset<std::string> nodes;
+        for (int i = 0; i < back->GetRootNode()->GetChildCount(); ++i) {
+            QelNode* node = back->GetRootNode()->GetChild(i);
+            std::string line = node->GetName();
+            for (int m = 0; m < node->GetMaterialCount(); ++m) {
+                line += std::string(" ") + node->GetMaterial(m)->GetName() + ":";
+                const QelProperty diffuse = node->GetMaterial(m)->FindProperty("DiffuseColor");
+                for (int t = 0; diffuse.IsValid() && t < diffuse.GetSourceObjectCount(QelFileTexture::ClassId); ++t) {
+                    const std::string file = static_cast<QelFileTexture*>(diffuse.GetSourceObject(QelFileTexture::ClassId, t))->GetFileName();
+                    line += " " + file.substr(file.find_last_of('/') + 1);
+                }
+            }
+            nodes.insert(line);
+        }
+        EXPECT_EQ(nodes, (std::multiset<std::string>{"dup ma: a.png", "dup mb: b.png", "dup"}));
+
+        const std::string second = Export(c.options, "second.dae");
+        ASSERT_NE(second, "<failed>");
+        EXPECT_EQ(Wiring(scene), before);
+        EXPECT_EQ(Undated(second), Undated(first));
+    }
 }
 
 // ---- Controllers -------------------------------------------------------------------------------------

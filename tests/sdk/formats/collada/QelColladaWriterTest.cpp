@@ -41,13 +41,12 @@ TEST_F(ColladaWriterTest, TheDocumentHasItsSkeletonInOrder)
     EXPECT_EQ(Text(QelColladaFindChild(QelColladaFindTechnique(extra, "BRASKO3D"), "frame_rate")),
               QelColladaDoubleText(QelTime::GetFrameRate(scene->GetGlobalSettings()->GetTimeMode())).Buffer());
     ASSERT_NE(QelColladaFindChild(QelColladaFindTechnique(extra, "FCOLLADA"), "end_time"), nullptr);
-    // A scene without a stack gets one, with its layer.
+    // The stand-in take a scene without one is written with is not the scene's: it goes with the
+    // write, and no clip is written for it.
     const QelProperty& members = scene->GetRootProperty();
-    ASSERT_EQ(members.GetSourceObjectCount(QelAnimStack::ClassId), 1);
-    QelAnimStack* stack = static_cast<QelAnimStack*>(members.GetSourceObject(QelAnimStack::ClassId, 0));
-    EXPECT_STREQ(stack->GetName(), "dummy");
-    ASSERT_NE(stack->GetLayer(0), nullptr);
-    EXPECT_STREQ(stack->GetLayer(0)->GetName(), "dummyL");
+    EXPECT_EQ(members.GetSourceObjectCount(QelAnimStack::ClassId), 0);
+    EXPECT_EQ(members.GetSourceObjectCount(QelAnimLayer::ClassId), 0);
+    EXPECT_EQ(QelColladaFindChild(root, "library_animation_clips"), nullptr);
 }
 
 TEST_F(ColladaWriterTest, AssetCarriesTheDocumentInformationUnitAndUpAxis)
@@ -102,7 +101,8 @@ TEST_F(ColladaWriterTest, AnUnnamedSceneIsNamedAfterItsOriginalFile)
         scene->SetDocumentInfo(info);
         AddNode("A");
         ASSERT_NE(Export(), "<failed>");
-        EXPECT_STREQ(scene->GetName(), c.name);
+        // The name is the document's; the scene keeps none.
+        EXPECT_STREQ(scene->GetName(), "");
         ASSERT_NE(ById(c.name), nullptr) << c.name;
         EXPECT_EQ(Attr(QelColladaFindChild(QelColladaFindChild(xmlDocGetRootElement(document), "scene"),
                                            "instance_visual_scene"),
