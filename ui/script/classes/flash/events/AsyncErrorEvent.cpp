@@ -1,6 +1,6 @@
 // flash.events.AsyncErrorEvent: an error event with a plain "error" property kept in a native
-// field, set from the fifth constructor argument (which is not an error number here); its clone
-// (a TextEvent) does not carry it, and its clone and toString members are not implemented.
+// field, set from the fifth constructor argument (which is not an error number here); cloned as
+// an AsyncErrorEvent with its text and error, and shown with both.
 #include "ui/script/Multiname.h"
 #include "ui/script/classes/flash/events/EventClasses.h"
 #include "ui/script/classes/flash/events/EventSupport.h"
@@ -26,8 +26,22 @@ public:
         SetProperty(Multiname(GetVM().GetPublicNamespace(), ScriptValue(name)), argv[4]);
     }
 
+    ScriptClass* GetEventClass() override { return SystemClassByName(GetVM(), "flash.events.AsyncErrorEvent"); }
+    void ToString(ScriptValue& result) override
+    {
+        static constexpr const char* Names[] = {"type", "bubbles", "cancelable", "eventPhase", "text", "error"};
+        FormatEventString(GetVM(), *this, "AsyncErrorEvent", Names, unsigned(std::size(Names)), result);
+    }
+
     // A slot member: the traits' slot walk visits it for the collector.
     ScriptPtr<ScriptObject> Error;
+
+protected:
+    void CopyFieldsTo(Event& clone) const override
+    {
+        ErrorEvent::CopyFieldsTo(clone);
+        if (auto* to = dynamic_cast<AsyncErrorEvent*>(&clone)) to->Error = Error;
+    }
 };
 
 } // namespace instance
@@ -35,8 +49,8 @@ public:
 namespace AsyncErrorEventMembers {
 
 constexpr MethodThunkEntry Methods[] = {
-    {InterfaceMethodNotImplemented, nullptr, "clone", nullptr, RowMethod(0, 0)},
-    {InterfaceMethodNotImplemented, nullptr, "toString", nullptr, RowMethod(0, 0)},
+    {EventCloneThunk, nullptr, "clone", nullptr, RowMethod(0, 0)},
+    {EventToStringThunk, nullptr, "toString", nullptr, RowMethod(0, 0)},
 };
 
 #pragma GCC diagnostic push

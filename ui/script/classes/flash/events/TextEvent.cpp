@@ -49,6 +49,14 @@ void ErrorEvent::InitInstance(unsigned argc, const ScriptValue* argv)
     if (argv[4].ToInt32(id)) ErrorId = id;
 }
 
+ScriptClass* ErrorEvent::GetEventClass() { return SystemClassByName(GetVM(), "flash.events.ErrorEvent"); }
+
+void ErrorEvent::ToString(ScriptValue& result)
+{
+    static constexpr const char* Names[] = {"type", "bubbles", "cancelable", "eventPhase", "text"};
+    FormatEventString(GetVM(), *this, "ErrorEvent", Names, unsigned(std::size(Names)), result);
+}
+
 void ErrorEvent::CopyFieldsTo(Event& clone) const
 {
     TextEvent::CopyFieldsTo(clone);

@@ -33,6 +33,8 @@ public:
     ErrorEvent(ScriptCycleCollector* collector, ScriptTraits* traits) : TextEvent(collector, traits) {}
 
     void InitInstance(unsigned argc, const ScriptValue* argv) override;
+    ScriptClass* GetEventClass() override;
+    void ToString(ScriptValue& result) override;
 
     int32_t ErrorId = 0;
 

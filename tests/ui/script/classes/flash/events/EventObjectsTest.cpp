@@ -36,11 +36,14 @@ TEST_F(EventObjectsTest, ConstructionStringFormAndCloneOfEveryClass)
          R"([TextEvent type="link" bubbles=false cancelable=false eventPhase=2 text="given"])", "TextEvent"},
         {"IOErrorEvent", {"ioError", "true", "false", "boom"}, R"([IOErrorEvent type="ioError" bubbles=true text="boom"])",
          "IOErrorEvent"},
-        {"ErrorEvent", {"error"}, "", "TextEvent"},
+        {"ErrorEvent", {"error", "false", "false", "lost"},
+         R"([ErrorEvent type="error" bubbles=false cancelable=false eventPhase=2 text="lost"])", "ErrorEvent"},
         {"SecurityErrorEvent", {"securityError", "false", "false", "denied"},
          R"([SecurityErrorEvent type="securityError" bubbles=false cancelable=false eventPhase=2 text="denied"])",
          "SecurityErrorEvent"},
-        {"AsyncErrorEvent", {"asyncError"}, nullptr, "TextEvent"},
+        {"AsyncErrorEvent", {"asyncError"},
+         R"([AsyncErrorEvent type="asyncError" bubbles=false cancelable=false eventPhase=2 text="" error=null])",
+         "AsyncErrorEvent"},
         {"DataEvent", {"data", "false", "true", "<x/>"},
          R"([DataEvent type="data" bubbles=false cancelable=true eventPhase=2 data="<x/>"])", "DataEvent"},
         {"IMEEvent", {"imeComposition"}, "", "TextEvent"},
@@ -116,8 +119,6 @@ TEST_F(EventObjectsTest, NotImplementedMembersWriteTheirNote)
     };
     const Case cases[] = {
         {"ErrorEvent", "errorID", false, "0", nullptr},
-        {"ErrorEvent", "clone", true, "null", "2:The method ErrorEvent::clone() is not implemented\n"},
-        {"ErrorEvent", "toString", true, "", "2:The method ErrorEvent::toString() is not implemented\n"},
         {"TimerEvent", "updateAfterEvent", true, "undefined", "2:The method TimerEvent::updateAfterEvent() is not implemented\n"},
         {"MouseEvent", "clickCount", false, "0", "2:The method MouseEvent::clickCountGet() is not implemented\n"},
         {"MouseEvent", "updateAfterEvent", true, "undefined", "2:The method MouseEvent::updateAfterEvent() is not implemented\n"},
@@ -271,7 +272,7 @@ TEST_F(EventObjectsTest, TextFieldsOfTheTextFamily)
     static_cast<instance::Event*>(io)->Clone(clone);
     EXPECT_EQ(Show(Get(clone.Get(), "text")), "lost");
 
-    // Dispatched twice, an ErrorEvent travels the second time as a TextEvent with its text.
+    // Dispatched twice, an ErrorEvent travels the second time as an ErrorEvent with its text.
     instance::EventDispatcher* d = Dispatcher();
     Add(d, "error", Listener(1));
     ScriptObject* error = New("flash.events.ErrorEvent", {Text("error")});
@@ -279,6 +280,6 @@ TEST_F(EventObjectsTest, TextFieldsOfTheTextFamily)
     Call(d, "dispatchEvent", {Value(error)});
     Call(d, "dispatchEvent", {Value(error)});
     ASSERT_EQ(Log.Events.size(), 2u);
-    EXPECT_EQ(ClassNameOf(Log.Events[1]), "TextEvent");
+    EXPECT_EQ(ClassNameOf(Log.Events[1]), "ErrorEvent");
     EXPECT_EQ(static_cast<instance::TextEvent*>(Log.Events[1])->Text.ToCStr(), std::string("why"));
 }
