@@ -148,13 +148,21 @@ bool QelC3dFile::ReadNames(QelArray<QelString*>& names, bool actorPrefix)
     usesPrefixes = false;
     unitFactor = kC3dUnitFactor;
     axisMap[0] = 1, axisMap[1] = 3, axisMap[2] = 2;
-    RestartEntries();
     const int count = names.GetCount();
     int filled = 0;
     QelC3dParameter entry;
     bool ok = true;
+    // Groups and parameters come in any order, and the POINT group need not be group 1: its
+    // number must be known before any parameter is taken as the points' own.
+    RestartEntries();
     while (NextEntry(entry, ok)) {
-        if (C3dNameIs(entry, "POINT")) pointGroup = entry.GroupNumber();
+        if (entry.id < 0 && C3dNameIs(entry, "POINT")) {
+            pointGroup = entry.GroupNumber();
+            break;
+        }
+    }
+    RestartEntries();
+    while (NextEntry(entry, ok)) {
         if (entry.id < 0) continue;
         if (C3dNameIs(entry, "UNITS")) {
             // Only the points' own unit scales them: the analog group's units ("mV", "V") name

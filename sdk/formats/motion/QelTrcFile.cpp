@@ -110,17 +110,12 @@ bool QelTrcFile::ReadFrame(QelArray<QelVector4>& frame, int markerCount, QelTime
         while (more) {
             QelVector4 v(0.0, 0.0, 0.0, 0.0);
             bool complete = true;
-            int empty = 0;
             for (int axis = 0; axis < 3 && complete; ++axis) {
                 double value = 0.0;
                 if (!PeekChar(c)) {
-                    // Programs that trim their lines end an unseen last marker right after the
-                    // separator of its empty Y: the Z field is empty too. Past the announced
-                    // markers it is only the trailing separators of the last one.
-                    complete = axis == 2 && empty == 2 && frame.GetCount() < markerCount;
+                    complete = false;
                 } else if (IsTrcSpace(c)) {
                     v.w = 1.0;
-                    ++empty;
                 } else if (!ReadDouble(value, 1.0)) {
                     complete = false;
                 }
@@ -134,6 +129,11 @@ bool QelTrcFile::ReadFrame(QelArray<QelVector4>& frame, int markerCount, QelTime
             }
             more = GetChar(c) && IsTrcSpace(c);
         }
+        // A line trimmed after its last seen marker (or within the empty fields of an unseen last
+        // one) leaves the unseen announced markers out: they are occluded like empty fields, not
+        // markers that only show up later.
+        while (ok && frame.GetCount() < markerCount)
+            if (frame.Add(QelVector4(0.0, 0.0, 0.0, 1.0)) < 0) ok = false;
     }
     SetSkipSet(skipSet);
     return ok;

@@ -46,6 +46,15 @@ struct C3dContent {
     // As capture systems write them: events in the header, analog and trial groups before the
     // points, locked entries and descriptions.
     bool otherGroups = false;
+    int pointGroup = 1;
+    int analogGroup = 2;
+    // The POINT group's record after its parameters, which the format allows.
+    bool pointGroupLast = false;
+    // USED, FRAMES, DATA_START, SCALE and RATE in the POINT group, locked, as capture systems keep them.
+    bool pointParameters = false;
+    char labelPad = ' ';
+    // The last entry's offset word 0, the section's end.
+    bool lastOffsetZero = false;
 };
 
 class C3dBytes {
@@ -58,12 +67,17 @@ public:
         if (mProcessor == kQelC3dMips) Byte(hi), Byte(lo);
         else Byte(lo), Byte(hi);
     }
+    // Floats from the forms' own definitions, not through the reader's conversion: a DEC float's
+    // bits are the IEEE bits of four times its value, the two 16-bit halves high one first; MIPS
+    // is IEEE big-endian.
     void Float(float f)
     {
-        uint8_t host[4], out[4];
-        std::memcpy(host, &f, 4);
-        QelC3dBlockFile::ConvertFloat(host, out, kQelC3dIntel, mProcessor);
-        for (uint8_t b : out) Byte(b);
+        const float stored = mProcessor == kQelC3dDec ? f * 4.0f : f;
+        uint32_t bits = 0;
+        std::memcpy(&bits, &stored, 4);
+        if (mProcessor == kQelC3dDec) Byte(int(bits >> 16)), Byte(int(bits >> 24)), Byte(int(bits)), Byte(int(bits >> 8));
+        else if (mProcessor == kQelC3dMips) Byte(int(bits >> 24)), Byte(int(bits >> 16)), Byte(int(bits >> 8)), Byte(int(bits));
+        else Byte(int(bits)), Byte(int(bits >> 8)), Byte(int(bits >> 16)), Byte(int(bits >> 24));
     }
     void Text(const std::string& text)
     {
@@ -101,7 +115,9 @@ public:
         Byte(int(description.size()));
         Text(description);
         SetWord(offsetAt, int(Size() - offsetAt));
+        lastOffsetAt = offsetAt;
     }
+    size_t lastOffsetAt = 0;
 
 private:
     int mProcessor;
@@ -147,26 +163,36 @@ std::vector<uint8_t> BuildC3d(const C3dContent& c)
     const size_t blockCountAt = b.Size();
     b.Byte(0);
     b.Byte(83 + c.processor);
+    const int pg = c.pointGroup, ag = c.analogGroup;
     if (c.otherGroups) {
-        b.Entry("ANALOG", -2, 0, {}, [] {}, false, "Analog data parameters");
-        b.Entry("USED", 2, 2, {}, [&] { b.Word(c.analogPerFrame); }, true, "Number of analog channels");
-        b.Entry("LABELS", 2, -1, {4, 2}, [&] { b.Text("CH1 CH2 "); }, false, "Channel labels");
+        b.Entry("ANALOG", -ag, 0, {}, [] {}, false, "Analog data parameters");
+        b.Entry("USED", ag, 2, {}, [&] { b.Word(c.analogPerFrame); }, true, "Number of analog channels");
+        b.Entry("LABELS", ag, -1, {4, 2}, [&] { b.Text("CH1 CH2 "); }, false, "Channel labels");
         // Analog units in millivolts: a unit of another group leaves the points alone.
-        b.Entry("UNITS", 2, -1, {4, 2}, [&] { b.Text("mV  V   "); });
+        b.Entry("UNITS", ag, -1, {4, 2}, [&] { b.Text("mV  V   "); });
         b.Entry("TRIAL", -3, 0, {}, [] {});
         b.Entry("ACTUAL_START_FIELD", 3, 2, {2}, [&] { b.Word(c.firstFrame), b.Word(0); }, true);
     }
-    b.Entry("POINT", -1, 0, {}, [] {}, false, c.otherGroups ? "3-D point parameters" : "");
-    b.Entry("UNITS", 1, -1, {int(c.units.size())}, [&] { b.Text(c.units); }, c.otherGroups, c.otherGroups ? "Units" : "");
+    if (!c.pointGroupLast) b.Entry("POINT", -pg, 0, {}, [] {}, false, c.otherGroups ? "3-D point parameters" : "");
+    size_t dataStartParameter = 0;
+    if (c.pointParameters) {
+        const int frames = int(c.frames.size());
+        b.Entry("USED", pg, 2, {}, [&] { b.Word(points); }, true, "Number of points");
+        b.Entry("FRAMES", pg, 2, {}, [&] { b.Word(frames); }, true);
+        b.Entry("DATA_START", pg, 2, {}, [&] { dataStartParameter = b.Size(), b.Word(0); }, true);
+        b.Entry("SCALE", pg, 4, {}, [&] { b.Float(c.real ? -c.scale : c.scale); }, true);
+        b.Entry("RATE", pg, 4, {}, [&] { b.Float(c.rate); }, true);
+    }
+    b.Entry("UNITS", pg, -1, {int(c.units.size())}, [&] { b.Text(c.units); }, c.otherGroups, c.otherGroups ? "Units" : "");
     size_t longest = 1;
     for (const std::string& l : c.labels) longest = std::max(longest, l.size());
     for (size_t first = 0, chunk = 0; first < c.labels.size(); first += size_t(c.labelChunk), ++chunk) {
         const size_t rows = std::min(c.labels.size() - first, size_t(c.labelChunk));
         const std::string name = chunk == 0 ? "LABELS" : "LABELS" + std::to_string(chunk + 1);
-        b.Entry(name, 1, -1, {int(longest), int(rows)}, [&] {
+        b.Entry(name, pg, -1, {int(longest), int(rows)}, [&] {
             for (size_t r = 0; r < rows; ++r) {
                 std::string label = c.labels[first + r];
-                label.resize(longest, ' ');
+                label.resize(longest, c.labelPad);
                 b.Text(label);
             }
         });
@@ -175,10 +201,13 @@ std::vector<uint8_t> BuildC3d(const C3dContent& c)
     if (!c.timecode.empty()) b.Entry("TIMECODES", 4, 2, {int(c.timecode.size())}, [&] {
         for (int v : c.timecode) b.Word(v);
     });
+    if (c.pointGroupLast) b.Entry("POINT", -pg, 0, {}, [] {});
+    if (c.lastOffsetZero) b.SetWord(b.lastOffsetAt, 0);
     b.PadTo((b.Size() + 511) / 512 * 512);
     const int dataStart = int(b.Size() / 512) + 1;
     b.Bytes()[blockCountAt] = uint8_t(dataStart - c.parameterBlock);
     b.SetWord(dataStartAt, dataStart);
+    if (dataStartParameter) b.SetWord(dataStartParameter, dataStart);
     for (const std::vector<C3dSample>& frame : c.frames) {
         for (const C3dSample& s : frame) {
             if (c.real) {
@@ -325,6 +354,91 @@ TEST_F(C3dTest, SixVariantsAndAMovedParameterSectionReadTheSame)
                 start.SetSeconds(1.0 / 60.0);
                 EXPECT_EQ(Curve(scene, "LFHD", "X")->KeyGetTime(0).Get(), start.Get());
             }
+}
+
+// Forms capture systems write, each read against what the format itself says the file holds:
+// marker names, positions in centimetres (x mirrored, y and z swapped), occlusion from the
+// residual, and the start from the first frame.
+TEST_F(C3dTest, FormsCaptureSystemsWrite)
+{
+    struct Case {
+        const char* label;
+        std::function<void(C3dContent&)> form;
+    } cases[] = {
+        {"Intel integer", [](C3dContent&) {}},
+        {"DEC integer", [](C3dContent& c) { c.processor = kQelC3dDec; }},
+        {"MIPS integer", [](C3dContent& c) { c.processor = kQelC3dMips; }},
+        {"Intel real", [](C3dContent& c) { c.real = true; }},
+        {"DEC real", [](C3dContent& c) { c.processor = kQelC3dDec, c.real = true; }},
+        {"MIPS real", [](C3dContent& c) { c.processor = kQelC3dMips, c.real = true; }},
+        {"DEC real, 6 analog values a frame", [](C3dContent& c) { c.processor = kQelC3dDec, c.real = true, c.analogPerFrame = 6; }},
+        {"MIPS integer, 3 analog values a frame", [](C3dContent& c) { c.processor = kQelC3dMips, c.analogPerFrame = 3; }},
+        {"Intel integer, 5 analog values a frame", [](C3dContent& c) { c.analogPerFrame = 5; }},
+        {"labels padded with NULs", [](C3dContent& c) { c.labelPad = '\0'; }},
+        {"last entry's offset 0", [](C3dContent& c) { c.lastOffsetZero = true; }},
+        {"first frame 100", [](C3dContent& c) { c.firstFrame = 100; }},
+        {"POINT parameters, locked entries and descriptions",
+         [](C3dContent& c) { c.otherGroups = true, c.pointParameters = true, c.analogPerFrame = 2, c.parameterBlock = 3; }},
+        {"POINT group 2 after an ANALOG group 1",
+         [](C3dContent& c) { c.otherGroups = true, c.pointGroup = 2, c.analogGroup = 1, c.analogPerFrame = 2; }},
+        {"POINT group record after its parameters", [](C3dContent& c) { c.pointGroup = 4, c.pointGroupLast = true; }},
+        {"parameters over several blocks, MIPS real, last offset 0",
+         [](C3dContent& c) {
+             c.processor = kQelC3dMips, c.real = true, c.lastOffsetZero = true, c.pointParameters = true;
+             c.labels.clear();
+             for (int i = 0; i < 90; ++i) c.labels.push_back("Subject01:M" + std::to_string(i));
+             for (size_t f = 0; f < c.frames.size(); ++f)
+                 for (int i = 0; i < 90; ++i)
+                     c.frames[f].push_back({0.5 * i, -1.5 * double(f), 2.0 + i, (i + int(f)) % 7 != 1});
+         }},
+    };
+    // A row that fails stops only itself.
+    auto check = [&](const Case& k) {
+        SCOPED_TRACE(k.label);
+        C3dContent c = TwoMarkers();
+        c.frames.push_back({{13.0, 23.5, 33.0, false}, {-7.0, 2.0, 11.0, false}});
+        k.form(c);
+        if (c.frames[0].size() > c.labels.size())
+            for (std::vector<C3dSample>& frame : c.frames) frame.erase(frame.begin(), frame.begin() + 2);
+        const std::vector<uint8_t> bytes = BuildC3d(c);
+        if (c.labels.size() > 2) ASSERT_GT(bytes[512 * (c.parameterBlock - 1) + 2], 1) << "one parameter block only";
+        QelScene* scene = Import(Put(bytes));
+        ASSERT_NE(scene, nullptr) << status.GetErrorString();
+        QelNode* reference = scene->GetRootNode()->FindChild("C3D:optical", false);
+        ASSERT_NE(reference, nullptr);
+        ASSERT_EQ(reference->GetChildCount(), int(c.labels.size()));
+        for (int m = 0; m < int(c.labels.size()); ++m) {
+            // Blanks trimmed, the actor's prefix dropped.
+            std::string name = c.labels[size_t(m)];
+            name.erase(0, name.find_first_not_of(' '));
+            name.erase(name.find_last_not_of(' ') + 1);
+            if (name.find(':') != std::string::npos) name.erase(0, name.find(':') + 1);
+            ASSERT_STREQ(reference->GetChild(m)->GetName(), name.c_str());
+            QelAnimCurve* axes[3] = {Curve(scene, name.c_str(), "X"), Curve(scene, name.c_str(), "Y"),
+                                     Curve(scene, name.c_str(), "Z")};
+            QelAnimCurve* occlusion = Occlusion(scene, name.c_str());
+            ASSERT_NE(axes[0], nullptr);
+            ASSERT_NE(occlusion, nullptr);
+            ASSERT_EQ(axes[0]->KeyGetCount(), int(c.frames.size()));
+            int seen = 0;
+            for (int f = 0; f < int(c.frames.size()); ++f) {
+                SCOPED_TRACE("marker " + std::to_string(m) + " frame " + std::to_string(f));
+                // An unseen point keeps the last seen position (the file's own on the first frame).
+                const C3dSample& own = c.frames[size_t(f)][size_t(m)];
+                if (own.valid || f == 0) seen = f;
+                const C3dSample& s = c.frames[size_t(seen)][size_t(m)];
+                EXPECT_FLOAT_EQ(axes[0]->KeyGetValue(f), float(-s.x * 0.1));
+                EXPECT_FLOAT_EQ(axes[1]->KeyGetValue(f), float(s.z * 0.1));
+                EXPECT_FLOAT_EQ(axes[2]->KeyGetValue(f), float(s.y * 0.1));
+                EXPECT_EQ(occlusion->KeyGetValue(f), own.valid ? 0.0f : 1.0f);
+            }
+        }
+        QelTime start;
+        start.SetSeconds(c.firstFrame / 60.0);
+        EXPECT_EQ(Curve(scene, reference->GetChild(0)->GetName(), "X")->KeyGetTime(0).Get(), start.Get());
+        EXPECT_EQ(settings->GetIntProp(QelMotionOptions::kImportFrameCount, 0), int(c.frames.size()));
+    };
+    for (const Case& k : cases) check(k);
 }
 
 TEST_F(C3dTest, UnitsPrefixesLabelChunksAndTimecode)

@@ -154,6 +154,112 @@ TEST_F(TrcTest, HeaderVariantsAndBrokenFiles)
     EXPECT_EQ(scene->GetRootNode()->GetChildCount(), 0);
 }
 
+// Files as capture systems write them: the header, the names line with empty cells between the
+// names, the X1 Y1 Z1 line and an empty line, then frames in which an unseen marker is empty
+// fields or, on a trimmed line, absent. Every form reads as the same grid of positions.
+TEST_F(TrcTest, FormsCaptureSystemsWrite)
+{
+    constexpr int kMarkers = 3;
+    struct Seen {
+        bool seen;
+        double x, y, z;
+    };
+    // Millimetres; the second marker drops out on frames 1 and 4, the third from frame 2 on.
+    const Seen grid[5][kMarkers] = {
+        {{true, 10, 20, 30}, {true, 40, 50, 60}, {true, 70, 80, 90}},
+        {{true, 11, 21, 31}, {false, 0, 0, 0}, {true, 71, 81, 91}},
+        {{true, 12, 22, 32}, {true, 42, 52, 62}, {false, 0, 0, 0}},
+        {{true, 13, 23, 33}, {true, 43, 53, 63}, {false, 0, 0, 0}},
+        {{true, 14, 24, 34}, {false, 0, 0, 0}, {false, 0, 0, 0}},
+    };
+    struct Case {
+        const char* label;
+        int version;
+        const char* units;
+        double toCentimetres;
+        int numFrames; // the header's; the file holds 5 lines
+        const char* lineEnd;
+        bool trailingTab;
+        bool trim; // unseen markers at the end of a line are left out
+        bool reads;
+    } cases[] = {
+        {"CR LF, trailing tabs, empty fields", 4, "mm", 0.1, 5, "\r\n", true, false, true},
+        {"CR LF, lines trimmed after the last seen marker", 4, "mm", 0.1, 5, "\r\n", false, true, true},
+        {"LF, trimmed lines with a trailing tab", 4, "mm", 0.1, 5, "\n", true, true, true},
+        {"LF, empty fields, no trailing tab", 4, "mm", 0.1, 5, "\n", false, false, true},
+        {"metres", 4, "m", 100.0, 5, "\r\n", true, false, true},
+        {"version 3", 3, "mm", 0.1, 5, "\r\n", false, true, true},
+        {"NumFrames below the lines present", 4, "mm", 0.1, 3, "\r\n", true, true, true},
+        {"NumFrames above the lines present", 4, "mm", 0.1, 6, "\r\n", true, false, false},
+    };
+    // A row that fails stops only itself.
+    auto check = [&](const Case& k) {
+        SCOPED_TRACE(k.label);
+        const double unit = k.toCentimetres * 10.0; // the grid's millimetres in the file's unit
+        std::string lines;
+        char field[64];
+        for (int f = 0; f < 5; ++f) {
+            std::snprintf(field, sizeof field, "%d\t%.3f", f + 1, f / 100.0);
+            std::string line = field;
+            int last = kMarkers;
+            while (k.trim && last > 0 && !grid[f][last - 1].seen) --last;
+            for (int m = 0; m < last; ++m) {
+                const Seen& g = grid[f][m];
+                if (!g.seen) {
+                    line += "\t\t\t";
+                    continue;
+                }
+                std::snprintf(field, sizeof field, "\t%.5f\t%.5f\t%.5f", g.x / unit, g.y / unit, g.z / unit);
+                line += field;
+            }
+            lines += line + (k.trailingTab ? "\t" : "") + k.lineEnd;
+        }
+        std::string text = "PathFileType\t" + std::to_string(k.version) + "\t(X/Y/Z)\twalk.trc" + k.lineEnd;
+        text += "DataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits";
+        text += k.version == 4 ? std::string("\tOrigDataRate\tOrigDataStartFrame\tOrigNumFrames") + k.lineEnd : k.lineEnd;
+        text += "100.00\t100.00\t" + std::to_string(k.numFrames) + "\t3\t" + k.units;
+        text += k.version == 4 ? "\t100.00\t1\t" + std::to_string(k.numFrames) + k.lineEnd : k.lineEnd;
+        text += std::string("Frame#\tTime\tLFHD\t\t\tRFHD\t\t\tC7") + (k.trailingTab ? "\t\t\t" : "") + k.lineEnd;
+        text += "\t\tX1\tY1\tZ1\tX2\tY2\tZ2\tX3\tY3\tZ3" + std::string(k.trailingTab ? "\t" : "") + k.lineEnd;
+        text += k.lineEnd + lines;
+        scene->Destroy();
+        scene = QelScene::Create(manager, "File");
+        settings->SetIntProp(QelMotionOptions::kImportFrameCount, 0);
+        status.Clear();
+        if (!k.reads) {
+            EXPECT_FALSE(Read(text));
+            EXPECT_STREQ(status.GetErrorString(), "File is corrupted (or invalid)");
+            return;
+        }
+        ASSERT_TRUE(Read(text)) << status.GetErrorString();
+        QelNode* reference = Find("TRC:optical");
+        ASSERT_NE(reference, nullptr);
+        ASSERT_EQ(reference->GetChildCount(), kMarkers);
+        const char* names[kMarkers] = {"LFHD", "RFHD", "C7"};
+        for (int m = 0; m < kMarkers; ++m) {
+            ASSERT_STREQ(reference->GetChild(m)->GetName(), names[m]);
+            QelAnimCurve* axes[3] = {Curve(names[m], "X"), Curve(names[m], "Y"), Curve(names[m], "Z")};
+            QelAnimCurve* occlusion = Occlusion(names[m]);
+            ASSERT_NE(axes[0], nullptr);
+            ASSERT_NE(occlusion, nullptr);
+            ASSERT_EQ(axes[0]->KeyGetCount(), k.numFrames);
+            int seen = 0;
+            for (int f = 0; f < k.numFrames; ++f) {
+                SCOPED_TRACE(std::string(names[m]) + " frame " + std::to_string(f));
+                // An unseen marker keeps the last seen position.
+                if (grid[f][m].seen) seen = f;
+                const Seen& g = grid[seen][m];
+                EXPECT_NEAR(axes[0]->KeyGetValue(f), g.x * 0.1, 1e-4);
+                EXPECT_NEAR(axes[1]->KeyGetValue(f), g.y * 0.1, 1e-4);
+                EXPECT_NEAR(axes[2]->KeyGetValue(f), g.z * 0.1, 1e-4);
+                EXPECT_EQ(occlusion->KeyGetValue(f), grid[f][m].seen ? 0.0f : 1.0f);
+                EXPECT_NEAR(axes[0]->KeyGetTime(f).GetSeconds(), f / 100.0, 1e-9);
+            }
+        }
+    };
+    for (const Case& k : cases) check(k);
+}
+
 // A long take (frames past several of the reader's key blocks) of three markers with gaps: every
 // position and occlusion key is the one the key-by-key read gave (digest taken from it).
 TEST_F(TrcTest, LongTakeKeysAreTheKeyByKeyKeys)
