@@ -198,6 +198,7 @@ public:
     void OrderMaterialsAsFirstInstance(QelNode* holder, QelGeometry* geometry, const std::vector<QelString>& symbols);
     bool ReadTransparency(xmlNode* technique, QelSurfaceMaterial* material);
     void ReadEffectParameter(xmlNode* parameter, QelProperty& property);
+    void ConnectTextures(xmlNode* channel, QelProperty& property);
     void ReadShaderParameter(QelObject* object, const char* name, xmlNode* value);
     QelSurfaceMaterial* ReadMaterial(xmlNode* element);
     QelSurfaceMaterial* ReadEffect(xmlNode* element);
