@@ -56,6 +56,17 @@ bool QelColladaReader::BindMaterials(QelNode* node, xmlNode* instance, std::vect
     return true;
 }
 
+xmlNode* QelColladaReader::ParameterValue(xmlNode* parameter) const
+{
+    xmlNode* param = QelColladaFindChild(parameter, "param");
+    if (!param) return parameter;
+    const QelString ref = QelColladaGetAttribute(param, "ref");
+    xmlNode* newParam = mParams.FindNewParam(ref);
+    if (!newParam) return nullptr;
+    xmlNode* value = mParams.FindSetParam(ref);
+    return value ? value : newParam;
+}
+
 bool QelColladaReader::ReadTransparency(xmlNode* technique, QelSurfaceMaterial* surface)
 {
     QelSurfaceLambert* material = QelCast<QelSurfaceLambert>(surface);
@@ -64,14 +75,17 @@ bool QelColladaReader::ReadTransparency(xmlNode* technique, QelSurfaceMaterial* 
     double factor = 1.0;
     bool haveFactor = false;
     bool haveColour = false;
-    if (xmlNode* transparency = QelColladaFindChild(technique, "transparency")) {
+    // Either may name its value through a parameter; one that names none in scope gives nothing.
+    if (xmlNode* transparency = ParameterValue(QelColladaFindChild(technique, "transparency"))) {
         factor = QelColladaParseNumber(QelColladaFindChild(transparency, "float"));
         haveFactor = true;
     }
     if (xmlNode* transparent = QelColladaFindChild(technique, "transparent")) {
         const QelString opaque = QelColladaGetAttribute(transparent, "opaque");
         if (!opaque.IsEmpty()) mode = opaque;
-        if (xmlNode* colourElement = QelColladaFindChild(transparent, "color")) {
+        xmlNode* value = ParameterValue(transparent);
+        xmlNode* colourElement = value == transparent ? QelColladaFindChild(value, "color") : QelColladaFindChild(value, "float4");
+        if (colourElement) {
             double v[4] = {0.0, 0.0, 0.0, 0.0};
             QelColladaParseDoubles(v, 4, QelColladaGetText(colourElement));
             for (int i = 0; i < 4; ++i) colour[i] = v[i];
@@ -108,12 +122,9 @@ void QelColladaReader::ReadEffectParameter(xmlNode* parameter, QelProperty& prop
     const QelValueType type = DaeValueTypeOf(property);
     const bool number = type == kQelValueNumber;
     const bool colour = type == kQelValueVector;
-    if (xmlNode* param = QelColladaFindChild(parameter, "param")) {
-        const QelString ref = QelColladaGetAttribute(param, "ref");
-        xmlNode* newParam = mParams.FindNewParam(ref);
-        if (!newParam) return;
-        xmlNode* value = mParams.FindSetParam(ref);
-        if (!value) value = newParam;
+    if (QelColladaFindChild(parameter, "param")) {
+        xmlNode* value = ParameterValue(parameter);
+        if (!value) return;
         if (number) property.Set(QelColladaParseNumber(QelColladaFindChild(value, "float")));
         if (colour) property.Set(DaeParseColor3(QelColladaFindChild(value, "float4")));
     } else if (QelColladaFindChild(parameter, "texture")) {

@@ -72,7 +72,9 @@ TEST_F(ColladaShadingTest, TransparencyFollowsTheOpaqueMode)
     struct Case {
         const char* model;
         QelDouble3 expected;
+        const char* params = ""; // of the profile
     };
+    const char* named = "<newparam sid=\"amount\"><float>0.8</float></newparam><newparam sid=\"tint\"><float4>0.2 0.4 0.6 0.5</float4></newparam>";
     const Case cases[] = {
         {"<transparent opaque=\"A_ONE\"><color>0.2 0.4 0.6 0.5</color></transparent><transparency><float>0.8</float></transparency>",
          {0.1, 0.1, 0.1}},
@@ -83,10 +85,16 @@ TEST_F(ColladaShadingTest, TransparencyFollowsTheOpaqueMode)
         {"<transparent opaque=\"RGB_ONE\"><color>0.2 0.4 0.6 0.5</color></transparent><transparency><float>0.5</float></transparency>",
          {0.4, 0.3, 0.2}},
         {"<transparency><float>0.25</float></transparency>", {0.75, 0.75, 0.75}},
+        // Values named through parameters, as the first two rows give them inline.
+        {"<transparent opaque=\"A_ONE\"><param ref=\"tint\"/></transparent><transparency><param ref=\"amount\"/></transparency>",
+         {0.1, 0.1, 0.1}, named},
+        {"<transparent opaque=\"RGB_ZERO\"><param ref=\"tint\"/></transparent><transparency><float>0.8</float></transparency>",
+         {0.16, 0.32, 0.48}, named},
     };
     for (const Case& c : cases) {
         Reset();
-        QelSurfaceLambert* material = QelCast<QelSurfaceLambert>(ReadEffect(Common(std::string("<phong>") + c.model + "</phong>")));
+        QelSurfaceLambert* material = QelCast<QelSurfaceLambert>(ReadEffect(
+            std::string("<profile_COMMON>") + c.params + "<technique sid=\"t\"><phong>" + c.model + "</phong></technique></profile_COMMON>"));
         ASSERT_NE(material, nullptr) << c.model;
         const QelDouble3 t = Get3(material->TransparentColor);
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(t[i], c.expected[i], 1e-12) << c.model;
@@ -95,6 +103,11 @@ TEST_F(ColladaShadingTest, TransparencyFollowsTheOpaqueMode)
     Reset();
     ASSERT_NE(ReadEffect(Common("<phong><transparent opaque=\"SOMETIMES\"><color>1 1 1 1</color></transparent></phong>")), nullptr);
     EXPECT_TRUE(HasNote("Warning: Invalid opaque mode \"SOMETIMES\""));
+    // A transparency naming no parameter in scope gives none, rather than a material light passes through.
+    Reset();
+    QelSurfaceLambert* opaque = QelCast<QelSurfaceLambert>(ReadEffect(Common("<phong><transparency><param ref=\"none\"/></transparency></phong>")));
+    ASSERT_NE(opaque, nullptr);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Get3(opaque->TransparentColor)[i] * opaque->TransparencyFactor.Get<double>(), 0.0);
 }
 
 TEST_F(ColladaShadingTest, TexturesResolveThroughSamplerAndSurfaceToImages)
