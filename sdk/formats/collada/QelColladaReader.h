@@ -196,8 +196,12 @@ public:
     // Shading. Without a node, only the symbols are collected.
     bool BindMaterials(QelNode* node, xmlNode* instance, std::vector<QelString>& symbols);
     void OrderMaterialsAsFirstInstance(QelNode* holder, QelGeometry* geometry, const std::vector<QelString>& symbols);
+    // The element holding a parameter's value: the parameter itself, or the setparam or newparam
+    // its <param> names (null when none is in scope).
+    xmlNode* ParameterValue(xmlNode* parameter) const;
     bool ReadTransparency(xmlNode* technique, QelSurfaceMaterial* material);
     void ReadEffectParameter(xmlNode* parameter, QelProperty& property);
+    void ConnectTextures(xmlNode* channel, QelProperty& property);
     void ReadShaderParameter(QelObject* object, const char* name, xmlNode* value);
     QelSurfaceMaterial* ReadMaterial(xmlNode* element);
     QelSurfaceMaterial* ReadEffect(xmlNode* element);

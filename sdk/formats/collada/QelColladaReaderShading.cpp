@@ -56,6 +56,17 @@ bool QelColladaReader::BindMaterials(QelNode* node, xmlNode* instance, std::vect
     return true;
 }
 
+xmlNode* QelColladaReader::ParameterValue(xmlNode* parameter) const
+{
+    xmlNode* param = QelColladaFindChild(parameter, "param");
+    if (!param) return parameter;
+    const QelString ref = QelColladaGetAttribute(param, "ref");
+    xmlNode* newParam = mParams.FindNewParam(ref);
+    if (!newParam) return nullptr;
+    xmlNode* value = mParams.FindSetParam(ref);
+    return value ? value : newParam;
+}
+
 bool QelColladaReader::ReadTransparency(xmlNode* technique, QelSurfaceMaterial* surface)
 {
     QelSurfaceLambert* material = QelCast<QelSurfaceLambert>(surface);
@@ -64,14 +75,17 @@ bool QelColladaReader::ReadTransparency(xmlNode* technique, QelSurfaceMaterial* 
     double factor = 1.0;
     bool haveFactor = false;
     bool haveColour = false;
-    if (xmlNode* transparency = QelColladaFindChild(technique, "transparency")) {
+    // Either may name its value through a parameter; one that names none in scope gives nothing.
+    if (xmlNode* transparency = ParameterValue(QelColladaFindChild(technique, "transparency"))) {
         factor = QelColladaParseNumber(QelColladaFindChild(transparency, "float"));
         haveFactor = true;
     }
     if (xmlNode* transparent = QelColladaFindChild(technique, "transparent")) {
         const QelString opaque = QelColladaGetAttribute(transparent, "opaque");
         if (!opaque.IsEmpty()) mode = opaque;
-        if (xmlNode* colourElement = QelColladaFindChild(transparent, "color")) {
+        xmlNode* value = ParameterValue(transparent);
+        xmlNode* colourElement = value == transparent ? QelColladaFindChild(value, "color") : QelColladaFindChild(value, "float4");
+        if (colourElement) {
             double v[4] = {0.0, 0.0, 0.0, 0.0};
             QelColladaParseDoubles(v, 4, QelColladaGetText(colourElement));
             for (int i = 0; i < 4; ++i) colour[i] = v[i];
@@ -108,20 +122,26 @@ void QelColladaReader::ReadEffectParameter(xmlNode* parameter, QelProperty& prop
     const QelValueType type = DaeValueTypeOf(property);
     const bool number = type == kQelValueNumber;
     const bool colour = type == kQelValueVector;
-    if (xmlNode* param = QelColladaFindChild(parameter, "param")) {
-        const QelString ref = QelColladaGetAttribute(param, "ref");
-        xmlNode* newParam = mParams.FindNewParam(ref);
-        if (!newParam) return;
-        xmlNode* value = mParams.FindSetParam(ref);
-        if (!value) value = newParam;
+    if (QelColladaFindChild(parameter, "param")) {
+        xmlNode* value = ParameterValue(parameter);
+        if (!value) return;
         if (number) property.Set(QelColladaParseNumber(QelColladaFindChild(value, "float")));
         if (colour) property.Set(DaeParseColor3(QelColladaFindChild(value, "float4")));
-    } else if (xmlNode* texture = QelColladaFindChild(parameter, "texture")) {
-        if (QelTexture* made = ReadTexture(texture)) property.ConnectSourceObject(made);
+    } else if (QelColladaFindChild(parameter, "texture")) {
+        ConnectTextures(parameter, property);
     } else {
         if (number) property.Set(QelColladaParseNumber(QelColladaFindChild(parameter, "float")));
         if (colour) property.Set(DaeParseColor3(QelColladaFindChild(parameter, "color")));
     }
+}
+
+void QelColladaReader::ConnectTextures(xmlNode* channel, QelProperty& property)
+{
+    // Layered channels (and exporters' extra forms) hold several <texture> elements: each one is a
+    // layer of the channel, in document order.
+    for (xmlNode* texture = QelColladaFindChild(channel, "texture"); texture;
+         texture = QelColladaFindChild(channel, "texture", texture))
+        if (QelTexture* made = ReadTexture(texture)) property.ConnectSourceObject(made);
 }
 
 void QelColladaReader::ReadShaderParameter(QelObject* object, const char* name, xmlNode* value)
@@ -219,10 +239,15 @@ QelSurfaceMaterial* QelColladaReader::ReadEffect(xmlNode* element)
     xmlNode* profile = QelColladaFindChild(element, "profile_COMMON");
     mParams.Push(profile);
     xmlNode* technique = QelColladaFindChild(profile, "technique");
+    // The technique may begin with its own asset, images and parameters before the shading model.
+    mParams.Push(technique);
     xmlNode* model = nullptr;
     for (xmlNode* child = technique ? technique->children : nullptr; child && !model; child = child->next)
-        if (child->type == XML_ELEMENT_NODE) model = child;
+        if (child->type == XML_ELEMENT_NODE && !QelColladaIsNamed(child, "asset") && !QelColladaIsNamed(child, "image") &&
+            !QelColladaIsNamed(child, "newparam"))
+            model = child;
     if (!model) {
+        mParams.Pop();
         mParams.Pop();
         return nullptr;
     }
@@ -239,6 +264,7 @@ QelSurfaceMaterial* QelColladaReader::ReadEffect(xmlNode* element)
         material = phong;
     }
     if (!material) {
+        mParams.Pop();
         mParams.Pop();
         return nullptr;
     }
@@ -268,12 +294,12 @@ QelSurfaceMaterial* QelColladaReader::ReadEffect(xmlNode* element)
         } else if (QelColladaIs(parameter, "reflectivity")) {
             if (phong) ReadEffectParameter(child, phong->ReflectionFactor);
         } else if (QelColladaIs(parameter, "transparent")) {
-            if (xmlNode* texture = QelColladaFindChild(child, "texture"))
-                if (QelTexture* made = ReadTexture(texture)) material->TransparentColor.ConnectSourceObject(made);
+            ConnectTextures(child, material->TransparentColor);
         } else if (!QelColladaIs(parameter, "index_of_refraction") && !QelColladaIs(parameter, "transparency")) {
             ReportWarning(QelString("Material parameter not supported: ") + parameter);
         }
     }
+    mParams.Pop();
     mParams.Pop();
     return material;
 }
@@ -366,17 +392,29 @@ QelFileTexture* QelColladaReader::ReadImage(xmlNode* element)
         ReportError("Image " + id + " has no input file.");
         return nullptr;
     }
-    // 1.5 puts the file's URI in a <ref> below <init_from>.
+    // 1.5 puts the file's URI in a <ref> below <init_from>. The whole text is the path: exporters
+    // write blanks in file names unescaped.
     xmlNode* ref = QelColladaFindChild(init, "ref");
-    QelString path = QelColladaDecodeUri(QelColladaReadToken(ref ? ref : init));
-    // "file:///home/maps/a.png" names an absolute path here; "file:///C|/maps/a.png" a drive path
-    // made elsewhere, kept as text.
-    if (path.Find("file://") >= 0) {
-        path.FindAndReplace("file://", "");
-        const bool drive = path.Length() >= 3 && path[0] == '/' && ((path[1] >= 'A' && path[1] <= 'Z') ||
-                                                                     (path[1] >= 'a' && path[1] <= 'z')) &&
-                           (path[2] == ':' || path[2] == '|');
-        if (drive) path = path.Mid(1);
+    const QelString written = QelColladaGetText(ref ? ref : init).Strip();
+    QelString path = QelColladaDecodeUri(written);
+    // A "%" that starts no escape belongs to a file name written as it is.
+    if (path.IsEmpty()) path = written;
+    const int scheme = path.Find("file://");
+    if (scheme >= 0) {
+        // "file:///home/maps/a.png" names an absolute path here, "file:///C|/maps/a.png" a drive
+        // path made elsewhere (kept as text), "file://host/share/a.png" a network path.
+        QelString rest = path.Mid(size_t(scheme) + 7);
+        if (rest.Left(10).CompareNoCase("localhost/") == 0) rest = rest.Mid(9);
+        auto isDrive = [](const QelString& text, size_t at) {
+            const char letter = text.Length() > at + 1 ? text[at] : 0;
+            return ((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z')) &&
+                   (text[at + 1] == ':' || text[at + 1] == '|');
+        };
+        if (rest.Length() > 0 && rest[0] == '/')
+            rest = isDrive(rest, 1) ? rest.Mid(1) : rest;
+        else if (!isDrive(rest, 0) && !rest.IsEmpty())
+            rest = "//" + rest;
+        path = path.Left(size_t(scheme)) + rest;
     }
     QelFileTexture* texture = QelFileTexture::CreateInContainer(mScene, "");
     if (!texture) return nullptr;

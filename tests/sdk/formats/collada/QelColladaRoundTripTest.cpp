@@ -157,9 +157,9 @@ public:
                            Fixed(material->AmbientColor.Get<QelDouble3>()) + " textured";
                 for (const char* channel : QelSurfaceMaterial::ChannelNames) {
                     const QelProperty property = material->FindProperty(channel);
-                    if (property.IsValid() && property.GetSourceObjectCount(QelFileTexture::ClassId) > 0)
-                        shading += std::string(" ") + channel + " " +
-                                   FileOf(property.GetSourceObject(QelFileTexture::ClassId, 0));
+                    const int count = property.IsValid() ? property.GetSourceObjectCount(QelFileTexture::ClassId) : 0;
+                    if (count > 0) shading += std::string(" ") + channel;
+                    for (int t = 0; t < count; ++t) shading += " " + FileOf(property.GetSourceObject(QelFileTexture::ClassId, t));
                 }
                 if (QelSurfacePhong* phong = QelCast<QelSurfacePhong>(material))
                     shading += " specular " + Fixed(phong->SpecularColor.Get<QelDouble3>()) + " shininess " +
@@ -3431,6 +3431,40 @@ TEST_F(ColladaRoundTripTest, SmallDocumentsOfEachFormComeBackAsRead)
              const QelAffineMatrix& global = in->GetRootNode()->FindChild("n", true)->EvaluateGlobalTransform(QelTime(0));
              EXPECT_EQ(Fixed(QelDouble3(global.Get(3, 0), global.Get(3, 1), global.Get(3, 2))), "100.000,0.000,0.000");
              EXPECT_EQ(Fixed(QelDouble3(global.Get(0, 0), global.Get(0, 1), global.Get(0, 2))), "1.000,0.000,0.000");
+         }},
+        {"layered textures on a channel beside exporters' extras of every profile",
+         doc("<library_images><image id=\"base\" name=\"base\"><init_from>maps/base.png</init_from></image>"
+             "<image id=\"dirt\" name=\"dirt\"><init_from>file:///srv/maps/dirt%20layer.png</init_from></image>"
+             "<image id=\"bumps\" name=\"bumps\"><init_from>maps/bumps.png</init_from></image></library_images>"
+             "<library_effects><effect id=\"layFx\"><profile_COMMON>"
+             "<newparam sid=\"surf\"><surface type=\"2D\"><init_from>base</init_from></surface></newparam>"
+             "<newparam sid=\"samp\"><sampler2D><source>surf</source></sampler2D></newparam><technique sid=\"t\"><phong><diffuse>"
+             "<texture texture=\"samp\" texcoord=\"CHANNEL1\"><extra><technique profile=\"MAX3D\"><amount>1</amount></technique></extra></texture>"
+             "<texture texture=\"dirt\" texcoord=\"CHANNEL1\"/></diffuse><ambient><texture texture=\"dirt\" texcoord=\"CHANNEL1\"/></ambient>"
+             "<specular><color>0.5 0.5 0.5 1</color></specular><shininess><float>20</float></shininess></phong>"
+             "<extra><technique profile=\"MAX3D\"><double_sided>1</double_sided><bump><texture texture=\"bumps\" texcoord=\"CHANNEL1\"/></bump></technique>"
+             "<technique profile=\"FCOLLADA\"><bump><texture texture=\"bumps\" texcoord=\"CHANNEL1\"/></bump></technique>"
+             "<technique profile=\"OpenCOLLADA\"><bump bumptype=\"HEIGHTFIELD\"><texture texture=\"bumps\" texcoord=\"CHANNEL1\"/></bump></technique>"
+             "<technique profile=\"GOOGLEEARTH\"><double_sided>1</double_sided></technique><technique profile=\"ACME\"><glow>1</glow></technique>"
+             "</extra></technique></profile_COMMON><extra><technique profile=\"MAX3D\"><faceted>0</faceted><double_sided>1</double_sided></technique>"
+             "</extra></effect></library_effects>"
+             "<library_materials><material id=\"lay-material\" name=\"layered\"><instance_effect url=\"#layFx\"/></material></library_materials>" +
+                 geometries("<triangles count=\"2\" material=\"skin\">" + vertex + "<input semantic=\"TEXCOORD\" source=\"#g-t\" offset=\"0\" set=\"0\"/>"
+                            "<p>0 1 2 2 3 0</p></triangles>", source("g-t", "0 0 1 0 1 1 0 1 0.5 0.5", 5, 2, st)),
+             "<node id=\"n\" name=\"n\"><instance_geometry url=\"#g\">" + bind(material("skin", "lay-material")) + "</instance_geometry></node>"),
+         // The bump textures of the extras are not read.
+         {.nodes = 1, .meshes = 1, .polygons = 2, .triangles = 2, .vertices = 5, .materials = 1, .textures = 2, .positions = 11.0},
+         [](QelScene* in) {
+             QelSurfacePhong* material = QelCast<QelSurfacePhong>(in->GetRootNode()->FindChild("n", true)->GetMaterial(0));
+             ASSERT_NE(material, nullptr);
+             std::string channels;
+             for (const QelProperty* channel : {&material->DiffuseColor, &material->AmbientColor}) {
+                 channels += "|";
+                 for (int t = 0; t < channel->GetSourceObjectCount(QelFileTexture::ClassId); ++t)
+                     channels += " " + FileOf(channel->GetSourceObject(QelFileTexture::ClassId, t));
+             }
+             EXPECT_EQ(channels + " | " + material->GetName() + " " + Fixed(material->ShininessExponent.Get<double>()),
+                       "| base:base.png@default dirt:dirt layer.png@default| dirt:dirt layer.png@default | layered 20.000");
          }},
         {"polylist, polygons of several p, triangles, lines and line strips",
          doc(geometries("<polylist count=\"2\">" + vertex + "<vcount>4 3</vcount><p>0 1 2 3 0 1 4</p></polylist>"

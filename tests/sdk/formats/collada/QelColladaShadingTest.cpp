@@ -54,12 +54,27 @@ TEST_F(ColladaShadingTest, ShadingModelsBecomeLambertOrPhong)
     EXPECT_TRUE(HasNote("Warning: Material parameter not supported: glow"));
 }
 
+TEST_F(ColladaShadingTest, AShadingModelAfterTheTechniquesOwnAssetAndParameters)
+{
+    // A technique may open with its asset, images and parameters; its parameters are in scope.
+    QelSurfaceLambert* material = QelCast<QelSurfaceLambert>(ReadEffect(
+        "<profile_COMMON><technique sid=\"t\"><asset><contributor><author>a</author></contributor></asset>"
+        "<newparam sid=\"tint\"><float4>0.2 0.3 0.4 1</float4></newparam><image id=\"local\"><init_from>a.png</init_from></image>"
+        "<lambert><diffuse><param ref=\"tint\"/></diffuse></lambert><extra><technique profile=\"ACME\"/></extra></technique></profile_COMMON>"));
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(QelCast<QelSurfacePhong>(material), nullptr);
+    EXPECT_EQ(Get3(material->DiffuseColor), QelDouble3(0.2, 0.3, 0.4));
+    EXPECT_FALSE(HasNoteStarting("Warning: A <material> element with type"));
+}
+
 TEST_F(ColladaShadingTest, TransparencyFollowsTheOpaqueMode)
 {
     struct Case {
         const char* model;
         QelDouble3 expected;
+        const char* params = ""; // of the profile
     };
+    const char* named = "<newparam sid=\"amount\"><float>0.8</float></newparam><newparam sid=\"tint\"><float4>0.2 0.4 0.6 0.5</float4></newparam>";
     const Case cases[] = {
         {"<transparent opaque=\"A_ONE\"><color>0.2 0.4 0.6 0.5</color></transparent><transparency><float>0.8</float></transparency>",
          {0.1, 0.1, 0.1}},
@@ -70,10 +85,16 @@ TEST_F(ColladaShadingTest, TransparencyFollowsTheOpaqueMode)
         {"<transparent opaque=\"RGB_ONE\"><color>0.2 0.4 0.6 0.5</color></transparent><transparency><float>0.5</float></transparency>",
          {0.4, 0.3, 0.2}},
         {"<transparency><float>0.25</float></transparency>", {0.75, 0.75, 0.75}},
+        // Values named through parameters, as the first two rows give them inline.
+        {"<transparent opaque=\"A_ONE\"><param ref=\"tint\"/></transparent><transparency><param ref=\"amount\"/></transparency>",
+         {0.1, 0.1, 0.1}, named},
+        {"<transparent opaque=\"RGB_ZERO\"><param ref=\"tint\"/></transparent><transparency><float>0.8</float></transparency>",
+         {0.16, 0.32, 0.48}, named},
     };
     for (const Case& c : cases) {
         Reset();
-        QelSurfaceLambert* material = QelCast<QelSurfaceLambert>(ReadEffect(Common(std::string("<phong>") + c.model + "</phong>")));
+        QelSurfaceLambert* material = QelCast<QelSurfaceLambert>(ReadEffect(
+            std::string("<profile_COMMON>") + c.params + "<technique sid=\"t\"><phong>" + c.model + "</phong></technique></profile_COMMON>"));
         ASSERT_NE(material, nullptr) << c.model;
         const QelDouble3 t = Get3(material->TransparentColor);
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(t[i], c.expected[i], 1e-12) << c.model;
@@ -82,6 +103,11 @@ TEST_F(ColladaShadingTest, TransparencyFollowsTheOpaqueMode)
     Reset();
     ASSERT_NE(ReadEffect(Common("<phong><transparent opaque=\"SOMETIMES\"><color>1 1 1 1</color></transparent></phong>")), nullptr);
     EXPECT_TRUE(HasNote("Warning: Invalid opaque mode \"SOMETIMES\""));
+    // A transparency naming no parameter in scope gives none, rather than a material light passes through.
+    Reset();
+    QelSurfaceLambert* opaque = QelCast<QelSurfaceLambert>(ReadEffect(Common("<phong><transparency><param ref=\"none\"/></transparency></phong>")));
+    ASSERT_NE(opaque, nullptr);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Get3(opaque->TransparentColor)[i] * opaque->TransparencyFactor.Get<double>(), 0.0);
 }
 
 TEST_F(ColladaShadingTest, TexturesResolveThroughSamplerAndSurfaceToImages)
@@ -160,6 +186,80 @@ TEST_F(ColladaShadingTest, TexturesOfVersion15ReachTheirImages)
         EXPECT_EQ(std::string(wood->GetName()), "Wood");
         EXPECT_EQ(std::string(wood->GetFileName()), "/data/scenes/textures/wood.png");
         EXPECT_EQ(std::string(wood->GetRelativeFileName()), "textures/wood.png");
+    }
+}
+
+TEST_F(ColladaShadingTest, EveryTextureOfAChannelIsALayerInDocumentOrder)
+{
+    // Layered diffuse as FCOLLADA and 3ds Max exporters write it: one texture through a sampler chain
+    // with a per-texture extra, one naming its image directly; one on ambient; two on transparent.
+    QelSurfaceLambert* material = QelCast<QelSurfaceLambert>(ReadEffect(
+        "<profile_COMMON><newparam sid=\"base-surface\"><surface type=\"2D\"><init_from>base</init_from></surface></newparam>"
+        "<newparam sid=\"base-sampler\"><sampler2D><source>base-surface</source></sampler2D></newparam>"
+        "<technique sid=\"t\"><phong><diffuse>"
+        "<texture texture=\"base-sampler\" texcoord=\"CHANNEL1\"><extra><technique profile=\"VELK\"><blend_mode>NONE</blend_mode></technique>"
+        "<technique profile=\"MAX3D\"><amount>1</amount></technique></extra></texture>"
+        "<texture texture=\"dirt\" texcoord=\"CHANNEL2\"><extra><technique profile=\"VELK\"><blend_mode>ADD</blend_mode></technique></extra></texture>"
+        "</diffuse><ambient><texture texture=\"sky\" texcoord=\"CHANNEL1\"/></ambient>"
+        "<transparent opaque=\"RGB_ZERO\"><texture texture=\"mask\" texcoord=\"CHANNEL1\"/><texture texture=\"dirt\" texcoord=\"CHANNEL1\"/></transparent>"
+        "</phong></technique></profile_COMMON>",
+        "<image id=\"base\"><init_from>maps/base.png</init_from></image><image id=\"dirt\"><init_from>maps/dirt.png</init_from></image>"
+        "<image id=\"sky\"><init_from>sky.png</init_from></image><image id=\"mask\"><init_from>mask.png</init_from></image>"));
+    ASSERT_NE(material, nullptr);
+    auto layers = [](const QelProperty& channel) {
+        std::string out;
+        for (int t = 0; t < channel.GetSourceObjectCount(QelFileTexture::ClassId); ++t) {
+            const QelFileTexture* texture = static_cast<QelFileTexture*>(channel.GetSourceObject(QelFileTexture::ClassId, t));
+            out += std::string(texture->GetName()) + "=" + std::string(texture->GetRelativeFileName()) + "@" +
+                   texture->UVSet.Get<QelString>().Buffer() + " blend " + std::to_string(texture->CurrentTextureBlendMode.Get<int>()) + "; ";
+        }
+        return out;
+    };
+    // The texcoord is not read: every texture is on the default set. Without a VELK technique a
+    // texture keeps its default blend mode.
+    EXPECT_EQ(layers(material->DiffuseColor), "base=maps/base.png@default blend 0; dirt=maps/dirt.png@default blend 1; ");
+    EXPECT_EQ(layers(material->AmbientColor), "sky=sky.png@default blend 1; ");
+    EXPECT_EQ(layers(material->TransparentColor), "mask=mask.png@default blend 1; dirt=maps/dirt.png@default blend 1; ");
+    EXPECT_EQ(layers(material->EmissiveColor), "");
+}
+
+TEST_F(ColladaShadingTest, ImagePathsAsExportersWriteThemBecomeFileNames)
+{
+    struct Case {
+        const char* initFrom;
+        const char* fileName;
+        const char* relative;
+    };
+    const Case cases[] = {
+        {"textures/wood.png", "/data/scenes/textures/wood.png", "textures/wood.png"},
+        {"./tex/x.png", "/data/scenes/tex/x.png", "tex/x.png"},
+        {"../shared/x.png", "/data/shared/x.png", "../shared/x.png"},
+        {"/srv/maps/x.png", "/srv/maps/x.png", "/srv/maps/x.png"},
+        {"tex\\sub\\x.png", "/data/scenes/tex/sub/x.png", "tex/sub/x.png"},
+        {"C:\\Maps\\x.png", "C:/Maps/x.png", "C:/Maps/x.png"},
+        {"file:///C:/path/a%20b.png", "C:/path/a b.png", "C:/path/a b.png"},
+        {"file:///C|/path/x.png", "C:/path/x.png", "C:/path/x.png"},
+        {"file:///srv/maps/x.png", "/srv/maps/x.png", "/srv/maps/x.png"},
+        {"file://localhost/srv/maps/x.png", "/srv/maps/x.png", "/srv/maps/x.png"},
+        {"file://host/share/x.png", "//host/share/x.png", "//host/share/x.png"},
+        {"file://C:/maps/x.png", "C:/maps/x.png", "C:/maps/x.png"},
+        {"maps/%E5%9B%BE%20one.png", "/data/scenes/maps/\xE5\x9B\xBE one.png", "maps/\xE5\x9B\xBE one.png"},
+        {"\n   My Textures/old wood.png  \n", "/data/scenes/My Textures/old wood.png", "My Textures/old wood.png"},
+        {"grey 50%.png", "/data/scenes/grey 50%.png", "grey 50%.png"},
+        {"maps/grey_50%_%zz.png", "/data/scenes/maps/grey_50%_%zz.png", "maps/grey_50%_%zz.png"},
+        {"<ref>file:///srv/maps/a%20b.png</ref>", "/srv/maps/a b.png", "/srv/maps/a b.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.initFrom);
+        Reset();
+        QelSurfaceLambert* material = QelCast<QelSurfaceLambert>(ReadEffect(
+            Common("<lambert><diffuse><texture texture=\"img\" texcoord=\"uv\"/></diffuse></lambert>"),
+            std::string("<image id=\"img\" name=\"Img\"><init_from>") + c.initFrom + "</init_from></image>"));
+        ASSERT_NE(material, nullptr);
+        QelFileTexture* texture = QelCast<QelFileTexture>(material->DiffuseColor.GetSourceObject());
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(std::string(texture->GetFileName()), c.fileName);
+        EXPECT_EQ(std::string(texture->GetRelativeFileName()), c.relative);
     }
 }
 

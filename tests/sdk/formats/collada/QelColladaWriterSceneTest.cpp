@@ -482,7 +482,7 @@ TEST_F(ColladaWriterSceneTest, AWriteLeavesTheSceneItWroteAndWritesItAgainAlike)
         std::sort(diffuse.begin(), diffuse.end());
         EXPECT_EQ(diffuse, (std::vector<std::string>{"ma-fx ia-image CHANNEL0", "ma-fx ic-image CHANNEL0", "mb-fx ib-image CHANNEL0"}));
 
-        // The reader takes the first texture of a channel.
+        // Every texture of a channel comes back, in the order written.
         ReadBack();
         std::multiset<std::string> nodes;
         for (int i = 0; i < back->GetRootNode()->GetChildCount(); ++i) {
@@ -498,7 +498,7 @@ TEST_F(ColladaWriterSceneTest, AWriteLeavesTheSceneItWroteAndWritesItAgainAlike)
             }
             nodes.insert(line);
         }
-        EXPECT_EQ(nodes, (std::multiset<std::string>{"dup ma: a.png", "dup mb: b.png", "dup"}));
+        EXPECT_EQ(nodes, (std::multiset<std::string>{"dup ma: a.png c.png", "dup mb: b.png", "dup"}));
 
         const std::string second = Export(c.options, "second.dae");
         ASSERT_NE(second, "<failed>");
