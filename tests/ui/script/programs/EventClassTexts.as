@@ -8,7 +8,8 @@ import flash.utils.getQualifiedClassName;
 
 // The event classes as scripts meet them in loaders, sockets and connections: the values of
 // their type constants, the text of a new event, what a clone keeps, and what a listener gets
-// when one of them is dispatched a second time.
+// when one of them is dispatched a second time. Nothing here may write a note: the program's
+// expected error output is empty.
 function attempt(label:String, f:Function):void {
     try {
         trace(label, f());
@@ -48,6 +49,10 @@ var rows:Array = [
     [new TextEvent("link", true, false, "event:x"), ["text"]],
     [new ProgressEvent("progress", false, false, 3, 9), ["bytesLoaded", "bytesTotal"]],
     [new ContextMenuEvent(ContextMenuEvent.MENU_SELECT, false, false, new Sprite(), null), ["mouseTarget", "contextMenuOwner"]],
+    [new SyncEvent("sync"), ["changeList"]],
+    [new SyncEvent(SyncEvent.SYNC, true, false, [{code: "change", name: "score"}, {code: "delete", name: "old"}]), ["changeList"]],
+    [new IMEEvent("imeComposition"), []],
+    [new IMEEvent(IMEEvent.IME_COMPOSITION, true, true, "kana"), ["text"]],
 ];
 function fields(e:Object, names:Array):String {
     var out:Array = [];
@@ -65,6 +70,36 @@ for each (var row:Array in rows) {
     });
 }
 attempt("responseURL", function ():* { var h:HTTPStatusEvent = new HTTPStatusEvent("httpStatus"); var a:* = h.responseURL; h.responseURL = "http://a/"; return a + " " + h.responseURL + " " + h.clone()["responseURL"]; });
+attempt("responseHeaders", function ():* {
+    var h:HTTPStatusEvent = new HTTPStatusEvent("httpStatus", false, false, 200);
+    var a:* = h.responseHeaders;
+    h.responseHeaders = [{name: "Content-Type", value: "text/plain"}];
+    var c:HTTPStatusEvent = h.clone() as HTTPStatusEvent;
+    return [String(a), h.responseHeaders.length, h.responseHeaders[0].name, c.responseHeaders == h.responseHeaders, c.status].join(" ");
+});
+attempt("responseHeaders refused", function ():* { var h:Object = new HTTPStatusEvent("httpStatus"); h.responseHeaders = "a: b"; return h.responseHeaders; });
+attempt("changeList set", function ():* {
+    var s:SyncEvent = new SyncEvent("sync");
+    s.changeList = [{code: "clear"}];
+    var kept:Array = s.changeList;
+    s.changeList = null;
+    return kept[0].code + " " + s.changeList + " " + (s.clone() as SyncEvent).changeList;
+});
+attempt("changeList refused", function ():* { var s:Object = new SyncEvent("sync", false, false, []); s.changeList = 3; return s.changeList; });
+attempt("direction", function ():* {
+    var f:FocusEvent = new FocusEvent(FocusEvent.KEY_FOCUS_CHANGE);
+    var before:String = f.direction;
+    f.direction = "bottom";
+    var c:FocusEvent = f.clone() as FocusEvent;
+    return [before, f.direction, c.direction, f].join(" ");
+});
+// What drag handlers and ticking timers call all the time: answered without a note.
+attempt("updateAfterEvent", function ():* {
+    var m:MouseEvent = new MouseEvent(MouseEvent.MOUSE_MOVE);
+    return [m.updateAfterEvent(), new KeyboardEvent(KeyboardEvent.KEY_DOWN).updateAfterEvent(),
+            new TimerEvent(TimerEvent.TIMER).updateAfterEvent(), new TouchEvent(TouchEvent.TOUCH_MOVE).updateAfterEvent(),
+            new GestureEvent(GestureEvent.GESTURE_TWO_FINGER_TAP).updateAfterEvent(), m.clickCount].join(" ");
+});
 attempt("menu owner", function ():* {
     var m:ContextMenuEvent = new ContextMenuEvent("menuItemSelect");
     var owner:Sprite = new Sprite();
@@ -98,6 +133,23 @@ for each (var sent:Event in once) {
     d.dispatchEvent(sent);
 }
 trace("again", heard.join(" "));
+
+// The same for the classes whose fields are lists or a direction: the copy is of the listener's
+// class and holds what the event held.
+var heardToo:Array = [];
+var twice:Array = [new SyncEvent("sync", false, false, [{code: "success", name: "n"}]),
+                   new IMEEvent("imeComposition", false, false, "k2"), new HTTPStatusEvent("httpStatus", false, false, 404),
+                   new FocusEvent("keyFocusChange", false)];
+HTTPStatusEvent(twice[2]).responseHeaders = [{name: "Server", value: "x"}];
+FocusEvent(twice[3]).direction = "top";
+d.addEventListener("sync", function (ev:SyncEvent):void { heardToo.push(ev.changeList[0].code + (ev == twice[0] ? "=" : "~")); });
+d.addEventListener("imeComposition", function (ev:IMEEvent):void { heardToo.push(ev.text + (ev == twice[1] ? "=" : "~")); });
+d.addEventListener("httpStatus", function (ev:HTTPStatusEvent):void { heardToo.push(ev.status + "/" + ev.responseHeaders[0].name + (ev == twice[2] ? "=" : "~")); });
+d.addEventListener("keyFocusChange", function (ev:FocusEvent):void { heardToo.push(ev.direction + (ev == twice[3] ? "=" : "~")); });
+for each (var sentToo:Event in twice) {
+    attempt("sent " + sentToo.type, function ():* { return d.dispatchEvent(sentToo) + " " + d.dispatchEvent(sentToo); });
+}
+trace("again too", heardToo.join(" "));
 
 // A subclass without its own clone copies as a plain Event, which a listener typed for the
 // subclass cannot take.

@@ -4,6 +4,7 @@
 #include "ui/player/DisplayObjectBase.h"
 #include "ui/script/ScriptObject.h"
 #include "ui/script/ScriptOutputInterface.h"
+#include "ui/script/classes/Array.h"
 
 namespace Vantorium::Wqo {
 
@@ -42,6 +43,16 @@ void SetRelatedObjectArgument(ScriptVM& vm, ScriptPtr<ScriptObject>& field, unsi
     if (value.IsUndefined() || value.IsNull()) return field.Reset();
     if (!IsInteractiveObject(value)) return vm.ThrowTypeError(ScriptError(ScriptError::CheckTypeFailed, vm));
     field.SetPtr(static_cast<ScriptObject*>(value.GetObject()));
+}
+
+void SetArrayArgument(ScriptVM& vm, ScriptPtr<ScriptObject>& field, const ScriptValue& value)
+{
+    if (value.IsUndefined() || value.IsNull()) return field.Reset();
+    auto* list = value.IsObjectKind() && value.GetKind() != ScriptValue::Kind_Class && value.GetObject()
+                     ? dynamic_cast<instance::Array*>(static_cast<ScriptObject*>(value.GetObject()))
+                     : nullptr;
+    if (!list) return vm.ThrowTypeError(ScriptError(ScriptError::CheckTypeFailed, vm));
+    field.SetPtr(list);
 }
 
 void SetRelatedObjectLenient(ScriptPtr<ScriptObject>& field, const ScriptValue& value)

@@ -229,6 +229,28 @@ template <class T, auto Member> void InteractiveFieldSet(ORV_EVENT_THUNK_ARGS)
     if (T* e = NativeThis<T>(vm, thisValue)) SetRelatedObjectArgument(vm, e->*Member, argc, argv);
 }
 
+// The Array setters: null and undefined clear, an Array is held, anything else raises TypeError
+// 1034 and changes nothing.
+void SetArrayArgument(ScriptVM& vm, ScriptPtr<ScriptObject>& field, const ScriptValue& value);
+
+// Accessors over a field that holds an Array or null.
+template <class T, auto Member> void ArrayFieldGet(ORV_EVENT_THUNK_ARGS)
+{
+    T* e = NativeThis<T>(vm, thisValue);
+    if (!e) return;
+    if (e->*Member) result.AssignObject((e->*Member).Get());
+    else result.SetNull();
+}
+template <class T, auto Member> void ArrayFieldSet(ORV_EVENT_THUNK_ARGS)
+{
+    if (T* e = NativeThis<T>(vm, thisValue))
+        SetArrayArgument(vm, e->*Member, argc > 0 ? argv[0] : ScriptValue::GetUndefined());
+}
+
+// updateAfterEvent: the player captures the display after every advance, and events arrive
+// between advances, so there is nothing more to ask for; only the receiver is checked.
+template <class T> void UpdateAfterEventThunk(ORV_EVENT_THUNK_ARGS) { NativeThis<T>(vm, thisValue); }
+
 // Row packing shorthands.
 inline constexpr uint64_t RowGetter = MethodThunkEntry::Pack(0, MethodThunkEntry::Member_Getter, 0, 0);
 inline constexpr uint64_t RowSetter = MethodThunkEntry::Pack(0, MethodThunkEntry::Member_Setter, 1, 1);

@@ -10,6 +10,12 @@ namespace Vantorium::Wqo {
 
 namespace instance {
 
+FocusEvent::FocusEvent(ScriptCycleCollector* collector, ScriptTraits* traits)
+    : Event(collector, traits), Direction(collector->GetVM()->GetStringManager())
+{
+    Direction = "none";
+}
+
 void FocusEvent::ForEachChild(ScriptCycleCollector* collector, Visitor visitor)
 {
     Event::ForEachChild(collector, visitor);
@@ -43,6 +49,7 @@ void FocusEvent::CopyFieldsTo(Event& clone) const
     to->RelatedObject = RelatedObject;
     to->ShiftKey = ShiftKey;
     to->KeyCode = KeyCode;
+    to->Direction = Direction;
 }
 
 } // namespace instance
@@ -51,24 +58,9 @@ namespace FocusEventMembers {
 
 using instance::FocusEvent;
 
-void DirectionGet(ORV_EVENT_THUNK_ARGS)
-{
-    if (!NativeThis<FocusEvent>(vm, thisValue)) return;
-    ReportNotImplemented(vm, "FocusEvent::directionGet");
-    ASString empty(vm.GetStringManager());
-    result.AssignString(empty);
-}
-
-void DirectionSet(ORV_EVENT_THUNK_ARGS)
-{
-    ASString text(vm.GetStringManager());
-    if (argc > 0 && !argv[0].ToString(text)) return;
-    if (NativeThis<FocusEvent>(vm, thisValue)) ReportNotImplemented(vm, "FocusEvent::directionSet");
-}
-
 constexpr MethodThunkEntry Methods[] = {
-    {DirectionGet, nullptr, "direction", nullptr, RowGetter},
-    {DirectionSet, nullptr, "direction", nullptr, RowSetter},
+    {TextFieldGet<FocusEvent, &FocusEvent::Direction>, nullptr, "direction", nullptr, RowGetter},
+    {TextFieldSet<FocusEvent, &FocusEvent::Direction>, nullptr, "direction", nullptr, RowSetter},
     {UIntFieldGet<FocusEvent, &FocusEvent::KeyCode>, nullptr, "keyCode", nullptr, RowGetter},
     {UIntFieldSet<FocusEvent, &FocusEvent::KeyCode>, nullptr, "keyCode", nullptr, RowSetter},
     {InteractiveFieldGet<FocusEvent, &FocusEvent::RelatedObject>, nullptr, "relatedObject", nullptr, RowGetter},

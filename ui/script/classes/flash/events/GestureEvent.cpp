@@ -120,12 +120,6 @@ void PhaseSet(ORV_EVENT_THUNK_ARGS)
     if (GestureEvent* e = NativeThis<GestureEvent>(vm, thisValue)) e->GesturePhase = phase;
 }
 
-void UpdateAfterEvent(ORV_EVENT_THUNK_ARGS)
-{
-    if (NativeThis<GestureEvent>(vm, thisValue))
-        ReportNotImplemented(vm, "instance::GestureEvent::updateAfterEvent");
-}
-
 using Flags = instance::ModifierFlags;
 constexpr MethodThunkEntry Methods[] = {
     {BoolFieldGet<GestureEvent, &Flags::AltKey>, nullptr, "altKey", nullptr, RowGetter},
@@ -146,7 +140,7 @@ constexpr MethodThunkEntry Methods[] = {
     {BoolFieldSet<GestureEvent, &Flags::ShiftKey>, nullptr, "shiftKey", nullptr, RowSetter},
     {TwipsFieldGet<GestureEvent, &GestureEvent::StageX>, nullptr, "stageX", nullptr, RowGetter},
     {TwipsFieldGet<GestureEvent, &GestureEvent::StageY>, nullptr, "stageY", nullptr, RowGetter},
-    {UpdateAfterEvent, nullptr, "updateAfterEvent", nullptr, RowMethod(0, 0)},
+    {UpdateAfterEventThunk<GestureEvent>, nullptr, "updateAfterEvent", nullptr, RowMethod(0, 0)},
 };
 
 constexpr EventConstant Constants[] = {{"GESTURE_TWO_FINGER_TAP", "gestureTwoFingerTap", 0}};

@@ -1,6 +1,6 @@
-// flash.events.HTTPStatusEvent: an event with a status number (the fourth constructor argument)
-// and the response URL; cloned as an HTTPStatusEvent with both. The response headers are not
-// implemented.
+// flash.events.HTTPStatusEvent: an event with a status number (the fourth constructor argument),
+// the response URL and the response headers (an Array or null); cloned as an HTTPStatusEvent
+// with all three, the headers being the same list.
 #include "ui/script/classes/flash/events/EventClasses.h"
 #include "ui/script/classes/flash/events/EventSupport.h"
 #include "ui/script/classes/flash/events/Event.h"
@@ -18,6 +18,12 @@ public:
         : Event(collector, traits), ResponseURL(NullString(*collector->GetVM()))
     {
     }
+    void ForEachChild(ScriptCycleCollector* collector, Visitor visitor) override
+    {
+        Event::ForEachChild(collector, visitor);
+        if (ResponseHeaders)
+            visitor(collector, reinterpret_cast<ScriptCollectable**>(ResponseHeaders.GetWordAddress()));
+    }
     void InitInstance(unsigned argc, const ScriptValue* argv) override
     {
         Event::InitInstance(argc, argv);
@@ -33,6 +39,7 @@ public:
 
     int32_t Status = 0;
     ASString ResponseURL;
+    ScriptPtr<ScriptObject> ResponseHeaders;
 
 protected:
     void CopyFieldsTo(Event& clone) const override
@@ -40,6 +47,7 @@ protected:
         if (auto* to = dynamic_cast<HTTPStatusEvent*>(&clone)) {
             to->Status = Status;
             to->ResponseURL = ResponseURL;
+            to->ResponseHeaders = ResponseHeaders;
         }
     }
 };
@@ -51,8 +59,8 @@ namespace HTTPStatusEventMembers {
 using instance::HTTPStatusEvent;
 
 constexpr MethodThunkEntry Methods[] = {
-    {InterfaceMethodNotImplemented, nullptr, "responseHeaders", nullptr, RowGetter},
-    {InterfaceMethodNotImplemented, nullptr, "responseHeaders", nullptr, RowSetter},
+    {ArrayFieldGet<HTTPStatusEvent, &HTTPStatusEvent::ResponseHeaders>, nullptr, "responseHeaders", nullptr, RowGetter},
+    {ArrayFieldSet<HTTPStatusEvent, &HTTPStatusEvent::ResponseHeaders>, nullptr, "responseHeaders", nullptr, RowSetter},
     {TextFieldGet<HTTPStatusEvent, &HTTPStatusEvent::ResponseURL>, nullptr, "responseURL", nullptr, RowGetter},
     {TextFieldSet<HTTPStatusEvent, &HTTPStatusEvent::ResponseURL>, nullptr, "responseURL", nullptr, RowSetter},
     {IntFieldGet<HTTPStatusEvent, &HTTPStatusEvent::Status>, nullptr, "status", nullptr, RowGetter},

@@ -1,5 +1,5 @@
-// flash.events.IMEEvent: a text event whose clone answers null and whose toString answers the
-// empty string, without a note.
+// flash.events.IMEEvent: a text event of the input method's composition, cloned as an IMEEvent
+// with its text and shown with it.
 #include "ui/script/classes/flash/events/EventClasses.h"
 #include "ui/script/classes/flash/events/EventSupport.h"
 #include "ui/script/classes/flash/events/TextEvent.h"
@@ -8,23 +8,26 @@
 
 namespace Vantorium::Wqo {
 
+namespace instance {
+
+class IMEEvent : public TextEvent {
+public:
+    IMEEvent(ScriptCycleCollector* collector, ScriptTraits* traits) : TextEvent(collector, traits) {}
+    ScriptClass* GetEventClass() override { return SystemClassByName(GetVM(), "flash.events.IMEEvent"); }
+    void ToString(ScriptValue& result) override
+    {
+        static constexpr const char* Names[] = {"type", "bubbles", "cancelable", "eventPhase", "text"};
+        FormatEventString(GetVM(), *this, "IMEEvent", Names, unsigned(std::size(Names)), result);
+    }
+};
+
+} // namespace instance
+
 namespace IMEEventMembers {
 
-void CloneMethod(ORV_EVENT_THUNK_ARGS)
-{
-    if (NativeThis<instance::TextEvent>(vm, thisValue)) result.SetNull();
-}
-
-void ToStringMethod(ORV_EVENT_THUNK_ARGS)
-{
-    if (!NativeThis<instance::TextEvent>(vm, thisValue)) return;
-    ASString empty(vm.GetStringManager());
-    result.AssignString(empty);
-}
-
 constexpr MethodThunkEntry Methods[] = {
-    {CloneMethod, nullptr, "clone", nullptr, RowMethod(0, 0)},
-    {ToStringMethod, nullptr, "toString", nullptr, RowMethod(0, 0)},
+    {EventCloneThunk, nullptr, "clone", nullptr, RowMethod(0, 0)},
+    {EventToStringThunk, nullptr, "toString", nullptr, RowMethod(0, 0)},
 };
 
 constexpr EventConstant Constants[] = {{"IME_COMPOSITION", "imeComposition", 0}};
@@ -34,6 +37,6 @@ constexpr ConstantRows ConstantSlots(Constants);
 
 const ClassTypeDesc IMEEventClass::TypeDesc{SealedClass, "IMEEvent", "flash.events", &TextEventClass::TypeDesc,
                                             ClassTypeDesc::NoInterfaces};
-ORV_EVENT_REGISTRATION(IMEEventClass, instance::TextEvent, IMEEventMembers);
+ORV_EVENT_REGISTRATION(IMEEventClass, instance::IMEEvent, IMEEventMembers);
 
 } // namespace Vantorium::Wqo

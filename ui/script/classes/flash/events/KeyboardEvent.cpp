@@ -86,11 +86,6 @@ void KeyLocationSet(ORV_EVENT_THUNK_ARGS)
     if (KeyboardEvent* e = NativeThis<KeyboardEvent>(vm, thisValue)) e->KeyLocation = int32_t(value);
 }
 
-void UpdateAfterEvent(ORV_EVENT_THUNK_ARGS)
-{
-    if (NativeThis<KeyboardEvent>(vm, thisValue)) ReportNotImplemented(vm, "KeyboardEvent::updateAfterEvent");
-}
-
 constexpr MethodThunkEntry Methods[] = {
     {ModifierGet<EventId::Mod_Alt>, nullptr, "altKey", nullptr, RowGetter},
     {ModifierSet<EventId::Mod_Alt>, nullptr, "altKey", nullptr, RowSetter},
@@ -108,7 +103,7 @@ constexpr MethodThunkEntry Methods[] = {
     {KeyLocationSet, nullptr, "keyLocation", nullptr, RowSetter},
     {ModifierGet<EventId::Mod_Shift>, nullptr, "shiftKey", nullptr, RowGetter},
     {ModifierSet<EventId::Mod_Shift>, nullptr, "shiftKey", nullptr, RowSetter},
-    {UpdateAfterEvent, nullptr, "updateAfterEvent", nullptr, RowMethod(0, 0)},
+    {UpdateAfterEventThunk<KeyboardEvent>, nullptr, "updateAfterEvent", nullptr, RowMethod(0, 0)},
 };
 
 } // namespace KeyboardEventMembers

@@ -125,11 +125,10 @@ void ButtonDownSet(ORV_EVENT_THUNK_ARGS)
     if (MouseEvent* e = NativeThis<MouseEvent>(vm, thisValue)) e->Buttons = down ? (e->Buttons | 1u) : (e->Buttons & ~1u);
 }
 
+// Single clicks only, as the desktop player counts them.
 void ClickCountGet(ORV_EVENT_THUNK_ARGS)
 {
-    if (!NativeThis<MouseEvent>(vm, thisValue)) return;
-    ReportNotImplemented(vm, "MouseEvent::clickCountGet");
-    result.SetInt32(0);
+    if (NativeThis<MouseEvent>(vm, thisValue)) result.SetInt32(0);
 }
 
 void RelatedGet(ORV_EVENT_THUNK_ARGS)
@@ -148,11 +147,6 @@ void RelatedSet(ORV_EVENT_THUNK_ARGS)
 template <bool Y> void StageGet(ORV_EVENT_THUNK_ARGS)
 {
     if (MouseEvent* e = NativeThis<MouseEvent>(vm, thisValue)) result.SetNumber(Y ? e->GetStageY() : e->GetStageX());
-}
-
-void UpdateAfterEvent(ORV_EVENT_THUNK_ARGS)
-{
-    if (NativeThis<MouseEvent>(vm, thisValue)) ReportNotImplemented(vm, "MouseEvent::updateAfterEvent");
 }
 
 constexpr MethodThunkEntry Methods[] = {
@@ -179,7 +173,7 @@ constexpr MethodThunkEntry Methods[] = {
     {BoolFieldSet<MouseEvent, &MouseEvent::ShiftKey>, nullptr, "shiftKey", nullptr, RowSetter},
     {StageGet<false>, nullptr, "stageX", nullptr, RowGetter},
     {StageGet<true>, nullptr, "stageY", nullptr, RowGetter},
-    {UpdateAfterEvent, nullptr, "updateAfterEvent", nullptr, RowMethod(0, 0)},
+    {UpdateAfterEventThunk<MouseEvent>, nullptr, "updateAfterEvent", nullptr, RowMethod(0, 0)},
 };
 
 constexpr EventConstant Constants[] = {

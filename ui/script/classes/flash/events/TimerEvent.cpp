@@ -1,5 +1,5 @@
 // flash.events.TimerEvent: an event named "TimerEvent" by toString and cloned through the VM's
-// cached TimerEvent class; updateAfterEvent is not implemented.
+// cached TimerEvent class.
 #include "ui/script/classes/flash/events/EventClasses.h"
 #include "ui/script/classes/flash/events/EventSupport.h"
 #include "ui/script/classes/flash/events/Event.h"
@@ -21,13 +21,8 @@ public:
 
 namespace TimerEventMembers {
 
-void UpdateAfterEvent(ORV_EVENT_THUNK_ARGS)
-{
-    if (NativeThis<instance::TimerEvent>(vm, thisValue)) ReportNotImplemented(vm, "TimerEvent::updateAfterEvent");
-}
-
 constexpr MethodThunkEntry Methods[] = {
-    {UpdateAfterEvent, nullptr, "updateAfterEvent", nullptr, RowMethod(0, 0)},
+    {UpdateAfterEventThunk<instance::TimerEvent>, nullptr, "updateAfterEvent", nullptr, RowMethod(0, 0)},
 };
 
 constexpr EventConstant Constants[] = {{"TIMER", "timer", 0}, {"TIMER_COMPLETE", "timerComplete", 0}};

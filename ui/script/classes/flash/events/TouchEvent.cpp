@@ -116,11 +116,6 @@ void RelatedSet(ORV_EVENT_THUNK_ARGS)
     if (TouchEvent* e = NativeThis<TouchEvent>(vm, thisValue)) SetRelatedObjectArgument(vm, e->RelatedObject, argc, argv);
 }
 
-void UpdateAfterEvent(ORV_EVENT_THUNK_ARGS)
-{
-    if (NativeThis<TouchEvent>(vm, thisValue)) ReportNotImplemented(vm, "instance::TouchEvent::updateAfterEvent");
-}
-
 constexpr MethodThunkEntry Methods[] = {
     {BoolFieldGet<TouchEvent, &Flags::AltKey>, nullptr, "altKey", nullptr, RowGetter},
     {BoolFieldSet<TouchEvent, &Flags::AltKey>, nullptr, "altKey", nullptr, RowSetter},
@@ -152,7 +147,7 @@ constexpr MethodThunkEntry Methods[] = {
     {TwipsFieldGet<TouchEvent, &TouchEvent::StageY>, nullptr, "stageY", nullptr, RowGetter},
     {IntFieldGet<TouchEvent, &TouchEvent::TouchPointID>, nullptr, "touchPointID", nullptr, RowGetter},
     {IntFieldSet<TouchEvent, &TouchEvent::TouchPointID>, nullptr, "touchPointID", nullptr, RowSetter},
-    {UpdateAfterEvent, nullptr, "updateAfterEvent", nullptr, RowMethod(0, 0)},
+    {UpdateAfterEventThunk<TouchEvent>, nullptr, "updateAfterEvent", nullptr, RowMethod(0, 0)},
 };
 
 constexpr EventConstant Constants[] = {

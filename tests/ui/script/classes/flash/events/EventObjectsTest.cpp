@@ -46,7 +46,8 @@ TEST_F(EventObjectsTest, ConstructionStringFormAndCloneOfEveryClass)
          "AsyncErrorEvent"},
         {"DataEvent", {"data", "false", "true", "<x/>"},
          R"([DataEvent type="data" bubbles=false cancelable=true eventPhase=2 data="<x/>"])", "DataEvent"},
-        {"IMEEvent", {"imeComposition"}, "", "TextEvent"},
+        {"IMEEvent", {"imeComposition", "false", "false", "kana"},
+         R"([IMEEvent type="imeComposition" bubbles=false cancelable=false eventPhase=2 text="kana"])", "IMEEvent"},
         {"ProgressEvent", {"progress", "false", "false", "10", "20"},
          R"([ProgressEvent type="progress" bubbles=false cancelable=false eventPhase=2 bytesLoaded=10 bytesTotal=20])",
          "ProgressEvent"},
@@ -69,7 +70,8 @@ TEST_F(EventObjectsTest, ConstructionStringFormAndCloneOfEveryClass)
         {"StatusEvent", {"status", "false", "false", "Code.Y", "error"},
          R"([StatusEvent type="status" bubbles=false cancelable=false eventPhase=2 code="Code.Y" level="error"])",
          "StatusEvent"},
-        {"SyncEvent", {"sync"}, nullptr, "Event"},
+        {"SyncEvent", {"sync", "true"},
+         R"([SyncEvent type="sync" bubbles=true cancelable=false eventPhase=2 changeList=null])", "SyncEvent"},
         {"MouseEvent", {"click"},
          R"([MouseEvent type="click" bubbles=true cancelable=false eventPhase=2 localX=0 localY=0 stageX=0 stageY=0 relatedObject=null ctrlKey=false altKey=false shiftKey=false delta=0])",
          "MouseEvent"},
@@ -108,36 +110,102 @@ TEST_F(EventObjectsTest, ConstructionStringFormAndCloneOfEveryClass)
     }
 }
 
-TEST_F(EventObjectsTest, NotImplementedMembersWriteTheirNote)
+// Members that movies call on every drag or timer tick answer what a script expects and write
+// nothing to the output the movie's author reads.
+TEST_F(EventObjectsTest, EverydayMembersAnswerWithoutANote)
 {
     struct Case {
         const char* Class;
         const char* Member;
         bool Method;
         const char* Result;
-        const char* Line;
     };
     const Case cases[] = {
-        {"ErrorEvent", "errorID", false, "0", nullptr},
-        {"TimerEvent", "updateAfterEvent", true, "undefined", "2:The method TimerEvent::updateAfterEvent() is not implemented\n"},
-        {"MouseEvent", "clickCount", false, "0", "2:The method MouseEvent::clickCountGet() is not implemented\n"},
-        {"MouseEvent", "updateAfterEvent", true, "undefined", "2:The method MouseEvent::updateAfterEvent() is not implemented\n"},
-        {"KeyboardEvent", "updateAfterEvent", true, "undefined", "2:The method KeyboardEvent::updateAfterEvent() is not implemented\n"},
-        {"FocusEvent", "direction", false, "", "2:The method FocusEvent::directionGet() is not implemented\n"},
-        {"HTTPStatusEvent", "responseHeaders", false, "undefined", "2:The method responseHeaders() is not implemented\n"},
-        {"IMEEvent", "clone", true, "null", nullptr},
+        {"ErrorEvent", "errorID", false, "0"},
+        {"TimerEvent", "updateAfterEvent", true, "undefined"},
+        {"MouseEvent", "clickCount", false, "0"},
+        {"MouseEvent", "updateAfterEvent", true, "undefined"},
+        {"KeyboardEvent", "updateAfterEvent", true, "undefined"},
+        {"TouchEvent", "updateAfterEvent", true, "undefined"},
+        {"GestureEvent", "updateAfterEvent", true, "undefined"},
+        {"FocusEvent", "direction", false, "none"},
+        {"HTTPStatusEvent", "responseHeaders", false, "null"},
+        {"SyncEvent", "changeList", false, "null"},
+        {"IMEEvent", "toString", true, R"([IMEEvent type="x" bubbles=false cancelable=false eventPhase=2 text=""])"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Class) + "." + c.Member);
         ScriptObject* event = New((std::string("flash.events.") + c.Class).c_str(), {Text("x")});
+        ASSERT_NE(event, nullptr);
         Host.Lines.clear();
         ScriptValue r = c.Method ? Call(event, c.Member) : Get(event, c.Member);
+        EXPECT_FALSE(VM->IsExceptionPending());
         EXPECT_EQ(Show(r), c.Result);
-        EXPECT_EQ(Host.Lines, c.Line ? std::vector<std::string>{c.Line} : std::vector<std::string>{});
+        EXPECT_EQ(Host.Lines, std::vector<std::string>{});
     }
-    ScriptObject* focus = New("flash.events.FocusEvent", {Text("x")});
+    // The direction a script gives is kept, carried by a clone and left out of the text.
+    ScriptObject* focus = New("flash.events.FocusEvent", {Text("keyFocusChange")});
+    Host.Lines.clear();
     Set(focus, "direction", Text("top"));
-    EXPECT_EQ(Show(Get(focus, "direction")), "") << "nothing is stored";
+    EXPECT_EQ(Show(Get(focus, "direction")), "top");
+    ScriptPtr<ScriptObject> copy;
+    static_cast<instance::Event*>(focus)->Clone(copy);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(Show(Get(copy.Get(), "direction")), "top");
+    EXPECT_EQ(Show(Call(focus, "toString")),
+              R"([FocusEvent type="keyFocusChange" bubbles=true cancelable=false eventPhase=2 relatedObject=null shiftKey=false keyCode=0])");
+    EXPECT_EQ(Host.Lines, std::vector<std::string>{});
+}
+
+// changeList and responseHeaders hold an Array or null: the same list reads back, a clone holds
+// it too, and any other value is refused without a change.
+TEST_F(EventObjectsTest, ArrayFieldsKeepTheirListAndCloneIt)
+{
+    struct Case {
+        const char* Class;
+        const char* Member;
+        const char* Text; // toString with the list [1,"a"]; null when the class does not show it
+    };
+    const Case cases[] = {
+        {"SyncEvent", "changeList", R"([SyncEvent type="x" bubbles=false cancelable=false eventPhase=2 changeList=1,a])"},
+        {"HTTPStatusEvent", "responseHeaders", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Class);
+        ScriptObject* event = New((std::string("flash.events.") + c.Class).c_str(), {Text("x")});
+        ScriptObject* list = New("Array", {Int(1), Text("a")});
+        ASSERT_NE(event, nullptr);
+        ASSERT_NE(list, nullptr);
+        Host.Lines.clear();
+        Set(event, c.Member, Value(list));
+        EXPECT_FALSE(VM->IsExceptionPending());
+        ScriptValue read = Get(event, c.Member);
+        ASSERT_TRUE(read.IsObjectKind());
+        EXPECT_EQ(read.GetObject(), list);
+        if (c.Text) {
+            EXPECT_EQ(Show(Call(event, "toString")), c.Text);
+        }
+        ScriptValue copy = Call(event, "clone");
+        ASSERT_TRUE(copy.IsObjectKind() && copy.GetObject());
+        auto* cloned = static_cast<ScriptObject*>(copy.GetObject());
+        EXPECT_EQ(ClassNameOf(cloned), c.Class);
+        EXPECT_EQ(Get(cloned, c.Member).GetObject(), list) << "the clone holds the same list";
+        for (const ScriptValue& wrong : {Int(5), Text("a,b"), Value(New("Object"))}) {
+            Set(event, c.Member, wrong);
+            EXPECT_EQ(PendingNumber(), 1034);
+            EXPECT_EQ(Get(event, c.Member).GetObject(), list) << "unchanged";
+        }
+        Set(event, c.Member, Null());
+        EXPECT_EQ(Show(Get(event, c.Member)), "null");
+        EXPECT_EQ(Host.Lines, std::vector<std::string>{});
+    }
+    // SyncEvent takes its list as the fourth constructor argument.
+    ScriptObject* list = New("Array", {Int(7)});
+    ScriptObject* sync = New("flash.events.SyncEvent", {Text("sync"), Bool(false), Bool(false), Value(list)});
+    ASSERT_NE(sync, nullptr);
+    EXPECT_EQ(Get(sync, "changeList").GetObject(), list);
+    EXPECT_EQ(New("flash.events.SyncEvent", {Text("sync"), Bool(false), Bool(false), Int(3)}), nullptr);
+    EXPECT_EQ(PendingNumber(), 1034);
 }
 
 TEST_F(EventObjectsTest, FlagsAndTheTypeGetter)
