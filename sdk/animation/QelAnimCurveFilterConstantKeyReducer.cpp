@@ -396,6 +396,14 @@ bool QelAnimCurveFilterConstantKeyReducer::EmptiesCurve(QelAnimCurve* curve) con
     return CstKeyRedAllFlatAndEqual(keys, 0, last, {mTolerance, false, false, mAutoTangentsOnly});
 }
 
+bool QelAnimCurveFilterConstantKeyReducer::EmptyCurve(QelAnimCurve* curve)
+{
+    if (!EmptiesCurve(curve)) return false;
+    // The reduction's single run is the whole curve and no key is kept.
+    CstKeyRedPublicKeys{*curve}.ClearAll();
+    return true;
+}
+
 bool QelAnimCurveFilterConstantKeyReducer::ApplyToCurveNode(QelAnimCurveNode* node, QelStatus* status)
 {
     if (!node || !node->IsAnimated(false) || node->GetQuaternionInterpolation() != 0) return false;

@@ -22,6 +22,9 @@ public:
     // Whether ApplyToCurve would leave the curve without keys (every key of it in one flat run);
     // then the keys' value becomes the curve's default value.
     bool EmptiesCurve(QelAnimCurve* curve) const;
+    // When EmptiesCurve holds, the reduction ApplyToCurve would make, with one pass over the keys
+    // instead of two: true. Otherwise the curve is left as it is: false.
+    bool EmptyCurve(QelAnimCurve* curve);
     // False, without touching the status, for a node that is not animated, uses a quaternion
     // interpolation or holds only constant keys; otherwise the curves are reduced with the
     // precision the node's name selects.

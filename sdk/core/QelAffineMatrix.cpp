@@ -205,24 +205,7 @@ bool QelAffineMatrix::operator==(const QelAffineMatrix& b) const { return Compar
 
 bool QelAffineMatrix::IsIdentity(double tolerance) const { return Compare(QelAffineMatrix(), tolerance) == 0; }
 
-void QelAffineMatrix::SetEulerXYZ(const QelVector4& r)
-{
-    const double ax = r.x * kQelDegreesToRadians, ay = r.y * kQelDegreesToRadians, az = r.z * kQelDegreesToRadians;
-    // A zero angle (often two of the three) skips the library call: cos(+-0) is 1 and sin(+-0) is
-    // the zero itself, sign and all, so the matrix is the same bit for bit.
-    const double cx = ax == 0.0 ? 1.0 : std::cos(ax), sx = ax == 0.0 ? ax : std::sin(ax);
-    const double cy = ay == 0.0 ? 1.0 : std::cos(ay), sy = ay == 0.0 ? ay : std::sin(ay);
-    const double cz = az == 0.0 ? 1.0 : std::cos(az), sz = az == 0.0 ? az : std::sin(az);
-    data[0] = cz * cy;
-    data[1] = sz * cy;
-    data[2] = -sy;
-    data[4] = sy * sx * cz - sz * cx;
-    data[5] = sy * sx * sz + cz * cx;
-    data[6] = cy * sx;
-    data[8] = sy * cx * cz + sz * sx;
-    data[9] = sy * cx * sz - cz * sx;
-    data[10] = cy * cx;
-}
+void QelAffineMatrix::SetEulerXYZ(const QelVector4& r) { QelEulerXYZ::Rows(r.x, r.y, r.z, data, data + 4, data + 8); }
 
 QelVector4 QelAffineMatrix::GetEulerXYZ() const
 {

@@ -54,4 +54,25 @@ inline double RowLength(const double* r) { return std::sqrt(r[0] * r[0] + r[1] *
     return Of(a[0] / da, a[1] / da, a[2] / da, b[1] / db, b[2] / db, c[1] / dc, c[2] / dc);
 }
 
+// The rows of the rotation of Euler XYZ angles (degrees); only the entries of the 3x3 part are
+// written. QelAffineMatrix::SetEulerXYZ is this function.
+[[gnu::always_inline]] inline void Rows(double x, double y, double z, double* a, double* b, double* c)
+{
+    const double ax = x * kQelDegreesToRadians, ay = y * kQelDegreesToRadians, az = z * kQelDegreesToRadians;
+    // A zero angle (often two of the three) skips the library call: cos(+-0) is 1 and sin(+-0) is
+    // the zero itself, sign and all, so the matrix is the same bit for bit.
+    const double cx = ax == 0.0 ? 1.0 : std::cos(ax), sx = ax == 0.0 ? ax : std::sin(ax);
+    const double cy = ay == 0.0 ? 1.0 : std::cos(ay), sy = ay == 0.0 ? ay : std::sin(ay);
+    const double cz = az == 0.0 ? 1.0 : std::cos(az), sz = az == 0.0 ? az : std::sin(az);
+    a[0] = cz * cy;
+    a[1] = sz * cy;
+    a[2] = -sy;
+    b[0] = sy * sx * cz - sz * cx;
+    b[1] = sy * sx * sz + cz * cx;
+    b[2] = cy * sx;
+    c[0] = sy * cx * cz + sz * sx;
+    c[1] = sy * cx * sz - cz * sx;
+    c[2] = cy * cx;
+}
+
 } // namespace QelEulerXYZ

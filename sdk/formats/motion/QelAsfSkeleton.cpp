@@ -217,11 +217,14 @@ void QelAsfBone::SetKeys(const double values[6], QelTime time, double lengthScal
             if (!baseRInPrerotation) m = AsfAxisRotation(axis, a) * m;
         }
     }
-    t = QelAsfApply(axisMatrix, t);
-    if (baseTInOffset) {
-        if (parent) t = QelAsfApply(parentAxisInverse, t);
-    } else {
-        t = QelAsfApply(parentAxisInverse, QelAsfAdd(offset, t));
+    // The translation is read only by the bone's translation curves: most bones turn only.
+    if (translationCurves[0] || translationCurves[1] || translationCurves[2]) {
+        t = QelAsfApply(axisMatrix, t);
+        if (baseTInOffset) {
+            if (parent) t = QelAsfApply(parentAxisInverse, t);
+        } else {
+            t = QelAsfApply(parentAxisInverse, QelAsfAdd(offset, t));
+        }
     }
     QelVector4 r = e;
     if (!baseRInPrerotation) r = QelAsfEuler(parentAxisInverse * axisMatrix * m, GetDofRotationOrder());

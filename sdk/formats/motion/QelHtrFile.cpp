@@ -8,6 +8,7 @@
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/animation/ZFCurve.h"
 #include "sdk/animation/ZFCurveNode.h"
+#include "sdk/core/QelEulerXYZ.h"
 #include "sdk/core/QelMatrix.h"
 #include "sdk/core/QelMemory.h"
 #include "sdk/formats/motion/QelMotionKeyColumns.h"
@@ -427,9 +428,11 @@ void QelHtrFile::ConvertSegment(QelHtrSegment& segment, int count)
     bool open[3] = {false, false, false};
     for (int index = 0; index < frames; ++index) {
         const float was[3] = {curves[0]->GetKeyValue(index), curves[1]->GetKeyValue(index), curves[2]->GetKeyValue(index)};
-        QelAffineMatrix local;
-        local.SetEulerXYZ(QelVector4(was[0], was[1], was[2], 0.0));
-        const QelVector4 lr = local.GetRotation();
+        // The key's Euler matrix and its angles, as SetEulerXYZ and GetRotation give them, on
+        // rows kept in registers.
+        double rows[3][3];
+        QelEulerXYZ::Rows(was[0], was[1], was[2], rows[0], rows[1], rows[2]);
+        const QelVector4 lr = QelEulerXYZ::OfRows(rows[0], rows[1], rows[2]);
         const float now[3] = {float(lr.x), float(lr.y), float(lr.z)};
         for (int axis = 0; axis < 3; ++axis) {
             if (std::memcmp(&was[axis], &now[axis], sizeof(float)) == 0) continue;
@@ -447,13 +450,17 @@ void QelHtrFile::EmptyConstantTranslation(QelHtrSegment& segment)
     QelAnimCurveFilterConstantKeyReducer reducer;
     for (int axis = 0; axis < 3; ++axis) {
         QelAnimCurve* curve = segment.translationCurves[axis];
-        if (segment.translationEmptied[axis] || !reducer.EmptiesCurve(curve)) continue;
+        if (segment.translationEmptied[axis] || !curve || curve->KeyGetCount() <= 0) continue;
         ZFCurve* core = static_cast<QelAnimCurveZFCurve*>(curve)->GetZFCurve();
         if (!core) continue;
-        segment.emptiedValue[axis] = curve->KeyGetValue(0);
-        segment.defaultBefore[axis] = core->GetDefaultValue();
-        segment.emptiedCount = curve->KeyGetCount();
-        reducer.ApplyToCurve(curve);
+        // What the curve held, kept only when the reducer empties it.
+        const float value = curve->KeyGetValue(0);
+        const float defaultBefore = core->GetDefaultValue();
+        const int count = curve->KeyGetCount();
+        if (!reducer.EmptyCurve(curve)) continue;
+        segment.emptiedValue[axis] = value;
+        segment.defaultBefore[axis] = defaultBefore;
+        segment.emptiedCount = count;
         segment.translationEmptied[axis] = curve->KeyGetCount() == 0;
     }
 }

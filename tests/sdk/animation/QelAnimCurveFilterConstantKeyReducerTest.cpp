@@ -203,6 +203,36 @@ TEST_F(ConstantKeyReducerTest, EmptiesCurveForeseesWholeFlatCurvesOnly)
     EXPECT_FALSE(filter.EmptiesCurve(PublicCurve()));
 }
 
+// The one-pass emptying does what the filter does to a curve it empties (no key left, the value
+// kept as the default) and leaves every other curve exactly as it was.
+TEST_F(ConstantKeyReducerTest, EmptyCurveEmptiesAsTheFilterOrLeavesTheCurve)
+{
+    for (const ReductionCase& c : kReductionCases) {
+        SCOPED_TRACE(c.what);
+        QelAnimCurve* curves[2] = {PublicCurve(), PublicCurve()};
+        for (QelAnimCurve* curve : curves) {
+            BuildKeys(CoreOf(curve), c.kinds, c.values);
+            CoreOf(curve)->SetDefaultValue(-7.0f);
+        }
+        QelAnimCurveFilterConstantKeyReducer filter;
+        filter.SetKeepOneKey(c.keepOne);
+        filter.SetKeepFirstAndLastKeys(c.keepFirstAndLast);
+        filter.SetAutoTangentsOnly(c.autoTangentsOnly);
+        filter.SetStart(std::isnan(c.start) ? QelTime(QelTime::kMinusInfinite) : Sec(c.start));
+        filter.SetStop(std::isnan(c.stop) ? QelTime(QelTime::kInfinite) : Sec(c.stop));
+        const bool empties = filter.EmptiesCurve(curves[0]);
+        EXPECT_EQ(filter.EmptyCurve(curves[0]), empties);
+        if (empties) EXPECT_TRUE(filter.ApplyToCurve(curves[1]));
+        EXPECT_EQ(KeySeconds(CoreOf(curves[0])), KeySeconds(CoreOf(curves[1])));
+        EXPECT_EQ(Samples(CoreOf(curves[0]), int(c.values.size())), Samples(CoreOf(curves[1]), int(c.values.size())));
+        EXPECT_EQ(CoreOf(curves[0])->GetDefaultValue(), CoreOf(curves[1])->GetDefaultValue());
+        if (empties) EXPECT_EQ(CoreOf(curves[0])->GetDefaultValue(), c.values.back());
+    }
+    QelAnimCurveFilterConstantKeyReducer filter;
+    EXPECT_FALSE(filter.EmptyCurve(nullptr));
+    EXPECT_FALSE(filter.EmptyCurve(PublicCurve()));
+}
+
 TEST_F(ConstantKeyReducerTest, SpanBetweenKeysReachesTheEnclosingKeysOnlyInPublic)
 {
     // The public range encloses the span (keys 3 to 6), the core range stops at the key before it.
