@@ -278,6 +278,19 @@ TEST_F(MovieTest, ScriptChangesUnderClipLayersAreLaidOutOnceBeforeTheyAreRead)
         });
     }
 
+    // A mask let go while a script's clip layer waits for its layout goes back once.
+    {
+        MoviePtr movie = Play(Concat({RectangleShape(1, 2, 200, 100), PlaceObject2(1, 1), PlaceObject2(2, 1), ShowFrame(), End()}));
+        ASSERT_TRUE(movie);
+        Sprite* stage = movie->GetStage();
+        at(stage, 1)->SetMask(at(stage, 2));
+        Ptr<DisplayObject> clip = made(stage);
+        clip->SetClipDepth(5);
+        stage->AddChildAt(clip.Get(), 2);
+        at(stage, 1)->SetMask(nullptr);
+        EXPECT_EQ(ClipLayoutOf(stage), "1 2 -1");
+    }
+
     // Without a reader the frame's advance lays the changes out, once.
     MoviePtr movie = Play(tags);
     ASSERT_TRUE(movie);
