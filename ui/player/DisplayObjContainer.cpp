@@ -35,9 +35,15 @@ Render::TreeNode* DisplayObjContainer::CreateRenderNode(Render::ContextImpl* con
     return Render::TreeContainer::Create(context);
 }
 
-Render::TreeContainer* DisplayObjContainer::GetRenderContainer()
+Render::TreeContainer* DisplayObjContainer::RenderContainerAsIs()
 {
     return static_cast<Render::TreeContainer*>(GetRenderNode());
+}
+
+Render::TreeContainer* DisplayObjContainer::GetRenderContainer()
+{
+    LayOutIfStale();
+    return RenderContainerAsIs();
 }
 
 unsigned DisplayObjContainer::GetNestingLevel() const
@@ -88,17 +94,21 @@ bool DisplayObjContainer::AddChildAt(DisplayObject* child, size_t index)
     if (DisplayObjContainer* old = child->GetParent()) {
         const intptr_t at = old->Children.Find(child);
         if (at >= 0) {
-            old->Children.RemoveAt(size_t(at), old->GetRenderContainer());
+            old->Children.RemoveAt(size_t(at), old->RenderContainerAsIs());
+            if (old->Children.IsOwnerLayingOut()) {
+                old->TakeOutOfClipLayout(child);
+                old->MarkClipLayoutStale();
+            }
             if (old == this && size_t(at) < index) --index;
         }
     }
     child->SetParent(this);
     child->SetDepth(kNoDepth);
     child->SetStateFlag(DOState_ScriptDirty);
-    if (!Children.Insert(index, child, GetRenderContainer())) return false;
+    if (!Children.Insert(index, child, RenderContainerAsIs())) return false;
     // Without clip layers laid out no child has a clip depth: only one the new child brings needs
     // a layout, which spares a look at every sibling.
-    if (child->GetClipDepth() != 0 || Children.IsOwnerLayingOut()) UpdateClipLayers();
+    if (child->GetClipDepth() != 0 || Children.IsOwnerLayingOut()) MarkClipLayoutStale();
     if (child->IsInteractive()) pMovie->LinkInteractiveSubtree(static_cast<InteractiveObject*>(child));
     return true;
 }
@@ -112,8 +122,9 @@ bool DisplayObjContainer::RemoveChildAt(size_t index)
 
 bool DisplayObjContainer::SwapChildren(size_t a, size_t b)
 {
-    const bool ok = Children.Swap(a, b, GetRenderContainer());
-    UpdateClipLayers();
+    const bool ok = Children.Swap(a, b, RenderContainerAsIs());
+    if (Children.IsOwnerLayingOut()) MarkClipLayoutStale();
+    else UpdateClipLayers();
     // The interactive list keeps child order.
     if (ok && a != b)
         for (size_t i : {a, b})
@@ -136,9 +147,44 @@ void DisplayObjContainer::ReleaseClipGroups()
 void DisplayObjContainer::ReleaseClipLayout()
 {
     if (ClipLayoutHolds == 0 || --ClipLayoutHolds) return;
-    if (!ClipLayoutPending) return;
-    ClipLayoutPending = false;
-    UpdateClipLayers();
+    LayOutIfStale();
+}
+
+void DisplayObjContainer::LayOutIfStale()
+{
+    if (ClipLayoutPending && !ClipLayoutHolds) UpdateClipLayers();
+}
+
+void DisplayObjContainer::LayOutQueuedClipLayers()
+{
+    ClipLayoutQueued = false;
+    LayOutIfStale();
+}
+
+void DisplayObjContainer::MarkClipLayoutStale()
+{
+    ClipLayoutPending = true;
+    if (!ClipLayoutQueued && pMovie) ClipLayoutQueued = pMovie->QueueClipLayout(this);
+    // Without a place on the list the layout cannot wait for the frame.
+    if (!ClipLayoutQueued) LayOutIfStale();
+}
+
+void DisplayObjContainer::TakeOutOfClipLayout(DisplayObject* child)
+{
+    Render::TreeNode* node = child->PeekRenderNode();
+    Render::TreeNode* parent = node ? node->GetParentNode() : nullptr;
+    if (!parent || child->GetMaskOwner() || child->HasStateFlag(DOState_TopmostLevel)) return;
+    Render::TreeContainer* holder = parent == PeekRenderNode() ? RenderContainerAsIs() : nullptr;
+    for (size_t i = 0; i < ClipGroups.GetSize() && !holder; ++i)
+        if (ClipGroups[i] == parent) holder = ClipGroups[i];
+    if (!holder) return;
+    // A clip layer masks its group.
+    if (holder != PeekRenderNode() && holder->GetMaskNode() == node) return holder->SetMaskNode(nullptr);
+    for (size_t i = holder->GetChildCount(); i-- > 0;)
+        if (holder->GetChild(i) == node) {
+            holder->Remove(i, 1);
+            return;
+        }
 }
 
 void DisplayObjContainer::UpdateClipLayers()
@@ -147,10 +193,11 @@ void DisplayObjContainer::UpdateClipLayers()
         ClipLayoutPending = true;
         return;
     }
+    ClipLayoutPending = false;
     bool anyClip = false;
     for (size_t i = 0; i < Children.GetCount() && !anyClip; ++i) anyClip = Children.GetAt(i)->GetClipDepth() != 0;
     if (!anyClip && !Children.IsOwnerLayingOut()) return;
-    Render::TreeContainer* node = GetRenderContainer();
+    Render::TreeContainer* node = RenderContainerAsIs();
     if (!node) return;
     const size_t base = Children.GetRenderBase();
     if (node->GetChildCount() > base) node->Remove(base, node->GetChildCount() - base);
@@ -195,14 +242,15 @@ void DisplayObjContainer::RemoveEntry(size_t index, bool byTimeline)
     if (peer) peer->QueueRemovedEvent(false);
     // A child whose removed event is queued leaves the list now and unloads with that event.
     const bool held = peer && child->GetDepth() < -1;
-    Children.RemoveAt(index, GetRenderContainer());
+    Children.RemoveAt(index, RenderContainerAsIs());
+    if (Children.IsOwnerLayingOut()) TakeOutOfClipLayout(child.Get());
     pMovie->OnObjectRemoved(child.Get());
     if (!held) {
         child->OnEventUnload();
         if (peer) peer->OnTimelineRemove();
     }
     child->SetParent(nullptr);
-    if (Children.IsOwnerLayingOut()) UpdateClipLayers();
+    if (Children.IsOwnerLayingOut()) MarkClipLayoutStale();
 }
 
 DisplayObject* DisplayObjContainer::CreateCharacter(uint32_t characterId)
@@ -309,7 +357,7 @@ DisplayObject* DisplayObjContainer::PlaceTimelineObject(const PlaceObjectTag& ta
     object->SetStateFlag(DOState_TimelinePlaced);
     ApplyTag(object.Get(), tag);
     if (!(tag.Flags & PlaceObjectTag::Has_Name)) object->SetGeneratedName();
-    if (!Children.InsertAtDepth(object.Get(), GetRenderContainer())) return nullptr;
+    if (!Children.InsertAtDepth(object.Get(), RenderContainerAsIs())) return nullptr;
     // Without clip layers before or now the list placed the node itself: no layout to redo.
     if (object->GetClipDepth() || Children.IsOwnerLayingOut()) UpdateClipLayers();
     // Listed before its first frame places its own children.
@@ -351,7 +399,7 @@ void DisplayObjContainer::MoveTimelineObject(const PlaceObjectTag& tag, uint32_t
             if (object->HasStateFlag(DOState_Unnamed)) replacement->SetStateFlag(DOState_Unnamed);
         }
         RemoveEntry(size_t(at));
-        if (Children.Insert(size_t(at), replacement.Get(), GetRenderContainer())) {
+        if (Children.Insert(size_t(at), replacement.Get(), RenderContainerAsIs())) {
             UpdateClipLayers();
             if (replacement->IsInteractive())
                 pMovie->LinkInteractiveSubtree(static_cast<InteractiveObject*>(replacement.Get()));
@@ -376,7 +424,7 @@ DrawingContext* DisplayObjContainer::GetDrawingContext()
     if (pDrawing) return pDrawing.Get();
     pDrawing = MakeDrawing(pMovie->GetRenderContext(), pMovie->GetBudgetHeap());
     if (!pDrawing) return nullptr;
-    Render::TreeContainer* node = GetRenderContainer();
+    Render::TreeContainer* node = RenderContainerAsIs();
     if (node && pDrawing->GetRenderNode()) {
         node->Insert(0, pDrawing->GetRenderNode());
         Children.SetRenderBase(1);

@@ -29,6 +29,8 @@ public:
 
     DisplayList& GetDisplayList() { return Children; }
     const DisplayList& GetDisplayList() const { return Children; }
+    // The render node, its clip layout brought up to date first: whoever reads the node sees
+    // what the clip layers mask now.
     Render::TreeContainer* GetRenderContainer();
 
     // Script-side children by index; the child leaves its former parent first.
@@ -86,10 +88,22 @@ public:
     void ReleaseClipLayout();
     // The layouts done so far.
     uint32_t GetClipLayoutCount() const { return ClipLayouts; }
+    // Script adds, removes and reorders leave the layout stale and put the container on the
+    // movie's list, which lays it out once before the frame is captured (a loop of adds costs
+    // one layout); reading the render node lays it out sooner.
+    void LayOutQueuedClipLayers();
 
 protected:
     Render::TreeNode* CreateRenderNode(Render::ContextImpl* context) override;
     void ReleaseClipGroups();
+    // The render node as it is, stale clip layout or not: for the changes made here, which the
+    // layout that follows takes in.
+    Render::TreeContainer* RenderContainerAsIs();
+    void LayOutIfStale();
+    void MarkClipLayoutStale();
+    // A leaving child's node comes out of the container or clip group the stale layout put it
+    // in, so that it is never in two places when it goes elsewhere before the next layout.
+    void TakeOutOfClipLayout(DisplayObject* child);
     static void ApplyTag(DisplayObject* object, const PlaceObjectTag& tag);
     // Filters from the timeline or a button record (null: none); a text field draws them with its
     // glyphs.
@@ -106,6 +120,7 @@ protected:
     uint32_t ClipLayoutHolds = 0;
     uint32_t ClipLayouts = 0;
     bool ClipLayoutPending = false;
+    bool ClipLayoutQueued = false;
 };
 
 template <class Visit> void DisplayObjContainer::VisitDescendants(Visit&& visit) const

@@ -695,13 +695,14 @@ void DisplayObjectBase::ReturnNodeToParent()
 {
     if (!pRenderNode || !pParent || HasStateFlag(DOState_TopmostLevel)) return;
     UpdateNodeMatrix();
+    // Read first: a stale clip layout is laid out then, and may take the node in itself.
+    Render::TreeContainer* to = pParent->GetRenderContainer();
     DisplayList& list = pParent->GetDisplayList();
     if (list.IsOwnerLayingOut()) {
         pParent->UpdateClipLayers();
         return;
     }
     const intptr_t at = list.Find(static_cast<DisplayObject*>(this));
-    Render::TreeContainer* to = pParent->GetRenderContainer();
     if (at >= 0 && to) to->Insert(list.GetRenderPosition(size_t(at)), pRenderNode);
 }
 

@@ -135,6 +135,7 @@ MovieImpl::~MovieImpl()
     for (size_t i = 0; i < Parentless.GetSize(); ++i) Parentless[i]->Release();
     Parentless.Clear();
     Drawings.Clear();
+    StaleClipLayouts.Clear();
     while (Topmost.GetSize()) RemoveTopmostLevelCharacter(Topmost[Topmost.GetSize() - 1].Get());
     for (size_t i = Levels.GetSize(); i-- > 0;) ReleaseLevelMovie(Levels[i].Number);
     for (size_t i = 0; i < Timers.GetSize(); ++i) Timers[i]->Clear();
@@ -337,6 +338,7 @@ float MovieImpl::Advance(float seconds, unsigned catchUp, bool capture)
     MoveDragged();
     // Top-most objects draw without their parents' nodes: they follow them here.
     for (size_t i = 0; i < Topmost.GetSize(); ++i) Topmost[i]->UpdateNodeMatrix();
+    LayOutStaleClipLayers();
     PlaceMaskNodes();
     for (auto& m : Mice) m.WheelDelta = 0;
     UpdateDrawingContexts();
@@ -428,7 +430,11 @@ void MovieImpl::SetVisible(bool visible)
     if (Sprite* stage = GetStage()) stage->SetVisible(visible);
 }
 
-bool MovieImpl::Capture() { return pContext && pContext->Capture(); }
+bool MovieImpl::Capture()
+{
+    LayOutStaleClipLayers();
+    return pContext && pContext->Capture();
+}
 
 void MovieImpl::SetBackgroundAlpha(float alpha)
 {
@@ -1330,6 +1336,18 @@ void MovieImpl::UpdateDrawingContexts()
         if (Drawings[i]->GetRefCount() == 1) Drawings.RemoveAt(i); // its object is gone
         else if (room) room = Drawings[i]->UpdateRenderNode(budget);
     }
+}
+
+bool MovieImpl::QueueClipLayout(DisplayObjContainer* container)
+{
+    return container && StaleClipLayouts.PushBack(Ptr<DisplayObjContainer>(container));
+}
+
+void MovieImpl::LayOutStaleClipLayers()
+{
+    // Laying out runs no script, so nothing joins the list meanwhile.
+    for (size_t i = 0; i < StaleClipLayouts.GetSize(); ++i) StaleClipLayouts[i]->LayOutQueuedClipLayers();
+    StaleClipLayouts.Clear();
 }
 
 void MovieImpl::PlaceMaskNodes()

@@ -400,6 +400,11 @@ public:
     void UpdateDrawingContexts();
     size_t GetDrawingContextCount() const { return Drawings.GetSize(); }
 
+    // Containers whose clip layout a script change left stale: each advance and each capture
+    // lays them out first. False when the list cannot grow (the caller lays out at once).
+    bool QueueClipLayout(DisplayObjContainer* container);
+    void LayOutStaleClipLayers();
+
     // Objects masking others: their nodes hang under the nodes they mask, so each move of an
     // object and each advance places them again where their own parents put them.
     void TrackMask(DisplayObjectBase* mask, bool on);
@@ -513,6 +518,7 @@ private:
     ArrayData<DisplayObjectBase*> Masks; // not counted: their owners hold them and untrack them
     Render::TreeContainer* pTopmostLayer = nullptr; // counted; the root's last child
     ArrayData<Ptr<DrawingContext>> Drawings; // dropped once only the movie holds them
+    ArrayData<Ptr<DisplayObjContainer>> StaleClipLayouts;
     Render::Text::Allocator* pTextAllocator = nullptr; // counted
     TimelineScratch Scratch;
     InteractiveObject* pInteractiveHead = nullptr; // the interactive list; entries are not counted

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,95 @@ TEST_F(MovieTest, PlacementsUnderClipLayersAreLaidOutOncePerFrame)
         EXPECT_EQ(ClipLayoutOf(stage), c.Layout);
         EXPECT_EQ(stage->GetClipLayoutCount() - before, 1u) << "one layout for the frame's placements";
     }
+}
+
+TEST_F(MovieTest, ScriptChangesUnderClipLayersAreLaidOutOnceBeforeTheyAreRead)
+{
+    // A clip at depth 10 over depths up to 20 above 11 and 15; 25 lies past it, 30 is an empty
+    // sprite. The list reads 10 11 15 25 30; script children have no depth (-1).
+    const Bytes tags = Concat({RectangleShape(1, 2, 200, 100), DefineSprite(5, 1, Concat({ShowFrame(), End()})),
+                               PlaceClip(10, 1, 20), PlaceObject2(11, 1), PlaceObject2(15, 1), PlaceObject2(25, 1),
+                               PlaceObject2(30, 5), ShowFrame(), End()});
+    struct Case {
+        const char* Name;
+        std::function<void(Sprite*)> Change;
+        const char* Layout;
+    };
+    const auto made = [](Sprite* stage) { return Ptr<DisplayObject>::Adopt(stage->CreateCharacter(1)); };
+    const auto at = [](Sprite* stage, int32_t depth) { return stage->GetDisplayList().GetAtDepth(depth); };
+    const Case cases[] = {
+        {"an add on top", [&](Sprite* s) { s->AddChildAt(made(s).Get(), 5); }, "[10: 11 15] 25 30 -1"},
+        {"an add between masked children", [&](Sprite* s) { s->AddChildAt(made(s).Get(), 2); },
+         "[10: 11] -1 15 25 30"},
+        {"a masked child removed", [&](Sprite* s) { s->RemoveChildAt(1); }, "[10: 15] 25 30"},
+        {"the clip layer removed", [&](Sprite* s) { s->RemoveChildAt(0); }, "11 15 25 30"},
+        {"the clip layer removed and added back on top",
+         [&](Sprite* s) {
+             Ptr<DisplayObject> clip = at(s, 10);
+             s->RemoveChildAt(0);
+             s->AddChildAt(clip.Get(), 4);
+         },
+         "11 15 25 30 -1"},
+        {"a masked child swapped with one past the clip", [&](Sprite* s) { s->SwapChildren(1, 3); }, "[10:] 25 15 11 30"},
+        {"a child moved under the clip", [&](Sprite* s) { s->AddChildAt(at(s, 25), 1); }, "[10:] -1 11 15 30"},
+        {"a masked child moved into another container",
+         [&](Sprite* s) { static_cast<DisplayObjContainer*>(at(s, 30))->AddChildAt(at(s, 11), 0); }, "[10: 15] 25 30"},
+        {"many adds and removes",
+         [&](Sprite* s) {
+             for (int i = 0; i < 1000; ++i) s->AddChildAt(made(s).Get(), 3);
+             for (int i = 0; i < 999; ++i) s->RemoveChildAt(3);
+         },
+         "[10: 11 15] -1 25 30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MoviePtr movie = Play(tags);
+        ASSERT_TRUE(movie);
+        Sprite* stage = movie->GetStage();
+        ASSERT_EQ(ClipLayoutOf(stage), "[10: 11 15] 25 30");
+        const uint32_t before = stage->GetClipLayoutCount();
+        c.Change(stage);
+        EXPECT_LE(stage->GetClipLayoutCount() - before, 1u) << "the changes wait for a reader";
+        EXPECT_EQ(ClipLayoutOf(stage), c.Layout) << "reading the node lays it out";
+        EXPECT_EQ(stage->GetClipLayoutCount() - before, 1u);
+        movie->Advance(0.1f, 2, false);
+        EXPECT_EQ(stage->GetClipLayoutCount() - before, 1u) << "nothing changed since the read";
+        // Every child's node has one parent, the container or a group of its own list.
+        stage->VisitDescendants([&](DisplayObject* child) {
+            const Render::TreeNode* parent = child->PeekRenderNode() ? child->PeekRenderNode()->GetParentNode() : nullptr;
+            bool found = false;
+            for (const Render::TreeNode* p = parent; p && !found; p = p->GetParentNode())
+                found = p == child->GetParent()->PeekRenderNode();
+            EXPECT_TRUE(found) << "depth " << child->GetDepth();
+            return true;
+        });
+    }
+
+    // A mask let go while a script's clip layer waits for its layout goes back once.
+    {
+        MoviePtr movie = Play(Concat({RectangleShape(1, 2, 200, 100), PlaceObject2(1, 1), PlaceObject2(2, 1), ShowFrame(), End()}));
+        ASSERT_TRUE(movie);
+        Sprite* stage = movie->GetStage();
+        at(stage, 1)->SetMask(at(stage, 2));
+        Ptr<DisplayObject> clip = made(stage);
+        clip->SetClipDepth(5);
+        stage->AddChildAt(clip.Get(), 2);
+        at(stage, 1)->SetMask(nullptr);
+        EXPECT_EQ(ClipLayoutOf(stage), "1 2 -1");
+    }
+
+    // Without a reader the frame's advance lays the changes out, once.
+    MoviePtr movie = Play(tags);
+    ASSERT_TRUE(movie);
+    Sprite* stage = movie->GetStage();
+    const uint32_t before = stage->GetClipLayoutCount();
+    for (int i = 0; i < 1000; ++i) stage->AddChildAt(made(stage).Get(), 1);
+    EXPECT_EQ(stage->GetClipLayoutCount(), before);
+    movie->Advance(0.1f, 2, false);
+    EXPECT_EQ(stage->GetClipLayoutCount() - before, 1u);
+    const std::string layout = ClipLayoutOf(stage);
+    EXPECT_EQ(layout.substr(0, 6), "[10:] ");
+    EXPECT_EQ(layout.substr(layout.size() - 14), "-1 11 15 25 30");
 }
 
 TEST_F(MovieTest, HostileDisplayListTagsNeverBreakTheTimeline)

@@ -7,6 +7,7 @@
 #include "ui/player/InteractiveObject.h"
 #include "ui/player/MovieDataDef.h"
 #include "ui/render/core/TreeContainer.h"
+#include "ui/render/image/FilterSet.h"
 #include "ui/script/Multiname.h"
 #include "ui/script/ScriptBitmap.h"
 #include "ui/script/ScriptContainer.h"
@@ -17,6 +18,7 @@
 #include "ui/script/ScriptSimpleButton.h"
 #include "ui/script/ScriptSprite.h"
 #include "ui/script/YqrMovieObjectDesc.h"
+#include "ui/script/classes/Array.h"
 #include "ui/script/classes/ThunkFunction.h"
 #include "ui/script/classes/flash/events/Event.h"
 #include "ui/script/classes/flash/events/EventDispatcher.h"
@@ -947,4 +949,47 @@ TEST_F(Peers, HitTestsCollectEveryShapeUnderThePointBehindVisibilityAndMasks)
     }
     o->SetMask(nullptr);
     o->SetVisible(true);
+}
+
+TEST_F(Peers, AFilterListPastThePassBudgetIsLoggedOncePerSet)
+{
+    Sprite* box = Child(Stage(), "box");
+    PeerOf(box)->CreateAndConstruct(true);
+    ScriptObject* script = Root()->GetScriptObject(box);
+    ASSERT_NE(script, nullptr);
+    ScriptClass* blurClass = VM->GetClassByName("flash.filters.BlurFilter", 24, nullptr);
+    ASSERT_NE(blurClass, nullptr);
+    // A blur costs two passes per quality step.
+    struct Case {
+        size_t Count;
+        double Quality;
+        const char* Line;
+    } cases[] = {
+        {8, 15, nullptr},
+        {255, 15, "A filter list a script set in file movie1.swf costs more than 256 passes; its last 247 filters are not drawn"},
+        {42, 3, nullptr},
+        {43, 3, "A filter list a script set in file movie1.swf costs more than 256 passes; its last 1 filters are not drawn"},
+    };
+    for (const Case& c : cases) {
+        ScriptValue list;
+        list.PickObject(VM->MakeArray());
+        ASSERT_TRUE(list.IsObjectKind());
+        ScriptValue args[3];
+        args[0].SetNumber(4);
+        args[1].SetNumber(4);
+        args[2].SetNumber(c.Quality);
+        for (size_t i = 0; i < c.Count; ++i) {
+            ScriptValue blur;
+            blurClass->Construct(blur, 3, args, true);
+            ASSERT_TRUE(static_cast<instance::Array*>(list.GetObject())->Set(i, blur));
+        }
+        Log->Messages.clear();
+        ASSERT_TRUE(script->SetProperty(Name("filters"), list));
+        EXPECT_FALSE(VM->IsExceptionPending());
+        ASSERT_NE(box->GetFilters(), nullptr);
+        EXPECT_EQ(box->GetFilters()->GetFilterCount(), c.Count);
+        std::vector<std::string> lines;
+        for (const auto& m : Log->Messages) lines.push_back(m.second);
+        EXPECT_EQ(lines, c.Line ? std::vector<std::string>{c.Line} : std::vector<std::string>{}) << c.Count;
+    }
 }

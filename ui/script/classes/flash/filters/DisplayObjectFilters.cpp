@@ -2,8 +2,11 @@
 
 #include "ui/kernel/MemoryHeap.h"
 #include "ui/player/DisplayObjectBase.h"
+#include "ui/player/MovieDefImpl.h"
 #include "ui/player/TextField.h"
 #include "ui/render/image/FilterSet.h"
+#include "ui/script/ScriptMovieRoot.h"
+#include "ui/script/ScriptVM.h"
 #include "ui/script/classes/Array.h"
 #include "ui/script/classes/flash/display/DisplayObject.h"
 #include "ui/script/classes/flash/events/EventSupport.h"
@@ -106,6 +109,15 @@ void FiltersSet(ORV_EVENT_THUNK_ARGS)
         // from the global heap, as the set does.
         Ptr<Render::Filter> copy = Ptr<Render::Filter>::Adopt(filter->Clone(GlobalHeap));
         if (!copy || !set->AddFilter(copy.Get())) return RaiseOutOfMemory(vm);
+    }
+    // Said once per set, as the timeline says it of a list it reads.
+    const size_t drawn = set->GetDrawnFilterCount();
+    if (drawn < set->GetFilterCount() && vm.GetMovieRoot()) {
+        const MovieDefImpl* def = d->GetResourceMovieDef();
+        vm.GetMovieRoot()->LogError("A filter list a script set in file %s costs more than %u passes; its last %zu "
+                                    "filters are not drawn",
+                                    def ? def->GetFileURL() : "", Render::kMaxFilterSetPasses,
+                                    set->GetFilterCount() - drawn);
     }
     if (TextField* field = FieldOf(d)) field->SetFilters(set.Get());
     else d->SetFilters(set.Get());
