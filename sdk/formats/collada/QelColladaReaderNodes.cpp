@@ -261,7 +261,7 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
         QelColladaIsTransformStackCompatible(element) && (animated || DaeTransformsInStackOrder(element));
     // Each element acts inside the ones before it: the last one written is applied first.
     QelAffineMatrix accumulated;
-    std::string target;
+    std::string& target = mTargetText;
     auto targetOf = [&](const char* sid, const char* suffix) {
         target.assign(id);
         target += '/';
