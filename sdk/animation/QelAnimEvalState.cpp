@@ -81,23 +81,12 @@ QelPropertyEvalState* QelAnimEvalState::FindPropertyEvalState(const QelProperty&
 
 QelObject* QelAnimEvalState::GetCurveNode(const QelProperty& property, const QelAnimLayer* layer)
 {
-    auto* inner = mCurveNodes.Find(property);
-    if (inner) {
-        if (auto* hit = inner->value->Find(layer)) return hit->value;
-    }
+    const CurveNodeKey key{property, layer};
+    if (auto* hit = mCurveNodes.Find(key)) return hit->value;
     QelObject* curveNode = QelAnimFindCurveNodeInLayer(property, layer);
     if (!curveNode) return nullptr;
     // Remembering is only a saving: when memory runs out the answer still stands.
-    CurveNodeMap* map = inner ? inner->value : nullptr;
-    if (!map) {
-        map = QelNew<CurveNodeMap>();
-        if (!map) return curveNode;
-        if (!mCurveNodes.Insert(property, map).node) {
-            QelDelete(map);
-            return curveNode;
-        }
-    }
-    map->Insert(layer, curveNode);
+    mCurveNodes.Insert(key, curveNode);
     return curveNode;
 }
 
@@ -110,10 +99,7 @@ void QelAnimEvalState::MarkPropertyStale(const QelProperty& property)
 void QelAnimEvalState::InvalidateProperty(const QelProperty& property)
 {
     MarkPropertyStale(property);
-    if (auto* inner = mCurveNodes.Find(property)) {
-        QelDelete(inner->value);
-        mCurveNodes.RemoveKey(property);
-    }
+    ForgetCurveNodes(property);
 }
 
 void QelAnimEvalState::ForgetNode(const QelNode* node)
@@ -141,12 +127,26 @@ template <typename Map> void ForgetPageEntries(Map& map, QelPropertyPage* page)
 
 } // namespace
 
+void QelAnimEvalState::ForgetCurveNodes(const QelProperty& property)
+{
+    const CurveNodeKey first{property, nullptr};
+    for (auto* n = mCurveNodes.LowerBound(first); n && n->key.property == property; n = mCurveNodes.LowerBound(first)) {
+        const CurveNodeKey key = n->key;
+        mCurveNodes.RemoveKey(key);
+    }
+}
+
 void QelAnimEvalState::ForgetPage(const QelProperty& property)
 {
     QelPropertyPage* page = property.GetHandle().GetPage();
     if (!page) return;
     ForgetPageEntries(mPropertyStates, page);
-    ForgetPageEntries(mCurveNodes, page);
+    const CurveNodeKey beforePage{QelProperty(QelPropertyHandle(page, -1)), nullptr};
+    for (auto* n = mCurveNodes.LowerBound(beforePage); n && n->key.property.GetHandle().GetPage() == page;
+         n = mCurveNodes.LowerBound(beforePage)) {
+        const CurveNodeKey key = n->key;
+        mCurveNodes.RemoveKey(key);
+    }
 }
 
 void QelAnimEvalState::DestroyStates()
@@ -155,6 +155,5 @@ void QelAnimEvalState::DestroyStates()
     mNodeStates.Clear();
     for (auto* n = mPropertyStates.First(); n; n = mPropertyStates.Next(n)) QelDelete(n->value);
     mPropertyStates.Clear();
-    for (auto* n = mCurveNodes.First(); n; n = mCurveNodes.Next(n)) QelDelete(n->value);
     mCurveNodes.Clear();
 }

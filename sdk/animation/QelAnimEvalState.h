@@ -14,6 +14,8 @@
 #include "sdk/core/QelVector4.h"
 #include "sdk/object/QelProperty.h"
 
+#include <cstdint>
+
 class QelAnimLayer;
 class QelNode;
 class QelObject;
@@ -95,12 +97,24 @@ public:
     void ForgetPage(const QelProperty& property);
 
 private:
-    using CurveNodeMap = QelRedBlackTree<const QelAnimLayer*, QelObject*>;
+    // One entry per property and layer: remembering a curve node costs one allocation, and a
+    // property's entries lie together, ordered by property first.
+    struct CurveNodeKey {
+        QelProperty property;
+        const QelAnimLayer* layer = nullptr;
+        friend bool operator<(const CurveNodeKey& a, const CurveNodeKey& b)
+        {
+            if (a.property < b.property) return true;
+            if (b.property < a.property) return false;
+            return reinterpret_cast<uintptr_t>(a.layer) < reinterpret_cast<uintptr_t>(b.layer);
+        }
+    };
 
     void DestroyStates();
+    void ForgetCurveNodes(const QelProperty& property);
 
     QelTime mTime;
     QelRedBlackTree<const QelNode*, QelNodeEvalState*> mNodeStates;
     QelRedBlackTree<QelProperty, QelPropertyEvalState*> mPropertyStates;
-    QelRedBlackTree<QelProperty, CurveNodeMap*> mCurveNodes;
+    QelRedBlackTree<CurveNodeKey, QelObject*> mCurveNodes;
 };

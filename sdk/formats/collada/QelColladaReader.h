@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -286,6 +287,9 @@ private:
     // Every text before a "/" of a channel target: the ids a target may start with, so a node
     // whose id none starts makes none of its target texts.
     QelColladaIdMap<bool> mChannelOwners;
+    // The target texts an animated node's transforms build ("id/sid" and a suffix), one buffer for
+    // the whole read.
+    std::string mTargetText;
     // Matrix target ("id/sid") -> the channels on its elements.
     QelColladaIdMap<std::vector<QelColladaMatrixElementChannel>> mMatrixElementChannels;
     QelColladaIdMap<xmlNode*> mSources;

@@ -335,15 +335,18 @@ void QelColladaReader::IndexAnimations(xmlNode* root)
         xmlNode* unit = QelColladaFindChild(QelColladaFindChild(animation, "asset"), "unit");
         for (xmlNode* channel = QelColladaFindChild(animation, "channel"); channel;
              channel = QelColladaFindChild(animation, "channel", channel)) {
-            const QelString target = QelColladaGetTarget(channel);
-            std::vector<QelColladaChannel>& list = mChannels.Get(target);
+            // The target read in place, as QelColladaGetTarget gives it but without a copy per channel.
+            QelString joined;
+            const char* attribute = QelColladaAttributeText(channel, "target", joined);
+            const char* hash = attribute ? std::strchr(attribute, '#') : nullptr;
+            const char* text = !attribute ? "" : hash ? hash + 1 : attribute;
+            std::vector<QelColladaChannel>& list = mChannels.Get(text);
             // A second channel of this animation on the target reads the first one again.
             if (!list.empty() && list.back().channel->parent == animation) {
                 list.push_back(list.back());
                 continue;
             }
             list.push_back({channel, children.FindReferenced(QelColladaAttributeView(channel, "source", true)), unit});
-            const char* text = target;
             for (const char* slash = std::strchr(text, '/'); slash; slash = std::strchr(slash + 1, '/'))
                 mChannelOwners.Get(std::string_view(text, size_t(slash - text))) = true;
             std::string_view matrix;
@@ -351,7 +354,7 @@ void QelColladaReader::IndexAnimations(xmlNode* root)
             int column = -1;
             if (!DaeSplitElementSelector(text, matrix, row, column)) continue;
             if (row < 0 || column < 0) {
-                ReportWarning("The channel targeting \"" + target + "\" names no element of a 4x4 matrix; it is skipped.");
+                ReportWarning("The channel targeting \"" + QelString(text) + "\" names no element of a 4x4 matrix; it is skipped.");
                 continue;
             }
             mMatrixElementChannels.Get(matrix).push_back({row, column, list.back()});

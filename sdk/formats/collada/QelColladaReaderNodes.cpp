@@ -79,6 +79,13 @@ bool DaeIsInstance(const char* kind)
 // An element's name, in place.
 const char* DaeNameOf(const xmlNode* element) { return reinterpret_cast<const char*>(element->name); }
 
+// An element's text as QelColladaGetText gives it, read in place: every node's transforms are
+// read, and a copy of each text was an allocation per element.
+struct DaeTextOf : QelColladaText {
+    explicit DaeTextOf(xmlNode* element) : QelColladaText(element) {}
+    operator const char*() const { return text ? text : ""; }
+};
+
 constexpr int kDaeKindLimits[11] = {2, 1, 1, 3, 3, 3, 1, 1, 1, 1, 1};
 
 QelVector4 DaeToVector(const QelDouble3& d) { return QelVector4(d[0], d[1], d[2], 0.0); }
@@ -222,7 +229,7 @@ void QelColladaShiftTranslationCurves(QelNode* node, const QelVector4& offset)
 int QelColladaReader::ReadRotateAxisAngle(xmlNode* rotate, QelVector4& angles)
 {
     double v[4] = {0.0, 0.0, 0.0, 0.0};
-    if (rotate) QelColladaParseDoubles(v, 4, QelColladaGetText(rotate));
+    if (rotate) QelColladaParseDoubles(v, 4, DaeTextOf(rotate));
     if (v[1] == 0.0 && v[2] == 0.0 && v[0] == 1.0) return angles.x = v[3], 0;
     if (v[0] == 0.0 && v[2] == 0.0 && v[1] == 1.0) return angles.y = v[3], 1;
     if (v[0] == 0.0 && v[1] == 0.0 && v[2] == 1.0) return angles.z = v[3], 2;
@@ -254,7 +261,7 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
         QelColladaIsTransformStackCompatible(element) && (animated || DaeTransformsInStackOrder(element));
     // Each element acts inside the ones before it: the last one written is applied first.
     QelAffineMatrix accumulated;
-    std::string target;
+    std::string& target = mTargetText;
     auto targetOf = [&](const char* sid, const char* suffix) {
         target.assign(id);
         target += '/';
@@ -292,7 +299,7 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
             ReportWarning(QelString("<") + name + "> is not supported.");
         } else if (QelColladaIs(name, "matrix")) {
             QelAffineMatrix m;
-            QelColladaParseMatrix(m, QelColladaGetText(child));
+            QelColladaParseMatrix(m, DaeTextOf(child));
             accumulated = accumulated * m;
             if (animated) {
                 bound[0] = bound[1] = bound[2] = true;
@@ -305,11 +312,11 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
                     for (const QelString& wholeTarget : whole) ReadMatrixAnimation(node, wholeTarget.Buffer());
             }
         } else if (QelColladaIs(name, "lookat")) {
-            accumulated = accumulated * DaeLookAtMatrix(QelColladaGetText(child));
+            accumulated = accumulated * DaeLookAtMatrix(DaeTextOf(child));
         } else if (QelColladaIs(name, "rotate")) {
             if (!compatible) {
                 double v[4] = {0.0, 0.0, 0.0, 0.0};
-                QelColladaParseDoubles(v, 4, QelColladaGetText(child));
+                QelColladaParseDoubles(v, 4, DaeTextOf(child));
                 if (v[3] != 0.0) accumulated = accumulated * DaeAxisAngleMatrix(v[0], v[1], v[2], v[3]);
                 continue;
             }
@@ -345,7 +352,7 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
         } else if (QelColladaIs(name, "scale") || QelColladaIs(name, "translate")) {
             const bool scale = QelColladaIs(name, "scale");
             double v[3] = {0.0, 0.0, 0.0};
-            QelColladaParseDoubles(v, 3, QelColladaGetText(child));
+            QelColladaParseDoubles(v, 3, DaeTextOf(child));
             const QelVector4 value(v[0], v[1], v[2], 0.0);
             if (!compatible) {
                 const double neutral = scale ? 1.0 : 0.0;

@@ -3,8 +3,10 @@
 // local computation.
 #include "../object/QelObjectTestSupport.h"
 
+#include "sdk/animation/QelAnimCurveNode.h"
 #include "sdk/animation/QelAnimEvalClassic.h"
 #include "sdk/animation/QelAnimEvaluator.h"
+#include "sdk/animation/QelAnimLayer.h"
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelValueHolder.h"
@@ -249,6 +251,48 @@ TEST_F(AnimEvaluatorTest, ForgottenNodeLeavesNoStateAndANodeAtItsAddressGetsItsO
         EXPECT_DOUBLE_EQ(reusedY, 0.0);
         EXPECT_DOUBLE_EQ(reusedZ, 0.0);
         for (int i = 0; i < made.GetCount(); ++i) made[i]->Destroy();
+    }
+}
+
+// The curve nodes remembered per property and layer: a destroyed one is forgotten for its property
+// in every layer, while the property's other layers and the page's other properties still answer.
+TEST_F(AnimEvaluatorTest, RememberedCurveNodesAreForgottenPerPropertyInEveryLayer)
+{
+    QelScene* scene = QelScene::Create(manager, "scene");
+    ASSERT_NE(scene, nullptr);
+    QelNode* node = QelNode::CreateInContainer(scene, "animated");
+    QelAnimLayer* layers[2] = {QelAnimLayer::CreateInContainer(scene, "A"), QelAnimLayer::CreateInContainer(scene, "B")};
+    ASSERT_TRUE(node && layers[0] && layers[1]);
+    QelAnimEvaluator* used = scene->GetAnimationEvaluator();
+    ASSERT_NE(used, nullptr);
+    QelAnimCurveNode* translation[2] = {layers[0]->CreateCurveNode(node->LclTranslation),
+                                        layers[1]->CreateCurveNode(node->LclTranslation)};
+    QelAnimCurveNode* rotation = layers[1]->CreateCurveNode(node->LclRotation);
+    ASSERT_TRUE(translation[0] && translation[1] && rotation);
+    // Asked twice: the second answer comes from what the first remembered.
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(used->GetPropertyCurveNode(node->LclTranslation, layers[0]), translation[0]);
+        EXPECT_EQ(used->GetPropertyCurveNode(node->LclTranslation, layers[1]), translation[1]);
+        EXPECT_EQ(used->GetPropertyCurveNode(node->LclRotation, layers[1]), rotation);
+        EXPECT_EQ(used->GetPropertyCurveNode(node->LclRotation, layers[0]), nullptr);
+        EXPECT_EQ(used->GetPropertyCurveNode(node->LclScaling, layers[0]), nullptr);
+    }
+    translation[0]->Destroy();
+    EXPECT_EQ(used->GetPropertyCurveNode(node->LclTranslation, layers[0]), nullptr);
+    EXPECT_EQ(used->GetPropertyCurveNode(node->LclTranslation, layers[1]), translation[1]);
+    EXPECT_EQ(used->GetPropertyCurveNode(node->LclRotation, layers[1]), rotation);
+    // A curve node made after a miss is found.
+    QelAnimCurveNode* scaling = layers[0]->CreateCurveNode(node->LclScaling);
+    ASSERT_NE(scaling, nullptr);
+    EXPECT_EQ(used->GetPropertyCurveNode(node->LclScaling, layers[0]), scaling);
+    // The node's going forgets every lookup of its page; a node made later has none.
+    node->Destroy();
+    QelNode* next = QelNode::CreateInContainer(scene, "next");
+    ASSERT_NE(next, nullptr);
+    for (QelAnimLayer* layer : layers) {
+        EXPECT_EQ(used->GetPropertyCurveNode(next->LclTranslation, layer), nullptr);
+        EXPECT_EQ(used->GetPropertyCurveNode(next->LclRotation, layer), nullptr);
+        EXPECT_EQ(used->GetPropertyCurveNode(next->LclScaling, layer), nullptr);
     }
 }
 
