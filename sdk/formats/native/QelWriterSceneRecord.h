@@ -1,0 +1,78 @@
+// QelWriterSceneRecord: what a writer's preparation changes in the caller's scene, noted before the
+// preparation and put back after the write, so the caller keeps the scene it had and writing it
+// again writes the same file. Noted: the scene's name and every member's, each node's materials,
+// each material channel's textures and each geometry's UV and texture slots per layer. Put back:
+// those; what the texture pass made (texture elements, layers, materials no node held before) goes,
+// as do the objects the writer hands over as made for the write and the triangle copies it wrote
+// in place of polygon meshes, NURBS and patches (the nodes hold their own attribute again).
+#pragma once
+
+#include "sdk/core/QelString.h"
+#include "sdk/formats/native/QelMaterialConverter.h"
+
+#include <array>
+#include <map>
+#include <set>
+#include <vector>
+
+class QelGeometry;
+class QelLayerElement;
+class QelManager;
+class QelNode;
+class QelNodeAttribute;
+class QelObject;
+class QelScene;
+class QelTexture;
+
+class QelWriterSceneRecord {
+public:
+    static constexpr int kChannels = QelMaterialConverter::kChannelCount;
+    using ChannelTextures = std::array<std::vector<QelTexture*>, kChannels>;
+
+    explicit QelWriterSceneRecord(QelManager* manager);
+    ~QelWriterSceneRecord();
+    QelWriterSceneRecord(const QelWriterSceneRecord&) = delete;
+    QelWriterSceneRecord& operator=(const QelWriterSceneRecord&) = delete;
+
+    // Notes the scene as it is; anything noted before is dropped unrestored.
+    void Remember(QelScene* scene);
+    // Puts back what Remember noted and drops what the write made. Nothing without a Remember.
+    void Restore();
+
+    // The attribute as triangles for the write: a copy its nodes hold (as their default attribute)
+    // until Restore, the same copy for every node of a shared attribute; the attribute itself when
+    // it is triangles already or not geometry, null when the conversion failed.
+    QelNodeAttribute* Triangulate(QelNodeAttribute* attribute);
+    // An object the write made, destroyed by Restore.
+    void Made(QelObject* object);
+
+    // The textures each channel of a material held when noted (ChannelNames order); null when
+    // none did.
+    const ChannelTextures* TexturesBefore(const QelObject* material) const;
+    bool WasMember(const QelObject* object) const { return mMembers.count(object) > 0; }
+
+private:
+    struct GeometrySlots {
+        QelGeometry* geometry;
+        std::vector<std::array<QelLayerElement*, 2 * kChannels>> layers;
+    };
+    struct Triangulated {
+        QelNodeAttribute* triangles;
+        // The nodes the copy was given to, with their default attribute index before.
+        std::vector<std::pair<QelNode*, int>> nodes;
+    };
+    void RestoreAttributes();
+    void RestoreTextureConnections(const std::set<const QelObject*>& members);
+    void RestoreLayers(const std::set<const QelObject*>& members);
+    void RestoreNodeMaterials(const std::set<const QelObject*>& members);
+
+    QelManager* mManager;
+    QelScene* mScene = nullptr;
+    std::set<const QelObject*> mMembers;
+    std::vector<std::pair<QelObject*, QelString>> mNames;
+    std::vector<std::pair<QelNode*, std::vector<QelObject*>>> mNodeMaterials;
+    std::vector<GeometrySlots> mGeometrySlots;
+    std::map<const QelObject*, ChannelTextures> mMaterialTextures;
+    std::map<const QelNodeAttribute*, Triangulated> mTriangulated;
+    std::vector<QelObject*> mMade;
+};
