@@ -247,8 +247,10 @@ bool QelColladaWriter::PrepareScene(QelScene* scene)
         for (int i = 0; i < objects.GetSourceObjectCount(*kind); ++i)
             mTakenNodeIds.insert(objects.GetSourceObject(*kind, i)->GetName());
     PrepareNodes(scene->GetRootNode());
-    if (mSingleMatrix && scene->GetRootNode())
+    if (mSingleMatrix && scene->GetRootNode()) {
+        mRecord.RememberTransforms();
         scene->GetRootNode()->FlattenPivotsAndAnimation(1.0 / mFramePeriod.GetSeconds(), false, true, false);
+    }
     QelMaterialConverter converter(mManager, mStatus);
     converter.AssignTexturesToLayerElements(scene);
 

@@ -1,5 +1,9 @@
 #include "sdk/formats/native/QelWriterSceneRecord.h"
 
+#include "sdk/animation/QelAnimCurve.h"
+#include "sdk/animation/QelAnimCurveNode.h"
+#include "sdk/animation/QelAnimCurveZFCurve.h"
+
 #include "sdk/geometry/QelGeometry.h"
 #include "sdk/geometry/QelGeometryConverter.h"
 #include "sdk/geometry/QelLayer.h"
@@ -16,7 +20,7 @@
 
 QelWriterSceneRecord::QelWriterSceneRecord(QelManager* manager) : mManager(manager) {}
 
-QelWriterSceneRecord::~QelWriterSceneRecord() = default;
+QelWriterSceneRecord::~QelWriterSceneRecord() { DropKeptTransforms(); }
 
 void QelWriterSceneRecord::Remember(QelScene* scene)
 {
@@ -28,6 +32,7 @@ void QelWriterSceneRecord::Remember(QelScene* scene)
     mMaterialTextures.clear();
     mTriangulated.clear();
     mMade.clear();
+    DropKeptTransforms();
     if (!scene) return;
     mNames.emplace_back(scene, scene->GetName());
     const QelProperty& members = scene->GetRootProperty();
@@ -80,6 +85,80 @@ QelNodeAttribute* QelWriterSceneRecord::Triangulate(QelNodeAttribute* attribute)
     return triangles;
 }
 
+void QelWriterSceneRecord::RememberTransforms()
+{
+    DropKeptTransforms();
+    if (!mScene) return;
+    mTransformsKept = true;
+    const QelProperty& members = mScene->GetRootProperty();
+    for (int i = 0; i < members.GetSourceObjectCount(); ++i) {
+        QelObject* object = members.GetSourceObject(i);
+        if (QelNode* node = QelCast<QelNode>(object)) {
+            KeptNode& kept = mKeptNodes.emplace_back(KeptNode{node, QelNode::Create(mManager, ""), {0, 0}});
+            if (kept.copy) kept.copy->Copy(*node);
+            for (int set = 0; set < 2; ++set) node->GetPivotState(set, kept.states[set]);
+        } else if (QelAnimCurveNode* curveNode = QelCast<QelAnimCurveNode>(object)) {
+            KeptCurveNode& kept = mKeptCurveNodes.emplace_back(KeptCurveNode{curveNode, {}, {}});
+            for (int c = 0; c < curveNode->GetChannelsCount(); ++c) {
+                kept.values.push_back(curveNode->GetChannelValue(c, 0.0f));
+                std::vector<QelAnimCurve*>& curves = kept.curves.emplace_back();
+                for (int k = 0; k < curveNode->GetCurveCount(c); ++k) curves.push_back(curveNode->GetCurve(c, k));
+            }
+        } else if (QelAnimCurve* curve = QelCast<QelAnimCurve>(object)) {
+            QelAnimCurve* copy = QelAnimCurveZFCurve::Create(mManager, "");
+            if (copy) copy->CopyFrom(*curve, true);
+            mKeptCurves.emplace_back(curve, copy);
+        }
+    }
+}
+
+void QelWriterSceneRecord::DropKeptTransforms()
+{
+    for (const KeptNode& kept : mKeptNodes)
+        if (kept.copy) kept.copy->Destroy();
+    for (const auto& [curve, copy] : mKeptCurves)
+        if (copy) copy->Destroy();
+    mKeptNodes.clear();
+    mKeptCurveNodes.clear();
+    mKeptCurves.clear();
+    mTransformsKept = false;
+}
+
+void QelWriterSceneRecord::RestoreTransforms(const std::set<const QelObject*>& members)
+{
+    if (!mTransformsKept) return;
+    // Curve nodes and curves the bake made go first, so no node property keeps one.
+    std::vector<QelObject*> made;
+    const QelProperty& objects = mScene->GetRootProperty();
+    for (int i = 0; i < objects.GetSourceObjectCount(); ++i) {
+        QelObject* object = objects.GetSourceObject(i);
+        if (!mMembers.count(object) && (QelCast<QelAnimCurveNode>(object) || QelCast<QelAnimCurve>(object)))
+            made.push_back(object);
+    }
+    for (QelObject* object : made) object->Destroy();
+    for (const KeptCurveNode& kept : mKeptCurveNodes) {
+        if (!members.count(kept.node)) continue;
+        for (int c = 0; c < int(kept.values.size()) && c < kept.node->GetChannelsCount(); ++c) {
+            kept.node->SetChannelValue(c, double(kept.values[size_t(c)]));
+            const std::vector<QelAnimCurve*>& curves = kept.curves[size_t(c)];
+            std::vector<QelAnimCurve*> now;
+            for (int k = 0; k < kept.node->GetCurveCount(c); ++k) now.push_back(kept.node->GetCurve(c, k));
+            if (now == curves) continue;
+            for (QelAnimCurve* curve : now) kept.node->DisconnectFromChannel(curve, c);
+            for (QelAnimCurve* curve : curves)
+                if (members.count(curve)) kept.node->ConnectToChannel(curve, c);
+        }
+    }
+    for (const auto& [curve, copy] : mKeptCurves)
+        if (copy && members.count(curve)) curve->CopyFrom(*copy, true);
+    for (const KeptNode& kept : mKeptNodes) {
+        if (!members.count(kept.node)) continue;
+        if (kept.copy) kept.node->Copy(*kept.copy);
+        for (int set = 0; set < 2; ++set) kept.node->SetPivotState(set, kept.states[set]);
+    }
+    DropKeptTransforms();
+}
+
 void QelWriterSceneRecord::Made(QelObject* object)
 {
     if (object) mMade.push_back(object);
@@ -97,6 +176,10 @@ void QelWriterSceneRecord::Restore()
     RestoreAttributes();
     std::set<const QelObject*> members{mScene};
     const QelProperty& objects = mScene->GetRootProperty();
+    for (int i = 0; i < objects.GetSourceObjectCount(); ++i) members.insert(objects.GetSourceObject(i));
+    // Before the names: a node's copy brings back the name it had when noted.
+    RestoreTransforms(members);
+    members = {mScene};
     for (int i = 0; i < objects.GetSourceObjectCount(); ++i) members.insert(objects.GetSourceObject(i));
     for (const auto& [object, name] : mNames)
         if (members.count(object) && QelString(object->GetName()) != name) object->SetName(name);

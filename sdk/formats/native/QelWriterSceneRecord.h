@@ -4,7 +4,8 @@
 // each material channel's textures and each geometry's UV and texture slots per layer. Put back:
 // those; what the texture pass made (texture elements, layers, materials no node held before) goes,
 // as do the objects the writer hands over as made for the write and the triangle copies it wrote
-// in place of polygon meshes, NURBS and patches (the nodes hold their own attribute again).
+// in place of polygon meshes, NURBS and patches (the nodes hold their own attribute again), and on
+// request the nodes' transforms and the scene's curves a pivot bake rewrites.
 #pragma once
 
 #include "sdk/core/QelString.h"
@@ -15,6 +16,8 @@
 #include <set>
 #include <vector>
 
+class QelAnimCurve;
+class QelAnimCurveNode;
 class QelGeometry;
 class QelLayerElement;
 class QelManager;
@@ -45,6 +48,10 @@ public:
     QelNodeAttribute* Triangulate(QelNodeAttribute* attribute);
     // An object the write made, destroyed by Restore.
     void Made(QelObject* object);
+    // Notes, for a write that bakes pivots into transforms and curves, every node's transform
+    // setup (its properties, both pivot sets and their states) and every curve node and curve of
+    // the scene; Restore puts them back and drops the curve nodes and curves made since.
+    void RememberTransforms();
 
     // The textures each channel of a material held when noted (ChannelNames order); null when
     // none did.
@@ -61,7 +68,19 @@ private:
         // The nodes the copy was given to, with their default attribute index before.
         std::vector<std::pair<QelNode*, int>> nodes;
     };
+    struct KeptCurveNode {
+        QelAnimCurveNode* node;
+        std::vector<float> values;
+        std::vector<std::vector<QelAnimCurve*>> curves;
+    };
+    struct KeptNode {
+        QelNode* node;
+        QelNode* copy; // detached, holding the node's properties and pivot sets
+        int states[2];
+    };
     void RestoreAttributes();
+    void RestoreTransforms(const std::set<const QelObject*>& members);
+    void DropKeptTransforms();
     void RestoreTextureConnections(const std::set<const QelObject*>& members);
     void RestoreLayers(const std::set<const QelObject*>& members);
     void RestoreNodeMaterials(const std::set<const QelObject*>& members);
@@ -75,4 +94,9 @@ private:
     std::map<const QelObject*, ChannelTextures> mMaterialTextures;
     std::map<const QelNodeAttribute*, Triangulated> mTriangulated;
     std::vector<QelObject*> mMade;
+    std::vector<KeptNode> mKeptNodes;
+    std::vector<KeptCurveNode> mKeptCurveNodes;
+    // Each curve with a detached copy of its keys.
+    std::vector<std::pair<QelAnimCurve*, QelAnimCurve*>> mKeptCurves;
+    bool mTransformsKept = false;
 };
