@@ -56,7 +56,6 @@ public:
     // The textures each channel of a material held when noted (ChannelNames order); null when
     // none did.
     const ChannelTextures* TexturesBefore(const QelObject* material) const;
-    bool WasMember(const QelObject* object) const { return mMembers.count(object) > 0; }
 
 private:
     struct GeometrySlots {
