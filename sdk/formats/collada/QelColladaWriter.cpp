@@ -80,7 +80,7 @@ QelWriter* QelColladaWriter::Create(QelManager* manager, QelExporter* exporter, 
 }
 
 QelColladaWriter::QelColladaWriter(QelManager* manager, int writerId, QelStatus* status)
-    : QelWriter(manager, writerId, status), mFile(QelNew<QelFile>())
+    : QelWriter(manager, writerId, status), mFile(QelNew<QelFile>()), mRecord(manager)
 {
     mFramePeriod.SetSeconds(1.0 / 30.0);
 }
@@ -216,7 +216,8 @@ QelString QelColladaWriter::OriginalName(const QelObject* object) const
 bool QelColladaWriter::PrepareScene(QelScene* scene)
 {
     if (!scene) return false;
-    RememberScene(scene);
+    mRecord.Remember(scene);
+    mMadeStack = nullptr;
     mNodeIds.clear();
     mTurnedNodes.clear();
     mTakenNodeIds.clear();
@@ -246,8 +247,10 @@ bool QelColladaWriter::PrepareScene(QelScene* scene)
         for (int i = 0; i < objects.GetSourceObjectCount(*kind); ++i)
             mTakenNodeIds.insert(objects.GetSourceObject(*kind, i)->GetName());
     PrepareNodes(scene->GetRootNode());
-    if (mSingleMatrix && scene->GetRootNode())
+    if (mSingleMatrix && scene->GetRootNode()) {
+        mRecord.RememberTransforms();
         scene->GetRootNode()->FlattenPivotsAndAnimation(1.0 / mFramePeriod.GetSeconds(), false, true, false);
+    }
     QelMaterialConverter converter(mManager, mStatus);
     converter.AssignTexturesToLayerElements(scene);
 
@@ -263,7 +266,10 @@ bool QelColladaWriter::PrepareScene(QelScene* scene)
         mAnimStack = static_cast<QelAnimStack*>(members.GetSourceObject(QelAnimStack::ClassId, 0));
     if (!mAnimStack) {
         mAnimStack = mMadeStack = QelAnimStack::CreateInContainer(scene, "dummy");
-        QelAnimLayer* layer = mMadeLayer = QelAnimLayer::CreateInContainer(scene, "dummyL");
+        QelAnimLayer* layer = QelAnimLayer::CreateInContainer(scene, "dummyL");
+        // Destroyed last made first: the stack before its layer.
+        mRecord.Made(layer);
+        mRecord.Made(mMadeStack);
         if (mAnimStack && layer) mAnimStack->AddMember(layer);
     }
     auto firstLayer = [](QelAnimStack* stack) {
@@ -326,64 +332,9 @@ void QelColladaWriter::MakeIdNames(QelScene* scene)
     }
 }
 
-void QelColladaWriter::RememberScene(QelScene* scene)
-{
-    mNamesBefore.clear();
-    mMembersBefore.clear();
-    mNodeMaterials.clear();
-    mGeometrySlots.clear();
-    mMaterialTextures.clear();
-    mMadeStack = nullptr;
-    mMadeLayer = nullptr;
-    mRememberedScene = scene;
-    mNamesBefore.emplace_back(scene, scene->GetName());
-    const QelProperty& members = scene->GetRootProperty();
-    for (int i = 0; i < members.GetSourceObjectCount(); ++i) {
-        QelObject* object = members.GetSourceObject(i);
-        mMembersBefore.insert(object);
-        mNamesBefore.emplace_back(object, object->GetName());
-        if (QelNode* node = QelCast<QelNode>(object)) {
-            std::vector<QelObject*> materials;
-            for (int m = 0; m < node->GetMaterialCount(); ++m) materials.push_back(node->GetMaterial(m));
-            mNodeMaterials.emplace_back(node, std::move(materials));
-        }
-        if (QelGeometry* geometry = QelCast<QelGeometry>(object)) {
-            GeometrySlots& slots = mGeometrySlots.emplace_back(GeometrySlots{geometry, {}});
-            for (int l = 0; l < geometry->GetLayerCount(); ++l) {
-                std::array<QelLayerElement*, 2 * kLayerChannels>& held = slots.layers.emplace_back();
-                for (int c = 0; c < kLayerChannels; ++c) {
-                    held[size_t(c)] = geometry->GetLayer(l)->GetUVs(QelLayer::kFirstChannel + c);
-                    held[size_t(kLayerChannels + c)] = geometry->GetLayer(l)->GetTextures(QelLayer::kFirstChannel + c);
-                }
-            }
-        }
-    }
-    for (int m = 0; m < scene->GetMaterialCount(); ++m) {
-        QelSurfaceMaterial* material = scene->GetMaterial(m);
-        if (!material) continue;
-        std::array<std::vector<QelTexture*>, kLayerChannels> channels;
-        bool any = false;
-        for (int c = 0; c < kLayerChannels; ++c) {
-            const QelProperty channel = material->FindProperty(QelSurfaceMaterial::ChannelNames[c]);
-            for (int t = 0; channel.IsValid() && t < channel.GetSourceObjectCount(QelTexture::ClassId); ++t)
-                channels[size_t(c)].push_back(static_cast<QelTexture*>(channel.GetSourceObject(QelTexture::ClassId, t)));
-            any = any || !channels[size_t(c)].empty();
-        }
-        if (any) mMaterialTextures[material] = std::move(channels);
-    }
-}
-
 void QelColladaWriter::RestoreAfterWrite()
 {
-    std::set<const QelObject*> members;
-    if (mRememberedScene) {
-        members.insert(mRememberedScene);
-        const QelProperty& objects = mRememberedScene->GetRootProperty();
-        for (int i = 0; i < objects.GetSourceObjectCount(); ++i) members.insert(objects.GetSourceObject(i));
-    }
-    for (const auto& [object, name] : mNamesBefore)
-        if (members.count(object) && QelString(object->GetName()) != name) object->SetName(name);
-    mNamesBefore.clear();
+    mRecord.Restore();
     // The turn stays on the post-rotation, which the node, its rotation off again, shows as before.
     for (const TurnedNode& turned : mTurnedNodes) {
         const QelVector4 turn = turned.node->GetPostRotation(0);
@@ -393,85 +344,11 @@ void QelColladaWriter::RestoreAfterWrite()
         turned.node->SetRotationOrder(0, turned.order);
     }
     mTurnedNodes.clear();
-    RestoreTextureConnections(members);
-    RestoreLayers(members);
-    // A texture's own material goes with the write that made it.
-    for (const auto& [node, materials] : mNodeMaterials)
-        for (int m = members.count(node) ? node->GetMaterialCount() : 0; m-- > 0;) {
-            QelObject* material = node->GetMaterial(m);
-            if (std::find(materials.begin(), materials.end(), material) != materials.end()) continue;
-            node->RemoveMaterial(material);
-            if (!mMembersBefore.count(material) && material->GetDestinationObjectCount<QelNode>() == 0) material->Destroy();
-        }
-    mNodeMaterials.clear();
-    if (mMadeStack) mMadeStack->Destroy();
-    if (mMadeLayer) mMadeLayer->Destroy();
     if (mAnimStack == mMadeStack) {
         mAnimStack = nullptr;
         mAnimLayer = nullptr;
     }
     mMadeStack = nullptr;
-    mMadeLayer = nullptr;
-    mMembersBefore.clear();
-    mRememberedScene = nullptr;
-}
-
-void QelColladaWriter::ForgetRemembered(const QelObject* object)
-{
-    mMembersBefore.erase(object);
-    std::erase_if(mNamesBefore, [&](const auto& entry) { return entry.first == object; });
-    std::erase_if(mGeometrySlots, [&](const GeometrySlots& slots) { return slots.geometry == object; });
-}
-
-void QelColladaWriter::RestoreTextureConnections(const std::set<const QelObject*>& members)
-{
-    for (const auto& [material, channels] : mMaterialTextures)
-        for (int c = 0; members.count(material) && c < kLayerChannels; ++c) {
-            QelProperty channel = material->FindProperty(QelSurfaceMaterial::ChannelNames[c]);
-            if (!channel.IsValid()) continue;
-            std::vector<QelTexture*> now;
-            for (int t = 0; t < channel.GetSourceObjectCount(QelTexture::ClassId); ++t)
-                now.push_back(static_cast<QelTexture*>(channel.GetSourceObject(QelTexture::ClassId, t)));
-            if (now == channels[size_t(c)]) continue;
-            channel.DisconnectAllSourceObjects(QelTexture::ClassId);
-            for (QelTexture* texture : channels[size_t(c)])
-                if (members.count(texture)) channel.ConnectSourceObject(texture);
-        }
-    mMaterialTextures.clear();
-}
-
-void QelColladaWriter::RestoreLayers(const std::set<const QelObject*>& members)
-{
-    for (const GeometrySlots& slots : mGeometrySlots) {
-        QelGeometry* geometry = slots.geometry;
-        if (!members.count(geometry)) continue;
-        std::set<const QelLayerElement*> held;
-        for (const auto& layer : slots.layers) held.insert(layer.begin(), layer.end());
-        // The texture pass's own elements (texture elements, copies of UV sets) go.
-        for (int l = 0; l < geometry->GetLayerCount(); ++l)
-            for (int c = QelLayer::kFirstChannel; c <= QelLayer::kLastChannel; ++c)
-                for (const bool uv : {true, false}) {
-                    QelLayerElement* element = geometry->GetLayer(l)->GetLayerElementOfType(c, uv);
-                    if (!element || held.count(element) || element->GetOwner() != geometry) continue;
-                    geometry->ForgetElement(element);
-                    element->Clear();
-                    element->Destroy();
-                }
-        const int layers = int(slots.layers.size());
-        for (int l = 0; l < layers && l < geometry->GetLayerCount(); ++l) {
-            QelLayer* layer = geometry->GetLayer(l);
-            for (int c = 0; c < kLayerChannels; ++c) {
-                const int channel = QelLayer::kFirstChannel + c;
-                QelLayerElement* uvs = slots.layers[size_t(l)][size_t(c)];
-                QelLayerElement* textures = slots.layers[size_t(l)][size_t(kLayerChannels + c)];
-                if (layer->GetUVs(channel) != uvs) layer->SetUVs(static_cast<QelLayerElementUV*>(uvs), channel);
-                if (layer->GetTextures(channel) != textures)
-                    layer->SetTextures(channel, static_cast<QelLayerElementTexture*>(textures));
-            }
-        }
-        geometry->RemoveLayersFrom(layers);
-    }
-    mGeometrySlots.clear();
 }
 
 bool QelColladaWriter::RestoreScene(QelScene* scene)

@@ -5,8 +5,8 @@
 // as the other writers do (names converted, pivots reset and, with SingleMatrix, converted, cameras
 // and lights turned, meshes triangulated, textures moved into layer elements, materials made for
 // textures, morph-target meshes). What the caller sees of names, texture and material connections,
-// layers, the scene's name and its takes is put back on every way out of Write, so writing a scene
-// again writes the same document. Numbers are written without the process locale: "%f" text (six
+// layers, the scene's name, its takes and its nodes' meshes (triangulated as copies) is put back on
+// every way out of Write, so writing a scene again writes the same document. Numbers are written without the process locale: "%f" text (six
 // decimals) and decimal integers. One writer writes one document.
 #pragma once
 
@@ -14,6 +14,7 @@
 #include "sdk/core/QelString.h"
 #include "sdk/core/QelTime.h"
 #include "sdk/formats/native/QelWriter.h"
+#include "sdk/formats/native/QelWriterSceneRecord.h"
 
 #include <array>
 #include <map>
@@ -46,9 +47,6 @@ class QelTexture;
 class QelCamera;
 
 class QelColladaWriter : public QelWriter {
-    // The texture channels of a layer, 14 .. 30.
-    static constexpr int kLayerChannels = 17;
-
 public:
     static constexpr const char* kTriangulateOption = "Export|AdvOptGrp|Collada|Triangulate";
     static constexpr const char* kSingleMatrixOption = "Export|AdvOptGrp|Collada|SingleMatrix";
@@ -208,18 +206,10 @@ private:
     static QelString NodeSid(QelNode* node);
     // Gives the objects ids are built from NCNames for the write, each unique in its class.
     void MakeIdNames(QelScene* scene);
-    // Notes what the preparation changes and the caller sees: every name, each node's materials,
-    // each material channel's textures and each geometry's UV and texture slots.
-    void RememberScene(QelScene* scene);
-    // Puts back what RememberScene noted, drops what the write made (texture elements, layers,
-    // materials for textures, the stand-in take) and the rotation setup of nodes whose rotation the
-    // writer's turn switched on.
+    // Puts back what the record noted, drops what the write made (texture elements, layers,
+    // materials for textures, triangle copies, the stand-in take) and the rotation setup of nodes
+    // whose rotation the writer's turn switched on.
     void RestoreAfterWrite();
-    // Drops what RememberScene noted of an object the write destroys, before its address can
-    // come back as another object's.
-    void ForgetRemembered(const QelObject* object);
-    void RestoreTextureConnections(const std::set<const QelObject*>& members);
-    void RestoreLayers(const std::set<const QelObject*>& members);
     // The animations of one take: those of the nodes below root, and their clip.
     bool ExportTakeAnimations(QelNode* root);
 
@@ -272,23 +262,10 @@ private:
     // The names of nodes, materials, textures, lights and cameras before the name conversion,
     // which makes them unique by suffixes for the ids: the elements' "name" keeps the name.
     std::map<const QelObject*, QelString> mOriginalNames;
-    // (object, name) of the scene and of every object in it before the name conversion.
-    std::vector<std::pair<QelObject*, QelString>> mNamesBefore;
-    std::set<const QelObject*> mMembersBefore;
-    // The scene RememberScene noted. Objects the write destroyed (a mesh its triangulation
-    // replaced) are no longer its members and are left alone.
-    QelScene* mRememberedScene = nullptr;
-    // Each node's materials before the write: a texture's own material is dropped afterwards.
-    std::vector<std::pair<QelNode*, std::vector<QelObject*>>> mNodeMaterials;
-    // A geometry's channel slots before the texture pass, per layer, and its layer count.
-    struct GeometrySlots {
-        QelGeometry* geometry;
-        std::vector<std::array<QelLayerElement*, 2 * kLayerChannels>> layers;
-    };
-    std::vector<GeometrySlots> mGeometrySlots;
+    // What the preparation changes and the caller sees, put back after the write.
+    QelWriterSceneRecord mRecord;
     // The stand-in take made for a scene without one.
     QelAnimStack* mMadeStack = nullptr;
-    QelAnimLayer* mMadeLayer = nullptr;
     // Nodes the turn of a camera or light switched rotation on for, with their pre-rotation,
     // post-rotation and rotation order before.
     struct TurnedNode {
@@ -298,8 +275,6 @@ private:
         int order;
     };
     std::vector<TurnedNode> mTurnedNodes;
-    // The textures of every material's channels (ChannelNames order) before the texture pass.
-    std::map<QelObject*, std::array<std::vector<QelTexture*>, kLayerChannels>> mMaterialTextures;
     bool mTriangulate = false;
     bool mSingleMatrix = false;
     QelTime mFramePeriod;

@@ -12,7 +12,6 @@
 #include "sdk/formats/collada/QelColladaWriter.h"
 #include "sdk/formats/collada/QelColladaWriterSources.h"
 #include "sdk/geometry/QelGeometry.h"
-#include "sdk/geometry/QelGeometryConverter.h"
 #include "sdk/geometry/QelLayer.h"
 #include "sdk/geometry/QelLayerElement.h"
 #include "sdk/geometry/QelMesh.h"
@@ -341,12 +340,8 @@ bool QelColladaWriter::ExportNodeAttribute(xmlNode* target, QelNode* node)
     if (type != 4) ReportWarning("Nurbs and Patches not supported by COLLADA. Node " + name + " will be triangulated.");
     QelNodeAttribute* geometryObject = attribute;
     if (type == 4 && mTriangulate) {
-        QelGeometryConverter converter(mManager);
-        if (QelNodeAttribute* triangles = converter.Triangulate(attribute, true, false)) {
-            // The mesh the triangles replace is destroyed.
-            if (triangles != attribute) ForgetRemembered(attribute);
-            geometryObject = triangles;
-        }
+        // The node holds a triangle copy for the write; its own mesh comes back afterwards.
+        if (QelNodeAttribute* triangles = mRecord.Triangulate(attribute)) geometryObject = triangles;
     }
     QelGeometry* object = QelCast<QelGeometry>(geometryObject);
     const int clusters = DwNodeSkinClusterCount(object);

@@ -322,11 +322,11 @@ bool QelColladaWriter::ExportTextures(QelMesh* mesh)
 bool QelColladaWriter::ExportConnectedTextures(xmlNode* materialElement, QelSurfaceMaterial* material,
                                                const QelGeometry* geometry)
 {
-    const auto held = mMaterialTextures.find(material);
-    if (!materialElement || held == mMaterialTextures.end()) return true;
+    const QelWriterSceneRecord::ChannelTextures* held = mRecord.TexturesBefore(material);
+    if (!materialElement || !held) return true;
     bool ok = true;
     for (int c = 0; c < kDwFxChannelCount; ++c)
-        for (QelTexture* connected : held->second[size_t(kDwFxChannels[c].layerChannel - QelLayer::kFirstChannel)]) {
+        for (QelTexture* connected : (*held)[size_t(kDwFxChannels[c].layerChannel - QelLayer::kFirstChannel)]) {
             QelFileTexture* texture = QelCast<QelFileTexture>(connected);
             if (!texture) continue;
             int layer = 0;

@@ -8,7 +8,6 @@
 #include "sdk/formats/obj/QelObjFileSupport.h"
 #include "sdk/formats/obj/QelObjTextWriter.h"
 #include "sdk/geometry/QelGeometry.h"
-#include "sdk/geometry/QelGeometryConverter.h"
 #include "sdk/geometry/QelLayer.h"
 #include "sdk/geometry/QelLayerElement.h"
 #include "sdk/geometry/QelMesh.h"
@@ -43,7 +42,8 @@ QelWriter* QelObjWriter::Create(QelManager* manager, QelExporter* exporter, int,
 }
 
 QelObjWriter::QelObjWriter(QelManager* manager, int writerId, QelStatus* status)
-    : QelWriter(manager, writerId, status), mObjFile(QelNew<QelFile>()), mMtlFile(QelNew<QelFile>())
+    : QelWriter(manager, writerId, status), mObjFile(QelNew<QelFile>()), mMtlFile(QelNew<QelFile>()),
+      mRecord(manager)
 {
 }
 
@@ -76,6 +76,7 @@ bool QelObjWriter::GetWriteOptions() { return true; }
 
 bool QelObjWriter::PrepareScene(QelScene* scene)
 {
+    mRecord.Remember(scene);
     // The OBJ naming rules: clashes numbered, invalid characters replaced, name spaces kept apart.
     QelSceneNameConverter names(scene);
     names.Convert(3);
@@ -131,7 +132,7 @@ bool QelObjWriter::Write(QelDocument* document)
     if (mMtlFile->IsOpen()) mMtlFile->Close();
     mLibraryName.Clear();
     mMtlTarget.Clear();
-    RestoreScene(scene);
+    mRecord.Restore();
     // A file that could not be written whole is no success.
     if (!written) QelObjFileSupport::SetFailure(mStatus, "Unable to write the file");
     return written;
@@ -141,14 +142,13 @@ bool QelObjWriter::PrepareGeometry(QelNode* root)
 {
     if (!root) return false;
     bool materials = false;
-    QelGeometryConverter converter(mManager);
     // Depth first, a node before its children, on a stack of our own: hierarchies can be deep.
     QelArray<QelNode*> pending;
     pending.Add(root);
     while (pending.GetCount() > 0) {
         QelNode* node = pending.RemoveLast();
         if (!node) continue;
-        if (IsTriangulated(node->GetNodeAttribute())) converter.Triangulate(node->GetNodeAttribute(), true, false);
+        if (IsTriangulated(node->GetNodeAttribute())) mRecord.Triangulate(node->GetNodeAttribute());
         if (QelGeometry* geometry = node->GetGeometry()) {
             const QelLayer* layer = geometry->GetLayer(0);
             QelLayerElementTexture* textures = layer ? layer->GetTextures(QelLayer::kFirstChannel) : nullptr;

@@ -1,15 +1,17 @@
 // QelObjWriter: writes every mesh of a scene into one OBJ file in world coordinates, with texture
 // coordinates, normals and material assignments, and the materials into a library beside it
 // (the output's file name, lowered, with ".mtl" for ".obj"), copying the diffuse images into the
-// output folder. Writing changes the scene: geometry is triangulated, deformed meshes keep their
-// baked vertices when the Deformation option is on, and the materials' textures go through the
-// layer elements and back (the materials are cloned on the way back). One writer writes one file.
+// output folder. The meshes written are triangle copies of the scene's geometry; deformed triangle
+// meshes keep their baked vertices when the Deformation option is on. Names, materials, textures
+// and layers the preparation changes are put back after the write (QelWriterSceneRecord). One
+// writer writes one file.
 #pragma once
 
 #include "sdk/core/QelArray.h"
 #include "sdk/core/QelRedBlackTree.h"
 #include "sdk/core/QelString.h"
 #include "sdk/formats/native/QelWriter.h"
+#include "sdk/formats/native/QelWriterSceneRecord.h"
 #include "sdk/io/QelNameUniquifier.h"
 
 class QelExporter;
@@ -39,9 +41,10 @@ public:
     bool GetWriteOptions() override;
     // The document must be a scene.
     bool Write(QelDocument* document) override;
-    // Name conversion and textures into layer elements.
+    // Notes the scene for the restore after the write, then name conversion and textures into
+    // layer elements.
     bool PrepareScene(QelScene* scene) override;
-    // Textures back onto the materials; answers false.
+    // Textures back onto the materials; answers false. Write does not call it.
     bool RestoreScene(QelScene* scene) override;
 
 private:
@@ -85,4 +88,5 @@ private:
     QelSurfaceMaterial* mDefaultMaterial = nullptr;
     QelRedBlackTree<MaterialPair, QelString, MaterialPairLess> mWritten; // pair -> its library name
     QelNameUniquifier mUniquifier;
+    QelWriterSceneRecord mRecord;
 };

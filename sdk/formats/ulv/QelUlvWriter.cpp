@@ -22,7 +22,6 @@
 #include "sdk/formats/ulv/toolkit/QelUlvLight.h"
 #include "sdk/formats/ulv/toolkit/QelUlvMesh.h"
 #include "sdk/formats/ulv/toolkit/QelUlvSettings.h"
-#include "sdk/geometry/QelGeometryConverter.h"
 #include "sdk/geometry/QelMesh.h"
 #include "sdk/io/QelExporter.h"
 #include "sdk/io/QelIOSettings.h"
@@ -81,7 +80,8 @@ QelWriter* QelUlvWriter::Create(QelManager* manager, QelExporter* exporter, int,
     return writer;
 }
 
-QelUlvWriter::QelUlvWriter(QelManager* manager, int writerId, QelStatus* status) : QelWriter(manager, writerId, status)
+QelUlvWriter::QelUlvWriter(QelManager* manager, int writerId, QelStatus* status)
+    : QelWriter(manager, writerId, status), mRecord(manager)
 {
 }
 
@@ -170,6 +170,7 @@ void QelUlvWriter::ReportDetail(const QelString& text) { QelObjFileSupport::Noti
 bool QelUlvWriter::PrepareScene(QelScene* scene)
 {
     if (!scene) return false;
+    mRecord.Remember(scene);
     QelSceneNameConverter names(scene);
     names.Convert(3);
     QelMaterialConverter converter(mManager, nullptr);
@@ -253,6 +254,7 @@ bool QelUlvWriter::Write(QelDocument* document)
     QelDeleteAndClear(mTargets);
     if (!ok) Discard();
     ClearErrorsulv();
+    mRecord.Restore();
     return ok;
 }
 
@@ -361,8 +363,7 @@ void QelUlvWriter::WriteNode(QelNode* top)
             const bool texture = mTexture;
             if (type != QelAttributeType::Mesh) {
                 mTexture = false;
-                QelGeometryConverter converter(mManager);
-                converter.Triangulate(attribute, true, false);
+                mRecord.Triangulate(attribute);
             }
             if (Meshulv* record = ConvertMesh(QelCast<QelMesh>(node->GetNodeAttribute()), t, r, s, node->GetName())) {
                 PutMeshulv(mDatabase, record);

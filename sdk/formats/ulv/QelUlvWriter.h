@@ -8,9 +8,10 @@
 // a failed export leaves an existing file as it was. Every toolkit failure ends the write with
 // status 1 and the toolkit's text; the database is released on every path. The toolkit's state is
 // process-wide: the write holds its lock and starts from a clear error stack.
-// Writing changes the scene as the other writers do (names, textures moved into layer elements,
-// NURBS and patches triangulated, a "Default" material on textured meshes without one, a key at
-// frame 0 on empty transform curves); none of it is undone. The format has no built-in registry
+// The write prepares the scene as the other writers do (names, textures moved into layer elements,
+// NURBS and patches triangulated as copies, a "Default" material on textured meshes without one)
+// and puts it back afterwards (QelWriterSceneRecord); a key at frame 0 on empty transform curves
+// stays. The format has no built-in registry
 // entry: a host registers Create as a plug-in writer.
 #pragma once
 
@@ -18,6 +19,7 @@
 #include "sdk/core/QelTime.h"
 #include "sdk/core/QelVector4.h"
 #include "sdk/formats/native/QelWriter.h"
+#include "sdk/formats/native/QelWriterSceneRecord.h"
 
 #include <map>
 #include <set>
@@ -84,8 +86,8 @@ public:
     // The document must be a scene: else status 1 "Invalid document handle" (null) or "Document
     // not supported". A toolkit failure: status 1 with the toolkit's text, false.
     bool Write(QelDocument* document) override;
-    // Names converted for the format; textures moved from material channels into the texture
-    // layer elements. True.
+    // Notes the scene for the restore after the write; names converted for the format; textures
+    // moved from material channels into the texture layer elements. True.
     bool PrepareScene(QelScene* scene) override;
     // Textures back onto the materials; answers false. Write does not call it.
     bool RestoreScene(QelScene* scene) override;
@@ -184,4 +186,5 @@ private:
     // material shared by several meshes is written once, under its own name.
     std::map<std::tuple<const QelObject*, const QelTexture*, const QelTexture*>, std::string> mMaterialNames;
     std::set<const QelObject*> mNamedMaterials;
+    QelWriterSceneRecord mRecord;
 };

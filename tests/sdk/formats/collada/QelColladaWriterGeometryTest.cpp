@@ -1,6 +1,7 @@
 // The COLLADA writer's meshes and materials: the primitives' exact layout, and meshes, their layer
 // elements and their materials read back.
 #include "QelColladaWriterTestSupport.h"
+#include "sdk/geometry/QelGeometryConverter.h"
 
 class ColladaWriterGeometryTest : public ColladaWriterTest {
 public:
@@ -159,9 +160,16 @@ TEST_F(ColladaWriterGeometryTest, AMeshHeldByTwoNodesIsOneGeometryEachBindingIts
         EXPECT_EQ(ChildNames(ById("Box-lib")->parent), std::vector<std::string>{"geometry"});
         EXPECT_EQ(ById("Copy-lib"), nullptr);
         for (const char* material : {"Red", "Blue", "Green", "White"}) EXPECT_NE(ById(material), nullptr) << material;
-        // Each node's faces as the scene has them now (triangulation replaced the mesh of both).
-        const auto firstFaces = Faces(first, first->GetMesh());
-        const auto secondFaces = Faces(second, second->GetMesh());
+        // Each node's faces as written: the triangles of a copy when triangulating (the nodes keep
+        // their mesh).
+        EXPECT_EQ(first->GetMesh(), mesh);
+        EXPECT_EQ(second->GetMesh(), mesh);
+        QelGeometryConverter converter(manager);
+        QelMesh* written = triangulate ? converter.TriangulateMesh(mesh) : mesh;
+        ASSERT_NE(written, nullptr);
+        const auto firstFaces = Faces(first, written);
+        const auto secondFaces = Faces(second, written);
+        if (written != mesh) written->Destroy();
         ReadBack();
         QelNode* backFirst = BackNode("Box");
         QelNode* backSecond = BackNode("Copy");
@@ -183,8 +191,11 @@ TEST_F(ColladaWriterGeometryTest, NormalsUVsAndColoursComeBackAtEveryCorner)
         CornerUVs(mesh, 1, 2.0);
         ControlPointColors(mesh);
         ASSERT_NE(Export({false, triangulate}), "<failed>");
-        // Triangulation happens in the scene: compare with the mesh that was written.
-        mesh = Find("Box")->GetMesh();
+        // Triangulation writes a triangle copy: compare with one.
+        EXPECT_EQ(Find("Box")->GetMesh(), mesh);
+        QelGeometryConverter converter(manager);
+        if (triangulate) mesh = converter.TriangulateMesh(mesh);
+        ASSERT_NE(mesh, nullptr);
         ReadBack();
         QelMesh* backMesh = BackNode("Box")->GetMesh();
         ASSERT_NE(backMesh, nullptr);

@@ -377,6 +377,58 @@ TEST_F(ColladaWriterSceneTest, AnExportLeavesTheSceneAsItWas)
     EXPECT_EQ(after.size(), before.size());
 }
 
+TEST_F(ColladaWriterSceneTest, ASingleMatrixExportLeavesTransformsPivotsAndCurvesAsTheyWere)
+{
+    // A pivoted, pre-rotated node with rotation on, its translation and rotation keyed, and a child
+    // with a scaling pivot and no curves: the single matrix bakes both pivot sets into values and
+    // curves for the write.
+    QelNode* rig = AddNode("Rig");
+    rig->LclTranslation.Set(QelDouble3(1, -2, 3));
+    rig->LclRotation.Set(QelDouble3(10, 20, 30));
+    rig->SetRotationPivot(0, QelVector4(1, 2, 3, 0));
+    rig->SetScalingPivot(0, QelVector4(-1, 0, 1, 0));
+    rig->SetPreRotation(0, QelVector4(5, 0, 0, 0));
+    rig->SetRotationActive(true);
+    Keys(rig->LclTranslation, "X", {{0, 1}, {1, 4}});
+    Keys(rig->LclRotation, "Y", {{0, 20}, {0.5, 45}, {1, 90}});
+    QelNode* child = AddNode("Child", rig);
+    child->LclScaling.Set(QelDouble3(2, 2, 2));
+    child->SetScalingPivot(0, QelVector4(0, 2, 0, 0));
+    child->ScalingActive.Set(true);
+    // Every curve node with its channels' curves and values, every curve with its keys.
+    auto curves = [&] {
+        std::vector<std::string> lines;
+        for (QelAnimCurveNode* node : AllIn<QelAnimCurveNode>(scene)) {
+            std::ostringstream line;
+            line << "node " << node->GetName() << " of " << node->GetRootProperty().GetDstCount();
+            for (int c = 0; c < node->GetChannelsCount(); ++c)
+                line << " " << node->GetChannelValue(c, 0.0f) << "/" << node->GetCurveCount(c);
+            lines.push_back(line.str());
+        }
+        for (QelAnimCurve* curve : AllIn<QelAnimCurve>(scene)) {
+            std::ostringstream line;
+            line << "curve";
+            for (int k = 0; k < curve->KeyGetCount(); ++k)
+                line << " " << curve->KeyGetTime(k).GetSeconds() << ":" << curve->KeyGetValue(k) << ":"
+                     << curve->KeyGetInterpolation(k);
+            lines.push_back(line.str());
+        }
+        return lines;
+    };
+    const std::map<std::string, std::string> before = SceneState(scene);
+    const std::vector<std::string> curvesBefore = curves();
+    const std::string first = Export({true, false, 30.0});
+    ASSERT_NE(first, "<failed>");
+    std::map<std::string, std::string> after = SceneState(scene);
+    for (const auto& [key, value] : before) EXPECT_EQ(after[key], value) << key;
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_EQ(curves(), curvesBefore);
+    // Nothing baked stays behind to be baked again.
+    const std::string second = Export({true, false, 30.0});
+    static const std::regex dates("<(created|modified)>[^<]*</");
+    EXPECT_EQ(std::regex_replace(second, dates, ""), std::regex_replace(first, dates, ""));
+}
+
 // ---- What a write leaves behind ----------------------------------------------------------------------
 
 namespace {

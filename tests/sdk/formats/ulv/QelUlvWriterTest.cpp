@@ -288,7 +288,8 @@ TEST_F(UlvWriterTest, NodesAndMaterialsGetShortUniqueNames)
     AddQuad("ABCDEFGHIJKLMN", &longNode);
     longNode->AddMaterial(Lambert("ABCDEFGHIJKLMN", 1, 0, 0));
     ASSERT_TRUE(Export()) << status.GetErrorString();
-    EXPECT_STREQ(longNode->GetName(), "ABCDEFGHIJ");
+    // The file has the cut name (below); the scene keeps its own.
+    EXPECT_STREQ(longNode->GetName(), "ABCDEFGHIJKLMN");
     // The material fits its 15 characters and names no node: it keeps its name.
     EXPECT_STREQ(longNode->GetMaterial(0)->GetName(), "ABCDEFGHIJKLMN");
     Load();
@@ -481,9 +482,9 @@ TEST_F(UlvWriterTest, MaterialGroupsFollowMaterialsAndTextures)
         EXPECT_EQ(groups, c.groups) << c.what;
         EXPECT_EQ(counts, c.counts) << c.what;
         if (c.texture) {
-            // The grey material stays in the scene; the texture vertices follow the UVs.
-            ASSERT_EQ(node->GetMaterialCount(), 1) << c.what;
-            EXPECT_STREQ(node->GetMaterial(0)->GetName(), "Default");
+            // The grey material is the file's only: the node has none again. The texture vertices
+            // follow the UVs.
+            EXPECT_EQ(node->GetMaterialCount(), 0) << c.what;
             EXPECT_NEAR(record->textureVertices[1].u, 0.25f, 1e-6);
             Materialulv* material = nullptr;
             GetMaterialByNameulv(database, "Default", &material);
