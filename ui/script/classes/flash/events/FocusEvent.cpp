@@ -31,6 +31,10 @@ void FocusEvent::InitInstance(unsigned argc, const ScriptValue* argv)
     if (argc > 3) SetRelatedObjectLenient(RelatedObject, argv[3]);
     if (argc > 4) ShiftKey = argv[4].ToBoolean();
     if (argc > 5) argv[5].ToUInt32(KeyCode);
+    if (argc > 6) {
+        if (argv[6].IsNull()) Direction = NullString(GetVM());
+        else argv[6].ToString(Direction);
+    }
 }
 
 ScriptClass* FocusEvent::GetEventClass() { return GetVM().GetCachedClass(ScriptVM::CachedClass::FocusEvent); }

@@ -155,6 +155,11 @@ TEST_F(EventObjectsTest, EverydayMembersAnswerWithoutANote)
     EXPECT_EQ(Show(Call(focus, "toString")),
               R"([FocusEvent type="keyFocusChange" bubbles=true cancelable=false eventPhase=2 relatedObject=null shiftKey=false keyCode=0])");
     EXPECT_EQ(Host.Lines, std::vector<std::string>{});
+    // The seventh constructor argument is the direction.
+    ScriptObject* made = New("flash.events.FocusEvent", {Text("keyFocusChange"), Bool(true), Bool(false), Null(), Bool(false),
+                                                         Num(9), Text("bottom")});
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(Show(Get(made, "direction")), "bottom");
 }
 
 // changeList and responseHeaders hold an Array or null: the same list reads back, a clone holds
