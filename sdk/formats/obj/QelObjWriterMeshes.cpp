@@ -13,6 +13,8 @@
 #include "sdk/shading/QelSurfaceMaterial.h"
 #include "sdk/shading/QelTexture.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kDiffuse = QelLayer::kFirstChannel;
@@ -165,11 +167,25 @@ void QelObjWriter::WriteMesh(QelNode& node, QelMesh& mesh, QelObjTextWriter& obj
 
     QelVector4* points = mesh.GetControlPoints();
     QelLayerElementArray* normalArray = normalCount > 0 ? normalElement->GetDirectArray() : nullptr;
-    QelVector4* normals = normalArray ? normalArray->GetLocked<QelVector4>(kQelArrayLockReadWrite) : nullptr;
+    QelVector4* lockedNormals = normalArray ? normalArray->GetLocked<QelVector4>(kQelArrayLockRead) : nullptr;
+    QelVector4* normals = lockedNormals;
     if (!normals) normalCount = 0;
-    // The mesh keeps what the deformation made of it.
-    if (mDeformation && points && QelDeformationBaking::IsDeformed(mesh))
+    // The deformation is baked into copies: the caller's mesh keeps its own points and normals, so
+    // a second write does not deform them again.
+    QelArray<QelVector4> bakedPoints, bakedNormals;
+    if (mDeformation && points && QelDeformationBaking::IsDeformed(mesh)) {
+        if (!bakedPoints.Resize(count) || (normalCount > 0 && !bakedNormals.Resize(normalCount))) {
+            if (lockedNormals) normalArray->Release(&lockedNormals);
+            return;
+        }
+        std::copy(points, points + count, bakedPoints.GetArray());
+        points = bakedPoints.GetArray();
+        if (normalCount > 0) {
+            std::copy(normals, normals + normalCount, bakedNormals.GetArray());
+            normals = bakedNormals.GetArray();
+        }
         BakeWithNormals(mesh, global, points, count, normalElement, normalEntries, normals, normalCount);
+    }
 
     const int firstVertex = mNextVertex;
     for (int k = 0; points && k < count; ++k) {
@@ -227,7 +243,7 @@ void QelObjWriter::WriteMesh(QelNode& node, QelMesh& mesh, QelObjTextWriter& obj
         obj.Line("vn", values, 3);
     }
     mNextNormal += normalCount;
-    if (normals) normalArray->Release(&normals);
+    if (lockedNormals) normalArray->Release(&lockedNormals);
 
     // Materials: one pair for the whole mesh when nothing changes per polygon, else a "usemtl" at
     // every polygon whose pair differs from the one before.

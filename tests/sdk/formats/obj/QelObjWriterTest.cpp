@@ -388,8 +388,9 @@ TEST_F(ObjWriterTest, SkinnedMeshesAreWrittenAtTheirBakedPositions)
     const std::string baked = Write("baked.obj", true);
     EXPECT_EQ(LinesStartingWith(baked, "v ")[2], "v 0.000000 0.000000 1.000000");
     EXPECT_EQ(LinesStartingWith(baked, "vn ")[0], "vn 0.000000 -1.000000 0.000000");
-    // The mesh keeps its baked points.
-    EXPECT_NEAR(node->GetMesh()->GetControlPoints()[2].z, 1.0, 1e-12);
+    // The mesh keeps its own points and normals: a second write bakes them alike.
+    EXPECT_EQ(node->GetMesh()->GetControlPoints()[2], QelVector4(0, 1, 0, 0));
+    EXPECT_EQ(Write("again.obj", true), baked);
 
     ReadBack("baked.obj");
     QelMesh* back = MeshOf("Skinned");
