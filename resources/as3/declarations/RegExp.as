@@ -9,7 +9,7 @@ public dynamic class RegExp {
     public native function set lastIndex(value:int):void;
     public native function get dotall():Boolean;
     public native function get extended():Boolean;
-    AS3 native function exec(s:String = ""):Object;
-    AS3 native function test(s:String = ""):Boolean;
+    AS3 native function exec(s:String):Object;
+    AS3 native function test(s:String):Boolean;
 }
 }

@@ -270,7 +270,7 @@ constexpr MethodThunkEntry Methods[] = {
     {TargetGet<false>, nullptr, "target", nullptr, RowGetter},
     {TargetGet<true>, nullptr, "currentTarget", nullptr, RowGetter},
     {EventCloneThunk, nullptr, "clone", nullptr, RowMethod(0, 0)},
-    {FormatToString, nullptr, "formatToString", nullptr, RowMethod(0, 63)},
+    {FormatToString, nullptr, "formatToString", nullptr, RowMethod(0, MethodThunkEntry::AnyArgumentCount)},
     {FlagGet<Event::Flag_DefaultPrevented>, nullptr, "isDefaultPrevented", nullptr, RowMethod(0, 0)},
     {PreventDefault, nullptr, "preventDefault", nullptr, RowMethod(0, 0)},
     {Stop<Event::Flag_StopImmediatePropagation>, nullptr, "stopImmediatePropagation", nullptr, RowMethod(0, 0)},

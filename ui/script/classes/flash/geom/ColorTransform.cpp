@@ -23,9 +23,9 @@ Render::Cxform ColorTransform::GetCxform() const
 
 void ColorTransform::InitInstance(unsigned argc, const ScriptValue* argv)
 {
-    NumberArguments(argc, argv,
-                    {&RedMultiplier, &GreenMultiplier, &BlueMultiplier, &AlphaMultiplier, &RedOffset, &GreenOffset,
-                     &BlueOffset, &AlphaOffset});
+    ConstructorNumberArguments(GetTraits()->GetVM(), argc, argv,
+                               {&RedMultiplier, &GreenMultiplier, &BlueMultiplier, &AlphaMultiplier, &RedOffset,
+                                &GreenOffset, &BlueOffset, &AlphaOffset});
 }
 
 void ColorTransform::Concat(const ColorTransform& s)

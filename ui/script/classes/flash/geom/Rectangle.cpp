@@ -13,7 +13,7 @@ namespace instance {
 
 void Rectangle::InitInstance(unsigned argc, const ScriptValue* argv)
 {
-    NumberArguments(argc, argv, {&X, &Y, &Width, &Height});
+    ConstructorNumberArguments(GetTraits()->GetVM(), argc, argv, {&X, &Y, &Width, &Height});
 }
 
 } // namespace instance

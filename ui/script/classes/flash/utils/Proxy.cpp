@@ -184,7 +184,7 @@ void IsAttribute(ORV_EVENT_THUNK_ARGS)
 }
 
 constexpr MethodThunkEntry Methods[] = {
-    {Raise<Proxy::OnCallProperty>, nullptr, "callProperty", nullptr, RowMethod(0, 63)},
+    {Raise<Proxy::OnCallProperty>, nullptr, "callProperty", nullptr, RowMethod(0, MethodThunkEntry::AnyArgumentCount)},
     {Raise<Proxy::OnDeleteProperty>, nullptr, "deleteProperty", nullptr, RowMethod(0, 1)},
     {Raise<Proxy::OnGetDescendants>, nullptr, "getDescendants", nullptr, RowMethod(0, 1)},
     {Raise<Proxy::OnGetProperty>, nullptr, "getProperty", nullptr, RowMethod(0, 1)},
