@@ -95,10 +95,7 @@ bool DisplayObjContainer::AddChildAt(DisplayObject* child, size_t index)
         const intptr_t at = old->Children.Find(child);
         if (at >= 0) {
             old->Children.RemoveAt(size_t(at), old->RenderContainerAsIs());
-            if (old->Children.IsOwnerLayingOut()) {
-                old->TakeOutOfClipLayout(child);
-                old->MarkClipLayoutStale();
-            }
+            old->TakeChildNode(child);
             if (old == this && size_t(at) < index) --index;
         }
     }
@@ -185,6 +182,24 @@ void DisplayObjContainer::TakeOutOfClipLayout(DisplayObject* child)
             holder->Remove(i, 1);
             return;
         }
+}
+
+void DisplayObjContainer::TakeChildNode(DisplayObject* child)
+{
+    TakeOutOfClipLayout(child);
+    // A clip layer leaves its group unmasked: the layers are laid out again without it.
+    if (Children.IsOwnerLayingOut()) MarkClipLayoutStale();
+}
+
+void DisplayObjContainer::ReturnChildNode(DisplayObject* child)
+{
+    Render::TreeNode* node = child->PeekRenderNode();
+    if (!node || node->GetParentNode() || child->GetParent() != this || !DisplayList::DrawsInParent(child)) return;
+    // Under clip layers the layout places it, in a group or here.
+    if (Children.IsOwnerLayingOut()) return MarkClipLayoutStale();
+    const intptr_t at = Children.Find(child);
+    Render::TreeContainer* to = RenderContainerAsIs();
+    if (at >= 0 && to) to->Insert(Children.GetRenderPosition(size_t(at)), node);
 }
 
 void DisplayObjContainer::UpdateClipLayers()

@@ -92,6 +92,12 @@ public:
     // movie's list, which lays it out once before the frame is captured (a loop of adds costs
     // one layout); reading the render node lays it out sooner.
     void LayOutQueuedClipLayers();
+    // Where a child's node lives: a mask's under the node it masks, a top-most object's on the
+    // movie's layer, any other's where the layout of this container puts it (under clip layers
+    // the layout, else the list). Take takes it out of there before it goes elsewhere; Return
+    // gives it back once it draws here again.
+    void TakeChildNode(DisplayObject* child);
+    void ReturnChildNode(DisplayObject* child);
 
 protected:
     Render::TreeNode* CreateRenderNode(Render::ContextImpl* context) override;

@@ -679,31 +679,13 @@ bool DisplayObjectBase::HitTest(float stageX, float stageY, bool testShape)
 
 void DisplayObjectBase::TakeNodeFromParent()
 {
-    if (!pRenderNode || !pParent) return;
-    Render::TreeContainer* from = pParent->GetRenderContainer();
-    if (!from) return;
-    for (size_t i = 0; i < from->GetChildCount(); ++i)
-        if (from->GetChild(i) == pRenderNode) {
-            from->Remove(i, 1);
-            return;
-        }
-    // Covered by a clip layer: the layers are laid out again without it.
-    pParent->UpdateClipLayers();
+    if (pParent) pParent->TakeChildNode(static_cast<DisplayObject*>(this));
 }
 
 void DisplayObjectBase::ReturnNodeToParent()
 {
-    if (!pRenderNode || !pParent || HasStateFlag(DOState_TopmostLevel)) return;
     UpdateNodeMatrix();
-    // Read first: a stale clip layout is laid out then, and may take the node in itself.
-    Render::TreeContainer* to = pParent->GetRenderContainer();
-    DisplayList& list = pParent->GetDisplayList();
-    if (list.IsOwnerLayingOut()) {
-        pParent->UpdateClipLayers();
-        return;
-    }
-    const intptr_t at = list.Find(static_cast<DisplayObject*>(this));
-    if (at >= 0 && to) to->Insert(list.GetRenderPosition(size_t(at)), pRenderNode);
+    if (pParent) pParent->ReturnChildNode(static_cast<DisplayObject*>(this));
 }
 
 int32_t DisplayObjectBase::WholeTwips(double twips)

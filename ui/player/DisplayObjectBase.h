@@ -301,7 +301,8 @@ protected:
     Render::RectF GetProjectedBounds() const;
     // Hands the mask, else the scroll rectangle's clip, to the render node.
     void ApplyNodeMask();
-    // A mask's node leaves its parent's render container while it masks, and comes back after.
+    // A mask's node leaves wherever its parent's layout put it while it masks, and comes back
+    // after.
     void TakeNodeFromParent();
     void ReturnNodeToParent();
     void SetDimension(double pixels, bool width);

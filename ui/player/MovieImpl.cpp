@@ -135,9 +135,10 @@ MovieImpl::~MovieImpl()
     for (size_t i = 0; i < Parentless.GetSize(); ++i) Parentless[i]->Release();
     Parentless.Clear();
     Drawings.Clear();
-    StaleClipLayouts.Clear();
     while (Topmost.GetSize()) RemoveTopmostLevelCharacter(Topmost[Topmost.GetSize() - 1].Get());
     for (size_t i = Levels.GetSize(); i-- > 0;) ReleaseLevelMovie(Levels[i].Number);
+    // Objects put back above may have queued their containers.
+    StaleClipLayouts.Clear();
     for (size_t i = 0; i < Timers.GetSize(); ++i) Timers[i]->Clear();
     Timers.Clear();
     for (size_t i = 0; i < LoadQueue.GetSize(); ++i) delete LoadQueue[i].pEntry;
@@ -1238,12 +1239,7 @@ bool MovieImpl::AddTopmostLevelCharacter(DisplayObject* object)
     // Its node leaves its parent's container for the top-most layer.
     Render::TreeNode* node = object->GetRenderNode();
     if (node) {
-        if (DisplayObjContainer* parent = object->GetParent()) {
-            const intptr_t at = parent->GetDisplayList().Find(object);
-            Render::TreeContainer* from = parent->GetRenderContainer();
-            const size_t index = at >= 0 ? parent->GetDisplayList().GetRenderPosition(size_t(at)) : 0;
-            if (at >= 0 && from && index < from->GetChildCount() && from->GetChild(index) == node) from->Remove(index, 1);
-        }
+        if (DisplayObjContainer* parent = object->GetParent()) parent->TakeChildNode(object);
         if (pTopmostLayer) pTopmostLayer->Add(node);
     }
     object->SetStateFlag(DOState_TopmostLevel);
@@ -1266,12 +1262,7 @@ bool MovieImpl::RemoveTopmostLevelCharacter(DisplayObject* object)
                     pTopmostLayer->Remove(k, 1);
                     break;
                 }
-        // Back into its parent's container at its place in the list.
-        if (DisplayObjContainer* parent = object->GetParent()) {
-            const intptr_t at = parent->GetDisplayList().Find(object);
-            Render::TreeContainer* to = parent->GetRenderContainer();
-            if (node && at >= 0 && to) to->Insert(parent->GetDisplayList().GetRenderPosition(size_t(at)), node);
-        }
+        if (DisplayObjContainer* parent = object->GetParent()) parent->ReturnChildNode(object);
         return true;
     }
     return false;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -155,7 +156,8 @@ TEST_F(MovieTest, ClipLayersMaskTheDepthsTheyCover)
 
 namespace {
 
-// The container's render children by depth, a clip's group as [clip: what it masks].
+// The container's render children by depth, a clip's group as [clip: what it masks], a child
+// masked by a sibling as child/mask.
 std::string ClipLayoutOf(DisplayObjContainer* c)
 {
     const DisplayList& list = c->GetDisplayList();
@@ -169,12 +171,15 @@ std::string ClipLayoutOf(DisplayObjContainer* c)
         for (size_t i = 0; i < node->GetChildCount(); ++i) {
             const Render::TreeNode* child = node->GetChild(i);
             if (!out.empty() && out.back() != '[') out += ' ';
-            if (const Render::TreeNode* mask = child->GetMaskNode()) {
+            const Render::TreeNode* mask = child->GetMaskNode();
+            const std::string depth = depthOf(child);
+            if (mask && depth == "?") {
                 out += '[' + depthOf(mask) + ':';
                 self(self, static_cast<const Render::TreeContainer*>(child));
                 out += ']';
             } else {
-                out += depthOf(child);
+                out += depth;
+                if (mask) out += '/' + depthOf(mask);
             }
         }
     };
@@ -303,6 +308,93 @@ TEST_F(MovieTest, ScriptChangesUnderClipLayersAreLaidOutOnceBeforeTheyAreRead)
     const std::string layout = ClipLayoutOf(stage);
     EXPECT_EQ(layout.substr(0, 6), "[10:] ");
     EXPECT_EQ(layout.substr(layout.size() - 14), "-1 11 15 25 30");
+}
+
+namespace {
+
+// What is unsound in the render tree under the movie's root: a node held twice (as a child or
+// as a mask) or one whose parent link names another holder. Empty when every node has one place.
+std::string RenderTreeFaults(MovieImpl* movie, DisplayObjContainer* stage)
+{
+    std::map<const Render::TreeNode*, std::string> names;
+    stage->VisitDescendants([&](DisplayObject* o) {
+        if (o->PeekRenderNode()) names[o->PeekRenderNode()] = "depth " + std::to_string(o->GetDepth());
+        return true;
+    });
+    const auto name = [&](const Render::TreeNode* n) {
+        const auto it = names.find(n);
+        return it == names.end() ? std::string("a group") : it->second;
+    };
+    std::map<const Render::TreeNode*, int> held;
+    std::string faults;
+    const auto walk = [&](const auto& self, const Render::TreeNode* holder, const Render::TreeNode* node) -> void {
+        if (node->GetParentNode() != holder) faults += name(node) + " links to another parent; ";
+        if (++held[node] > 1) {
+            faults += name(node) + " held twice; ";
+            return;
+        }
+        if (const Render::TreeNode* mask = node->GetMaskNode()) self(self, node, mask);
+        const uint16_t type = node->GetData()->Type;
+        if (type != Render::TreeNode::Type_Container && type != Render::TreeNode::Type_Root) return;
+        const auto* c = static_cast<const Render::TreeContainer*>(node);
+        for (size_t i = 0; i < c->GetChildCount(); ++i) self(self, node, c->GetChild(i));
+    };
+    walk(walk, nullptr, movie->GetRenderRoot());
+    return faults;
+}
+
+} // namespace
+
+TEST_F(MovieTest, ObjectsUnderClipLayersLiftedOrMadeMasksKeepOnePlaceInTheRenderTree)
+{
+    // A clip at depth 10 over depths up to 20 above 11 and 15; 25 and 30 lie past it.
+    const Bytes tags = Concat({RectangleShape(1, 2, 200, 100), PlaceClip(10, 1, 20), PlaceObject2(11, 1), PlaceObject2(15, 1),
+                               PlaceObject2(25, 1), PlaceObject2(30, 1), ShowFrame(), End()});
+    struct Step {
+        std::function<void(MovieImpl*, Sprite*)> Change;
+        const char* Layout;
+    };
+    struct Case {
+        const char* Name;
+        std::vector<Step> Steps;
+    };
+    const auto at = [](Sprite* stage, int32_t depth) { return stage->GetDisplayList().GetAtDepth(depth); };
+    const auto lift = [&](int32_t depth) {
+        return [=](MovieImpl* m, Sprite* s) { EXPECT_TRUE(m->AddTopmostLevelCharacter(at(s, depth))); };
+    };
+    const auto putBack = [&](int32_t depth) {
+        return [=](MovieImpl* m, Sprite* s) { EXPECT_TRUE(m->RemoveTopmostLevelCharacter(at(s, depth))); };
+    };
+    const auto maskOf = [&](int32_t owner) { return [=](MovieImpl*, Sprite* s) { at(s, owner)->SetMask(at(s, 11)); }; };
+    const auto release = [&](int32_t owner) { return [=](MovieImpl*, Sprite* s) { at(s, owner)->SetMask(nullptr); }; };
+    const auto removeClip = [](MovieImpl*, Sprite* s) { s->RemoveChildAt(0); };
+    const Case cases[] = {
+        {"lifted to the top-most layer and put back", {{lift(11), "[10: 15] 25 30"}, {putBack(11), "[10: 11 15] 25 30"}}},
+        {"lifted, its clip layer removed, put back",
+         {{lift(11), "[10: 15] 25 30"}, {removeClip, "15 25 30"}, {putBack(11), "11 15 25 30"}}},
+        {"the clip layer lifted and put back", {{lift(10), "11 15 25 30"}, {putBack(10), "[10: 11 15] 25 30"}}},
+        {"the mask of a sibling past the clip, released", {{maskOf(25), "[10: 15] 25/11 30"}, {release(25), "[10: 11 15] 25 30"}}},
+        {"the mask of a sibling under the same clip, released",
+         {{maskOf(15), "[10: 15/11] 25 30"}, {release(15), "[10: 11 15] 25 30"}}},
+        {"a mask whose clip layer is removed, released",
+         {{maskOf(25), "[10: 15] 25/11 30"}, {removeClip, "15 25/11 30"}, {release(25), "11 15 25 30"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MoviePtr movie = Play(tags);
+        ASSERT_TRUE(movie);
+        Sprite* stage = movie->GetStage();
+        ASSERT_EQ(ClipLayoutOf(stage), "[10: 11 15] 25 30");
+        for (size_t i = 0; i < c.Steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            c.Steps[i].Change(movie.Get(), stage);
+            EXPECT_EQ(RenderTreeFaults(movie.Get(), stage), "") << "before the layout is read";
+            EXPECT_EQ(ClipLayoutOf(stage), c.Steps[i].Layout);
+            EXPECT_EQ(RenderTreeFaults(movie.Get(), stage), "");
+        }
+        movie->Advance(0.1f, 2, false);
+        EXPECT_EQ(RenderTreeFaults(movie.Get(), stage), "") << "after a frame";
+    }
 }
 
 TEST_F(MovieTest, HostileDisplayListTagsNeverBreakTheTimeline)
