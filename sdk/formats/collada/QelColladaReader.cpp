@@ -107,6 +107,14 @@ xmlNode* QelColladaParamScope::FindSetParam(const char* ref) const
     return nullptr;
 }
 
+xmlNode* QelColladaParamScope::FindValue(const char* ref) const
+{
+    xmlNode* newParam = FindNewParam(ref);
+    if (!newParam) return nullptr;
+    xmlNode* setParam = FindSetParam(ref);
+    return setParam ? setParam : newParam;
+}
+
 void QelColladaParamScope::Clear()
 {
     mNewParams.clear();
@@ -147,6 +155,7 @@ void QelColladaReader::ReleaseDocument()
 {
     mDocument.Release();
     mRoot = nullptr;
+    mScopedImages.Clear();
 }
 
 bool QelColladaReader::OpenFile(const char* fileName)

@@ -17,6 +17,7 @@
 #include "sdk/scene/QelSystemUnit.h"
 
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <string>
 #include <utility>
@@ -87,6 +88,9 @@ public:
     void Pop();
     xmlNode* FindNewParam(const char* sid) const;
     xmlNode* FindSetParam(const char* ref) const;
+    // What a reference to a parameter gives: the setparam of that ref when a newparam of that sid is
+    // in scope, else the newparam; null without one.
+    xmlNode* FindValue(const char* ref) const;
     int GetSetParamCount() const { return int(mSetParams.size()); }
     xmlNode* GetSetParam(int i) const { return mSetParams[size_t(i)]; }
     void Clear();
@@ -209,6 +213,9 @@ public:
     QelSurfaceMaterial* ReadShaderImport(xmlNode* technique);
     QelTexture* ReadTexture(xmlNode* element);
     QelFileTexture* ReadImage(xmlNode* element);
+    // The texture of the image an effect's texture or surface names: an <image> of the technique,
+    // profile or effect being read (the nearest first), else one of the libraries.
+    QelTexture* GetImage(const char* id);
 
     // Controllers.
     QelGeometry* GetController(const QelString& id, const std::vector<QelString>& symbols);
@@ -222,6 +229,17 @@ public:
     QelLight* ReadLight(xmlNode* element);
 
 private:
+    // Puts an element's <image> children in scope for GetImage while it lives.
+    class ImageScope {
+    public:
+        ImageScope(QelColladaReader& reader, xmlNode* element);
+        ~ImageScope();
+        ImageScope(const ImageScope&) = delete;
+        ImageScope& operator=(const ImageScope&) = delete;
+
+    private:
+        QelColladaReader& mReader;
+    };
     // One primitive input other than VERTEX: where its indices go.
     struct MeshInput {
         int offset = 0;
@@ -314,6 +332,12 @@ private:
     QelColladaIdMap<std::vector<QelString>> mSkeletonRoots;
     QelRedBlackTree<QelNode*, QelString> mNodeTargets;
     QelColladaParamScope mParams;
+    // The elements whose images are in scope, innermost last (the first mImageScopeDepth entries),
+    // each indexed by id: a technique may hold many. Entries are kept for the next effect.
+    std::deque<QelColladaChildrenById> mImageScopes;
+    size_t mImageScopeDepth = 0;
+    // Images of effects, profiles and techniques -> their textures (null when one gives none), made once.
+    QelRedBlackTree<xmlNode*, QelObject*> mScopedImages;
     MeshScratch mMeshScratch;
     // Materials a <material> element named, and effect elements' sizes in XML nodes, counted when a
     // further material reads one again.

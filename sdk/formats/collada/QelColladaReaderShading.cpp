@@ -60,11 +60,7 @@ xmlNode* QelColladaReader::ParameterValue(xmlNode* parameter) const
 {
     xmlNode* param = QelColladaFindChild(parameter, "param");
     if (!param) return parameter;
-    const QelString ref = QelColladaGetAttribute(param, "ref");
-    xmlNode* newParam = mParams.FindNewParam(ref);
-    if (!newParam) return nullptr;
-    xmlNode* value = mParams.FindSetParam(ref);
-    return value ? value : newParam;
+    return mParams.FindValue(QelColladaGetAttribute(param, "ref"));
 }
 
 bool QelColladaReader::ReadTransparency(xmlNode* technique, QelSurfaceMaterial* surface)
@@ -184,7 +180,7 @@ void QelColladaReader::ReadShaderParameter(QelObject* object, const char* name, 
         property.Set(QelColladaReadToken(value));
     } else {
         const QelString image = QelColladaReadToken(QelColladaFindChild(value, "init_from"));
-        if (QelTexture* texture = QelCast<QelTexture>(GetLibraryObject(kImages, image))) property.ConnectSourceObject(texture);
+        if (QelTexture* texture = GetImage(image)) property.ConnectSourceObject(texture);
     }
 }
 
@@ -233,14 +229,18 @@ QelSurfaceMaterial* QelColladaReader::ReadMaterial(xmlNode* element)
 
 QelSurfaceMaterial* QelColladaReader::ReadEffect(xmlNode* element)
 {
+    // Images an effect, its profile or its technique holds are theirs, found before the libraries'.
+    const ImageScope effectImages(*this, element);
     xmlNode* extra = QelColladaFindChild(element, "extra");
     if (extra && QelColladaAttributeEquals(extra, "type", "import"))
         if (xmlNode* technique = QelColladaFindTechnique(extra, "NVIDIA_FXCOMPOSER")) return ReadShaderImport(technique);
     xmlNode* profile = QelColladaFindChild(element, "profile_COMMON");
     mParams.Push(profile);
+    const ImageScope profileImages(*this, profile);
     xmlNode* technique = QelColladaFindChild(profile, "technique");
     // The technique may begin with its own asset, images and parameters before the shading model.
     mParams.Push(technique);
+    const ImageScope techniqueImages(*this, technique);
     xmlNode* model = nullptr;
     for (xmlNode* child = technique ? technique->children : nullptr; child && !model; child = child->next)
         if (child->type == XML_ELEMENT_NODE && !QelColladaIsNamed(child, "asset") && !QelColladaIsNamed(child, "image") &&
@@ -342,18 +342,20 @@ QelSurfaceMaterial* QelColladaReader::ReadShaderImport(xmlNode* technique)
 QelTexture* QelColladaReader::ReadTexture(xmlNode* element)
 {
     QelString image = QelColladaGetAttribute(element, "texture");
-    if (xmlNode* sampler = mParams.FindNewParam(image)) {
+    // A material's setparam points its effect's sampler at another surface, or a surface at
+    // another image, for that material only.
+    if (xmlNode* sampler = mParams.FindValue(image)) {
         xmlNode* sampler2D = QelColladaFindChild(sampler, "sampler2D");
         xmlNode* source = QelColladaFindChild(sampler2D, "source");
         // A 1.5 sampler has no surface between it and its image: it instances the image itself.
         xmlNode* instance = source ? nullptr : QelColladaFindChild(sampler2D, "instance_image");
         if (instance) {
             image = QelColladaGetUrl(instance);
-        } else if (xmlNode* surface = mParams.FindNewParam(QelColladaReadToken(source))) {
+        } else if (xmlNode* surface = mParams.FindValue(QelColladaReadToken(source))) {
             image = QelColladaReadToken(QelColladaFindChild(QelColladaFindChild(surface, "surface"), "init_from"));
         }
     }
-    QelTexture* texture = QelCast<QelTexture>(GetLibraryObject(kImages, image));
+    QelTexture* texture = GetImage(image);
     if (!texture) return nullptr;
     xmlNode* technique = QelColladaFindTechnique(QelColladaFindChild(element, "extra"), "VELK");
     if (!technique) return texture;
@@ -392,6 +394,11 @@ QelFileTexture* QelColladaReader::ReadImage(xmlNode* element)
         ReportError("Image " + id + " has no input file.");
         return nullptr;
     }
+    // 1.5 may hold the file's bytes in a <hex>: that names no file, and nothing here writes one.
+    if (QelColladaFindChild(init, "hex")) {
+        ReportWarning("Image " + id + " embeds its file, which is not read; it gives no texture.");
+        return nullptr;
+    }
     // 1.5 puts the file's URI in a <ref> below <init_from>. The whole text is the path: exporters
     // write blanks in file names unescaped.
     xmlNode* ref = QelColladaFindChild(init, "ref");
@@ -416,6 +423,11 @@ QelFileTexture* QelColladaReader::ReadImage(xmlNode* element)
             rest = "//" + rest;
         path = path.Left(size_t(scheme)) + rest;
     }
+    // An empty path joined to the document's folder would make that folder the texture's file.
+    if (path.IsEmpty()) {
+        ReportError("Image " + id + " has no input file.");
+        return nullptr;
+    }
     QelFileTexture* texture = QelFileTexture::CreateInContainer(mScene, "");
     if (!texture) return nullptr;
     QelColladaSetNameAndId(texture, QelColladaGetAttribute(element, "name"), id);
@@ -425,4 +437,26 @@ QelFileTexture* QelColladaReader::ReadImage(xmlNode* element)
     texture->SetFileName(QelPathUtils::Join(QelPathUtils::GetFolderName(mFileName), path, true));
     texture->SetRelativeFileName(QelPathUtils::Normalize(path));
     return texture;
+}
+
+QelColladaReader::ImageScope::ImageScope(QelColladaReader& reader, xmlNode* element) : mReader(reader)
+{
+    if (reader.mImageScopeDepth == reader.mImageScopes.size()) reader.mImageScopes.emplace_back();
+    reader.mImageScopes[reader.mImageScopeDepth++].Reset(element);
+}
+
+QelColladaReader::ImageScope::~ImageScope() { --mReader.mImageScopeDepth; }
+
+QelTexture* QelColladaReader::GetImage(const char* id)
+{
+    for (size_t i = mImageScopeDepth; i-- > 0;) {
+        xmlNode* image = mImageScopes[i].FindReferenced(id);
+        // A profile may carry the id: only an image answers here.
+        if (!image || !QelColladaIsNamed(image, "image")) continue;
+        if (const auto* made = mScopedImages.Find(image)) return QelCast<QelTexture>(made->value);
+        QelObject* texture = ReadImage(image);
+        mScopedImages.Insert(image, texture);
+        return QelCast<QelTexture>(texture);
+    }
+    return QelCast<QelTexture>(GetLibraryObject(kImages, id));
 }

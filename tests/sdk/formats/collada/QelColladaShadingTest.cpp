@@ -189,6 +189,94 @@ TEST_F(ColladaShadingTest, TexturesOfVersion15ReachTheirImages)
     }
 }
 
+TEST_F(ColladaShadingTest, TexturesFindTheirImagesAsTheNearestScopeGivesThem)
+{
+    // An effect, its profile and its technique may hold images of their own, found before the
+    // library's; a material's setparam points its effect's sampler or surface elsewhere.
+    struct Case {
+        const char* name;
+        const char* effect;    // before the profile
+        const char* profile;   // before the technique
+        const char* technique; // before the shading model
+        const char* texture;
+        const char* setparams; // of the material's instance_effect
+        const char* expected;  // relative file name of the diffuse texture
+    };
+    const char* chain = "<newparam sid=\"surf\"><surface type=\"2D\"><init_from>img</init_from></surface></newparam>"
+                        "<newparam sid=\"surf2\"><surface type=\"2D\"><init_from>other</init_from></surface></newparam>"
+                        "<newparam sid=\"samp\"><sampler2D><source>surf</source></sampler2D></newparam>";
+    const Case cases[] = {
+        {"library image", "", "", "", "img", "", "lib.png"},
+        {"technique image", "", "", "<image id=\"img\"><init_from>tech.png</init_from></image>", "img", "", "tech.png"},
+        {"profile image through sampler and surface",
+         "", "<image id=\"img\"><init_from>profile.png</init_from></image><newparam sid=\"surf\"><surface type=\"2D\">"
+         "<init_from>img</init_from></surface></newparam><newparam sid=\"samp\"><sampler2D><source>surf</source></sampler2D></newparam>",
+         "", "samp", "", "profile.png"},
+        {"effect image", "<image id=\"img\"><init_from>effect.png</init_from></image>", "", "", "img", "", "effect.png"},
+        {"technique before profile before effect", "<image id=\"img\"><init_from>effect.png</init_from></image>",
+         "<image id=\"img\"><init_from>profile.png</init_from></image>", "<image id=\"img\"><init_from>tech.png</init_from></image>",
+         "img", "", "tech.png"},
+        {"profile before effect", "<image id=\"img\"><init_from>effect.png</init_from></image>",
+         "<image id=\"img\"><init_from>profile.png</init_from></image>", "", "img", "", "profile.png"},
+        {"effect image of an id no library holds", "<image id=\"own\"><init_from>own.png</init_from></image>", "", "", "own", "", "own.png"},
+        {"setparam points the sampler at another surface", "", chain, "", "samp",
+         "<setparam ref=\"samp\"><sampler2D><source>surf2</source></sampler2D></setparam>", "other.png"},
+        {"setparam points the surface at another image", "", chain, "", "samp",
+         "<setparam ref=\"surf\"><surface type=\"2D\"><init_from>other</init_from></surface></setparam>", "other.png"},
+        {"setparam points the surface at the technique's image", "", chain, "<image id=\"own\"><init_from>own.png</init_from></image>",
+         "samp", "<setparam ref=\"surf\"><surface type=\"2D\"><init_from>own</init_from></surface></setparam>", "own.png"},
+        {"setparam instances another image in a 1.5 sampler", "",
+         "<newparam sid=\"samp\"><sampler2D><instance_image url=\"#img\"/></sampler2D></newparam>", "", "samp",
+         "<setparam ref=\"samp\"><sampler2D><instance_image url=\"#other\"/></sampler2D></setparam>", "other.png"},
+        {"setparam naming no parameter of the effect", "", chain, "", "samp",
+         "<setparam ref=\"nothing\"><surface type=\"2D\"><init_from>other</init_from></surface></setparam>", "lib.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        QelSurfaceLambert* material = QelCast<QelSurfaceLambert>(ReadEffect(
+            std::string(c.effect) + "<profile_COMMON>" + c.profile + "<technique sid=\"t\">" + c.technique +
+                "<lambert><diffuse><texture texture=\"" + c.texture + "\" texcoord=\"uv\"/></diffuse></lambert></technique></profile_COMMON>",
+            "<image id=\"img\"><init_from>lib.png</init_from></image><image id=\"other\"><init_from>other.png</init_from></image>",
+            c.setparams));
+        ASSERT_NE(material, nullptr);
+        QelFileTexture* texture = QelCast<QelFileTexture>(material->DiffuseColor.GetSourceObject());
+        EXPECT_NE(texture, nullptr);
+        if (texture) {
+            EXPECT_EQ(std::string(texture->GetRelativeFileName()), c.expected);
+        }
+        EXPECT_FALSE(HasNoteStarting("Warning: No <image>"));
+    }
+}
+
+TEST_F(ColladaShadingTest, ImagesWithoutAFileNameGiveNoTexture)
+{
+    // Bytes held in the document are not a file: no texture takes the document's folder as its file.
+    struct Case {
+        const char* image;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"<image id=\"img\"><init_from><hex format=\"PNG\">89504E470D0A1A0A</hex></init_from></image>",
+         "Warning: Image img embeds its file, which is not read; it gives no texture."},
+        {"<image id=\"img\"><init_from>  </init_from></image>", "ERROR: Image img has no input file."},
+        {"<image id=\"img\"><init_from><ref/></init_from></image>", "ERROR: Image img has no input file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image);
+        Reset();
+        QelSurfaceLambert* material = QelCast<QelSurfaceLambert>(
+            ReadEffect(Common("<lambert><diffuse><texture texture=\"img\" texcoord=\"uv\"/></diffuse>"
+                              "<ambient><texture texture=\"img\" texcoord=\"uv\"/></ambient></lambert>"),
+                       c.image));
+        ASSERT_NE(material, nullptr);
+        EXPECT_EQ(material->DiffuseColor.GetSourceObject(), nullptr);
+        EXPECT_EQ(material->AmbientColor.GetSourceObject(), nullptr);
+        EXPECT_TRUE(All<QelFileTexture>().empty());
+        EXPECT_TRUE(HasNote(c.note));
+    }
+}
+
 TEST_F(ColladaShadingTest, EveryTextureOfAChannelIsALayerInDocumentOrder)
 {
     // Layered diffuse as FCOLLADA and 3ds Max exporters write it: one texture through a sampler chain
@@ -288,14 +376,19 @@ TEST_F(ColladaShadingTest, MaterialsInstancingOneEffectAreObjectsOfTheirOwn)
                "</instance_geometry></node>";
     };
     ASSERT_TRUE(Read(Doc(
-        "<library_images><image id=\"wood\"><init_from>wood.png</init_from></image></library_images>"
+        "<library_images><image id=\"wood\"><init_from>wood.png</init_from></image>"
+        "<image id=\"stone\"><init_from>stone.png</init_from></image></library_images>"
         "<library_effects><effect id=\"fx\" name=\"Fx\"><profile_COMMON>"
-        "<newparam sid=\"tint\"><float4>0.1 0.2 0.3 1</float4></newparam><technique sid=\"t\"><phong>"
+        "<newparam sid=\"tint\"><float4>0.1 0.2 0.3 1</float4></newparam>"
+        "<newparam sid=\"surf\"><surface type=\"2D\"><init_from>wood</init_from></surface></newparam>"
+        "<newparam sid=\"samp\"><sampler2D><source>surf</source></sampler2D></newparam><technique sid=\"t\"><phong>"
         "<diffuse><param ref=\"tint\"/></diffuse><ambient><texture texture=\"wood\" texcoord=\"uv\"/></ambient>"
+        "<emission><texture texture=\"samp\" texcoord=\"uv\"/></emission>"
         "<shininess><float>7</float></shininess></phong></technique></profile_COMMON></effect></library_effects>"
         "<library_materials><material id=\"red\" name=\"Red\"><instance_effect url=\"#fx\"/></material>"
         "<material id=\"crimson\" name=\"Crimson\"><instance_effect url=\"#fx\">"
-        "<setparam ref=\"tint\"><float4>0.9 0.1 0.2 1</float4></setparam></instance_effect></material>"
+        "<setparam ref=\"tint\"><float4>0.9 0.1 0.2 1</float4></setparam>"
+        "<setparam ref=\"surf\"><surface type=\"2D\"><init_from>stone</init_from></surface></setparam></instance_effect></material>"
         "<material id=\"alias\" name=\"Alias\"><instance_effect url=\"#red\"/></material></library_materials>"
         "<library_geometries>" + Square("g", "") + "</library_geometries>",
         bound("a", "red") + bound("b", "crimson") + bound("c", "red") + bound("d", "alias"))));
@@ -315,15 +408,24 @@ TEST_F(ColladaShadingTest, MaterialsInstancingOneEffectAreObjectsOfTheirOwn)
     EXPECT_EQ(crimson->ShininessExponent.Get<double>(), 7.0);
     ASSERT_NE(red->AmbientColor.GetSourceObject(), nullptr);
     EXPECT_EQ(crimson->AmbientColor.GetSourceObject(), red->AmbientColor.GetSourceObject());
+    // Crimson's setparam points the emission's surface at its own image.
+    const QelFileTexture* redEmission = QelCast<QelFileTexture>(red->EmissiveColor.GetSourceObject());
+    const QelFileTexture* crimsonEmission = QelCast<QelFileTexture>(crimson->EmissiveColor.GetSourceObject());
+    ASSERT_NE(redEmission, nullptr);
+    ASSERT_NE(crimsonEmission, nullptr);
+    EXPECT_EQ(std::string(redEmission->GetRelativeFileName()), "wood.png");
+    EXPECT_EQ(std::string(crimsonEmission->GetRelativeFileName()), "stone.png");
 }
 
 TEST_F(ColladaShadingTest, ComposerImportsBecomeShaderImplementations)
 {
     QelSurfaceMaterial* material = ReadEffect(
+        "<image id=\"own\"><init_from>own.png</init_from></image>"
         "<extra type=\"import\"><technique profile=\"NVIDIA_FXCOMPOSER\"><import url=\"shader.cgfx\" compiler_options=\"\" profile=\"CGFX\"/></technique></extra>",
         "<image id=\"img\"><init_from>a.png</init_from></image>",
         "<setparam ref=\"world\"><float4x4>1 0 0 5 0 1 0 6 0 0 1 7 0 0 0 1</float4x4></setparam>"
-        "<setparam ref=\"count\"><int>3</int></setparam><setparam ref=\"map\"><surface><init_from>img</init_from></surface></setparam>");
+        "<setparam ref=\"count\"><int>3</int></setparam><setparam ref=\"map\"><surface><init_from>img</init_from></surface></setparam>"
+        "<setparam ref=\"ownMap\"><surface><init_from>own</init_from></surface></setparam>");
     ASSERT_NE(material, nullptr);
     QelImplementation* implementation = QelCast<QelImplementation>(material->GetDefaultImplementation());
     ASSERT_NE(implementation, nullptr);
@@ -332,11 +434,17 @@ TEST_F(ColladaShadingTest, ComposerImportsBecomeShaderImplementations)
     QelBindingTable* table = implementation->GetRootTable();
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(std::string(table->DescRelativeURL.Get<QelString>()), "/data/scenes/shader.cgfx");
-    EXPECT_EQ(table->GetEntryCount(), 3u);
+    EXPECT_EQ(table->GetEntryCount(), 4u);
     const QelDouble4x4 world = material->FindProperty("world").Get<QelDouble4x4>();
     EXPECT_EQ(world.data[12], 5.0); // the translation in row 3
     EXPECT_EQ(material->FindProperty("count").Get<int>(), 3);
-    EXPECT_NE(material->FindProperty("map").GetSourceObject(), nullptr);
+    const QelFileTexture* map = QelCast<QelFileTexture>(material->FindProperty("map").GetSourceObject());
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(std::string(map->GetRelativeFileName()), "a.png");
+    // The effect's own image, as a common-profile texture finds it.
+    const QelFileTexture* own = QelCast<QelFileTexture>(material->FindProperty("ownMap").GetSourceObject());
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(std::string(own->GetRelativeFileName()), "own.png");
 }
 
 } // namespace
