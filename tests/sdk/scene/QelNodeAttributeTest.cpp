@@ -1,7 +1,10 @@
 #include "sdk/core/QelDouble4.h"
 #include "sdk/core/QelMemory.h"
+#include "sdk/geometry/QelBoundary.h"
+#include "sdk/geometry/QelLine.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelStringList.h"
+#include "sdk/scene/QelCachedEffect.h"
 #include "sdk/scene/QelLodGroup.h"
 #include "sdk/scene/QelMarker.h"
 #include "sdk/scene/QelNode.h"
@@ -228,7 +231,7 @@ std::string DeclaredProperties(const QelObject* object)
 
 } // namespace
 
-// Objects after the first of these classes take their declared properties by id from the class
+// Objects after the first of these classes (attributes and the curve geometries) take their declared properties by id from the class
 // template: each reads as the first did when it was made, and each member names its own row, even
 // once the first object's flags and values have changed.
 TEST_F(NodeAttributeTest, LaterAttributesOfEachClassAreDeclaredAsTheFirst)
@@ -264,6 +267,15 @@ TEST_F(NodeAttributeTest, LaterAttributesOfEachClassAreDeclaredAsTheFirst)
              return std::vector<QelProperty>{x->MinMaxDistance, x->MinDistance, x->MaxDistance, x->WorldSpace};
          },
          {"MinMaxDistance", "MinDistance", "MaxDistance", "WorldSpace"}},
+        {"cached effect", [](QelManager* m) { return QelCachedEffect::Create(m, "effect"); },
+         [](QelNodeAttribute* a) { return std::vector<QelProperty>{static_cast<QelCachedEffect*>(a)->Category}; },
+         {"Category"}},
+        {"line", [](QelManager* m) { return QelLine::Create(m, "line"); },
+         [](QelNodeAttribute* a) { return std::vector<QelProperty>{static_cast<QelLine*>(a)->Renderable}; },
+         {"Renderable"}},
+        {"boundary", [](QelManager* m) { return QelBoundary::Create(m, "boundary"); },
+         [](QelNodeAttribute* a) { return std::vector<QelProperty>{static_cast<QelBoundary*>(a)->OuterBoundary}; },
+         {"OuterBoundary"}},
     };
     for (const Case& c : cases) {
         QelNodeAttribute* first = c.make(manager);
