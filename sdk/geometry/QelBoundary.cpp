@@ -14,6 +14,12 @@ namespace {
 
 constexpr QelAttributePropertyRow kBoundaryOuterRow = {"OuterBoundary", kQelDataTypeBool, kQelValueBool,
                                                        {0.0, 0.0, 0.0}, false, nullptr, 0, false, 0.0, 0.0};
+struct BoundaryPropertyRow {
+    QelAttributePropertyRow row;
+    QelProperty QelBoundary::*member;
+};
+constexpr BoundaryPropertyRow kBoundaryProperties[] = {{kBoundaryOuterRow, &QelBoundary::OuterBoundary}};
+thread_local QelPropertyRowIds<1> gBoundaryRowIds;
 
 // The double-precision epsilon: how close to vertical a segment must be to count as vertical.
 constexpr double kBoundaryEpsilon = 2.220446049250313e-16;
@@ -64,7 +70,7 @@ QelObject& QelBoundary::Copy(const QelObject& other)
 void QelBoundary::ConstructProperties(bool first)
 {
     QelGeometry::ConstructProperties(first);
-    OuterBoundary = QelDeclareAttributeProperty(this, kBoundaryOuterRow, first);
+    QelDeclareAttributeRows(this, kBoundaryProperties, gBoundaryRowIds, first);
 }
 
 void QelBoundary::Reset()

@@ -11,6 +11,12 @@ namespace {
 
 constexpr QelAttributePropertyRow kLineRenderableRow = {"Renderable", kQelDataTypeBool, kQelValueBool,
                                                         {0.0, 0.0, 0.0}, false, nullptr, 0, false, 0.0, 0.0};
+struct LinePropertyRow {
+    QelAttributePropertyRow row;
+    QelProperty QelLine::*member;
+};
+constexpr LinePropertyRow kLineProperties[] = {{kLineRenderableRow, &QelLine::Renderable}};
+thread_local QelPropertyRowIds<1> gLineRowIds;
 
 } // namespace
 
@@ -64,7 +70,7 @@ void QelLine::Construct(const QelObject* source)
 void QelLine::ConstructProperties(bool first)
 {
     QelGeometry::ConstructProperties(first);
-    Renderable = QelDeclareAttributeProperty(this, kLineRenderableRow, first);
+    QelDeclareAttributeRows(this, kLineProperties, gLineRowIds, first);
 }
 
 void QelLine::Destruct(bool recursive)

@@ -2,7 +2,6 @@
 
 #include "sdk/core/QelDouble4.h"
 #include "sdk/core/QelString.h"
-#include "sdk/object/QelObject.h"
 
 bool QelWriteAttributePropertyDefault(QelProperty& property, const QelAttributePropertyRow& row, bool checkEqual)
 {
@@ -31,20 +30,4 @@ bool QelWriteAttributePropertyDefault(QelProperty& property, const QelAttributeP
     }
     default: return false;
     }
-}
-
-QelProperty QelDeclareAttributeProperty(QelObject* object, const QelAttributePropertyRow& row, bool forceSet)
-{
-    bool found = false;
-    QelProperty property = QelProperty::Create(object, QelGetStandardDataType(row.dataType), row.name, "", true, &found);
-    if (!property.IsValid()) return property;
-    if (forceSet || !found) {
-        property.ModifyFlag(kQelPropertyFlagAnimatable, row.animatable);
-        QelWriteAttributePropertyDefault(property, row, false);
-    }
-    property.ModifyFlag(kQelPropertyFlagDeclared, true);
-    // The list ignores a text it already holds, so later constructions leave it as declared.
-    for (int i = 0; i < row.enumCount; ++i) property.AddEnumValue(row.enumTexts[i]);
-    if (row.hasLimits) property.SetLimits(row.minimum, row.maximum);
-    return property;
 }

@@ -9,8 +9,6 @@
 
 #include <cstddef>
 
-class QelObject;
-
 // One declared property of a node attribute: found or created by name and data type with an empty
 // label; flags (animatable or none) and default written when forceSet is set or the property is
 // new; the class-declared flag always; enumeration texts appended once; limits set when asked.
@@ -25,13 +23,12 @@ struct QelAttributePropertyRow {
     bool hasLimits;
     double minimum, maximum;
 };
-QelProperty QelDeclareAttributeProperty(QelObject* object, const QelAttributePropertyRow& row, bool forceSet);
 // The row's default written through the property's change test; false when nothing changed.
 bool QelWriteAttributePropertyDefault(QelProperty& property, const QelAttributePropertyRow& row, bool checkEqual);
 
 // A whole table (rows holding the declaration in row and the owner's member in member), each row
-// declared as QelDeclareAttributeProperty declares it; an object made from a class template that
-// the table knows takes each property by its id instead of looking its name up.
+// declared as the row says; an object made from a class template that the table knows takes each
+// property by its id instead of looking its name up.
 template <typename Owner, typename Row, size_t N>
 void QelDeclareAttributeRows(Owner* owner, const Row (&rows)[N], QelPropertyRowIds<int(N)>& ids, bool forceSet)
 {

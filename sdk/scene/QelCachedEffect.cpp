@@ -12,6 +12,12 @@ namespace {
 
 constexpr QelAttributePropertyRow kCachedEffectCategoryRow = {
     "Category", kQelDataTypeEnum, kQelValueEnum, {3.0, 0.0, 0.0}, false, nullptr, 0, false, 0.0, 0.0};
+struct CachedEffectPropertyRow {
+    QelAttributePropertyRow row;
+    QelProperty QelCachedEffect::*member;
+};
+constexpr CachedEffectPropertyRow kCachedEffectProperties[] = {{kCachedEffectCategoryRow, &QelCachedEffect::Category}};
+thread_local QelPropertyRowIds<1> gCachedEffectRowIds;
 
 // The cache class is registered by name by whoever provides it; empty until then.
 QelClassId CachedEffectCacheClass() { return QelClassRegistry::Find("QelCache"); }
@@ -43,7 +49,7 @@ QelCachedEffect::~QelCachedEffect() { Category = QelProperty(); }
 void QelCachedEffect::ConstructProperties(bool first)
 {
     QelNodeAttribute::ConstructProperties(first);
-    Category = QelDeclareAttributeProperty(this, kCachedEffectCategoryRow, first);
+    QelDeclareAttributeRows(this, kCachedEffectProperties, gCachedEffectRowIds, first);
 }
 
 QelObject& QelCachedEffect::Copy(const QelObject& other)

@@ -26,6 +26,7 @@ constexpr LodGroupPropertyRow kLodGroupProperties[] = {
     {{"WorldSpace", kQelDataTypeBool, kQelValueBool, {0.0, 0.0, 0.0}, false, nullptr, 0, false, 0.0, 0.0},
      &QelLODGroup::WorldSpace},
 };
+thread_local QelPropertyRowIds<int(sizeof kLodGroupProperties / sizeof kLodGroupProperties[0])> gLodGroupRowIds;
 
 // "Level" and the number; the buffer holds any int.
 struct LodGroupLevelName {
@@ -104,8 +105,7 @@ void QelLODGroup::Construct(const QelObject* source)
 void QelLODGroup::ConstructProperties(bool first)
 {
     QelNodeAttribute::ConstructProperties(first);
-    for (const LodGroupPropertyRow& row : kLodGroupProperties)
-        this->*row.member = QelDeclareAttributeProperty(this, row.row, first);
+    QelDeclareAttributeRows(this, kLodGroupProperties, gLodGroupRowIds, first);
     // The level holders carry neither value nor flag.
     const QelDataType compound = QelGetStandardDataType(kQelDataTypeCompound);
     Thresholds = QelProperty::Create(this, compound, "Thresholds", "");

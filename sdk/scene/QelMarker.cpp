@@ -30,6 +30,7 @@ constexpr MarkerPropertyRow kMarkerProperties[] = {
     {{"IKPivot", kQelDataTypeVector, kQelValueVector, {0.0, 0.0, 0.0}, false, nullptr, 0, false, 0.0, 0.0},
      &QelMarker::IKPivot},
 };
+thread_local QelPropertyRowIds<int(sizeof kMarkerProperties / sizeof kMarkerProperties[0])> gMarkerRowIds;
 
 // The properties a type brings with it, in creation order.
 struct MarkerTypeProperty {
@@ -78,8 +79,7 @@ QelMarker::~QelMarker()
 void QelMarker::ConstructProperties(bool first)
 {
     QelNodeAttribute::ConstructProperties(first);
-    for (const MarkerPropertyRow& row : kMarkerProperties)
-        this->*row.member = QelDeclareAttributeProperty(this, row.row, first);
+    QelDeclareAttributeRows(this, kMarkerProperties, gMarkerRowIds, first);
 }
 
 QelObject& QelMarker::Copy(const QelObject& other)

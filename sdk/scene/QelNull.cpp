@@ -20,6 +20,13 @@ constexpr QelAttributePropertyRow kNullLookRow = {"Look", kQelDataTypeEnum, kQel
                                                   {double(kQelNullLookCross), 0.0, 0.0},
                                                   false, kNullLooks, 2, false, 0.0, 0.0};
 
+struct NullPropertyRow {
+    QelAttributePropertyRow row;
+    QelProperty QelNull::*member;
+};
+constexpr NullPropertyRow kNullProperties[] = {{kNullSizeRow, &QelNull::Size}, {kNullLookRow, &QelNull::Look}};
+thread_local QelPropertyRowIds<2> gNullRowIds;
+
 } // namespace
 
 QelClassId QelNull::ClassId;
@@ -51,8 +58,7 @@ QelNull::~QelNull()
 void QelNull::ConstructProperties(bool first)
 {
     QelNodeAttribute::ConstructProperties(first);
-    Size = QelDeclareAttributeProperty(this, kNullSizeRow, first);
-    Look = QelDeclareAttributeProperty(this, kNullLookRow, first);
+    QelDeclareAttributeRows(this, kNullProperties, gNullRowIds, first);
 }
 
 void QelNull::Construct(const QelObject* source)

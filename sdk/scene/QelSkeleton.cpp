@@ -15,6 +15,13 @@ constexpr QelAttributePropertyRow kSkeletonSizeRow = {"Size", kQelDataTypeNumber
                                                       {100.0, 0.0, 0.0}, false, nullptr, 0, false, 0.0, 0.0};
 constexpr QelAttributePropertyRow kSkeletonLimbLengthRow = {"LimbLength", kQelDataTypeNumber, kQelValueNumber,
                                                             {1.0, 0.0, 0.0}, false, nullptr, 0, false, 0.0, 0.0};
+struct SkeletonPropertyRow {
+    QelAttributePropertyRow row;
+    QelProperty QelSkeleton::*member;
+};
+constexpr SkeletonPropertyRow kSkeletonProperties[] = {{kSkeletonSizeRow, &QelSkeleton::Size},
+                                                       {kSkeletonLimbLengthRow, &QelSkeleton::LimbLength}};
+thread_local QelPropertyRowIds<2> gSkeletonRowIds;
 constexpr QelAttributePropertyRow kSkeletonColorRow = {"Color", kQelDataTypeColor, kQelValueVector,
                                                        {0.8, 0.8, 0.8}, false, nullptr, 0, false, 0.0, 0.0};
 
@@ -68,8 +75,7 @@ QelSkeleton::~QelSkeleton()
 void QelSkeleton::ConstructProperties(bool first)
 {
     QelNodeAttribute::ConstructProperties(first);
-    Size = QelDeclareAttributeProperty(this, kSkeletonSizeRow, first);
-    LimbLength = QelDeclareAttributeProperty(this, kSkeletonLimbLengthRow, first);
+    QelDeclareAttributeRows(this, kSkeletonProperties, gSkeletonRowIds, first);
     LimbLength.ModifyFlag(kQelPropertyFlagHidden, true);
 }
 

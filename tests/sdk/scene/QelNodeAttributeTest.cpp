@@ -1,13 +1,23 @@
 #include "sdk/core/QelDouble4.h"
 #include "sdk/core/QelMemory.h"
+#include "sdk/geometry/QelBoundary.h"
+#include "sdk/geometry/QelLine.h"
 #include "sdk/object/QelManager.h"
 #include "sdk/object/QelStringList.h"
+#include "sdk/scene/QelCachedEffect.h"
+#include "sdk/scene/QelLodGroup.h"
+#include "sdk/scene/QelMarker.h"
 #include "sdk/scene/QelNode.h"
 #include "sdk/scene/QelNodeAttribute.h"
+#include "sdk/scene/QelNull.h"
+#include "sdk/scene/QelSkeleton.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -203,3 +213,89 @@ TEST_F(NodeAttributeTest, CreateInContainer)
 }
 
 } // namespace
+
+namespace {
+
+// Every property of the object as text: name, type, flags, enumeration texts and value.
+std::string DeclaredProperties(const QelObject* object)
+{
+    std::string text;
+    for (QelProperty p = object->GetFirstProperty(); p.IsValid(); p = object->GetNextProperty(p)) {
+        text += p.GetHierarchicalName().Buffer();
+        text += std::string(" ") + p.GetDataType().GetName() + " " + std::to_string(unsigned(p.GetFlags())) + " [";
+        for (int i = 0; i < p.GetEnumCount(); ++i) text += std::string(p.GetEnumValue(i)) + ",";
+        text += std::string("] ") + p.GetString().Buffer() + "\n";
+    }
+    return text;
+}
+
+} // namespace
+
+// Objects after the first of these classes (attributes and the curve geometries) take their declared properties by id from the class
+// template: each reads as the first did when it was made, and each member names its own row, even
+// once the first object's flags and values have changed.
+TEST_F(NodeAttributeTest, LaterAttributesOfEachClassAreDeclaredAsTheFirst)
+{
+    struct Case {
+        const char* what;
+        std::function<QelNodeAttribute*(QelManager*)> make;
+        std::function<std::vector<QelProperty>(QelNodeAttribute*)> members;
+        std::vector<const char*> names;
+    };
+    const Case cases[] = {
+        {"null", [](QelManager* m) { return QelNull::Create(m, "null"); },
+         [](QelNodeAttribute* a) {
+             auto* x = static_cast<QelNull*>(a);
+             return std::vector<QelProperty>{x->Size, x->Look};
+         },
+         {"Size", "Look"}},
+        {"skeleton", [](QelManager* m) { return QelSkeleton::Create(m, "joint"); },
+         [](QelNodeAttribute* a) {
+             auto* x = static_cast<QelSkeleton*>(a);
+             return std::vector<QelProperty>{x->Size, x->LimbLength};
+         },
+         {"Size", "LimbLength"}},
+        {"marker", [](QelManager* m) { return QelMarker::Create(m, "marker"); },
+         [](QelNodeAttribute* a) {
+             auto* x = static_cast<QelMarker*>(a);
+             return std::vector<QelProperty>{x->Look, x->DrawLink, x->Size, x->ShowLabel, x->IKPivot};
+         },
+         {"Look", "DrawLink", "Size", "ShowLabel", "IKPivot"}},
+        {"LOD group", [](QelManager* m) { return QelLODGroup::Create(m, "lod"); },
+         [](QelNodeAttribute* a) {
+             auto* x = static_cast<QelLODGroup*>(a);
+             return std::vector<QelProperty>{x->MinMaxDistance, x->MinDistance, x->MaxDistance, x->WorldSpace};
+         },
+         {"MinMaxDistance", "MinDistance", "MaxDistance", "WorldSpace"}},
+        {"cached effect", [](QelManager* m) { return QelCachedEffect::Create(m, "effect"); },
+         [](QelNodeAttribute* a) { return std::vector<QelProperty>{static_cast<QelCachedEffect*>(a)->Category}; },
+         {"Category"}},
+        {"line", [](QelManager* m) { return QelLine::Create(m, "line"); },
+         [](QelNodeAttribute* a) { return std::vector<QelProperty>{static_cast<QelLine*>(a)->Renderable}; },
+         {"Renderable"}},
+        {"boundary", [](QelManager* m) { return QelBoundary::Create(m, "boundary"); },
+         [](QelNodeAttribute* a) { return std::vector<QelProperty>{static_cast<QelBoundary*>(a)->OuterBoundary}; },
+         {"OuterBoundary"}},
+    };
+    for (const Case& c : cases) {
+        QelNodeAttribute* first = c.make(manager);
+        ASSERT_NE(first, nullptr) << c.what;
+        const std::string declared = DeclaredProperties(first);
+        for (QelProperty member : c.members(first)) {
+            member.ModifyFlag(kQelPropertyFlagAnimatable, !member.GetFlag(kQelPropertyFlagAnimatable));
+            member.Set(member.GetString() + "1");
+        }
+        ASSERT_NE(DeclaredProperties(first), declared) << c.what;
+        for (int later = 0; later < 2; ++later) {
+            QelNodeAttribute* object = c.make(manager);
+            ASSERT_NE(object, nullptr) << c.what;
+            EXPECT_EQ(DeclaredProperties(object), declared) << c.what << " " << later;
+            const std::vector<QelProperty> members = c.members(object);
+            ASSERT_EQ(members.size(), c.names.size()) << c.what;
+            for (size_t i = 0; i < members.size(); ++i) {
+                EXPECT_EQ(members[i].GetName(), c.names[i]) << c.what;
+                EXPECT_EQ(members[i].GetOwner(), object) << c.what << " " << c.names[i];
+            }
+        }
+    }
+}
