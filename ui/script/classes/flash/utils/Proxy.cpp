@@ -21,6 +21,56 @@ constexpr int32_t HandlerErrors[] = {2090, 2092, 2093, 2088, 2091, 0, 2106, 2105
 
 } // namespace
 
+namespace ProxyMembers {
+
+using instance::Proxy;
+
+template <Proxy::Handler H> void Raise(ORV_EVENT_THUNK_ARGS)
+{
+    if (NativeThis<Proxy>(vm, thisValue)) vm.ThrowError(ScriptError(Proxy::MissingHandlerError(H), vm));
+}
+void IsAttribute(ORV_EVENT_THUNK_ARGS)
+{
+    if (!NativeThis<Proxy>(vm, thisValue)) return;
+    if (vm.GetEventHost())
+        vm.GetEventHost()->Log(2, "The method instance::Proxy::flash_proxyisAttribute() is not implemented\n");
+    result.SetBool(false);
+}
+
+// Members of the flash_proxy namespace, so that a subclass's handlers override them and a super
+// access in that namespace reaches them.
+constexpr MethodThunkEntry Methods[] = {
+    {Raise<Proxy::OnCallProperty>, nullptr, "callProperty", ScriptVM::ProxyNamespaceUri,
+     RowMethod(0, MethodThunkEntry::AnyArgumentCount)},
+    {Raise<Proxy::OnDeleteProperty>, nullptr, "deleteProperty", ScriptVM::ProxyNamespaceUri, RowMethod(0, 1)},
+    {Raise<Proxy::OnGetDescendants>, nullptr, "getDescendants", ScriptVM::ProxyNamespaceUri, RowMethod(0, 1)},
+    {Raise<Proxy::OnGetProperty>, nullptr, "getProperty", ScriptVM::ProxyNamespaceUri, RowMethod(0, 1)},
+    {Raise<Proxy::OnHasProperty>, nullptr, "hasProperty", ScriptVM::ProxyNamespaceUri, RowMethod(0, 1)},
+    {IsAttribute, nullptr, "isAttribute", ScriptVM::ProxyNamespaceUri, RowMethod(0, 1)},
+    {Raise<Proxy::OnNextName>, nullptr, "nextName", ScriptVM::ProxyNamespaceUri, RowMethod(0, 1)},
+    {Raise<Proxy::OnNextNameIndex>, nullptr, "nextNameIndex", ScriptVM::ProxyNamespaceUri, RowMethod(0, 1)},
+    {Raise<Proxy::OnNextValue>, nullptr, "nextValue", ScriptVM::ProxyNamespaceUri, RowMethod(0, 1)},
+    {Raise<Proxy::OnSetProperty>, nullptr, "setProperty", ScriptVM::ProxyNamespaceUri, RowMethod(0, 2)},
+};
+
+// Whether a method-table entry is still one of Proxy's own members, which the routing never calls.
+bool IsOwnMember(const ScriptValue& entry)
+{
+    if (entry.GetKind() != ScriptValue::Kind_Thunk) return false;
+    for (const MethodThunkEntry& row : Methods)
+        if (entry.GetPrimaryBits() == uint64_t(uintptr_t(&row))) return true;
+    return false;
+}
+
+void Factory(ScriptVM& vm, ScriptTraits*& out)
+{
+    out = ScriptClassTraits::BuildNative(vm, ProxyClass::Registration, vm.GetObjectTraits(), ScriptClass::MakePlain,
+                                         nullptr, 0, NativeInstanceTraits<Proxy>::Make,
+                                         sizeof(NativeInstanceTraits<Proxy>));
+}
+
+} // namespace ProxyMembers
+
 namespace instance {
 
 int32_t Proxy::MissingHandlerError(Handler handler) { return HandlerErrors[handler]; }
@@ -34,10 +84,14 @@ bool Proxy::Invoke(Handler handler, unsigned argc, const ScriptValue* argv, Scri
         text = HandlerNames[handler];
         const Multiname name(vm.GetProxyNamespace(), ScriptValue(text));
         const int64_t slot = traits->FindSlotIndex(name, text);
-        if (slot >= 0) {
+        ScriptVTable* table = traits->GetVTable();
+        if (slot >= 0 && table) {
             const uint32_t info = traits->GetSlots().GetSlot(slot);
-            if (ScriptSlotRecord::GetKind(info) == ScriptSlotRecord::Kind_Method)
-                MethodIndexes[handler] = ScriptSlotRecord::GetOffset(info);
+            const int32_t offset = ScriptSlotRecord::GetOffset(info);
+            // Proxy's own member of the name is found too until a subclass overrides it.
+            if (ScriptSlotRecord::GetKind(info) == ScriptSlotRecord::Kind_Method && offset >= 0 &&
+                size_t(offset) < table->GetSize() && !ProxyMembers::IsOwnMember(table->GetEntry(size_t(offset))))
+                MethodIndexes[handler] = offset;
         }
     }
     ScriptVTable* table = traits ? traits->GetVTable() : nullptr;
@@ -68,7 +122,7 @@ bool Proxy::NameArgument(const Multiname& name, ScriptValue& out)
     return true;
 }
 
-bool Proxy::DeclaredBySubclass(const Multiname& name)
+bool Proxy::AnsweredByTraits(const Multiname& name)
 {
     // An object used as a name names no declared member; converting it would run its toString.
     const ScriptValue& value = name.GetName();
@@ -79,20 +133,22 @@ bool Proxy::DeclaredBySubclass(const Multiname& name)
     if (!value.ToString(text)) return false;
     const int64_t index = traits->FindSlotIndex(name, text);
     if (index < 0) return false;
-    // Proxy's own members and Object's are reached through the handlers.
+    // Object's members are reached through the handlers; an override of one of Proxy's keeps
+    // Proxy's index, so the bound is Object's, not Proxy's.
     for (const ScriptTraits* t = traits; t; t = t->GetParent())
-        if (t->GetTypeDesc() == &ProxyClass::TypeDesc) return uint64_t(index) >= t->GetSlots().GetTotalCount();
+        if (t->GetTypeDesc() == &ProxyClass::TypeDesc)
+            return !t->GetParent() || uint64_t(index) >= t->GetParent()->GetSlots().GetTotalCount();
     return false;
 }
 
 bool Proxy::FindObjectProperty(ScriptPropertyRef& out, const Multiname& name, int mode)
 {
-    return DeclaredBySubclass(name) && Object::FindObjectProperty(out, name, mode);
+    return AnsweredByTraits(name) && Object::FindObjectProperty(out, name, mode);
 }
 
 bool Proxy::GetProperty(const Multiname& name, ScriptValue& out)
 {
-    if (DeclaredBySubclass(name)) return Object::GetProperty(name, out);
+    if (AnsweredByTraits(name)) return Object::GetProperty(name, out);
     ScriptValue key;
     if (!NameArgument(name, key)) return false;
     return Invoke(OnGetProperty, 1, &key, out);
@@ -100,7 +156,7 @@ bool Proxy::GetProperty(const Multiname& name, ScriptValue& out)
 
 bool Proxy::SetProperty(const Multiname& name, const ScriptValue& value)
 {
-    if (DeclaredBySubclass(name)) return Object::SetProperty(name, value);
+    if (AnsweredByTraits(name)) return Object::SetProperty(name, value);
     ScriptValue args[2];
     if (!NameArgument(name, args[0])) return false;
     args[1] = value;
@@ -110,7 +166,7 @@ bool Proxy::SetProperty(const Multiname& name, const ScriptValue& value)
 
 bool Proxy::HasProperty(const Multiname& name, bool checkPrototypes)
 {
-    if (DeclaredBySubclass(name)) return Object::HasProperty(name, checkPrototypes);
+    if (AnsweredByTraits(name)) return Object::HasProperty(name, checkPrototypes);
     ScriptValue key, result;
     if (!NameArgument(name, key) || !Invoke(OnHasProperty, 1, &key, result)) return false;
     return result.ToBoolean();
@@ -118,7 +174,7 @@ bool Proxy::HasProperty(const Multiname& name, bool checkPrototypes)
 
 bool Proxy::DeleteProperty(const Multiname& name)
 {
-    if (DeclaredBySubclass(name)) return Object::DeleteProperty(name);
+    if (AnsweredByTraits(name)) return Object::DeleteProperty(name);
     ScriptValue key, result;
     if (!NameArgument(name, key) || !Invoke(OnDeleteProperty, 1, &key, result)) return false;
     return result.ToBoolean();
@@ -126,7 +182,7 @@ bool Proxy::DeleteProperty(const Multiname& name)
 
 bool Proxy::CallProperty(const Multiname& name, ScriptValue& result, unsigned argc, const ScriptValue* argv)
 {
-    if (DeclaredBySubclass(name)) return Object::CallProperty(name, result, argc, argv);
+    if (AnsweredByTraits(name)) return Object::CallProperty(name, result, argc, argv);
     ScriptVM& vm = *GetCollector()->GetVM();
     ScriptValue args[2];
     if (!NameArgument(name, args[0])) return false;
@@ -167,43 +223,6 @@ void Proxy::GetNextPropertyValue(ScriptValue& out, uint32_t index)
 
 } // namespace instance
 
-namespace ProxyMembers {
-
-using instance::Proxy;
-
-template <Proxy::Handler H> void Raise(ORV_EVENT_THUNK_ARGS)
-{
-    if (NativeThis<Proxy>(vm, thisValue)) vm.ThrowError(ScriptError(Proxy::MissingHandlerError(H), vm));
-}
-void IsAttribute(ORV_EVENT_THUNK_ARGS)
-{
-    if (!NativeThis<Proxy>(vm, thisValue)) return;
-    if (vm.GetEventHost())
-        vm.GetEventHost()->Log(2, "The method instance::Proxy::flash_proxyisAttribute() is not implemented\n");
-    result.SetBool(false);
-}
-
-constexpr MethodThunkEntry Methods[] = {
-    {Raise<Proxy::OnCallProperty>, nullptr, "callProperty", nullptr, RowMethod(0, MethodThunkEntry::AnyArgumentCount)},
-    {Raise<Proxy::OnDeleteProperty>, nullptr, "deleteProperty", nullptr, RowMethod(0, 1)},
-    {Raise<Proxy::OnGetDescendants>, nullptr, "getDescendants", nullptr, RowMethod(0, 1)},
-    {Raise<Proxy::OnGetProperty>, nullptr, "getProperty", nullptr, RowMethod(0, 1)},
-    {Raise<Proxy::OnHasProperty>, nullptr, "hasProperty", nullptr, RowMethod(0, 1)},
-    {IsAttribute, nullptr, "isAttribute", nullptr, RowMethod(0, 1)},
-    {Raise<Proxy::OnNextName>, nullptr, "nextName", nullptr, RowMethod(0, 1)},
-    {Raise<Proxy::OnNextNameIndex>, nullptr, "nextNameIndex", nullptr, RowMethod(0, 1)},
-    {Raise<Proxy::OnNextValue>, nullptr, "nextValue", nullptr, RowMethod(0, 1)},
-    {Raise<Proxy::OnSetProperty>, nullptr, "setProperty", nullptr, RowMethod(0, 2)},
-};
-
-void Factory(ScriptVM& vm, ScriptTraits*& out)
-{
-    out = ScriptClassTraits::BuildNative(vm, ProxyClass::Registration, vm.GetObjectTraits(), ScriptClass::MakePlain,
-                                         nullptr, 0, NativeInstanceTraits<Proxy>::Make,
-                                         sizeof(NativeInstanceTraits<Proxy>));
-}
-
-} // namespace ProxyMembers
 
 const ClassTypeDesc ProxyClass::TypeDesc{SealedClass, "Proxy", "flash.utils", &ObjectClass::TypeDesc,
                                          ClassTypeDesc::NoInterfaces};

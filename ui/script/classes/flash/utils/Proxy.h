@@ -1,8 +1,9 @@
 // flash.utils.Proxy: turns every property operation on its instances (read, write, test, delete,
 // call, enumeration) into a call of the method of that name that a subclass declares in the
-// flash_proxy namespace. Members a script subclass declares itself are reached as on any object.
-// Proxy's own ten public members are never reached by that routing; when a subclass declares no
-// handler the operation raises the error of Proxy's member of that name.
+// flash_proxy namespace. Members a class declares or inherits (Proxy's own ten flash_proxy ones
+// included) are reached as on any object when the access names their namespace. Proxy's own
+// members are never reached by the routing; when a subclass declares no handler the operation
+// raises the error of Proxy's member of that name.
 #pragma once
 
 #include "ui/script/classes/ClassRegistration.h"
@@ -30,8 +31,8 @@ public:
 
     Proxy(ScriptCycleCollector* collector, ScriptTraits* traits) : Object(collector, traits) {}
 
-    // Only the members a script subclass declares are found by name, so a call of any other name
-    // (toString, Object's methods, Proxy's own public ones) reaches the handlers as reads do.
+    // Only the members Proxy and its subclasses declare are found by name, so a call of any other
+    // name (toString, Object's methods) reaches the handlers as reads do.
     bool FindObjectProperty(ScriptPropertyRef& out, const Multiname& name, int mode) override;
     bool GetProperty(const Multiname& name, ScriptValue& out) override;
     bool SetProperty(const Multiname& name, const ScriptValue& value) override;
@@ -49,9 +50,9 @@ private:
     // Calls the subclass's flash_proxy handler; false (its error raised, or the handler's left
     // pending) when there is none or it threw.
     bool Invoke(Handler handler, unsigned argc, const ScriptValue* argv, ScriptValue& result);
-    // Whether the name is a member a script subclass declares: such accesses are the object's
-    // own, as on any object, and reach no handler.
-    bool DeclaredBySubclass(const Multiname& name);
+    // Whether the name is a member Proxy or a subclass declares in a namespace the access holds:
+    // such accesses are the object's own, as on any object, and reach no handler.
+    bool AnsweredByTraits(const Multiname& name);
     // The name argument of an access; false when its conversion raised.
     bool NameArgument(const Multiname& name, ScriptValue& out);
 

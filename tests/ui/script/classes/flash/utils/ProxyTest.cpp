@@ -1,6 +1,7 @@
 // Proxy: each property operation routed to the flash_proxy handler a subclass declares (its name
-// as a QName, a call's arguments as one Array), Proxy's public members never taking their place,
-// and the error of each operation whose handler is missing.
+// as a QName, a call's arguments as one Array), Proxy's own members never taking their place,
+// names in flash_proxy that a member answers staying members, and the error of each operation
+// whose handler is missing.
 #include "UtilsTestSupport.h"
 
 #include "ui/script/ScriptClassTraits.h"
@@ -142,4 +143,26 @@ TEST_F(ProxyTest, PublicMembersAreTheDefaults)
     EXPECT_EQ(PendingError(), "Error 2088");
     EXPECT_FALSE(CallOn(ClassOf("flash.utils.Proxy")->GetPrototype(), "isAttribute", ScriptValue(p), {Text("x")}).ToBoolean());
     EXPECT_FALSE(VM->IsExceptionPending());
+}
+
+TEST_F(ProxyTest, FlashProxyNamesAreMembersNotHandlerCalls)
+{
+    // A handler's own name in flash_proxy is a member of the class, declared or inherited from
+    // Proxy: tests, reads and deletes of it find the member and call no handler.
+    for (const ClassRegistration* registration : {&RoutedRegistration, &BareRegistration}) {
+        SCOPED_TRACE(registration->TypeDesc->Name);
+        instance::Proxy* p = Make(*registration);
+        const Multiname member(VM->GetProxyNamespace(), Text("getProperty"));
+        EXPECT_TRUE(p->HasProperty(member, true));
+        ScriptValue out;
+        EXPECT_TRUE(p->GetProperty(member, out));
+        EXPECT_EQ(Show(out), "function Function() {}");
+        EXPECT_FALSE(p->DeleteProperty(member));
+        EXPECT_FALSE(VM->IsExceptionPending());
+        EXPECT_TRUE(Calls().empty()) << Calls().front();
+    }
+    // A name no member answers still goes to the handler, in any namespace.
+    instance::Proxy* p = Make(RoutedRegistration);
+    EXPECT_TRUE(p->HasProperty(Multiname(VM->GetProxyNamespace(), Text("other")), true));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"has " + std::string(Uri) + "::other"}));
 }
