@@ -141,7 +141,7 @@ TEST_F(ColladaWriterTest, AFailedWriteKeepsTheEarlierFileAndSaysSo)
     EXPECT_EQ(Export(), "<failed>");
     EXPECT_FALSE(status.IsSuccess());
     EXPECT_TRUE(HasNote("ERROR: Unknown light type: 3"));
-    EXPECT_EQ(Slurp(PathIn("out.dae")), earlier);
+    EXPECT_EQ(QelGetFile(PathIn("out.dae")), earlier);
     // No temporary file is left beside it.
     std::vector<std::string> entries;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) entries.push_back(entry.path().filename());
@@ -159,7 +159,7 @@ TEST_F(ColladaWriterTest, TheExporterWritesThroughTheRegistrysDaeRow)
     EXPECT_TRUE(exporter->Export(scene));
     EXPECT_TRUE(exporter->GetStatus().IsSuccess());
     exporter->Destroy();
-    text = Slurp(PathIn("sub/scene.dae"));
+    text = QelGetFile(PathIn("sub/scene.dae"));
     ReadBack();
     ASSERT_NE(BackNode("Exported"), nullptr);
     EXPECT_NEAR(BackNode("Exported")->EvaluateGlobalTransform().GetTranslation().z, 3.0, 1e-6);
@@ -353,7 +353,7 @@ TEST_F(ColladaWriterTest, WithoutOptionsMeshesAreTrianglesAndNodesMatricesSample
         ASSERT_TRUE(writer.Write(scene));
         EXPECT_NEAR(writer.GetFramePeriod().GetSeconds(), 1.0 / 30.0, 1e-9);
     }
-    text = Slurp(PathIn("defaults.dae"));
+    text = QelGetFile(PathIn("defaults.dae"));
     document = xmlReadMemory(text.data(), int(text.size()), "defaults.dae", nullptr, XML_PARSE_NONET);
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(ChildNames(ById("Box")), (std::vector<std::string>{"matrix", "instance_geometry", "extra"}));
@@ -378,7 +378,7 @@ TEST_F(ColladaWriterTest, ADeepHierarchyIsWrittenWhole)
         EXPECT_TRUE(writer.Write(scene));
         settings->Destroy();
     }
-    text = Slurp(PathIn("deep.dae"));
+    text = QelGetFile(PathIn("deep.dae"));
     size_t nodes = 0;
     for (size_t at = text.find("<node "); at != std::string::npos; at = text.find("<node ", at + 1)) ++nodes;
     EXPECT_EQ(nodes, size_t(kDepth));

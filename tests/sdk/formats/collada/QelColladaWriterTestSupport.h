@@ -3,6 +3,7 @@
 #pragma once
 
 #include "QelColladaTestSupport.h"
+#include "tests/sdk/core/QelFileTestSupport.h"
 
 #include "platform/PlatformFileSystem.h"
 #include "sdk/animation/QelAnimCurve.h"
@@ -72,13 +73,6 @@ public:
     }
 
     std::string PathIn(const std::string& name) const { return folder + "/" + name; }
-    static std::string Slurp(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
 
     // Writes the scene; the document's text (also parsed into `document`), or "<failed>".
     std::string Export(DaeWriterOptions options = {}, const std::string& name = "out.dae")
@@ -95,7 +89,7 @@ public:
         }
         settings->Destroy();
         if (!ok) return "<failed>";
-        text = Slurp(PathIn(name));
+        text = QelGetFile(PathIn(name));
         if (document) xmlFreeDoc(document);
         document = xmlReadMemory(text.data(), int(text.size()), "out.dae", nullptr, XML_PARSE_NONET);
         EXPECT_NE(document, nullptr) << text;

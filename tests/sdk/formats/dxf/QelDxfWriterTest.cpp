@@ -1,4 +1,5 @@
 #include "QelDxfTestSupport.h"
+#include "tests/sdk/core/QelFileTestSupport.h"
 
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/formats/dxf/QelDxfWriter.h"
@@ -18,14 +19,6 @@
 #include <sstream>
 
 namespace {
-
-std::string Slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return in ? text.str() : std::string("<missing>");
-}
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -81,7 +74,7 @@ protected:
         const bool ok = writer.CreateOutputFile(PathIn(name).c_str()) && writer.Write(scene);
         writer.CloseOutputFile();
         settings->Destroy();
-        return ok ? Slurp(PathIn(name)) : "<failed>";
+        return ok ? QelGetFile(PathIn(name)) : "<failed>";
     }
     // Reads a written drawing into a new scene, by layer below the reference node.
     void ReadBack(const std::string& name = "out.dxf")
@@ -260,7 +253,7 @@ TEST_F(DxfWriterTest, AFailedExportLeavesTheExistingFileAlone)
     EXPECT_FALSE(exporter->Export(QelDocument::Create(manager, "document")));
     EXPECT_STREQ(exporter->GetStatus().GetErrorString(), "Document not supported");
     exporter->Destroy();
-    EXPECT_EQ(Slurp(PathIn("kept.dxf")), "old drawing");
+    EXPECT_EQ(QelGetFile(PathIn("kept.dxf")), "old drawing");
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"kept.dxf"});
 
     // A target that cannot be replaced: the drawing is refused before anything is written, as
@@ -274,7 +267,7 @@ TEST_F(DxfWriterTest, AFailedExportLeavesTheExistingFileAlone)
     // A folder that cannot be made: the output is not opened.
     EXPECT_EQ(Write("kept.dxf/below.dxf"), "<failed>");
     EXPECT_EQ(Status(), "File not opened");
-    EXPECT_EQ(Slurp(PathIn("kept.dxf")), "old drawing");
+    EXPECT_EQ(QelGetFile(PathIn("kept.dxf")), "old drawing");
 }
 
 TEST_F(DxfWriterTest, TheExporterAndImporterGoThroughTheRegistrysDxfRows)

@@ -1,4 +1,5 @@
 #include "sdk/formats/motion/QelMotionTextFile.h"
+#include "tests/sdk/core/QelFileTestSupport.h"
 
 #include "platform/PlatformFileSystem.h"
 
@@ -27,17 +28,6 @@ protected:
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
         return path;
-    }
-    std::string Slurp(const std::string& path)
-    {
-        std::string text;
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        if (!file) return "<missing>";
-        char buffer[256];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-        std::fclose(file);
-        return text;
     }
 
     std::string folder;
@@ -413,15 +403,15 @@ TEST_F(MotionTextFileTest, PrintIndentsAndReplacesTheTargetOnlyWhenClosed)
     out.Print(2, "%s %d\n", "id", 1);
     out.Print(0, "%s\n", QelMotionTextFile::FormatNumber(0.1 + 0.2).text);
     out.Print(-1, "%s\n", QelMotionTextFile::FormatNumber(1e-7).text);
-    EXPECT_EQ(Slurp(target), "old");
+    EXPECT_EQ(QelGetFile(target), "old");
     ASSERT_TRUE(out.Close());
-    EXPECT_EQ(Slurp(target), "    id 1\n0.3\n1e-07\n");
+    EXPECT_EQ(QelGetFile(target), "    id 1\n0.3\n1e-07\n");
 
     ASSERT_TRUE(out.Open(target.c_str(), "w"));
     out.Print(0, "partial");
     out.Abandon();
     EXPECT_FALSE(out.Close());
-    EXPECT_EQ(Slurp(target), "    id 1\n0.3\n1e-07\n");
+    EXPECT_EQ(QelGetFile(target), "    id 1\n0.3\n1e-07\n");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "sdk/animation/QelAnimCurve.h"
+#include "tests/sdk/core/QelFileTestSupport.h"
 #include "sdk/animation/QelAnimCurveKey.h"
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
@@ -130,14 +131,6 @@ protected:
         return ok;
     }
 
-    static std::string Slurp(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     QelManager* manager = nullptr;
     QelIOSettings* settings = nullptr;
     QelStatus status;
@@ -194,7 +187,7 @@ TEST_F(OpticalExportTest, TrcTextNamesTheStartFrameAndLeavesGapsEmpty)
     QelScene* source = MarkerScene();
     const std::string path = folder + "/take.trc";
     ASSERT_TRUE(Export(kFormats[0], source, path)) << status.GetErrorString();
-    std::string text = Slurp(path);
+    std::string text = QelGetFile(path);
     EXPECT_NE(text.find("Frame#\tTime\tLFHD\t\t\tRFHD\t\t\t\n\t\tX1\tY1\tZ1\tX2\tY2\tZ2\t\n\n"), std::string::npos) << text;
     // Marker 0 was not seen on the second frame: three empty fields.
     EXPECT_NE(text.find("\n2\t0.033\t\t\t\t-110.00000\t7.50000\t210.00000 \n"), std::string::npos) << text;
@@ -204,7 +197,7 @@ TEST_F(OpticalExportTest, TrcTextNamesTheStartFrameAndLeavesGapsEmpty)
     start.SetSeconds(2.0);
     settings->SetTimeProp(QelMotionOptions::kExportStart, start);
     ASSERT_TRUE(Export(kFormats[0], source, path)) << status.GetErrorString();
-    text = Slurp(path);
+    text = QelGetFile(path);
     EXPECT_NE(text.find("30.00\t30.00\t3\t2\tmm\t30.00\t61\t3\t\n"), std::string::npos) << text;
 }
 
@@ -214,7 +207,7 @@ TEST_F(OpticalExportTest, NoFramesNoStackAndGapsAsData)
     const std::string path = folder + "/take.trc";
     // No frame count: the take's own three frames.
     ASSERT_TRUE(Export(kFormats[0], source, path, 0)) << status.GetErrorString();
-    const std::string take = Slurp(path);
+    const std::string take = QelGetFile(path);
     EXPECT_NE(take.find("\n3\t"), std::string::npos) << take;
     EXPECT_EQ(take.find("\n4\t"), std::string::npos) << take;
 
@@ -224,7 +217,7 @@ TEST_F(OpticalExportTest, NoFramesNoStackAndGapsAsData)
     node->SetObjectFlag8(true);
     bare->GetRootNode()->AddChild(node);
     ASSERT_TRUE(Export(kFormats[0], bare, path)) << status.GetErrorString();
-    const std::string text = Slurp(path);
+    const std::string text = QelGetFile(path);
     EXPECT_NE(text.find("Frame#\tTime\tc\t\t\t\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\n1\t0.000\t0.00000\t0.00000\t0.00000 \n"), std::string::npos) << text;
 }
@@ -242,7 +235,7 @@ TEST_F(OpticalExportTest, AFailedExportLeavesTheTargetAlone)
     EXPECT_FALSE(writer.Write(nullptr));
     EXPECT_STREQ(status.GetErrorString(), "Invalid document handle");
     EXPECT_TRUE(writer.CloseOutputFile());
-    EXPECT_EQ(Slurp(path), "keep");
+    EXPECT_EQ(QelGetFile(path), "keep");
     EXPECT_FALSE(writer.CloseOutputFile());
     EXPECT_STREQ(status.GetErrorString(), "File not opened");
 }

@@ -2,6 +2,7 @@
 // materials, channel textures, layers and the nodes' own meshes, and a second write of the scene
 // writes the same file.
 #include "sdk/formats/collada/QelColladaWriter.h"
+#include "tests/sdk/core/QelFileTestSupport.h"
 #include "sdk/formats/native/QelWriterSceneRecord.h"
 #include "sdk/formats/obj/QelObjWriter.h"
 #include "sdk/formats/ulv/QelUlvWriter.h"
@@ -49,13 +50,6 @@ public:
     }
 
     std::string PathIn(const std::string& name) const { return folder + "/" + name; }
-    static std::string Slurp(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
 
     // A node named name below the root holding a quad mesh (or the mesh given) with UVs per point
     // and one material element over its two polygons.
@@ -187,7 +181,7 @@ TEST_F(WriterSceneRecordTest, EveryWriterLeavesTheSceneAsItWasAndWritesItAgainAl
                 ok = writer.CreateOutputFile(t.PathIn(name + ".dae").c_str()) && writer.Write(t.scene);
             }
             settings->Destroy();
-            return ok ? Undated(Slurp(t.PathIn(name + ".dae"))) : std::string("<failed>");
+            return ok ? Undated(QelGetFile(t.PathIn(name + ".dae"))) : std::string("<failed>");
         };
     };
     const Case cases[] = {
@@ -202,7 +196,7 @@ TEST_F(WriterSceneRecordTest, EveryWriterLeavesTheSceneAsItWasAndWritesItAgainAl
                       writer.CloseOutputFile();
              }
              settings->Destroy();
-             return ok ? Slurp(t.PathIn(name + "/out.obj")) + Slurp(t.PathIn(name + "/out.mtl")) : std::string("<failed>");
+             return ok ? QelGetFile(t.PathIn(name + "/out.obj")) + QelGetFile(t.PathIn(name + "/out.mtl")) : std::string("<failed>");
          }},
         {"ulv",
          [](WriterSceneRecordTest& t, const std::string& name) {
@@ -215,7 +209,7 @@ TEST_F(WriterSceneRecordTest, EveryWriterLeavesTheSceneAsItWasAndWritesItAgainAl
                  ok = writer.CreateOutputFile(t.PathIn(name + ".ulv").c_str()) && writer.Write(t.scene);
              }
              settings->Destroy();
-             return ok ? Slurp(t.PathIn(name + ".ulv")) : std::string("<failed>");
+             return ok ? QelGetFile(t.PathIn(name + ".ulv")) : std::string("<failed>");
          }},
         {"collada", collada(false)},
         {"collada single matrix", collada(true)},

@@ -1,4 +1,5 @@
 #include "QelObjTestSupport.h"
+#include "tests/sdk/core/QelFileTestSupport.h"
 
 #include "sdk/core/QelAffineMatrix.h"
 #include "sdk/formats/obj/QelObjWriter.h"
@@ -20,14 +21,6 @@
 #include <sstream>
 
 namespace {
-
-std::string Slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return in ? text.str() : std::string("<missing>");
-}
 
 std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix)
 {
@@ -92,7 +85,7 @@ protected:
         writer.SetIOSettings(settings);
         const bool ok = writer.CreateOutputFile(PathIn(name).c_str()) && writer.Write(scene) && writer.CloseOutputFile();
         settings->Destroy();
-        return ok ? Slurp(PathIn(name)) : "<failed>";
+        return ok ? QelGetFile(PathIn(name)) : "<failed>";
     }
     // Reads a written file into a new scene of its own, which becomes the test's scene.
     void ReadBack(const std::string& name = "out.obj")
@@ -114,7 +107,7 @@ TEST_F(ObjWriterTest, APlainMeshIsAGroupOfPointsAndTriangles)
     EXPECT_EQ(LinesStartingWith(text, "f ").size(), 2u);
     EXPECT_TRUE(LinesStartingWith(text, "mtllib").empty());
     EXPECT_TRUE(LinesStartingWith(text, "usemtl").empty());
-    EXPECT_EQ(Slurp(PathIn("out.mtl")), "<missing>");
+    EXPECT_EQ(QelGetFile(PathIn("out.mtl")), "<missing>");
 }
 
 TEST_F(ObjWriterTest, NumbersCountOverTheWholeFile)
@@ -159,7 +152,7 @@ TEST_F(ObjWriterTest, MaterialsGoToTheLibraryOncePerMaterialAndTexture)
     // Names follow the OBJ naming rules (no blanks); a mesh without material uses the default one,
     // "default1".
     EXPECT_EQ(LinesStartingWith(text, "usemtl"), (std::vector<std::string>{"usemtl Red__Paint", "usemtl default1"}));
-    const std::string library = Slurp(PathIn("out.mtl"));
+    const std::string library = QelGetFile(PathIn("out.mtl"));
     EXPECT_EQ(library.rfind("# \n# Drevantis material file\n# Created with Sorvane QEL\n# \n", 0), 0u);
     EXPECT_NE(library.find("\nnewmtl Red__Paint\nKa 0.200000 0.200000 0.200000\nKd 1.000000 0.000000 0.000000\n"),
               std::string::npos)
@@ -193,11 +186,11 @@ TEST_F(ObjWriterTest, OneMaterialWithTwoTexturesMakesTwoEntriesAndImagesAreCopie
     EXPECT_EQ(LinesStartingWith(text, "mtllib"), std::vector<std::string>{"mtllib scene.mtl"});
     EXPECT_EQ(LinesStartingWith(text, "usemtl"),
               (std::vector<std::string>{"usemtl Shared", "usemtl Shared1", "usemtl Shared2"}));
-    const std::string library = Slurp(PathIn("out/scene.mtl"));
+    const std::string library = QelGetFile(PathIn("out/scene.mtl"));
     EXPECT_NE(library.find("newmtl Shared\nmap_Kd wood.png\n"), std::string::npos) << library;
     EXPECT_NE(library.find("newmtl Shared1\nmap_Kd stone.png\n"), std::string::npos) << library;
-    EXPECT_EQ(Slurp(PathIn("out/wood.png")), "wood bytes");
-    EXPECT_EQ(Slurp(PathIn("out/stone.png")), "already there");
+    EXPECT_EQ(QelGetFile(PathIn("out/wood.png")), "wood bytes");
+    EXPECT_EQ(QelGetFile(PathIn("out/stone.png")), "already there");
     EXPECT_EQ(Notes(), std::vector<std::string>{"Unable to locate texture file \"" + PathIn("images/gone.png") + "\".\n"});
 }
 
@@ -229,7 +222,7 @@ TEST_F(ObjWriterTest, TheExporterWritesThroughTheRegistrysObjRow)
     EXPECT_TRUE(exporter->Export(scene));
     EXPECT_TRUE(exporter->GetStatus().IsSuccess());
     exporter->Destroy();
-    const std::string text = Slurp(PathIn("exported/scene.obj"));
+    const std::string text = QelGetFile(PathIn("exported/scene.obj"));
     EXPECT_EQ(LinesStartingWith(text, "g "), std::vector<std::string>{"g Exported"});
     EXPECT_EQ(LinesStartingWith(text, "f "), std::vector<std::string>{"f 1 2 3"});
 
@@ -274,7 +267,7 @@ TEST_F(ObjWriterTest, WrittenFilesReadBackWithTheirGeometryAndMaterials)
                      "g tip\nusemtl plain\nf 2/1/1 5/5/1 3/2/1\n",
                      "in.obj"));
     ASSERT_NE(Write().find("mtllib out.mtl"), std::string::npos);
-    EXPECT_EQ(Slurp(PathIn("wood.png")), "wood bytes");
+    EXPECT_EQ(QelGetFile(PathIn("wood.png")), "wood bytes");
     ReadBack();
 
     QelMesh* board = MeshOf("board");
@@ -334,7 +327,7 @@ TEST_F(ObjWriterTest, MaterialsAndTexturesChangingPerPolygonSwitchBeforeTheirFac
             sequence.push_back(line.substr(0, line.find(' ', 2))); // the face's first corner
     EXPECT_EQ(sequence, (std::vector<std::string>{"usemtl wood", "f 1/1", "f 1/4", "usemtl plain", "f 4/7", "usemtl wood",
                                                   "f 2/10"}));
-    const std::string library = Slurp(PathIn("out.mtl"));
+    const std::string library = QelGetFile(PathIn("out.mtl"));
     EXPECT_NE(library.find("newmtl wood\nmap_Kd wood.png\n"), std::string::npos) << library;
     EXPECT_NE(library.find("newmtl plain\nKa"), std::string::npos) << library;
 
@@ -427,7 +420,7 @@ TEST_F(ObjWriterTest, OnlyRegularImagesAreCopied)
         expected.push_back("Unable to locate texture file \"" + sources[i] + "\".\n");
     EXPECT_EQ(Notes(), expected);
     for (const char* name : {"pipe.png", "zero.png", "urandom"}) EXPECT_FALSE(Platform::PathExists(PathIn(std::string("out/") + name).c_str()));
-    EXPECT_EQ(Slurp(PathIn("out/wood.png")), "wood bytes");
+    EXPECT_EQ(QelGetFile(PathIn("out/wood.png")), "wood bytes");
 }
 
 // The names in a folder, sorted.
@@ -465,15 +458,15 @@ TEST_F(ObjWriterTest, AWriteThatFallsShortLeavesTheOldFilesAndFails)
 
     EXPECT_EQ(text, "<failed>");
     EXPECT_EQ(status.GetCode(), kQelStatusFailure);
-    EXPECT_EQ(Slurp(PathIn("out/scene.obj")), "old obj");
-    EXPECT_EQ(Slurp(PathIn("out/scene.mtl")), "old mtl");
+    EXPECT_EQ(QelGetFile(PathIn("out/scene.obj")), "old obj");
+    EXPECT_EQ(QelGetFile(PathIn("out/scene.mtl")), "old mtl");
     EXPECT_EQ(FolderNames(PathIn("out")), (std::vector<std::string>{"scene.mtl", "scene.obj"}));
 
     // Without the limit the same write replaces both, keeping the old files' permissions.
     ASSERT_TRUE(Platform::SetFileMode(PathIn("out/scene.obj").c_str(), 0640));
     const std::string written = Write("out/scene.obj");
     EXPECT_EQ(written.rfind("# \n# Drevantis OBJ file\n", 0), 0u);
-    EXPECT_EQ(Slurp(PathIn("out/scene.mtl")).find("newmtl M\n") != std::string::npos, true);
+    EXPECT_EQ(QelGetFile(PathIn("out/scene.mtl")).find("newmtl M\n") != std::string::npos, true);
     Platform::FileStatus mode;
     ASSERT_TRUE(Platform::GetFileStatus(PathIn("out/scene.obj").c_str(), mode));
     EXPECT_EQ(mode.mode, 0640u);
@@ -488,14 +481,14 @@ TEST_F(ObjWriterTest, ReadOnlyTargetsAndFoldersAreNotWritten)
     ASSERT_TRUE(Platform::SetFileMode(PathIn("out/locked.obj").c_str(), 0444));
     EXPECT_EQ(Write("out/locked.obj"), "<failed>");
     EXPECT_EQ(status.GetCode(), kQelStatusFailure);
-    EXPECT_EQ(Slurp(PathIn("out/locked.obj")), "keep");
+    EXPECT_EQ(QelGetFile(PathIn("out/locked.obj")), "keep");
     // A folder that takes no new file makes the export fail (root may write anywhere).
     ASSERT_TRUE(Platform::CreateFolder(PathIn("sealed").c_str()));
     Put("sealed/scene.obj", "old");
     ASSERT_TRUE(Platform::SetFileMode(PathIn("sealed").c_str(), 0555));
     if (geteuid() != 0) {
         EXPECT_EQ(Write("sealed/scene.obj"), "<failed>");
-        EXPECT_EQ(Slurp(PathIn("sealed/scene.obj")), "old");
+        EXPECT_EQ(QelGetFile(PathIn("sealed/scene.obj")), "old");
     }
     ASSERT_TRUE(Platform::SetFileMode(PathIn("sealed").c_str(), 0755));
 }
