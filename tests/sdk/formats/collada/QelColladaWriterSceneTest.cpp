@@ -1,6 +1,7 @@
 // The COLLADA writer's cameras, lights, skin and morph controllers and animations, written and
 // read back.
 #include "QelColladaWriterTestSupport.h"
+#include "tests/sdk/formats/QelSceneWiringTestSupport.h"
 
 #include "sdk/animation/QelAnimCurveNode.h"
 
@@ -431,53 +432,6 @@ TEST_F(ColladaWriterSceneTest, ASingleMatrixExportLeavesTransformsPivotsAndCurve
 
 // ---- What a write leaves behind ----------------------------------------------------------------------
 
-namespace {
-
-// The scene's objects by class and name with what connects them: each node's materials, each
-// material channel's textures, each geometry's layers with the UV sets and texture elements they hold.
-std::vector<std::string> Wiring(QelScene* in)
-{
-    std::vector<std::string> lines{std::string("scene ") + in->GetName()};
-    const QelProperty& members = in->GetRootProperty();
-    for (int i = 0; i < members.GetSourceObjectCount(); ++i) {
-        QelObject* object = members.GetSourceObject(i);
-        // SingleMatrix bakes pivots into curves of their own: the transform tests follow those.
-        if (QelCast<QelAnimCurveNode>(object)) continue;
-        std::string line = std::string(object->GetClassId().GetName()) + " " + object->GetName();
-        if (QelNode* node = QelCast<QelNode>(object)) {
-            line += " materials";
-            for (int m = 0; m < node->GetMaterialCount(); ++m) line += std::string(" ") + node->GetMaterial(m)->GetName();
-        }
-        if (QelSurfaceMaterial* material = QelCast<QelSurfaceMaterial>(object))
-            for (const char* channel : QelSurfaceMaterial::ChannelNames) {
-                const QelProperty property = material->FindProperty(channel);
-                for (int t = 0; property.IsValid() && t < property.GetSourceObjectCount(); ++t)
-                    line += std::string(" ") + channel + "<" + property.GetSourceObject(t)->GetName();
-            }
-        if (QelGeometry* geometry = QelCast<QelGeometry>(object))
-            for (int l = 0; l < geometry->GetLayerCount(); ++l) {
-                line += " layer" + std::to_string(l);
-                for (int c = QelLayer::kFirstChannel; c <= QelLayer::kLastChannel; ++c) {
-                    if (QelLayerElementUV* uvs = geometry->GetLayer(l)->GetUVs(c))
-                        line += " uv" + std::to_string(c) + ":" + uvs->GetName();
-                    if (QelLayerElementTexture* textures = geometry->GetLayer(l)->GetTextures(c))
-                        line += " textures" + std::to_string(c) + "x" + std::to_string(textures->GetDirectCount());
-                }
-            }
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-// The document without the time it was written at.
-std::string Undated(const std::string& text)
-{
-    static const std::regex dates("<(created|modified)>[^<]*</");
-    return std::regex_replace(text, dates, "<$1></");
-}
-
-} // namespace
-
 TEST_F(ColladaWriterSceneTest, AWriteLeavesTheSceneItWroteAndWritesItAgainAlike)
 {
     // As another tool writes it: one geometry instanced under two nodes of one name, each binding a
@@ -521,10 +475,10 @@ TEST_F(ColladaWriterSceneTest, AWriteLeavesTheSceneItWroteAndWritesItAgainAlike)
         for (int m = 0; m < scene->GetMaterialCount(); ++m)
             if (std::string(scene->GetMaterial(m)->GetName()) == "ma")
                 scene->GetMaterial(m)->FindProperty("DiffuseColor").ConnectSourceObject(added);
-        const std::vector<std::string> before = Wiring(scene);
+        const std::vector<std::string> before = QelSceneWiring(scene);
         const std::string first = Export(c.options, "first.dae");
         ASSERT_NE(first, "<failed>");
-        EXPECT_EQ(Wiring(scene), before);
+        EXPECT_EQ(QelSceneWiring(scene), before);
         std::vector<std::string> diffuse;
         for (const char* effectId : {"ma-fx", "mb-fx"})
             ForEachElement(ById(effectId), [&](xmlNode* element) {
@@ -554,8 +508,8 @@ TEST_F(ColladaWriterSceneTest, AWriteLeavesTheSceneItWroteAndWritesItAgainAlike)
 
         const std::string second = Export(c.options, "second.dae");
         ASSERT_NE(second, "<failed>");
-        EXPECT_EQ(Wiring(scene), before);
-        EXPECT_EQ(Undated(second), Undated(first));
+        EXPECT_EQ(QelSceneWiring(scene), before);
+        EXPECT_EQ(QelUndatedCollada(second), QelUndatedCollada(first));
     }
 }
 

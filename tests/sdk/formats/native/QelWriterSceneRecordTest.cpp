@@ -3,6 +3,7 @@
 // writes the same file.
 #include "sdk/formats/collada/QelColladaWriter.h"
 #include "tests/sdk/core/QelFileTestSupport.h"
+#include "tests/sdk/formats/QelSceneWiringTestSupport.h"
 #include "sdk/formats/native/QelWriterSceneRecord.h"
 #include "sdk/formats/obj/QelObjWriter.h"
 #include "sdk/formats/ulv/QelUlvWriter.h"
@@ -104,63 +105,13 @@ public:
         root->GetChild(2)->AddMaterial(ma);
     }
 
-    // The scene's objects in member order, with what connects them.
-    std::vector<std::string> Wiring() const
-    {
-        std::map<const QelObject*, int> index;
-        const QelProperty& members = scene->GetRootProperty();
-        for (int i = 0; i < members.GetSourceObjectCount(); ++i) index[members.GetSourceObject(i)] = i;
-        std::vector<std::string> lines{std::string("scene ") + scene->GetName()};
-        for (int i = 0; i < members.GetSourceObjectCount(); ++i) {
-            QelObject* object = members.GetSourceObject(i);
-            std::string line = std::string(object->GetClassId().GetName()) + " " + object->GetName();
-            if (QelNode* node = QelCast<QelNode>(object)) {
-                for (int a = 0; a < node->GetNodeAttributeCount(); ++a)
-                    line += " attribute#" + std::to_string(index.count(node->GetNodeAttributeByIndex(a))
-                                                               ? index[node->GetNodeAttributeByIndex(a)] : -1);
-                line += " default" + std::to_string(node->GetDefaultNodeAttributeIndex()) + " materials";
-                for (int m = 0; m < node->GetMaterialCount(); ++m) line += std::string(" ") + node->GetMaterial(m)->GetName();
-            }
-            if (QelSurfaceMaterial* material = QelCast<QelSurfaceMaterial>(object))
-                for (const char* channel : QelSurfaceMaterial::ChannelNames) {
-                    const QelProperty property = material->FindProperty(channel);
-                    for (int t = 0; property.IsValid() && t < property.GetSourceObjectCount(); ++t)
-                        line += std::string(" ") + channel + "<" + property.GetSourceObject(t)->GetName();
-                }
-            if (QelMesh* mesh = QelCast<QelMesh>(object))
-                line += " polygons" + std::to_string(mesh->GetPolygonCount()) + " points" +
-                        std::to_string(mesh->GetControlPointsCount());
-            if (QelGeometry* geometry = QelCast<QelGeometry>(object))
-                for (int l = 0; l < geometry->GetLayerCount(); ++l) {
-                    QelLayer* layer = geometry->GetLayer(l);
-                    line += " layer" + std::to_string(l);
-                    if (QelLayerElementMaterial* materials = layer->GetMaterials())
-                        line += " materials" + std::to_string(materials->GetIndexArray()->GetCount());
-                    for (int c = QelLayer::kFirstChannel; c <= QelLayer::kLastChannel; ++c) {
-                        if (QelLayerElementUV* uvs = layer->GetUVs(c))
-                            line += " uv" + std::to_string(c) + ":" + uvs->GetName() + "x" +
-                                    std::to_string(uvs->GetDirectArray()->GetCount());
-                        if (QelLayerElementTexture* textures = layer->GetTextures(c))
-                            line += " textures" + std::to_string(c) + "x" + std::to_string(textures->GetDirectCount());
-                    }
-                }
-            lines.push_back(line);
-        }
-        return lines;
-    }
+    std::vector<std::string> Wiring() const { return QelSceneWiring(scene); }
 
     QelManager* manager = nullptr;
     QelScene* scene = nullptr;
     QelStatus status;
     std::string folder;
 };
-
-// The written files' text without the dates a format puts in it.
-std::string Undated(const std::string& text)
-{
-    static const std::regex dates("<(created|modified)>[^<]*</");
-    return std::regex_replace(text, dates, "<$1></");
-}
 
 TEST_F(WriterSceneRecordTest, EveryWriterLeavesTheSceneAsItWasAndWritesItAgainAlike)
 {
@@ -181,7 +132,7 @@ TEST_F(WriterSceneRecordTest, EveryWriterLeavesTheSceneAsItWasAndWritesItAgainAl
                 ok = writer.CreateOutputFile(t.PathIn(name + ".dae").c_str()) && writer.Write(t.scene);
             }
             settings->Destroy();
-            return ok ? Undated(QelGetFile(t.PathIn(name + ".dae"))) : std::string("<failed>");
+            return ok ? QelUndatedCollada(QelGetFile(t.PathIn(name + ".dae"))) : std::string("<failed>");
         };
     };
     const Case cases[] = {
