@@ -128,6 +128,16 @@ const ReductionCase kReductionCases[] = {
     {"inverted span", "lllll", {0, 0, 0, 0, 0}, false, false, true, 3, 1, {0, 1, 2, 3, 4}, true},
 };
 
+// A filter of either level set up as a case asks.
+template <typename Filter> void Configure(Filter& filter, const ReductionCase& c)
+{
+    filter.SetKeepOneKey(c.keepOne);
+    filter.SetKeepFirstAndLastKeys(c.keepFirstAndLast);
+    filter.SetAutoTangentsOnly(c.autoTangentsOnly);
+    filter.SetStart(std::isnan(c.start) ? QelTime(QelTime::kMinusInfinite) : Sec(c.start));
+    filter.SetStop(std::isnan(c.stop) ? QelTime(QelTime::kInfinite) : Sec(c.stop));
+}
+
 TEST_F(ConstantKeyReducerTest, ReducesFlatRunsAtBothLevels)
 {
     for (const ReductionCase& c : kReductionCases) {
@@ -141,16 +151,8 @@ TEST_F(ConstantKeyReducerTest, ReducesFlatRunsAtBothLevels)
             }
             const int keys = int(c.kinds.size());
             const std::vector<float> before = Samples(curve, keys);
-            const QelTime start = std::isnan(c.start) ? QelTime(QelTime::kMinusInfinite) : Sec(c.start);
-            const QelTime stop = std::isnan(c.stop) ? QelTime(QelTime::kInfinite) : Sec(c.stop);
             // Both levels take the case's settings the same way.
-            const auto configure = [&](auto& filter) {
-                filter.SetKeepOneKey(c.keepOne);
-                filter.SetKeepFirstAndLastKeys(c.keepFirstAndLast);
-                filter.SetAutoTangentsOnly(c.autoTangentsOnly);
-                filter.SetStart(start);
-                filter.SetStop(stop);
-            };
+            const auto configure = [&](auto& filter) { Configure(filter, c); };
             bool result = false;
             if (core) {
                 ZFCurveFilterConstantKeyReducer filter;
@@ -188,11 +190,7 @@ TEST_F(ConstantKeyReducerTest, EmptiesCurveForeseesWholeFlatCurvesOnly)
         QelAnimCurve* curve = PublicCurve();
         BuildKeys(CoreOf(curve), c.kinds, c.values);
         QelAnimCurveFilterConstantKeyReducer filter;
-        filter.SetKeepOneKey(c.keepOne);
-        filter.SetKeepFirstAndLastKeys(c.keepFirstAndLast);
-        filter.SetAutoTangentsOnly(c.autoTangentsOnly);
-        filter.SetStart(std::isnan(c.start) ? QelTime(QelTime::kMinusInfinite) : Sec(c.start));
-        filter.SetStop(std::isnan(c.stop) ? QelTime(QelTime::kInfinite) : Sec(c.stop));
+        Configure(filter, c);
         const bool expected = std::find(std::begin(emptied), std::end(emptied), c.what) != std::end(emptied);
         EXPECT_EQ(filter.EmptiesCurve(curve), expected);
         EXPECT_TRUE(filter.ApplyToCurve(curve));
@@ -215,11 +213,7 @@ TEST_F(ConstantKeyReducerTest, EmptyCurveEmptiesAsTheFilterOrLeavesTheCurve)
             CoreOf(curve)->SetDefaultValue(-7.0f);
         }
         QelAnimCurveFilterConstantKeyReducer filter;
-        filter.SetKeepOneKey(c.keepOne);
-        filter.SetKeepFirstAndLastKeys(c.keepFirstAndLast);
-        filter.SetAutoTangentsOnly(c.autoTangentsOnly);
-        filter.SetStart(std::isnan(c.start) ? QelTime(QelTime::kMinusInfinite) : Sec(c.start));
-        filter.SetStop(std::isnan(c.stop) ? QelTime(QelTime::kInfinite) : Sec(c.stop));
+        Configure(filter, c);
         const bool empties = filter.EmptiesCurve(curves[0]);
         EXPECT_EQ(filter.EmptyCurve(curves[0]), empties);
         if (empties) EXPECT_TRUE(filter.ApplyToCurve(curves[1]));
