@@ -80,7 +80,6 @@ struct GradientStyle {
     }
 };
 
-
 // What a gradient fill draws over the black stage, worked out from its definition: the 256-entry
 // colour table its image holds (straight colours and alpha, each entry one step toward the next
 // stop; in linear light the colours mix as 16-bit values raised to 2.17), read by the smoothing
@@ -167,5 +166,32 @@ GradientStyle MorphAt(const GradientStyle& a, const GradientStyle& b, double u)
     return m;
 }
 
+
+// Whether the colour of the stage pixel (x, y) (red, green, blue) lies within the tolerance of
+// those the ramp gives within it: at its centre and 0.3 pixels from it each way (twips a pixel
+// as given). A pixel over which the ramp runs through more than a tenth of its length may show
+// any of its colours: it is passed over, and *looked says so.
+inline bool DrawnWithin(const GradientStyle& fill, const DrawnRamp& ramp, uint32_t x, uint32_t y, double twips,
+                        const int got[3], double tolerance, bool* looked)
+{
+    double t[5], tlo = 1e300, thi = -1e300;
+    int k = 0;
+    for (const auto& [dx, dy] : {std::pair{0.5, 0.5}, {0.2, 0.5}, {0.8, 0.5}, {0.5, 0.2}, {0.5, 0.8}}) {
+        t[k] = fill.Position((x + dx) * twips, (y + dy) * twips);
+        tlo = std::min(tlo, t[k]), thi = std::max(thi, t[k]);
+        ++k;
+    }
+    *looked = thi - tlo <= 0.1;
+    if (!*looked) return true;
+    for (int ch = 0; ch < 3; ++ch) {
+        double lo = 255, hi = 0;
+        for (double at : t) {
+            const double v = ramp.Drawn(at, ch);
+            lo = std::min(lo, v), hi = std::max(hi, v);
+        }
+        if (got[ch] < lo - tolerance || got[ch] > hi + tolerance) return false;
+    }
+    return true;
+}
 
 } // namespace GradientModel

@@ -1246,20 +1246,14 @@ TEST_F(ShapeDraw, GradientFormsDrawTheirColourTable)
         const std::vector<Rgba> p = Draw(tags);
         ASSERT_EQ(p.size(), size_t(Size) * Size) << c.Name;
         const DrawnRamp ramp(c.Fill);
-        int wrong = 0;
+        int wrong = 0, looked = 0;
         for (uint32_t y = c.Y0; y < c.Y1; ++y)
             for (uint32_t x = 1; x + 1 < Size; ++x) {
                 const Rgba got = At(p, x, y);
                 const int channels[3] = {got.r, got.g, got.b};
-                bool near = true;
-                for (int ch = 0; ch < 3; ++ch) {
-                    double lo = 255, hi = 0;
-                    for (const auto& [dx, dy] : {std::pair{0.5, 0.5}, {0.2, 0.5}, {0.8, 0.5}, {0.5, 0.2}, {0.5, 0.8}}) {
-                        const double v = ramp.Drawn(c.Fill.Position((x + dx) * kPx, (y + dy) * kPx), ch);
-                        lo = std::min(lo, v), hi = std::max(hi, v);
-                    }
-                    near = near && channels[ch] >= lo - 2 && channels[ch] <= hi + 2;
-                }
+                bool seen = false;
+                const bool near = DrawnWithin(c.Fill, ramp, x, y, kPx, channels, 2, &seen);
+                looked += seen;
                 if (!near && wrong++ < 4) {
                     const double t = c.Fill.Position((x + 0.5) * kPx, (y + 0.5) * kPx);
                     ADD_FAILURE() << c.Name << " at " << x << ", " << y << " (ramp " << t << "): " << int(got.r) << " "
@@ -1268,5 +1262,6 @@ TEST_F(ShapeDraw, GradientFormsDrawTheirColourTable)
                 }
             }
         EXPECT_EQ(wrong, 0) << c.Name;
+        EXPECT_GT(looked, int(c.Y1 - c.Y0) * 15) << c.Name << ": pixels looked at";
     }
 }
