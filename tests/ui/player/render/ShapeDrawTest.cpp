@@ -627,6 +627,63 @@ TEST_F(ShapeDraw, BitmapFillsFollowTheirMatrix)
     }
 }
 
+// A 4 x 4 opaque bitmap on part of the stage (1 or 4 stage pixels a bitmap pixel, the 1 being a
+// matrix scale of 20, moved by whole or half pixels), clipped or repeating, smoothed or not: every
+// stage pixel, inside the bitmap and past its edges, shows the texels around its centre mixed by
+// their distance (smoothed) or the texel under it, a clipped fill keeping its edge texels outside.
+TEST_F(ShapeDraw, BitmapFillsSampleTheirTexelsEverywhere)
+{
+    const auto colour = [](int x, int y) { return Rgba{uint8_t(30 + x * 70), uint8_t(250 - y * 70), uint8_t(60 + 40 * ((x + y) % 3)), 255}; };
+    Bytes argb;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const Rgba c = colour(x, y);
+            argb.insert(argb.end(), {255, c.r, c.g, c.b});
+        }
+    const struct {
+        uint8_t Type;
+        int32_t Scale;  // stage pixels a bitmap pixel
+        int32_t Dx, Dy; // twips
+    } cases[] = {{0x41, 4, 8 * kPx, 6 * kPx}, {0x43, 4, 8 * kPx, 6 * kPx}, {0x40, 4, 8 * kPx, 6 * kPx},
+                 {0x42, 4, 8 * kPx, 6 * kPx}, {0x41, 1, 12 * kPx, 14 * kPx}, {0x43, 1, 12 * kPx, 14 * kPx},
+                 {0x41, 1, 12 * kPx + 10, 14 * kPx + 10}, {0x40, 1, 12 * kPx + 10, 14 * kPx}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.Type) + ", scale " + std::to_string(c.Scale) + " at " +
+                     std::to_string(c.Dx) + ", " + std::to_string(c.Dy) + " twips");
+        const bool smooth = !(c.Type & 2), clipped = c.Type & 1;
+        const Bytes shape = StageFilledWith(2, BitmapFill(c.Type, 1, c.Scale * kPx * 65536, c.Scale * kPx * 65536, c.Dx, c.Dy));
+        const std::vector<Rgba> p = Draw(Concat({Lossless2(1, 4, 4, argb), shape, PlaceObject2(1, 2)}));
+        ASSERT_EQ(p.size(), size_t(Size) * Size);
+        const auto texel = [&](int k) { return clipped ? std::clamp(k, 0, 3) : ((k % 4) + 4) % 4; };
+        int wrong = 0;
+        for (uint32_t y = 0; y < Size; ++y)
+            for (uint32_t x = 0; x < Size; ++x) {
+                // The pixel's centre in bitmap pixels.
+                const double u = ((x + 0.5) * kPx - c.Dx) / (c.Scale * kPx), v = ((y + 0.5) * kPx - c.Dy) / (c.Scale * kPx);
+                double want[3];
+                if (smooth) {
+                    const double pu = u - 0.5, pv = v - 0.5, iu = std::floor(pu), iv = std::floor(pv), fu = pu - iu, fv = pv - iv;
+                    const Rgba t00 = colour(texel(int(iu)), texel(int(iv))), t10 = colour(texel(int(iu) + 1), texel(int(iv)));
+                    const Rgba t01 = colour(texel(int(iu)), texel(int(iv) + 1)), t11 = colour(texel(int(iu) + 1), texel(int(iv) + 1));
+                    const auto mix = [&](uint8_t Rgba::*ch) {
+                        return (t00.*ch * (1 - fu) + t10.*ch * fu) * (1 - fv) + (t01.*ch * (1 - fu) + t11.*ch * fu) * fv;
+                    };
+                    want[0] = mix(&Rgba::r), want[1] = mix(&Rgba::g), want[2] = mix(&Rgba::b);
+                } else {
+                    const Rgba t = colour(texel(int(std::floor(u))), texel(int(std::floor(v))));
+                    want[0] = t.r, want[1] = t.g, want[2] = t.b;
+                }
+                const Rgba got = At(p, x, y);
+                if (std::fabs(got.r - want[0]) > 2 || std::fabs(got.g - want[1]) > 2 || std::fabs(got.b - want[2]) > 2) {
+                    if (wrong++ < 4)
+                        ADD_FAILURE() << "at " << x << ", " << y << ": " << int(got.r) << " " << int(got.g) << " " << int(got.b)
+                                      << ", not " << want[0] << " " << want[1] << " " << want[2];
+                }
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 // A smoothed bitmap fill of an opaque white pixel beside a clear one (stored as DefineBitsLossless2
 // does, clear as zero), 16 stage pixels a bitmap pixel, over a white or a black shape below: its
 // texels mix weighted by their alpha, so over white it stays white and over black it fades
