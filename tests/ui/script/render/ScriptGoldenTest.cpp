@@ -1,7 +1,7 @@
 // What scripts draw, played in a script movie and drawn by the back end: a sprite drawn through
 // Graphics with solid, gradient and bitmap fills and lines, a sprite masked by another, and a
 // Bitmap whose BitmapData was filled and drawn into, each compared with a golden image and at a
-// few pixels worked out by hand.
+// few pixels worked out by hand; radial fills with a focal point at every pixel.
 #include "tests/ui/player/render/GradientModel.h"
 #include "tests/ui/render/d3d1x/BackEndTestSupport.h"
 #include "tests/ui/render/image/DrawableTestSupport.h"
