@@ -5,6 +5,7 @@
 // ones mixing their pixels by alpha), focal gradients, radial ones against their circle and every
 // kind of gradient against its stops.
 #include "tests/ui/player/MovieTestSupport.h"
+#include "tests/ui/player/render/GradientModel.h"
 #include "tests/ui/render/d3d1x/BackEndTestSupport.h"
 
 #include "ui/player/Loader.h"
@@ -19,6 +20,7 @@
 #include <string>
 
 using namespace BackEndTest;
+using namespace GradientModel;
 using namespace SwfTest;
 namespace Wqo = Vantorium::Wqo;
 using Vantorium::Ptr;
@@ -625,6 +627,63 @@ TEST_F(ShapeDraw, BitmapFillsFollowTheirMatrix)
     }
 }
 
+// A 4 x 4 opaque bitmap on part of the stage (1 or 4 stage pixels a bitmap pixel, the 1 being a
+// matrix scale of 20, moved by whole or half pixels), clipped or repeating, smoothed or not: every
+// stage pixel, inside the bitmap and past its edges, shows the texels around its centre mixed by
+// their distance (smoothed) or the texel under it, a clipped fill keeping its edge texels outside.
+TEST_F(ShapeDraw, BitmapFillsSampleTheirTexelsEverywhere)
+{
+    const auto colour = [](int x, int y) { return Rgba{uint8_t(30 + x * 70), uint8_t(250 - y * 70), uint8_t(60 + 40 * ((x + y) % 3)), 255}; };
+    Bytes argb;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const Rgba c = colour(x, y);
+            argb.insert(argb.end(), {255, c.r, c.g, c.b});
+        }
+    const struct {
+        uint8_t Type;
+        int32_t Scale;  // stage pixels a bitmap pixel
+        int32_t Dx, Dy; // twips
+    } cases[] = {{0x41, 4, 8 * kPx, 6 * kPx}, {0x43, 4, 8 * kPx, 6 * kPx}, {0x40, 4, 8 * kPx, 6 * kPx},
+                 {0x42, 4, 8 * kPx, 6 * kPx}, {0x41, 1, 12 * kPx, 14 * kPx}, {0x43, 1, 12 * kPx, 14 * kPx},
+                 {0x41, 1, 12 * kPx + 10, 14 * kPx + 10}, {0x40, 1, 12 * kPx + 10, 14 * kPx}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.Type) + ", scale " + std::to_string(c.Scale) + " at " +
+                     std::to_string(c.Dx) + ", " + std::to_string(c.Dy) + " twips");
+        const bool smooth = !(c.Type & 2), clipped = c.Type & 1;
+        const Bytes shape = StageFilledWith(2, BitmapFill(c.Type, 1, c.Scale * kPx * 65536, c.Scale * kPx * 65536, c.Dx, c.Dy));
+        const std::vector<Rgba> p = Draw(Concat({Lossless2(1, 4, 4, argb), shape, PlaceObject2(1, 2)}));
+        ASSERT_EQ(p.size(), size_t(Size) * Size);
+        const auto texel = [&](int k) { return clipped ? std::clamp(k, 0, 3) : ((k % 4) + 4) % 4; };
+        int wrong = 0;
+        for (uint32_t y = 0; y < Size; ++y)
+            for (uint32_t x = 0; x < Size; ++x) {
+                // The pixel's centre in bitmap pixels.
+                const double u = ((x + 0.5) * kPx - c.Dx) / (c.Scale * kPx), v = ((y + 0.5) * kPx - c.Dy) / (c.Scale * kPx);
+                double want[3];
+                if (smooth) {
+                    const double pu = u - 0.5, pv = v - 0.5, iu = std::floor(pu), iv = std::floor(pv), fu = pu - iu, fv = pv - iv;
+                    const Rgba t00 = colour(texel(int(iu)), texel(int(iv))), t10 = colour(texel(int(iu) + 1), texel(int(iv)));
+                    const Rgba t01 = colour(texel(int(iu)), texel(int(iv) + 1)), t11 = colour(texel(int(iu) + 1), texel(int(iv) + 1));
+                    const auto mix = [&](uint8_t Rgba::*ch) {
+                        return (t00.*ch * (1 - fu) + t10.*ch * fu) * (1 - fv) + (t01.*ch * (1 - fu) + t11.*ch * fu) * fv;
+                    };
+                    want[0] = mix(&Rgba::r), want[1] = mix(&Rgba::g), want[2] = mix(&Rgba::b);
+                } else {
+                    const Rgba t = colour(texel(int(std::floor(u))), texel(int(std::floor(v))));
+                    want[0] = t.r, want[1] = t.g, want[2] = t.b;
+                }
+                const Rgba got = At(p, x, y);
+                if (std::fabs(got.r - want[0]) > 2 || std::fabs(got.g - want[1]) > 2 || std::fabs(got.b - want[2]) > 2) {
+                    if (wrong++ < 4)
+                        ADD_FAILURE() << "at " << x << ", " << y << ": " << int(got.r) << " " << int(got.g) << " " << int(got.b)
+                                      << ", not " << want[0] << " " << want[1] << " " << want[2];
+                }
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 // A smoothed bitmap fill of an opaque white pixel beside a clear one (stored as DefineBitsLossless2
 // does, clear as zero), 16 stage pixels a bitmap pixel, over a white or a black shape below: its
 // texels mix weighted by their alpha, so over white it stays white and over black it fades
@@ -865,74 +924,7 @@ TEST_F(ShapeDraw, FocalGradientsStartAtTheirFocalPoint)
     }
 }
 
-
 namespace {
-
-// A gradient fill style (0x10 linear, 0x12 radial, 0x13 focal) with its whole matrix, and the
-// colour it gives a point: the ramp position by the geometry of the square or circle, spread by
-// the head's mode, the stops' colour there (in linear light when the head asks), padded past the
-// last stop, with a stop whose ratio lies behind the one before passed over.
-struct GradientStyle {
-    uint8_t Type, Head;
-    std::vector<std::pair<uint8_t, uint32_t>> Stops;
-    double A, B, C, D, Tx, Ty; // gradient square to shape twips: x' = A x + C y + Tx, y' = B x + D y + Ty
-    double Focal = 0;
-
-    Bytes Style() const
-    {
-        BitWriter b;
-        b.U8(Type);
-        b.Matrix(int32_t(std::lround(A * 65536)), int32_t(std::lround(D * 65536)), int32_t(std::lround(B * 65536)),
-                 int32_t(std::lround(C * 65536)), int32_t(std::lround(Tx)), int32_t(std::lround(Ty)));
-        b.U8(uint32_t(Head & 0xF0) | uint32_t(Stops.size() & 0xF));
-        for (const auto& [ratio, color] : Stops) {
-            b.U8(ratio);
-            b.Rgba(color);
-        }
-        if (Type == 0x13) b.U16(uint16_t(int16_t(std::lround(Focal * 256))));
-        return b.Data;
-    }
-    // The ramp position of a point of the shape (twips): for a linear gradient 0 on the square's
-    // left side and 1 on its right; else 0 at the focal point, 1 on the circle. A matrix without
-    // an inverse maps back by its translation alone.
-    double Position(double x, double y) const
-    {
-        x -= Tx, y -= Ty;
-        const double det = A * D - B * C;
-        const double gx = det ? (D * x - C * y) / det / 16384 : x / 16384, gy = det ? (-B * x + A * y) / det / 16384 : y / 16384;
-        if (Type == 0x10) return (gx + 1) / 2;
-        // A focal point on the rim is drawn from just inside it, as no ray from the rim reaches
-        // the points behind it.
-        const double f = Type == 0x13 ? std::clamp(Focal, -0.99, 0.99) : 0;
-        const double dx = gx - f, dy = gy, dd = dx * dx + dy * dy, fd = f * dx;
-        if (dd == 0) return 0;
-        // F + s d meets the circle at the root above 0; the point lies at 1 / s of the way.
-        return 1 / ((-fd + std::sqrt(fd * fd - dd * (f * f - 1))) / dd);
-    }
-    // Channel 0 to 3: red, green, blue, alpha.
-    double Channel(double t, int channel) const
-    {
-        const bool linearLight = ((Head >> 4) & 3) == 1 && channel < 3;
-        const auto c = [&](size_t k) {
-            const double v = double((Stops[k].second >> (channel == 3 ? 24 : 16 - 8 * channel)) & 0xFF);
-            return linearLight ? std::pow(v / 255, 2.17) : v;
-        };
-        const auto out = [&](double v) { return linearLight ? 255 * std::pow(v, 1 / 2.17) : v; };
-        const int spread = Head >> 6;
-        if (spread == 1) t = std::fabs(t - 2 * std::floor(t / 2 + 0.5));
-        else if (spread == 2) t -= std::floor(t);
-        t = std::clamp(t, 0.0, 1.0) * 255;
-        if (Stops.size() == 1 || t <= Stops[0].first) return out(c(0));
-        size_t from = 0;
-        for (size_t k = 0; k + 1 < Stops.size(); ++k) {
-            const double a = Stops[from].first, b = Stops[k + 1].first;
-            if (b < a) continue;
-            if (t <= b && b > a) return out(c(from) + (c(k + 1) - c(from)) * (t - a) / (b - a));
-            from = k + 1;
-        }
-        return out(c(from));
-    }
-};
 
 // Shape twips for a circle of the given radius in pixels: the matrix scale.
 constexpr double RadiusScale(double pixels) { return 2 * pixels * kPx / 32768.0; }
@@ -1196,5 +1188,137 @@ TEST_F(ShapeDraw, GradientFillsGiveTheirStopsColours)
                                   << " " << drawn(x + 0.5, y + 0.5, 2);
             }
         EXPECT_EQ(wrong, 0) << c.Name;
+    }
+}
+
+
+// Gradient forms drawn from movies of other authoring tools, each checked at every pixel within
+// a few levels of its colour table as the sampler reads it: focal points from -1 to 1 (near the
+// rim too) under each spread, one stop, two at one ratio, fifteen, end stops only under turned
+// and skewed matrices, a matrix without scale on one axis and a huge one, stops with alpha (in
+// linear light on a focal gradient too), a gradient stroke, and morph shapes at ratios 0, one half
+// and 1. A pixel may take any colour the ramp gives within it.
+TEST_F(ShapeDraw, GradientFormsDrawTheirColourTable)
+{
+    const double half = 32.0 * kPx / 32768.0; // a square as wide as the stage
+    const double c30 = std::cos(3.14159265358979 / 6), s30 = std::sin(3.14159265358979 / 6);
+    const std::vector<std::pair<uint8_t, uint32_t>> bw = {{0, 0xFF000000}, {255, 0xFFFFFFFF}};
+    const std::vector<std::pair<uint8_t, uint32_t>> rgb = {{0, 0xFFFF0000}, {128, 0xFF00FF00}, {255, 0xFF0000FF}};
+    const std::vector<std::pair<uint8_t, uint32_t>> ends = {{0, 0xFF20E040}, {255, 0xFFE02080}};
+    std::vector<std::pair<uint8_t, uint32_t>> fifteen;
+    for (uint32_t k = 0; k < 15; ++k)
+        fifteen.push_back({uint8_t(k * 255 / 14), 0xFF000000u | (k * 17) << 16 | (k % 2 ? 0xC000u : 0x4000u) | (238 - k * 17)});
+    const std::vector<std::pair<uint8_t, uint32_t>> clear = {{0, 0x00FF0000}, {128, 0x8000FF00}, {255, 0xFF0000FF}};
+    const double r8 = RadiusScale(8), r12 = RadiusScale(12);
+    const auto focal = [&](uint8_t head, double f, const std::vector<std::pair<uint8_t, uint32_t>>& stops) {
+        return GradientStyle{0x13, head, stops, r8, 0, 0, r8, 320, 320, f};
+    };
+    // The style, the tags that draw it (the stage filled by it unless given) and the rows looked at.
+    struct Case {
+        const char* Name;
+        GradientStyle Fill;
+        Bytes Tags = {};
+        uint32_t Y0 = 1, Y1 = 31;
+    };
+    std::vector<Case> cases = {
+        {"focal 0.5, pad", focal(0x00, 0.5, bw)},
+        {"focal 0.5, reflect", focal(0x40, 0.5, bw)},
+        {"focal 0.5, repeat", focal(0x80, 0.5, bw)},
+        {"focal -0.5, reflect", focal(0x40, -0.5, rgb)},
+        {"focal 0.98, pad", focal(0x00, 251 / 256.0, rgb)},
+        {"focal 0.98, reflect", focal(0x40, 251 / 256.0, bw)},
+        {"focal -0.98, repeat", focal(0x80, -251 / 256.0, bw)},
+        {"focal -1, reflect", focal(0x40, -1.0, rgb)},
+        {"focal 0.3 with clear stops", focal(0x00, 0.3, clear)},
+        {"focal -0.4 in linear light with clear stops", focal(0x10, -0.4, clear)},
+        {"one stop, focal", focal(0x80, 0.6, {{200, 0xFF3366CC}})},
+        {"two stops at one ratio, radial", {0x12, 0x00, {{100, 0xFFFF0000}, {100, 0xFF0000FF}}, r12, 0, 0, r12, 320, 320}},
+        {"fifteen stops, radial", {0x12, 0x00, fifteen, RadiusScale(15), 0, 0, RadiusScale(15), 320, 320}},
+        {"fifteen stops, linear", {0x10, 0x00, fifteen, half, 0, 0, half, 320, 320}},
+        {"end stops, turned 30 degrees", {0x10, 0x00, ends, half * c30, half * s30, -half * s30, half * c30, 320, 320}},
+        {"end stops, skewed", {0x10, 0x40, ends, half / 2, 0, half / 4, half / 2, 320, 320}},
+        {"end stops, radial skewed", {0x12, 0x00, ends, r12, r12 / 3, 0, r12, 330, 300}},
+        {"no vertical scale", {0x10, 0x00, rgb, half, 0, 0, 0, 320, 320}},
+        {"no horizontal scale", {0x10, 0x00, rgb, 0, 0, 0, half, 320, 320}},
+        {"huge, linear", {0x10, 0x00, rgb, 2000, 0, 0, 2000, 320, 320}},
+        {"huge, focal", {0x13, 0x80, rgb, 2000, 0, 0, 2000, 320, 320, 0.5}},
+        {"alpha stops, linear", {0x10, 0x00, clear, half, 0, 0, half, 320, 320}},
+        {"alpha stops, radial in linear light", {0x12, 0x10, clear, r12, 0, 0, r12, 320, 320}},
+    };
+    // A 16-pixel stroke across the middle, filled with a focal gradient with alpha.
+    {
+        const GradientStyle fill = focal(0x40, 0.4, clear);
+        BitWriter styles;
+        styles.U8(0);
+        styles.U8(1);
+        styles.U16(16 * kPx);
+        styles.U16(0x0008); // round caps, a fill
+        styles.Append(fill.Style());
+        ShapeRecords r(0, 1);
+        r.Change(-10 * kPx, 16 * kPx, -1, -1, 1).Line(52 * kPx, 0);
+        cases.push_back({"a stroke", fill,
+                         Concat({ShapeTag(83, 1, 32 * kPx, 32 * kPx, styles.Data, r.End()), PlaceObject2(1, 1)}), 9, 23});
+    }
+    // A morph shape whose focal gradient grows, moves, and changes its stops and focal point.
+    {
+        const GradientStyle from{0x13, 0x40, {{0, 0xFFFF0000}, {90, 0x80FFFF00}, {255, 0xFF0000FF}}, RadiusScale(5), 0, 0,
+                                 RadiusScale(5), 200, 260, -0.5};
+        const GradientStyle to{0x13, 0x40, {{30, 0xFF00FF00}, {200, 0xFF000000}, {240, 0x40FFFFFF}}, RadiusScale(11), 0, 0,
+                               RadiusScale(11), 420, 360, 0.75};
+        ShapeRecords start(1, 0);
+        start.Change(0, 0, -1, 1).Rect(32 * kPx, 32 * kPx);
+        ShapeRecords end(0, 0);
+        end.Change(0, 0).Rect(32 * kPx, 32 * kPx);
+        BitWriter fills;
+        fills.U8(1);
+        fills.U8(0x13);
+        fills.Matrix(int32_t(std::lround(from.A * 65536)), int32_t(std::lround(from.D * 65536)), 0, 0, int32_t(from.Tx),
+                     int32_t(from.Ty));
+        fills.Matrix(int32_t(std::lround(to.A * 65536)), int32_t(std::lround(to.D * 65536)), 0, 0, int32_t(to.Tx),
+                     int32_t(to.Ty));
+        fills.U8(0x40 | uint32_t(from.Stops.size()));
+        for (size_t k = 0; k < from.Stops.size(); ++k) {
+            fills.U8(from.Stops[k].first);
+            fills.Rgba(from.Stops[k].second);
+            fills.U8(to.Stops[k].first);
+            fills.Rgba(to.Stops[k].second);
+        }
+        fills.U16(uint16_t(int16_t(std::lround(from.Focal * 256))));
+        fills.U16(uint16_t(int16_t(std::lround(to.Focal * 256))));
+        const Bytes morph = MorphTag(84, 2, 32 * kPx, 32 * kPx, fills.Data, start.End(), end.End());
+        for (const auto& [name, ratio] : {std::pair{"morph at 0", 0}, {"morph at one half", 32768}, {"morph at 1", 65535}})
+            cases.push_back({name, MorphAt(from, to, ratio / 65535.0),
+                             Concat({morph, PlaceObject2At(1, 2, 0, 0, 65536, 65536, uint16_t(ratio))})});
+    }
+    ShapeRecords r(1, 0);
+    r.Change(0, 0, -1, 1).Rect(32 * kPx, 32 * kPx);
+    const Bytes records = r.End();
+    for (const Case& c : cases) {
+        BitWriter styles;
+        styles.U8(1);
+        styles.Append(c.Fill.Style());
+        styles.U8(0);
+        const Bytes tags =
+            c.Tags.empty() ? Concat({ShapeTag(83, 1, 32 * kPx, 32 * kPx, styles.Data, records), PlaceObject2(1, 1)}) : c.Tags;
+        const std::vector<Rgba> p = Draw(tags);
+        ASSERT_EQ(p.size(), size_t(Size) * Size) << c.Name;
+        const DrawnRamp ramp(c.Fill);
+        int wrong = 0, looked = 0;
+        for (uint32_t y = c.Y0; y < c.Y1; ++y)
+            for (uint32_t x = 1; x + 1 < Size; ++x) {
+                const Rgba got = At(p, x, y);
+                const int channels[3] = {got.r, got.g, got.b};
+                bool seen = false;
+                const bool near = DrawnWithin(c.Fill, ramp, x, y, kPx, channels, 2, &seen);
+                looked += seen;
+                if (!near && wrong++ < 4) {
+                    const double t = c.Fill.Position((x + 0.5) * kPx, (y + 0.5) * kPx);
+                    ADD_FAILURE() << c.Name << " at " << x << ", " << y << " (ramp " << t << "): " << int(got.r) << " "
+                                  << int(got.g) << " " << int(got.b) << ", not " << ramp.Drawn(t, 0) << " "
+                                  << ramp.Drawn(t, 1) << " " << ramp.Drawn(t, 2);
+                }
+            }
+        EXPECT_EQ(wrong, 0) << c.Name;
+        EXPECT_GT(looked, int(c.Y1 - c.Y0) * 15) << c.Name << ": pixels looked at";
     }
 }

@@ -1,7 +1,8 @@
 // What scripts draw, played in a script movie and drawn by the back end: a sprite drawn through
 // Graphics with solid, gradient and bitmap fills and lines, a sprite masked by another, and a
 // Bitmap whose BitmapData was filled and drawn into, each compared with a golden image and at a
-// few pixels worked out by hand.
+// few pixels worked out by hand; radial fills with a focal point at every pixel.
+#include "tests/ui/player/render/GradientModel.h"
 #include "tests/ui/render/d3d1x/BackEndTestSupport.h"
 #include "tests/ui/render/image/DrawableTestSupport.h"
 #include "tests/ui/script/MovieRootTestSupport.h"
@@ -18,6 +19,7 @@
 #include "ui/script/classes/flash/display/Bitmap.h"
 #include "ui/script/classes/flash/display/Graphics.h"
 
+#include <cmath>
 #include <cstring>
 
 using namespace BackEndTest;
@@ -207,6 +209,75 @@ TEST_F(ScriptGolden, SolidGradientAndBitmapFillsWithLines)
     EXPECT_LT(right.r, 55);
     EXPECT_EQ(At(p, 23, 14), Black);
     ExpectGolden("script-drawing", p);
+}
+
+// Radial gradients a script fills with, their focal point from -1 to 1 (and 5, kept to the rim)
+// given as beginGradientFill's last argument, under each spread method, in linear light too, with
+// stops of alpha: every pixel within two levels of the colour table as the sampler reads it.
+TEST_F(ScriptGolden, FocalGradientFillsFollowTheirFocalPointRatio)
+{
+    using GradientModel::GradientStyle;
+    const double c30 = std::cos(3.14159265358979 / 6), s30 = std::sin(3.14159265358979 / 6);
+    const double r8 = 16 / 1638.4, r12 = 24 / 1638.4; // a circle of 8 or 12 pixels' radius
+    const std::vector<std::pair<uint8_t, uint32_t>> rgb = {{0, 0xFFFF0000}, {128, 0xFF00FF00}, {255, 0xFF0000FF}};
+    const std::vector<std::pair<uint8_t, uint32_t>> faded = {{0, 0xFFFFFFFF}, {64, 0x99FF8000}, {255, 0x000000FF}};
+    const struct {
+        const char* Spread;
+        const char* Interpolation;
+        double Focal;
+        std::vector<std::pair<uint8_t, uint32_t>> Stops;
+        double A, B, C, D; // the matrix's scale and turn (its middle at (16, 16))
+    } cases[] = {
+        {"pad", "rgb", 0.5, rgb, r8, 0, 0, r8},
+        {"reflect", "rgb", 0.5, rgb, r8, 0, 0, r8},
+        {"repeat", "rgb", -0.75, rgb, r8, 0, 0, r8},
+        {"repeat", "linearRGB", -0.75, faded, r8, 0, 0, r8},
+        {"reflect", "rgb", 0.3, faded, r12 * c30, r12 * s30, -r8 * s30, r8 * c30},
+        {"pad", "rgb", 1, rgb, r12, 0, 0, r12},
+        {"repeat", "rgb", 5, rgb, r8, 0, 0, r8},
+        {"reflect", "linearRGB", -1, faded, r12, 0, 0, r8},
+    };
+    ScriptObject* g = GraphicsOf(PlaceSprite());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Spread) + " " + c.Interpolation + ", focal point " + std::to_string(c.Focal));
+        std::vector<double> colors, alphas, ratios;
+        for (const auto& [ratio, argb] : c.Stops) {
+            colors.push_back(argb & 0xFFFFFF);
+            alphas.push_back((argb >> 24) / 255.0);
+            ratios.push_back(ratio);
+        }
+        ScriptObject* matrix = New("flash.geom.Matrix", {Num(c.A), Num(c.B), Num(c.C), Num(c.D), Num(16), Num(16)});
+        Call(g, "clear", {});
+        Call(g, "beginGradientFill", {Text("radial"), ArrayOf(colors), ArrayOf(alphas), ArrayOf(ratios), ScriptValue(matrix),
+                                      Text(c.Spread), Text(c.Interpolation), Num(c.Focal)});
+        Call(g, "drawRect", {Num(0), Num(0), Num(32), Num(32)});
+        Call(g, "endFill", {});
+        const std::vector<Rgba> p = Frame();
+        ASSERT_EQ(p.size(), size_t(Size) * Size);
+        // The same gradient as a movie's fill style: spread and interpolation in the head's bits,
+        // the matrix in twips.
+        const uint8_t spread = std::string(c.Spread) == "reflect" ? 1 : std::string(c.Spread) == "repeat" ? 2 : 0;
+        const uint8_t head = uint8_t(spread << 6 | (std::string(c.Interpolation) == "linearRGB" ? 0x10 : 0));
+        const GradientStyle fill{0x13, head, c.Stops, c.A, c.B, c.C, c.D, 320, 320, std::clamp(c.Focal, -1.0, 1.0)};
+        const GradientModel::DrawnRamp ramp(fill);
+        int wrong = 0, looked = 0;
+        for (uint32_t y = 1; y + 1 < Size; ++y)
+            for (uint32_t x = 1; x + 1 < Size; ++x) {
+                const Rgba got = At(p, x, y);
+                const int channels[3] = {got.r, got.g, got.b};
+                bool seen = false;
+                const bool near = GradientModel::DrawnWithin(fill, ramp, x, y, 20, channels, 2, &seen);
+                looked += seen;
+                if (!near && wrong++ < 4) {
+                    const double t = fill.Position((x + 0.5) * 20, (y + 0.5) * 20);
+                    ADD_FAILURE() << "at " << x << ", " << y << " (ramp " << t << "): " << int(got.r) << " " << int(got.g)
+                                  << " " << int(got.b) << ", not " << ramp.Drawn(t, 0) << " " << ramp.Drawn(t, 1) << " "
+                                  << ramp.Drawn(t, 2);
+                }
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(looked, 450) << "pixels looked at";
+    }
 }
 
 TEST_F(ScriptGolden, ASpriteMaskedByAnother)
