@@ -174,7 +174,9 @@ public:
 
     // Transforms.
     bool ReadNodeTransforms(xmlNode* element, QelNode* node);
-    int ReadRotateAxisAngle(xmlNode* rotate, QelVector4& angles);
+    // sign receives -1 for an axis along a negative principal direction: its angle (and so each
+    // key of its animation) turns the other way about that axis.
+    int ReadRotateAxisAngle(xmlNode* rotate, QelVector4& angles, double* sign = nullptr);
     bool ReadLookAt(xmlNode* element, QelVector4& eye, QelVector4& interest, QelVector4& up, QelAffineMatrix& matrix);
 
     // Geometry.
@@ -185,8 +187,10 @@ public:
     // Animation.
     // Indexes the sources and animation channels.
     void IndexAnimations(xmlNode* root);
-    // Keys are multiplied by scale (and the animation's unit factor), as the static value they animate.
-    bool ReadPropertyAnimation(QelProperty& property, const char* target, const char* channel, double scale = 1.0);
+    // Keys are multiplied by scale, as the static value they animate, and those of a length by the
+    // animation's unit factor too: angles, scales, colours and weights have no unit.
+    bool ReadPropertyAnimation(QelProperty& property, const char* target, const char* channel, double scale = 1.0,
+                               bool length = false);
     void ReadMatrixAnimation(QelNode* node, const char* target);
     // The channels on elements of the matrix with that target ("id/sid") together with the
     // whole-matrix channels of the given targets: the matrix rebuilt at every key time of any of

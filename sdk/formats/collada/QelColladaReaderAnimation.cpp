@@ -401,7 +401,7 @@ template <typename SceneUnit> double DaeAnimationFactor(const QelColladaChannel&
 } // namespace
 
 bool QelColladaReader::ReadPropertyAnimation(QelProperty& property, const char* target, const char* channel,
-                                             double scale)
+                                             double scale, bool length)
 {
     const std::vector<QelColladaChannel>* found = mChannels.Find(target);
     if (!found || !property.IsValid()) return false;
@@ -410,7 +410,7 @@ bool QelColladaReader::ReadPropertyAnimation(QelProperty& property, const char* 
         QelColladaAnimationElement animation;
         animation.ReadSampler(entry.channel->parent, entry.sampler, mSources, mManager);
         QelAnimLayer* layer = GetAnimationLayer(animation.element);
-        const double factor = scale * DaeAnimationFactor(entry, [this] { return SceneUnit(); });
+        const double factor = length ? scale * DaeAnimationFactor(entry, [this] { return SceneUnit(); }) : scale;
         if (animation.outputStride == 1) {
             animation.FillCurve(property.GetCurve(layer, name, channel, true), 0, factor, mManager);
         } else if (animation.outputStride == 3) {

@@ -226,13 +226,20 @@ void QelColladaShiftTranslationCurves(QelNode* node, const QelVector4& offset)
     }
 }
 
-int QelColladaReader::ReadRotateAxisAngle(xmlNode* rotate, QelVector4& angles)
+int QelColladaReader::ReadRotateAxisAngle(xmlNode* rotate, QelVector4& angles, double* sign)
 {
     double v[4] = {0.0, 0.0, 0.0, 0.0};
     if (rotate) QelColladaParseDoubles(v, 4, DaeTextOf(rotate));
-    if (v[1] == 0.0 && v[2] == 0.0 && v[0] == 1.0) return angles.x = v[3], 0;
-    if (v[0] == 0.0 && v[2] == 0.0 && v[1] == 1.0) return angles.y = v[3], 1;
-    if (v[0] == 0.0 && v[1] == 0.0 && v[2] == 1.0) return angles.z = v[3], 2;
+    if (sign) *sign = 1.0;
+    // A principal axis, either way along it, turns one Euler component alone: the others, from
+    // the stack's other rotate elements, stay.
+    for (int axis = 0; axis < 3; ++axis) {
+        const double along = v[axis];
+        if ((along != 1.0 && along != -1.0) || v[(axis + 1) % 3] != 0.0 || v[(axis + 2) % 3] != 0.0) continue;
+        (axis == 0 ? angles.x : axis == 1 ? angles.y : angles.z) = along * v[3];
+        if (sign) *sign = along;
+        return axis;
+    }
     const double h = v[3] * 0.5 * kDaeDegreesToRadians;
     QelVector4 euler;
     QelQuaternionToEuler(euler, QelQuaternion(v[0] * std::sin(h), v[1] * std::sin(h), v[2] * std::sin(h), std::cos(h)));
@@ -275,11 +282,12 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
     // Whether any channel named the element.
     auto bindVector = [&](QelProperty& property, const char* sid) {
         if (!animated) return false;
-        bound[&property == &node->LclTranslation ? 0 : 2] = true;
-        bool found = ReadPropertyAnimation(property, targetOf(sid, nullptr), nullptr);
+        const bool translation = &property == &node->LclTranslation;
+        bound[translation ? 0 : 2] = true;
+        bool found = ReadPropertyAnimation(property, targetOf(sid, nullptr), nullptr, 1.0, translation);
         for (int c = 0; c < 3; ++c) {
-            found |= ReadPropertyAnimation(property, targetOf(sid, kChannelSuffixes[c]), kChannels[c]);
-            found |= ReadPropertyAnimation(property, targetOf(sid, kChannelIndices[c]), kChannels[c]);
+            for (const char* suffix : {kChannelSuffixes[c], kChannelIndices[c]})
+                found |= ReadPropertyAnimation(property, targetOf(sid, suffix), kChannels[c], 1.0, translation);
         }
         return found;
     };
@@ -338,15 +346,16 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
                 node->SetRotationActive(true);
             } else {
                 QelVector4 rotation = DaeToVector(node->LclRotation.Get<QelDouble3>());
-                const int axis = ReadRotateAxisAngle(child, rotation);
+                double sign = 1.0;
+                const int axis = ReadRotateAxisAngle(child, rotation, &sign);
                 node->LclRotation.Set(DaeToDouble3(rotation));
                 if (axisCount < 3) axes[axisCount] = axis;
                 ++axisCount;
                 node->SetRotationActive(true);
                 if (animated) {
                     bound[1] = true;
-                    ReadPropertyAnimation(node->LclRotation, targetOf(sid, ".ANGLE"), kChannels[axis]);
-                    ReadPropertyAnimation(node->LclRotation, targetOf(sid, "(3)"), kChannels[axis]);
+                    ReadPropertyAnimation(node->LclRotation, targetOf(sid, ".ANGLE"), kChannels[axis], sign);
+                    ReadPropertyAnimation(node->LclRotation, targetOf(sid, "(3)"), kChannels[axis], sign);
                 }
             }
         } else if (QelColladaIs(name, "scale") || QelColladaIs(name, "translate")) {

@@ -3638,3 +3638,67 @@ TEST_F(ColladaRoundTripTest, SmallDocumentsOfEachFormComeBackAsRead)
         });
     }
 }
+
+// Rotations about a principal axis written either way along it, and animations that declare a
+// unit of their own, as importers' test files hold them: node n placed at 0 and 1 second as read,
+// and again after a write.
+TEST_F(ColladaRoundTripTest, NegativeAxesAndAnimationUnitsComeBackAsRead)
+{
+    const std::string geometry = "<library_geometries>" + PointsMesh("g", "0 0 0 1 0 0 1 1 0", 3,
+        "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#g-v\" offset=\"0\"/><p>0 1 2</p></triangles>") +
+        "</library_geometries>";
+    const std::string centimetres = "<asset><unit meter=\"0.01\"/></asset>";
+    auto node = [](const std::string& stack) { return "<node id=\"n\" name=\"n\">" + stack + "<instance_geometry url=\"#g\"/></node>"; };
+    struct Case {
+        const char* label;
+        std::string animations;
+        std::string stack;
+        const char* pose; // translation, then the x and y axes, at 0 and at 1 second
+    };
+    const Case cases[] = {
+        {"an angle about -Z animated", Animation("a", "n/rotateZ.ANGLE", "0 1", "0 90", 1),
+         "<rotate sid=\"rotateZ\">0 0 -1 0</rotate>",
+         "0.000,0.000,0.000 1.000,0.000,0.000 0.000,1.000,0.000 | 0.000,0.000,0.000 0.000,-1.000,0.000 1.000,0.000,0.000"},
+        {"an angle about -X animated by its member index", Animation("a", "n/rotateX(3)", "0 1", "0 90", 1),
+         "<translate sid=\"translate\">0 2 0</translate><rotate sid=\"rotateX\">-1 0 0 0</rotate>",
+         "0.000,2.000,0.000 1.000,0.000,0.000 0.000,1.000,0.000 | 0.000,2.000,0.000 1.000,0.000,0.000 0.000,0.000,-1.000"},
+        {"Z, -Y and X rotations", "",
+         "<rotate sid=\"rotateZ\">0 0 1 30</rotate><rotate sid=\"rotateY\">0 -1 0 20</rotate><rotate sid=\"rotateX\">1 0 0 10</rotate>",
+         "0.000,0.000,0.000 0.814,0.470,0.342 -0.544,0.823,0.163 | 0.000,0.000,0.000 0.814,0.470,0.342 -0.544,0.823,0.163"},
+        {"an angle and a translation animated in centimetres", Animation("a", "n/rotateZ.ANGLE", "0 1", "0 90", 1, "", "", "", 1, centimetres) +
+             Animation("b", "n/translate.X", "0 1", "100 300", 1, "", "", "", 1, centimetres),
+         "<translate sid=\"translate\">1 0 0</translate><rotate sid=\"rotateZ\">0 0 1 0</rotate>",
+         "1.000,0.000,0.000 1.000,0.000,0.000 0.000,1.000,0.000 | 3.000,0.000,0.000 0.000,1.000,0.000 -1.000,0.000,0.000"},
+        {"a scale animated in centimetres", Animation("s", "n/scale", "0 1", "1 1 1 2 3 4", 3, "", "", "", 1, centimetres),
+         "<scale sid=\"scale\">1 1 1</scale>",
+         "0.000,0.000,0.000 1.000,0.000,0.000 0.000,1.000,0.000 | 0.000,0.000,0.000 2.000,0.000,0.000 0.000,3.000,0.000"},
+        {"a stack out of the model's order", "",
+         "<scale>2 2 2</scale><translate>1 0 0</translate><rotate>0 0 1 90</rotate><translate>0 1 0</translate>",
+         "0.000,0.000,0.000 0.000,2.000,0.000 -2.000,0.000,0.000 | 0.000,0.000,0.000 0.000,2.000,0.000 -2.000,0.000,0.000"},
+    };
+    auto pose = [](QelScene* in) {
+        std::string out;
+        QelNode* n = in->GetRootNode()->FindChild("n", true);
+        if (!n) return std::string("no node");
+        for (double seconds : {0.0, 1.0}) {
+            QelTime time;
+            time.SetSeconds(seconds);
+            const QelAffineMatrix& global = n->EvaluateGlobalTransform(time);
+            if (seconds > 0.0) out += " | ";
+            out += Fixed(QelDouble3(global.Get(3, 0), global.Get(3, 1), global.Get(3, 2))) + " " +
+                   Fixed(QelDouble3(global.Get(0, 0), global.Get(0, 1), global.Get(0, 2))) + " " +
+                   Fixed(QelDouble3(global.Get(1, 0), global.Get(1, 1), global.Get(1, 2)));
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string animations = c.animations.empty() ? "" : "<library_animations>" + c.animations + "</library_animations>";
+        ASSERT_TRUE(Read(Doc(geometry + animations, node(c.stack), "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>")));
+        EXPECT_EQ(pose(scene), c.pose);
+        ASSERT_NE(Export(), "<failed>");
+        ReadBack();
+        EXPECT_EQ(pose(back), c.pose);
+        Reset();
+    }
+}
