@@ -4,6 +4,9 @@
 #include "sdk/formats/collada/QelColladaWriter.h"
 #include "tests/sdk/core/QelFileTestSupport.h"
 #include "tests/sdk/formats/QelSceneWiringTestSupport.h"
+#include "sdk/formats/native/QelNativeWriter5.h"
+#include "sdk/formats/native/QelNativeWriter6.h"
+#include "sdk/formats/native/QelNativeWriter7.h"
 #include "sdk/formats/native/QelWriterSceneRecord.h"
 #include "sdk/animation/QelAnimCurve.h"
 #include "sdk/animation/QelAnimCurveKey.h"
@@ -275,6 +278,8 @@ TEST_F(WriterSceneRecordTest, PivotBakesAndTheOtherWritersLeaveTheSceneAsItWas)
         const char* extension;
         Make make;
         Make before; // a writer whose file the case's writer needs first (null: none)
+        // The native files carry the time of writing; NativeWriteTwice compares them without it.
+        bool sameBytes = true;
     };
     auto collada = [](bool singleMatrix) {
         return [singleMatrix](QelManager* m, QelStatus* s) -> QelWriter* {
@@ -297,6 +302,19 @@ TEST_F(WriterSceneRecordTest, PivotBakesAndTheOtherWritersLeaveTheSceneAsItWas)
          nullptr},
         {"asf", ".asf", NewWriter<QelAsfWriter>, nullptr},
         {"amc", ".amc", NewWriter<QelAmcWriter>, NewWriter<QelAsfWriter>},
+        {"native 7", ".qel",
+         [](QelManager* m, QelStatus* s) -> QelWriter* { return QelNew<QelNativeWriter7>(m, nullptr, 1, 0, s); }, nullptr,
+         false},
+        {"native 6", ".qel",
+         [](QelManager* m, QelStatus* s) -> QelWriter* { return QelNew<QelNativeWriter6>(m, nullptr, 1, 0, s); }, nullptr,
+         false},
+        {"native 5", ".qel",
+         [](QelManager* m, QelStatus* s) -> QelWriter* {
+             QelNativeWriter5* writer = QelNew<QelNativeWriter5>(m, nullptr, 0, s);
+             writer->SetFileMode(1);
+             return writer;
+         },
+         nullptr, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -330,6 +348,10 @@ TEST_F(WriterSceneRecordTest, PivotBakesAndTheOtherWritersLeaveTheSceneAsItWas)
             files[i] = write(c.make, "write" + std::to_string(i));
             ASSERT_NE(files[i], "<failed>") << status.GetErrorString();
             EXPECT_EQ(QelDumpChanges(before, QelSceneShape(scene)), std::vector<std::string>()) << "write " << i;
+        }
+        if (!c.sameBytes) {
+            settings->Destroy();
+            continue;
         }
         if (std::string(c.extension) == ".dae")
             for (std::string& file : files) file = QelUndatedCollada(file);
