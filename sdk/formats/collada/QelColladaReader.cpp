@@ -158,6 +158,53 @@ void QelColladaReader::ReleaseDocument()
     mScopedImages.Clear();
 }
 
+void QelColladaReader::ForgetDocument()
+{
+    if (mGlobalSettings) mGlobalSettings->Destroy();
+    mGlobalSettings = nullptr;
+    if (mDocumentInfo) mDocumentInfo->Destroy();
+    mDocumentInfo = nullptr;
+    for (int i = 0; i < mTakes.GetCount(); ++i) QelDelete(mTakes[i]);
+    mTakes.Clear();
+    for (QelColladaClip* clip : mClips) QelDelete(clip);
+    mClips.clear();
+    mClipOfAnimation.Clear();
+    mDefaultLayer = nullptr;
+    mScene = nullptr;
+    for (QelColladaIdMap<QelColladaLibraryEntry>& library : mElements) library = {};
+    mChannels = {};
+    mChannelOwners = {};
+    mMatrixElementChannels = {};
+    mSources = {};
+    mPendingSkins.Clear();
+    mNodeIds = {};
+    mNodeSids = {};
+    mGeometrySymbols.Clear();
+    mFirstBindings.Clear();
+    mFirstBindingsIndexed = false;
+    mSkinnedGeometries.Clear();
+    mSkinCopyItems = 0;
+    mSkinCopyNoted = false;
+    mSkeletonRoots = {};
+    mNodeTargets.Clear();
+    mParams.Clear();
+    mImageScopeDepth = 0;
+    mScopedImages.Clear();
+    mMaterialsMade.Clear();
+    mEffectSizes.Clear();
+    mEffectRereadItems = 0;
+    mEffectRereadNoted = false;
+    mInProgress.Clear();
+    mSceneNodes = {};
+    mSceneNodesIndexed = false;
+    mInstancedNodes = 0;
+    mInstanceBudget = kMinInstancedNodes;
+    mInstanceBudgetCounted = false;
+    mNodeDepth = 0;
+    mJointSearchSteps = 0;
+    mNodeBudgetNoted = false;
+}
+
 bool QelColladaReader::OpenFile(const char* fileName)
 {
     if (IsFileOpen()) CloseFile();
@@ -182,6 +229,7 @@ bool QelColladaReader::OpenMemory(const void* bytes, size_t size, const char* fi
 
 bool QelColladaReader::AdoptDocument(xmlNode* root)
 {
+    ForgetDocument();
     if (!root) {
         DaeSetFailure(mStatus, kDaeUnparsable);
         ReportError(QelString(kDaeUnparsable) + "\n");

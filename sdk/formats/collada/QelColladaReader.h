@@ -276,6 +276,9 @@ private:
     // Takes the parsed document (null when the parse failed) and reads its asset and clips.
     bool AdoptDocument(xmlNode* root);
     void ReleaseDocument();
+    // Everything an earlier document left, so each document reads as with a new reader: its
+    // index, channels, clips and takes, nodes, budgets, settings and the default layer of its scene.
+    void ForgetDocument();
     void ReadClips(xmlNode* root);
     void DropUnusedDefaultTake();
     QelObject* CreateLibraryObject(Library entry, xmlNode* element);

@@ -10,7 +10,6 @@
 #include "sdk/formats/obj/QelDeformationBaking.h"
 #include "sdk/formats/obj/QelObjFileSupport.h"
 #include "sdk/formats/obj/QelObjTextWriter.h"
-#include "sdk/geometry/QelGeometryConverter.h"
 #include "sdk/geometry/QelLayer.h"
 #include "sdk/geometry/QelLayerElement.h"
 #include "sdk/geometry/QelMesh.h"
@@ -107,7 +106,7 @@ QelWriter* QelDxfWriter::Create(QelManager* manager, QelExporter* exporter, int,
 }
 
 QelDxfWriter::QelDxfWriter(QelManager* manager, int writerId, QelStatus* status)
-    : QelWriter(manager, writerId, status), mFile(QelNew<QelFile>())
+    : QelWriter(manager, writerId, status), mFile(QelNew<QelFile>()), mRecord(manager)
 {
 }
 
@@ -151,6 +150,7 @@ bool QelDxfWriter::GetWriteOptions() { return true; }
 
 bool QelDxfWriter::PrepareScene(QelScene* scene)
 {
+    mRecord.Remember(scene);
     QelSceneNameConverter names(scene);
     names.Convert(3);
     return true;
@@ -198,7 +198,7 @@ bool QelDxfWriter::Write(QelDocument* document)
             QelDelete(out);
         }
     }
-    RestoreScene(scene);
+    mRecord.Restore();
     // Only a drawing written whole replaces the target.
     if (!Finish(written)) {
         QelObjFileSupport::SetFailure(mStatus, QelDxfOutput::kWriteFailed);
@@ -209,13 +209,13 @@ bool QelDxfWriter::Write(QelDocument* document)
 
 void QelDxfWriter::WriteLayers(QelNode* root, QelObjTextWriter& out)
 {
-    QelGeometryConverter converter(mManager);
     QelDxfOutput::ForEachNode(root, [&](QelNode& node) {
         if (!mAllNodes && !node.GetVisibility()) return;
         QelNodeAttribute* attribute = node.GetNodeAttribute();
         if (!attribute) return;
-        // Whatever the Triangulate option says: the faces go out as triangles.
-        if (QelDxfOutput::IsTriangulated(attribute)) converter.Triangulate(attribute, true, false);
+        // Whatever the Triangulate option says: the faces go out as triangles, from a copy the
+        // node holds for the write.
+        if (QelDxfOutput::IsTriangulated(attribute)) mRecord.Triangulate(attribute);
         if (!QelCast<QelMesh>(node.GetNodeAttribute())) return;
         const int materials = node.GetMaterialCount();
         int colour = QelDxfOutput::MaterialColourIndex(materials > 0 ? node.GetMaterial(materials - 1) : nullptr);

@@ -1,15 +1,17 @@
 // QelDxfWriter: writes every mesh node of a scene as an ASCII DXF drawing: a fixed header, a
 // line-type table, a layer table with one layer per mesh node (coloured by the node's last
 // material, negative for a hidden node), empty blocks and one polyface-mesh POLYLINE per mesh node
-// with its vertices in world coordinates and its faces with their colour numbers. Writing changes
-// the scene: geometry is triangulated and names converted; deformed meshes are written at their
-// baked positions when the Deformation option is on, the meshes themselves staying as they were.
+// with its vertices in world coordinates and its faces with their colour numbers. For the write,
+// geometry is triangulated as copies and names converted; both are put back afterwards
+// (QelWriterSceneRecord). Deformed meshes are written at their baked positions when the
+// Deformation option is on, the meshes themselves staying as they were.
 // The drawing goes to a temporary file beside the target that replaces it only once written whole,
 // so a failed export leaves an existing file as it was. One writer writes one file.
 #pragma once
 
 #include "sdk/core/QelString.h"
 #include "sdk/formats/native/QelWriter.h"
+#include "sdk/formats/native/QelWriterSceneRecord.h"
 
 class QelExporter;
 class QelFile;
@@ -37,7 +39,7 @@ public:
     // The document must be a scene. False, with status 1 "Unable to write the file", when the
     // drawing could not be written whole or put in the target's place.
     bool Write(QelDocument* document) override;
-    // Name conversion.
+    // Notes the scene for the restore after the write; name conversion.
     bool PrepareScene(QelScene* scene) override;
     // Answers false.
     bool RestoreScene(QelScene* scene) override;
@@ -56,4 +58,5 @@ private:
     bool mTriangulate = true;
     bool mDeformation = true;
     bool mAllNodes = true; // invisible nodes are written too
+    QelWriterSceneRecord mRecord;
 };

@@ -7,6 +7,7 @@
 #include "sdk/formats/motion/QelAsfSkeleton.h"
 #include "sdk/formats/motion/QelMotionExportRange.h"
 #include "sdk/formats/motion/QelMotionOptions.h"
+#include "sdk/formats/native/QelWriterSceneRecord.h"
 #include "sdk/formats/obj/QelObjFileSupport.h"
 #include "sdk/io/QelExporter.h"
 #include "sdk/io/QelIOSettings.h"
@@ -442,6 +443,8 @@ bool QelAmcWriter::Write(QelDocument* document)
         if (mStatus) mStatus->SetCode(1, "");
         return false;
     }
+    // The caller's scene gets its own pivots and curves back after the write.
+    const QelWriterKeptTransforms kept(mManager, scene);
     PreparePivots(root, 0);
     root->ConvertPivotAnimationTree(nullptr, 1, 30.0, false);
     RestorePivots(root, 0);

@@ -7,6 +7,7 @@
 #include "sdk/formats/motion/QelBvhFile.h"
 #include "sdk/formats/motion/QelMotionExportRange.h"
 #include "sdk/formats/motion/QelMotionOptions.h"
+#include "sdk/formats/native/QelWriterSceneRecord.h"
 #include "sdk/formats/obj/QelObjFileSupport.h"
 #include "sdk/io/QelExporter.h"
 #include "sdk/io/QelIOSettings.h"
@@ -129,7 +130,9 @@ bool QelBvhWriter::Write(QelDocument* document)
     if (!mRoot) return false;
     mGlobalPosition = mIOSettings ? mIOSettings->GetBoolProp(QelMotionOptions::kExportFromGlobalPosition, true) : true;
     const bool rotationOnly = mIOSettings ? !mIOSettings->GetBoolProp(QelMotionOptions::kBvhTranslation, true) : false;
-    // Pivots are baked into plain animation so that what is evaluated is what the file can hold.
+    // Pivots are baked into plain animation so that what is evaluated is what the file can hold;
+    // the caller's scene gets its own back after the write.
+    const QelWriterKeptTransforms kept(mManager, scene);
     mRoot->ConvertPivotAnimationTree(nullptr, 0, 30.0, true);
     const QelVector4 one(1.0, 1.0, 1.0, 1.0);
     WriteJoint(mRoot, 0, rotationOnly, one);

@@ -7,6 +7,7 @@
 #include "sdk/formats/motion/QelMotionOptions.h"
 #include "sdk/formats/motion/QelMotionTextFile.h"
 #include "sdk/formats/motion/QelOpticalFile.h"
+#include "sdk/formats/native/QelWriterSceneRecord.h"
 #include "sdk/formats/obj/QelObjFileSupport.h"
 #include "sdk/io/QelIOSettings.h"
 #include "sdk/object/QelStatus.h"
@@ -132,7 +133,9 @@ bool QelOpticalWriter::Write(QelDocument* document)
         return false;
     }
     QelNode* root = ExportRoot(scene);
-    // What is sampled is what the plain pivot setup gives, with no limit clamping it.
+    // What is sampled is what the plain pivot setup gives, with no limit clamping it; the caller's
+    // scene gets its own back after the write.
+    const QelWriterKeptTransforms kept(mManager, scene);
     root->ConvertPivotAnimationTree(nullptr, 0, 30.0, false);
     QelNode::ClearLimitsRecursive(root);
 

@@ -8,6 +8,7 @@
 #include "sdk/geometry/QelGeometryConverter.h"
 #include "sdk/geometry/QelLayer.h"
 #include "sdk/geometry/QelLayerElement.h"
+#include "sdk/geometry/QelLayerElementArray.h"
 #include "sdk/object/QelProperty.h"
 #include "sdk/rigging/QelDeformer.h"
 #include "sdk/scene/QelNode.h"
@@ -17,6 +18,7 @@
 #include "sdk/shading/QelTexture.h"
 
 #include <algorithm>
+#include <cstring>
 
 QelWriterSceneRecord::QelWriterSceneRecord(QelManager* manager) : mManager(manager) {}
 
@@ -28,6 +30,7 @@ void QelWriterSceneRecord::Remember(QelScene* scene)
     mMembers.clear();
     mNames.clear();
     mNodeMaterials.clear();
+    mPivotStates.clear();
     mGeometrySlots.clear();
     mMaterialTextures.clear();
     mTriangulated.clear();
@@ -41,6 +44,9 @@ void QelWriterSceneRecord::Remember(QelScene* scene)
         mMembers.insert(object);
         mNames.emplace_back(object, object->GetName());
         if (QelNode* node = QelCast<QelNode>(object)) {
+            std::array<int, 2> states{};
+            for (int set = 0; set < 2; ++set) node->GetPivotState(set, states[size_t(set)]);
+            mPivotStates.emplace_back(node, states);
             std::vector<QelObject*> materials;
             for (int m = 0; m < node->GetMaterialCount(); ++m) materials.push_back(node->GetMaterial(m));
             mNodeMaterials.emplace_back(node, std::move(materials));
@@ -97,6 +103,15 @@ void QelWriterSceneRecord::RememberTransforms()
             KeptNode& kept = mKeptNodes.emplace_back(KeptNode{node, QelNode::Create(mManager, ""), {0, 0}});
             if (kept.copy) kept.copy->Copy(*node);
             for (int set = 0; set < 2; ++set) node->GetPivotState(set, kept.states[set]);
+        } else if (QelGeometryBase* geometry = QelCast<QelGeometryBase>(object)) {
+            KeptPoints& kept = mKeptPoints.emplace_back(KeptPoints{geometry, {}, {}, QelAffineMatrix()});
+            const QelVector4* points = geometry->GetControlPoints();
+            if (points) kept.points.assign(points, points + geometry->GetControlPointsCount());
+            if (QelGeometry* full = QelCast<QelGeometry>(geometry)) full->GetPivot(kept.pivot);
+            QelLayerElementArray* normals = nullptr;
+            if (geometry->GetNormals(&normals) && normals)
+                for (int n = 0, count = normals->GetCount(); n < count; ++n)
+                    kept.normals.push_back(normals->GetAt<QelVector4>(n));
         } else if (QelAnimCurveNode* curveNode = QelCast<QelAnimCurveNode>(object)) {
             KeptCurveNode& kept = mKeptCurveNodes.emplace_back(KeptCurveNode{curveNode, {}, {}});
             for (int c = 0; c < curveNode->GetChannelsCount(); ++c) {
@@ -121,6 +136,7 @@ void QelWriterSceneRecord::DropKeptTransforms()
     mKeptNodes.clear();
     mKeptCurveNodes.clear();
     mKeptCurves.clear();
+    mKeptPoints.clear();
     mTransformsKept = false;
 }
 
@@ -151,6 +167,20 @@ void QelWriterSceneRecord::RestoreTransforms(const std::set<const QelObject*>& m
     }
     for (const auto& [curve, copy] : mKeptCurves)
         if (copy && members.count(curve)) curve->CopyFrom(*copy, true);
+    for (const KeptPoints& kept : mKeptPoints) {
+        if (!members.count(kept.geometry)) continue;
+        QelGeometryBase* geometry = kept.geometry;
+        if (geometry->GetControlPointsCount() == int(kept.points.size()))
+            std::copy(kept.points.begin(), kept.points.end(), geometry->GetControlPoints());
+        QelGeometry* full = QelCast<QelGeometry>(geometry);
+        QelAffineMatrix pivot;
+        if (full && std::memcmp(&full->GetPivot(pivot), &kept.pivot, sizeof pivot) != 0) full->SetPivot(kept.pivot);
+        QelLayerElementArray* normals = nullptr;
+        if (kept.normals.empty() || !geometry->GetNormals(&normals) || !normals ||
+            normals->GetCount() != int(kept.normals.size()))
+            continue;
+        for (int n = 0; n < int(kept.normals.size()); ++n) normals->SetAt(n, kept.normals[size_t(n)]);
+    }
     for (const KeptNode& kept : mKeptNodes) {
         if (!members.count(kept.node)) continue;
         if (kept.copy) kept.node->Copy(*kept.copy);
@@ -179,6 +209,7 @@ void QelWriterSceneRecord::Restore()
     for (int i = 0; i < objects.GetSourceObjectCount(); ++i) members.insert(objects.GetSourceObject(i));
     // Before the names: a node's copy brings back the name it had when noted.
     RestoreTransforms(members);
+    RestorePivotStates(members);
     members = {mScene};
     for (int i = 0; i < objects.GetSourceObjectCount(); ++i) members.insert(objects.GetSourceObject(i));
     for (const auto& [object, name] : mNames)
@@ -265,6 +296,36 @@ void QelWriterSceneRecord::RestoreLayers(const std::set<const QelObject*>& membe
         geometry->RemoveLayersFrom(layers);
     }
     mGeometrySlots.clear();
+}
+
+void QelWriterSceneRecord::RestorePivotStates(const std::set<const QelObject*>& members)
+{
+    // A set the write switched on goes back off only through a reset of both sets, which a copy of
+    // the node's values, its orders and its limit spaces then fill again.
+    for (const auto& [node, states] : mPivotStates) {
+        if (!members.count(node)) continue;
+        int now[2] = {0, 0};
+        for (int set = 0; set < 2; ++set) node->GetPivotState(set, now[set]);
+        if (now[0] == states[0] && now[1] == states[1]) continue;
+        QelNode* values = QelNode::Create(mManager, "");
+        if (!values) continue;
+        values->Copy(*node);
+        int orders[2] = {0, 0};
+        bool limitSpaces[2] = {false, false};
+        for (int set = 0; set < 2; ++set) {
+            node->GetRotationOrder(set, orders[set]);
+            limitSpaces[set] = node->GetRotationSpaceForLimitOnly(set);
+        }
+        node->ResetPivotSets();
+        for (int set = 0; set < 2; ++set) {
+            node->SetRotationOrder(set, orders[set]);
+            node->SetRotationSpaceForLimitOnly(set, limitSpaces[set]);
+        }
+        node->Copy(*values);
+        values->Destroy();
+        for (int set = 0; set < 2; ++set) node->SetPivotState(set, states[size_t(set)]);
+    }
+    mPivotStates.clear();
 }
 
 void QelWriterSceneRecord::RestoreNodeMaterials(const std::set<const QelObject*>& members)

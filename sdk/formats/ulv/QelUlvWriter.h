@@ -10,9 +10,8 @@
 // process-wide: the write holds its lock and starts from a clear error stack.
 // The write prepares the scene as the other writers do (names, textures moved into layer elements,
 // NURBS and patches triangulated as copies, a "Default" material on textured meshes without one)
-// and puts it back afterwards (QelWriterSceneRecord); a key at frame 0 on empty transform curves
-// stays. The format has no built-in registry
-// entry: a host registers Create as a plug-in writer.
+// and puts it back afterwards (QelWriterSceneRecord); empty transform curves stay empty. The format
+// has no built-in registry entry: a host registers Create as a plug-in writer.
 #pragma once
 
 #include "sdk/core/QelString.h"
@@ -142,8 +141,8 @@ private:
     bool ToolkitFailed();
     void ReportDetail(const QelString& text);
     void Discard();
-    // The three channel sources of a node property; with adding, empty curves get a key at frame 0
-    // holding the static value.
+    // The three channel sources of a node property; with adding, an empty curve's channel takes the
+    // static value as a key at frame 0 would hold it.
     void ChannelSources(QelProperty& property, Source* sources, bool adding);
     Source ValueSource(QelProperty& property);
     uint32_t KeyCount(QelNode* node, bool animated) const;

@@ -5,7 +5,6 @@
 #include "sdk/formats/ulv/QelUlvWriter.h"
 
 #include "sdk/animation/QelAnimCurve.h"
-#include "sdk/animation/QelAnimCurveKey.h"
 #include "sdk/animation/QelAnimCurveZFCurve.h"
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/core/QelAffineMatrix.h"
@@ -74,13 +73,14 @@ void QelUlvWriter::ChannelSources(QelProperty& property, Source* sources, bool a
         if (!mAnimationFlag || !mAnimLayer) continue;
         QelAnimCurve* curve = property.GetCurve(mAnimLayer, property.GetName().Buffer(), kUlvAxes[c], false);
         if (!curve) continue;
-        if (adding && curve->KeyGetCount() == 0) {
-            curve->KeyModifyBegin();
-            curve->KeyAdd(QelTime(0), QelAnimCurveKey(QelTime(0), float(value.data[c])));
-            curve->KeyModifyEnd();
-        }
-        // A curve without keys says nothing: the static value stands.
-        if (curve->KeyGetCount() > 0) sources[c].curve = curve;
+        // A curve without keys says nothing: the static value stands. An object's empty transform
+        // curve gives it as its key at frame 0 would (single precision), but the scene's curve stays
+        // empty: the key counts written do not depend on such a key, and kept in the scene it would
+        // move the span the next write of the scene reads.
+        if (curve->KeyGetCount() > 0)
+            sources[c].curve = curve;
+        else if (adding)
+            sources[c].value = double(float(value.data[c]));
     }
 }
 

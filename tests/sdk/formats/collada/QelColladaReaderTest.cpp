@@ -1,4 +1,5 @@
 #include "QelColladaTestSupport.h"
+#include "tests/sdk/formats/QelSceneWiringTestSupport.h"
 
 #include "platform/PlatformFileSystem.h"
 #include "sdk/animation/QelAnimLayer.h"
@@ -127,6 +128,62 @@ TEST_F(ColladaTest, ClipsBecomeTakesInDocumentOrder)
     Reset();
     ASSERT_TRUE(Read(Doc("", "")));
     EXPECT_EQ(reader->GetTakeInfo()->GetCount(), 0);
+}
+
+TEST_F(ColladaTest, OneReaderReadsEachDocumentAsANewReaderWould)
+{
+    // The first document has a unit, axes, a clip, an animation and a geometry the second one names
+    // but does not hold; the second animates a node of its own.
+    const std::string first =
+        Doc("<library_animation_clips><animation_clip id=\"walk\"/></library_animation_clips>"
+            "<library_animations>" + Animation("a1", "a/translate", "0 1", "0 0 0 1 2 3", 3) + "</library_animations>"
+            "<library_geometries>" + Square("gA", "") + "</library_geometries>",
+            "<node id=\"a\"><translate sid=\"translate\">0 0 0</translate><instance_geometry url=\"#gA\"/></node>",
+            "<asset><unit meter=\"0.0254\"/><up_axis>Z_UP</up_axis></asset>");
+    const std::string second =
+        Doc("<library_animations>" + Animation("c1", "c/translate", "0 2", "0 0 0 4 5 6", 3) + "</library_animations>"
+            "<library_geometries>" + Square("gB", "") + "</library_geometries>",
+            "<node id=\"b\"><instance_geometry url=\"#gA\"/></node>"
+            "<node id=\"c\"><translate sid=\"translate\">0 0 0</translate><instance_geometry url=\"#gB\"/></node>",
+            "");
+    struct Outcome {
+        QelScene* scene;
+        std::vector<std::string> wiring;
+        QelSystemUnit unit;
+        QelAxisSystem axes;
+        int takes;
+        bool axisInfo;
+    };
+    auto readInto = [&](QelColladaReader& one, const std::string& text) {
+        QelScene* into = QelScene::Create(manager, "Into");
+        EXPECT_TRUE(one.OpenMemory(text.data(), text.size(), "/data/scenes/test.dae") && one.Read(into));
+        return Outcome{into, QelSceneWiring(into), into->GetGlobalSettings()->GetSystemUnit(),
+                    into->GetGlobalSettings()->GetAxisSystem(), one.GetTakeInfo()->GetCount(),
+                    one.GetAxisInfo(nullptr, nullptr)};
+    };
+    QelColladaReader fresh(manager, 0, &status);
+    const Outcome alone = readInto(fresh, second);
+    QelColladaReader reused(manager, 0, &status);
+    const Outcome before = readInto(reused, first);
+    const std::vector<std::string> firstWiring = QelSceneWiring(before.scene);
+    const Outcome after = readInto(reused, second);
+    EXPECT_EQ(after.wiring, alone.wiring);
+    EXPECT_EQ(after.unit, alone.unit);
+    EXPECT_EQ(after.axes, alone.axes);
+    EXPECT_EQ(after.takes, 0);
+    EXPECT_FALSE(after.axisInfo);
+    // The geometry only the first document held is not handed to the second scene, and the second
+    // document's curves are the second scene's.
+    QelNode* b = after.scene->GetRootNode()->FindChild("b", true);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetMesh(), nullptr);
+    EXPECT_EQ(QelSceneWiring(before.scene), firstWiring);
+    QelNode* c = after.scene->GetRootNode()->FindChild("c", true);
+    ASSERT_NE(c, nullptr);
+    QelAnimStack* stack = after.scene->GetCurrentAnimationStack();
+    ASSERT_NE(stack, nullptr);
+    ASSERT_NE(stack->GetLayer(0), nullptr);
+    EXPECT_NE(c->LclTranslation.GetCurve(stack->GetLayer(0), "Lcl Translation", "X", false), nullptr);
 }
 
 TEST_F(ColladaTest, MissingSceneReferencesAreReported)

@@ -176,15 +176,18 @@ TEST_F(DxfWriterTest, MeshesPerNodeComeBackWithTheirColourNumbers)
         mesh->EndPolygon();
     }
 
+    const std::vector<std::vector<int>> quad = Polygons(red->GetMesh());
     ASSERT_NE(Write(), "<failed>") << Status();
-    // The writer triangulated the scene: these are the meshes written.
+    // The writer wrote the quad as the triangles (2, 3, 0) and (2, 0, 1) of a copy: the scene
+    // keeps its quad.
+    EXPECT_EQ(Polygons(red->GetMesh()), quad);
     const std::vector<QelVector4> solidPoints = GlobalPoints(red);
     const std::vector<QelVector4> mixedPoints = GlobalPoints(mixed);
     auto reversed = [](std::vector<std::vector<int>> polygons) {
         for (auto& polygon : polygons) std::reverse(polygon.begin(), polygon.end());
         return polygons;
     };
-    const auto solidPolygons = reversed(Polygons(red->GetMesh()));
+    const auto solidPolygons = reversed({{2, 3, 0}, {2, 0, 1}});
     const auto mixedPolygons = reversed(Polygons(mixed->GetMesh()));
 
     ReadBack();

@@ -1,10 +1,27 @@
-// The scene writers (OBJ, ULV, COLLADA) give the caller's scene back as it was: names, node
-// materials, channel textures, layers and the nodes' own meshes, and a second write of the scene
-// writes the same file.
+// The scene writers give the caller's scene back as it was: names, node materials, channel
+// textures, layers and the nodes' own meshes, and after a pivot bake the nodes' transforms, the
+// curves and the points; a second write of the scene writes the same file.
 #include "sdk/formats/collada/QelColladaWriter.h"
 #include "tests/sdk/core/QelFileTestSupport.h"
 #include "tests/sdk/formats/QelSceneWiringTestSupport.h"
+#include "sdk/formats/native/QelNativeWriter5.h"
+#include "sdk/formats/native/QelNativeWriter6.h"
+#include "sdk/formats/native/QelNativeWriter7.h"
 #include "sdk/formats/native/QelWriterSceneRecord.h"
+#include "sdk/animation/QelAnimCurve.h"
+#include "sdk/animation/QelAnimCurveKey.h"
+#include "sdk/animation/QelAnimLayer.h"
+#include "sdk/animation/QelAnimStack.h"
+#include "sdk/formats/dxf/QelDxfWriter.h"
+#include "sdk/formats/motion/QelAcclaimPlugins.h"
+#include "sdk/formats/motion/QelAoaFile.h"
+#include "sdk/formats/motion/QelBvhWriter.h"
+#include "sdk/formats/motion/QelC3dFile.h"
+#include "sdk/formats/motion/QelHtrWriter.h"
+#include "sdk/formats/motion/QelMotionOptions.h"
+#include "sdk/formats/motion/QelTrcWriter.h"
+#include "sdk/scene/QelMarker.h"
+#include "sdk/scene/QelSkeleton.h"
 #include "sdk/formats/obj/QelObjWriter.h"
 #include "sdk/formats/ulv/QelUlvWriter.h"
 #include "sdk/formats/ulv/toolkit/QelUlvErrors.h"
@@ -187,6 +204,162 @@ TEST_F(WriterSceneRecordTest, EveryWriterLeavesTheSceneAsItWasAndWritesItAgainAl
         const size_t differ = std::mismatch(first.begin(), first.end(), second.begin(), second.end()).first - first.begin();
         EXPECT_TRUE(second == first) << "sizes " << first.size() << " " << second.size() << " differ at " << differ
                                      << ": " << first.substr(differ > 40 ? differ - 40 : 0, 120);
+    }
+}
+
+// A skeleton with pivots, limits and a turning arm, a marker, and under the arm a mesh with a
+// geometric transform and a pivot matrix: what a pivot bake rewrites.
+void BuildRig(QelScene* scene)
+{
+    QelAnimStack* stack = QelAnimStack::CreateInContainer(scene, "Take");
+    QelAnimLayer* layer = QelAnimLayer::CreateInContainer(scene, "Base");
+    stack->AddMember(layer);
+    scene->ActiveAnimStackName.Set(QelString("Take"));
+    QelNode* nodes[3];
+    const char* names[3] = {"Hips", "Arm", "Arm_End"};
+    for (int i = 0; i < 3; ++i) {
+        nodes[i] = QelNode::CreateInContainer(scene, names[i]);
+        QelSkeleton* skeleton = QelSkeleton::CreateInContainer(scene, "");
+        skeleton->SetSkeletonType(kQelSkeletonLimbNode);
+        nodes[i]->SetNodeAttribute(skeleton);
+        (i == 0 ? scene->GetRootNode() : nodes[i - 1])->AddChild(nodes[i]);
+    }
+    nodes[0]->SetObjectFlag8(true);
+    nodes[1]->LclTranslation.Set(QelDouble3(0, 12, 0));
+    nodes[2]->LclTranslation.Set(QelDouble3(0, 4, 0));
+    nodes[1]->RotationPivot.Set(QelDouble3(0, 1, 0));
+    nodes[1]->PreRotation.Set(QelDouble3(0, 0, 10));
+    nodes[1]->RotationActive.Set(true);
+    nodes[1]->RotationMax.Set(QelDouble3(0, 0, 30));
+    nodes[1]->RotationMaxZ.Set(true);
+    nodes[1]->ApplyPropertiesToPivots();
+    for (int f = 0; f < 3; ++f) {
+        QelTime time;
+        time.SetSeconds(f / 30.0);
+        QelAnimCurve* x = nodes[0]->LclTranslation.GetCurve(layer, "Lcl Translation", "X", true);
+        x->KeySetInterpolation(x->KeyAdd(time, QelAnimCurveKey(time, float(f))), 2);
+        QelAnimCurve* z = nodes[1]->LclRotation.GetCurve(layer, "Lcl Rotation", "Z", true);
+        z->KeySetInterpolation(z->KeyAdd(time, QelAnimCurveKey(time, float(10 * f + 5))), 2);
+    }
+    QelNode* dot = QelNode::CreateInContainer(scene, "Dot");
+    QelMarker* marker = QelMarker::CreateInContainer(scene, "");
+    marker->SetType(1);
+    dot->SetNodeAttribute(marker);
+    dot->LclTranslation.Set(QelDouble3(1, 2, 3));
+    nodes[0]->AddChild(dot);
+    QelNode* skin = QelNode::CreateInContainer(scene, "Skin");
+    QelMesh* mesh = QelMesh::CreateInContainer(scene, "Quad");
+    const QelVector4 points[] = {{0, 0, 0, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}, {0, 1, 0, 1}};
+    mesh->InitControlPoints(4);
+    for (int i = 0; i < 4; ++i) mesh->SetControlPointAt(points[i], i);
+    mesh->BeginPolygon();
+    for (int k = 0; k < 4; ++k) mesh->AddPolygon(k);
+    mesh->EndPolygon();
+    QelAffineMatrix pivot;
+    pivot.SetTranslation(QelVector4(3, 0, 0, 1));
+    mesh->SetPivot(pivot);
+    skin->SetNodeAttribute(mesh);
+    skin->GeometricTranslation.Set(QelDouble3(0, 0, 2));
+    skin->ScalingPivot.Set(QelDouble3(0.5, 0, 0));
+    skin->ApplyPropertiesToPivots();
+    nodes[1]->AddChild(skin);
+}
+
+template <typename T> QelWriter* NewWriter(QelManager* manager, QelStatus* status)
+{
+    return QelNew<T>(manager, 0, status);
+}
+
+TEST_F(WriterSceneRecordTest, PivotBakesAndTheOtherWritersLeaveTheSceneAsItWas)
+{
+    using Make = std::function<QelWriter*(QelManager*, QelStatus*)>;
+    struct Case {
+        const char* label;
+        const char* extension;
+        Make make;
+        Make before; // a writer whose file the case's writer needs first (null: none)
+        // The native files carry the time of writing; NativeWriteTwice compares them without it.
+        bool sameBytes = true;
+    };
+    auto collada = [](bool singleMatrix) {
+        return [singleMatrix](QelManager* m, QelStatus* s) -> QelWriter* {
+            QelColladaWriter* writer = QelNew<QelColladaWriter>(m, 0, s);
+            QelIOSettings* settings = QelIOSettings::Create(m, "IOSRoot");
+            settings->SetBoolProp(QelColladaWriter::kSingleMatrixOption, singleMatrix);
+            writer->SetIOSettings(settings);
+            return writer;
+        };
+    };
+    const Case cases[] = {
+        {"collada", ".dae", collada(false), nullptr},
+        {"collada single matrix", ".dae", collada(true), nullptr},
+        {"dxf", ".dxf", NewWriter<QelDxfWriter>, nullptr},
+        {"bvh", ".bvh", NewWriter<QelBvhWriter>, nullptr},
+        {"htr", ".htr", NewWriter<QelHtrWriter>, nullptr},
+        {"trc", ".trc", NewWriter<QelTrcWriter>, nullptr},
+        {"c3d", ".c3d", NewWriter<QelC3dWriter>, nullptr},
+        {"aoa", ".aoa", [](QelManager* m, QelStatus* s) -> QelWriter* { return QelNew<QelAoaWriter>(m, 0, s, false); },
+         nullptr},
+        {"asf", ".asf", NewWriter<QelAsfWriter>, nullptr},
+        {"amc", ".amc", NewWriter<QelAmcWriter>, NewWriter<QelAsfWriter>},
+        {"native 7", ".qel",
+         [](QelManager* m, QelStatus* s) -> QelWriter* { return QelNew<QelNativeWriter7>(m, nullptr, 1, 0, s); }, nullptr,
+         false},
+        {"native 6", ".qel",
+         [](QelManager* m, QelStatus* s) -> QelWriter* { return QelNew<QelNativeWriter6>(m, nullptr, 1, 0, s); }, nullptr,
+         false},
+        {"native 5", ".qel",
+         [](QelManager* m, QelStatus* s) -> QelWriter* {
+             QelNativeWriter5* writer = QelNew<QelNativeWriter5>(m, nullptr, 0, s);
+             writer->SetFileMode(1);
+             return writer;
+         },
+         nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        scene = QelScene::Create(manager, "Scene");
+        BuildRig(scene);
+        QelIOSettings* settings = QelIOSettings::Create(manager, "IOSRoot");
+        manager->FillIOSettings(settings, false);
+        // Writes the scene with a writer of the case; the file's bytes, or "<failed>".
+        auto write = [&](const Make& make, const std::string& name) {
+            QelWriter* writer = make(manager, &status);
+            QelIOSettings* own = writer->GetIOSettings();
+            if (!own) writer->SetIOSettings(settings);
+            const std::string path = PathIn(name + c.extension);
+            bool ok = writer->CreateOutputFile(path.c_str()) && writer->GetWriteOptions();
+            if (ok && !own) {
+                settings->SetIntProp(QelMotionOptions::kExportFrameCount, 3);
+                settings->SetDoubleProp(QelMotionOptions::kExportFrameRate, 30.0);
+                settings->SetMotionFrameRate(settings->GetExportMotionSettings(), 0, 30.0);
+            }
+            ok = ok && writer->Write(scene);
+            ok = writer->CloseOutputFile() && ok;
+            QelDelete(writer);
+            if (own) own->Destroy();
+            return ok ? QelGetFile(path) : std::string("<failed>");
+        };
+        const std::vector<std::string> before = QelSceneShape(scene);
+        std::string files[2];
+        for (int i = 0; i < 2; ++i) {
+            if (c.before)
+                ASSERT_NE(write(c.before, "skeleton" + std::to_string(i)), "<failed>") << status.GetErrorString();
+            files[i] = write(c.make, "write" + std::to_string(i));
+            ASSERT_NE(files[i], "<failed>") << status.GetErrorString();
+            EXPECT_EQ(QelDumpChanges(before, QelSceneShape(scene)), std::vector<std::string>()) << "write " << i;
+        }
+        if (!c.sameBytes) {
+            settings->Destroy();
+            continue;
+        }
+        if (std::string(c.extension) == ".dae")
+            for (std::string& file : files) file = QelUndatedCollada(file);
+        const size_t differ =
+            std::mismatch(files[0].begin(), files[0].end(), files[1].begin(), files[1].end()).first - files[0].begin();
+        EXPECT_TRUE(files[0] == files[1]) << "sizes " << files[0].size() << " " << files[1].size() << " differ at "
+                                          << differ << ": " << files[0].substr(differ > 40 ? differ - 40 : 0, 120);
+        settings->Destroy();
     }
 }
 

@@ -4,6 +4,7 @@
 // characters, map names to 12, single precision, keys at 30 fps, "$$$DUMMY." nodes for the
 // hierarchy, and the Z-up turn, which the reader undoes.
 #include "QelUlvTestSupport.h"
+#include "tests/sdk/formats/QelSceneWiringTestSupport.h"
 
 #include "sdk/animation/QelAnimCurve.h"
 #include "sdk/animation/QelAnimCurveKey.h"
@@ -1124,6 +1125,42 @@ TEST_F(UlvWriterTest, TwoExportsGiveTheSameBytesAndLeaveTheAnimation)
     const Bytes second = ReadBytes(Path("out.ulv"));
     EXPECT_EQ(second, first);
     EXPECT_FLOAT_EQ(fov->KeyGetValue(1), 50.0f);
+}
+
+TEST_F(UlvWriterTest, TwoExportsLeaveEmptyCurvesPivotsAndPointsAsTheyWere)
+{
+    // Empty transform curves on a mesh node and a dummy, pivots and a geometric transform on the
+    // mesh node, a pivot matrix on its mesh, and animation only before frame 0 elsewhere.
+    QelNode* boxNode = nullptr;
+    QelMesh* box = AddQuad("Box", &boxNode);
+    QelNode* group = AddNode("Group");
+    AddQuad("Lid", nullptr, group);
+    for (QelNode* node : {boxNode, group})
+        for (QelProperty* property : {&node->LclTranslation, &node->LclRotation, &node->LclScaling})
+            for (const char* channel : {"X", "Y", "Z"}) Keys(*property, channel, {});
+    boxNode->LclTranslation.Set(QelDouble3(1.25, 2.5, -3.75));
+    boxNode->LclRotation.Set(QelDouble3(10.1, 0, 0));
+    boxNode->SetRotationPivot(0, QelVector4(0.5, 0.5, 0, 1));
+    boxNode->SetGeometricTranslation(0, QelVector4(0, 0, 2, 1));
+    QelAffineMatrix pivot;
+    pivot.SetTranslation(QelVector4(3, 0, 0, 1));
+    box->SetPivot(pivot);
+    Keys(group->GetChild(0)->LclRotation, "Y", {{-10, 0.0}, {-5, 45.0}});
+    const std::vector<std::string> before = QelSceneShape(scene);
+    ASSERT_TRUE(Export());
+    const Bytes first = ReadBytes(Path("out.ulv"));
+    EXPECT_EQ(QelDumpChanges(before, QelSceneShape(scene)), std::vector<std::string>());
+    ASSERT_TRUE(Export());
+    EXPECT_EQ(ReadBytes(Path("out.ulv")), first);
+    EXPECT_EQ(QelDumpChanges(before, QelSceneShape(scene)), std::vector<std::string>());
+    // The empty curves wrote the static values.
+    Load();
+    ObjectMotionulv* motion = nullptr;
+    GetObjectMotionByNameulv(database, "Box", &motion);
+    ASSERT_NE(motion, nullptr);
+    ASSERT_EQ(motion->position.keyCount, 1u);
+    ExpectPoint(motion->position.values, 1.25, 3.75, 2.5, "Box position");
+    ReleaseObjectMotionulv(&motion);
 }
 
 TEST_F(UlvWriterTest, FailuresSayWhyAndLeaveTheEarlierFile)
