@@ -764,7 +764,8 @@ struct AcclaimForm {
 
 std::string AcclaimFormAsf(const AcclaimForm& form)
 {
-    std::string text = ":version 1.10\n:name form\n:units\n" + form.units + ":documentation\n  made by a tool\n:root\n  order";
+    std::string text = ":version 1.10\n:name form\n:units\n" + form.units +
+                       ":documentation\n  made by a tool\n:root\n  order";
     for (const std::string& dof : form.rootOrder) text += " " + dof;
     text += "\n  axis XYZ\n  position 0 0 0\n  orientation 0 0 0\n:bonedata\n";
     char line[256];
@@ -825,7 +826,8 @@ AcclaimMatrix AcclaimDofTurn(const std::vector<std::string>& dofs, const std::ve
 {
     AcclaimMatrix m{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     for (size_t d = 0; d < dofs.size(); ++d)
-        if (dofs[d][0] == 'r' || dofs[d][0] == 'R') m = AcclaimMultiply(AcclaimTurn(std::tolower(dofs[d][1]) - 'x', values[d] * factor), m);
+        if (std::tolower(dofs[d][0]) == 'r')
+            m = AcclaimMultiply(AcclaimTurn(std::tolower(dofs[d][1]) - 'x', values[d] * factor), m);
     return m;
 }
 
@@ -841,7 +843,8 @@ std::map<std::string, std::vector<std::array<double, 3>>> AcclaimFormPlaces(cons
         const std::vector<double>& root = form.rootFrames[f];
         std::array<double, 3> rootPosition{};
         for (size_t d = 0; d < form.rootOrder.size(); ++d)
-            if (std::tolower(form.rootOrder[d][0]) == 't') rootPosition[size_t(std::tolower(form.rootOrder[d][1]) - 'x')] = root[d] * scale;
+            if (std::tolower(form.rootOrder[d][0]) == 't')
+                rootPosition[size_t(std::tolower(form.rootOrder[d][1]) - 'x')] = root[d] * scale;
         places["root"].push_back(rootPosition);
         std::vector<AcclaimMatrix> turned(form.bones.size());
         std::vector<std::array<double, 3>> ends(form.bones.size());
@@ -850,19 +853,22 @@ std::map<std::string, std::vector<std::array<double, 3>>> AcclaimFormPlaces(cons
             const AcclaimFormBone& bone = form.bones[b];
             const AcclaimMatrix parentTurn = bone.parent < 0 ? rootTurn : turned[size_t(bone.parent)];
             const std::array<double, 3> start = bone.parent < 0 ? rootPosition : ends[size_t(bone.parent)];
-            const AcclaimMatrix axes = AcclaimMultiply(AcclaimMultiply(AcclaimTurn(2, bone.axis[2]), AcclaimTurn(1, bone.axis[1])),
-                                                       AcclaimTurn(0, bone.axis[0]));
+            const AcclaimMatrix axes = AcclaimMultiply(
+                AcclaimMultiply(AcclaimTurn(2, bone.axis[2]), AcclaimTurn(1, bone.axis[1])), AcclaimTurn(0, bone.axis[0]));
             AcclaimMatrix inverse{};
             for (size_t i = 0; i < 3; ++i)
                 for (size_t j = 0; j < 3; ++j) inverse[i][j] = axes[j][i];
-            const std::vector<double>& values = bone.frames[f].empty() ? std::vector<double>(bone.dofs.size(), 0.0) : bone.frames[f];
-            turned[b] = AcclaimMultiply(parentTurn, AcclaimMultiply(AcclaimMultiply(axes, AcclaimDofTurn(bone.dofs, values, form.angleFactor)), inverse));
+            const std::vector<double> values =
+                bone.frames[f].empty() ? std::vector<double>(bone.dofs.size(), 0.0) : bone.frames[f];
+            const AcclaimMatrix own = AcclaimMultiply(axes, AcclaimDofTurn(bone.dofs, values, form.angleFactor));
+            turned[b] = AcclaimMultiply(parentTurn, AcclaimMultiply(own, inverse));
             double norm = 0;
             for (double d : bone.direction) norm += d * d;
             norm = std::sqrt(norm);
             for (size_t i = 0; i < 3; ++i) {
                 ends[b][i] = start[i];
-                for (size_t j = 0; j < 3; ++j) ends[b][i] += turned[b][i][j] * bone.direction[j] / norm * bone.length * scale;
+                for (size_t j = 0; j < 3; ++j)
+                    ends[b][i] += turned[b][i][j] * bone.direction[j] / norm * bone.length * scale;
             }
             if (!bone.dofs.empty()) places[bone.name].push_back(start);
             bool leaf = true;
@@ -886,7 +892,8 @@ std::vector<AcclaimForm> AcclaimForms()
         {"rfoot", 3, {0, -0.2, 1}, 2.5, {-90, 8, 0}, {"ry", "rz"}, {{12, -8}, {-20, 30}, {5, 45}}},
     };
     const std::vector<std::string> rootOrder = {"TX", "TY", "TZ", "RX", "RY", "RZ"};
-    const std::vector<std::vector<double>> rootFrames = {{1, 17, -3, 10, -20, 30}, {2, 16.5, -2, -15, 45, 5}, {4, 17.2, 0, 80, 10, -60}};
+    const std::vector<std::vector<double>> rootFrames = {
+        {1, 17, -3, 10, -20, 30}, {2, 16.5, -2, -15, 45, 5}, {4, 17.2, 0, 80, 10, -60}};
     std::vector<AcclaimForm> forms;
     const std::string units = "  mass 1.0\n  length 0.45\n  angle deg\n";
     forms.push_back({"a mocap library's form", units, 0.45, 1.0, rootOrder, rootFrames, leg,
@@ -905,7 +912,8 @@ std::vector<AcclaimForm> AcclaimForms()
             for (double& v : frame) v *= degree;
     forms.push_back(radians);
     // A frame that leaves a bone out: the bone is placed on the frames that name it.
-    AcclaimForm missing{"a frame without a bone's line", units, 0.45, 1.0, rootOrder, rootFrames, leg, ":FULLY-SPECIFIED\n:DEGREES\n"};
+    AcclaimForm missing{"a frame without a bone's line", units, 0.45, 1.0, rootOrder, rootFrames, leg,
+                        ":FULLY-SPECIFIED\n:DEGREES\n"};
     forms.push_back(missing);
     forms.back().bones[4].frames[1].clear();
     return forms;
@@ -940,7 +948,8 @@ TEST_F(AcclaimTest, ToolFormsPlaceEveryBoneByTheFormatsRule)
                     // A bone left out of a frame is only checked on the frames that name it.
                     bool named = true;
                     for (const AcclaimFormBone& bone : form.bones)
-                        if (bone.frames[size_t(f)].empty() && !bone.dofs.empty() && name.rfind(bone.name, 0) == 0 && name != bone.name)
+                        if (bone.frames[size_t(f)].empty() && !bone.dofs.empty() && name.rfind(bone.name, 0) == 0 &&
+                            name != bone.name)
                             named = false;
                     if (!named) continue;
                     const QelVector4 got = node->EvaluateGlobalTransform(QelTime(period.Get() * f)).GetTranslation();
