@@ -596,7 +596,9 @@ void BuildAsfBone(QelAsfBone& bone, QelNode* node, const QelVector4& scale, cons
     }
     const bool isRoot = bone.parent == nullptr;
     bool dummies = false;
-    if (isRoot && childNodes.GetCount() == 1 && AsfLength(offsets[0]) > 0.0) dummies = true;
+    // The root's end is its own position: it cannot carry an offset its children share, so any
+    // child away from it hangs from a dummy, as a single one does.
+    for (int i = 0; isRoot && i < childNodes.GetCount() && !dummies; ++i) dummies = AsfLength(offsets[i]) > 0.0;
     for (int i = 1; i < childNodes.GetCount() && !dummies; ++i) dummies = AsfDiffers(offsets[i], offsets[0]);
     const QelVector4 h = !dummies && childNodes.GetCount() > 0 ? offsets[0] : QelVector4();
     QelVector4 rotation = isRoot ? QelVector4() : node->GetPreRotation(0);

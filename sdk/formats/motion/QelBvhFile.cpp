@@ -188,7 +188,11 @@ bool QelBvhFile::ReadChannels(QelBvhJoint* joint)
         const int kind = MatchKeyword(channel);
         if (kind < 0) return false;
         joint->channels[i] = kind;
+        // Position channels move the joint whatever the count: a joint of three of them is keyed
+        // as a six-channel one is, or its motion would be read and dropped.
+        if (kind < 3) joint->keysTranslation = true;
     }
+    if (count == 6) joint->keysTranslation = true;
     return true;
 }
 
@@ -347,7 +351,7 @@ bool QelBvhFile::BuildNodes(QelManager* manager, QelScene* scene, QelNode* paren
 
 [[gnu::always_inline]] inline void QelBvhFile::KeyFrame(QelBvhJoint& joint, int index, float* keys, int stride)
 {
-    if (joint.channelCount == 6) {
+    if (joint.keysTranslation) {
         for (int axis = 0; axis < 3; ++axis) keys[axis * stride] = float(BvhComponent(joint.translation, axis));
         keys += 3 * stride;
     }
@@ -382,7 +386,7 @@ bool QelBvhFile::ReadMotion()
             QelBvhJoint& joint = *mJoints[i];
             if (joint.endSite) continue;
             for (int axis = 0; axis < 3; ++axis) {
-                if (joint.channelCount == 6 && joint.translationCurves[axis]) action(joint.translationCurves[axis]);
+                if (joint.keysTranslation && joint.translationCurves[axis]) action(joint.translationCurves[axis]);
                 if (joint.rotationCurves[axis]) action(joint.rotationCurves[axis]);
             }
         }
@@ -400,8 +404,8 @@ bool QelBvhFile::ReadMotion()
         QelBvhJoint& joint = *mJoints[i];
         joint.keyColumn = columns;
         if (joint.endSite) continue;
-        columns += joint.channelCount == 6 ? 6 : 3;
-        if (joint.channelCount == 6)
+        columns += joint.keysTranslation ? 6 : 3;
+        if (joint.keysTranslation)
             for (QelAnimCurve* curve : joint.translationCurves) columnCurves.Add(curve);
         for (QelAnimCurve* curve : joint.rotationCurves) columnCurves.Add(curve);
     }
@@ -447,11 +451,11 @@ bool QelBvhFile::ReadMotion()
                     if (curves[axis] && curves[axis]->KeyGetCount() > 0) value[axis] = curves[axis]->KeyGetValue(0);
                 return value;
             };
-            if (joint.channelCount == 6)
+            if (joint.keysTranslation)
                 joint.node->LclTranslation.Set(first(joint.translationCurves, joint.node->LclTranslation.Get<QelDouble3>()));
             joint.node->LclRotation.Set(first(joint.rotationCurves, joint.node->LclRotation.Get<QelDouble3>()));
         }
-        if (joint.channelCount == 6) {
+        if (joint.keysTranslation) {
             for (QelAnimCurve* curve : joint.translationCurves) {
                 if (!curve) continue;
                 curve->KeyModifyEnd();

@@ -25,6 +25,8 @@ struct QelBvhJoint {
     // 0 Xposition, 1 Yposition, 2 Zposition, 3 Xrotation, 4 Yrotation, 5 Zrotation.
     int32_t channels[kMaxChannels] = {};
     bool endSite = false;
+    // Whether the frames key the translation: six channels, or any position channel.
+    bool keysTranslation = false;
     QelVector4 offset;
     QelVector4 translation;
     QelVector4 rotation;

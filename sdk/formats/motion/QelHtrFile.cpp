@@ -29,7 +29,8 @@ constexpr double kRadiansToDegrees = 57.29577951308232;
 constexpr const char* kHtrAxes[3] = {"X", "Y", "Z"};
 // Table index of EulerRotationOrder -> the SDK order of the reversed letters.
 constexpr int kHtrRotationOrders[6] = {0, 4, 2, 3, 1, 5};
-constexpr double kHtrUnitFactors[3] = {0.1, 1.0, 2.54};
+// Centimetres per unit; metres come after millimetres so that "mm" matches first.
+constexpr double kHtrUnitFactors[4] = {0.1, 1.0, 2.54, 100.0};
 // A frame line holds at least eight numbers and their separators.
 constexpr int64_t kHtrMinimumFrameLine = 16;
 
@@ -110,7 +111,7 @@ bool QelHtrFile::ReadHeaderLine()
     QelMotionKeyword fileTypes[] = {{"htr", 0}, {"", 0}};
     QelMotionKeyword dataTypes[] = {{"HTRS", 0}, {"", 0}};
     QelMotionKeyword orders[] = {{"ZYX", 0}, {"YXZ", 0}, {"XZY", 0}, {"ZXY", 0}, {"YZX", 0}, {"XYZ", 0}, {"", 0}};
-    QelMotionKeyword units[] = {{"mm", 0}, {"cm", 0}, {"in", 0}, {"", 0}};
+    QelMotionKeyword units[] = {{"mm", 0}, {"cm", 0}, {"in", 0}, {"m", 0}, {"", 0}};
     QelMotionKeyword rotationUnits[] = {{"Degrees", 0}, {"Radians", 0}, {"", 0}};
     QelMotionKeyword axes[] = {{"X", 0}, {"Y", 0}, {"Z", 0}, {"", 0}};
     QelIOSettings* settings = GetIOSettings();

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -708,6 +710,275 @@ TEST_F(AcclaimTest, ExportRefusesABoneNamedRoot)
     ASSERT_TRUE(amc.CreateOutputFile((folder + "/bad.amc").c_str()));
     EXPECT_FALSE(amc.Write(scene));
     EXPECT_STREQ(status.GetErrorString(), "Unknown error");
+}
+
+} // namespace
+
+namespace {
+
+using AcclaimMatrix = std::array<std::array<double, 3>, 3>;
+
+AcclaimMatrix AcclaimMultiply(const AcclaimMatrix& a, const AcclaimMatrix& b)
+{
+    AcclaimMatrix c{};
+    for (size_t i = 0; i < 3; ++i)
+        for (size_t j = 0; j < 3; ++j)
+            for (size_t k = 0; k < 3; ++k) c[i][j] += a[i][k] * b[k][j];
+    return c;
+}
+
+// A right-handed turn of degrees about one axis (column vectors).
+AcclaimMatrix AcclaimTurn(int axis, double degrees)
+{
+    const double a = degrees * 3.14159265358979323846 / 180.0;
+    AcclaimMatrix r{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    const size_t p = size_t(axis + 1) % 3, q = size_t(axis + 2) % 3;
+    r[p][p] = std::cos(a);
+    r[p][q] = -std::sin(a);
+    r[q][p] = std::sin(a);
+    r[q][q] = std::cos(a);
+    return r;
+}
+
+struct AcclaimFormBone {
+    const char* name;
+    int parent; // index of the parent bone, -1 for the root
+    double direction[3];
+    double length;
+    double axis[3];            // x, y, z angles of the bone's axes, in XYZ order
+    std::vector<std::string> dofs; // "rx", "ry", "rz"
+    std::vector<std::vector<double>> frames; // per frame the DOF values, empty: the line is left out
+};
+
+struct AcclaimForm {
+    const char* label;
+    std::string units;   // the ":units" section's lines
+    double lengthUnit;
+    double angleFactor;  // degrees per file unit in the AMC
+    std::vector<std::string> rootOrder;
+    std::vector<std::vector<double>> rootFrames; // tx ty tz and the rotations in rootOrder
+    std::vector<AcclaimFormBone> bones;
+    std::string amcHeader;
+    const char* lineEnd = "\n";
+};
+
+std::string AcclaimFormAsf(const AcclaimForm& form)
+{
+    std::string text = ":version 1.10\n:name form\n:units\n" + form.units +
+                       ":documentation\n  made by a tool\n:root\n  order";
+    for (const std::string& dof : form.rootOrder) text += " " + dof;
+    text += "\n  axis XYZ\n  position 0 0 0\n  orientation 0 0 0\n:bonedata\n";
+    char line[256];
+    for (size_t b = 0; b < form.bones.size(); ++b) {
+        const AcclaimFormBone& bone = form.bones[b];
+        std::snprintf(line, sizeof line, "  begin\n    id %d\n    name %s\n    direction %.10g %.10g %.10g\n    length %.10g\n"
+                      "    axis %.10g %.10g %.10g XYZ\n", int(b + 1), bone.name, bone.direction[0], bone.direction[1],
+                      bone.direction[2], bone.length, bone.axis[0], bone.axis[1], bone.axis[2]);
+        text += line;
+        if (!bone.dofs.empty()) {
+            text += "    dof";
+            for (const std::string& dof : bone.dofs) text += " " + dof;
+            text += "\n    limits";
+            for (size_t d = 0; d < bone.dofs.size(); ++d) text += d ? "           (-180.0 180.0)\n" : " (-inf inf)\n";
+        }
+        text += "  end\n";
+    }
+    text += ":hierarchy\n  begin\n";
+    for (int p = -1; p < int(form.bones.size()); ++p) {
+        std::string children;
+        for (const AcclaimFormBone& bone : form.bones)
+            if (bone.parent == p) children += std::string(" ") + bone.name;
+        if (!children.empty()) text += std::string("    ") + (p < 0 ? "root" : form.bones[size_t(p)].name) + children + "\n";
+    }
+    text += "  end\n";
+    std::string out;
+    for (char c : text) out += c == '\n' ? std::string(form.lineEnd) : std::string(1, c);
+    return out;
+}
+
+std::string AcclaimFormAmc(const AcclaimForm& form)
+{
+    std::string text = form.amcHeader;
+    char number[40];
+    for (size_t f = 0; f < form.rootFrames.size(); ++f) {
+        text += std::to_string(f + 1) + form.lineEnd + "root";
+        for (double v : form.rootFrames[f]) {
+            std::snprintf(number, sizeof number, " %.10g", v);
+            text += number;
+        }
+        text += form.lineEnd;
+        for (const AcclaimFormBone& bone : form.bones) {
+            if (bone.dofs.empty() || bone.frames[f].empty()) continue;
+            text += bone.name;
+            for (double v : bone.frames[f]) {
+                std::snprintf(number, sizeof number, " %.10g", v);
+                text += number;
+            }
+            text += form.lineEnd;
+        }
+    }
+    return text;
+}
+
+// The turn of a DOF list's values: the DOFs turn in the order they are listed (the first one
+// first).
+AcclaimMatrix AcclaimDofTurn(const std::vector<std::string>& dofs, const std::vector<double>& values, double factor)
+{
+    AcclaimMatrix m{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    for (size_t d = 0; d < dofs.size(); ++d)
+        if (std::tolower(dofs[d][0]) == 'r')
+            m = AcclaimMultiply(AcclaimTurn(std::tolower(dofs[d][1]) - 'x', values[d] * factor), m);
+    return m;
+}
+
+// Where each bone starts (its node) and where each leaf ends on each frame, by the format's rule:
+// the root moves by its translation and turns by its DOFs; a bone's DOFs turn it about its own
+// axes (C M C^-1 in the skeleton's frame) after everything its parents turned, and it reaches
+// from its parent's end along its direction times its length.
+std::map<std::string, std::vector<std::array<double, 3>>> AcclaimFormPlaces(const AcclaimForm& form)
+{
+    std::map<std::string, std::vector<std::array<double, 3>>> places;
+    const double scale = 2.54 / form.lengthUnit;
+    for (size_t f = 0; f < form.rootFrames.size(); ++f) {
+        const std::vector<double>& root = form.rootFrames[f];
+        std::array<double, 3> rootPosition{};
+        for (size_t d = 0; d < form.rootOrder.size(); ++d)
+            if (std::tolower(form.rootOrder[d][0]) == 't')
+                rootPosition[size_t(std::tolower(form.rootOrder[d][1]) - 'x')] = root[d] * scale;
+        places["root"].push_back(rootPosition);
+        std::vector<AcclaimMatrix> turned(form.bones.size());
+        std::vector<std::array<double, 3>> ends(form.bones.size());
+        const AcclaimMatrix rootTurn = AcclaimDofTurn(form.rootOrder, root, form.angleFactor);
+        for (size_t b = 0; b < form.bones.size(); ++b) {
+            const AcclaimFormBone& bone = form.bones[b];
+            const AcclaimMatrix parentTurn = bone.parent < 0 ? rootTurn : turned[size_t(bone.parent)];
+            const std::array<double, 3> start = bone.parent < 0 ? rootPosition : ends[size_t(bone.parent)];
+            const AcclaimMatrix axes = AcclaimMultiply(
+                AcclaimMultiply(AcclaimTurn(2, bone.axis[2]), AcclaimTurn(1, bone.axis[1])), AcclaimTurn(0, bone.axis[0]));
+            AcclaimMatrix inverse{};
+            for (size_t i = 0; i < 3; ++i)
+                for (size_t j = 0; j < 3; ++j) inverse[i][j] = axes[j][i];
+            const std::vector<double> values =
+                bone.frames[f].empty() ? std::vector<double>(bone.dofs.size(), 0.0) : bone.frames[f];
+            const AcclaimMatrix own = AcclaimMultiply(axes, AcclaimDofTurn(bone.dofs, values, form.angleFactor));
+            turned[b] = AcclaimMultiply(parentTurn, AcclaimMultiply(own, inverse));
+            double norm = 0;
+            for (double d : bone.direction) norm += d * d;
+            norm = std::sqrt(norm);
+            for (size_t i = 0; i < 3; ++i) {
+                ends[b][i] = start[i];
+                for (size_t j = 0; j < 3; ++j)
+                    ends[b][i] += turned[b][i][j] * bone.direction[j] / norm * bone.length * scale;
+            }
+            if (!bone.dofs.empty()) places[bone.name].push_back(start);
+            bool leaf = true;
+            for (const AcclaimFormBone& other : form.bones) leaf = leaf && other.parent != int(b);
+            if (leaf) places[std::string(bone.name) + "_End"].push_back(ends[b]);
+        }
+    }
+    return places;
+}
+
+std::vector<AcclaimForm> AcclaimForms()
+{
+    const double degree = 3.14159265358979323846 / 180.0;
+    const std::vector<AcclaimFormBone> leg = {
+        {"lhipjoint", -1, {1, -0.5, 0.2}, 2.0, {0, 0, 0}, {}, {{}, {}, {}}},
+        {"lfemur", 0, {0.34, -0.94, 0}, 7.0, {0, 0, 20}, {"rx", "ry", "rz"},
+         {{-30, 10, 15}, {20, -25, 5}, {45, 5, -35}}},
+        {"ltibia", 1, {0.34, -0.94, 0}, 7.5, {0, 0, 20}, {"rx"}, {{10}, {60}, {95}}},
+        {"rfemur", 0, {-0.3, -0.9, 0.1}, 6.0, {10, -15, 30}, {"rz", "rx", "ry"},
+         {{5, -20, 40}, {-35, 15, -10}, {60, 30, 25}}},
+        {"rfoot", 3, {0, -0.2, 1}, 2.5, {-90, 8, 0}, {"ry", "rz"}, {{12, -8}, {-20, 30}, {5, 45}}},
+    };
+    const std::vector<std::string> rootOrder = {"TX", "TY", "TZ", "RX", "RY", "RZ"};
+    const std::vector<std::vector<double>> rootFrames = {
+        {1, 17, -3, 10, -20, 30}, {2, 16.5, -2, -15, 45, 5}, {4, 17.2, 0, 80, 10, -60}};
+    std::vector<AcclaimForm> forms;
+    const std::string units = "  mass 1.0\n  length 0.45\n  angle deg\n";
+    forms.push_back({"a mocap library's form", units, 0.45, 1.0, rootOrder, rootFrames, leg,
+                     ":FULLY-SPECIFIED\n:DEGREES\n"});
+    forms.push_back({"units in another order, keywords in lower case, CRLF", "  angle deg\n  length 1.0\n  mass 2\n", 1.0, 1.0,
+                     rootOrder, rootFrames, leg, ":fully-specified\r\n:degrees\r\n:samples-per-second 120\r\n", "\r\n"});
+    forms.push_back({"a root turning in ZYX order", units, 0.45, 1.0, {"TX", "TY", "TZ", "RZ", "RY", "RX"}, rootFrames, leg,
+                     ":FULLY-SPECIFIED\n:DEGREES\n"});
+    // Angles in radians in the motion; the bones' axes stay in degrees.
+    AcclaimForm radians{"angles in radians", "  mass 1.0\n  length 0.45\n  angle rad\n", 0.45, 1.0 / degree, rootOrder,
+                        rootFrames, leg, ":FULLY-SPECIFIED\n"};
+    for (auto& frame : radians.rootFrames)
+        for (size_t d = 3; d < 6; ++d) frame[d] *= degree;
+    for (AcclaimFormBone& bone : radians.bones)
+        for (auto& frame : bone.frames)
+            for (double& v : frame) v *= degree;
+    forms.push_back(radians);
+    // A frame that leaves a bone out: the bone is placed on the frames that name it.
+    AcclaimForm missing{"a frame without a bone's line", units, 0.45, 1.0, rootOrder, rootFrames, leg,
+                        ":FULLY-SPECIFIED\n:DEGREES\n"};
+    forms.push_back(missing);
+    forms.back().bones[4].frames[1].clear();
+    return forms;
+}
+
+// Skeletons and motions as other programs write them: every bone starts, and every leaf ends,
+// where the format's rule puts it on every frame, also after both writers' defaults and back.
+TEST_F(AcclaimTest, ToolFormsPlaceEveryBoneByTheFormatsRule)
+{
+    for (const AcclaimForm& form : AcclaimForms()) {
+        SCOPED_TRACE(form.label);
+        manager->Destroy();
+        manager = QelManager::Create();
+        settings = QelIOSettings::Create(manager, "IOSRoot");
+        manager->FillIOSettings(settings, true);
+        manager->FillIOSettings(settings, false);
+        QelScene* read = QelScene::Create(manager, "Read");
+        const std::string asf = AcclaimFormAsf(form);
+        const std::string amc = AcclaimFormAmc(form);
+        ASSERT_TRUE(Read<QelAsfReader>(Put(asf, "form.asf"), read)) << status.GetErrorString() << "\n" << asf;
+        ASSERT_TRUE(Read<QelAmcReader>(Put(amc, "form.amc"), read)) << status.GetErrorString() << "\n" << amc;
+        const int frames = int(form.rootFrames.size());
+        EXPECT_EQ(settings->GetIntProp(QelMotionOptions::kImportFrameCount, 0), frames);
+        const QelTime period = settings->GetMotionFramePeriod(settings->GetImportMotionSettings());
+        const auto places = AcclaimFormPlaces(form);
+        auto expectPlaces = [&](QelScene* in, const char* side) {
+            SCOPED_TRACE(side);
+            for (const auto& [name, positions] : places) {
+                QelNode* node = Find(in, name.c_str());
+                ASSERT_NE(node, nullptr) << name;
+                for (int f = 0; f < frames; ++f) {
+                    // A bone left out of a frame is only checked on the frames that name it.
+                    bool named = true;
+                    for (const AcclaimFormBone& bone : form.bones)
+                        if (bone.frames[size_t(f)].empty() && !bone.dofs.empty() && name.rfind(bone.name, 0) == 0 &&
+                            name != bone.name)
+                            named = false;
+                    if (!named) continue;
+                    const QelVector4 got = node->EvaluateGlobalTransform(QelTime(period.Get() * f)).GetTranslation();
+                    EXPECT_NEAR(got.x, positions[size_t(f)][0], 1e-3) << name << " frame " << f;
+                    EXPECT_NEAR(got.y, positions[size_t(f)][1], 1e-3) << name << " frame " << f;
+                    EXPECT_NEAR(got.z, positions[size_t(f)][2], 1e-3) << name << " frame " << f;
+                }
+            }
+        };
+        expectPlaces(read, "read");
+
+        const std::string asfPath = folder + "/out.asf";
+        const std::string amcPath = folder + "/out.amc";
+        QelAsfWriter asfWriter(manager, 0, &status);
+        asfWriter.SetIOSettings(settings);
+        ASSERT_TRUE(asfWriter.CreateOutputFile(asfPath.c_str()) && asfWriter.GetWriteOptions());
+        ASSERT_TRUE(asfWriter.Write(read)) << status.GetErrorString();
+        ASSERT_TRUE(asfWriter.CloseOutputFile());
+        QelAmcWriter amcWriter(manager, 0, &status);
+        amcWriter.SetIOSettings(settings);
+        ASSERT_TRUE(amcWriter.CreateOutputFile(amcPath.c_str()) && amcWriter.GetWriteOptions());
+        ASSERT_TRUE(amcWriter.Write(read)) << status.GetErrorString();
+        ASSERT_TRUE(amcWriter.CloseOutputFile());
+        QelScene* back = QelScene::Create(manager, "Back");
+        ASSERT_TRUE(Read<QelAsfReader>(asfPath, back)) << status.GetErrorString();
+        ASSERT_TRUE(Read<QelAmcReader>(amcPath, back)) << status.GetErrorString();
+        EXPECT_EQ(settings->GetIntProp(QelMotionOptions::kImportFrameCount, 0), frames);
+        expectPlaces(back, "written and read back");
+    }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -265,19 +266,25 @@ TEST_F(BvhTest, HostileFilesFailWithAStatus)
         header + "CHANNELS 0\nJOINT a\n{\nOFFSET 0 0 0\nCHANNELS 0\n}\nJOINT a\n{\nOFFSET 0 0 0\nCHANNELS 0\n}\n}\n"
                  "MOTION\nFrames: 0\nFrame Time: 0.1\n",
         "ROOT r\n{\n}\n",
+        // A second skeleton after the first one's hierarchy: only a "HIERARCHY" or "MOTION" may follow.
+        header + "CHANNELS 0\n}\nROOT s\n{\nOFFSET 0 0 0\nCHANNELS 0\n}\nMOTION\nFrames: 0\nFrame Time: 0.1\n",
         "",
         header + "CHANNELS 3 Xposition Yposition Zposition\n}\nMOTION\nFrames: 2\nFrame Time: 0.1\n1 2 3\n4 5\n",
     };
     int index = 0;
     for (const std::string& text : cases) {
         status.Clear();
+        // Each file in a scene of its own, so that the nodes found below are the last file's.
+        scene = QelScene::Create(manager, "File");
         EXPECT_FALSE(Read(Put(text), false)) << index;
         EXPECT_EQ(status.GetCode(), 1) << index;
         ++index;
     }
     // The short last file keeps the keys of its complete frames, and none unset after them.
     QelAnimCurve* x = Curve("r", false, "X");
-    if (x) EXPECT_LE(x->KeyGetCount(), 1);
+    ASSERT_NE(x, nullptr);
+    EXPECT_LE(x->KeyGetCount(), 1);
+    EXPECT_EQ(Find("r")->LclTranslation.Get<QelDouble3>()[0], 1.0);
 }
 
 TEST_F(BvhTest, WriteThenReadGivesTheSameJointsAndKeys)
@@ -448,6 +455,281 @@ TEST_F(BvhTest, LongTakeKeysAreTheFrameByFrameKeys)
         const uint64_t digest = BvhKeyDigest(scene, keys);
         EXPECT_EQ(keys, c.keys);
         EXPECT_EQ(digest, c.digest);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A skeleton as a table: joints in file order (a parent before its children), each with its
+// offset, its channel words and, per frame, its channel values.
+struct BvhFormJoint {
+    const char* name;
+    int parent; // -1: a root
+    double offset[3];
+    std::vector<std::string> channels;
+    std::vector<std::vector<double>> frames;
+    bool endSite = false; // an "End Site" block below the joint
+    double end[3] = {0, 0, 0};
+};
+
+struct BvhForm {
+    const char* label;
+    std::vector<BvhFormJoint> joints;
+    // How the tool lays the file out.
+    const char* indent = "\t";
+    const char* lineEnd = "\n";
+    const char* frameTime = "0.04";
+    const char* trailer = "";
+    // Numbers as printed; %g of the value when null.
+    const char* (*number)(double) = nullptr;
+    // The writer's defaults key the rotations of the joints below the root only.
+    bool placesAfterWrite = true;
+};
+
+std::string BvhFormText(const BvhForm& form)
+{
+    std::string text = std::string("HIERARCHY") + form.lineEnd;
+    const int count = int(form.joints.size());
+    char line[256];
+    // Depth-first: children follow their parent in the table, so one walk writes the nesting.
+    std::vector<int> open;
+    auto pad = [&](size_t depth) {
+        std::string s;
+        for (size_t i = 0; i < depth; ++i) s += form.indent;
+        return s;
+    };
+    auto close = [&](int until) {
+        while (!open.empty() && open.back() != until) {
+            const BvhFormJoint& joint = form.joints[size_t(open.back())];
+            open.pop_back();
+            if (joint.endSite) {
+                std::snprintf(line, sizeof line, "OFFSET %g %g %g", joint.end[0], joint.end[1], joint.end[2]);
+                text += pad(open.size() + 1) + "End Site" + form.lineEnd + pad(open.size() + 1) + "{" + form.lineEnd +
+                        pad(open.size() + 2) + line + form.lineEnd + pad(open.size() + 1) + "}" + form.lineEnd;
+            }
+            text += pad(open.size()) + "}" + form.lineEnd;
+        }
+    };
+    for (int j = 0; j < count; ++j) {
+        const BvhFormJoint& joint = form.joints[size_t(j)];
+        close(joint.parent);
+        text += pad(open.size()) + (joint.parent < 0 ? "ROOT " : "JOINT ") + joint.name + form.lineEnd;
+        text += pad(open.size()) + "{" + form.lineEnd;
+        std::snprintf(line, sizeof line, "OFFSET %g %g %g", joint.offset[0], joint.offset[1], joint.offset[2]);
+        text += pad(open.size() + 1) + line + form.lineEnd;
+        text += pad(open.size() + 1) + "CHANNELS " + std::to_string(joint.channels.size());
+        for (const std::string& word : joint.channels) text += " " + word;
+        text += form.lineEnd;
+        open.push_back(j);
+    }
+    close(-1);
+    const size_t frames = form.joints[0].frames.size();
+    text += std::string("MOTION") + form.lineEnd + "Frames:\t" + std::to_string(frames) + form.lineEnd + "Frame Time:\t" +
+            form.frameTime + form.lineEnd;
+    for (size_t f = 0; f < frames; ++f) {
+        for (const BvhFormJoint& joint : form.joints)
+            for (double v : joint.frames[f]) {
+                if (form.number) text += form.number(v);
+                else {
+                    std::snprintf(line, sizeof line, "%g", v);
+                    text += line;
+                }
+                text += " ";
+            }
+        text += form.lineEnd;
+    }
+    return text + form.trailer;
+}
+
+// Where each joint and end site is on each frame, by the format's own rule: a joint's local
+// matrix is its translation (the offset, a position channel replacing its component) times the
+// turns of its rotation channels in the order they are listed, each a right-handed turn in degrees
+// about its axis (column vectors).
+struct BvhPlace {
+    std::string node;
+    std::vector<std::array<double, 3>> positions;
+};
+
+std::vector<BvhPlace> BvhFormPlaces(const BvhForm& form)
+{
+    const size_t frames = form.joints[0].frames.size();
+    const size_t count = form.joints.size();
+    std::vector<BvhPlace> places;
+    for (const BvhFormJoint& joint : form.joints) {
+        places.push_back({joint.name, {}});
+        if (joint.endSite) places.push_back({std::string(joint.name) + "_End", {}});
+    }
+    using Matrix = std::array<std::array<double, 4>, 4>;
+    auto multiply = [](const Matrix& a, const Matrix& b) {
+        Matrix c{};
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                for (int k = 0; k < 4; ++k) c[i][j] += a[i][k] * b[k][j];
+        return c;
+    };
+    const Matrix identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    for (size_t f = 0; f < frames; ++f) {
+        std::vector<Matrix> global(count);
+        size_t place = 0;
+        for (size_t j = 0; j < count; ++j) {
+            const BvhFormJoint& joint = form.joints[j];
+            Matrix local = identity;
+            double t[3] = {joint.offset[0], joint.offset[1], joint.offset[2]};
+            Matrix turn = identity;
+            for (size_t c = 0; c < joint.channels.size(); ++c) {
+                const std::string& word = joint.channels[c];
+                const int axis = word[0] - 'X';
+                const double v = joint.frames[f][c];
+                if (word.find("position") != std::string::npos) {
+                    t[axis] = v;
+                    continue;
+                }
+                const double a = v * 3.14159265358979323846 / 180.0, cs = std::cos(a), sn = std::sin(a);
+                Matrix r = identity;
+                const int p = (axis + 1) % 3, q = (axis + 2) % 3;
+                r[p][p] = cs;
+                r[p][q] = -sn;
+                r[q][p] = sn;
+                r[q][q] = cs;
+                turn = multiply(turn, r);
+            }
+            local = turn;
+            for (int i = 0; i < 3; ++i) local[size_t(i)][3] = t[i];
+            global[j] = joint.parent < 0 ? local : multiply(global[size_t(joint.parent)], local);
+            places[place++].positions.push_back({global[j][0][3], global[j][1][3], global[j][2][3]});
+            if (joint.endSite) {
+                std::array<double, 3> end{};
+                for (int i = 0; i < 3; ++i)
+                    end[size_t(i)] = global[j][size_t(i)][3] + global[j][size_t(i)][0] * joint.end[0] +
+                                     global[j][size_t(i)][1] * joint.end[1] + global[j][size_t(i)][2] * joint.end[2];
+                places[place++].positions.push_back(end);
+            }
+        }
+    }
+    return places;
+}
+
+std::vector<BvhForm> BvhForms()
+{
+    // Three frames of turns about every axis, away from the poles.
+    const std::vector<std::vector<double>> turns = {{30, -20, 45}, {-60, 35, 10}, {120, 15, -75}};
+    auto with = [](std::vector<std::vector<double>> rows, std::vector<double> front, std::vector<double> back = {}) {
+        for (size_t f = 0; f < rows.size(); ++f) {
+            std::vector<double> row;
+            for (double v : front) row.push_back(v + double(f));
+            row.insert(row.end(), rows[f].begin(), rows[f].end());
+            for (double v : back) row.push_back(v - double(f));
+            rows[f] = row;
+        }
+        return rows;
+    };
+    const std::vector<std::string> xyz = {"Xrotation", "Yrotation", "Zrotation"};
+    const std::vector<std::string> zxy = {"Zrotation", "Xrotation", "Yrotation"};
+    const std::vector<std::string> yzx = {"Yrotation", "Zrotation", "Xrotation"};
+    const std::vector<std::string> positions = {"Xposition", "Yposition", "Zposition"};
+    auto plus = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    auto arm = [&](const char* root, std::vector<std::string> rootChannels, std::vector<std::vector<double>> rootFrames,
+                   std::vector<std::string> jointChannels, std::vector<std::vector<double>> jointFrames) {
+        std::vector<BvhFormJoint> joints(3);
+        joints[0] = {root, -1, {0, 0, 0}, rootChannels, rootFrames};
+        joints[1] = {"Shoulder", 0, {5, 10, -2}, jointChannels, jointFrames};
+        joints[2] = {"Elbow", 1, {0, -12, 1}, zxy, turns};
+        joints[1].endSite = false;
+        joints[2].endSite = true;
+        joints[2].end[0] = 3;
+        joints[2].end[1] = -8;
+        joints[2].end[2] = 2;
+        return joints;
+    };
+    std::vector<BvhForm> forms;
+    forms.push_back({"ZXY on every joint, positions first", arm("Hips", plus(positions, zxy), with(turns, {1, 2, 3}), zxy, turns)});
+    forms.push_back({"XYZ and YZX", arm("Hips", plus(positions, xyz), with(turns, {1, 2, 3}), yzx, turns)});
+    forms.push_back({"root positions after its rotations", arm("Hips", plus(yzx, positions), with(turns, {}, {4, -5, 6}), xyz, turns)});
+    forms.push_back({"six channels on a joint below the root",
+                     arm("Hips", plus(positions, zxy), with(turns, {1, 2, 3}), plus(positions, zxy), with(turns, {5, 11, -2}))});
+    forms.back().placesAfterWrite = false;
+    forms.push_back({"three position channels on a joint",
+                     arm("Hips", plus(positions, zxy), with(turns, {1, 2, 3}), positions, {{5, 11, -2}, {6, 12, -1}, {4, 9, 0}})});
+    forms.back().placesAfterWrite = false;
+    forms.push_back({"rotations between positions",
+                     arm("Hips", {"Xposition", "Zrotation", "Yposition", "Xrotation", "Zposition", "Yrotation"},
+                         {{1, 30, 2, -20, 3, 45}, {2, -60, 3, 35, 4, 10}, {3, 120, 4, 15, 5, -75}}, xyz, turns)});
+    forms.push_back({"names with colons, spaces, CRLF and a long frame time",
+                     arm("mixamorig:Hips", plus(positions, zxy), with(turns, {1, 2, 3}), zxy, turns), "    ", "\r\n",
+                     "0.0333333333333333"});
+    forms.back().joints[1].name = "mixamorig:LeftArm";
+    forms.back().joints[2].name = "mixamorig:LeftForeArm";
+    forms.push_back({"exponents, signed zeros and blank lines after the frames",
+                     arm("Hips", plus(positions, zxy), with(turns, {1, 2, 3}), zxy, turns), "\t", "\n", "0.04", "\n\n\r\n\n",
+                     [](double v) -> const char* {
+                         static char text[40];
+                         if (v == 0.0) return "-0";
+                         std::snprintf(text, sizeof text, "%.6e", v);
+                         return text;
+                     }});
+    forms.back().joints[0].frames[0][0] = 0.0;
+    forms.back().joints[0].frames[1][1] = 1.0e-05;
+    return forms;
+}
+
+// Files as capture programs and other tools write them: every joint and end site is where the
+// format's own rule puts it on every frame, and the file goes through the writer's defaults and
+// back to the same places.
+TEST_F(BvhTest, ToolFormsPlaceEveryJointByTheFormatsRule)
+{
+    for (const BvhForm& form : BvhForms()) {
+        SCOPED_TRACE(form.label);
+        manager->Destroy();
+        manager = QelManager::Create();
+        scene = QelScene::Create(manager, "File");
+        settings = QelIOSettings::Create(manager, "IOSRoot");
+        manager->FillIOSettings(settings, true);
+        manager->FillIOSettings(settings, false);
+        const std::string text = BvhFormText(form);
+        ASSERT_TRUE(Read(Put(text, "form.bvh"))) << status.GetErrorString() << "\n" << text;
+        const size_t frames = form.joints[0].frames.size();
+        EXPECT_EQ(settings->GetIntProp(QelMotionOptions::kImportFrameCount, -1), int(frames));
+        const QelTime period = settings->GetMotionFramePeriod(settings->GetImportMotionSettings());
+        const std::vector<BvhPlace> places = BvhFormPlaces(form);
+        auto expectPlaces = [&](QelScene* in) {
+            for (const BvhPlace& place : places) {
+                QelNode* node = in->GetRootNode()->FindChild(place.node.c_str(), true);
+                ASSERT_NE(node, nullptr) << place.node;
+                for (size_t f = 0; f < frames; ++f) {
+                    const QelVector4 got = node->EvaluateGlobalTransform(QelTime(period.Get() * int64_t(f))).GetTranslation();
+                    EXPECT_NEAR(got.x, place.positions[f][0], 1e-3) << place.node << " frame " << f;
+                    EXPECT_NEAR(got.y, place.positions[f][1], 1e-3) << place.node << " frame " << f;
+                    EXPECT_NEAR(got.z, place.positions[f][2], 1e-3) << place.node << " frame " << f;
+                }
+            }
+        };
+        expectPlaces(scene);
+
+        // Out with the writer's own defaults and back.
+        const std::string out = folder + "/out.bvh";
+        {
+            QelIOSettings* writeSettings = QelIOSettings::Create(manager, "IOSWrite");
+            manager->FillIOSettings(writeSettings, false);
+            QelBvhWriter writer(manager, 0, &status);
+            writer.SetIOSettings(writeSettings);
+            ASSERT_TRUE(writer.CreateOutputFile(out.c_str()));
+            ASSERT_TRUE(writer.GetWriteOptions());
+            writeSettings->SetIntProp(QelMotionOptions::kExportFrameCount, int(frames));
+            writeSettings->SetMotionFrameRate(writeSettings->GetExportMotionSettings(), 0,
+                                              settings->GetDoubleProp(QelMotionOptions::kImportFrameRate, 0));
+            ASSERT_TRUE(writer.Write(scene)) << status.GetErrorString();
+            ASSERT_TRUE(writer.CloseOutputFile());
+        }
+        QelScene* back = QelScene::Create(manager, "Back");
+        scene = back;
+        ASSERT_TRUE(Read(out)) << status.GetErrorString();
+        EXPECT_EQ(settings->GetIntProp(QelMotionOptions::kImportFrameCount, -1), int(frames));
+        if (form.placesAfterWrite) expectPlaces(back);
     }
 }
 

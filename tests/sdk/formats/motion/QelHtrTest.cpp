@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -385,6 +386,207 @@ TEST_F(HtrTest, LongTakeKeysAreTheKeyByKeyKeys)
         const uint64_t digest = HtrKeyDigest(scene, keys);
         EXPECT_EQ(keys, c.keys);
         EXPECT_EQ(digest, c.digest);
+    }
+}
+
+} // namespace
+
+namespace {
+
+struct HtrFormSegment {
+    const char* name;
+    const char* parent; // "GLOBAL" for the root
+    double base[7];     // translation, rotation, bone length
+    std::vector<std::array<double, 6>> frames;
+};
+
+struct HtrForm {
+    const char* label;
+    std::vector<std::string> header; // the lines between "[Header]" and the hierarchy
+    const char* order;               // the Euler order the header names
+    double unit;                     // centimetres per file unit, over the scale factor
+    double angle;                    // degrees per file unit
+    std::vector<HtrFormSegment> segments;
+    const char* lineEnd = "\n";
+    const char* comment = ""; // a comment line put between every section and block
+};
+
+std::string HtrFormText(const HtrForm& form)
+{
+    const std::string eol = form.lineEnd;
+    const std::string comment = std::string(form.comment) + (*form.comment ? eol : "");
+    std::string text = comment + "[Header]" + eol;
+    for (const std::string& line : form.header) text += line + eol;
+    text += comment + "[SegmentNames&Hierarchy]" + eol;
+    for (const HtrFormSegment& s : form.segments) text += std::string(s.name) + "\t" + s.parent + eol;
+    text += comment + "[BasePosition]" + eol;
+    char line[256];
+    for (const HtrFormSegment& s : form.segments) {
+        std::snprintf(line, sizeof line, "%s\t%.10g\t%.10g\t%.10g\t%.10g\t%.10g\t%.10g\t%.10g", s.name, s.base[0], s.base[1],
+                      s.base[2], s.base[3], s.base[4], s.base[5], s.base[6]);
+        text += line + eol;
+    }
+    for (const HtrFormSegment& s : form.segments) {
+        text += comment + "[" + s.name + "]" + eol;
+        for (size_t f = 0; f < s.frames.size(); ++f) {
+            const auto& v = s.frames[f];
+            std::snprintf(line, sizeof line, "%d\t%.10g\t%.10g\t%.10g\t%.10g\t%.10g\t%.10g\t1.0", int(f + 1), v[0], v[1], v[2],
+                          v[3], v[4], v[5]);
+            text += line + eol;
+        }
+    }
+    return text + "[EndOfFile]" + eol;
+}
+
+using HtrMatrix = std::array<std::array<double, 4>, 4>;
+
+HtrMatrix HtrMultiply(const HtrMatrix& a, const HtrMatrix& b)
+{
+    HtrMatrix c{};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 4; ++k) c[size_t(i)][size_t(j)] += a[size_t(i)][size_t(k)] * b[size_t(k)][size_t(j)];
+    return c;
+}
+
+// The turn of Euler angles (x, y, z in degrees) in the header's order: the product of the axes'
+// right-handed turns with the letters read left to right (column vectors), so "ZYX" turns about X
+// first.
+HtrMatrix HtrTurn(const double* angles, const char* order, double factor)
+{
+    HtrMatrix m{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    for (int i = 0; i < 3; ++i) {
+        const int axis = order[i] - 'X';
+        const double a = angles[axis] * factor * 3.14159265358979323846 / 180.0;
+        HtrMatrix r{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+        const size_t p = size_t(axis + 1) % 3, q = size_t(axis + 2) % 3;
+        r[p][p] = std::cos(a);
+        r[p][q] = -std::sin(a);
+        r[q][p] = std::sin(a);
+        r[q][q] = std::cos(a);
+        m = HtrMultiply(m, r);
+    }
+    return m;
+}
+
+// Each segment's place on each frame by the format's rule: a frame's translation and rotation
+// are relative to the base position, so a segment's local matrix is the base translation plus the
+// frame's, turned by the base rotation and then the frame's.
+std::vector<std::vector<std::array<double, 3>>> HtrFormPlaces(const HtrForm& form)
+{
+    const size_t count = form.segments.size();
+    const size_t frames = form.segments[0].frames.size();
+    std::vector<std::vector<std::array<double, 3>>> places(count);
+    for (size_t f = 0; f < frames; ++f) {
+        std::vector<HtrMatrix> global(count);
+        for (size_t s = 0; s < count; ++s) {
+            const HtrFormSegment& segment = form.segments[s];
+            const auto& v = segment.frames[f];
+            HtrMatrix local = HtrMultiply(HtrTurn(segment.base + 3, form.order, form.angle), HtrTurn(&v[3], form.order, form.angle));
+            for (size_t i = 0; i < 3; ++i) local[i][3] = (segment.base[i] + v[i]) * form.unit;
+            size_t parent = count;
+            for (size_t p = 0; p < count; ++p)
+                if (std::string(form.segments[p].name) == segment.parent) parent = p;
+            global[s] = parent < count ? HtrMultiply(global[parent], local) : local;
+            places[s].push_back({global[s][0][3], global[s][1][3], global[s][2][3]});
+        }
+    }
+    return places;
+}
+
+std::vector<std::string> HtrFormHeader(const char* order, const char* units, const char* rotation, const char* scale)
+{
+    return {"FileType htr", "DataType HTRS", "FileVersion 1", "NumSegments 3", "NumFrames 3", "DataFrameRate 60",
+            std::string("EulerRotationOrder ") + order, std::string("CalibrationUnits ") + units,
+            std::string("RotationUnits ") + rotation, "GlobalAxisofGravity Y", "BoneLengthAxis Y",
+            std::string("ScaleFactor ") + scale};
+}
+
+std::vector<HtrForm> HtrForms()
+{
+    const double radian = 3.14159265358979323846 / 180.0;
+    std::vector<HtrFormSegment> arm = {
+        {"Hips", "GLOBAL", {100, 900, -50, 10, 20, 30, 150}, {{5, 6, 7, 15, -25, 35}, {10, 0, -4, -40, 10, 60}, {0, 3, 2, 70, 30, -20}}},
+        {"Chest", "Hips", {0, 150, 20, -5, 0, 45, 200}, {{0, 0, 0, 20, 10, -30}, {1, 2, 3, -35, 25, 5}, {0, 0, 0, 60, -15, 40}}},
+        {"Head", "Chest", {10, 200, 0, 0, -30, 0, 100}, {{0, 0, 0, 5, 15, 25}, {0, 0, 0, -10, 40, -20}, {0, 0, 0, 80, 5, 10}}},
+    };
+    auto scaled = [](std::vector<HtrFormSegment> segments, double length, double angle) {
+        for (HtrFormSegment& s : segments) {
+            for (int i = 0; i < 7; ++i) s.base[i] *= i >= 3 && i < 6 ? angle : length;
+            for (auto& v : s.frames)
+                for (int i = 0; i < 6; ++i) v[size_t(i)] *= i >= 3 ? angle : length;
+        }
+        return segments;
+    };
+    std::vector<HtrForm> forms;
+    forms.push_back({"ZYX in millimetres and degrees", HtrFormHeader("ZYX", "mm", "Degrees", "1.0"), "ZYX", 0.1, 1.0, arm});
+    forms.push_back({"XYZ", HtrFormHeader("XYZ", "mm", "Degrees", "1.0"), "XYZ", 0.1, 1.0, arm});
+    forms.push_back({"YXZ", HtrFormHeader("YXZ", "mm", "Degrees", "1.0"), "YXZ", 0.1, 1.0, arm});
+    forms.push_back({"ZXY", HtrFormHeader("ZXY", "mm", "Degrees", "1.0"), "ZXY", 0.1, 1.0, arm});
+    forms.push_back({"XZY in centimetres and radians", HtrFormHeader("XZY", "cm", "Radians", "1.0"), "XZY", 1.0, 1.0 / radian,
+                     scaled(arm, 0.1, radian)});
+    forms.push_back({"metres", HtrFormHeader("ZYX", "m", "Degrees", "1.0"), "ZYX", 100.0, 1.0, scaled(arm, 0.001, 1.0)});
+    forms.push_back({"YZX in inches over a scale factor", HtrFormHeader("YZX", "in", "Degrees", "2.5"), "YZX", 2.54 / 2.5, 1.0,
+                     scaled(arm, 2.5 / 25.4, 1.0)});
+    // Keys in another order and case, values after tabs, comments between every section, CRLF.
+    HtrForm mixed{"keys in any order and case, comments, CRLF",
+                  {"scalefactor\t1.0", "EULERROTATIONORDER\tZYX", "BoneLengthAxis Z", "numframes 3", "# frames at 60",
+                   "DataFrameRate 60", "rotationunits degrees", "CalibrationUnits\tmm", "NumSegments 3",
+                   "GlobalAxisOfGravity Z", "FileVersion 1", "DataType HTRS", "FileType HTR"},
+                  "ZYX", 0.1, 1.0, arm, "\r\n", "# Motion Analysis"};
+    forms.push_back(mixed);
+    return forms;
+}
+
+// Files as capture programs write them: every segment is where the format's rule puts it on every
+// frame, and the file goes through the writer's defaults and back to the same places.
+TEST_F(HtrTest, ToolFormsPlaceEverySegmentByTheFormatsRule)
+{
+    for (const HtrForm& form : HtrForms()) {
+        SCOPED_TRACE(form.label);
+        manager->Destroy();
+        manager = QelManager::Create();
+        scene = QelScene::Create(manager, "File");
+        settings = QelIOSettings::Create(manager, "IOSRoot");
+        manager->FillIOSettings(settings, true);
+        manager->FillIOSettings(settings, false);
+        const std::string text = HtrFormText(form);
+        ASSERT_TRUE(Read(Put(text, "form.htr"))) << status.GetErrorString() << "\n" << text;
+        const size_t frames = form.segments[0].frames.size();
+        EXPECT_EQ(settings->GetIntProp(QelMotionOptions::kImportFrameCount, -1), int(frames));
+        const QelTime period = settings->GetMotionFramePeriod(settings->GetImportMotionSettings());
+        const auto places = HtrFormPlaces(form);
+        auto expectPlaces = [&](QelScene* in) {
+            for (size_t s = 0; s < form.segments.size(); ++s) {
+                QelNode* node = in->GetRootNode()->FindChild(form.segments[s].name, true);
+                ASSERT_NE(node, nullptr) << form.segments[s].name;
+                for (size_t f = 0; f < frames; ++f) {
+                    const QelVector4 got = node->EvaluateGlobalTransform(QelTime(period.Get() * int64_t(f))).GetTranslation();
+                    EXPECT_NEAR(got.x, places[s][f][0], 1e-3) << form.segments[s].name << " frame " << f;
+                    EXPECT_NEAR(got.y, places[s][f][1], 1e-3) << form.segments[s].name << " frame " << f;
+                    EXPECT_NEAR(got.z, places[s][f][2], 1e-3) << form.segments[s].name << " frame " << f;
+                }
+            }
+        };
+        expectPlaces(scene);
+
+        const std::string out = folder + "/out.htr";
+        {
+            QelIOSettings* writeSettings = QelIOSettings::Create(manager, "IOSWrite");
+            manager->FillIOSettings(writeSettings, false);
+            QelHtrWriter writer(manager, 0, &status);
+            writer.SetIOSettings(writeSettings);
+            ASSERT_TRUE(writer.CreateOutputFile(out.c_str()));
+            ASSERT_TRUE(writer.GetWriteOptions());
+            writeSettings->SetIntProp(QelMotionOptions::kExportFrameCount, int(frames));
+            writeSettings->SetMotionFrameRate(writeSettings->GetExportMotionSettings(), 0, 60.0);
+            ASSERT_TRUE(writer.Write(scene)) << status.GetErrorString();
+            ASSERT_TRUE(writer.CloseOutputFile());
+        }
+        scene = QelScene::Create(manager, "Back");
+        ASSERT_TRUE(Read(out)) << status.GetErrorString();
+        EXPECT_EQ(settings->GetIntProp(QelMotionOptions::kImportFrameCount, -1), int(frames));
+        expectPlaces(scene);
     }
 }
 
