@@ -552,7 +552,8 @@ bool StyledText::GetTextAndParagraphFormatAt(const TextFormat** text, const Para
         return false;
     }
     const Paragraph* p = Paragraphs[size_t(index)];
-    const TextFormat* f = o < p->GetLength() ? p->GetTextFormatAt(o) : nullptr;
+    // The terminator's run counts: it holds the look that text added at the end takes.
+    const TextFormat* f = p->GetTextFormatAt(o);
     if (text) *text = f ? f : pDefaultTextFormat;
     if (paragraph) *paragraph = p->Format ? p->Format : pDefaultParagraphFormat;
     return true;
