@@ -515,6 +515,10 @@ void StyledText::GetTextAndParagraphFormat(TextFormat* text, ParagraphFormat* pa
 {
     if (text) *text = TextFormat();
     if (paragraph) *paragraph = ParagraphFormat();
+    // A range past the text ends with it: the empty paragraph after a final break holds no
+    // character whose format could differ.
+    const uint64_t length = GetLength();
+    if (end > length) end = length;
     if (end <= start) return;
     uint64_t o = 0;
     const intptr_t index = GetParagraphAt(start, &o);

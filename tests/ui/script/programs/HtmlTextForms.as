@@ -108,6 +108,9 @@ trace(fmt(tf.getTextFormat(0, 4)));
 trace(fmt(tf.getTextFormat(2, 7)));
 trace(fmt(tf.getTextFormat(5, 2)));
 trace(fmt(tf.defaultTextFormat));
+// A range past the text ends with it: the empty paragraph after the last break changes nothing.
+tf.htmlText = "<textformat leftmargin='3'><li><font face='F' size='9' color='#0000ff'><b>x</b></font></li></textformat>";
+trace(fmt(tf.getTextFormat()), fmt(tf.getTextFormat(0, 100)) == fmt(tf.getTextFormat(0, tf.length)));
 
 // Lines and paragraphs of a multi-line text.
 tf.wordWrap = false;
