@@ -326,11 +326,19 @@ void DocView::AppendPlainText(const char* utf8, intptr_t length)
     if (!pDocument) return;
     const TextFormat* tf = nullptr;
     const ParagraphFormat* pf = nullptr;
-    if (pDocument->GetLength() > 0 && pDocument->GetTextAndParagraphFormatAt(&tf, &pf, pDocument->GetLength()))
+    if (pDocument->GetLength() > 0 && pDocument->GetTextAndParagraphFormatAt(&tf, &pf, pDocument->GetLength())) {
+        // An inline image covers its own character only.
+        TextFormat plain;
+        if (tf && tf->pImageDesc) {
+            plain = *tf;
+            plain.SetImageDesc(nullptr);
+            tf = &plain;
+        }
         pDocument->AppendText(utf8, length, StyledText::ModeEveryBreak, tf, pf);
-    else
+    } else {
         pDocument->AppendText(utf8, length, StyledText::ModeEveryBreak, pDocument->GetDefaultTextFormat(),
                               pDocument->GetDefaultParagraphFormat());
+    }
     NotifyTextChanged(6);
 }
 

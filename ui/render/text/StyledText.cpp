@@ -515,6 +515,10 @@ void StyledText::GetTextAndParagraphFormat(TextFormat* text, ParagraphFormat* pa
 {
     if (text) *text = TextFormat();
     if (paragraph) *paragraph = ParagraphFormat();
+    // A range past the text ends with it: the empty paragraph after a final break holds no
+    // character whose format could differ.
+    const uint64_t length = GetLength();
+    if (end > length) end = length;
     if (end <= start) return;
     uint64_t o = 0;
     const intptr_t index = GetParagraphAt(start, &o);
@@ -552,7 +556,8 @@ bool StyledText::GetTextAndParagraphFormatAt(const TextFormat** text, const Para
         return false;
     }
     const Paragraph* p = Paragraphs[size_t(index)];
-    const TextFormat* f = o < p->GetLength() ? p->GetTextFormatAt(o) : nullptr;
+    // The terminator's run counts: it holds the look that text added at the end takes.
+    const TextFormat* f = p->GetTextFormatAt(o);
     if (text) *text = f ? f : pDefaultTextFormat;
     if (paragraph) *paragraph = p->Format ? p->Format : pDefaultParagraphFormat;
     return true;

@@ -377,10 +377,12 @@ TEST_F(DocViews, TextAndHtmlContent)
     EXPECT_TRUE(v->HasAlignedParagraphs());
     v->AppendHtml("<B>x</B>", -1, 0, nullptr);
     EXPECT_EQ(Utf8(v->PlainText()), "one\ntwo\nx");
+    // Appended text takes the look the end of the text holds, not the defaults the parse left.
     v->AppendPlainText("yz");
     EXPECT_EQ(Utf8(v->PlainText()), "one\ntwo\nxyz");
     EXPECT_TRUE(v->GetDocument()->GetParagraph(2)->GetTextFormatAt(0)->IsBold());
-    EXPECT_FALSE(v->GetDocument()->GetParagraph(2)->GetTextFormatAt(1)->IsBold());
+    EXPECT_TRUE(v->GetDocument()->GetParagraph(2)->GetTextFormatAt(1)->IsBold());
+    EXPECT_FALSE(v->GetDocument()->GetDefaultTextFormat()->IsBold());
     EXPECT_EQ(v->ReplaceRange(u"Q", 0, 3, 1), 1u);
     EXPECT_EQ(Utf8(v->PlainText()), "Q\ntwo\nxyz");
     v->SetHtml(u"<I>w</I>", -1, 0, nullptr);

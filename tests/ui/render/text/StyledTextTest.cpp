@@ -185,6 +185,15 @@ TEST_F(StyledTexts, FormatQueries)
     EXPECT_FALSE(tf.IsSet(BoldSet));
     EXPECT_EQ(pf.Indent, 9);
 
+    // A range past the text ends with it, also when the text ends with a break: the empty
+    // paragraph after it holds no character.
+    auto* closed = new StyledText(Alloc);
+    closed->AppendText(u"ab\n", -1, 1, &a, &pa);
+    closed->GetTextAndParagraphFormat(&tf, &pf, 0, 1000);
+    EXPECT_TRUE(tf.IsBold() && tf.IsSet(ColorSet));
+    EXPECT_EQ(pf.Indent, 5);
+    closed->Release();
+
     // Over [0, 3) both paragraphs change; over [2, 3) only the second.
     ParagraphFormat right;
     right.SetAlignment(AlignRight);
