@@ -2428,6 +2428,10 @@ TEST_F(ScriptInterpreterTest, AuditOfTheFormsOtherCompilersEmit)
     const auto bytes = [](std::initializer_list<uint8_t> b) { return [v = Bytes(b)](AbcProgram&) { return v; }; };
     const auto text = [](AbcProgram& p, const char* s) { return Bytes(W().U8(op::PushString).U30(p.String(s))); };
     const auto number = [](AbcProgram& p, double v) { return Bytes(W().U8(op::PushDouble).U30(p.Double(v))); };
+    const auto uintMax = [](AbcProgram& p) {
+        p.Block.UInts.push_back(4294967295u);
+        return Bytes(W().U8(0x2E).U30(uint32_t(p.Block.UInts.size())));
+    };
     // {x: 5} pushed as a with scope over the script's global.
     const auto withX = [](AbcProgram& p) {
         return Bytes(W().U8(op::PushString).U30(p.String("x")).U8(op::PushByte).U8(5).U8(op::NewObject).U30(1).U8(0x1C));
@@ -2456,21 +2460,11 @@ TEST_F(ScriptInterpreterTest, AuditOfTheFormsOtherCompilersEmit)
          "-2147483648"},
         {"increment of int max", [](AbcProgram& p) { return Bytes(W().U8(0x2D).U30(p.Int(2147483647)).U8(0x91)); },
          "2147483648"},
-        {"decrement_i of a uint max",
-         [](AbcProgram& p) {
-             p.Block.UInts.push_back(4294967295u);
-             return Bytes(W().U8(0x2E).U30(uint32_t(p.Block.UInts.size())).U8(0xC1));
-         }, "-2"},
+        {"decrement_i of a uint max", [&](AbcProgram& p) { return Cat({uintMax(p), W().U8(0xC1)}); }, "-2"},
         {"inclocal of a uint max register",
-         [](AbcProgram& p) {
-             p.Block.UInts.push_back(4294967295u);
-             return Bytes(W().U8(0x2E).U30(uint32_t(p.Block.UInts.size())).U8(0xD5).U8(0x92).U8(1).U8(0xD1));
-         }, "4294967296"},
+         [&](AbcProgram& p) { return Cat({uintMax(p), W().U8(0xD5).U8(0x92).U8(1).U8(0xD1)}); }, "4294967296"},
         {"inclocal_i of a uint max register",
-         [](AbcProgram& p) {
-             p.Block.UInts.push_back(4294967295u);
-             return Bytes(W().U8(0x2E).U30(uint32_t(p.Block.UInts.size())).U8(0xD5).U8(0xC2).U8(1).U8(0xD1));
-         }, "0"},
+         [&](AbcProgram& p) { return Cat({uintMax(p), W().U8(0xD5).U8(0xC2).U8(1).U8(0xD1)}); }, "0"},
         {"getlocal, increment_i, setlocal of a Number register",
          [&](AbcProgram& p) { return Cat({number(p, 2.5), W().U8(0xD5).U8(0xD1).U8(0xC0).U8(0xD5).U8(0xD1)}); }, "3"},
         {"getlocal, increment, setlocal of an int register at int max",
@@ -2494,6 +2488,26 @@ TEST_F(ScriptInterpreterTest, AuditOfTheFormsOtherCompilersEmit)
          [&](AbcProgram& p) { return Cat({number(p, 2.5), W().U8(0xD5).U8(0xD1).U8(0x91).U8(0x74).U8(0xD5).U8(0xD1)}); }, "3"},
         {"declocal of a text register", [&](AbcProgram& p) { return Cat({text(p, "x"), W().U8(0xD5).U8(0x94).U8(1).U8(0xD1)}); },
          "NaN"},
+        // arithmetic and shifts on ints and uints: results as Number unless the form is an int one
+        {"add of int max and 1", [](AbcProgram& p) { return Bytes(W().U8(0x2D).U30(p.Int(2147483647)).U8(0x24).U8(1).U8(0xA0)); },
+         "2147483648"},
+        {"multiply of two ints past int", [](AbcProgram& p) { return Bytes(W().U8(0x2D).U30(p.Int(65536)).U8(0x2A).U8(0xA2)); },
+         "4294967296"},
+        {"subtract of uint max and -1", [&](AbcProgram& p) { return Cat({uintMax(p), W().U8(0x24).U8(0xFF).U8(0xA1)}); },
+         "4294967296"},
+        {"negate of int min", [](AbcProgram& p) { return Bytes(W().U8(0x2D).U30(p.Int(-2147483647 - 1)).U8(0x90)); },
+         "2147483648"},
+        {"divide of two ints", bytes({0x24, 7, 0x24, 2, 0xA3}), "3.5"},
+        {"modulo of a negative int", bytes({0x24, 0xF9, 0x24, 2, 0xA4}), "-1"},
+        {"lshift of uint max", [&](AbcProgram& p) { return Cat({uintMax(p), W().U8(0x24).U8(1).U8(0xA5)}); }, "-2"},
+        {"urshift of -1 by 0", bytes({0x24, 0xFF, 0x24, 0, 0xA7}), "4294967295"},
+        {"increment_i of uint max", [&](AbcProgram& p) { return Cat({uintMax(p), W().U8(0xC0)}); }, "0"},
+        {"getlocal, increment_i, setlocal of a uint max register",
+         [&](AbcProgram& p) { return Cat({uintMax(p), W().U8(0xD5).U8(0xD1).U8(0xC0).U8(0xD5).U8(0xD1)}); }, "0"},
+        {"getlocal, decrement_i, convert_u, setlocal of a uint register at 0",
+         bytes({0x24, 0, 0x74, 0xD5, 0xD1, 0xC1, 0x74, 0xD5, 0xD1}), "4294967295"},
+        {"inclocal_i of a Number register at -0.5",
+         [&](AbcProgram& p) { return Cat({number(p, -0.5), W().U8(0xD5).U8(0xC2).U8(1).U8(0xD1)}); }, "1"},
         // a register a loop kills, read at the loop head as the int it held on entry
         {"kill inside a loop, read at the head",
          [](AbcProgram&) {
@@ -2542,6 +2556,20 @@ TEST_F(ScriptInterpreterTest, AuditOfTheFormsOtherCompilersEmit)
          "1"},
         {"iflt of a text and an int", [&](AbcProgram& p) { return Asm().Raw(text(p, "0")).B({0x24, 1}).Br(0x15, "t").B({0x24, 0}).Br(0x10, "e").At("t").B({0x24, 1}).At("e").Done(); },
          "1"},
+        {"iftrue of \"0\"", [&](AbcProgram& p) { return Asm().Raw(text(p, "0")).Br(0x11, "t").B({0x24, 0}).Br(0x10, "e").At("t").B({0x24, 1}).At("e").Done(); },
+         "1"},
+        {"iffalse of undefined", [](AbcProgram&) { return Asm().B({0x21}).Br(0x12, "t").B({0x24, 0}).Br(0x10, "e").At("t").B({0x24, 1}).At("e").Done(); },
+         "1"},
+        {"ifeq of null and undefined", [](AbcProgram&) { return Asm().B({0x20, 0x21}).Br(0x13, "t").B({0x24, 0}).Br(0x10, "e").At("t").B({0x24, 1}).At("e").Done(); },
+         "1"},
+        {"ifstricteq of null and undefined", [](AbcProgram&) { return Asm().B({0x20, 0x21}).Br(0x19, "t").B({0x24, 0}).Br(0x10, "e").At("t").B({0x24, 1}).At("e").Done(); },
+         "0"},
+        {"ifeq of an int and a text", [&](AbcProgram& p) { return Asm().B({0x24, 1}).Raw(text(p, "1")).Br(0x13, "t").B({0x24, 0}).Br(0x10, "e").At("t").B({0x24, 1}).At("e").Done(); },
+         "1"},
+        {"ifgt of uint max and -1", [&](AbcProgram& p) { return Asm().Raw(uintMax(p)).B({0x24, 0xFF}).Br(0x17, "t").B({0x24, 0}).Br(0x10, "e").At("t").B({0x24, 1}).At("e").Done(); },
+         "1"},
+        {"ifle of uint max and an int", [&](AbcProgram& p) { return Asm().Raw(uintMax(p)).B({0x24, 5}).Br(0x16, "t").B({0x24, 0}).Br(0x10, "e").At("t").B({0x24, 1}).At("e").Done(); },
+         "0"},
         {"ifstricteq of an int and the same Number", [&](AbcProgram& p) { return Asm().B({0x24, 2}).Raw(number(p, 2.0)).Br(0x19, "t").B({0x24, 0}).Br(0x10, "e").At("t").B({0x24, 1}).At("e").Done(); },
          "1"},
         // with scopes
