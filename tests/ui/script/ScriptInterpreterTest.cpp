@@ -2519,6 +2519,22 @@ TEST_F(ScriptInterpreterTest, AuditOfTheFormsOtherCompilersEmit)
              return Asm().B({0x24, 3, 0xD5, 0x24, 0, 0xD6}).At("head").B({0x09, 0xD1, 0x24, 1, 0xA0, 0xD7, 0x08, 1})
                  .Raw(text(p, "t")).B({0xD5, 0xD2, 0xC0, 0xD6, 0xD2, 0x24, 2}).Br(0x15, "head").B({0xD3}).Done();
          }, "t1"},
+        // typed forms traced with a register's type at the loop head, run again after it changed
+        {"an int increment in place, run again on a Number",
+         [&](AbcProgram& p) {
+             return Asm().B({0x24, 0, 0xD5, 0x24, 0, 0xD6}).At("head").B({0x09, 0xD1, 0xC0, 0xD5, 0xD1, 0xD7})
+                 .Raw(number(p, 2.5)).B({0xD5, 0xD2, 0xC0, 0xD6, 0xD2, 0x24, 2}).Br(0x15, "head").B({0xD3}).Done();
+         }, "3"},
+        {"a Number add, run again on texts",
+         [&](AbcProgram& p) {
+             return Asm().Raw(number(p, 0.5)).B({0xD5, 0x24, 0, 0xD6}).At("head").B({0x09, 0xD1, 0xD1, 0xA0, 0xD7})
+                 .Raw(text(p, "a")).B({0xD5, 0xD2, 0xC0, 0xD6, 0xD2, 0x24, 2}).Br(0x15, "head").B({0xD3}).Done();
+         }, "aa"},
+        {"a Boolean test, run again on a text",
+         [&](AbcProgram& p) {
+             return Asm().B({0x26, 0xD5, 0x24, 0, 0xD6}).At("head").B({0x09, 0xD2, 0xC0, 0xD6, 0xD1}).Br(0x12, "out")
+                 .Raw(text(p, "")).B({0xD5, 0xD2, 0x24, 5}).Br(0x15, "head").At("out").B({0xD2}).Done();
+         }, "2"},
         // iteration
         {"hasnext2 with one register for both", bytes({0x55, 0, 0xD5, 0x32, 1, 1}), "#1124"},
         {"hasnext2 over null", bytes({0x20, 0xD5, 0x24, 0, 0xD6, 0x32, 1, 2}), "false"},
@@ -2586,6 +2602,21 @@ TEST_F(ScriptInterpreterTest, AuditOfTheFormsOtherCompilersEmit)
          "object"},
         {"getglobalscope under a with scope", [&](AbcProgram& p) { return Cat({withX(p), W().U8(0x64).U8(0xD0).U8(0xAC).U8(0x1D)}); },
          "true"},
+        {"getlex of a with scope's name in a function made inside it",
+         [&](AbcProgram& p) {
+             const uint32_t f = p.Method({}, W().U8(0x60).U30(p.Name("x")).U8(0x48));
+             return Cat({withX(p), W().U8(0x40).U30(f).U8(0x20).U8(0x41).U30(0).U8(0x1D)});
+         }, "5"},
+        {"getouterscope of a with scope in a function made inside it",
+         [&](AbcProgram& p) {
+             const uint32_t f = p.Method({}, W().U8(0x67).U30(1).U8(0x66).U30(p.Name("x")).U8(0x48));
+             return Cat({withX(p), W().U8(0x40).U30(f).U8(0x20).U8(0x41).U30(0).U8(0x1D)});
+         }, "5"},
+        {"a with scope pushed and popped by each turn of a loop",
+         [&](AbcProgram& p) {
+             return Asm().B({0x24, 0, 0xD5}).At("head").B({0x09}).Raw(withX(p)).Raw(W().U8(0x60).U30(p.Name("x")))
+                 .B({0xD1, 0xA0, 0xD6, 0x1D, 0xC2, 1, 0xD1, 0x24, 3}).Br(0x15, "head").B({0xD2}).Done();
+         }, "7"},
         {"pushwith of null", bytes({0x20, 0x1C, 0x1D, 0x24, 1}), "#1009"},
         {"pushwith of undefined", bytes({0x21, 0x1C, 0x1D, 0x24, 1}), "#1010"},
         // coercions and type tests with names that resolve to nothing
