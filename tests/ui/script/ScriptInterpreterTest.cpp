@@ -4,8 +4,9 @@
 // (recursion through frames and through native re-entry, a 100,000-class parent chain and a
 // looping one), a call loop that, once warm, leaves the heap and the collector as it found them,
 // calls through a site that knows its target, a class asked for by name before its defining
-// script ran, the fused loop tests and stores, and a sweep of the instruction set with the layouts
-// other compilers give loops, switches, handlers, parameters and super access.
+// script ran, the fused loop tests and stores, a handler that throws into itself until the time
+// limit, and a sweep of the instruction set with the layouts other compilers give loops, switches,
+// handlers, parameters and super access.
 #include "AbcProgramWriter.h"
 #include "ScriptTestSupport.h"
 
@@ -3491,4 +3492,24 @@ TEST(ScriptInterpreterMemory, AMemoryErrorWithNoRoomForItsObjectIsTheOneKeptInRe
     EXPECT_TRUE(failedCall(12347)) << "the reserve made again";
     fixture.Allow();
     caught.clear();
+}
+
+TEST_F(ScriptInterpreterTest, AHandlerThatThrowsIntoItselfEndsAtTheTimeLimit)
+{
+    // jump L; H: [pop; pushbyte 2;] throw; L: pushbyte 1; throw, all in the range whose handler
+    // is H: each throw is caught by H again, a loop without one branch, which must still end with
+    // ScriptTimeoutError 1502.
+    for (const bool replaced : {false, true}) {
+        Fresh();
+        VM->SetScriptTimeLimit(0.1);
+        AbcProgram p;
+        Asm code;
+        code.Br(op::Jump, "L").At("H");
+        if (replaced) code.B({op::Pop, op::PushByte, 2});
+        code.B({op::Throw}).At("L").B({op::PushByte, 1, op::Throw});
+        const Bytes body = code.Done();
+        p.Script(p.Method({}, body, 8, 0, {}, {{0, uint32_t(body.size()), code.Place("H"), 0, 0}}));
+        EXPECT_EQ(RunForText(p), "#1502") << replaced;
+    }
+    VM->SetScriptTimeLimit(ScriptVM::DefaultScriptTimeLimit);
 }
