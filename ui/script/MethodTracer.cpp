@@ -1282,9 +1282,12 @@ bool MethodTracer::FuseLocalIncrement(uint32_t reg)
     const uint8_t step = pCode[p];
     if (step != OpIncrement && step != OpDecrement && step != OpIncrementI && step != OpDecrementI) return false;
     ++p;
-    B result = (step == OpIncrementI || step == OpDecrementI) ? B::Int : B::Number;
+    const bool intStep = step == OpIncrementI || step == OpDecrementI;
+    B result = intStep ? B::Int : B::Number;
+    uint8_t conversion = 0;
     if (p < Length && !FindBlock(p) && (pCode[p] == OpConvertI || pCode[p] == OpConvertU || pCode[p] == OpConvertD)) {
-        result = pCode[p] == OpConvertI ? B::Int : pCode[p] == OpConvertU ? B::UInt : B::Number;
+        conversion = pCode[p];
+        result = conversion == OpConvertI ? B::Int : conversion == OpConvertU ? B::UInt : B::Number;
         ++p;
     }
     if (p >= Length || FindBlock(p)) return false;
@@ -1308,6 +1311,13 @@ bool MethodTracer::FuseLocalIncrement(uint32_t reg)
     B kind = B::Number;
     if (Is(current, int(B::Int))) kind = B::Int;
     else if (Is(current, int(B::UInt))) kind = B::UInt;
+    // Only where one in-place step gives what the sequence gives: a uint result needs a uint
+    // register (-1 must wrap to 4294967295), an int step read back as a Number keeps its
+    // truncation, and a Number step truncated to int needs a register holding an integer
+    // (-0.5 + 1 truncates to 0, not to 1).
+    if ((result == B::UInt && kind != B::UInt) || (intStep && conversion == OpConvertD) ||
+        (!intStep && conversion == OpConvertI && kind == B::Number))
+        return false;
     uint64_t emitted = up ? OpIncLocal : OpDecLocal;
     B after = B::Number;
     if (kind == result) {

@@ -2735,6 +2735,8 @@ restart:
         ORV_OUT(target_ = FindExceptionHandler(uint64_t(pc - base), *frame));                      \
         if (target_ < 0) goto unwind;                                                              \
         pc = base + target_;                                                                       \
+        /* A handler that throws into itself loops without a branch: the catch spends time too. */ \
+        if (--ClockCountdown == 0 && ClockRanOut()) goto timeout;                                  \
         ORV_DISPATCH();                                                                            \
     } while (0)
 #define ORV_CHECK()                                                                                \

@@ -278,7 +278,8 @@ TEST_F(MethodTracerTest, InstructionForms)
         {"an int coerced to int", Op({0xD1, 0x80, 1, 0x48}), {209, 72}},
         {"increment_i of an int register", Op({0xD1, 0xC0, 0xD5, 0x47}), {10, 1, 71}},
         {"increment to uint of a uint register", Op({0xD2, 0x91, 0x74, 0xD6, 0x47}), {55, 2, 71}},
-        {"increment to uint of an int register", Op({0xD1, 0x91, 0x74, 0xD5, 0x47}), {146, 1, 71}},
+        // No one step gives ToUint32(r + 1) of an int register: the sequence stays as written.
+        {"increment to uint of an int register", Op({0xD1, 0x91, 0x74, 0xD5, 0x47}), {209, 145, 116, 213, 71}},
         {"decrement of a Number register", Op({0xD3, 0x93, 0xD7, 0x47}), {148, 3, 71}},
         {"increment into another register", Op({0xD1, 0xC0, 0xD6, 0x47}), {209, 152, 214, 71}},
         {"add of two ints is a Number", Op({0xD1, 0xD1, 0xA0, 0x90, 0x48}), {209, 209, 160, 84, 72}},
@@ -397,6 +398,18 @@ TEST_F(MethodTracerTest, HostileBodiesAreRefused)
         {"dxns, an instruction the VM does not take", Op({0x06, 1, 0x47}), 1001, {}},
         {"getdescendants", Op({0xD0, 0x59, 1, 0x48}), 1001, {}},
         {"run-time name parts missing", Op({0x66, 7, 0x48}), 1024, {}},
+        {"swap of one value", Op({0x24, 1, 0x2B, 0x47}), 1024, {}},
+        {"dup of an empty stack", Op({0x2A, 0x47}), 1024, {}},
+        {"pushwith past its depth", Op({0xD0, 0x30, 0xD0, 0x1C, 0x47}), 1017, small},
+        {"switch case into its own operands", Code({Op({0x24, 0}), W().U8(0x1B).S24(8).U30(0).S24(1), Op({0x47})}),
+         1021, {}},
+        // Registers past the locals, in each instruction that reads or writes one.
+        {"setlocal past the locals", Op({0x24, 1, 0x63, 9, 0x47}), 1025, {}},
+        {"inclocal past the locals", Op({0x92, 9, 0x47}), 1025, {}},
+        {"declocal_i past the locals", Op({0xC3, 9, 0x47}), 1025, {}},
+        {"hasnext2 index register past the locals", Op({0x32, 1, 9, 0x29, 0x47}), 1025, {}},
+        {"hasnext2 object register past the locals", Op({0x32, 9, 1, 0x29, 0x47}), 1025, {}},
+        {"getlocal3 past the locals", Op({0xD3, 0x48}), 1025, {4, 2, 0, 2, 0}},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(Trace(c.Code, c.Limit).empty()) << c.Name;

@@ -4,8 +4,9 @@
 // (recursion through frames and through native re-entry, a 100,000-class parent chain and a
 // looping one), a call loop that, once warm, leaves the heap and the collector as it found them,
 // calls through a site that knows its target, a class asked for by name before its defining
-// script ran, the fused loop tests and stores, and a sweep of the instruction set with the layouts
-// other compilers give loops, switches, handlers, parameters and super access.
+// script ran, the fused loop tests and stores, a handler that throws into itself until the time
+// limit, and a sweep of the instruction set with the layouts other compilers give loops, switches,
+// handlers, parameters and super access.
 #include "AbcProgramWriter.h"
 #include "ScriptTestSupport.h"
 
@@ -2419,6 +2420,253 @@ TEST_F(ScriptInterpreterTest, CodeOtherCompilersWriteIsAcceptedAndRuns)
     }
 }
 
+TEST_F(ScriptInterpreterTest, AuditOfTheFormsOtherCompilersEmit)
+{
+    // trace(code's value), or "#n" for the error it leaves. Stack, register, branch, switch,
+    // scope, coercion and constant forms as compilers other than the usual one write them; the
+    // refusals of bodies that break the rules are MethodTracerTest's.
+    using Code = std::function<Bytes(AbcProgram&)>;
+    const auto bytes = [](std::initializer_list<uint8_t> b) { return [v = Bytes(b)](AbcProgram&) { return v; }; };
+    const auto text = [](AbcProgram& p, const char* s) { return Bytes(W().U8(op::PushString).U30(p.String(s))); };
+    const auto number = [](AbcProgram& p, double v) { return Bytes(W().U8(op::PushDouble).U30(p.Double(v))); };
+    const auto uintMax = [](AbcProgram& p) {
+        p.Block.UInts.push_back(4294967295u);
+        return Bytes(W().U8(0x2E).U30(uint32_t(p.Block.UInts.size())));
+    };
+    // {x: 5} pushed as a with scope over the script's global.
+    const auto withX = [](AbcProgram& p) {
+        return Bytes(W().U8(op::PushString).U30(p.String("x")).U8(op::PushByte).U8(5).U8(op::NewObject).U30(1).U8(0x1C));
+    };
+    const struct {
+        const char* Name;
+        Code Value;
+        const char* Expected;
+    } cases[] = {
+        // stack forms on typed values
+        {"bkptline", bytes({0x24, 4, 0xF2, 7}), "4"},
+        {"swap of an int and a Number, subtract",
+         [&](AbcProgram& p) { return Cat({W().U8(0x24).U8(1), number(p, 2.5), W().U8(0x2B).U8(0xA1)}); }, "1.5"},
+        {"swap of a Number and an int, subtract_i",
+         [&](AbcProgram& p) { return Cat({number(p, 7.9), W().U8(0x24).U8(2).U8(0x2B).U8(0xC6)}); }, "-5"},
+        {"dup of a Number, add_i", [&](AbcProgram& p) { return Cat({number(p, 2.5), W().U8(0x2A).U8(0xC5)}); }, "4"},
+        {"pop of a Number under an int", [&](AbcProgram& p) { return Cat({W().U8(0x24).U8(3), number(p, 2.5), W().U8(0x29)}); },
+         "3"},
+        // integer forms on mixed operands
+        {"add_i of an int and a text", [&](AbcProgram& p) { return Cat({W().U8(0x24).U8(2), text(p, "3.7"), W().U8(0xC5)}); },
+         "5"},
+        {"subtract_i of true and null", bytes({0x26, 0x20, 0xC6}), "1"},
+        {"negate_i of a text", [&](AbcProgram& p) { return Cat({text(p, "7.5"), W().U8(0xC4)}); }, "-7"},
+        {"increment_i of undefined", bytes({0x21, 0xC0}), "1"},
+        {"add_i past int max", [](AbcProgram& p) { return Bytes(W().U8(0x2D).U30(p.Int(2147483647)).U8(0x24).U8(1).U8(0xC5)); },
+         "-2147483648"},
+        {"increment of int max", [](AbcProgram& p) { return Bytes(W().U8(0x2D).U30(p.Int(2147483647)).U8(0x91)); },
+         "2147483648"},
+        {"decrement_i of a uint max", [&](AbcProgram& p) { return Cat({uintMax(p), W().U8(0xC1)}); }, "-2"},
+        {"inclocal of a uint max register",
+         [&](AbcProgram& p) { return Cat({uintMax(p), W().U8(0xD5).U8(0x92).U8(1).U8(0xD1)}); }, "4294967296"},
+        {"inclocal_i of a uint max register",
+         [&](AbcProgram& p) { return Cat({uintMax(p), W().U8(0xD5).U8(0xC2).U8(1).U8(0xD1)}); }, "0"},
+        {"getlocal, increment_i, setlocal of a Number register",
+         [&](AbcProgram& p) { return Cat({number(p, 2.5), W().U8(0xD5).U8(0xD1).U8(0xC0).U8(0xD5).U8(0xD1)}); }, "3"},
+        {"getlocal, increment, setlocal of an int register at int max",
+         [](AbcProgram& p) {
+             return Bytes(W().U8(0x2D).U30(p.Int(2147483647)).U8(0xD5).U8(0xD1).U8(0x91).U8(0xD5).U8(0xD1));
+         }, "2147483648"},
+        {"getlocal, decrement, convert_u, setlocal of an int register at 0",
+         bytes({0x24, 0, 0xD5, 0xD1, 0x93, 0x74, 0xD5, 0xD1}), "4294967295"},
+        // the same sequences where no one in-place step gives their result
+        {"getlocal, increment_i, convert_d, setlocal of a Number register",
+         [&](AbcProgram& p) { return Cat({number(p, 2.5), W().U8(0xD5).U8(0xD1).U8(0xC0).U8(0x75).U8(0xD5).U8(0xD1)}); }, "3"},
+        {"getlocal, increment_i, convert_d, setlocal of an int register at int max",
+         [](AbcProgram& p) {
+             return Bytes(W().U8(0x2D).U30(p.Int(2147483647)).U8(0xD5).U8(0xD1).U8(0xC0).U8(0x75).U8(0xD5).U8(0xD1));
+         }, "-2147483648"},
+        {"getlocal, increment, convert_i, setlocal of a Number register at -0.5",
+         [&](AbcProgram& p) { return Cat({number(p, -0.5), W().U8(0xD5).U8(0xD1).U8(0x91).U8(0x73).U8(0xD5).U8(0xD1)}); }, "0"},
+        {"getlocal, increment, convert_i, setlocal of a text register",
+         [&](AbcProgram& p) { return Cat({text(p, "x"), W().U8(0xD5).U8(0xD1).U8(0x91).U8(0x73).U8(0xD5).U8(0xD1)}); }, "0"},
+        {"getlocal, increment, convert_u, setlocal of a Number register",
+         [&](AbcProgram& p) { return Cat({number(p, 2.5), W().U8(0xD5).U8(0xD1).U8(0x91).U8(0x74).U8(0xD5).U8(0xD1)}); }, "3"},
+        {"declocal of a text register", [&](AbcProgram& p) { return Cat({text(p, "x"), W().U8(0xD5).U8(0x94).U8(1).U8(0xD1)}); },
+         "NaN"},
+        // arithmetic and shifts on ints and uints: results as Number unless the form is an int one
+        {"add of int max and 1", [](AbcProgram& p) { return Bytes(W().U8(0x2D).U30(p.Int(2147483647)).U8(0x24).U8(1).U8(0xA0)); },
+         "2147483648"},
+        {"multiply of two ints past int", [](AbcProgram& p) { return Bytes(W().U8(0x2D).U30(p.Int(65536)).U8(0x2A).U8(0xA2)); },
+         "4294967296"},
+        {"subtract of uint max and -1", [&](AbcProgram& p) { return Cat({uintMax(p), W().U8(0x24).U8(0xFF).U8(0xA1)}); },
+         "4294967296"},
+        {"negate of int min", [](AbcProgram& p) { return Bytes(W().U8(0x2D).U30(p.Int(-2147483647 - 1)).U8(0x90)); },
+         "2147483648"},
+        {"divide of two ints", bytes({0x24, 7, 0x24, 2, 0xA3}), "3.5"},
+        {"modulo of a negative int", bytes({0x24, 0xF9, 0x24, 2, 0xA4}), "-1"},
+        {"lshift of uint max", [&](AbcProgram& p) { return Cat({uintMax(p), W().U8(0x24).U8(1).U8(0xA5)}); }, "-2"},
+        {"urshift of -1 by 0", bytes({0x24, 0xFF, 0x24, 0, 0xA7}), "4294967295"},
+        {"increment_i of uint max", [&](AbcProgram& p) { return Cat({uintMax(p), W().U8(0xC0)}); }, "0"},
+        {"getlocal, increment_i, setlocal of a uint max register",
+         [&](AbcProgram& p) { return Cat({uintMax(p), W().U8(0xD5).U8(0xD1).U8(0xC0).U8(0xD5).U8(0xD1)}); }, "0"},
+        {"getlocal, decrement_i, convert_u, setlocal of a uint register at 0",
+         bytes({0x24, 0, 0x74, 0xD5, 0xD1, 0xC1, 0x74, 0xD5, 0xD1}), "4294967295"},
+        {"inclocal_i of a Number register at -0.5",
+         [&](AbcProgram& p) { return Cat({number(p, -0.5), W().U8(0xD5).U8(0xC2).U8(1).U8(0xD1)}); }, "1"},
+        // a register a loop kills, read at the loop head as the int it held on entry
+        {"kill inside a loop, read at the head",
+         [](AbcProgram&) {
+             return Asm().B({0x24, 3, 0xD5, 0x24, 0, 0xD6}).At("head").B({0x09, 0xD1, 0x24, 1, 0xA0, 0xD7, 0x08, 1})
+                 .B({0xD2, 0xC0, 0xD6, 0xD2, 0x24, 2}).Br(0x15, "head").B({0xD3}).Done();
+         }, "NaN"},
+        {"kill inside a loop, then a text written before the head",
+         [&](AbcProgram& p) {
+             return Asm().B({0x24, 3, 0xD5, 0x24, 0, 0xD6}).At("head").B({0x09, 0xD1, 0x24, 1, 0xA0, 0xD7, 0x08, 1})
+                 .Raw(text(p, "t")).B({0xD5, 0xD2, 0xC0, 0xD6, 0xD2, 0x24, 2}).Br(0x15, "head").B({0xD3}).Done();
+         }, "t1"},
+        // typed forms traced with a register's type at the loop head, run again after it changed
+        {"an int increment in place, run again on a Number",
+         [&](AbcProgram& p) {
+             return Asm().B({0x24, 0, 0xD5, 0x24, 0, 0xD6}).At("head").B({0x09, 0xD1, 0xC0, 0xD5, 0xD1, 0xD7})
+                 .Raw(number(p, 2.5)).B({0xD5, 0xD2, 0xC0, 0xD6, 0xD2, 0x24, 2}).Br(0x15, "head").B({0xD3}).Done();
+         }, "3"},
+        {"a Number add, run again on texts",
+         [&](AbcProgram& p) {
+             return Asm().Raw(number(p, 0.5)).B({0xD5, 0x24, 0, 0xD6}).At("head").B({0x09, 0xD1, 0xD1, 0xA0, 0xD7})
+                 .Raw(text(p, "a")).B({0xD5, 0xD2, 0xC0, 0xD6, 0xD2, 0x24, 2}).Br(0x15, "head").B({0xD3}).Done();
+         }, "aa"},
+        {"a Boolean test, run again on a text",
+         [&](AbcProgram& p) {
+             return Asm().B({0x26, 0xD5, 0x24, 0, 0xD6}).At("head").B({0x09, 0xD2, 0xC0, 0xD6, 0xD1}).Br(0x12, "out")
+                 .Raw(text(p, "")).B({0xD5, 0xD2, 0x24, 5}).Br(0x15, "head").At("out").B({0xD2}).Done();
+         }, "2"},
+        // iteration
+        {"hasnext2 with one register for both", bytes({0x55, 0, 0xD5, 0x32, 1, 1}), "#1124"},
+        {"hasnext2 over null", bytes({0x20, 0xD5, 0x24, 0, 0xD6, 0x32, 1, 2}), "false"},
+        {"nextname of an array", bytes({0x24, 7, 0x56, 1, 0x24, 1, 0x1E}), "0"},
+        {"nextvalue of an array", bytes({0x24, 7, 0x56, 1, 0x24, 1, 0x23}), "7"},
+        {"hasnext of an empty array", bytes({0x56, 0, 0x24, 0, 0x1F}), "0"},
+        // switches on indexes of other kinds
+        {"lookupswitch of -1 takes the default",
+         [](AbcProgram&) {
+             return Asm().B({0x24, 0xFF}).Switch("other", {"zero"}).At("zero").B({0x24, 0}).Br(0x10, "end")
+                 .At("other").B({0x24, 9}).At("end").Done();
+         }, "9"},
+        {"lookupswitch past its cases takes the default",
+         [](AbcProgram&) {
+             return Asm().B({0x24, 2}).Switch("other", {"zero", "one"}).At("zero").B({0x24, 0}).Br(0x10, "end")
+                 .At("one").B({0x24, 1}).Br(0x10, "end").At("other").B({0x24, 9}).At("end").Done();
+         }, "9"},
+        {"lookupswitch of a Number index",
+         [&](AbcProgram& p) {
+             return Asm().Raw(number(p, 1.0)).Switch("other", {"zero", "one"}).At("zero").B({0x24, 0}).Br(0x10, "end")
+                 .At("one").B({0x24, 1}).Br(0x10, "end").At("other").B({0x24, 9}).At("end").Done();
+         }, "1"},
+        // branches on NaN and on values of no number type
+        {"iftrue of NaN", [](AbcProgram&) { return Asm().B({0x28}).Br(0x11, "t").B({0x24, 0}).Br(0x10, "e").At("t").B({0x24, 1}).At("e").Done(); },
+         "0"},
+        {"iffalse of NaN", [](AbcProgram&) { return Asm().B({0x28}).Br(0x12, "t").B({0x24, 0}).Br(0x10, "e").At("t").B({0x24, 1}).At("e").Done(); },
+         "1"},
+        {"ifstricteq of NaN and NaN", [](AbcProgram&) { return Asm().B({0x28, 0x28}).Br(0x19, "t").B({0x24, 0}).Br(0x10, "e").At("t").B({0x24, 1}).At("e").Done(); },
+         "0"},
+        {"ifstrictne of NaN and NaN", [](AbcProgram&) { return Asm().B({0x28, 0x28}).Br(0x1A, "t").B({0x24, 0}).Br(0x10, "e").At("t").B({0x24, 1}).At("e").Done(); },
+         "1"},
+        {"ifngt of an int and NaN", [](AbcProgram&) { return Asm().B({0x24, 1, 0x28}).Br(0x0E, "t").B({0x24, 0}).Br(0x10, "e").At("t").B({0x24, 1}).At("e").Done(); },
+         "1"},
+        {"ifnge of a text and an int", [&](AbcProgram& p) { return Asm().Raw(text(p, "x")).B({0x24, 1}).Br(0x0F, "t").B({0x24, 0}).Br(0x10, "e").At("t").B({0x24, 1}).At("e").Done(); },
+         "1"},
+        {"iflt of a text and an int", [&](AbcProgram& p) { return Asm().Raw(text(p, "0")).B({0x24, 1}).Br(0x15, "t").B({0x24, 0}).Br(0x10, "e").At("t").B({0x24, 1}).At("e").Done(); },
+         "1"},
+        {"iftrue of \"0\"", [&](AbcProgram& p) { return Asm().Raw(text(p, "0")).Br(0x11, "t").B({0x24, 0}).Br(0x10, "e").At("t").B({0x24, 1}).At("e").Done(); },
+         "1"},
+        {"iffalse of undefined", [](AbcProgram&) { return Asm().B({0x21}).Br(0x12, "t").B({0x24, 0}).Br(0x10, "e").At("t").B({0x24, 1}).At("e").Done(); },
+         "1"},
+        {"ifeq of null and undefined", [](AbcProgram&) { return Asm().B({0x20, 0x21}).Br(0x13, "t").B({0x24, 0}).Br(0x10, "e").At("t").B({0x24, 1}).At("e").Done(); },
+         "1"},
+        {"ifstricteq of null and undefined", [](AbcProgram&) { return Asm().B({0x20, 0x21}).Br(0x19, "t").B({0x24, 0}).Br(0x10, "e").At("t").B({0x24, 1}).At("e").Done(); },
+         "0"},
+        {"ifeq of an int and a text", [&](AbcProgram& p) { return Asm().B({0x24, 1}).Raw(text(p, "1")).Br(0x13, "t").B({0x24, 0}).Br(0x10, "e").At("t").B({0x24, 1}).At("e").Done(); },
+         "1"},
+        {"ifgt of uint max and -1", [&](AbcProgram& p) { return Asm().Raw(uintMax(p)).B({0x24, 0xFF}).Br(0x17, "t").B({0x24, 0}).Br(0x10, "e").At("t").B({0x24, 1}).At("e").Done(); },
+         "1"},
+        {"ifle of uint max and an int", [&](AbcProgram& p) { return Asm().Raw(uintMax(p)).B({0x24, 5}).Br(0x16, "t").B({0x24, 0}).Br(0x10, "e").At("t").B({0x24, 1}).At("e").Done(); },
+         "0"},
+        {"ifstricteq of an int and the same Number", [&](AbcProgram& p) { return Asm().B({0x24, 2}).Raw(number(p, 2.0)).Br(0x19, "t").B({0x24, 0}).Br(0x10, "e").At("t").B({0x24, 1}).At("e").Done(); },
+         "1"},
+        // with scopes
+        {"getlex of a name in a with scope", [&](AbcProgram& p) { return Cat({withX(p), W().U8(0x60).U30(p.Name("x")), W().U8(0x1D)}); },
+         "5"},
+        {"findpropstrict, getproperty of a name in a with scope",
+         [&](AbcProgram& p) { return Cat({withX(p), W().U8(0x5D).U30(p.Name("x")).U8(0x66).U30(p.Name("x")).U8(0x1D)}); }, "5"},
+        {"findproperty, setproperty in a with scope, read back",
+         [&](AbcProgram& p) {
+             return Cat({withX(p), W().U8(0x5E).U30(p.Name("x")).U8(0x24).U8(8).U8(0x61).U30(p.Name("x"))
+                                       .U8(0x65).U8(1).U8(0x66).U30(p.Name("x")).U8(0x1D)});
+         }, "8"},
+        {"getscopeobject of a with scope", [&](AbcProgram& p) { return Cat({withX(p), W().U8(0x65).U8(1).U8(0x95).U8(0x1D)}); },
+         "object"},
+        {"getglobalscope under a with scope", [&](AbcProgram& p) { return Cat({withX(p), W().U8(0x64).U8(0xD0).U8(0xAC).U8(0x1D)}); },
+         "true"},
+        {"getlex of a with scope's name in a function made inside it",
+         [&](AbcProgram& p) {
+             const uint32_t f = p.Method({}, W().U8(0x60).U30(p.Name("x")).U8(0x48));
+             return Cat({withX(p), W().U8(0x40).U30(f).U8(0x20).U8(0x41).U30(0).U8(0x1D)});
+         }, "5"},
+        {"getouterscope of a with scope in a function made inside it",
+         [&](AbcProgram& p) {
+             const uint32_t f = p.Method({}, W().U8(0x67).U30(1).U8(0x66).U30(p.Name("x")).U8(0x48));
+             return Cat({withX(p), W().U8(0x40).U30(f).U8(0x20).U8(0x41).U30(0).U8(0x1D)});
+         }, "5"},
+        {"a with scope pushed and popped by each turn of a loop",
+         [&](AbcProgram& p) {
+             return Asm().B({0x24, 0, 0xD5}).At("head").B({0x09}).Raw(withX(p)).Raw(W().U8(0x60).U30(p.Name("x")))
+                 .B({0xD1, 0xA0, 0xD6, 0x1D, 0xC2, 1, 0xD1, 0x24, 3}).Br(0x15, "head").B({0xD2}).Done();
+         }, "7"},
+        {"pushwith of null", bytes({0x20, 0x1C, 0x1D, 0x24, 1}), "#1009"},
+        {"pushwith of undefined", bytes({0x21, 0x1C, 0x1D, 0x24, 1}), "#1010"},
+        // coercions and type tests with names that resolve to nothing
+        {"astype of a missing type", [](AbcProgram& p) { return Bytes(W().U8(0x24).U8(1).U8(0x86).U30(p.Name("Missing"))); },
+         "#1014"},
+        {"istype of a missing type", [](AbcProgram& p) { return Bytes(W().U8(0x24).U8(1).U8(0xB2).U30(p.Name("Missing"))); },
+         "#1014"},
+        {"astype of a missing type that never runs",
+         [](AbcProgram& p) { return Asm().Br(0x10, "e").B({0x24, 1, 0x86}).Raw(W().U30(p.Name("Missing"))).B({0x29}).At("e").B({0x24, 2}).Done(); },
+         "2"},
+        {"coerce to a missing type that never runs",
+         [](AbcProgram& p) { return Asm().B({0x24, 2, 0x27}).Br(0x11, "e").B({0x24, 1, 0x80}).Raw(W().U30(p.Name("Missing"))).B({0x29}).At("e").Done(); },
+         "#1014"},
+        {"convert_s of undefined", bytes({0x21, 0x70}), "undefined"},
+        {"convert_i of a text", [&](AbcProgram& p) { return Cat({text(p, "-3.9"), W().U8(0x73)}); }, "-3"},
+        {"convert_u of a Number", [&](AbcProgram& p) { return Cat({number(p, -1.5), W().U8(0x74)}); }, "4294967295"},
+        {"convert_d of null", bytes({0x20, 0x75}), "0"},
+        {"convert_d of undefined", bytes({0x21, 0x75}), "NaN"},
+        {"convert_b of an object", bytes({0x55, 0, 0x76}), "true"},
+        {"coerce_a of a Number", [&](AbcProgram& p) { return Cat({number(p, 2.5), W().U8(0x82)}); }, "2.5"},
+        {"coerce_s of a Number", [&](AbcProgram& p) { return Cat({number(p, 2.5), W().U8(0x85), W().U8(0x95)}); }, "string"},
+        {"typeof a Namespace", [](AbcProgram& p) { return Bytes(W().U8(0x31).U30(p.Namespace(0x08, "http://a.example/")).U8(0x95)); },
+         "object"},
+        {"typeof a function", [](AbcProgram& p) { return Bytes(W().U8(0x60).U30(p.Name("trace")).U8(0x95)); }, "function"},
+        {"instanceof of a text and String", [&](AbcProgram& p) { return Cat({text(p, "a"), W().U8(0x60).U30(p.Name("String")).U8(0xB1)}); },
+         "true"},
+        {"istypelate of an int and Number", [](AbcProgram& p) { return Bytes(W().U8(0x24).U8(1).U8(0x60).U30(p.Name("Number")).U8(0xB3)); },
+         "true"},
+        {"astypelate of null", [](AbcProgram& p) { return Bytes(W().U8(0x24).U8(1).U8(0x20).U8(0x87)); }, "#1009"},
+        {"in of an int name", bytes({0x24, 0, 0x24, 9, 0x56, 1, 0xB4}), "true"},
+        // constants
+        {"pushshort 0x7FFF", [](AbcProgram&) { return Bytes(W().U8(0x25).U30(0x7FFF)); }, "32767"},
+        {"pushshort 0x8000", [](AbcProgram&) { return Bytes(W().U8(0x25).U30(0x8000)); }, "-32768"},
+        {"pushint of int min", [](AbcProgram& p) { return Bytes(W().U8(0x2D).U30(p.Int(-2147483647 - 1))); }, "-2147483648"},
+        {"pushdouble of -0 as text", [&](AbcProgram& p) { return Cat({number(p, -0.0), W().U8(0x70)}); }, "0"},
+        {"pushnamespace", [](AbcProgram& p) { return Bytes(W().U8(0x31).U30(p.Namespace(0x08, "http://a.example/"))); },
+         "http://a.example/"},
+        {"pushundefined, pushnull, strictequals", bytes({0x21, 0x20, 0xAC}), "false"},
+        {"pushundefined, pushnull, equals", bytes({0x21, 0x20, 0xAB}), "true"},
+    };
+    for (const auto& c : cases) {
+        AbcProgram p;
+        TraceScript(p, c.Value(p));
+        const std::string got = RunForText(p);
+        const std::string expected = c.Expected[0] == '#' ? c.Expected : std::string(c.Expected) + "\n";
+        EXPECT_EQ(got, expected) << c.Name;
+    }
+}
+
 TEST_F(ScriptInterpreterTest, HandlersScopesAndParametersAsCompilersLayThemOut)
 {
     const auto traceName = [](AbcProgram& p) { return p.Name("trace"); };
@@ -3244,4 +3492,24 @@ TEST(ScriptInterpreterMemory, AMemoryErrorWithNoRoomForItsObjectIsTheOneKeptInRe
     EXPECT_TRUE(failedCall(12347)) << "the reserve made again";
     fixture.Allow();
     caught.clear();
+}
+
+TEST_F(ScriptInterpreterTest, AHandlerThatThrowsIntoItselfEndsAtTheTimeLimit)
+{
+    // jump L; H: [pop; pushbyte 2;] throw; L: pushbyte 1; throw, all in the range whose handler
+    // is H: each throw is caught by H again, a loop without one branch, which must still end with
+    // ScriptTimeoutError 1502.
+    for (const bool replaced : {false, true}) {
+        Fresh();
+        VM->SetScriptTimeLimit(0.1);
+        AbcProgram p;
+        Asm code;
+        code.Br(op::Jump, "L").At("H");
+        if (replaced) code.B({op::Pop, op::PushByte, 2});
+        code.B({op::Throw}).At("L").B({op::PushByte, 1, op::Throw});
+        const Bytes body = code.Done();
+        p.Script(p.Method({}, body, 8, 0, {}, {{0, uint32_t(body.size()), code.Place("H"), 0, 0}}));
+        EXPECT_EQ(RunForText(p), "#1502") << replaced;
+    }
+    VM->SetScriptTimeLimit(ScriptVM::DefaultScriptTimeLimit);
 }
