@@ -621,6 +621,7 @@ TEST_F(BackEndFilterModel, FilterListsScaledAndCutObjectsDrawWhatTheModelWorksOu
         std::vector<Effect> List;
         float Scale = 1;
         int X0 = 11, Y0 = 11; // the square's corner on the screen; it is 10 pixels wide
+        bool InParent = false; // the scale is the parent's, the filter the square's own
     };
     const Case cases[] = {
         {"blur, then shadow", {blur, shadow}},
@@ -635,11 +636,20 @@ TEST_F(BackEndFilterModel, FilterListsScaledAndCutObjectsDrawWhatTheModelWorksOu
         {"blur of a square above the frame", {wide}, 1, 11, -11},
         {"outer bevel of a square past the frame's right edge", {outerBevel}, 1, 33},
         {"glow of a square scaled by 2 across the top left corner", {glow}, 2, -4, -6},
+        {"shadow of a square in a parent scaled by 2", {shadow}, 2, 11, 11, true},
+        {"bevel, then glow of a square in a parent scaled by 2", {bevel, glow}, 2, 11, 11, true},
     };
     Root->SetBackgroundColor(kBackground);
     for (const Case& c : cases) {
         const float side = 10 / c.Scale, x = float(c.X0) / c.Scale, y = float(c.Y0) / c.Scale;
-        TreeShape* s = Shape(Root, Rect(x, y, x + side, y + side, 0xFFFF8000), Matrix2x4::Scaling(c.Scale, c.Scale));
+        TreeContainer* parent = Root;
+        if (c.InParent) {
+            parent = Keep(TreeContainer::Create(Context));
+            parent->SetMatrix(Matrix2x4::Scaling(c.Scale, c.Scale));
+            Root->Add(parent);
+        }
+        TreeShape* s = Shape(parent, Rect(x, y, x + side, y + side, 0xFFFF8000),
+                             c.InParent ? Matrix2x4() : Matrix2x4::Scaling(c.Scale, c.Scale));
         auto* set = new FilterSet();
         for (const Effect& e : c.List) {
             Filter* f = MakeFilter(e);
