@@ -4,12 +4,15 @@
 #include "ui/render/core/HAL.h"
 #include "ui/render/core/MatrixPool.h"
 #include "ui/render/core/Renderer2D.h"
+#include "ui/render/core/RenderBufferManager.h"
 #include "ui/render/core/Renderer2DImpl.h"
 #include "ui/render/image/DrawableImage.h"
 #include "ui/render/image/Filter.h"
 #include "ui/render/image/FilterSet.h"
+#include "ui/render/image/Texture.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Vantorium::Render {
 
@@ -61,17 +64,40 @@ void DICommand_ApplyFilter::ExecuteGPUPass(const DICommandContext& context, Text
         if (set) set->Release();
         return;
     }
+    HAL* hal = context.Hal;
+    // Filters work on colours weighted by alpha, transparent images keep plain ones: such a
+    // source's region is weighed into a target of its own, and such a destination is weighed
+    // where the filtered block lands and made plain again after.
+    const int32_t rw = r.x2 - r.x1, rh = r.y2 - r.y1;
+    Texture* input = textures[1];
+    Matrix2x4 inputMatrix = matrices[1];
+    RenderTarget* weighed = input && SourceIsTransparent() ? PushRegionTarget(hal, rw, rh) : nullptr;
+    if (weighed) {
+        const bool drawn = hal->DrawableWeighColours(input, matrices[1], true);
+        hal->PopRenderTarget(2);
+        Texture* wt = weighed->GetTexture();
+        if (drawn && wt && wt->GetWidth() && wt->GetHeight()) {
+            input = wt;
+            inputMatrix = Matrix2x4::Scaling(float(rw) / float(wt->GetWidth()), float(rh) / float(wt->GetHeight()));
+        }
+    }
+    const DIRect landed{std::max(0, int32_t(std::floor(fx1))), std::max(0, int32_t(std::floor(fy1))),
+                        std::min(int32_t(ds.Width), int32_t(std::ceil(fx1 + fw))),
+                        std::min(int32_t(ds.Height), int32_t(std::ceil(fy1 + fh)))};
+    const bool destWeighed = DestIsTransparent() && landed.x2 > landed.x1 && landed.y2 > landed.y1 &&
+                             WeighRegion(hal, pImage, landed, true);
     Renderer2DImpl* impl = context.Renderer ? context.Renderer->GetImpl() : nullptr;
     if (impl && impl->GetMatrixPool())
         primitive->SetMatrix(0, impl->GetMatrixPool()->CreateMatrix(Matrix2x4{{{fw, 0, 0, fx1}, {0, fh, 0, fy1}}}));
-    HAL* hal = context.Hal;
     hal->PushFilters(primitive);
     // The region's place in the area's clip space, -1 to 1 each way.
     const float m = float(r.x2 - r.x1) / fw, n = float(r.y2 - r.y1) / fh;
     const float x0 = 2 * (float(r.x1) - fx1) / fw - 1, y0 = 2 * (float(r.y1) - fy1) / fh - 1;
     const float yd = hal->GetYSign();
-    hal->DrawableCopyback(textures[1], Matrix2x4{{{2 * m, 0, 0, x0}, {0, 2 * n * yd, 0, y0 * yd}}}, matrices[1]);
+    hal->DrawableCopyback(input, Matrix2x4{{{2 * m, 0, 0, x0}, {0, 2 * n * yd, 0, y0 * yd}}}, inputMatrix);
     hal->PopFilters();
+    if (destWeighed) WeighRegion(hal, pImage, landed, false);
+    if (weighed) weighed->Release();
     primitive->Release();
     set->Release();
 }

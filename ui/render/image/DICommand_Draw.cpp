@@ -16,27 +16,6 @@ namespace Vantorium::Render {
 
 namespace {
 
-// Weighs the colours of r of the bound image by their alpha, or makes them plain again. The pass
-// reads the image, so it draws into a temporary target that is then copied back.
-bool WeighColours(HAL* hal, DrawableImage* image, const DIRect& r, bool weigh)
-{
-    Texture* t = image->GetTexture(hal->GetTextureManager());
-    if (!t || !t->GetWidth() || !t->GetHeight()) return false;
-    const int32_t rw = r.x2 - r.x1, rh = r.y2 - r.y1;
-    RenderTarget* temp = DICommand_SourceRect::PushRegionTarget(hal, rw, rh);
-    if (!temp) return false;
-    const float tw = float(t->GetWidth()), th = float(t->GetHeight());
-    const Matrix2x4 part{{{float(rw) / tw, 0, 0, float(r.x1) / tw}, {0, float(rh) / th, 0, float(r.y1) / th}}};
-    if (!hal->DrawableWeighColours(t, part, weigh)) {
-        // Nothing was drawn into the target: copying it back would lose the image.
-        hal->PopRenderTarget(2);
-        temp->Release();
-        return false;
-    }
-    DICommand_SourceRect::CopyRegionBack(hal, temp, r, image->GetDimensions());
-    return true;
-}
-
 // Whether a node under d lies in 3D: its bounds through a 3x4 matrix say nothing of where the
 // projection puts it. Too deep a tree counts as 3D too; its bounds are then not trusted either.
 bool HasDepth(const TreeNode::NodeData* d, uint32_t level)
@@ -99,7 +78,7 @@ void DICommand_Draw::ExecuteGPU(const DICommandContext& context)
         if (closed) hal->SuspendOutput();
         // A transparent image keeps plain colours; the blends lay weighted ones over weighted ones.
         const bool weighed = pImage->IsTransparent() && changed.x2 > changed.x1 && changed.y2 > changed.y1 &&
-                             WeighColours(hal, pImage, changed, true);
+                             DICommand_SourceRect::WeighRegion(hal, pImage, changed, true);
         hal->SetRenderMode(3);
         // The fills give plain colours, as on the stage: the blend weighs them by their alpha.
         hal->applyBlendMode(1, false, true);
@@ -109,7 +88,7 @@ void DICommand_Draw::ExecuteGPU(const DICommandContext& context)
         if (target) hal->PushRenderTarget(RectF{0, 0, float(pImage->Width), float(pImage->Height)}, target, 2);
         if (context.Renderer) context.Renderer->DrawTree(Root);
         if (target) hal->PopRenderTarget(2);
-        if (weighed) WeighColours(hal, pImage, changed, false);
+        if (weighed) DICommand_SourceRect::WeighRegion(hal, pImage, changed, false);
         if (closed) hal->ResumeOutput(0, saved);
     }
     if (owner) owner->DeferTreeRootRelease(Root);

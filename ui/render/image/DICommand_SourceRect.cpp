@@ -152,4 +152,24 @@ void DICommand_SourceRect::CopyRegionBack(HAL* hal, RenderTarget* temp, const DI
     temp->Release();
 }
 
+// The pass reads the image, so it draws into a temporary target that is then copied back.
+bool DICommand_SourceRect::WeighRegion(HAL* hal, DrawableImage* image, const DIRect& r, bool weigh)
+{
+    Texture* t = image->GetTexture(hal->GetTextureManager());
+    if (!t || !t->GetWidth() || !t->GetHeight()) return false;
+    const int32_t rw = r.x2 - r.x1, rh = r.y2 - r.y1;
+    RenderTarget* temp = PushRegionTarget(hal, rw, rh);
+    if (!temp) return false;
+    const float tw = float(t->GetWidth()), th = float(t->GetHeight());
+    const Matrix2x4 part{{{float(rw) / tw, 0, 0, float(r.x1) / tw}, {0, float(rh) / th, 0, float(r.y1) / th}}};
+    if (!hal->DrawableWeighColours(t, part, weigh)) {
+        // Nothing was drawn into the target: copying it back would lose the image.
+        hal->PopRenderTarget(2);
+        temp->Release();
+        return false;
+    }
+    CopyRegionBack(hal, temp, r, image->GetDimensions());
+    return true;
+}
+
 } // namespace Vantorium::Render

@@ -54,6 +54,10 @@ public:
     // destination (of size dest) and releases it.
     static RenderTarget* PushRegionTarget(HAL* hal, int32_t rw, int32_t rh);
     static void CopyRegionBack(HAL* hal, RenderTarget* temp, const DIRect& r, const ImageSize& dest);
+    // Weighs the colours of r of the bound image by their alpha, or makes them plain again: drawing
+    // and filters blend weighted colours, a transparent image keeps plain ones. False when the back
+    // end cannot (the image is then unchanged).
+    static bool WeighRegion(HAL* hal, DrawableImage* image, const DIRect& r, bool weigh);
 
     Image* Source;
     DIRect SourceRect;

@@ -3,6 +3,7 @@
 // filters of the timeline, the stage's quality, and clip layers inside sprites.
 #include "tests/ui/player/render/FilterRecords.h"
 #include "tests/ui/player/render/MovieDrawSupport.h"
+#include "tests/ui/render/d3d1x/FilterModel.h"
 #include "tests/ui/render/image/ImageTestSupport.h"
 
 #include <zlib.h>
@@ -786,7 +787,7 @@ TEST_F(Effects, GradientFiltersTakeTheirRampsColours)
     std::vector<FilterQualityCase> cases;
     // Glows of blur 6 and strength 2; the shifted one 3 pixels to the right.
     const auto addGlow = [&](const char* name, uint8_t flags, double distance, int type) {
-        cases.push_back({name, FilterList({GradientFilter(4, glow, 6, 0, distance, 2, flags)}), [=](uint32_t x) {
+        cases.push_back({name, FilterList({SwfTest::GradientFilter(4, glow, 6, 0, distance, 2, flags)}), [=](uint32_t x) {
                              const double v = at(a, int(x) - int(distance));
                              if (type == 0) { // outer: under the shape
                                  return x >= 12 ? Rgba{255, 0, 0, 255} : Over(RampEntry(glow, 2 * v), 0, 0);
@@ -806,7 +807,7 @@ TEST_F(Effects, GradientFiltersTakeTheirRampsColours)
     // against x the shadow.
     const auto addBevel = [&](const std::string& name, uint8_t flags, double angle, int type) {
         const int toward = angle == 0 ? 1 : -1;
-        cases.push_back({name, FilterList({GradientFilter(7, bevel, 4, angle, 4, 1, flags)}), [=](uint32_t x) {
+        cases.push_back({name, FilterList({SwfTest::GradientFilter(7, bevel, 4, angle, 4, 1, flags)}), [=](uint32_t x) {
                              const double behind = at(b, int(x) + 2 * toward), before = at(b, int(x) - 2 * toward);
                              const Weighted e = RampEntry(bevel, 0.5 + 0.5 * std::clamp(before - behind, -1.0, 1.0));
                              if (type == 0) return x >= 12 ? Rgba{255, 0, 0, 255} : Over(e, 0, 0); // outer
@@ -1049,3 +1050,111 @@ TEST_P(ClipLayers, ClipWhatTheyCover)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ClipLayers, ::testing::Range(size_t(0), ClipCases().size()));
+
+namespace {
+
+// The PlaceObject3 record of a filter the back end's model works out: sizes, angle and distance in
+// 16.16, strength in 8.8, a bevel's shadow colour before its highlight, a gradient's colours before
+// their ratios, and the flag byte (0x80 inner, 0x40 knockout, 0x20 the object drawn, 0x10 the full
+// type, then the passes).
+Bytes TimelineRecord(const Effect& e)
+{
+    const uint8_t flags = uint8_t((e.Inner ? 0x80 : 0) | (e.Knockout ? 0x40 : 0) | (e.Hide ? 0 : 0x20) |
+                                  (e.Full ? 0x10 : 0) | e.Quality);
+    const double angle = e.Angle * M_PI / 180;
+    BitWriter b;
+    switch (e.Kind) {
+    case FilterKind_Blur:
+        b.U8(1);
+        for (double v : {e.BlurX, e.BlurY}) b.Append(Fixed(v));
+        b.U8(e.Quality << 3);
+        return b.Data;
+    case FilterKind_Shadow:
+    case FilterKind_Glow:
+        b.U8(e.Kind == FilterKind_Shadow ? 0 : 2);
+        b.Rgba(e.Color);
+        for (double v : {e.BlurX, e.BlurY}) b.Append(Fixed(v));
+        if (e.Kind == FilterKind_Shadow)
+            for (double v : {angle, e.Distance}) b.Append(Fixed(v));
+        break;
+    case FilterKind_Bevel:
+        b.U8(3);
+        b.Rgba(e.Color2);
+        b.Rgba(e.Color);
+        for (double v : {e.BlurX, e.BlurY, angle, e.Distance}) b.Append(Fixed(v));
+        break;
+    default: // the gradient kinds
+        b.U8(e.Kind == FilterKind_GradientGlow ? 4 : 7);
+        b.U8(uint32_t(e.Stops.size()));
+        for (const auto& s : e.Stops) b.Rgba(s.second);
+        for (const auto& s : e.Stops) b.U8(s.first);
+        for (double v : {e.BlurX, e.BlurY, angle, e.Distance}) b.Append(Fixed(v));
+        break;
+    }
+    b.U16(uint32_t(std::lround(e.Strength * 256)));
+    b.U8(flags);
+    return b.Data;
+}
+
+} // namespace
+
+// A timeline's filters on an orange square at (11, 11), 10 pixels wide, checked at every pixel
+// against the model of the back end's filter tests: the record's fixed-point sizes, angles and
+// strengths and its flag bits reach the renderer as the filter's own settings.
+TEST_F(Effects, TimelineFiltersDrawWhatTheModelWorksOut)
+{
+    const Effect blur{.Name = "blur", .Kind = FilterKind_Blur, .BlurX = 3.5, .BlurY = 2.5, .Quality = 2};
+    const Effect shadow{.Name = "shadow", .Kind = FilterKind_Shadow, .BlurX = 2, .BlurY = 2, .Angle = 30,
+                        .Distance = 4, .Color = 0xFF0000FF};
+    const struct {
+        const char* Name;
+        std::vector<Effect> List;
+    } cases[] = {
+        {"blur", {blur}},
+        {"blur y only", {{.Name = "", .Kind = FilterKind_Blur, .BlurY = 3, .Quality = 3}}},
+        {"shadow", {shadow}},
+        {"shadow up and left", {{.Name = "", .Kind = FilterKind_Shadow, .BlurX = 3, .BlurY = 3, .Angle = -135,
+                                 .Distance = 3}}},
+        {"shadow negative distance", {{.Name = "", .Kind = FilterKind_Shadow, .BlurX = 2, .BlurY = 4,
+                                       .Distance = -4, .Color = 0x80FFFFFF}}},
+        {"shadow strength 2.5", {{.Name = "", .Kind = FilterKind_Shadow, .BlurX = 6, .BlurY = 6, .Distance = 2,
+                                  .Strength = 2.5}}},
+        {"shadow inner knockout", {{.Name = "", .Kind = FilterKind_Shadow, .BlurX = 3, .BlurY = 3, .Angle = 45,
+                                    .Distance = 3, .Color = 0xFF00FF00, .Inner = true, .Knockout = true}}},
+        {"shadow hide object", {{.Name = "", .Kind = FilterKind_Shadow, .BlurX = 3, .BlurY = 3, .Distance = 3,
+                                 .Color = 0xFFFFFFFF, .Hide = true}}},
+        {"glow inner strength 3", {{.Name = "", .Kind = FilterKind_Glow, .BlurX = 4, .BlurY = 4, .Strength = 3,
+                                    .Color = 0xFF00FF00, .Inner = true}}},
+        {"glow knockout", {{.Name = "", .Kind = FilterKind_Glow, .BlurX = 5, .BlurY = 3, .Strength = 0.5,
+                            .Color = 0x80FF00FF, .Knockout = true}}},
+        {"bevel outer lit from below", {{.Name = "", .Kind = FilterKind_Bevel, .BlurX = 3, .BlurY = 3, .Angle = 225,
+                                         .Distance = 3, .Strength = 1.5, .Color = 0x80FFFF00, .Color2 = 0xC00000FF}}},
+        {"bevel inner at -45, quality 2", {{.Name = "", .Kind = FilterKind_Bevel, .BlurX = 2, .BlurY = 2,
+                                            .Quality = 2, .Angle = -45, .Distance = 3, .Color = 0xFF00FFFF,
+                                            .Color2 = 0xFFFF0000, .Inner = true}}},
+        {"bevel full knockout", {{.Name = "", .Kind = FilterKind_Bevel, .BlurX = 2, .BlurY = 2, .Angle = 180,
+                                  .Distance = 3, .Color = 0xFFFFFFFF, .Color2 = 0xFF000000, .Knockout = true,
+                                  .Full = true}}},
+        {"gradient glow", {{.Name = "", .Kind = FilterKind_GradientGlow, .BlurX = 5, .BlurY = 5, .Strength = 1.5,
+                            .Stops = {{0, 0x00FFFFFF}, {128, 0xFF00FF00}, {255, 0xFFFF00FF}}}}},
+        {"gradient bevel inner", {{.Name = "", .Kind = FilterKind_GradientBevel, .BlurX = 3, .BlurY = 3,
+                                   .Angle = 45, .Distance = 3, .Inner = true,
+                                   .Stops = {{0, 0xFFFFFFFF}, {128, 0x00FF0000}, {255, 0xFF000000}}}}},
+        {"blur, then shadow", {blur, shadow}},
+        {"shadow, then blur", {shadow, blur}},
+    };
+    for (const auto& c : cases) {
+        std::vector<Bytes> records;
+        Model want = Square(Size, Size, 11, 11, 21, 21, 0xFFFF8000);
+        int tolerance = 0;
+        for (const Effect& e : c.List) {
+            records.push_back(TimelineRecord(e));
+            want = Expected(e, want);
+            tolerance = std::max(tolerance, e.Tolerance + 2 * (c.List.size() > 1));
+        }
+        const std::vector<Rgba> p =
+            Play(Concat({SetBackgroundColor(0x204060), SolidRect3(1, 11, 11, 10, 10, 0xFFFF8000),
+                         PlaceObject3(1, 1, 0, FilterList(records)), ShowFrame(), End()}));
+        ExpectPicture(c.Name, p, Size, want, 0xFF204060, tolerance);
+    }
+}

@@ -30,15 +30,16 @@ inline Bytes DropShadow(uint32_t argb, double blur, double angle, double distanc
     b.U8(flags); // composite source, one pass
     return b.Data;
 }
-inline Bytes Blur(double size, uint8_t passes)
+inline Bytes Blur(double sizeX, double sizeY, uint8_t passes)
 {
     BitWriter b;
     b.U8(1);
-    b.Append(Fixed(size));
-    b.Append(Fixed(size));
+    b.Append(Fixed(sizeX));
+    b.Append(Fixed(sizeY));
     b.U8(uint32_t(passes) << 3);
     return b.Data;
 }
+inline Bytes Blur(double size, uint8_t passes) { return Blur(size, size, passes); }
 inline Bytes Glow(uint32_t argb, double blur, double strength, uint8_t flags = 0x21)
 {
     BitWriter b;
@@ -50,14 +51,15 @@ inline Bytes Glow(uint32_t argb, double blur, double strength, uint8_t flags = 0
     b.U8(flags);
     return b.Data;
 }
-inline Bytes Bevel(uint32_t shadow, uint32_t highlight, double blur, double angle, double distance, uint8_t flags = 0xA1)
+inline Bytes Bevel(uint32_t shadow, uint32_t highlight, double blur, double angle, double distance, uint8_t flags = 0xA1,
+                   double strength = 1)
 {
     BitWriter b;
     b.U8(3);
     b.Rgba(shadow);
     b.Rgba(highlight);
     for (double v : {blur, blur, angle, distance}) b.Append(Fixed(v));
-    b.U16(256);
+    b.U16(uint32_t(strength * 256));
     b.U8(flags); // 0xA1: inner, composite source, one pass
     return b.Data;
 }

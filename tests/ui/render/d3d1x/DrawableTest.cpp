@@ -3,6 +3,7 @@
 // pixels read back (through a staging copy) must agree within a small tolerance.
 #include "tests/ui/render/d3d1x/BackEndTestSupport.h"
 #include "tests/ui/render/d3d1x/BlendModel.h"
+#include "tests/ui/render/d3d1x/FilterModel.h"
 #include "tests/ui/render/image/DrawableTestSupport.h"
 
 #include "tests/ui/render/d3d1x/QuadProvider.h"
@@ -408,6 +409,69 @@ TEST_F(DrawableBackEnd, AppliedFilterLandsWhereItsSettingsPutIt)
                     EXPECT_NEAR(int(got >> 24), 255 * share(sx) * share(sy), 2) << c.Name << " at " << x << "," << y;
                 }
             }
+        f->Release();
+        dest->Release();
+        source->Release();
+    }
+}
+
+// applyFilter of a transparent bitmap holding an orange square draws, at every pixel, what the
+// back end's filter model works out for the same filter on the stage: blurs of each size and
+// quality, shadows and glows of each kind and bevels, cut at the bitmap's edges, the bitmaps
+// holding plain colours and the filter working on colours weighted by alpha.
+TEST_F(DrawableBackEnd, AppliedFiltersDrawWhatTheModelWorksOut)
+{
+    constexpr uint32_t kSide = 24;
+    const Effect cases[] = {
+        {.Name = "blur", .Kind = FilterKind_Blur, .BlurX = 3, .BlurY = 5},
+        {.Name = "blur quality 2, fractional", .Kind = FilterKind_Blur, .BlurX = 2.5, .Quality = 2},
+        {.Name = "shadow", .Kind = FilterKind_Shadow, .BlurX = 2, .BlurY = 2, .Angle = 60, .Distance = 3,
+         .Color = 0xC00000FF},
+        {.Name = "shadow past the edge", .Kind = FilterKind_Shadow, .BlurX = 3, .BlurY = 3, .Distance = -10},
+        {.Name = "inner shadow knocked out", .Kind = FilterKind_Shadow, .BlurX = 2, .BlurY = 2, .Angle = 45,
+         .Distance = 2, .Color = 0xFF00FF00, .Inner = true, .Knockout = true},
+        {.Name = "glow of strength 2", .Kind = FilterKind_Glow, .BlurX = 4, .BlurY = 4, .Strength = 2,
+         .Color = 0xFF00FFFF},
+        {.Name = "glow knocked out", .Kind = FilterKind_Glow, .BlurX = 3, .BlurY = 3, .Color = 0xFFFFFF00,
+         .Knockout = true},
+        {.Name = "bevel inner", .Kind = FilterKind_Bevel, .BlurX = 2, .BlurY = 2, .Angle = 45, .Distance = 2,
+         .Color = 0xFFFFFFFF, .Color2 = 0xFF000000, .Inner = true},
+        // The bitmap keeps the square's plain colour; the filter takes it weighted by its alpha.
+        {.Name = "blur of a half transparent square", .Kind = FilterKind_Blur, .BlurX = 4, .BlurY = 4,
+         .Shape = 0x80FF8000},
+        {.Name = "glow of a half transparent square", .Kind = FilterKind_Glow, .BlurX = 3, .BlurY = 3,
+         .Color = 0xFF00FFFF, .Shape = 0x80FF8000},
+    };
+    for (const Effect& e : cases) {
+        uint32_t clear = 0;
+        auto* source = new DrawableImage(Image_R8G8B8A8, {kSide, kSide}, true, &clear, Gpu.Context);
+        source->SubmitFillRect({8, 8, 16, 16}, e.Shape);
+        auto* dest = new DrawableImage(Image_R8G8B8A8, {kSide, kSide}, true, &clear, Gpu.Context);
+        Filter* f = MakeFilter(e);
+        dest->SubmitApplyFilter(source, {0, 0, int32_t(kSide), int32_t(kSide)}, {0, 0}, f);
+        const std::vector<uint32_t> px = Gpu.Pixels(dest);
+        const Model want = Expected(e, Square(kSide, kSide, 8, 8, 16, 16, e.Shape));
+        // Colours weighted by alpha: a bitmap reads back plain colours, loose where alpha is low.
+        int worst = 0;
+        std::string where;
+        for (uint32_t y = 0; y < kSide; ++y)
+            for (uint32_t x = 0; x < kSide; ++x) {
+                const uint32_t got = px[size_t(y) * kSide + x];
+                const Px m = want.P[size_t(y) * kSide + x];
+                const double a = (got >> 24) / 255.0;
+                const double channels[4][2] = {{((got >> 16) & 255) * a, m.r * 255},
+                                               {((got >> 8) & 255) * a, m.g * 255},
+                                               {(got & 255) * a, m.b * 255},
+                                               {a * 255, m.a * 255}};
+                for (const auto& c : channels) {
+                    const int d = int(std::lround(std::abs(c[0] - std::clamp(c[1], 0.0, 255.0))));
+                    if (d > worst) {
+                        worst = d;
+                        where = std::to_string(x) + "," + std::to_string(y);
+                    }
+                }
+            }
+        EXPECT_LE(worst, e.Tolerance) << e.Name << ": at " << where;
         f->Release();
         dest->Release();
         source->Release();

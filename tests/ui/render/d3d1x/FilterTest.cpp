@@ -1,4 +1,5 @@
 #include "tests/ui/render/d3d1x/BackEndTestSupport.h"
+#include "tests/ui/render/d3d1x/FilterModel.h"
 #include "tests/ui/render/d3d1x/PixelModel.h"
 
 #include "ui/render/core/RenderBufferManager.h"
@@ -342,144 +343,6 @@ TEST_F(BackEndFilterCache, PoolTakingTheResultBackFiltersAgain)
 
 namespace {
 
-// What each filter should draw, worked out on the CPU from the filter's script-level settings:
-// a box blur whose texels each take the share of the box that covers them, transparent past the
-// image, then the effect laid over an opaque background.
-// One box pass of width size pixels along x (dx 1) or y.
-Model Box(const Model& in, double size, int dx, int dy)
-{
-    if (size <= 1) return in;
-    Model out = in;
-    const int reach = int(std::ceil(size / 2 - 0.5));
-    for (int y = 0; y < int(in.H); ++y)
-        for (int x = 0; x < int(in.W); ++x) {
-            Px sum;
-            for (int i = -reach; i <= reach; ++i) {
-                const double share = std::clamp(std::min(i + 0.5, size / 2) - std::max(i - 0.5, -size / 2), 0.0, 1.0);
-                sum = Add(sum, Scale(in.Get(x + i * dx, y + i * dy), share));
-            }
-            out.At(x, y) = Scale(sum, 1 / size);
-        }
-    return out;
-}
-
-Model Blurred(Model m, double blurX, double blurY, uint32_t quality)
-{
-    for (uint32_t q = 0; q < quality; ++q) m = Box(Box(m, blurX, 1, 0), blurY, 0, 1);
-    return m;
-}
-
-// How the settings of a case are written, as a script or a timeline gives them.
-struct Effect {
-    const char* Name;
-    FilterKind Kind;
-    double BlurX = 0, BlurY = 0; // pixels
-    uint32_t Quality = 1;
-    double Angle = 0, Distance = 0; // degrees, pixels
-    double Strength = 1;
-    uint32_t Color = 0xFF000000, Color2 = 0; // a bevel: highlight, then shadow
-    bool Inner = false, Knockout = false, Hide = false, Full = false;
-    uint32_t Shape = 0xFFFF8000;
-    std::vector<std::pair<uint8_t, uint32_t>> Stops = {}; // a gradient's ratios and colours
-    // A ramp's steep parts turn one step of the 8-bit blurred alpha into several of colour.
-    int Tolerance = Stops.empty() ? 4 : 6;
-};
-
-// The gradient's colour at ratio i: straight colours blended between the stops around it.
-uint32_t RampAt(const Effect& e, int i)
-{
-    const auto& s = e.Stops;
-    if (i <= s.front().first) return s.front().second;
-    for (size_t k = 1; k < s.size(); ++k)
-        if (i <= s[k].first) {
-            const double t = double(i - s[k - 1].first) / (s[k].first - s[k - 1].first);
-            uint32_t out = 0;
-            for (int shift = 0; shift < 32; shift += 8) {
-                const double a = (s[k - 1].second >> shift) & 255, b = (s[k].second >> shift) & 255;
-                out |= uint32_t(std::lround(a + (b - a) * t)) << shift;
-            }
-            return out;
-        }
-    return s.back().second;
-}
-Px Ramp(const Effect& e, double v) { return Weigh(RampAt(e, int(std::lround(std::clamp(v, 0.0, 1.0) * 255)))); }
-
-Filter* MakeFilter(const Effect& e)
-{
-    BlurFilterParams p;
-    p.Mode = uint32_t(e.Kind) | (e.Inner ? BlurMode_Inner : 0) | (e.Knockout ? BlurMode_Knockout : 0) |
-             (e.Hide ? BlurMode_HideObject : 0) | (e.Full ? BlurMode_Full : 0);
-    p.Passes = e.Quality;
-    p.BlurX = float(e.BlurX * 20);
-    p.BlurY = float(e.BlurY * 20);
-    p.Strength = float(e.Strength);
-    p.Color = e.Color;
-    p.Color2 = e.Color2;
-    const float angle = float(e.Angle * M_PI / 180);
-    if (!e.Stops.empty()) {
-        auto* f = new GradientFilter(e.Kind, p, angle, float(e.Distance));
-        std::vector<GradientRecord> stops(e.Stops.size());
-        for (size_t i = 0; i < stops.size(); ++i) {
-            stops[i].Ratio = e.Stops[i].first;
-            stops[i].SetARGB(e.Stops[i].second);
-        }
-        f->SetStops(stops.data(), unsigned(stops.size()));
-        return f;
-    }
-    switch (e.Kind) {
-    case FilterKind_Blur: return new BlurFilter(p);
-    case FilterKind_Glow: return new GlowFilter(p);
-    case FilterKind_Shadow: return new ShadowFilter(p, angle, float(e.Distance));
-    default: p.Mode |= BlurMode_Bevel; return new BevelFilter(p, angle, float(e.Distance));
-    }
-}
-
-// The filtered square (before it is laid over the background).
-Model Expected(const Effect& e, const Model& src)
-{
-    const Model blurred = Blurred(src, e.BlurX, e.BlurY, e.Quality);
-    if (e.Kind == FilterKind_Blur) return blurred;
-    // Offsets along the angle: y grows downwards, so 90 degrees points down.
-    const double ox = e.Distance * std::cos(e.Angle * M_PI / 180), oy = e.Distance * std::sin(e.Angle * M_PI / 180);
-    Model out = src;
-    for (int y = 0; y < int(src.H); ++y)
-        for (int x = 0; x < int(src.W); ++x) {
-            const Px s = src.Get(x, y);
-            Px fx;
-            const bool bevel = e.Kind == FilterKind_Bevel || e.Kind == FilterKind_GradientBevel;
-            if (bevel) {
-                // Light comes from against the offset: the highlight where the shape lies behind
-                // the pixel along it, the shadow where it lies before.
-                const double behind = blurred.Alpha(x + ox / 2, y + oy / 2), before = blurred.Alpha(x - ox / 2, y - oy / 2);
-                // A gradient runs from the highlight (ratio 0) through the flat middle to the shadow.
-                fx = !e.Stops.empty()
-                         ? Ramp(e, 0.5 + 0.5 * std::clamp((before - behind) * e.Strength, -1.0, 1.0))
-                         : Add(Scale(Weigh(e.Color), std::clamp((behind - before) * e.Strength, 0.0, 1.0)),
-                               Scale(Weigh(e.Color2), std::clamp((before - behind) * e.Strength, 0.0, 1.0)));
-            } else {
-                const double a = blurred.Alpha(x - ox, y - oy);
-                const bool inner = e.Inner && !e.Full;
-                const double v = std::clamp((inner ? 1 - a : a) * e.Strength, 0.0, 1.0);
-                fx = e.Stops.empty() ? Scale(Weigh(e.Color), v) : Ramp(e, v); // the object's edge at ratio 255
-            }
-            const bool gone = e.Knockout || e.Hide;
-            Px r;
-            if (e.Full) {
-                r = gone ? fx : Add(fx, Scale(s, 1 - fx.a));
-            } else if (e.Inner) {
-                const Px in = Scale(fx, s.a); // source-atop
-                r = gone ? in : Px{s.r * (1 - in.a) + in.r, s.g * (1 - in.a) + in.g, s.b * (1 - in.a) + in.b, s.a};
-            } else if (bevel) {
-                const Px out = Scale(fx, 1 - s.a); // an outer bevel lies around the shape
-                r = gone ? out : Add(s, out);
-            } else {
-                r = e.Knockout ? Scale(fx, 1 - s.a) : e.Hide ? fx : Add(s, Scale(fx, 1 - s.a));
-            }
-            out.At(x, y) = r;
-        }
-    return out;
-}
-
 class BackEndFilterModel : public BackEndFilters {
 protected:
     // Every pixel against the model laid over the background; reports the worst one.
@@ -488,13 +351,26 @@ protected:
     {
         ExpectPicture(name, px, Width, want, background, tolerance);
     }
+    // Each case's filter on an orange square at (11, 11), 10 pixels wide, against the model.
+    template <size_t N> void ExpectEach(const Effect (&cases)[N])
+    {
+        constexpr uint32_t kBackground = 0xFF204060;
+        Root->SetBackgroundColor(kBackground);
+        for (const Effect& e : cases) {
+            TreeShape* s = Shape(Root, Rect(11, 11, 21, 21, e.Shape));
+            SetFilter(s, MakeFilter(e));
+            const std::vector<Rgba> px = Frame();
+            const Model want = Expected(e, Square(Width, Height, 11, 11, 21, 21, e.Shape));
+            ExpectModel(e.Name, px, want, kBackground, e.Tolerance);
+            Root->Remove(0, 1);
+        }
+    }
 };
 
 } // namespace
 
 TEST_F(BackEndFilterModel, EachSettingDrawsWhatTheModelWorksOut)
 {
-    constexpr uint32_t kBackground = 0xFF204060;
     const Effect cases[] = {
         {.Name = "blur", .Kind = FilterKind_Blur, .BlurX = 4, .BlurY = 4},
         {.Name = "blur x only, half alpha", .Kind = FilterKind_Blur, .BlurX = 6, .Shape = 0x80FF8000},
@@ -540,15 +416,41 @@ TEST_F(BackEndFilterModel, EachSettingDrawsWhatTheModelWorksOut)
         {.Name = "gradient bevel outer", .Kind = FilterKind_GradientBevel, .BlurX = 3, .BlurY = 3, .Angle = 135,
          .Distance = 3, .Stops = {{0, 0xFFFFFF00}, {128, 0x00FF0000}, {255, 0xFF0000FF}}},
     };
-    Root->SetBackgroundColor(kBackground);
-    for (const Effect& e : cases) {
-        TreeShape* s = Shape(Root, Rect(11, 11, 21, 21, e.Shape));
-        SetFilter(s, MakeFilter(e));
-        const std::vector<Rgba> px = Frame();
-        const Model want = Expected(e, Square(Width, Height, 11, 11, 21, 21, e.Shape));
-        ExpectModel(e.Name, px, want, kBackground, e.Tolerance);
-        Root->Remove(0, 1);
-    }
+    ExpectEach(cases);
+}
+
+TEST_F(BackEndFilterModel, BlurSizesShadowSignsAndBevelColoursDrawWhatTheModelWorksOut)
+{
+    const Effect cases[] = {
+        // Odd and even sizes on the two axes, one axis left alone, a blur under two pixels and a
+        // wide one at quality 3 whose reach (three half boxes) nearly fills the frame.
+        {.Name = "blur odd sizes quality 2", .Kind = FilterKind_Blur, .BlurX = 5, .BlurY = 3, .Quality = 2},
+        {.Name = "blur y only quality 3", .Kind = FilterKind_Blur, .BlurY = 3, .Quality = 3},
+        {.Name = "blur of a pixel and a half", .Kind = FilterKind_Blur, .BlurX = 1.5, .BlurY = 1.5},
+        {.Name = "blur wide quality 3", .Kind = FilterKind_Blur, .BlurX = 7, .BlurY = 6, .Quality = 3},
+        {.Name = "blur even quality 2, half alpha", .Kind = FilterKind_Blur, .BlurX = 2, .BlurY = 4, .Quality = 2,
+         .Shape = 0x6000FF80},
+        {.Name = "shadow negative distance", .Kind = FilterKind_Shadow, .BlurX = 2, .BlurY = 2, .Distance = -4},
+        {.Name = "shadow up and left", .Kind = FilterKind_Shadow, .BlurX = 3, .BlurY = 3, .Angle = -135,
+         .Distance = 3},
+        {.Name = "shadow negative angle and distance", .Kind = FilterKind_Shadow, .BlurX = 2, .BlurY = 4,
+         .Angle = -60, .Distance = -3, .Color = 0xC00000FF},
+        {.Name = "shadow strength 10", .Kind = FilterKind_Shadow, .BlurX = 4, .BlurY = 4, .Distance = 2,
+         .Strength = 10},
+        {.Name = "shadow inner strength 3 quality 2", .Kind = FilterKind_Shadow, .BlurX = 3, .BlurY = 3,
+         .Quality = 2, .Angle = 225, .Distance = 2, .Strength = 3, .Color = 0xFF0000FF, .Inner = true},
+        {.Name = "glow half colour alpha, weak", .Kind = FilterKind_Glow, .BlurX = 5, .BlurY = 3, .Strength = 0.5,
+         .Color = 0x80FF00FF},
+        {.Name = "glow inner strength 3", .Kind = FilterKind_Glow, .BlurX = 4, .BlurY = 4, .Strength = 3,
+         .Color = 0xFF00FF00, .Inner = true},
+        {.Name = "bevel outer lit from below, colours with alpha", .Kind = FilterKind_Bevel, .BlurX = 3,
+         .BlurY = 3, .Angle = 225, .Distance = 3, .Strength = 1.5, .Color = 0x80FFFF00, .Color2 = 0xC00000FF},
+        {.Name = "bevel full knockout", .Kind = FilterKind_Bevel, .BlurX = 2, .BlurY = 2, .Angle = 180,
+         .Distance = 3, .Color = 0xFFFFFFFF, .Color2 = 0xFF000000, .Knockout = true, .Full = true},
+        {.Name = "bevel inner quality 2 at -45", .Kind = FilterKind_Bevel, .BlurX = 2, .BlurY = 2, .Quality = 2,
+         .Angle = -45, .Distance = 3, .Color = 0xFF00FFFF, .Color2 = 0xFFFF0000, .Inner = true},
+    };
+    ExpectEach(cases);
 }
 
 namespace {
@@ -594,6 +496,9 @@ TEST_F(BackEndFilterModel, ColourMatrixWorksOnPlainColoursWithOffsetsInBytes)
         {"offsets", {0.5f, 0.5f, 0, 0, 40, 0, 1, 0, 0, -30, 0, 0, 0.5f, 0, 100, 0, 0, 0, 1, 0}},
         {"alpha from red, raised", {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0.5f, 0, 0, 0, 64}},
         {"alpha halved", {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0.5f, 0}},
+        // Past 255 and below 0 each channel is clamped; alpha doubled is full on the half square.
+        {"clamped at both ends", {2, 0, 0, 0, 100, 0, 1, 0, 0, -300, 0, 0, 3, 0, 0, 0, 0, 0, 2, 0}},
+        {"colours from alpha, alpha cut", {0, 0, 0, 1, 0, 0, 0, 0, 0.5f, 0, 1, 1, 1, 0, -255, 0, 0, 0, 1, -100}},
     };
     Root->SetBackgroundColor(kBackground);
     for (const MatrixCase& c : cases) {
@@ -683,6 +588,88 @@ TEST_F(BackEndFilterModel, ConvolutionDividesBiasesAndTreatsEdgesAsAsked)
                 want.At(x, y) = r;
             }
         ExpectModel(c.Name, px, want, kBackground, 4);
+        Root->Remove(0, 1);
+    }
+}
+
+// A list of filters acts in its order, each on the picture the one before it left; filters of a
+// square drawn at twice its size act in screen pixels, on the square as it lands on the screen. A
+// square off the frame's edge still casts its shadow and spreads its blur onto the frame: the
+// model works on a picture wider than the frame.
+TEST_F(BackEndFilterModel, FilterListsScaledAndCutObjectsDrawWhatTheModelWorksOut)
+{
+    constexpr uint32_t kBackground = 0xFF204060;
+    constexpr int kPad = 16;
+    const Effect blur{.Name = "blur", .Kind = FilterKind_Blur, .BlurX = 3, .BlurY = 2};
+    const Effect wide{.Name = "wide blur", .Kind = FilterKind_Blur, .BlurX = 8, .BlurY = 5, .Quality = 2};
+    const Effect shadow{.Name = "shadow", .Kind = FilterKind_Shadow, .BlurX = 2, .BlurY = 2, .Angle = 30,
+                        .Distance = 4, .Color = 0xFF0000FF};
+    const Effect farShadow{.Name = "far shadow", .Kind = FilterKind_Shadow, .BlurX = 2, .BlurY = 2, .Distance = 8,
+                           .Color = 0xFF0000FF};
+    const Effect glow{.Name = "glow", .Kind = FilterKind_Glow, .BlurX = 4, .BlurY = 4, .Strength = 2,
+                      .Color = 0xFF00FF00};
+    const Effect inner{.Name = "inner shadow", .Kind = FilterKind_Shadow, .BlurX = 2, .BlurY = 2, .Angle = 45,
+                       .Distance = 2, .Color = 0xFFFFFFFF, .Inner = true};
+    const Effect bevel{.Name = "bevel", .Kind = FilterKind_Bevel, .BlurX = 2, .BlurY = 2, .Angle = 45, .Distance = 2,
+                       .Color = 0xFFFFFFFF, .Color2 = 0xFF000000, .Inner = true};
+    const Effect outerBevel{.Name = "outer bevel", .Kind = FilterKind_Bevel, .BlurX = 2, .BlurY = 2, .Angle = 0,
+                            .Distance = 6, .Color = 0xFFFFFFFF, .Color2 = 0xFF000000};
+    const Effect knockout{.Name = "knocked-out glow", .Kind = FilterKind_Glow, .BlurX = 3, .BlurY = 3,
+                          .Color = 0xFFFFFF00, .Knockout = true};
+    struct Case {
+        const char* Name;
+        std::vector<Effect> List;
+        float Scale = 1;
+        int X0 = 11, Y0 = 11; // the square's corner on the screen; it is 10 pixels wide
+        bool InParent = false; // the scale is the parent's, the filter the square's own
+    };
+    const Case cases[] = {
+        {"blur, then shadow", {blur, shadow}},
+        {"shadow, then blur", {shadow, blur}},
+        {"glow, then inner shadow", {glow, inner}},
+        {"inner shadow, then glow", {inner, glow}},
+        {"knocked-out glow, then shadow", {knockout, shadow}},
+        {"shadow of a square scaled by 2", {shadow}, 2},
+        {"blur of a square scaled by 2", {blur}, 2},
+        {"bevel, then glow of a square scaled by 2", {bevel, glow}, 2},
+        {"shadow of a square left of the frame", {farShadow}, 1, -9},
+        {"blur of a square above the frame", {wide}, 1, 11, -11},
+        {"outer bevel of a square past the frame's right edge", {outerBevel}, 1, 33},
+        {"glow of a square scaled by 2 across the top left corner", {glow}, 2, -4, -6},
+        {"shadow of a square in a parent scaled by 2", {shadow}, 2, 11, 11, true},
+        {"bevel, then glow of a square in a parent scaled by 2", {bevel, glow}, 2, 11, 11, true},
+    };
+    Root->SetBackgroundColor(kBackground);
+    for (const Case& c : cases) {
+        const float side = 10 / c.Scale, x = float(c.X0) / c.Scale, y = float(c.Y0) / c.Scale;
+        TreeContainer* parent = Root;
+        if (c.InParent) {
+            parent = Keep(TreeContainer::Create(Context));
+            parent->SetMatrix(Matrix2x4::Scaling(c.Scale, c.Scale));
+            Root->Add(parent);
+        }
+        TreeShape* s = Shape(parent, Rect(x, y, x + side, y + side, 0xFFFF8000),
+                             c.InParent ? Matrix2x4() : Matrix2x4::Scaling(c.Scale, c.Scale));
+        auto* set = new FilterSet();
+        for (const Effect& e : c.List) {
+            Filter* f = MakeFilter(e);
+            set->AddFilter(f);
+            f->Release();
+        }
+        s->SetFilters(set);
+        set->Release();
+        const std::vector<Rgba> px = Frame();
+        Model wider = Square(Width + 2 * kPad, Height + 2 * kPad, c.X0 + kPad, c.Y0 + kPad, c.X0 + kPad + 10,
+                             c.Y0 + kPad + 10, 0xFFFF8000);
+        int tolerance = 2; // each filter's result is held in bytes before the next reads it
+        for (const Effect& e : c.List) {
+            wider = Expected(e, wider);
+            tolerance = std::max(tolerance, e.Tolerance + 2);
+        }
+        Model want{Width, Height, std::vector<Px>(size_t(Width) * Height)};
+        for (int iy = 0; iy < int(Height); ++iy)
+            for (int ix = 0; ix < int(Width); ++ix) want.At(ix, iy) = wider.Get(ix + kPad, iy + kPad);
+        ExpectModel(c.Name, px, want, kBackground, tolerance);
         Root->Remove(0, 1);
     }
 }

@@ -455,8 +455,11 @@ TEST_F(DrawableTransferGpuTest, ScrollPaletteMapAndFilterPasses)
     d->SubmitApplyFilter(s, {0, 0, 4, 4}, {0, 0}, blur);
     d->GetQueue()->ExecuteAndWait();
     const std::string calls = Passes();
-    EXPECT_EQ(calls.rfind("PushFilters", 0), 0u) << calls;
-    EXPECT_NE(calls.find("DrawableCopyback(S)"), std::string::npos);
+    // Colours are weighed by alpha before the bracket where the back end can (this one cannot, so
+    // the plain source is drawn); the source is drawn inside the bracket.
+    const size_t push = calls.find("PushFilters");
+    ASSERT_NE(push, std::string::npos) << calls;
+    EXPECT_NE(calls.find("DrawableCopyback(S)", push), std::string::npos) << calls;
     blur->Release();
     d->Release();
     s->Release();

@@ -265,6 +265,17 @@ std::vector<ScriptFilterCase> ScriptFilterCases()
          {4.0, 0.0, double(0xFFFFFF), 1.0, double(0x0000FF), 1.0, 0.0, 0.0, 1.0, 1.0, "outer", true}, {},
          Bevel(0xFF0000FF, 0xFFFFFFFF, 0, 0, 4, 0x61)},
         {"blur of 5 at quality 2", "flash.filters.BlurFilter", {5.0, 5.0, 2.0}, {}, Blur(5, 2)},
+        // One axis only, the two sizes apart and not whole, and a negative quality taken as 15.
+        {"blur of 0 by 7", "flash.filters.BlurFilter", {0.0, 7.0, 1.0}, {}, Blur(0, 7, 1)},
+        {"blur of 6.5 by 2.5 at quality 3", "flash.filters.BlurFilter", {6.5, 2.5, 3.0}, {}, Blur(6.5, 2.5, 3)},
+        {"glow at quality -1", "flash.filters.GlowFilter", {double(0x00FF00), 1.0, 2.0, 2.0, 2.0, -1.0}, {},
+         Glow(0xFF00FF00, 2, 2, 0x2F)},
+        // An angle and a distance below zero: the shadow falls down and to the right of the square.
+        {"drop shadow at -135 degrees, distance -5", "flash.filters.DropShadowFilter",
+         {-5.0, -135.0, double(0x0000FF), 1.0, 2.0, 2.0}, {}, DropShadow(0xFF0000FF, 2, -3 * quarter, -5)},
+        {"outer bevel lit from -90 degrees with colours of alpha", "flash.filters.BevelFilter",
+         {3.0, -90.0, double(0xFFFF00), 0.5, double(0x0000FF), 0.75, 2.0, 2.0, 1.5, 1.0, "outer"}, {},
+         Bevel(0xBF0000FF, 0x7FFFFF00, 2, -2 * quarter, 3, 0x21, 1.5)},
         {"colour matrix with offsets", "flash.filters.ColorMatrixFilter",
          {std::vector<double>{0.5, 0, 0, 0, 0, 0, 1, 0, 0, 100, 0, 0, 1, 0, 50, 0, 0, 0, 1, 0}}, {},
          ColorMatrix({0.5f, 0, 0, 0, 0, 0, 1, 0, 0, 100, 0, 0, 1, 0, 50, 0, 0, 0, 1, 0})},
