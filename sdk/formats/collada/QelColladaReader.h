@@ -192,6 +192,12 @@ public:
     bool ReadPropertyAnimation(QelProperty& property, const char* target, const char* channel, double scale = 1.0,
                                bool length = false);
     void ReadMatrixAnimation(QelNode* node, const char* target);
+    // The factor from the unit of the channel's animation to the scene's (1 when it declares none).
+    double ChannelUnitFactor(const QelColladaChannel& channel);
+    // The channels on the translate, rotate and scale elements of a stack held only by its baked
+    // matrix: the stack's product rebuilt at every key time of any of them, each element from its
+    // own channels, else as written. False (nothing made) when no channel names an element.
+    bool ReadStackAnimation(xmlNode* element, QelNode* node, const char* id);
     // The channels on elements of the matrix with that target ("id/sid") together with the
     // whole-matrix channels of the given targets: the matrix rebuilt at every key time of any of
     // them, each element from its own channel, else from the whole matrix's, else as it stands.

@@ -400,6 +400,11 @@ template <typename SceneUnit> double DaeAnimationFactor(const QelColladaChannel&
 
 } // namespace
 
+double QelColladaReader::ChannelUnitFactor(const QelColladaChannel& channel)
+{
+    return DaeAnimationFactor(channel, [this] { return SceneUnit(); });
+}
+
 bool QelColladaReader::ReadPropertyAnimation(QelProperty& property, const char* target, const char* channel,
                                              double scale, bool length)
 {

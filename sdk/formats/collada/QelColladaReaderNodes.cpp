@@ -6,10 +6,12 @@
 #include "sdk/core/QelQuaternion.h"
 #include "sdk/core/QelTime.h"
 #include "sdk/core/QelTimeSpan.h"
+#include "sdk/formats/collada/QelColladaAnimationElement.h"
 #include "sdk/formats/collada/QelColladaReader.h"
 #include "sdk/formats/collada/QelColladaUtils.h"
 #include "sdk/animation/QelAnimCurve.h"
 #include "sdk/animation/QelAnimCurveNode.h"
+#include "sdk/animation/QelAnimCurveZFCurve.h"
 #include "sdk/animation/QelAnimLayer.h"
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/geometry/QelGeometry.h"
@@ -172,11 +174,22 @@ bool QelColladaIsTransformStackCompatible(xmlNode* element)
 
 namespace {
 
-// Whether the transform kinds come in the order they compose in. A stack listing them otherwise
-// (a translation after a rotation moves along the turned axes) is held only by the baked matrix.
-bool DaeTransformsInStackOrder(xmlNode* element)
+// A rotate element's principal axis, either way along it; -1 for any other axis.
+int DaePrincipalAxis(const double* v)
+{
+    for (int axis = 0; axis < 3; ++axis)
+        if ((v[axis] == 1.0 || v[axis] == -1.0) && v[(axis + 1) % 3] == 0.0 && v[(axis + 2) % 3] == 0.0) return axis;
+    return -1;
+}
+
+// Whether the stack composes as the node does: the kinds in the order they compose in, and its
+// rotation's elements in an Euler order. A stack listing them otherwise (a translation after a
+// rotation moves along the turned axes) is held only by the baked matrix.
+bool DaeTransformsInModelOrder(xmlNode* element)
 {
     int last = 0;
+    int axes[3] = {-1, -1, -1};
+    int rotations = 0;
     for (xmlNode* child = element ? element->children : nullptr; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE) continue;
         QelString joined;
@@ -185,8 +198,34 @@ bool DaeTransformsInStackOrder(xmlNode* element)
         if (kind < 0) continue;
         if (kind < last) return false;
         last = kind;
+        if (kind != 4) continue;
+        if (rotations == 3) return false;
+        double v[4] = {0.0, 0.0, 0.0, 0.0};
+        QelColladaParseDoubles(v, 4, DaeTextOf(child));
+        axes[rotations++] = DaePrincipalAxis(v);
     }
-    return true;
+    // A turn about any other axis takes all three Euler angles: it stands alone.
+    for (int r = 0; r < rotations; ++r)
+        if (axes[r] < 0) return rotations == 1;
+    // Turns about the three axes make one of the six orders. Fewer keep Euler XYZ, which turns
+    // about X first, so they must be written Z, Y, X: the element written last acts first.
+    if (rotations == 3) return axes[0] != axes[1] && axes[1] != axes[2] && axes[0] != axes[2];
+    return rotations < 2 || axes[1] < axes[0];
+}
+
+// One translate, rotate or scale element as a matrix, from its values as written (three, or the
+// axis and the angle in degrees).
+QelAffineMatrix DaeElementMatrix(const char* name, const double* v)
+{
+    QelAffineMatrix m;
+    if (QelColladaIs(name, "rotate")) {
+        if (v[3] != 0.0) m = DaeAxisAngleMatrix(v[0], v[1], v[2], v[3]);
+    } else if (QelColladaIs(name, "scale")) {
+        if (v[0] != 1.0 || v[1] != 1.0 || v[2] != 1.0) m.SetScaling(QelVector4(v[0], v[1], v[2], 0.0));
+    } else if (v[0] != 0.0 || v[1] != 0.0 || v[2] != 0.0) {
+        m.SetTranslation(QelVector4(v[0], v[1], v[2], 0.0));
+    }
+    return m;
 }
 
 } // namespace
@@ -233,11 +272,9 @@ int QelColladaReader::ReadRotateAxisAngle(xmlNode* rotate, QelVector4& angles, d
     if (sign) *sign = 1.0;
     // A principal axis, either way along it, turns one Euler component alone: the others, from
     // the stack's other rotate elements, stay.
-    for (int axis = 0; axis < 3; ++axis) {
-        const double along = v[axis];
-        if ((along != 1.0 && along != -1.0) || v[(axis + 1) % 3] != 0.0 || v[(axis + 2) % 3] != 0.0) continue;
-        (axis == 0 ? angles.x : axis == 1 ? angles.y : angles.z) = along * v[3];
-        if (sign) *sign = along;
+    if (const int axis = DaePrincipalAxis(v); axis >= 0) {
+        (axis == 0 ? angles.x : axis == 1 ? angles.y : angles.z) = v[axis] * v[3];
+        if (sign) *sign = v[axis];
         return axis;
     }
     const double h = v[3] * 0.5 * kDaeDegreesToRadians;
@@ -262,10 +299,10 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
     // Most nodes are not animated: their target texts are not even made. An animated one makes
     // them in one buffer, "id/sid" and a suffix, as each of its properties asks for several.
     const bool animated = mChannelOwners.Find(id) != nullptr;
-    // A stack out of order is baked, unless it is animated: a baked stack keeps no animation of
-    // its elements.
-    const bool compatible =
-        QelColladaIsTransformStackCompatible(element) && (animated || DaeTransformsInStackOrder(element));
+    // A stack out of the node's order is baked; its animation, if any, is sampled from the whole
+    // stack once the node holds the baked values.
+    const bool counted = QelColladaIsTransformStackCompatible(element);
+    const bool compatible = counted && DaeTransformsInModelOrder(element);
     // Each element acts inside the ones before it: the last one written is applied first.
     QelAffineMatrix accumulated;
     std::string& target = mTargetText;
@@ -325,7 +362,7 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
             if (!compatible) {
                 double v[4] = {0.0, 0.0, 0.0, 0.0};
                 QelColladaParseDoubles(v, 4, DaeTextOf(child));
-                if (v[3] != 0.0) accumulated = accumulated * DaeAxisAngleMatrix(v[0], v[1], v[2], v[3]);
+                accumulated = accumulated * DaeElementMatrix(name, v);
                 continue;
             }
             const int kind = DaeTransformKind(name, sid);
@@ -364,15 +401,7 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
             QelColladaParseDoubles(v, 3, DaeTextOf(child));
             const QelVector4 value(v[0], v[1], v[2], 0.0);
             if (!compatible) {
-                const double neutral = scale ? 1.0 : 0.0;
-                if (v[0] != neutral || v[1] != neutral || v[2] != neutral) {
-                    QelAffineMatrix m;
-                    if (scale)
-                        m.SetScaling(value);
-                    else
-                        m.SetTranslation(value);
-                    accumulated = accumulated * m;
-                }
+                accumulated = accumulated * DaeElementMatrix(name, v);
                 continue;
             }
             if (scale) {
@@ -419,6 +448,7 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
         node->SetRotationActive(true);
         node->LclScaling.Set(DaeToDouble3(s));
         ReportWarning("The transform of node \"" + id + "\" is not compatible with QEL, so it is baked into TRS.");
+        if (animated && counted && ReadStackAnimation(element, node, id)) bound[0] = bound[1] = bound[2] = true;
     }
     if (compatible && translationAnimated &&
         (fixedTranslation.x != 0.0 || fixedTranslation.y != 0.0 || fixedTranslation.z != 0.0))
@@ -450,6 +480,120 @@ bool QelColladaReader::ReadNodeTransforms(xmlNode* element, QelNode* node)
     }
     QelColladaSetRotationOrderFromAxes(node, axes, axisCount);
     return true;
+}
+
+bool QelColladaReader::ReadStackAnimation(xmlNode* element, QelNode* node, const char* id)
+{
+    // The stack's elements with their values as written; a component -1 channel is a whole vector.
+    struct Element {
+        const char* name;
+        double values[4];
+    };
+    struct Channel {
+        size_t element;
+        int component;
+        QelAnimCurve* curve;
+    };
+    struct Layer {
+        QelAnimLayer* layer;
+        std::vector<Channel> channels;
+        std::vector<std::pair<QelTime, double>> times; // ticks to compare, seconds as read
+    };
+    std::vector<Element> elements;
+    std::vector<Layer> layers;
+    std::string target;
+    auto read = [&](size_t index, int component, const char* sid, const char* suffix, bool length) {
+        target.assign(id);
+        target += '/';
+        target += sid;
+        target += suffix;
+        const std::vector<QelColladaChannel>* found = mChannels.Find(target.c_str());
+        for (size_t f = 0; found && f < found->size(); ++f) {
+            const QelColladaChannel& entry = (*found)[f];
+            QelColladaAnimationElement animation;
+            animation.ReadSampler(entry.channel->parent, entry.sampler, mSources, mManager);
+            const int stride = component < 0 ? 3 : 1;
+            if (animation.outputStride != stride || animation.count <= 0) continue;
+            QelAnimLayer* layer = GetAnimationLayer(animation.element);
+            auto held = std::find_if(layers.begin(), layers.end(), [&](const Layer& l) { return l.layer == layer; });
+            if (held == layers.end()) held = layers.insert(layers.end(), Layer{layer, {}, {}});
+            const double factor = length ? ChannelUnitFactor(entry) : 1.0;
+            for (int k = 0; k < stride; ++k) {
+                QelAnimCurve* curve = QelAnimCurveZFCurve::Create(mManager, "");
+                if (!curve) continue;
+                animation.FillCurve(curve, k, factor, mManager);
+                const int member = component < 0 ? k : component;
+                // One curve a member: a document naming one again (thousands of times, when
+                // hostile) must not multiply the work per key time; the last channel holds.
+                auto same = std::find_if(held->channels.begin(), held->channels.end(), [&](const Channel& c) {
+                    return c.element == index && c.component == member;
+                });
+                if (same != held->channels.end()) {
+                    same->curve->Destroy();
+                    same->curve = curve;
+                } else {
+                    held->channels.push_back({index, member, curve});
+                }
+            }
+            for (const double seconds : animation.times) {
+                QelTime time;
+                time.SetSeconds(seconds);
+                held->times.emplace_back(time, seconds);
+            }
+        }
+    };
+    static constexpr const char* kSuffixes[3] = {".X", ".Y", ".Z"};
+    static constexpr const char* kIndices[3] = {"(0)", "(1)", "(2)"};
+    for (xmlNode* child = element->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        const char* name = DaeNameOf(child);
+        const bool rotate = QelColladaIs(name, "rotate");
+        if (!rotate && !QelColladaIs(name, "translate") && !QelColladaIs(name, "scale")) continue;
+        Element held{name, {0.0, 0.0, 0.0, 0.0}};
+        QelColladaParseDoubles(held.values, rotate ? 4 : 3, DaeTextOf(child));
+        elements.push_back(held);
+        QelString joinedSid;
+        const char* sid = QelColladaAttributeText(child, "sid", joinedSid);
+        if (!sid || !*sid) continue;
+        if (rotate) {
+            read(elements.size() - 1, 3, sid, ".ANGLE", false);
+            read(elements.size() - 1, 3, sid, "(3)", false);
+            continue;
+        }
+        const bool length = QelColladaIs(name, "translate");
+        read(elements.size() - 1, -1, sid, "", length);
+        for (int c = 0; c < 3; ++c) {
+            read(elements.size() - 1, c, sid, kSuffixes[c], length);
+            read(elements.size() - 1, c, sid, kIndices[c], length);
+        }
+    }
+    for (Layer& layer : layers) {
+        std::sort(layer.times.begin(), layer.times.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        layer.times.erase(std::unique(layer.times.begin(), layer.times.end(),
+                                      [](const auto& a, const auto& b) { return a.first.Get() == b.first.Get(); }),
+                          layer.times.end());
+        QelColladaAnimationElement rebuilt;
+        rebuilt.count = int(layer.times.size());
+        rebuilt.outputStride = 16;
+        rebuilt.times.reserve(layer.times.size());
+        rebuilt.values.reserve(layer.times.size() * 16);
+        std::vector<Element> posed;
+        for (const auto& [time, seconds] : layer.times) {
+            posed = elements;
+            for (const Channel& channel : layer.channels)
+                posed[channel.element].values[channel.component] = channel.curve->Evaluate(time);
+            // The same product as the baked matrix's.
+            QelAffineMatrix accumulated;
+            for (const Element& posedElement : posed)
+                accumulated = accumulated * DaeElementMatrix(posedElement.name, posedElement.values);
+            rebuilt.times.push_back(seconds);
+            // Rows first, as a document writes a matrix.
+            for (int k = 0; k < 16; ++k) rebuilt.values.push_back(accumulated.data[(k % 4) * 4 + k / 4]);
+        }
+        rebuilt.FillTransformCurves(node, layer.layer, 1.0);
+        for (const Channel& channel : layer.channels) channel.curve->Destroy();
+    }
+    return !layers.empty();
 }
 
 bool QelColladaReader::ReadLookAt(xmlNode* element, QelVector4& eye, QelVector4& interest, QelVector4& up,

@@ -56,12 +56,13 @@ TEST_F(ColladaAnimationTest, TranslationsAnimateByWholeVectorOrByComponent)
 }
 
 // Every animated property of a node finds its channel by "id/sid" and its suffix, one after another
-// on the same node: the visibility, the scaling by component and the rotation angle.
+// on the same node: the visibility, the scaling by component and the rotation angle. The stack is
+// in the node's order (a scale written before the rotation would be sampled as a whole).
 TEST_F(ColladaAnimationTest, EachPropertyOfANodeFindsItsOwnTarget)
 {
     ASSERT_TRUE(ReadAnimated(Animation("v", "n/visibility", "0 1", "1 0", 1) + Animation("s", "n/scale.Y", "0 1", "1 4", 1) +
                                  Animation("r", "n/rotateZ.ANGLE", "0 1", "0 90", 1),
-                             "<scale sid=\"scale\">1 1 1</scale><rotate sid=\"rotateZ\">0 0 1 0</rotate>"));
+                             "<rotate sid=\"rotateZ\">0 0 1 0</rotate><scale sid=\"scale\">1 1 1</scale>"));
     QelNode* node = Find("n");
     ASSERT_NE(node, nullptr);
     struct Case {

@@ -77,7 +77,26 @@ TEST_F(ColladaHostileTest, EveryDocumentEndsWithAResultAndANote)
             "<controller id=\"k2\"><morph source=\"#k1\"/></controller>"
             "<controller id=\"me\"><skin source=\"#me\"/></controller></library_controllers>",
             "<node id=\"a\"><instance_controller url=\"#k1\"/></node><node id=\"b\"><instance_controller url=\"#me\"/></node>");
+    // A stack out of the node's order, sampled as a whole: its translation's channel named three
+    // thousand times, and a matrix-sized channel on it that fits no element.
+    std::string repeated = Animation("t", "n/translate.X", "0 1", "1 2", 1);
+    std::string channels;
+    for (int i = 0; i < 3000; ++i) channels += "<channel source=\"#t-s\" target=\"n/translate.X\"/>";
+    repeated.insert(repeated.rfind("</animation>"), channels);
+    const std::string outOfOrder =
+        Doc("<library_animations>" + repeated + Animation("m", "n/translate", "0", "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1", 16) +
+                "</library_animations>",
+            "<node id=\"n\"><rotate sid=\"rotateZ\">0 0 1 90</rotate><translate sid=\"translate\">1 0 0</translate></node>");
     const HostileCase cases[] = {
+        {"an out-of-order stack's channel named thousands of times", outOfOrder, true,
+         "Warning: The transform of node \"n\" is not compatible with QEL, so it is baked into TRS.",
+         [](ColladaTest& t) {
+             QelTime time;
+             time.SetSeconds(1.0);
+             const QelAffineMatrix& global = t.Find("n")->EvaluateGlobalTransform(time);
+             EXPECT_NEAR(global.Get(3, 0), 0.0, 1e-6);
+             EXPECT_NEAR(global.Get(3, 1), 2.0, 1e-6);
+         }},
         {"self-instancing library nodes", selfNode, true, "ERROR: The <node> element with ID \"self\" instances itself",
          [](ColladaTest& t) { EXPECT_NE(t.Find("a"), nullptr); }},
         {"scene node instancing its ancestor",

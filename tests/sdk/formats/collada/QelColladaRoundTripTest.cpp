@@ -3653,7 +3653,11 @@ TEST_F(ColladaRoundTripTest, NegativeAxesAndAnimationUnitsComeBackAsRead)
         const char* label;
         std::string animations;
         std::string stack;
-        const char* pose; // translation, then the x and y axes, at 0 and at 1 second
+        const char* pose; // translation, then the x and y axes, at each time
+        std::vector<double> times = {0.0, 1.0};
+        // When set: the key count of the translation's X curve ("-" for none) and the rotation's Z
+        // keys, in every layer: whether the author's keys were kept.
+        const char* curves = nullptr;
     };
     const Case cases[] = {
         {"an angle about -Z animated", Animation("a", "n/rotateZ.ANGLE", "0 1", "0 90", 1),
@@ -3675,12 +3679,33 @@ TEST_F(ColladaRoundTripTest, NegativeAxesAndAnimationUnitsComeBackAsRead)
         {"a stack out of the model's order", "",
          "<scale>2 2 2</scale><translate>1 0 0</translate><rotate>0 0 1 90</rotate><translate>0 1 0</translate>",
          "0.000,0.000,0.000 0.000,2.000,0.000 -2.000,0.000,0.000 | 0.000,0.000,0.000 0.000,2.000,0.000 -2.000,0.000,0.000"},
+        {"two rotations written X then Y, the order no Euler order of two turns composes", "",
+         "<rotate sid=\"rotateX\">1 0 0 90</rotate><rotate sid=\"rotateY\">0 1 0 90</rotate>",
+         "0.000,0.000,0.000 0.000,1.000,0.000 0.000,0.000,1.000 | 0.000,0.000,0.000 0.000,1.000,0.000 0.000,0.000,1.000"},
+        {"a rotation then an animated translation, which moves along the turned axes",
+         Animation("t", "n/translate.X", "0 0.5 1", "1 2 3", 1),
+         "<rotate sid=\"rotateZ\">0 0 1 90</rotate><translate sid=\"translate\">1 0 0</translate>",
+         "0.000,1.000,0.000 0.000,1.000,0.000 -1.000,0.000,0.000 | 0.000,2.000,0.000 0.000,1.000,0.000 -1.000,0.000,0.000 | "
+         "0.000,3.000,0.000 0.000,1.000,0.000 -1.000,0.000,0.000",
+         {0.0, 0.5, 1.0}},
+        {"a scale then an animated rotation, which the scale stretches after turning",
+         Animation("r", "n/rotateZ.ANGLE", "0 0.5 1", "0 90 180", 1),
+         "<translate sid=\"translate\">0 0 1</translate><scale sid=\"scale\">1 2 1</scale><rotate sid=\"rotateZ\">0 0 1 0</rotate>",
+         "0.000,0.000,1.000 1.000,0.000,0.000 0.000,2.000,0.000 | 0.000,0.000,1.000 0.000,2.000,0.000 -1.000,0.000,0.000 | "
+         "0.000,0.000,1.000 -1.000,0.000,0.000 0.000,-2.000,0.000",
+         {0.0, 0.5, 1.0}},
+        {"a translation then an animated rotation, in the node's order, keeps the author's keys",
+         Animation("r", "n/rotateZ.ANGLE", "0 0.5 1", "0 45 90", 1),
+         "<translate sid=\"translate\">1 2 0</translate><rotate sid=\"rotateZ\">0 0 1 0</rotate>",
+         "1.000,2.000,0.000 1.000,0.000,0.000 0.000,1.000,0.000 | 1.000,2.000,0.000 0.707,0.707,0.000 -0.707,0.707,0.000 | "
+         "1.000,2.000,0.000 0.000,1.000,0.000 -1.000,0.000,0.000",
+         {0.0, 0.5, 1.0}, "T:- R:0.000 45.000 90.000"},
     };
-    auto pose = [](QelScene* in) {
+    auto pose = [](QelScene* in, const Case& c) {
         std::string out;
         QelNode* n = in->GetRootNode()->FindChild("n", true);
         if (!n) return std::string("no node");
-        for (double seconds : {0.0, 1.0}) {
+        for (double seconds : c.times) {
             QelTime time;
             time.SetSeconds(seconds);
             const QelAffineMatrix& global = n->EvaluateGlobalTransform(time);
@@ -3691,14 +3716,29 @@ TEST_F(ColladaRoundTripTest, NegativeAxesAndAnimationUnitsComeBackAsRead)
         }
         return out;
     };
+    auto curves = [](QelScene* in) {
+        QelNode* n = in->GetRootNode()->FindChild("n", true);
+        if (!n) return std::string("no node");
+        std::string translation = "-";
+        std::string rotation;
+        for (QelAnimLayer* layer : ColladaWriterTest::AllIn<QelAnimLayer>(in)) {
+            if (QelAnimCurve* curve = n->LclTranslation.GetCurve(layer, "Lcl Translation", "X", false))
+                translation = std::to_string(curve->KeyGetCount());
+            if (QelAnimCurve* curve = n->LclRotation.GetCurve(layer, "Lcl Rotation", "Z", false))
+                for (int k = 0; k < curve->KeyGetCount(); ++k) rotation += (k ? " " : "") + Fixed(double(curve->KeyGetValue(k)));
+        }
+        return "T:" + translation + " R:" + rotation;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const std::string animations = c.animations.empty() ? "" : "<library_animations>" + c.animations + "</library_animations>";
         ASSERT_TRUE(Read(Doc(geometry + animations, node(c.stack), "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>")));
-        EXPECT_EQ(pose(scene), c.pose);
+        EXPECT_EQ(pose(scene, c), c.pose);
+        if (c.curves) EXPECT_EQ(curves(scene), c.curves);
         ASSERT_NE(Export(), "<failed>");
         ReadBack();
-        EXPECT_EQ(pose(back), c.pose);
+        EXPECT_EQ(pose(back, c), c.pose);
+        if (c.curves) EXPECT_EQ(curves(back), c.curves);
         Reset();
     }
 }
