@@ -23,7 +23,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -330,6 +332,21 @@ void QelColladaReader::IndexAnimations(xmlNode* root)
         mSources.Get(id) = source;
     }
     QelColladaChildrenById children;
+    // Children of the enclosing animations, indexed once each, for channels whose sampler sits in
+    // an animation that holds their own.
+    std::unordered_map<xmlNode*, std::unique_ptr<QelColladaChildrenById>> enclosing;
+    auto findSampler = [&](xmlNode* animation, const char* fragment) {
+        xmlNode* sampler = children.FindReferenced(fragment);
+        for (xmlNode* outer = animation->parent; !sampler && QelColladaIsNamed(outer, "animation"); outer = outer->parent) {
+            std::unique_ptr<QelColladaChildrenById>& outerChildren = enclosing[outer];
+            if (!outerChildren) {
+                outerChildren = std::make_unique<QelColladaChildrenById>();
+                outerChildren->Reset(outer);
+            }
+            sampler = outerChildren->FindReferenced(fragment);
+        }
+        return sampler;
+    };
     for (xmlNode* animation : animations) {
         children.Reset(animation);
         xmlNode* unit = QelColladaFindChild(QelColladaFindChild(animation, "asset"), "unit");
@@ -346,7 +363,7 @@ void QelColladaReader::IndexAnimations(xmlNode* root)
                 list.push_back(list.back());
                 continue;
             }
-            list.push_back({channel, children.FindReferenced(QelColladaAttributeView(channel, "source", true)), unit});
+            list.push_back({channel, findSampler(animation, QelColladaAttributeView(channel, "source", true)), unit});
             for (const char* slash = std::strchr(text, '/'); slash; slash = std::strchr(slash + 1, '/'))
                 mChannelOwners.Get(std::string_view(text, size_t(slash - text))) = true;
             std::string_view matrix;

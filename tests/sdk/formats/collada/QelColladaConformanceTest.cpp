@@ -1,0 +1,227 @@
+#include "QelColladaTestSupport.h"
+
+#include "sdk/animation/QelAnimCurve.h"
+#include "sdk/animation/QelAnimLayer.h"
+#include "sdk/animation/QelAnimStack.h"
+#include "sdk/core/QelTime.h"
+#include "sdk/geometry/QelGeometry.h"
+#include "sdk/rigging/QelBlendShape.h"
+#include "sdk/rigging/QelCluster.h"
+#include "sdk/rigging/QelSkin.h"
+#include "sdk/scene/QelCamera.h"
+#include "sdk/scene/QelLight.h"
+#include "sdk/shading/QelSurfaceMaterial.h"
+
+#include <utility>
+
+namespace {
+
+// Documents of the forms conformance suites and importers' test models hold, each read with the
+// counts and values known from its text.
+class ColladaConformanceTest : public ColladaTest {
+protected:
+    QelAnimLayer* LayerOf(const char* stackName) const
+    {
+        for (QelAnimStack* stack : All<QelAnimStack>())
+            if (std::string(stack->GetName()) == stackName)
+                return static_cast<QelAnimLayer*>(stack->GetRootProperty().GetSourceObject(QelAnimLayer::ClassId, 0));
+        return nullptr;
+    }
+    QelAnimCurve* Curve(QelProperty& property, const char* channel, const char* stack = "Take 001") const
+    {
+        QelAnimLayer* layer = LayerOf(stack);
+        return layer ? property.GetCurve(layer, property.GetName(), channel, false) : nullptr;
+    }
+    static double At(QelAnimCurve* curve, double seconds)
+    {
+        QelTime time;
+        time.SetSeconds(seconds);
+        return curve->Evaluate(time);
+    }
+    // The cubic through p0, c0, c1, p1 at s, whose control times sit at the thirds of the span.
+    static double Bezier(double p0, double c0, double c1, double p1, double s)
+    {
+        const double r = 1.0 - s;
+        return p0 * r * r * r + 3.0 * c0 * s * r * r + 3.0 * c1 * s * s * r + p1 * s * s * s;
+    }
+};
+
+constexpr const char* kThird = "0.3333333333333333";
+constexpr const char* kTwoThirds = "0.6666666666666666";
+
+std::string Words(std::initializer_list<std::string> words)
+{
+    std::string text;
+    for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
+    return text;
+}
+
+TEST_F(ColladaConformanceTest, SamplersEvaluateAsTheirInterpolationsDefineThem)
+{
+    struct Case {
+        const char* name;
+        std::string animation;
+        const char* channel;
+        std::vector<float> keys;                        // values as read
+        std::vector<std::pair<double, double>> samples; // (seconds, value the document's curve has)
+        const char* warning;
+    };
+    const std::string third = kThird;
+    const std::string twoThirds = kTwoThirds;
+    const Case cases[] = {
+        {"linear", Animation("a", "n/translate.X", "0 1 2", "0 10 30", 1, "LINEAR LINEAR LINEAR"), "X", {0, 10, 30},
+         {{0.5, 5.0}, {1.5, 20.0}}, nullptr},
+        {"step", Animation("a", "n/translate.X", "0 1 2", "0 10 30", 1, "STEP STEP STEP"), "X", {0, 10, 30},
+         {{0.5, 0.0}, {1.5, 10.0}, {2.0, 30.0}}, nullptr},
+        // Tangents as (time, value) control points, as 1.4.1 exporters write them.
+        {"bezier 2-D", Animation("a", "n/translate.X", "0 1", "0 10", 1, "BEZIER BEZIER",
+                                 Words({"-" + third, "0", twoThirds, "10"}), Words({third, "6", "1.3333333333333333", "10"}), 2),
+         "X", {0, 10}, {{0.25, Bezier(0, 6, 10, 10, 0.25)}, {0.5, Bezier(0, 6, 10, 10, 0.5)}}, nullptr},
+        // One value per tangent: the control point's offset from its key.
+        {"bezier 1-D", Animation("a", "n/translate.X", "0 2", "0 10", 1, "BEZIER BEZIER", "0 4", "6 0"), "X", {0, 10},
+         {{0.5, Bezier(0, 6, 6, 10, 0.25)}, {1.0, Bezier(0, 6, 6, 10, 0.5)}}, nullptr},
+        // Slopes of (next - this) times the tangent over the span.
+        {"hermite", Animation("a", "n/translate.X", "0 1", "0 10", 1, "HERMITE HERMITE", "0.5 0.5", "2 2"), "X", {0, 10},
+         {{0.5, Bezier(0, 20.0 / 3.0, 10 - 5.0 / 3.0, 10, 0.5)}}, nullptr},
+        {"mixed", Animation("a", "n/translate.X", "0 1 2 3", "0 10 20 30", 1, "LINEAR BEZIER STEP LINEAR",
+                            Words({"0 0 0 0", "1.6666666666666667", "20", "0 0"}), Words({"0 0", "1.3333333333333333", "16", "0 0 0 0"}), 2),
+         "X", {0, 10, 20, 30}, {{0.5, 5.0}, {1.5, Bezier(10, 16, 20, 20, 0.5)}, {2.5, 20.0}}, nullptr},
+        // A whole translate vector: tangents of six values a key, a (time, value) pair per component.
+        {"vector 2-D y", Animation("a", "n/translate", "0 1", "0 0 0 10 20 30", 3, "BEZIER BEZIER",
+                                   Words({"0 0 0 0 0 0", twoThirds, "10", twoThirds, "20", twoThirds, "30"}),
+                                   Words({third, "6", third, "0", third, "30", "0 0 0 0 0 0"}), 6),
+         "Y", {0, 20}, {{0.5, Bezier(0, 0, 20, 20, 0.5)}}, nullptr},
+        {"vector 2-D z", Animation("a", "n/translate", "0 1", "0 0 0 10 20 30", 3, "BEZIER BEZIER",
+                                   Words({"0 0 0 0 0 0", twoThirds, "10", twoThirds, "20", twoThirds, "30"}),
+                                   Words({third, "6", third, "0", third, "30", "0 0 0 0 0 0"}), 6),
+         "Z", {0, 30}, {{0.5, Bezier(0, 30, 30, 30, 0.5)}}, nullptr},
+        {"vector 1-D x", Animation("a", "n/translate", "0 1", "0 0 0 10 20 30", 3, "BEZIER BEZIER", "0 0 0 0 0 0", "6 0 0 0 0 0", 3),
+         "X", {0, 10}, {{0.5, Bezier(0, 6, 10, 10, 0.5)}}, nullptr},
+        {"tcb", Animation("a", "n/translate.X", "0 1", "0 10", 1, "TCB TCB"), "X", {0, 10}, {},
+         "Warning: This interpolation type is not supported: TCB It will be interpreted as BEZIER."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        ASSERT_TRUE(Read(Doc("<library_animations>" + c.animation + "</library_animations>",
+                             "<node id=\"n\"><translate sid=\"translate\">0 0 0</translate></node>")));
+        QelAnimCurve* curve = Curve(Find("n")->LclTranslation, c.channel);
+        ASSERT_NE(curve, nullptr);
+        std::vector<float> keys;
+        for (int k = 0; k < curve->KeyGetCount(); ++k) keys.push_back(curve->KeyGetValue(k));
+        EXPECT_EQ(keys, c.keys);
+        for (const auto& [seconds, value] : c.samples) EXPECT_NEAR(At(curve, seconds), value, 1e-3) << "at " << seconds;
+        if (c.warning) EXPECT_TRUE(HasNote(c.warning)) << ::testing::PrintToString(Notes());
+    }
+}
+
+TEST_F(ColladaConformanceTest, NestedAnimationsReadAtEveryLevelAndClipsNameThem)
+{
+    // Sources at each level; the Z channel's sampler sits in the animation that holds its own.
+    const std::string nested =
+        "<animation id=\"walk\">"
+        "<source id=\"walk-in\"><float_array>0 1</float_array><technique_common><accessor count=\"2\"/></technique_common></source>"
+        "<source id=\"walk-z-out\"><float_array>0 7</float_array><technique_common><accessor count=\"2\"/></technique_common></source>"
+        "<sampler id=\"walk-z-s\"><input semantic=\"INPUT\" source=\"#walk-in\"/><input semantic=\"OUTPUT\" source=\"#walk-z-out\"/></sampler>"
+        "<animation id=\"walk-x\">"
+        "<source id=\"walk-x-out\"><float_array>0 5</float_array><technique_common><accessor count=\"2\"/></technique_common></source>"
+        "<sampler id=\"walk-x-s\"><input semantic=\"INPUT\" source=\"#walk-in\"/><input semantic=\"OUTPUT\" source=\"#walk-x-out\"/></sampler>"
+        "<channel source=\"#walk-x-s\" target=\"n/translate.X\"/></animation>"
+        "<animation id=\"walk-legs\">" +
+        Animation("walk-y", "n/translate.Y", "0 1 2", "0 6 9", 1) +
+        "</animation>"
+        "<animation id=\"walk-z\"><channel source=\"#walk-z-s\" target=\"n/translate.Z\"/></animation>"
+        "</animation>";
+    struct Case {
+        const char* clips;
+        const char* stacks[3]; // of X, Y and Z
+    };
+    const Case cases[] = {
+        {"", {"Take 001", "Take 001", "Take 001"}},
+        {"<animation_clip id=\"legs\"><instance_animation url=\"#walk-y\"/></animation_clip>", {"Take 001", "legs", "Take 001"}},
+        {"<animation_clip id=\"legs\"><instance_animation url=\"#walk-legs\"/></animation_clip>"
+         "<animation_clip id=\"z\"><instance_animation url=\"#walk-z\"/></animation_clip>",
+         {"Take 001", "legs", "z"}},
+        {"<animation_clip id=\"all\"><instance_animation url=\"#walk\"/></animation_clip>", {"all", "all", "all"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clips);
+        Reset();
+        const std::string clips = *c.clips ? std::string("<library_animation_clips>") + c.clips + "</library_animation_clips>" : "";
+        ASSERT_TRUE(Read(Doc("<library_animations>" + nested + "</library_animations>" + clips,
+                             "<node id=\"n\"><translate sid=\"translate\">0 0 0</translate></node>")));
+        static constexpr const char* kChannels[3] = {"X", "Y", "Z"};
+        const std::vector<float> expected[3] = {{0, 5}, {0, 6, 9}, {0, 7}};
+        for (int i = 0; i < 3; ++i) {
+            QelAnimCurve* curve = Curve(Find("n")->LclTranslation, kChannels[i], c.stacks[i]);
+            ASSERT_NE(curve, nullptr) << kChannels[i] << " in " << c.stacks[i];
+            std::vector<float> keys;
+            for (int k = 0; k < curve->KeyGetCount(); ++k) keys.push_back(curve->KeyGetValue(k));
+            EXPECT_EQ(keys, expected[i]) << kChannels[i];
+        }
+    }
+}
+
+TEST_F(ColladaConformanceTest, ControllersBindTheirSkeletonShapeAndAnimatedWeights)
+{
+    const std::string geometries = "<library_geometries>" + Square("g", "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#g-vtx\" offset=\"0\"/><p>0 1 2</p></triangles>") +
+                                   Square("t1", "") + Square("t2", "") + "</library_geometries>";
+    const std::string morph =
+        "<controller id=\"mo\"><morph source=\"#g\" method=\"RELATIVE\">"
+        "<source id=\"mo-t\"><IDREF_array>t1 t2</IDREF_array><technique_common><accessor count=\"2\"/></technique_common></source>"
+        "<source id=\"mo-w\"><float_array>0.5 0</float_array><technique_common><accessor count=\"2\"/></technique_common></source>"
+        "<targets><input semantic=\"MORPH_TARGET\" source=\"#mo-t\"/><input semantic=\"MORPH_WEIGHT\" source=\"#mo-w\"/></targets>"
+        "</morph></controller>";
+    auto skin = [](const char* arrayKind, const char* joints) {
+        return std::string("<controller id=\"sk\"><skin source=\"#mo\"><bind_shape_matrix>1 0 0 4 0 1 0 5 0 0 1 6 0 0 0 1</bind_shape_matrix>"
+                           "<source id=\"sk-j\"><") + arrayKind + ">" + joints + "</" + arrayKind + ">"
+               "<technique_common><accessor count=\"2\"/></technique_common></source>"
+               "<source id=\"sk-w\"><float_array>1</float_array><technique_common><accessor count=\"1\"/></technique_common></source>"
+               "<source id=\"sk-ibm\"><float_array>1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 1 0 0 0 0 1 0 -2 0 0 1 0 0 0 0 1</float_array>"
+               "<technique_common><accessor count=\"2\" stride=\"16\"/></technique_common></source>"
+               "<joints><input semantic=\"JOINT\" source=\"#sk-j\"/><input semantic=\"INV_BIND_MATRIX\" source=\"#sk-ibm\"/></joints>"
+               "<vertex_weights count=\"2\"><input semantic=\"JOINT\" source=\"#sk-j\" offset=\"0\"/>"
+               "<input semantic=\"WEIGHT\" source=\"#sk-w\" offset=\"1\"/><vcount>1 1</vcount><v>0 0 1 0</v></vertex_weights>"
+               "</skin></controller>";
+    };
+    const std::string animations = "<library_animations>" + Animation("w1", "mo-w(1)", "0 1", "0 0.75", 1) + "</library_animations>";
+    const std::string skeleton = "<node id=\"root\" sid=\"Root\" type=\"JOINT\"><translate>0 0 0</translate>"
+                                 "<node id=\"spine\" sid=\"Spine\" type=\"JOINT\"><translate>0 2 0</translate></node></node>";
+    struct Case {
+        const char* arrayKind;
+        const char* joints;
+    };
+    for (const Case& c : {Case{"IDREF_array", "root spine"}, Case{"Name_array", "Root Spine"}}) {
+        SCOPED_TRACE(c.arrayKind);
+        Reset();
+        ASSERT_TRUE(Read(Doc(geometries + "<library_controllers>" + morph + skin(c.arrayKind, c.joints) + "</library_controllers>" + animations,
+                             skeleton + "<node id=\"body\"><instance_controller url=\"#sk\"><skeleton>#root</skeleton></instance_controller></node>")));
+        QelGeometry* base = Find("body")->GetGeometry();
+        ASSERT_NE(base, nullptr);
+        ASSERT_EQ(base->GetDeformerCount(), 2);
+        QelSkin* skinDeformer = QelCast<QelSkin>(base->GetDeformer(1));
+        ASSERT_NE(skinDeformer, nullptr);
+        ASSERT_EQ(skinDeformer->GetClusterCount(), 2);
+        EXPECT_EQ(skinDeformer->GetCluster(0)->GetLink(), Find("root"));
+        EXPECT_EQ(skinDeformer->GetCluster(1)->GetLink(), Find("spine"));
+        // The bind shape moves the mesh into the skeleton's space: each cluster's Transform is it.
+        for (int i = 0; i < 2; ++i) {
+            const QelAffineMatrix bindShape = skinDeformer->GetCluster(i)->GetTransformMatrix();
+            EXPECT_EQ(bindShape.GetTranslation().x, 4.0);
+            EXPECT_EQ(bindShape.GetTranslation().y, 5.0);
+            EXPECT_EQ(bindShape.GetTranslation().z, 6.0);
+        }
+        EXPECT_EQ(skinDeformer->GetCluster(1)->GetTransformLinkMatrix().GetTranslation().y, 2.0);
+        QelBlendShape* blend = QelCast<QelBlendShape>(base->GetDeformer(0));
+        ASSERT_NE(blend, nullptr);
+        ASSERT_EQ(blend->GetBlendShapeChannelCount(), 2);
+        EXPECT_EQ(blend->GetBlendShapeChannel(0)->DeformPercent.Get<double>(), 50.0);
+        QelAnimCurve* weight = Curve(blend->GetBlendShapeChannel(1)->DeformPercent, nullptr);
+        ASSERT_NE(weight, nullptr);
+        ASSERT_EQ(weight->KeyGetCount(), 2);
+        EXPECT_EQ(weight->KeyGetValue(1), 75.0f);
+        EXPECT_EQ(Curve(blend->GetBlendShapeChannel(0)->DeformPercent, nullptr), nullptr);
+    }
+}
+
+} // namespace
