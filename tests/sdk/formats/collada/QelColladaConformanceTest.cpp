@@ -162,6 +162,117 @@ TEST_F(ColladaConformanceTest, NestedAnimationsReadAtEveryLevelAndClipsNameThem)
     }
 }
 
+// Every element carries an <extra> of a technique no reader knows; nodes, geometries and effects
+// carry an <asset>; physics and kinematics libraries and scenes stand beside the visual scene.
+std::string ConformanceDocument(const char* farUrl, const char* farNodeUrl, const char* version)
+{
+    const std::string extra = "<extra><technique profile=\"UNKNOWN_TOOL\"><flag sid=\"f\">1</flag><nested><deep/></nested></technique></extra>";
+    const std::string asset = "<asset><contributor><authoring_tool>suite</authoring_tool></contributor><unit meter=\"0.01\"/>" + extra + "</asset>";
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<COLLADA xmlns=\"http://www.collada.org/" + std::string(version[2] == '5' ? "2008/03" : "2005/11") +
+           "/COLLADASchema\" version=\"" + version + "\">"
+           "<asset><unit meter=\"0.01\"/><up_axis>Y_UP</up_axis>" + extra + "</asset>"
+           "<library_physics_materials><physics_material id=\"pm\"><technique_common><dynamic_friction>0.5</dynamic_friction>"
+           "</technique_common></physics_material></library_physics_materials>"
+           "<library_physics_models><physics_model id=\"pmod\"><rigid_body sid=\"rb\"><technique_common><mass>1</mass>"
+           "<shape><instance_geometry url=\"#box\"/></shape></technique_common></rigid_body>" + extra + "</physics_model></library_physics_models>"
+           "<library_physics_scenes><physics_scene id=\"ps\"><instance_physics_model url=\"#pmod\"><instance_rigid_body body=\"rb\" target=\"#boxnode\"/>"
+           "</instance_physics_model><technique_common><gravity>0 -9.8 0</gravity><time_step>0.01</time_step></technique_common>" +
+           extra + "</physics_scene></library_physics_scenes>"
+           "<library_kinematics_models><kinematics_model id=\"km\"><technique_common><link sid=\"l0\"/></technique_common></kinematics_model>"
+           "</library_kinematics_models><library_kinematics_scenes><kinematics_scene id=\"ks\"><instance_kinematics_model url=\"#km\"/>"
+           "</kinematics_scene></library_kinematics_scenes>"
+           "<library_lights>" + extra + "<light id=\"lt\" name=\"lt\"><technique_common><point><color>1 1 1</color></point></technique_common>" + extra +
+           "</light></library_lights>"
+           "<library_cameras><camera id=\"cam\" name=\"cam\"><optics><technique_common><perspective><yfov>45</yfov><aspect_ratio>1</aspect_ratio>"
+           "<znear>1</znear><zfar>100</zfar></perspective></technique_common>" + extra + "</optics>" + extra + "</camera></library_cameras>"
+           "<library_effects><effect id=\"fx\">" + asset + "<profile_GLSL><technique sid=\"t\"><pass sid=\"p\"/></technique></profile_GLSL>"
+           "<profile_COMMON><technique sid=\"t\">" + asset +
+           "<phong><diffuse><color>1 0 0 1</color></diffuse></phong>" + extra + "</technique>" + extra + "</profile_COMMON>"
+           "<profile_CG><technique sid=\"t\"><pass sid=\"p\"/></technique></profile_CG>" + extra + "</effect>"
+           "<effect id=\"glsl\"><profile_GLSL><technique sid=\"t\"><pass sid=\"p\"/></technique></profile_GLSL></effect>"
+           "<effect id=\"cg\"><profile_CG><technique sid=\"t\"><pass sid=\"p\"/></technique></profile_CG>" + extra + "</effect></library_effects>"
+           "<library_materials><material id=\"red\" name=\"red\"><instance_effect url=\"#fx\"><technique_hint platform=\"PC-OGL\" profile=\"GLSL\" ref=\"t\"/>"
+           "</instance_effect>" + extra + "</material><material id=\"shader\" name=\"shader\"><instance_effect url=\"#glsl\"/></material>"
+           "<material id=\"cgm\" name=\"cgm\"><instance_effect url=\"#cg\"><technique_hint profile=\"CG\" ref=\"t\"/></instance_effect></material>"
+           "</library_materials>"
+           "<library_geometries>" + extra + "<geometry id=\"box\" name=\"box\">" + asset + "<mesh>"
+           "<source id=\"box-pos\"><float_array id=\"box-pos-a\" count=\"12\">0 0 0 1 0 0 1 1 0 0 1 0</float_array>"
+           "<technique_common><accessor source=\"#box-pos-a\" count=\"4\" stride=\"3\"><param name=\"X\" type=\"float\"/>"
+           "<param name=\"Y\" type=\"float\"/><param name=\"Z\" type=\"float\"/></accessor></technique_common>" + extra + "</source>"
+           "<vertices id=\"box-vtx\"><input semantic=\"POSITION\" source=\"#box-pos\"/>" + extra + "</vertices>"
+           "<triangles count=\"2\" material=\"m\"><input semantic=\"VERTEX\" source=\"#box-vtx\" offset=\"0\"/><p>0 1 2 0 2 3</p>" + extra +
+           "</triangles>" + extra + "</mesh>" + extra + "</geometry></library_geometries>"
+           "<library_nodes><node id=\"lib\" name=\"lib\"><instance_camera url=\"#cam\"/></node></library_nodes>"
+           "<library_visual_scenes><visual_scene id=\"S\" name=\"Scene\">" + asset +
+           "<node id=\"boxnode\" name=\"boxnode\">" + asset + "<translate sid=\"translate\">1 2 3</translate>"
+           "<instance_geometry url=\"#box\"><bind_material><technique_common><instance_material symbol=\"m\" target=\"#red\">" + extra +
+           "</instance_material></technique_common>" + extra + "</bind_material>" + extra + "</instance_geometry>" + extra + "</node>"
+           "<node id=\"glslnode\" name=\"glslnode\"><instance_geometry url=\"#box\"><bind_material><technique_common>"
+           "<instance_material symbol=\"m\" target=\"#shader\"/></technique_common></bind_material></instance_geometry></node>"
+           "<node id=\"cgnode\" name=\"cgnode\"><instance_geometry url=\"#box\"><bind_material><technique_common>"
+           "<instance_material symbol=\"m\" target=\"#cgm\"/></technique_common></bind_material></instance_geometry></node>"
+           "<node id=\"far\" name=\"far\"><instance_geometry url=\"" + farUrl + "\"/></node>"
+           "<node id=\"linked\" name=\"linked\"><instance_node url=\"" + farNodeUrl + "\"/></node>"
+           "<node id=\"lamp\" name=\"lamp\"><instance_light url=\"#lt\">" + extra + "</instance_light></node>"
+           "<node id=\"eye\" name=\"eye\"><instance_camera url=\"#cam\"/></node>" + extra +
+           "</visual_scene></library_visual_scenes>"
+           "<scene><instance_physics_scene url=\"#ps\"/><instance_visual_scene url=\"#S\"/><instance_kinematics_scene url=\"#ks\"/>" +
+           extra + "</scene>" + extra + "</COLLADA>";
+}
+
+TEST_F(ColladaConformanceTest, SuiteStructuresReadWithTheCountsTheyHold)
+{
+    struct Case {
+        const char* version;
+        const char* farUrl;
+        const char* farNodeUrl;
+        bool read;           // the url names this document
+        const char* warning; // or null
+    };
+    const Case cases[] = {
+        {"1.4.1", "other.dae#cube", "other.dae#lib", false, "Warning: The <instance_geometry> element names \"other.dae#cube\" in another document; it is not read."},
+        {"1.5.0", "other.dae#box", "other.dae#lib", false, "Warning: The <instance_geometry> element names \"other.dae#box\" in another document; it is not read."},
+        {"1.4.1", "../shared/parts.dae#box", "../shared/parts.dae#lib", false,
+         "Warning: The <instance_geometry> element names \"../shared/parts.dae#box\" in another document; it is not read."},
+        {"1.5.0", "test.dae#box", "test.dae#lib", true, nullptr},
+        {"1.4.1", "#box", "#lib", true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + " " + c.farUrl);
+        Reset();
+        ASSERT_TRUE(Read(ConformanceDocument(c.farUrl, c.farNodeUrl, c.version))) << ::testing::PrintToString(Notes());
+        EXPECT_EQ(Root()->GetChildCount(), 7);
+        for (const char* name : {"boxnode", "glslnode", "cgnode", "far", "linked", "lamp", "eye"}) EXPECT_NE(Find(name), nullptr) << name;
+        QelMesh* mesh = MeshOf("boxnode");
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(Polygons(mesh), (std::vector<std::vector<int>>{{0, 1, 2}, {0, 2, 3}}));
+        EXPECT_EQ(MeshOf("glslnode"), mesh);
+        EXPECT_EQ(Get3(Find("boxnode")->LclTranslation), QelDouble3(1, 2, 3));
+        // An element of another document is not the local one of the same id.
+        EXPECT_EQ(MeshOf("far"), c.read ? mesh : nullptr);
+        ASSERT_EQ(Find("linked")->GetChildCount(), c.read ? 1 : 0);
+        if (c.read) EXPECT_NE(QelCast<QelCamera>(Find("linked")->GetChild(0)->GetNodeAttribute()), nullptr);
+        if (c.warning) EXPECT_TRUE(HasNote(c.warning)) << ::testing::PrintToString(Notes());
+        EXPECT_EQ(HasNote(std::string("Warning: The <instance_node> element names \"") + c.farNodeUrl +
+                          "\" in another document; it is not read."),
+                  !c.read);
+        EXPECT_FALSE(HasNoteStarting("ERROR")) << ::testing::PrintToString(Notes());
+        EXPECT_EQ(HasNoteStarting("Warning: Collada format (1.5.0)"), c.version[2] == '5');
+        // The common profile gives the one material; effects of shader profiles only give none.
+        const std::vector<QelSurfaceMaterial*> materials = All<QelSurfaceMaterial>();
+        ASSERT_EQ(materials.size(), 1u);
+        EXPECT_EQ(std::string(materials[0]->GetName()), "red");
+        EXPECT_EQ(Find("boxnode")->GetMaterialCount(), 1);
+        EXPECT_EQ(Find("glslnode")->GetMaterialCount(), 0);
+        EXPECT_EQ(Find("cgnode")->GetMaterialCount(), 0);
+        EXPECT_EQ(All<QelLight>().size(), 1u);
+        EXPECT_EQ(All<QelCamera>().size(), 1u); // one object an element, however often instanced
+        EXPECT_NE(QelCast<QelLight>(Find("lamp")->GetNodeAttribute()), nullptr);
+        EXPECT_NE(QelCast<QelCamera>(Find("eye")->GetNodeAttribute()), nullptr);
+    }
+}
+
 TEST_F(ColladaConformanceTest, ControllersBindTheirSkeletonShapeAndAnimatedWeights)
 {
     const std::string geometries = "<library_geometries>" + Square("g", "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#g-vtx\" offset=\"0\"/><p>0 1 2</p></triangles>") +
