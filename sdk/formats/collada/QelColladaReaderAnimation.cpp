@@ -180,19 +180,21 @@ void QelColladaAnimationElement::FillCurve(QelAnimCurve* curve, int channel, dou
             auto outAt = [&](size_t j) { return j < outTangents.size() ? outTangents[j] : 0.0; };
             const size_t inIndex = size_t(inTangentStride) * size_t(i + 1) + size_t(inBase);
             const size_t outIndex = size_t(outTangentStride) * size_t(i) + size_t(outBase);
+            // Slopes of the values as the keys hold them: scaled by the factor as the values are.
+            const double rise = factor * (value(i + 1) - value(i));
             if (hermite) {
                 if (!inTangents.empty()) {
-                    nextLeftSlope = float((value(i + 1) - value(i)) * inAt(inIndex) / dt);
+                    nextLeftSlope = float(rise * inAt(inIndex) / dt);
                     weighted |= kDaeWeightedNextLeft;
                 }
                 if (!outTangents.empty()) {
-                    rightSlope = float((value(i + 1) - value(i)) * outAt(outIndex) / dt);
+                    rightSlope = float(rise * outAt(outIndex) / dt);
                     weighted |= kDaeWeightedRight;
                 }
             } else {
                 const char* next = interpolations.empty() ? "LINEAR" : interpolations[size_t(i) + 1].Buffer();
                 if (QelColladaIs(next, "LINEAR")) {
-                    nextLeftSlope = float((value(i + 1) - value(i)) / dt);
+                    nextLeftSlope = float(rise / dt);
                 } else if (!inTangents.empty()) {
                     weighted |= kDaeWeightedNextLeft;
                     if (inSingle) {

@@ -71,6 +71,12 @@ TEST_F(ColladaConformanceTest, SamplersEvaluateAsTheirInterpolationsDefineThem)
     const Case cases[] = {
         {"linear", Animation("a", "n/translate.X", "0 1 2", "0 10 30", 1, "LINEAR LINEAR LINEAR"), "X", {0, 10, 30},
          {{0.5, 5.0}, {1.5, 20.0}}, nullptr},
+        // An animation's own asset and extras of an unknown tool, as suites write them.
+        {"linear with asset and extra",
+         Animation("a", "n/translate.X", "0 1 2", "0 10 30", 1, "LINEAR LINEAR LINEAR", "", "", 1,
+                   "<asset><contributor><author>suite</author></contributor><unit meter=\"0.01\"/></asset>"
+                   "<extra><technique profile=\"UNKNOWN_TOOL\"><pre_infinity>CYCLE</pre_infinity></technique></extra>"),
+         "X", {0, 10, 30}, {{0.5, 5.0}, {1.5, 20.0}}, nullptr},
         {"step", Animation("a", "n/translate.X", "0 1 2", "0 10 30", 1, "STEP STEP STEP"), "X", {0, 10, 30},
          {{0.5, 0.0}, {1.5, 10.0}, {2.0, 30.0}}, nullptr},
         // Tangents as (time, value) control points, as 1.4.1 exporters write them.
@@ -83,6 +89,15 @@ TEST_F(ColladaConformanceTest, SamplersEvaluateAsTheirInterpolationsDefineThem)
         // Slopes of (next - this) times the tangent over the span.
         {"hermite", Animation("a", "n/translate.X", "0 1", "0 10", 1, "HERMITE HERMITE", "0.5 0.5", "2 2"), "X", {0, 10},
          {{0.5, Bezier(0, 20.0 / 3.0, 10 - 5.0 / 3.0, 10, 0.5)}}, nullptr},
+        // Keys in metres in a document in centimetres: slopes scale with the values.
+        {"bezier then linear in metres",
+         Animation("a", "n/translate.X", "0 1 2", "0 0.1 0.2", 1, "BEZIER LINEAR LINEAR", "0 0 0 0 0 0",
+                   Words({third, "0.06", "0 0 0 0"}), 2, "<asset><unit meter=\"1\"/></asset>"),
+         "X", {0, 10, 20}, {{0.5, Bezier(0, 6, 10 - 10.0 / 3.0, 10, 0.5)}, {1.5, 15.0}}, nullptr},
+        {"hermite in metres",
+         Animation("a", "n/translate.X", "0 1", "0 0.1", 1, "HERMITE HERMITE", "0.5 0.5", "2 2", 1,
+                   "<asset><unit meter=\"1\"/></asset>"),
+         "X", {0, 10}, {{0.5, Bezier(0, 20.0 / 3.0, 10 - 5.0 / 3.0, 10, 0.5)}}, nullptr},
         {"mixed", Animation("a", "n/translate.X", "0 1 2 3", "0 10 20 30", 1, "LINEAR BEZIER STEP LINEAR",
                             Words({"0 0 0 0", "1.6666666666666667", "20", "0 0"}), Words({"0 0", "1.3333333333333333", "16", "0 0 0 0"}), 2),
          "X", {0, 10, 20, 30}, {{0.5, 5.0}, {1.5, Bezier(10, 16, 20, 20, 0.5)}, {2.5, 20.0}}, nullptr},
