@@ -10,6 +10,7 @@
 #include "sdk/rigging/QelSkin.h"
 #include "sdk/scene/QelCamera.h"
 #include "sdk/scene/QelLight.h"
+#include "sdk/scene/QelPose.h"
 #include "sdk/shading/QelSurfaceMaterial.h"
 
 #include <utility>
@@ -197,6 +198,10 @@ std::string ConformanceDocument(const char* farUrl, const char* farNodeUrl, cons
            "<library_kinematics_models><kinematics_model id=\"km\"><technique_common><link sid=\"l0\"/></technique_common></kinematics_model>"
            "</library_kinematics_models><library_kinematics_scenes><kinematics_scene id=\"ks\"><instance_kinematics_model url=\"#km\"/>"
            "</kinematics_scene></library_kinematics_scenes>"
+           "<library_joints><joint id=\"j\"><revolute sid=\"axis\"><axis>0 0 1</axis></revolute></joint></library_joints>"
+           "<library_articulated_systems><articulated_system id=\"as\"><kinematics><instance_kinematics_model url=\"#km\"/>"
+           "</kinematics></articulated_system></library_articulated_systems>"
+           "<library_formulas><formula id=\"fo\"><target><param>x</param></target></formula></library_formulas>"
            "<library_lights>" + extra + "<light id=\"lt\" name=\"lt\"><technique_common><point><color>1 1 1</color></point></technique_common>" + extra +
            "</light></library_lights>"
            "<library_cameras><camera id=\"cam\" name=\"cam\"><optics><technique_common><perspective><yfov>45</yfov><aspect_ratio>1</aspect_ratio>"
@@ -338,6 +343,13 @@ TEST_F(ColladaConformanceTest, ControllersBindTheirSkeletonShapeAndAnimatedWeigh
             EXPECT_EQ(bindShape.GetTranslation().z, 6.0);
         }
         EXPECT_EQ(skinDeformer->GetCluster(1)->GetTransformLinkMatrix().GetTranslation().y, 2.0);
+        // The bind pose holds the body where the bind shape puts it.
+        ASSERT_EQ(scene->GetPoseCount(), 1);
+        QelPose* pose = scene->GetPose(0);
+        ASSERT_GE(pose->GetCount(), 1);
+        EXPECT_EQ(pose->GetNode(0), Find("body"));
+        const QelVector4 row = pose->GetMatrix(0).GetRow(3);
+        EXPECT_EQ(std::vector<double>({row.x, row.y, row.z}), std::vector<double>({4, 5, 6}));
         QelBlendShape* blend = QelCast<QelBlendShape>(base->GetDeformer(0));
         ASSERT_NE(blend, nullptr);
         ASSERT_EQ(blend->GetBlendShapeChannelCount(), 2);
