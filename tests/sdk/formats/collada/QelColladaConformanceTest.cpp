@@ -45,6 +45,17 @@ protected:
         const double r = 1.0 - s;
         return p0 * r * r * r + 3.0 * c0 * s * r * r + 3.0 * c1 * s * s * r + p1 * s * s * s;
     }
+    // The same cubic in time and value over a span from 0 to 1: the value where its time is t.
+    static double BezierAtTime(double c0Time, double c0, double c1Time, double c1, double p0, double p1, double t)
+    {
+        double low = 0.0;
+        double high = 1.0;
+        for (int step = 0; step < 60; ++step) {
+            const double s = 0.5 * (low + high);
+            (Bezier(0.0, c0Time, c1Time, 1.0, s) < t ? low : high) = s;
+        }
+        return Bezier(p0, c0, c1, p1, 0.5 * (low + high));
+    }
 };
 
 constexpr const char* kThird = "0.3333333333333333";
@@ -84,6 +95,9 @@ TEST_F(ColladaConformanceTest, SamplersEvaluateAsTheirInterpolationsDefineThem)
         {"bezier 2-D", Animation("a", "n/translate.X", "0 1", "0 10", 1, "BEZIER BEZIER",
                                  Words({"-" + third, "0", twoThirds, "10"}), Words({third, "6", "1.3333333333333333", "10"}), 2),
          "X", {0, 10}, {{0.25, Bezier(0, 6, 10, 10, 0.25)}, {0.5, Bezier(0, 6, 10, 10, 0.5)}}, nullptr},
+        // Control points away from the thirds weight the tangents.
+        {"bezier 2-D weighted", Animation("a", "n/translate.X", "0 1", "0 10", 1, "BEZIER BEZIER", "-0.5 0 0.75 10", "0.5 6 1.5 10", 2),
+         "X", {0, 10}, {{0.25, BezierAtTime(0.5, 6, 0.75, 10, 0, 10, 0.25)}, {0.5, BezierAtTime(0.5, 6, 0.75, 10, 0, 10, 0.5)}}, nullptr},
         // One value per tangent: the control point's offset from its key.
         {"bezier 1-D", Animation("a", "n/translate.X", "0 2", "0 10", 1, "BEZIER BEZIER", "0 4", "6 0"), "X", {0, 10},
          {{0.5, Bezier(0, 6, 6, 10, 0.25)}, {1.0, Bezier(0, 6, 6, 10, 0.5)}}, nullptr},
