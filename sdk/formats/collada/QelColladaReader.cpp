@@ -10,6 +10,7 @@
 #include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelFile.h"
 #include "sdk/core/QelMemory.h"
+#include "sdk/core/QelPath.h"
 #include "sdk/core/QelXmlUtils.h"
 #include "sdk/formats/collada/QelColladaUtils.h"
 #include "sdk/io/QelImporter.h"
@@ -561,6 +562,20 @@ bool QelColladaReader::ReadScene(xmlNode* root)
         visualScene = QelColladaFindChildByAttribute(library, "id", fragment);
     if (!visualScene) return fail("There is no <visual_scene> element with ID \"" + fragment + "\".");
     return ReadVisualScene(visualScene, mScene);
+}
+
+bool QelColladaReader::NamesOtherDocument(xmlNode* instance)
+{
+    QelString joined;
+    const char* url = QelColladaAttributeText(instance, "url", joined);
+    const char* hash = url ? std::strchr(url, '#') : nullptr;
+    if (!hash || hash == url) return false;
+    // A document naming itself by its file name keeps its own elements.
+    const QelString document(url, size_t(hash - url));
+    if (QelPathUtils::GetFileName(document) == QelPathUtils::GetFileName(mFileName)) return false;
+    ReportWarning(QelString("The <") + reinterpret_cast<const char*>(instance->name) + "> element names \"" + url +
+                  "\" in another document; it is not read.");
+    return true;
 }
 
 bool QelColladaReader::IsImportableNodeId(const char* id)

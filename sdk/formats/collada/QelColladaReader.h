@@ -160,6 +160,9 @@ public:
     // stand for. Libraries keep their own ids, as exporters give a node and its geometry one id.
     QelColladaLibraryEntry* FindElement(Library entry, const char* id);
     bool IsImportableNodeId(const char* id);
+    // True, with a warning, when the instance's url names an element of another document: its
+    // fragment may well be the id of another element here.
+    bool NamesOtherDocument(xmlNode* instance);
     // The factor from the element's own <asset><unit> to the scene's unit (1 without one).
     double GetUnitFactor(xmlNode* element);
 

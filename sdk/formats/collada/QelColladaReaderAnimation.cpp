@@ -23,7 +23,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -178,19 +180,21 @@ void QelColladaAnimationElement::FillCurve(QelAnimCurve* curve, int channel, dou
             auto outAt = [&](size_t j) { return j < outTangents.size() ? outTangents[j] : 0.0; };
             const size_t inIndex = size_t(inTangentStride) * size_t(i + 1) + size_t(inBase);
             const size_t outIndex = size_t(outTangentStride) * size_t(i) + size_t(outBase);
+            // Slopes of the values as the keys hold them: scaled by the factor as the values are.
+            const double rise = factor * (value(i + 1) - value(i));
             if (hermite) {
                 if (!inTangents.empty()) {
-                    nextLeftSlope = float((value(i + 1) - value(i)) * inAt(inIndex) / dt);
+                    nextLeftSlope = float(rise * inAt(inIndex) / dt);
                     weighted |= kDaeWeightedNextLeft;
                 }
                 if (!outTangents.empty()) {
-                    rightSlope = float((value(i + 1) - value(i)) * outAt(outIndex) / dt);
+                    rightSlope = float(rise * outAt(outIndex) / dt);
                     weighted |= kDaeWeightedRight;
                 }
             } else {
                 const char* next = interpolations.empty() ? "LINEAR" : interpolations[size_t(i) + 1].Buffer();
                 if (QelColladaIs(next, "LINEAR")) {
-                    nextLeftSlope = float((value(i + 1) - value(i)) / dt);
+                    nextLeftSlope = float(rise / dt);
                 } else if (!inTangents.empty()) {
                     weighted |= kDaeWeightedNextLeft;
                     if (inSingle) {
@@ -330,6 +334,21 @@ void QelColladaReader::IndexAnimations(xmlNode* root)
         mSources.Get(id) = source;
     }
     QelColladaChildrenById children;
+    // Children of the enclosing animations, indexed once each, for channels whose sampler sits in
+    // an animation that holds their own.
+    std::unordered_map<xmlNode*, std::unique_ptr<QelColladaChildrenById>> enclosing;
+    auto findSampler = [&](xmlNode* animation, const char* fragment) {
+        xmlNode* sampler = children.FindReferenced(fragment);
+        for (xmlNode* outer = animation->parent; !sampler && QelColladaIsNamed(outer, "animation"); outer = outer->parent) {
+            std::unique_ptr<QelColladaChildrenById>& outerChildren = enclosing[outer];
+            if (!outerChildren) {
+                outerChildren = std::make_unique<QelColladaChildrenById>();
+                outerChildren->Reset(outer);
+            }
+            sampler = outerChildren->FindReferenced(fragment);
+        }
+        return sampler;
+    };
     for (xmlNode* animation : animations) {
         children.Reset(animation);
         xmlNode* unit = QelColladaFindChild(QelColladaFindChild(animation, "asset"), "unit");
@@ -346,7 +365,7 @@ void QelColladaReader::IndexAnimations(xmlNode* root)
                 list.push_back(list.back());
                 continue;
             }
-            list.push_back({channel, children.FindReferenced(QelColladaAttributeView(channel, "source", true)), unit});
+            list.push_back({channel, findSampler(animation, QelColladaAttributeView(channel, "source", true)), unit});
             for (const char* slash = std::strchr(text, '/'); slash; slash = std::strchr(slash + 1, '/'))
                 mChannelOwners.Get(std::string_view(text, size_t(slash - text))) = true;
             std::string_view matrix;

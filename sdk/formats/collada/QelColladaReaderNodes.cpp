@@ -809,10 +809,11 @@ QelNode* QelColladaReader::ReadNode(xmlNode* element)
             const char* kind = DaeNameOf(child);
             if (isShape(kind) != (pass == 0)) continue;
             if (DaeIsInstance(kind)) {
-                AttachInstance(holder, child, QelColladaGetUrl(child));
+                if (!NamesOtherDocument(child)) AttachInstance(holder, child, QelColladaGetUrl(child));
             } else if (QelColladaIs(kind, "node")) {
                 if (QelNode* nested = ReadNode(child)) node->AddChild(nested);
             } else if (QelColladaIs(kind, "instance_node")) {
+                if (NamesOtherDocument(child)) continue;
                 if (QelNode* instance = QelCast<QelNode>(GetLibraryObject(kNodes, QelColladaGetUrl(child))))
                     node->AddChild(instance);
             } else if (QelColladaIs(kind, "extra")) {
