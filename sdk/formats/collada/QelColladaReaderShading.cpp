@@ -28,7 +28,7 @@ namespace {
 QelDouble3 DaeParseColor3(xmlNode* element)
 {
     double v[3] = {0.0, 0.0, 0.0};
-    if (element) QelColladaParseDoubles(v, 3, QelColladaGetText(element));
+    if (element) QelColladaParseDoubles(v, 3, QelColladaText(element).text);
     return QelDouble3(v[0], v[1], v[2]);
 }
 
@@ -83,7 +83,7 @@ bool QelColladaReader::ReadTransparency(xmlNode* technique, QelSurfaceMaterial* 
         xmlNode* colourElement = value == transparent ? QelColladaFindChild(value, "color") : QelColladaFindChild(value, "float4");
         if (colourElement) {
             double v[4] = {0.0, 0.0, 0.0, 0.0};
-            QelColladaParseDoubles(v, 4, QelColladaGetText(colourElement));
+            QelColladaParseDoubles(v, 4, QelColladaText(colourElement).text);
             for (int i = 0; i < 4; ++i) colour[i] = v[i];
             haveColour = true;
         }

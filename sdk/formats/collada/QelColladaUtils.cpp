@@ -454,14 +454,15 @@ bool QelColladaParseColor(QelColor& out, const char* text, const char** end)
 double QelColladaParseNumber(xmlNode* element)
 {
     double value = 0.0;
-    if (element) QelColladaParseDouble(value, QelColladaGetText(element));
+    // Read in place: effects and scene extras hold many one-number elements.
+    if (element) QelColladaParseDouble(value, QelColladaText(element).text);
     return value;
 }
 
 QelString QelColladaReadToken(xmlNode* element)
 {
     QelString token;
-    if (element) QelColladaParseToken(token, QelColladaGetText(element));
+    if (element) QelColladaParseToken(token, QelColladaText(element).text);
     return token;
 }
 
