@@ -84,7 +84,13 @@ void ScriptClass::Construct(ScriptValue& result, unsigned argc, const ScriptValu
 
 void ScriptClass::Initialize(const ScriptValue& value, unsigned argc, const ScriptValue* argv)
 {
-    if (ScriptNamedTraits* instanceTraits = GetInstanceTraits()) instanceTraits->InitInstance(value, argc, argv);
+    ScriptNamedTraits* instanceTraits = GetInstanceTraits();
+    if (!instanceTraits) return;
+    if (!instanceTraits->AcceptsConstructorArgumentCount(argc)) {
+        ScriptVM& vm = *GetCollector()->GetVM();
+        return vm.ThrowArgumentError(ScriptError(ScriptError::WrongArgumentCount, vm));
+    }
+    instanceTraits->InitInstance(value, argc, argv);
 }
 
 ScriptObject* ScriptClass::MakePrototype()

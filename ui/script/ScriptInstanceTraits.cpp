@@ -4,6 +4,7 @@
 #include "ui/script/ScriptClassTraits.h"
 #include "ui/script/ScriptVM.h"
 #include "ui/script/classes/ClassRegistration.h"
+#include "ui/script/classes/ConstructorArgumentCounts.h"
 #include "ui/script/classes/Namespace.h"
 
 #include <cstdio>
@@ -31,7 +32,7 @@ ScriptInstanceTraits::ScriptInstanceTraits(ScriptVM& vm, const ClassRegistration
     : ScriptNamedTraits(vm, parent, (registration.TypeDesc->Flags & ClassTypeDesc::Flag_Dynamic) != 0,
                         (registration.TypeDesc->Flags & ClassTypeDesc::Flag_Final) != 0,
                         PickedNamespace(PackageNamespace(vm, *registration.TypeDesc)).Ns.Get()),
-      pRegistration(&registration)
+      pRegistration(&registration), pConstructorCount(FindConstructorArgumentCount(*registration.TypeDesc))
 {
     Bound = IsReady() && Namespace && BindSlotRows(registration.InstanceMembers, registration.InstanceMemberCount) &&
             BindMethodRows(registration.InstanceMethods, registration.InstanceMethodCount, registration.TypeDesc);
@@ -39,6 +40,11 @@ ScriptInstanceTraits::ScriptInstanceTraits(ScriptVM& vm, const ClassRegistration
 }
 
 const ClassTypeDesc* ScriptInstanceTraits::GetTypeDesc() const { return pRegistration->TypeDesc; }
+
+bool ScriptInstanceTraits::AcceptsConstructorArgumentCount(unsigned argc) const
+{
+    return !pConstructorCount || (argc >= pConstructorCount->Required && argc <= pConstructorCount->Declared);
+}
 
 bool ScriptInstanceTraits::ImplementsInterface(const ScriptTraits* traits) const
 {

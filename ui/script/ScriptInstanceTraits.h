@@ -9,6 +9,7 @@
 namespace Vantorium::Wqo {
 
 struct ClassRegistration;
+struct ConstructorArgumentCount;
 
 class ScriptInstanceTraits : public ScriptNamedTraits {
 public:
@@ -28,10 +29,13 @@ public:
     // joined by ':'. False with the error pending.
     static bool AddNativeInterfaceNames(ScriptTraits& target, const ClassTypeDesc* const* interfaces);
     const ClassRegistration& GetRegistration() const { return *pRegistration; }
+    bool AcceptsConstructorArgumentCount(unsigned argc) const override;
     bool IsBound() const { return Bound; }
 
 protected:
     const ClassRegistration* pRegistration;
+    // Found once: constructions are frequent.
+    const ConstructorArgumentCount* pConstructorCount;
     bool Bound = false;
 };
 

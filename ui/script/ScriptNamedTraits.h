@@ -23,6 +23,8 @@ public:
     virtual void MakeObject(ScriptValue& out);
     // The native part of construction: the object's InitInstance.
     virtual void InitInstance(const ScriptValue& value, unsigned argc, const ScriptValue* argv);
+    // Whether the native constructor takes argc arguments (ArgumentError 1063 otherwise).
+    virtual bool AcceptsConstructorArgumentCount(unsigned argc) const { return true; }
     virtual bool ImplementsInterface(const ScriptTraits* traits) const { return false; }
     virtual bool ResolveInterfaces() { return true; }
 

@@ -4,6 +4,7 @@
 #include "ui/script/classes/ArrayClass.h"
 #include "ui/script/classes/BooleanClass.h"
 #include "ui/script/classes/ClassRegistrationTable.h"
+#include "ui/script/classes/ConstructorArgumentCounts.h"
 #include "ui/script/classes/FunctionClass.h"
 #include "ui/script/classes/IntClass.h"
 #include "ui/script/classes/NamespaceClass.h"
@@ -22,7 +23,9 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -237,6 +240,88 @@ TEST(NativeArgumentCounts, RowsAcceptWhatTheDeclarationsAllow)
     EXPECT_GT(compared, 150u) << "the declarations folder was not found";
     for (const std::string& m : allowed)
         EXPECT_TRUE(seen.count(m)) << "no longer differs: " << m;
+}
+
+// The constructor a class file declares, whose parameter list may run over several lines; a class
+// that declares none has the implicit one without parameters. Found is false for interfaces.
+struct DeclaredConstructor {
+    bool Found = false;
+    DeclaredSignature Signature;
+};
+
+DeclaredConstructor ReadConstructor(const std::string& path, const std::string& name)
+{
+    DeclaredConstructor out;
+    std::ifstream in(path);
+    if (!in) return out;
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!std::regex_search(text, std::regex("\\bclass\\s+" + name + "\\b"))) return out;
+    out.Found = true;
+    std::smatch m;
+    if (!std::regex_search(text, m, std::regex("function\\s+" + name + "\\s*\\(([^)]*)\\)"))) return out;
+    for (const std::string& p : SplitParameters(m[1].str())) {
+        if (p.find("...") != std::string::npos)
+            out.Signature.Rest = true;
+        else if (p.find('=') != std::string::npos)
+            ++out.Signature.Optional;
+        else
+            ++out.Signature.Required;
+    }
+    return out;
+}
+
+TEST(NativeArgumentCounts, ConstructorsTakeWhatTheDeclarationsAllow)
+{
+    // Classes left without a row on purpose, each with its reason.
+    const std::set<std::string> allowed = {
+        // The player builds them from more numbers than scripts may pass.
+        "flash.geom.Matrix3D: no row, declared 0..1",
+        "flash.geom.PerspectiveProjection: no row, declared 0..0",
+        // Arguments past its thirteenth are ignored.
+        "flash.text.TextFormat: no row, declared 0..13",
+        // The filters without a renderer ignore every argument.
+        "flash.filters.ConvolutionFilter: no row, declared 0..9",
+        "flash.filters.DisplacementMapFilter: no row, declared 0..9",
+        "flash.filters.GradientBevelFilter: no row, declared 0..11",
+        "flash.filters.GradientGlowFilter: no row, declared 0..11",
+        "flash.filters.ShaderFilter: no row, declared 0..1",
+        // The code and level texts take the place of the declared info object.
+        "flash.events.NetStatusEvent: row 1..5, declared 1..4",
+    };
+    std::set<std::string> seen, named;
+    size_t compared = 0;
+    for (const ClassRegistration* record : ScriptRecords()) {
+        const ClassTypeDesc& desc = *record->TypeDesc;
+        const std::string package = desc.PackageName ? desc.PackageName : "";
+        // The language's own classes and the vectors take their counts as their own Parts give them.
+        if (package.empty() || package == "__AS3__.vec") continue;
+        const std::string owner = package + "." + desc.Name;
+        named.insert(owner);
+        const DeclaredConstructor declared = ReadConstructor(DeclarationPath(desc), desc.Name);
+        if (!declared.Found) continue;
+        ++compared;
+        const DeclaredSignature& sig = declared.Signature;
+        ASSERT_FALSE(sig.Rest) << owner;
+        const ConstructorArgumentCount* row = FindConstructorArgumentCount(desc);
+        const std::string declaredText = CountText(sig.Required, sig.Required + sig.Optional);
+        std::string m;
+        if (!row)
+            m = owner + ": no row, declared " + declaredText;
+        else if (row->Required != sig.Required || row->Declared != sig.Required + sig.Optional)
+            m = owner + ": row " + CountText(row->Required, row->Declared) + ", declared " + declaredText;
+        if (m.empty()) continue;
+        std::cout << "differs: " << m << "\n";
+        seen.insert(m);
+        EXPECT_TRUE(allowed.count(m)) << m;
+    }
+    EXPECT_GT(compared, 100u) << "the declarations folder was not found";
+    for (const std::string& m : allowed)
+        EXPECT_TRUE(seen.count(m)) << "no longer differs: " << m;
+    // A row that names no class would hide a misspelt one.
+    for (unsigned i = 0; i < ConstructorArgumentCountRows; ++i) {
+        const char* name = ConstructorArgumentCounts[i].QualifiedName;
+        EXPECT_TRUE(named.count(name)) << name;
+    }
 }
 
 } // namespace

@@ -23,9 +23,9 @@ Render::Cxform ColorTransform::GetCxform() const
 
 void ColorTransform::InitInstance(unsigned argc, const ScriptValue* argv)
 {
-    ConstructorNumberArguments(GetTraits()->GetVM(), argc, argv,
-                               {&RedMultiplier, &GreenMultiplier, &BlueMultiplier, &AlphaMultiplier, &RedOffset,
-                                &GreenOffset, &BlueOffset, &AlphaOffset});
+    NumberArguments(argc, argv,
+                    {&RedMultiplier, &GreenMultiplier, &BlueMultiplier, &AlphaMultiplier, &RedOffset, &GreenOffset,
+                     &BlueOffset, &AlphaOffset});
 }
 
 void ColorTransform::Concat(const ColorTransform& s)

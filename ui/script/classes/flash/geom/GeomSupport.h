@@ -40,18 +40,6 @@ inline bool NumberArguments(unsigned argc, const ScriptValue* argv, std::initial
     return true;
 }
 
-// A geometry constructor's optional Number arguments: more than it declares is ArgumentError 1063,
-// as the player raises it.
-inline bool ConstructorNumberArguments(ScriptVM& vm, unsigned argc, const ScriptValue* argv,
-                                       std::initializer_list<double*> out)
-{
-    if (argc > out.size()) {
-        vm.ThrowArgumentError(ScriptError(ScriptError::WrongArgumentCount, vm));
-        return false;
-    }
-    return NumberArguments(argc, argv, out);
-}
-
 // A new instance of the named class built with Number arguments into result; false (result
 // null) when the construction failed.
 inline bool ConstructWithNumbers(ScriptVM& vm, const char* qualifiedName, std::initializer_list<double> numbers,

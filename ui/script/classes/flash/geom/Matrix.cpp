@@ -15,7 +15,7 @@ namespace instance {
 void Matrix::InitInstance(unsigned argc, const ScriptValue* argv)
 {
     SetIdentity();
-    ConstructorNumberArguments(GetTraits()->GetVM(), argc, argv, {&A, &B, &C, &D, &Tx, &Ty});
+    NumberArguments(argc, argv, {&A, &B, &C, &D, &Tx, &Ty});
 }
 
 void Matrix::GetMatrix2x4d(double out[2][4]) const

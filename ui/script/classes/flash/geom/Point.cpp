@@ -11,10 +11,7 @@ namespace Vantorium::Wqo {
 
 namespace instance {
 
-void Point::InitInstance(unsigned argc, const ScriptValue* argv)
-{
-    ConstructorNumberArguments(GetTraits()->GetVM(), argc, argv, {&X, &Y});
-}
+void Point::InitInstance(unsigned argc, const ScriptValue* argv) { NumberArguments(argc, argv, {&X, &Y}); }
 
 } // namespace instance
 

@@ -13,7 +13,7 @@ namespace instance {
 
 void Rectangle::InitInstance(unsigned argc, const ScriptValue* argv)
 {
-    ConstructorNumberArguments(GetTraits()->GetVM(), argc, argv, {&X, &Y, &Width, &Height});
+    NumberArguments(argc, argv, {&X, &Y, &Width, &Height});
 }
 
 } // namespace instance

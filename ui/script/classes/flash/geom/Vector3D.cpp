@@ -11,10 +11,7 @@ namespace Vantorium::Wqo {
 
 namespace instance {
 
-void Vector3D::InitInstance(unsigned argc, const ScriptValue* argv)
-{
-    ConstructorNumberArguments(GetTraits()->GetVM(), argc, argv, {&X, &Y, &Z, &W});
-}
+void Vector3D::InitInstance(unsigned argc, const ScriptValue* argv) { NumberArguments(argc, argv, {&X, &Y, &Z, &W}); }
 
 } // namespace instance
 

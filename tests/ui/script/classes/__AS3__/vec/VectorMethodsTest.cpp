@@ -164,6 +164,26 @@ TEST_F(VectorMethods, LengthsBeyondTheHeapRaiseMemoryErrors)
     EXPECT_EQ(VectorObject::FromValue(Call(large, "slice"))->GetStorage().GetLength(), 16777215u);
 }
 
+// indexOf and lastIndexOf answer an int: no vector of any element type holds an index past 2^31 - 1
+// for them to find, as the size limit refuses such a length before any element exists.
+TEST_F(VectorMethods, NoLengthReachesPastTheIntRangeOfIndexOf)
+{
+    using B = ScriptVM::Builtin;
+    const ScriptValue any;
+    ScriptClass* ofObject = VM->GetBuiltinClass(B::Vector)->ApplyTypeArgs(1, &any);
+    const ScriptValue length = Num(2147483649.0);
+    for (ScriptClass* c : {VM->GetBuiltinClass(B::VectorInt), VM->GetBuiltinClass(B::VectorUInt),
+                           VM->GetBuiltinClass(B::VectorDouble), VM->GetBuiltinClass(B::VectorString), ofObject}) {
+        ScriptValue holder;
+        VectorObject* v = MakeOf(holder, c, {length});
+        EXPECT_EQ(TakeError(), ScriptError::OutOfMemory);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->GetStorage().GetLength(), 0u);
+        EXPECT_FALSE(v->SetProperty(Name("length"), length));
+        EXPECT_EQ(TakeError(), ScriptError::OutOfMemory);
+    }
+}
+
 } // namespace
 
 
