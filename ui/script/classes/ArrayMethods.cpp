@@ -466,9 +466,10 @@ void SortOn(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue,
                      SortRangeStop{meter});
     if (meter.HasStopped()) return;
     const uint32_t first = fields ? options[0] : 0;
+    // A duplicate under UNIQUESORT answers 0, the array left as it was.
     if (first & SortUnique) {
         for (size_t i = 1; i < count; ++i)
-            if (compare(r[i - 1], r[i]) == 0) return;
+            if (compare(r[i - 1], r[i]) == 0) return result.SetInt32(0);
     }
     FinishSort(vm, *array, thisValue, r, count, (first & SortIndexed) != 0, result);
 }
@@ -548,7 +549,7 @@ void Sort(const MethodThunkEntry&, ScriptVM& vm, const ScriptValue& thisValue, S
     }
     // Ended by the time limit: the array stays as it was.
     if (meter.HasStopped()) return;
-    if ((options & SortUnique) && equalNeighbours) return result.SetNull();
+    if ((options & SortUnique) && equalNeighbours) return result.SetInt32(0);
 
     FinishSort(vm, *array, thisValue, r, records.GetSize(), (options & SortIndexed) != 0, result);
 }

@@ -49,7 +49,7 @@ const SlotMemberEntry NumberClassMembers[] = {
 NumberClass::NumberClass(ScriptCycleCollector* collector, ScriptClassTraits* traits)
     : ScriptClass(collector, traits),
       Constants{std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity(),
-                std::numeric_limits<double>::infinity(), 2.2250738585072014e-308, 1.7976931348623157e308}
+                std::numeric_limits<double>::infinity(), std::numeric_limits<double>::denorm_min(), 1.7976931348623157e308}
 {
 }
 

@@ -168,7 +168,7 @@ TEST_F(CoreLibTest, NumberClassConstants)
         const char* Text;
         ScriptValue::Kind Kind;
     } const cases[] = {
-        {ScriptVM::Builtin::Number, "MIN_VALUE", "2.2250738585072014e-308", ScriptValue::Kind_Number},
+        {ScriptVM::Builtin::Number, "MIN_VALUE", "5e-324", ScriptValue::Kind_Number},
         {ScriptVM::Builtin::Number, "MAX_VALUE", "1.7976931348623157e+308", ScriptValue::Kind_Number},
         {ScriptVM::Builtin::Number, "NaN", "NaN", ScriptValue::Kind_Number},
         {ScriptVM::Builtin::Number, "NEGATIVE_INFINITY", "-Infinity", ScriptValue::Kind_Number},
