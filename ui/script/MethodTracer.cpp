@@ -27,6 +27,7 @@ namespace {
 using B = ScriptVM::Builtin;
 
 enum Op : uint8_t {
+    OpBkpt = 0x01,
     OpNop = 0x02,
     OpThrow = 0x03,
     OpKill = 0x08,
@@ -82,7 +83,12 @@ enum Op : uint8_t {
     OpGetProperty = 0x66,
     OpInitProperty = 0x68,
     OpCoerce = 0x80,
+    OpCoerceB = 0x81,
     OpCoerceA = 0x82,
+    OpCoerceI = 0x83,
+    OpCoerceD = 0x84,
+    OpCoerceU = 0x88,
+    OpCoerceO = 0x89,
     OpAsType = 0x86,
     OpAsTypeLate = 0x87,
     OpCoerceS = 0x85,
@@ -102,6 +108,7 @@ enum Op : uint8_t {
     OpDebug = 0xEF,
     OpDebugLine = 0xF0,
     OpDebugFile = 0xF1,
+    OpTimestamp = 0xF3,
 };
 
 // Receivers whose classes answer property reads and writes themselves (a Proxy's handlers, a
@@ -896,6 +903,8 @@ bool MethodTracer::TraceInstruction(uint8_t opcode)
         // value (and reference) while the code after it was typed for undefined.
         return Emit(opcode) && EmitWord(u);
     case OpLabel:
+    case OpBkpt:
+    case OpTimestamp:
         return true;
     case OpJump: {
         int32_t offset = 0;
@@ -1085,6 +1094,11 @@ bool MethodTracer::TraceInstruction(uint8_t opcode)
     case OpConvertS:
     case OpCoerceS:
     case OpCoerceA:
+    case OpCoerceB:
+    case OpCoerceI:
+    case OpCoerceD:
+    case OpCoerceU:
+    case OpCoerceO:
         return TraceConvert(opcode);
     case OpCoerce:
         return TraceCoerce();
@@ -1397,6 +1411,12 @@ bool MethodTracer::TraceConvert(uint8_t opcode)
     if (Cur.Operands.GetSize() < 1) return Fail(StackUnderflow);
     ScriptValue& top = Top();
     const bool constant = top.GetKind() >= ScriptValue::Kind_Boolean && top.GetKind() <= ScriptValue::Kind_Number;
+    // The coercions to Boolean, int, Number and uint convert as the convert forms do, which the
+    // interpreter runs.
+    if (opcode == OpCoerceB) opcode = OpConvertB;
+    else if (opcode == OpCoerceI) opcode = OpConvertI;
+    else if (opcode == OpCoerceD) opcode = OpConvertD;
+    else if (opcode == OpCoerceU) opcode = OpConvertU;
     switch (opcode) {
     case OpConvertI:
     case OpConvertU:
@@ -1431,6 +1451,16 @@ bool MethodTracer::TraceConvert(uint8_t opcode)
             else top = MakeType(VM.GetBuiltinTraits(B::Number), TraceState::NotNull);
         }
         return true;
+    case OpCoerceO: {
+        // Object turns undefined into null. Only a defined literal is sure to pass as it is: a
+        // type may come from a join with undefined.
+        const auto kind = top.GetKind();
+        const bool typeOnly = kind == ScriptValue::Kind_InstanceTraits || kind == ScriptValue::Kind_ClassTraits;
+        if (!typeOnly && !top.IsUndefined()) return true;
+        if (!Emit(OpCoerceO)) return false;
+        if (top.IsUndefined()) top.SetNull();
+        return true;
+    }
     default: { // convert_s, coerce_s
         const bool isNull = top.IsNull();
         if (isNull || Is(top, int(B::String))) {

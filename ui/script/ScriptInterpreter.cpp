@@ -2631,7 +2631,7 @@ restart:
             /* 126 */ &&op_multiply_number, &&op_divide_number, &&op_coerce,
             /* 129 */ &&op_skip, &&op_skip, &&op_skip,
             /* 132 */ &&op_skip, &&op_coerce_s, &&op_astype,
-            /* 135 */ &&op_typelate, &&op_skip, &&op_skip,
+            /* 135 */ &&op_typelate, &&op_skip, &&op_coerce_o,
             /* 138 */ &&op_ifnlt_int, &&op_ifnle_int, &&op_ifngt_int,
             /* 141 */ &&op_ifnge_int, &&op_ifeq_int, &&op_ifge_int,
             /* 144 */ &&op_negate, &&op_increment, &&op_inclocal,
@@ -2875,13 +2875,15 @@ restart:
 #undef ORV_TRUTH_BRANCH
     op_lookupswitch: {
         const uint64_t highest = pc[2];
-        int64_t index = -1;
-        if (sp->GetKind() == K::Kind_Int || sp->GetKind() == K::Kind_UInt) {
-            index = sp->GetInt32();
-        } else if (sp->GetKind() == K::Kind_Number) {
-            int32_t converted = 0;
-            if (sp->ToInt32(converted)) index = converted;
+        // The index is taken as an int, whatever its kind: true, "1" and 1.7 all select case 1.
+        if (sp->GetKind() != K::Kind_Int && sp->GetKind() != K::Kind_UInt) {
+            // A failed conversion is raised past the opcode word, as in every other handler.
+            ++pc;
+            ORV_OUT(ok = sp->ToInt32InPlace());
+            if (!ok) ORV_FAIL();
+            --pc;
         }
+        const int64_t index = sp->GetInt32();
         sp->SetUndefined();
         --sp;
         const int64_t offset = index < 0 || uint64_t(index) > highest ? int64_t(pc[1]) : int64_t(pc[3 + index]);
@@ -3381,6 +3383,11 @@ restart:
             ORV_OUT(ReceiverOk(*this, *sp));
             ORV_FAIL();
         }
+        ORV_DISPATCH();
+    op_coerce_o:
+        // The coercion to Object: undefined becomes null, anything else stays.
+        ++pc;
+        if (sp->IsUndefined()) sp->SetNull();
         ORV_DISPATCH();
     op_coerce_s:
         ++pc;

@@ -22,7 +22,7 @@ struct Row {
 
 // The published instruction set's layouts, then the VM's own codes; every other code is refused.
 constexpr Row Rows[] = {
-    {0x02, 0x02, Entry(0, 0, 0)},         {0x03, 0x03, Entry(0, 1, 0)},         {0x04, 0x04, Entry(1, 1, 1, Mn)},
+    {0x01, 0x02, Entry(0, 0, 0)},         {0x03, 0x03, Entry(0, 1, 0)},         {0x04, 0x04, Entry(1, 1, 1, Mn)},
     {0x05, 0x05, Entry(1, 2, 0, Mn)},     {0x06, 0x06, Entry(1, 0, 0)},         {0x07, 0x07, Entry(0, 1, 0)},
     {0x08, 0x08, Entry(1, 0, 0)},         {0x09, 0x09, Entry(0, 0, 0)},         {0x0A, 0x0B, Entry(1, 0, 0)},
     {0x0C, 0x0F, Entry(1, 2, 0)},         {0x10, 0x10, Entry(1, 0, 0)},         {0x11, 0x12, Entry(1, 1, 0)},
@@ -47,8 +47,8 @@ constexpr Row Rows[] = {
     {0x68, 0x68, Entry(1, 2, 0, Mn)},     {0x69, 0x69, Entry(0, 1, 2)},         {0x6A, 0x6A, Entry(1, 1, 1, Mn)},
     {0x6B, 0x6B, Entry(0, 1, 0)},         {0x6C, 0x6C, Entry(1, 1, 1)},         {0x6D, 0x6D, Entry(1, 2, 0)},
     {0x6E, 0x6E, Entry(1, 0, 1)},         {0x6F, 0x6F, Entry(1, 1, 0)},         {0x70, 0x78, Entry(0, 1, 1)},
-    {0x79, 0x7F, Entry(0, 2, 1)},         {0x80, 0x80, Entry(1, 1, 1)},         {0x82, 0x82, Entry(0, 1, 1)},
-    {0x85, 0x85, Entry(0, 1, 1)},         {0x86, 0x86, Entry(1, 1, 1)},         {0x87, 0x87, Entry(0, 2, 1)},
+    {0x79, 0x7F, Entry(0, 2, 1)},         {0x80, 0x80, Entry(1, 1, 1)},         {0x81, 0x85, Entry(0, 1, 1)},
+    {0x88, 0x89, Entry(0, 1, 1)},         {0x86, 0x86, Entry(1, 1, 1)},         {0x87, 0x87, Entry(0, 2, 1)},
     {0x8A, 0x8F, Entry(1, 2, 0)},         {0x90, 0x91, Entry(0, 1, 1)},         {0x92, 0x92, Entry(1, 0, 0)},
     {0x93, 0x93, Entry(0, 1, 1)},         {0x94, 0x94, Entry(1, 0, 0)},         {0x95, 0x97, Entry(0, 1, 1)},
     {0x98, 0x99, Entry(0, 1, 1)},         {0x9C, 0x9F, Entry(1, 2, 0)},         {0xA0, 0xB1, Entry(0, 2, 1)},
@@ -58,6 +58,7 @@ constexpr Row Rows[] = {
     {0xC2, 0xC3, Entry(1, 0, 0)},         {0xC4, 0xC4, Entry(0, 1, 1)},         {0xC5, 0xC7, Entry(0, 2, 1)},
     {0xC8, 0xCD, Entry(1, 2, 0)},         {0xCE, 0xCE, Entry(1, 1, 1, Argc)},   {0xD0, 0xD3, Entry(0, 0, 1)},
     {0xD4, 0xD7, Entry(0, 1, 0)},         {0xEF, 0xEF, Entry(4, 0, 0)},         {0xF0, 0xF2, Entry(1, 0, 0)},
+    {0xF3, 0xF3, Entry(0, 0, 0)},
 };
 
 // Codes that only traced code holds (the VM's typed and resolved forms).
@@ -88,10 +89,10 @@ constexpr Tables Build()
     for (const Row& row : Instructions)
         for (int code = row.First; code <= row.Last; ++code) t.Published[size_t(code)] = true;
     // Input codes the VM does not accept, whatever a row above says of their neighbours.
-    for (int code : {0, 1, 75, 77, 91, 92, 129, 131, 132, 136, 137, 154, 207})
+    for (int code : {0, 75, 77, 91, 92, 154, 207})
         t.Entries[size_t(code)] = Entry(15, 0, 0);
     for (int code = 216; code <= 238; ++code) t.Entries[size_t(code)] = Entry(15, 0, 0);
-    for (int code = 243; code <= 255; ++code) t.Entries[size_t(code)] = Entry(15, 0, 0);
+    for (int code = 244; code <= 255; ++code) t.Entries[size_t(code)] = Entry(15, 0, 0);
     // add_d keeps the layout of add; the tracer handles it itself.
     t.Entries[155] = Entry(15, 2, 1);
     return t;

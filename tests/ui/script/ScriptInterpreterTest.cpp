@@ -2231,14 +2231,15 @@ TEST_F(ScriptInterpreterTest, EachInstructionLeavesItsResult)
              const uint32_t f = p.Method({}, W().U8(0x06).U30(p.String("u")).U8(0x47), 8, 0x40);
              return Bytes(W().U8(0x40).U30(f).U8(0x95));
          }, "function"},
+        // what other compilers write: a coercion and records that do nothing
+        {"coerce_b", bytes({0x24, 1, 0x81}), "true"},
         // debugging records
+        {"bkpt", bytes({0x24, 1, 0x01}), "1"},
+        {"timestamp", bytes({0x24, 1, 0xF3}), "1"},
         // what the VM does not take: VerifyError 1001 when the method is first called
         {"dxnslate", then(text("http://x/"), bytes({0x07})), "#1001"},
-        {"bkpt", bytes({0x24, 1, 0x01}), "#1001"},
-        {"timestamp", bytes({0xF3}), "#1001"},
         {"sxi8", bytes({0x24, 1, 0x51}), "#1001"},
         {"li8", bytes({0x24, 1, 0x35}), "#1001"},
-        {"coerce_b", bytes({0x24, 1, 0x81}), "#1001"},
         {"esc_xelem", then(text("a"), bytes({0x71})), "#1001"},
         {"debug records", [](AbcProgram& p) {
              const uint32_t s = p.String("f.as");
@@ -2437,6 +2438,16 @@ TEST_F(ScriptInterpreterTest, AuditOfTheFormsOtherCompilersEmit)
     const auto withX = [](AbcProgram& p) {
         return Bytes(W().U8(op::PushString).U30(p.String("x")).U8(op::PushByte).U8(5).U8(op::NewObject).U30(1).U8(0x1C));
     };
+    // A switch of two cases on the index the bytes push: 0, 1, or 9 for the default.
+    const auto switchOn = [](const Bytes& index) {
+        return Asm().Raw(index).Switch("other", {"zero", "one"}).At("zero").B({0x24, 0}).Br(0x10, "end")
+            .At("one").B({0x24, 1}).Br(0x10, "end").At("other").B({0x24, 9}).At("end").Done();
+    };
+    // {x: value}.x, a value the tracer knows only as Object.
+    const auto property = [](AbcProgram& p, const Bytes& value) {
+        return Cat({W().U8(op::PushString).U30(p.String("x")), value,
+                    W().U8(op::NewObject).U30(1).U8(0x66).U30(p.Name("x"))});
+    };
     const struct {
         const char* Name;
         Code Value;
@@ -2444,6 +2455,7 @@ TEST_F(ScriptInterpreterTest, AuditOfTheFormsOtherCompilersEmit)
     } cases[] = {
         // stack forms on typed values
         {"bkptline", bytes({0x24, 4, 0xF2, 7}), "4"},
+        {"bkpt and timestamp", bytes({0x01, 0x24, 4, 0xF3}), "4"},
         {"swap of an int and a Number, subtract",
          [&](AbcProgram& p) { return Cat({W().U8(0x24).U8(1), number(p, 2.5), W().U8(0x2B).U8(0xA1)}); }, "1.5"},
         {"swap of a Number and an int, subtract_i",
@@ -2554,10 +2566,13 @@ TEST_F(ScriptInterpreterTest, AuditOfTheFormsOtherCompilersEmit)
                  .At("one").B({0x24, 1}).Br(0x10, "end").At("other").B({0x24, 9}).At("end").Done();
          }, "9"},
         {"lookupswitch of a Number index",
-         [&](AbcProgram& p) {
-             return Asm().Raw(number(p, 1.0)).Switch("other", {"zero", "one"}).At("zero").B({0x24, 0}).Br(0x10, "end")
-                 .At("one").B({0x24, 1}).Br(0x10, "end").At("other").B({0x24, 9}).At("end").Done();
-         }, "1"},
+         [&](AbcProgram& p) { return switchOn(Bytes(number(p, 1.0))); }, "1"},
+        // the index is taken as an int first
+        {"lookupswitch of 1.7", [&](AbcProgram& p) { return switchOn(number(p, 1.7)); }, "1"},
+        {"lookupswitch of true", [&](AbcProgram&) { return switchOn({0x26}); }, "1"},
+        {"lookupswitch of \"1\"", [&](AbcProgram& p) { return switchOn(text(p, "1")); }, "1"},
+        {"lookupswitch of a text that is no number", [&](AbcProgram& p) { return switchOn(text(p, "x")); }, "0"},
+        {"lookupswitch of undefined", [&](AbcProgram&) { return switchOn({0x21}); }, "0"},
         // branches on NaN and on values of no number type
         {"iftrue of NaN", [](AbcProgram&) { return Asm().B({0x28}).Br(0x11, "t").B({0x24, 0}).Br(0x10, "e").At("t").B({0x24, 1}).At("e").Done(); },
          "0"},
@@ -2637,6 +2652,35 @@ TEST_F(ScriptInterpreterTest, AuditOfTheFormsOtherCompilersEmit)
         {"convert_d of null", bytes({0x20, 0x75}), "0"},
         {"convert_d of undefined", bytes({0x21, 0x75}), "NaN"},
         {"convert_b of an object", bytes({0x55, 0, 0x76}), "true"},
+        // coerce_i, _u, _d and _b convert as the convert forms; coerce_o turns undefined into null
+        {"coerce_i of 2.7", [&](AbcProgram& p) { return Cat({number(p, 2.7), W().U8(0x83)}); }, "2"},
+        {"coerce_i of -2.7", [&](AbcProgram& p) { return Cat({number(p, -2.7), W().U8(0x83)}); }, "-2"},
+        {"coerce_i of \"12\"", [&](AbcProgram& p) { return Cat({text(p, "12"), W().U8(0x83)}); }, "12"},
+        {"coerce_i of NaN", bytes({0x28, 0x83}), "0"},
+        {"coerce_i of undefined", bytes({0x21, 0x83}), "0"},
+        {"coerce_i of a property holding \"12\"", [&](AbcProgram& p) { return Cat({property(p, text(p, "12")), W().U8(0x83)}); },
+         "12"},
+        {"coerce_u of -1", bytes({0x24, 0xFF, 0x88}), "4294967295"},
+        {"coerce_u of a property holding -1", [&](AbcProgram& p) { return Cat({property(p, {0x24, 0xFF}), W().U8(0x88)}); },
+         "4294967295"},
+        {"coerce_d of \"1e3\"", [&](AbcProgram& p) { return Cat({text(p, "1e3"), W().U8(0x84)}); }, "1000"},
+        {"coerce_d of null", bytes({0x20, 0x84}), "0"},
+        {"coerce_d of undefined", bytes({0x21, 0x84}), "NaN"},
+        {"coerce_b of \"\"", [&](AbcProgram& p) { return Cat({text(p, ""), W().U8(0x81)}); }, "false"},
+        {"coerce_b of \"0\"", [&](AbcProgram& p) { return Cat({text(p, "0"), W().U8(0x81)}); }, "true"},
+        {"coerce_b of 0", bytes({0x24, 0, 0x81}), "false"},
+        {"coerce_b of NaN", bytes({0x28, 0x81}), "false"},
+        {"coerce_b of null", bytes({0x20, 0x81}), "false"},
+        {"coerce_b of an object", bytes({0x55, 0, 0x81}), "true"},
+        {"coerce_b of a property holding 0", [&](AbcProgram& p) { return Cat({property(p, {0x24, 0}), W().U8(0x81)}); },
+         "false"},
+        {"coerce_o of undefined", bytes({0x21, 0x89}), "null"},
+        {"coerce_o of null", bytes({0x20, 0x89}), "null"},
+        {"coerce_o of 5", bytes({0x24, 5, 0x89}), "5"},
+        {"coerce_o of a missing property", [](AbcProgram& p) { return Bytes(W().U8(0x55).U30(0).U8(0x66).U30(p.Name("x")).U8(0x89)); },
+         "null"},
+        {"coerce_o of a property holding a text", [&](AbcProgram& p) { return Cat({property(p, text(p, "t")), W().U8(0x89)}); },
+         "t"},
         {"coerce_a of a Number", [&](AbcProgram& p) { return Cat({number(p, 2.5), W().U8(0x82)}); }, "2.5"},
         {"coerce_s of a Number", [&](AbcProgram& p) { return Cat({number(p, 2.5), W().U8(0x85), W().U8(0x95)}); }, "string"},
         {"typeof a Namespace", [](AbcProgram& p) { return Bytes(W().U8(0x31).U30(p.Namespace(0x08, "http://a.example/")).U8(0x95)); },
