@@ -571,7 +571,7 @@ TEST_F(ArrayObjects, Sort)
     struct Case {
         std::vector<int32_t> list;
         std::vector<ScriptValue> args;
-        std::string result; // "null", or the returned array
+        std::string result; // "0" (refused), or the returned array
         std::string receiver;
         bool error;
     };
@@ -579,7 +579,7 @@ TEST_F(ArrayObjects, Sort)
         {{10, 9, 1}, {}, "1,10,9", "1,10,9", false},
         {{10, 9, 1}, {Int(16)}, "1,9,10", "1,9,10", false},
         {{10, 9, 1}, {Int(16 | 2)}, "10,9,1", "10,9,1", false},
-        {{3, 1, 3}, {Int(4)}, "null", "3,1,3", false},
+        {{3, 1, 3}, {Int(4)}, "0", "3,1,3", false},
         {{3, 1, 2}, {Int(4)}, "1,2,3", "1,2,3", false},
         {{3, 1, 3}, {difference, Int(4)}, "1,3,3", "1,3,3", false}, // 0 maps to 1: never equal
         {{30, 10, 20}, {Int(16 | 8)}, "1,2,0", "30,10,20", false},
@@ -595,7 +595,7 @@ TEST_F(ArrayObjects, Sort)
         VM->SetException(ScriptValue());
         VM->ClearExceptionPending();
         if (c.error) continue;
-        EXPECT_EQ(result.IsNull() ? std::string("null") : Show(result), c.result) << c.receiver;
+        EXPECT_EQ(result.IsObjectKind() && !result.IsNull() ? Show(result) : Text(result), c.result) << c.receiver;
         EXPECT_EQ(Show(list), c.receiver);
     }
 
@@ -656,10 +656,10 @@ TEST_F(ArrayObjects, SortOnFields)
     Call(holder, "sortOn", {names, numericOnly});
     EXPECT_EQ(field(holder, 0, "n") + field(holder, 1, "n") + field(holder, 2, "n"), "1109");
 
-    // Unique with equal fields gives null and leaves the array; indexed leaves it too.
+    // Unique with equal fields gives 0 and leaves the array; indexed leaves it too.
     ASSERT_TRUE(list->Append(record(9, "d")));
     ScriptValue result = Call(holder, "sortOn", {ScriptValue(Str("n")), Int(16 | 4)});
-    EXPECT_TRUE(result.IsNull());
+    EXPECT_EQ(Text(result), "0");
     EXPECT_EQ(field(holder, 3, "s"), "d");
     result = Call(holder, "sortOn", {ScriptValue(Str("n")), Int(16 | 8)});
     EXPECT_EQ(Show(result), "0,2,3,1");

@@ -185,7 +185,8 @@ TEST_F(CoreLibTest, NumberClassConstants)
         ASSERT_TRUE(owner->GetProperty(name, value)) << c.Name;
         EXPECT_EQ(value.GetKind(), c.Kind) << c.Name;
         if (c.Kind == ScriptValue::Kind_Number) {
-            const double expected = std::stod(c.Text);
+            // strtod, not stod: the smallest denormal is a range error to stod.
+            const double expected = std::strtod(c.Text, nullptr);
             if (std::isnan(expected))
                 EXPECT_TRUE(std::isnan(value.GetNumber())) << c.Name;
             else
