@@ -6,9 +6,11 @@
 
 #include "sdk/core/QelRedBlackTree.h"
 #include "sdk/core/QelString.h"
+#include "sdk/core/QelTime.h"
 #include "sdk/formats/collada/QelColladaUtils.h"
 #include "sdk/scene/QelSystemUnit.h"
 
+#include <utility>
 #include <vector>
 
 struct _xmlNode;
@@ -42,6 +44,9 @@ public:
     void ReadSampler(xmlNode* animation, xmlNode* sampler, const QelColladaIdMap<xmlNode*>& sources,
                      QelManager* manager = nullptr);
     int GetOutputStride() const { return outputStride; }
+    // Matrices rebuilt at key times (ticks to compare, seconds as read): the times put in order,
+    // each once, and an element of stride 16 with room for them, its times and values still empty.
+    static QelColladaAnimationElement ForMatrices(std::vector<std::pair<QelTime, double>>& times);
     // Keys of output channel `channel` on the curve, values times factor; warnings go to manager.
     void FillCurve(QelAnimCurve* curve, int channel, double factor, QelManager* manager) const;
     // The node's nine translation, rotation and scaling curves from 16-value matrices.

@@ -424,6 +424,20 @@ double QelColladaReader::ChannelUnitFactor(const QelColladaChannel& channel)
     return DaeAnimationFactor(channel, [this] { return SceneUnit(); });
 }
 
+QelColladaAnimationElement QelColladaAnimationElement::ForMatrices(std::vector<std::pair<QelTime, double>>& times)
+{
+    std::sort(times.begin(), times.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    times.erase(std::unique(times.begin(), times.end(),
+                            [](const auto& a, const auto& b) { return a.first.Get() == b.first.Get(); }),
+                times.end());
+    QelColladaAnimationElement rebuilt;
+    rebuilt.count = int(times.size());
+    rebuilt.outputStride = 16;
+    rebuilt.times.reserve(times.size());
+    rebuilt.values.reserve(times.size() * 16);
+    return rebuilt;
+}
+
 bool QelColladaReader::ReadPropertyAnimation(QelProperty& property, const char* target, const char* channel,
                                              double scale, bool length)
 {
@@ -537,16 +551,7 @@ bool QelColladaReader::ReadMatrixElementAnimation(QelNode* node, const QelAffine
         addTimes(*held, animation);
     }
     for (Layer& layer : layers) {
-        std::sort(layer.times.begin(), layer.times.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
-        layer.times.erase(std::unique(layer.times.begin(), layer.times.end(),
-                                      [](const auto& a, const auto& b) { return a.first.Get() == b.first.Get(); }),
-                          layer.times.end());
-        QelColladaAnimationElement rebuilt;
-        rebuilt.count = int(layer.times.size());
-        rebuilt.outputStride = 16;
-        rebuilt.times.reserve(layer.times.size());
-        rebuilt.values.reserve(layer.times.size() * 16);
+        QelColladaAnimationElement rebuilt = QelColladaAnimationElement::ForMatrices(layer.times);
         for (const auto& [time, seconds] : layer.times) {
             rebuilt.times.push_back(seconds);
             // Rows first, as a document writes a matrix.

@@ -568,15 +568,7 @@ bool QelColladaReader::ReadStackAnimation(xmlNode* element, QelNode* node, const
         }
     }
     for (Layer& layer : layers) {
-        std::sort(layer.times.begin(), layer.times.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        layer.times.erase(std::unique(layer.times.begin(), layer.times.end(),
-                                      [](const auto& a, const auto& b) { return a.first.Get() == b.first.Get(); }),
-                          layer.times.end());
-        QelColladaAnimationElement rebuilt;
-        rebuilt.count = int(layer.times.size());
-        rebuilt.outputStride = 16;
-        rebuilt.times.reserve(layer.times.size());
-        rebuilt.values.reserve(layer.times.size() * 16);
+        QelColladaAnimationElement rebuilt = QelColladaAnimationElement::ForMatrices(layer.times);
         std::vector<Element> posed;
         for (const auto& [time, seconds] : layer.times) {
             posed = elements;

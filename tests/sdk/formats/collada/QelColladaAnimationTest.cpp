@@ -16,23 +16,6 @@ protected:
         return Read(Doc("<library_animations>" + animations + "</library_animations>" + clips,
                         "<node id=\"n\">" + transforms + "</node>"));
     }
-    QelAnimLayer* LayerOf(const char* stackName) const
-    {
-        for (QelAnimStack* stack : All<QelAnimStack>())
-            if (std::string(stack->GetName()) == stackName)
-                return static_cast<QelAnimLayer*>(stack->GetRootProperty().GetSourceObject(QelAnimLayer::ClassId, 0));
-        return nullptr;
-    }
-    QelAnimCurve* Curve(QelProperty& property, const char* channel, const char* stack = "Take 001") const
-    {
-        return property.GetCurve(LayerOf(stack), property.GetName(), channel, false);
-    }
-    static float At(QelAnimCurve* curve, double seconds)
-    {
-        QelTime time;
-        time.SetSeconds(seconds);
-        return curve->Evaluate(time);
-    }
 };
 
 TEST_F(ColladaAnimationTest, TranslationsAnimateByWholeVectorOrByComponent)

@@ -21,24 +21,6 @@ namespace {
 // counts and values known from its text.
 class ColladaConformanceTest : public ColladaTest {
 protected:
-    QelAnimLayer* LayerOf(const char* stackName) const
-    {
-        for (QelAnimStack* stack : All<QelAnimStack>())
-            if (std::string(stack->GetName()) == stackName)
-                return static_cast<QelAnimLayer*>(stack->GetRootProperty().GetSourceObject(QelAnimLayer::ClassId, 0));
-        return nullptr;
-    }
-    QelAnimCurve* Curve(QelProperty& property, const char* channel, const char* stack = "Take 001") const
-    {
-        QelAnimLayer* layer = LayerOf(stack);
-        return layer ? property.GetCurve(layer, property.GetName(), channel, false) : nullptr;
-    }
-    static double At(QelAnimCurve* curve, double seconds)
-    {
-        QelTime time;
-        time.SetSeconds(seconds);
-        return curve->Evaluate(time);
-    }
     // The cubic through p0, c0, c1, p1 at s, whose control times sit at the thirds of the span.
     static double Bezier(double p0, double c0, double c1, double p1, double s)
     {
@@ -141,7 +123,9 @@ TEST_F(ColladaConformanceTest, SamplersEvaluateAsTheirInterpolationsDefineThem)
         for (int k = 0; k < curve->KeyGetCount(); ++k) keys.push_back(curve->KeyGetValue(k));
         EXPECT_EQ(keys, c.keys);
         for (const auto& [seconds, value] : c.samples) EXPECT_NEAR(At(curve, seconds), value, 1e-3) << "at " << seconds;
-        if (c.warning) EXPECT_TRUE(HasNote(c.warning)) << ::testing::PrintToString(Notes());
+        if (c.warning) {
+            EXPECT_TRUE(HasNote(c.warning)) << ::testing::PrintToString(Notes());
+        }
     }
 }
 
@@ -286,8 +270,12 @@ TEST_F(ColladaConformanceTest, SuiteStructuresReadWithTheCountsTheyHold)
         // An element of another document is not the local one of the same id.
         EXPECT_EQ(MeshOf("far"), c.read ? mesh : nullptr);
         ASSERT_EQ(Find("linked")->GetChildCount(), c.read ? 1 : 0);
-        if (c.read) EXPECT_NE(QelCast<QelCamera>(Find("linked")->GetChild(0)->GetNodeAttribute()), nullptr);
-        if (c.warning) EXPECT_TRUE(HasNote(c.warning)) << ::testing::PrintToString(Notes());
+        if (c.read) {
+            EXPECT_NE(QelCast<QelCamera>(Find("linked")->GetChild(0)->GetNodeAttribute()), nullptr);
+        }
+        if (c.warning) {
+            EXPECT_TRUE(HasNote(c.warning)) << ::testing::PrintToString(Notes());
+        }
         EXPECT_EQ(HasNote(std::string("Warning: The <instance_node> element names \"") + c.farNodeUrl +
                           "\" in another document; it is not read."),
                   !c.read);

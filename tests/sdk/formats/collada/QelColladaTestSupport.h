@@ -3,7 +3,11 @@
 // reader built.
 #pragma once
 
+#include "sdk/animation/QelAnimCurve.h"
+#include "sdk/animation/QelAnimLayer.h"
+#include "sdk/animation/QelAnimStack.h"
 #include "sdk/core/QelDouble4.h"
+#include "sdk/core/QelTime.h"
 #include "sdk/formats/collada/QelColladaReader.h"
 #include "sdk/geometry/QelLayer.h"
 #include "sdk/geometry/QelLayerElement.h"
@@ -45,6 +49,27 @@ public:
         manager = nullptr;
         status = QelStatus();
         SetUp();
+    }
+
+    // The first layer of the animation stack of that name; null when there is none.
+    QelAnimLayer* LayerOf(const char* stackName) const
+    {
+        for (QelAnimStack* stack : All<QelAnimStack>())
+            if (std::string(stack->GetName()) == stackName)
+                return static_cast<QelAnimLayer*>(stack->GetRootProperty().GetSourceObject(QelAnimLayer::ClassId, 0));
+        return nullptr;
+    }
+    // The property's curve of that channel in the stack's first layer; null when there is none.
+    QelAnimCurve* Curve(QelProperty& property, const char* channel, const char* stack = "Take 001") const
+    {
+        QelAnimLayer* layer = LayerOf(stack);
+        return layer ? property.GetCurve(layer, property.GetName(), channel, false) : nullptr;
+    }
+    static double At(QelAnimCurve* curve, double seconds)
+    {
+        QelTime time;
+        time.SetSeconds(seconds);
+        return curve->Evaluate(time);
     }
 
     static constexpr const char* kAsset = "<asset><unit meter=\"0.01\"/><up_axis>Y_UP</up_axis></asset>";
