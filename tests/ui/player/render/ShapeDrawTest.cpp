@@ -941,6 +941,20 @@ Bytes StageShapeWith(const Bytes& fillStyle)
     return Concat({ShapeTag(83, 1, 32 * kPx, 32 * kPx, styles.Data, r.End()), PlaceObject2(1, 1)});
 }
 
+// A 16-pixel stroke with round caps across the middle of the stage, filled with the fill style.
+Bytes StageStrokeWith(const Bytes& fillStyle)
+{
+    BitWriter styles;
+    styles.U8(0);
+    styles.U8(1);
+    styles.U16(16 * kPx);
+    styles.U16(0x0008); // round caps, a fill
+    styles.Append(fillStyle);
+    ShapeRecords r(0, 1);
+    r.Change(-10 * kPx, 16 * kPx, -1, -1, 1).Line(52 * kPx, 0);
+    return Concat({ShapeTag(83, 1, 32 * kPx, 32 * kPx, styles.Data, r.End()), PlaceObject2(1, 1)});
+}
+
 } // namespace
 
 // Radial and focal gradients against their geometry at every pixel of the stage: past the circle
@@ -981,18 +995,7 @@ TEST_F(ShapeDraw, RadialGradientsFollowTheirCircle)
     }
     // A 16-pixel stroke across the middle, filled with the gradient.
     const GradientStyle strokeFill{0x12, 0, rgb, RadiusScale(4), 0, 0, RadiusScale(4), 320, 320};
-    Bytes strokeTags;
-    {
-        BitWriter styles;
-        styles.U8(0);
-        styles.U8(1);
-        styles.U16(16 * kPx);
-        styles.U16(0x0008); // round caps, a fill
-        styles.Append(strokeFill.Style());
-        ShapeRecords r(0, 1);
-        r.Change(-10 * kPx, 16 * kPx, -1, -1, 1).Line(52 * kPx, 0);
-        strokeTags = Concat({ShapeTag(83, 1, 32 * kPx, 32 * kPx, styles.Data, r.End()), PlaceObject2(1, 1)});
-    }
+    const Bytes strokeTags = StageStrokeWith(strokeFill.Style());
     // A morph shape whose circle grows from 2 to 6 pixels and moves, at its middle: the file's
     // matrices blend, and so do the stops' ratios and colours and the focal point.
     const std::vector<std::pair<uint8_t, uint32_t>> morphStart = {{0, 0xFFFF0000}, {100, 0xFF00FF00}, {255, 0xFF0000FF}};
@@ -1248,16 +1251,7 @@ TEST_F(ShapeDraw, GradientFormsDrawTheirColourTable)
     // A 16-pixel stroke across the middle, filled with a focal gradient with alpha.
     {
         const GradientStyle fill = focal(0x40, 0.4, clear);
-        BitWriter styles;
-        styles.U8(0);
-        styles.U8(1);
-        styles.U16(16 * kPx);
-        styles.U16(0x0008); // round caps, a fill
-        styles.Append(fill.Style());
-        ShapeRecords r(0, 1);
-        r.Change(-10 * kPx, 16 * kPx, -1, -1, 1).Line(52 * kPx, 0);
-        cases.push_back({"a stroke", fill,
-                         Concat({ShapeTag(83, 1, 32 * kPx, 32 * kPx, styles.Data, r.End()), PlaceObject2(1, 1)}), 9, 23});
+        cases.push_back({"a stroke", fill, StageStrokeWith(fill.Style()), 9, 23});
     }
     // A morph shape whose focal gradient grows, moves, and changes its stops and focal point.
     {
