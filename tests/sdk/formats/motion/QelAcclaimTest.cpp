@@ -131,6 +131,15 @@ protected:
         if (between) between(settings);
         return reader.Read(into);
     }
+    // Writes the scene with the fixture's settings; false when any step failed (status says why).
+    template <typename Writer> bool Write(QelScene* from, const std::string& path)
+    {
+        Writer writer(manager, 0, &status);
+        writer.SetIOSettings(settings);
+        if (!writer.CreateOutputFile(path.c_str()) || !writer.GetWriteOptions()) return false;
+        const bool written = writer.Write(from);
+        return writer.CloseOutputFile() && written;
+    }
     QelNode* Find(QelScene* in, const char* name) const { return in->GetRootNode()->FindChild(name, true); }
 
     QelManager* manager = nullptr;
@@ -443,14 +452,7 @@ TEST_F(AcclaimTest, WrittenSkeletonAndMotionReadBackInPlace)
 
     const std::string asfPath = folder + "/out.asf";
     const std::string amcPath = folder + "/out.amc";
-    {
-        QelAsfWriter writer(manager, 0, &status);
-        writer.SetIOSettings(settings);
-        ASSERT_TRUE(writer.CreateOutputFile(asfPath.c_str()));
-        ASSERT_TRUE(writer.GetWriteOptions());
-        ASSERT_TRUE(writer.Write(scene)) << status.GetErrorString();
-        ASSERT_TRUE(writer.CloseOutputFile());
-    }
+    ASSERT_TRUE(Write<QelAsfWriter>(scene, asfPath)) << status.GetErrorString();
     {
         QelAmcWriter writer(manager, 0, &status);
         writer.SetIOSettings(settings);
@@ -561,16 +563,8 @@ TEST_F(AcclaimTest, ToolWrittenFilesReadAsThePlainOnesAndRoundTripWithDefaults)
 
         const std::string asfPath = folder + "/out.asf";
         const std::string amcPath = folder + "/out.amc";
-        QelAsfWriter asfWriter(manager, 0, &status);
-        asfWriter.SetIOSettings(settings);
-        ASSERT_TRUE(asfWriter.CreateOutputFile(asfPath.c_str()) && asfWriter.GetWriteOptions());
-        ASSERT_TRUE(asfWriter.Write(read)) << status.GetErrorString();
-        ASSERT_TRUE(asfWriter.CloseOutputFile());
-        QelAmcWriter amcWriter(manager, 0, &status);
-        amcWriter.SetIOSettings(settings);
-        ASSERT_TRUE(amcWriter.CreateOutputFile(amcPath.c_str()) && amcWriter.GetWriteOptions());
-        ASSERT_TRUE(amcWriter.Write(read)) << status.GetErrorString();
-        ASSERT_TRUE(amcWriter.CloseOutputFile());
+        ASSERT_TRUE(Write<QelAsfWriter>(read, asfPath)) << status.GetErrorString();
+        ASSERT_TRUE(Write<QelAmcWriter>(read, amcPath)) << status.GetErrorString();
 
         QelScene* back = QelScene::Create(manager, "Back");
         ASSERT_TRUE(Read<QelAsfReader>(asfPath, back)) << status.GetErrorString();
@@ -963,16 +957,8 @@ TEST_F(AcclaimTest, ToolFormsPlaceEveryBoneByTheFormatsRule)
 
         const std::string asfPath = folder + "/out.asf";
         const std::string amcPath = folder + "/out.amc";
-        QelAsfWriter asfWriter(manager, 0, &status);
-        asfWriter.SetIOSettings(settings);
-        ASSERT_TRUE(asfWriter.CreateOutputFile(asfPath.c_str()) && asfWriter.GetWriteOptions());
-        ASSERT_TRUE(asfWriter.Write(read)) << status.GetErrorString();
-        ASSERT_TRUE(asfWriter.CloseOutputFile());
-        QelAmcWriter amcWriter(manager, 0, &status);
-        amcWriter.SetIOSettings(settings);
-        ASSERT_TRUE(amcWriter.CreateOutputFile(amcPath.c_str()) && amcWriter.GetWriteOptions());
-        ASSERT_TRUE(amcWriter.Write(read)) << status.GetErrorString();
-        ASSERT_TRUE(amcWriter.CloseOutputFile());
+        ASSERT_TRUE(Write<QelAsfWriter>(read, asfPath)) << status.GetErrorString();
+        ASSERT_TRUE(Write<QelAmcWriter>(read, amcPath)) << status.GetErrorString();
         QelScene* back = QelScene::Create(manager, "Back");
         ASSERT_TRUE(Read<QelAsfReader>(asfPath, back)) << status.GetErrorString();
         ASSERT_TRUE(Read<QelAmcReader>(amcPath, back)) << status.GetErrorString();
