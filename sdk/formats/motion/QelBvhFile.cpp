@@ -20,6 +20,7 @@
 #include "sdk/scene/QelScene.h"
 #include "sdk/scene/QelSkeleton.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -149,7 +150,7 @@ bool QelBvhFile::ReadJointBody(QelBvhJoint* joint, int depth)
 {
     QelMotionKeyword body[] = {{"{", 0},     {"OFFSET", 0},   {"CHANNELS", 0}, {"JOINT", 0},
                                {"End Site", 0}, {"}", 0}, {"", 0}};
-    if (!ReadToken(joint->name, int(sizeof joint->name) - 1)) return false;
+    if (!ReadJointName(joint)) return false;
     if (!NextLine() || MatchKeyword(body) != kBvhOpen) return false;
     double read[3];
     if (!NextLine() || MatchKeyword(body) != kBvhOffset || !ReadDouble3(read, 1.0)) return false;
@@ -171,6 +172,23 @@ bool QelBvhFile::ReadJointBody(QelBvhJoint* joint, int depth)
         }
         if (!NextLine()) return false;
     }
+}
+
+// The name is the rest of the line, blanks around it dropped: rigs name their joints "Bip01 L
+// Thigh", and by the first word alone every joint of such a file would be "Bip01".
+bool QelBvhFile::ReadJointName(QelBvhJoint* joint)
+{
+    const char* begin = SkipSeparators(GetCursor());
+    if (!begin) return false;
+    const char* end = begin + std::strlen(begin);
+    while (end > begin && IsInSet(end[-1], kBvhSeparators)) --end;
+    if (end == begin) return false;
+    size_t length = std::min(size_t(end - begin), sizeof joint->name - 1);
+    // A name cut at the field's size may end on a blank of its own.
+    while (length > 0 && IsInSet(begin[length - 1], kBvhSeparators)) --length;
+    std::memcpy(joint->name, begin, length);
+    joint->name[length] = '\0';
+    return true;
 }
 
 bool QelBvhFile::ReadChannels(QelBvhJoint* joint)

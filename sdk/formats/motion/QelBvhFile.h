@@ -70,6 +70,7 @@ private:
     void ApplyMotionHeader();
     bool ReadRoot();
     bool ReadJointBody(QelBvhJoint* joint, int depth);
+    bool ReadJointName(QelBvhJoint* joint);
     bool ReadJoint(QelBvhJoint* parent, int depth);
     bool ReadChannels(QelBvhJoint* joint);
     bool ReadEndSite(QelBvhJoint* parent);

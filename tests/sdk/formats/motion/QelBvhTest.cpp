@@ -374,6 +374,40 @@ TEST_F(BvhTest, NamesWithBlanksAreRefused)
     EXPECT_STREQ(text, "keep"); // a failed write leaves the old file alone
 }
 
+TEST_F(BvhTest, AJointsNameIsTheRestOfItsLine)
+{
+    const std::string a126(126, 'a');
+    const struct {
+        std::string head; // the root's lines up to its offset
+        std::string name; // empty: the file fails
+    } cases[] = {
+        {"ROOT \t Bip01  L\tThigh \t\r\n{\n", "Bip01  L\tThigh"},
+        {"ROOT Hips\n{\n", "Hips"},
+        {"ROOT " + a126 + "aaaa\n{\n", a126 + "a"},
+        {"ROOT " + a126 + " b\n{\n", a126},
+        {"ROOT\n{\n", ""},
+        {"ROOT \t \r\n{\n", ""},
+        // The brace opens the joint only on a line of its own.
+        {"ROOT Hips {\n", ""},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.head);
+        status.Clear();
+        scene = QelScene::Create(manager, "File");
+        const std::string text = "HIERARCHY\n" + row.head + "OFFSET 0 0 0\nCHANNELS 0\n}\nMOTION\nFrames: 0\nFrame Time: 0.1\n";
+        const bool read = Read(Put(text), false);
+        EXPECT_EQ(read, !row.name.empty());
+        if (!read) {
+            EXPECT_EQ(status.GetCode(), 1);
+            continue;
+        }
+        QelNode* reference = scene->GetRootNode()->FindChild("BVH:reference", false);
+        ASSERT_NE(reference, nullptr);
+        ASSERT_EQ(reference->GetChildCount(), 1);
+        EXPECT_EQ(std::string(reference->GetChild(0)->GetName()), row.name);
+    }
+}
+
 
 // A long take (frames past several of the reader's key blocks) over mixed channel orders, angles
 // that sweep past half a turn, flat stretches and signed zeros: every key of every curve (times,
@@ -486,6 +520,10 @@ struct BvhForm {
     const char* (*number)(double) = nullptr;
     // The writer's defaults key the rotations of the joints below the root only.
     bool placesAfterWrite = true;
+    // Nodes below the reference node after the read: joints and end sites.
+    int nodes = 4;
+    // The status of a writer that refuses the scene; null when it writes it.
+    const char* refusal = nullptr;
 };
 
 std::string BvhFormText(const BvhForm& form)
@@ -674,6 +712,23 @@ std::vector<BvhForm> BvhForms()
                      }});
     forms.back().joints[0].frames[0][0] = 0.0;
     forms.back().joints[0].frames[1][1] = 1.0e-05;
+    // A character rig's exporter: names of several words sharing the first one, two siblings among
+    // them, and blanks before each line's end.
+    {
+        std::vector<BvhFormJoint> rig(4);
+        rig[0] = {"Bip01", -1, {0, 0, 0}, plus(positions, zxy), with(turns, {1, 2, 3})};
+        rig[1] = {"Bip01 Pelvis", 0, {0, 2, 0}, zxy, turns};
+        rig[2] = {"Bip01 L Thigh", 1, {4, -1, 0}, zxy, turns};
+        rig[3] = {"Bip01 R Thigh", 1, {-4, -1, 0.5}, yzx, {{-10, 25, 40}, {70, -15, 5}, {-95, 30, 60}}};
+        for (int j : {2, 3}) {
+            rig[size_t(j)].endSite = true;
+            rig[size_t(j)].end[1] = -15;
+        }
+        forms.push_back({"a rig's names of several words", rig, "\t", " \t\r\n"});
+        forms.back().nodes = 6;
+        forms.back().refusal = "Spaces are not allowed in BVH node names:\n    Bip01 Pelvis\n    Bip01 L Thigh\n"
+                               "    Bip01 L Thigh_End\n    Bip01 R Thigh\n    Bip01 R Thigh_End";
+    }
     return forms;
 }
 
@@ -709,6 +764,9 @@ TEST_F(BvhTest, ToolFormsPlaceEveryJointByTheFormatsRule)
             }
         };
         expectPlaces(scene);
+        QelNode* reference = scene->GetRootNode()->FindChild("BVH:reference", false);
+        ASSERT_NE(reference, nullptr);
+        EXPECT_EQ(reference->GetChildCount(true), form.nodes);
 
         // Out with the writer's own defaults and back.
         const std::string out = folder + "/out.bvh";
@@ -722,6 +780,14 @@ TEST_F(BvhTest, ToolFormsPlaceEveryJointByTheFormatsRule)
             writeSettings->SetIntProp(QelMotionOptions::kExportFrameCount, int(frames));
             writeSettings->SetMotionFrameRate(writeSettings->GetExportMotionSettings(), 0,
                                               settings->GetDoubleProp(QelMotionOptions::kImportFrameRate, 0));
+            if (form.refusal) {
+                // A node name with a blank is not written: readers that take the first word would
+                // merge the joints.
+                EXPECT_FALSE(writer.Write(scene));
+                EXPECT_STREQ(status.GetErrorString(), form.refusal);
+                writer.CloseOutputFile();
+                continue;
+            }
             ASSERT_TRUE(writer.Write(scene)) << status.GetErrorString();
             ASSERT_TRUE(writer.CloseOutputFile());
         }
@@ -729,6 +795,9 @@ TEST_F(BvhTest, ToolFormsPlaceEveryJointByTheFormatsRule)
         scene = back;
         ASSERT_TRUE(Read(out)) << status.GetErrorString();
         EXPECT_EQ(settings->GetIntProp(QelMotionOptions::kImportFrameCount, -1), int(frames));
+        reference = back->GetRootNode()->FindChild("BVH:reference", false);
+        ASSERT_NE(reference, nullptr);
+        EXPECT_EQ(reference->GetChildCount(true), form.nodes);
         if (form.placesAfterWrite) expectPlaces(back);
     }
 }
