@@ -14,6 +14,7 @@
 #include "sdk/scene/QelSkeleton.h"
 
 #include "platform/PlatformFileSystem.h"
+#include "MotionTestManager.h"
 
 #include <gtest/gtest.h>
 
@@ -99,11 +100,7 @@ class AcclaimTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        manager = QelManager::Create();
-        scene = QelScene::Create(manager, "File");
-        settings = QelIOSettings::Create(manager, "IOSRoot");
-        manager->FillIOSettings(settings, true);
-        manager->FillIOSettings(settings, false);
+        RenewMotionManager(manager, scene, settings);
         ASSERT_TRUE(Platform::CreateTemporaryFolder(nullptr, "qelacclaimtest.", folder));
     }
     void TearDown() override
@@ -919,11 +916,7 @@ TEST_F(AcclaimTest, ToolFormsPlaceEveryBoneByTheFormatsRule)
 {
     for (const AcclaimForm& form : AcclaimForms()) {
         SCOPED_TRACE(form.label);
-        manager->Destroy();
-        manager = QelManager::Create();
-        settings = QelIOSettings::Create(manager, "IOSRoot");
-        manager->FillIOSettings(settings, true);
-        manager->FillIOSettings(settings, false);
+        RenewMotionManager(manager, scene, settings);
         QelScene* read = QelScene::Create(manager, "Read");
         const std::string asf = AcclaimFormAsf(form);
         const std::string amc = AcclaimFormAmc(form);

@@ -13,6 +13,7 @@
 #include "sdk/scene/QelSkeleton.h"
 
 #include "platform/PlatformFileSystem.h"
+#include "MotionTestManager.h"
 
 #include <gtest/gtest.h>
 
@@ -54,11 +55,7 @@ class BvhTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        manager = QelManager::Create();
-        scene = QelScene::Create(manager, "File");
-        settings = QelIOSettings::Create(manager, "IOSRoot");
-        manager->FillIOSettings(settings, true);
-        manager->FillIOSettings(settings, false);
+        RenewMotionManager(manager, scene, settings);
         ASSERT_TRUE(Platform::CreateTemporaryFolder(nullptr, "qelbvhtest.", folder));
     }
     void TearDown() override
@@ -739,12 +736,7 @@ TEST_F(BvhTest, ToolFormsPlaceEveryJointByTheFormatsRule)
 {
     for (const BvhForm& form : BvhForms()) {
         SCOPED_TRACE(form.label);
-        manager->Destroy();
-        manager = QelManager::Create();
-        scene = QelScene::Create(manager, "File");
-        settings = QelIOSettings::Create(manager, "IOSRoot");
-        manager->FillIOSettings(settings, true);
-        manager->FillIOSettings(settings, false);
+        RenewMotionManager(manager, scene, settings);
         const std::string text = BvhFormText(form);
         ASSERT_TRUE(Read(Put(text, "form.bvh"))) << status.GetErrorString() << "\n" << text;
         const size_t frames = form.joints[0].frames.size();

@@ -13,6 +13,7 @@
 #include "sdk/scene/QelSkeleton.h"
 
 #include "platform/PlatformFileSystem.h"
+#include "MotionTestManager.h"
 
 #include <gtest/gtest.h>
 
@@ -45,11 +46,7 @@ class HtrTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        manager = QelManager::Create();
-        scene = QelScene::Create(manager, "File");
-        settings = QelIOSettings::Create(manager, "IOSRoot");
-        manager->FillIOSettings(settings, true);
-        manager->FillIOSettings(settings, false);
+        RenewMotionManager(manager, scene, settings);
         ASSERT_TRUE(Platform::CreateTemporaryFolder(nullptr, "qelhtrtest.", folder));
     }
     void TearDown() override
@@ -544,12 +541,7 @@ TEST_F(HtrTest, ToolFormsPlaceEverySegmentByTheFormatsRule)
 {
     for (const HtrForm& form : HtrForms()) {
         SCOPED_TRACE(form.label);
-        manager->Destroy();
-        manager = QelManager::Create();
-        scene = QelScene::Create(manager, "File");
-        settings = QelIOSettings::Create(manager, "IOSRoot");
-        manager->FillIOSettings(settings, true);
-        manager->FillIOSettings(settings, false);
+        RenewMotionManager(manager, scene, settings);
         const std::string text = HtrFormText(form);
         ASSERT_TRUE(Read(Put(text, "form.htr"))) << status.GetErrorString() << "\n" << text;
         const size_t frames = form.segments[0].frames.size();
