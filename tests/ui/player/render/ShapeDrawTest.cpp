@@ -1284,16 +1284,8 @@ TEST_F(ShapeDraw, GradientFormsDrawTheirColourTable)
             cases.push_back({name, MorphAt(from, to, ratio / 65535.0),
                              Concat({morph, PlaceObject2At(1, 2, 0, 0, 65536, 65536, uint16_t(ratio))})});
     }
-    ShapeRecords r(1, 0);
-    r.Change(0, 0, -1, 1).Rect(32 * kPx, 32 * kPx);
-    const Bytes records = r.End();
     for (const Case& c : cases) {
-        BitWriter styles;
-        styles.U8(1);
-        styles.Append(c.Fill.Style());
-        styles.U8(0);
-        const Bytes tags =
-            c.Tags.empty() ? Concat({ShapeTag(83, 1, 32 * kPx, 32 * kPx, styles.Data, records), PlaceObject2(1, 1)}) : c.Tags;
+        const Bytes tags = c.Tags.empty() ? StageShapeWith(c.Fill.Style()) : c.Tags;
         const std::vector<Rgba> p = Draw(tags);
         ASSERT_EQ(p.size(), size_t(Size) * Size) << c.Name;
         const DrawnRamp ramp(c.Fill);
