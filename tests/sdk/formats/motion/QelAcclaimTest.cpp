@@ -137,6 +137,17 @@ protected:
         const bool written = writer.Write(from);
         return writer.CloseOutputFile() && written;
     }
+    // The scene written as out.asf and out.amc and read back into a scene of its own; null when a
+    // step failed (status says why).
+    QelScene* WrittenAndReadBack(QelScene* from)
+    {
+        const std::string asfPath = folder + "/out.asf";
+        const std::string amcPath = folder + "/out.amc";
+        if (!Write<QelAsfWriter>(from, asfPath) || !Write<QelAmcWriter>(from, amcPath)) return nullptr;
+        QelScene* back = QelScene::Create(manager, "Back");
+        if (!Read<QelAsfReader>(asfPath, back) || !Read<QelAmcReader>(amcPath, back)) return nullptr;
+        return back;
+    }
     QelNode* Find(QelScene* in, const char* name) const { return in->GetRootNode()->FindChild(name, true); }
 
     QelManager* manager = nullptr;
@@ -558,14 +569,8 @@ TEST_F(AcclaimTest, ToolWrittenFilesReadAsThePlainOnesAndRoundTripWithDefaults)
         if (plain.empty()) plain = positions;
         else if (variant.asPlain) ExpectSamePositions(positions, plain, 1e-4);
 
-        const std::string asfPath = folder + "/out.asf";
-        const std::string amcPath = folder + "/out.amc";
-        ASSERT_TRUE(Write<QelAsfWriter>(read, asfPath)) << status.GetErrorString();
-        ASSERT_TRUE(Write<QelAmcWriter>(read, amcPath)) << status.GetErrorString();
-
-        QelScene* back = QelScene::Create(manager, "Back");
-        ASSERT_TRUE(Read<QelAsfReader>(asfPath, back)) << status.GetErrorString();
-        ASSERT_TRUE(Read<QelAmcReader>(amcPath, back)) << status.GetErrorString();
+        QelScene* back = WrittenAndReadBack(read);
+        ASSERT_NE(back, nullptr) << status.GetErrorString();
         EXPECT_EQ(settings->GetIntProp(QelMotionOptions::kImportFrameCount, 0), 3);
         ExpectSamePositions(LegPositions(back, QelTime()), positions, 1e-3);
     }
@@ -948,13 +953,8 @@ TEST_F(AcclaimTest, ToolFormsPlaceEveryBoneByTheFormatsRule)
         };
         expectPlaces(read, "read");
 
-        const std::string asfPath = folder + "/out.asf";
-        const std::string amcPath = folder + "/out.amc";
-        ASSERT_TRUE(Write<QelAsfWriter>(read, asfPath)) << status.GetErrorString();
-        ASSERT_TRUE(Write<QelAmcWriter>(read, amcPath)) << status.GetErrorString();
-        QelScene* back = QelScene::Create(manager, "Back");
-        ASSERT_TRUE(Read<QelAsfReader>(asfPath, back)) << status.GetErrorString();
-        ASSERT_TRUE(Read<QelAmcReader>(amcPath, back)) << status.GetErrorString();
+        QelScene* back = WrittenAndReadBack(read);
+        ASSERT_NE(back, nullptr) << status.GetErrorString();
         EXPECT_EQ(settings->GetIntProp(QelMotionOptions::kImportFrameCount, 0), frames);
         expectPlaces(back, "written and read back");
     }
